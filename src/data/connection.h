@@ -1,0 +1,43 @@
+#pragma once
+// A database connection: a connection string, open/close, commands and transactions.
+#include <QString>
+#include <memory>
+
+#include "data/provider.h"
+
+namespace data {
+
+class TADOConnection {
+public:
+    TADOConnection();
+    ~TADOConnection();
+    TADOConnection(const TADOConnection&) = delete;
+    TADOConnection& operator=(const TADOConnection&) = delete;
+
+    const QString& ConnectionString() const { return connectionString_; }
+    void SetConnectionString(const QString& s);   // closes an open connection first
+    int CommandTimeout() const { return commandTimeout_; }
+    void SetCommandTimeout(int seconds) { commandTimeout_ = seconds; }
+    bool LoginPrompt() const { return false; }
+
+    void Open();            // parses the string, finds the provider, opens the session
+    void Close();
+    bool Connected() const { return session_ != nullptr; }
+
+    int Execute(const QString& sql);
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const { return inTransaction_; }
+
+    // The open session; raises EDatabaseError when closed.
+    Session& GetSession() const;
+
+private:
+    QString connectionString_;
+    int commandTimeout_ = 300;
+    std::unique_ptr<Session> session_;
+    bool inTransaction_ = false;
+};
+
+}  // namespace data

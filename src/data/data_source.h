@@ -1,0 +1,93 @@
+#pragma once
+// The data source connects a dataset to data-aware controls; a data link is a control's
+// end of that connection, with a window of BufferCount records and an ActiveRecord.
+#include <vector>
+
+#include "data/dataset.h"
+
+namespace data {
+
+class TDataLink;
+
+class TDataSource {
+public:
+    explicit TDataSource(TDataSet* dataSet = nullptr);
+    ~TDataSource();
+    TDataSource(const TDataSource&) = delete;
+    TDataSource& operator=(const TDataSource&) = delete;
+
+    TDataSet* DataSet() const { return dataSet_; }
+    void SetDataSet(TDataSet* ds);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool v);
+    TDataSetState State() const;
+    // Puts the dataset into edit state when it is in browse state (AutoEdit).
+    void Edit();
+
+    void AddDataLink(TDataLink* link);
+    void RemoveDataLink(TDataLink* link);
+    // Called by the dataset; passes the event to every link.
+    void NotifyDataLinks(TDataEvent event, intptr_t info);
+    // The largest BufferCount any link asks for; the dataset keeps that many records.
+    int MaxBufferCount() const;
+
+private:
+    TDataSet* dataSet_ = nullptr;
+    bool enabled_ = true;
+    std::vector<TDataLink*> links_;
+};
+
+class TDataLink {
+public:
+    TDataLink();
+    virtual ~TDataLink();
+    TDataLink(const TDataLink&) = delete;
+    TDataLink& operator=(const TDataLink&) = delete;
+
+    TDataSource* DataSource() const { return dataSource_; }
+    void SetDataSource(TDataSource* ds);
+    TDataSet* DataSet() const;
+    bool Active() const;                 // data source set, enabled, dataset open
+    bool Editing() const { return editing_; }
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool v) { readOnly_ = v; }
+
+    // The record window this link sees.
+    int BufferCount() const { return bufferCount_; }
+    void SetBufferCount(int n);
+    int ActiveRecord() const;            // window row of the cursor (or the row set below)
+    void SetActiveRecord(int windowRow); // field reads go to that window row
+    int RecordCount() const;             // records in the window
+
+    bool Edit();                         // asks the data source to edit; true when editing
+    void UpdateRecord();                 // asks the link to write pending control edits (UpdateData)
+    int MoveBy(int distance);
+    bool Bof() const;
+    bool Eof() const;
+
+    // Called by the data source.
+    void DataEvent(TDataEvent event, intptr_t info);
+
+protected:
+    virtual void ActiveChanged() {}
+    virtual void CheckBrowseMode() {}
+    virtual void DataSetChanged() { RecordChanged(nullptr); }
+    virtual void DataSetScrolled(int /*distance*/) { DataSetChanged(); }
+    virtual void EditingChanged() {}
+    virtual void FocusControl(TField** /*field*/) {}
+    virtual void LayoutChanged() { DataSetChanged(); }
+    virtual void RecordChanged(TField* /*field*/) {}
+    virtual void UpdateData() {}
+
+private:
+    void UpdateState();
+
+    TDataSource* dataSource_ = nullptr;
+    int bufferCount_ = 1;
+    bool editing_ = false;
+    bool readOnly_ = false;
+    bool active_ = false;
+    bool updating_ = false;
+};
+
+}  // namespace data

@@ -1,0 +1,165 @@
+#pragma once
+// The dataset base: an ordered list of records held in memory, a cursor, the platform's
+// states (inactive, browse, edit, insert), navigation, field access, search, editing and
+// the notifications that data sources pass on to data links (grids).
+//
+// Subclasses supply the rows (InternalOpen) and persist changes (InternalPost,
+// InternalDelete): the in-memory client dataset keeps them only here, a query writes
+// them to its database.
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "data/field.h"
+#include "data/variant.h"
+
+namespace data {
+
+class TDataSource;
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// What a dataset tells its data sources (and they their data links).
+enum class TDataEvent {
+    deFieldChange,      // a field of the edit buffer changed (info = TField*)
+    deRecordChange,     // the current record's values changed (info = TField* or nullptr)
+    deDataSetChange,    // the set of records or their order changed
+    deDataSetScroll,    // the record window moved (info = distance in records)
+    deLayoutChange,     // fields were added or removed
+    deUpdateRecord,     // controls should write pending edits into the fields
+    deUpdateState,      // State() changed
+    deCheckBrowseMode,  // the dataset is about to leave the record
+    deFocusControl,
+};
+
+struct Record {
+    std::vector<Variant> values;
+};
+
+class TDataSet {
+public:
+    TDataSet();
+    virtual ~TDataSet();
+    TDataSet(const TDataSet&) = delete;
+    TDataSet& operator=(const TDataSet&) = delete;
+
+    // --- life cycle -------------------------------------------------------------------
+    void Open();
+    void Close();              // discards a pending append/edit
+    bool Active() const { return state_ != TDataSetState::dsInactive; }
+    void SetActive(bool v) { v ? Open() : Close(); }
+    TDataSetState State() const { return state_; }
+
+    // --- navigation -------------------------------------------------------------------
+    // Moving off a record that is being edited or inserted posts it first.
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);  // returns the distance actually moved
+    bool Eof() const;          // true after Next past the last record, or when empty
+    bool Bof() const;          // true after First, or Prior past the first record
+    bool IsEmpty() const { return RecordCount() == 0; }
+    int RecordCount() const;   // records held (a pending insert not counted)
+    int RecNo() const;         // 1-based position of the current record; 0 when empty
+    void SetRecNo(int recNo);
+
+    // --- fields ---------------------------------------------------------------------
+    int FieldCount() const { return int(fields_.size()); }
+    TField* Fields(int index) const;
+    TField* FieldByName(const QString& name) const;  // case-insensitive; unknown name raises EDatabaseError
+    TField* FindField(const QString& name) const;    // case-insensitive; nullptr when unknown
+
+    // --- search -----------------------------------------------------------------------
+    // Exact match of one field's value (text compared case-sensitively, the whole value);
+    // on a hit the record becomes current and true is returned, otherwise the cursor stays.
+    // Searches the records posted since Open as well as the loaded ones.
+    bool Locate(const QString& fieldName, const Variant& value);
+
+    // --- editing ------------------------------------------------------------------------
+    void Append();   // new record at the end, state dsInsert
+    void Insert();   // new record before the current one, state dsInsert
+    void Edit();     // current record into dsEdit (no-op when already editing)
+    void Post();     // writes the edit buffer (InternalPost) and returns to dsBrowse;
+                     // when InternalPost raises, the state and buffer stay as they were
+    void Cancel();   // discards the edit buffer, returns to dsBrowse
+    void Delete();   // removes the current record (InternalDelete)
+    // Whether the column was assigned since Append/Insert/Edit (an assigned NULL counts).
+    bool Assigned(int fieldIndex) const;
+    bool Modified() const { return modified_; }
+    // Before any change: when true, Edit/Append/Insert/Delete raise.
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool v) { readOnly_ = v; }
+    bool CanModify() const { return !readOnly_; }
+
+    // Switch off/on data-link notifications around a bulk walk.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return disableCount_ > 0; }
+
+    // --- record window for data links (grids) -----------------------------------------
+    // The dataset keeps a window of BufferCount() consecutive records around the cursor;
+    // a data link reads record i of the window by setting ActiveRecord(i). Field reads
+    // then return that record until ActiveRecord is set back. Moving the cursor keeps it
+    // inside the window, scrolling the window as little as possible.
+    int BufferCount() const { return bufferCount_; }
+    void SetBufferCount(int n);
+    int BufferFirst() const { return bufferFirst_; }        // record index (0-based) of window row 0
+    int WindowRecordCount() const;                          // records in the window (<= BufferCount)
+    int ActiveRecord() const { return activeRecord_; }      // window row read by the fields
+    void SetActiveRecord(int windowRow);
+    int CurrentWindowRow() const;                           // window row of the cursor
+
+    // Values of the record the fields read now (edit buffer, or ActiveRecord's record).
+    const Variant& ActiveValue(int fieldIndex) const;
+    void SetFieldValue(int fieldIndex, const Variant& v);   // into the edit buffer; notifies
+
+    // --- data sources ---------------------------------------------------------------------
+    void AttachDataSource(TDataSource* ds);
+    void DetachDataSource(TDataSource* ds);
+    void DataEvent(TDataEvent event, intptr_t info);
+
+protected:
+    // Builds the fields (AddField) and loads the rows (LoadRow). Called by Open.
+    virtual void InternalOpen() = 0;
+    virtual void InternalClose() {}
+    // Persists a posted record. `inserting` tells append/insert from edit; `old` is the
+    // record before the edit (nullptr when inserting); `assigned` marks the columns set
+    // since Append/Insert/Edit. Raising leaves the dataset in its edit state.
+    virtual void InternalPost(const Record& newValues, const Record* old, const std::vector<bool>& assigned,
+                              bool inserting) = 0;
+    virtual void InternalDelete(const Record& record) = 0;
+    virtual void InternalCancel() {}
+
+    void AddField(const FieldDef& def);
+    void ClearFields();
+    void LoadRow(Record row);            // appends a loaded row (during InternalOpen)
+    void CheckActive() const;
+    void CheckBrowseMode();              // posts a pending edit
+
+private:
+    void SetState(TDataSetState s);
+    void MoveTo(int index);              // posts a pending edit, moves the cursor, notifies
+    void AdjustWindow();
+
+    std::vector<std::unique_ptr<TField>> fields_;
+    std::vector<Record> rows_;
+    int cur_ = -1;                       // 0-based cursor; -1 when empty
+    bool eof_ = true;
+    bool bof_ = true;
+    TDataSetState state_ = TDataSetState::dsInactive;
+    Record editBuf_;
+    std::vector<bool> assigned_;
+    bool modified_ = false;
+    int insertPos_ = -1;                 // where a pending insert goes
+    int savedCur_ = -1;                  // cursor before Append/Insert, for Cancel
+    bool readOnly_ = false;
+    int disableCount_ = 0;
+    int bufferCount_ = 1;
+    int bufferFirst_ = 0;
+    int activeRecord_ = 0;
+    std::vector<TDataSource*> sources_;
+    friend class TField;
+};
+
+}  // namespace data

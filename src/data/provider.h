@@ -1,0 +1,45 @@
+#pragma once
+// A provider opens a database session from a parsed connection string. The registry is
+// keyed by the string's Provider value: "SQLOLEDB.1" (the source, SQL Server through
+// ODBC and FreeTDS) and "MSDASQL.1" (the target, PostgreSQL through libpq) are built in;
+// tests replace "SQLOLEDB.1" with the source stand-in.
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/dataset.h"
+
+namespace data {
+
+class Session {
+public:
+    virtual ~Session() = default;
+    // Runs a statement that returns rows and reads the whole result.
+    virtual void Query(const QString& sql, std::vector<FieldDef>& defs, std::vector<Record>& rows) = 0;
+    // Runs a command; returns the rows affected (-1 when unknown).
+    virtual int Execute(const QString& sql) = 0;
+    // Runs a statement with "?" placeholders bound to the values, in order.
+    virtual int ExecuteParams(const QString& sql, const std::vector<Variant>& params) = 0;
+    // Runs a stored procedure with input values; returns the named output values.
+    virtual std::vector<Variant> CallProcedure(const QString& name, const std::vector<Variant>& inputs,
+                                               const QStringList& outputNames) = 0;
+    virtual void BeginTrans() = 0;
+    virtual void CommitTrans() = 0;
+    virtual void RollbackTrans() = 0;
+    // Primary-key columns of a table (lower case); empty when the table has none.
+    virtual QStringList PrimaryKey(const QString& table) = 0;
+    virtual QString QuoteIdentifier(const QString& name) const = 0;
+    virtual void SetCommandTimeout(int seconds) = 0;
+};
+
+using ProviderFactory = std::function<std::unique_ptr<Session>(const QMap<QString, QString>& params)>;
+
+// Registers (or replaces) the provider for a Provider value (compared case-insensitively).
+void RegisterProvider(const QString& providerName, ProviderFactory factory);
+// The registered factory; raises EDatabaseError("Provider cannot be found...") when none.
+ProviderFactory FindProvider(const QString& providerName);
+
+}  // namespace data

@@ -1,0 +1,64 @@
+#pragma once
+// A query on a connection. Open reads the whole result, so several queries stay open on
+// one session at once. Numeric columns arrive as floats (EnableBCD off is the only mode).
+//
+// Writing: Append/Edit + Post writes one row to the base table of the query's columns;
+// computed columns (no base table) are never written; only the columns assigned since
+// Append go into an INSERT, so the table's defaults apply, and an assigned NULL is sent as
+// NULL; an UPDATE finds its row by the table's primary key. A posted row stays in the
+// dataset, so Locate finds it.
+// Batch-optimistic lock type: posts are cached; UpdateBatch sends them (in the caller's
+// transaction), CancelBatch drops them.
+#include <QString>
+#include <vector>
+
+#include "data/connection.h"
+#include "data/dataset.h"
+
+namespace data {
+
+enum class TADOLockType { ltOptimistic, ltBatchOptimistic };
+
+class TADOQuery : public TDataSet {
+public:
+    explicit TADOQuery(TADOConnection* connection = nullptr);
+    ~TADOQuery() override;
+
+    TADOConnection* Connection() const { return connection_; }
+    void SetConnection(TADOConnection* c);
+    const QString& SQL() const { return sql_; }
+    void SetSQL(const QString& sql);           // closes the query first
+    bool EnableBCD() const { return false; }
+    void SetEnableBCD(bool) {}
+    TADOLockType LockType() const { return lockType_; }
+    void SetLockType(TADOLockType t);          // only on a closed query, else raises
+
+    int ExecSQL();                             // runs SQL() as a command
+    void UpdateBatch();
+    void CancelBatch();
+    int PendingUpdates() const;
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InternalPost(const Record& newValues, const Record* old, const std::vector<bool>& assigned,
+                      bool inserting) override;
+    void InternalDelete(const Record& record) override;
+
+private:
+    struct PendingPost {
+        Record values;
+        std::vector<bool> assigned;
+        bool inserting;
+        Record old;
+    };
+    void WriteRow(const PendingPost& p);
+    void WriteBatch(const std::vector<PendingPost>& posts);
+
+    TADOConnection* connection_ = nullptr;
+    QString sql_;
+    TADOLockType lockType_ = TADOLockType::ltOptimistic;
+    std::vector<PendingPost> pending_;
+};
+
+}  // namespace data

@@ -1,0 +1,51 @@
+#pragma once
+// A stored procedure with named input and output parameters (the target's key procedure
+// ag_getnewkey: _tablename in, _newkey out).
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "data/connection.h"
+#include "data/variant.h"
+
+namespace data {
+
+enum class TParameterDirection { pdInput, pdOutput };
+
+class TParameter {
+public:
+    TParameter(const QString& name, TFieldType type, TParameterDirection dir)
+        : name_(name), type_(type), direction_(dir) {}
+    const QString& Name() const { return name_; }
+    TFieldType DataType() const { return type_; }
+    TParameterDirection Direction() const { return direction_; }
+    const Variant& Value() const { return value_; }
+    void SetValue(const Variant& v) { value_ = v; }
+
+private:
+    QString name_;
+    TFieldType type_;
+    TParameterDirection direction_;
+    Variant value_;
+};
+
+class TADOStoredProc {
+public:
+    explicit TADOStoredProc(TADOConnection* connection = nullptr) : connection_(connection) {}
+    void SetConnection(TADOConnection* c) { connection_ = c; }
+    TADOConnection* Connection() const { return connection_; }
+    const QString& ProcedureName() const { return name_; }
+    void SetProcedureName(const QString& n) { name_ = n; }
+
+    TParameter* AddParameter(const QString& name, TFieldType type, TParameterDirection dir);
+    TParameter* ParamByName(const QString& name) const;  // case-insensitive; unknown raises
+    // Sends the input values, stores the output values into their parameters.
+    void ExecProc();
+
+private:
+    TADOConnection* connection_ = nullptr;
+    QString name_;
+    std::vector<std::unique_ptr<TParameter>> params_;
+};
+
+}  // namespace data

@@ -1,0 +1,82 @@
+#pragma once
+// The value type that moves between the two databases, with the platform's rules:
+//  - NULL stays NULL when copied;
+//  - NULL reads as "" as text, 0 as a number, false as a flag;
+//  - arithmetic on NULL raises EVariantError("Invalid variant operation");
+//  - a float becomes text with up to 15 significant digits, "." as the separator
+//    whatever the locale, no trailing zeros;
+//  - dates go into SQL text as yyyy-MM-dd.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <variant>
+
+#include "data/errors.h"
+
+namespace data {
+
+class Variant {
+public:
+    enum class Type { Null, Bool, Int, Float, String, DateTime };
+
+    Variant() = default;                       // NULL
+    Variant(bool v) : v_(v) {}                  // NOLINT(google-explicit-constructor)
+    Variant(int v) : v_(int64_t(v)) {}          // NOLINT
+    Variant(int64_t v) : v_(v) {}               // NOLINT
+    Variant(double v) : v_(v) {}                // NOLINT
+    Variant(const QString& v) : v_(v) {}        // NOLINT
+    Variant(const char* utf8) : v_(QString::fromUtf8(utf8)) {}  // NOLINT
+    Variant(const QDateTime& v) : v_(v) {}      // NOLINT
+    Variant(const QDate& v) : v_(v.startOfDay()) {}  // NOLINT
+
+    static Variant Null() { return Variant(); }
+    // From a driver value: a null or invalid QVariant becomes NULL; numbers of any width
+    // become Int or Float, dates and times DateTime, everything else String.
+    static Variant FromQVariant(const QVariant& v);
+    // For binding into a driver statement: NULL becomes a null QVariant.
+    QVariant ToQVariant() const;
+
+    Type type() const;
+    bool IsNull() const { return std::holds_alternative<std::monostate>(v_); }
+
+    // Conversions. Text that is not a number raises EConvertError with the platform's
+    // wording ("'abc' is not a valid integer value").
+    QString AsString() const;
+    int32_t AsInteger() const;
+    int64_t AsInt64() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    QDateTime AsDateTime() const;
+
+    // Text as it goes into a SQL statement: a quoted literal for text (inner quotes
+    // doubled), a bare decimal for numbers, 'yyyy-MM-dd' for a date, NULL for NULL.
+    QString ToSqlLiteral() const;
+
+    // Arithmetic and comparison: NULL raises EVariantError.
+    Variant operator+(const Variant& o) const;
+    Variant operator-(const Variant& o) const;
+    Variant operator*(const Variant& o) const;
+    Variant operator/(const Variant& o) const;
+    Variant operator-() const;
+    // Equality as the platform compares variants: NULL equals only NULL; numbers by
+    // value; text exactly (case-sensitive).
+    bool operator==(const Variant& o) const;
+    bool operator!=(const Variant& o) const { return !(*this == o); }
+
+    // Float to text as the platform did: up to 15 significant digits, "." separator.
+    static QString FormatFloat(double v);
+    // 'yyyy-MM-dd'.
+    static QString FormatSqlDate(const QDate& d);
+    // SQL string literal: single quotes, inner single quotes doubled.
+    static QString QuotedStr(const QString& s);
+
+private:
+    std::variant<std::monostate, bool, int64_t, double, QString, QDateTime> v_;
+};
+
+// A text flag of the source ("T"/"F"): 1 only when the text is exactly "T".
+inline int FlagFromText(const Variant& v) { return (!v.IsNull() && v.AsString() == QStringLiteral("T")) ? 1 : 0; }
+
+}  // namespace data
