@@ -1,6 +1,21 @@
 #include <QApplication>
 
+#include "shell/main_form.h"
+#include "shell/message_box.h"
+#include "shell/run_window.h"
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    try {
+        shell::TfrmVelmTrnToOrsk form;
+        form.show();
+        // The global run window; every import start replaces it with a fresh one.
+        form.AttachRunWindow(new shell::TfrmRuning());
+        app.exec();
+    } catch (const std::exception& e) {
+        shell::ShowException(nullptr, e);
+    } catch (...) {
+        shell::ShowMessageBox(nullptr, QString(), QCoreApplication::applicationName(), shell::TMessageIcon::Error);
+    }
     return 0;
 }

@@ -17,7 +17,7 @@ public:
     const QString& ConnectionString() const { return connectionString_; }
     void SetConnectionString(const QString& s);   // closes an open connection first
     int CommandTimeout() const { return commandTimeout_; }
-    void SetCommandTimeout(int seconds) { commandTimeout_ = seconds; }
+    void SetCommandTimeout(int seconds);        // also applies to an open session
     bool LoginPrompt() const { return false; }
 
     void Open();            // parses the string, finds the provider, opens the session

@@ -52,7 +52,9 @@ public:
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v) { readOnly_ = v; }
 
-    // The record window this link sees.
+    // The record window this link sees: BufferCount records around the dataset's cursor,
+    // moved as little as possible when the cursor moves. DataSetScrolled(distance) reports
+    // how many rows it moved (0 when the cursor moved inside it).
     int BufferCount() const { return bufferCount_; }
     void SetBufferCount(int n);
     int ActiveRecord() const;            // window row of the cursor (or the row set below)
@@ -81,8 +83,10 @@ protected:
 
 private:
     void UpdateState();
+    int UpdateRange();                   // keeps the cursor in this link's window; returns the move
 
     TDataSource* dataSource_ = nullptr;
+    int first_ = 0;                      // record (view index) at window row 0
     int bufferCount_ = 1;
     bool editing_ = false;
     bool readOnly_ = false;

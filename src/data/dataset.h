@@ -7,6 +7,7 @@
 // InternalDelete): the in-memory client dataset keeps them only here, a query writes
 // them to its database.
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -61,7 +62,7 @@ public:
     bool Bof() const;          // true after First, or Prior past the first record
     bool IsEmpty() const { return RecordCount() == 0; }
     int RecordCount() const;   // records held (a pending insert not counted)
-    int RecNo() const;         // 1-based position of the current record; 0 when empty
+    int RecNo() const;         // 1-based position of the current record; 0 when empty or inserting
     void SetRecNo(int recNo);
 
     // --- fields ---------------------------------------------------------------------
@@ -79,7 +80,7 @@ public:
     // --- editing ------------------------------------------------------------------------
     void Append();   // new record at the end, state dsInsert
     void Insert();   // new record before the current one, state dsInsert
-    void Edit();     // current record into dsEdit (no-op when already editing)
+    void Edit();     // current record into dsEdit (no-op when already editing; appends when empty)
     void Post();     // writes the edit buffer (InternalPost) and returns to dsBrowse;
                      // when InternalPost raises, the state and buffer stay as they were
     void Cancel();   // discards the edit buffer, returns to dsBrowse
@@ -106,13 +107,27 @@ public:
     void SetBufferCount(int n);
     int BufferFirst() const { return bufferFirst_; }        // record index (0-based) of window row 0
     int WindowRecordCount() const;                          // records in the window (<= BufferCount)
-    int ActiveRecord() const { return activeRecord_; }      // window row read by the fields
-    void SetActiveRecord(int windowRow);
+    int ActiveRecord() const { return activeIndex_ - bufferFirst_; }  // window row read by the fields
+    void SetActiveRecord(int windowRow) { activeIndex_ = bufferFirst_ + windowRow; }
     int CurrentWindowRow() const;                           // window row of the cursor
+
+    // Records as the links see them: the held records plus a pending insert at its place.
+    int ViewRecordCount() const;
+    int CursorIndex() const { return cur_; }                // 0-based in that view; -1 when empty
+    // The record (0-based in the view) the fields read; data links with their own windows
+    // set it through here. Moving the cursor resets it to the cursor.
+    int ActiveIndex() const { return activeIndex_; }
+    void SetActiveIndex(int index) { activeIndex_ = index; }
+    // Re-reads the largest BufferCount of the attached data sources' links.
+    void BufferCountChanged();
+    // The window start that keeps `cursor` inside a window of `size` rows over `count`
+    // records, moved as little as possible from `first` and filled when it can be.
+    static int FitWindow(int first, int size, int cursor, int count);
 
     // Values of the record the fields read now (edit buffer, or ActiveRecord's record).
     const Variant& ActiveValue(int fieldIndex) const;
-    void SetFieldValue(int fieldIndex, const Variant& v);   // into the edit buffer; notifies
+    // Into the edit buffer, converted to the field's type (TField::Coerce); notifies.
+    void SetFieldValue(int fieldIndex, const Variant& v);
 
     // --- data sources ---------------------------------------------------------------------
     void AttachDataSource(TDataSource* ds);
@@ -139,12 +154,18 @@ protected:
 
 private:
     void SetState(TDataSetState s);
-    void MoveTo(int index);              // posts a pending edit, moves the cursor, notifies
-    void AdjustWindow();
+    void MoveTo(int index);              // moves the cursor (posting is the caller's), notifies
+    int AdjustWindow();                  // returns how far the window moved
+    void SyncActive() { activeIndex_ = cur_ < 0 ? 0 : cur_; }
+    void CheckCanModify() const;
+    void BeginInsert(int position);
+    void LeaveEditState();               // edit buffer dropped, browse state, notifications
+    void ClearData();
+    const Record& ViewRecord(int index) const;
 
     std::vector<std::unique_ptr<TField>> fields_;
     std::vector<Record> rows_;
-    int cur_ = -1;                       // 0-based cursor; -1 when empty
+    int cur_ = -1;                       // 0-based cursor in the view; -1 when empty
     bool eof_ = true;
     bool bof_ = true;
     TDataSetState state_ = TDataSetState::dsInactive;
@@ -157,7 +178,7 @@ private:
     int disableCount_ = 0;
     int bufferCount_ = 1;
     int bufferFirst_ = 0;
-    int activeRecord_ = 0;
+    int activeIndex_ = 0;                // record the fields read (view index)
     std::vector<TDataSource*> sources_;
     friend class TField;
 };

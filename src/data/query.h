@@ -46,19 +46,33 @@ protected:
     void InternalDelete(const Record& record) override;
 
 private:
+    enum class PostKind { Insert, Update, Delete };
     struct PendingPost {
-        Record values;
-        std::vector<bool> assigned;
-        bool inserting;
-        Record old;
+        PostKind kind;
+        Record values;               // the new values; the removed record for a delete
+        std::vector<bool> assigned;  // columns set since Append/Insert/Edit
+        Record old;                  // the record before an edit
     };
+    struct Statement {
+        QString sql;
+        std::vector<Variant> params;
+    };
+    Session& OpenSession() const;    // the connection's session, connecting on demand
+    QString WriteTable() const;
+    std::vector<int> AssignedColumns(const QString& table, const PendingPost& p) const;
+    std::vector<int> KeyColumns(const QString& table) const;
+    Statement InsertStatement(const QString& table, const std::vector<int>& columns,
+                              const std::vector<const PendingPost*>& rows) const;
     void WriteRow(const PendingPost& p);
     void WriteBatch(const std::vector<PendingPost>& posts);
+    void UndoInDataSet(const PendingPost& p);
+    int FindRecord(const Record& r);  // RecNo of the last record holding these values, 0 when none
 
     TADOConnection* connection_ = nullptr;
     QString sql_;
     TADOLockType lockType_ = TADOLockType::ltOptimistic;
     std::vector<PendingPost> pending_;
+    bool suppressWrites_ = false;    // while CancelBatch puts the dataset back
 };
 
 }  // namespace data

@@ -28,8 +28,9 @@ public:
     Variant(double v) : v_(v) {}                // NOLINT
     Variant(const QString& v) : v_(v) {}        // NOLINT
     Variant(const char* utf8) : v_(QString::fromUtf8(utf8)) {}  // NOLINT
-    Variant(const QDateTime& v) : v_(v) {}      // NOLINT
-    Variant(const QDate& v) : v_(v.startOfDay()) {}  // NOLINT
+    // An invalid date or date-time is NULL.
+    Variant(const QDateTime& v);                // NOLINT
+    Variant(const QDate& v);                    // NOLINT
 
     static Variant Null() { return Variant(); }
     // From a driver value: a null or invalid QVariant becomes NULL; numbers of any width
@@ -42,7 +43,9 @@ public:
     bool IsNull() const { return std::holds_alternative<std::monostate>(v_); }
 
     // Conversions. Text that is not a number raises EConvertError with the platform's
-    // wording ("'abc' is not a valid integer value").
+    // wording ("'abc' is not a valid integer value"). A float becomes an integer rounded
+    // to the nearest (ties to even); a date as a number counts days from 1899-12-30.
+    // AsDateTime of NULL is an invalid QDateTime.
     QString AsString() const;
     int32_t AsInteger() const;
     int64_t AsInt64() const;

@@ -4,8 +4,11 @@
 // routines. The main form derives from it; tests construct it alone with a recording log.
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <utility>
 
+#include "data/client_dataset.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/stored_proc.h"
@@ -19,7 +22,24 @@ public:
     virtual ~IRunLog() = default;
     // A non-empty text becomes "yyyy-MM-dd hh:nn:ss " + text; an empty text an empty line.
     virtual void AddLog(const QString& text) = 0;
+
+    // What the run loops show besides the log. A log that only records lines (tests, a
+    // run without a window) keeps these defaults.
+    virtual void SetProgressMaximum(int /*maximum*/) {}
+    virtual void StepProgress() {}
+    virtual void SetMessage(const QString& /*text*/) {}
+    // Lets the window repaint and its buttons react, once before each routine.
+    virtual void ProcessPendingEvents() {}
+    // True once the user asked to close the window while a run is going.
+    virtual bool StopRequested() const { return false; }
+    virtual void SetRunning(bool /*running*/) {}
 };
+
+// The three import modes of the options page.
+enum class TImportMode { BaseData, InitData, Business };
+
+// Icons of the message boxes the tool shows.
+enum class TMessageIcon { Information, Error };
 
 // The five facts shown for one account set after connecting, as their captions.
 struct AccountSetFacts {
@@ -48,28 +68,198 @@ public:
     int SCLength[10] = {};               // target subject level code lengths
     AccountSetFacts sourceFacts;
     AccountSetFacts targetFacts;
+    // The selection lists (boolean "selected" + the kind's name), rows in list order.
+    data::TClientDataSet cdsBaseData;    // selected, basename
+    data::TClientDataSet cdsInit;        // selected, dataname
+    data::TClientDataSet cdsBill;        // selected, billname
+
+    // Every message box of the tool goes through here; the form shows a real one, a
+    // test records it. The default writes the text to the run log.
+    virtual void MessageBox(const QString& text, const QString& caption, TMessageIcon icon);
 
     // ---- account-set settings --------------------------------------------------------
     QString GetSourceOption(const QString& name);
     QString GetTargetParam(const QString& name);
+
+    // ---- connecting (the "连接" buttons without their widgets) ----------------------------
+    // Clear the side's facts, (re)open its connection with the string; raises on failure.
+    void OpenSource(const QString& connectionString);
+    void OpenTarget(const QString& connectionString);
+    // Read the side's facts in their order, each caption set after its own reads. When a
+    // read fails the connection is closed again and the error raised: a half-read account
+    // set must not be imported.
+    void ReadSourceFacts();
+    void ReadTargetFacts();
+    void CloseSource();   // closes the connection and clears its facts
+    void CloseTarget();
 
     // ---- query factories, lookups, code generator, rounding, mapping tables,
     //      referenced-bill check (shared import services) -------------------------------
     std::unique_ptr<data::TADOQuery> NewSourceQuery(const QString& sql, bool open);
     std::unique_ptr<data::TADOQuery> NewTargetQuery(const QString& sql, bool open);
     // SERVICES-BEGIN (declarations of the shared services live here)
+    // Target bill types: what a referring line records in referbilltype.
+    enum TTargetBillType : int32_t {
+        tbtPurchaseOrder = 2,
+        tbtValuationReceipt = 3,
+        tbtPurchaseBill = 4,
+        tbtSalesOrder = 12,
+        tbtConsignment = 13,
+        tbtSaleBill = 14,
+        tbtRequisition = 25,
+        tbtPurchaseExpenseAllocation = 40,
+        tbtExpense = 52,
+        tbtOtherIncome = 53,
+        tbtStockRequest = 76,
+    };
+
+    // One key from ag_getnewkey under the key name (as a rule the table's name in capitals).
+    int GetNewKey(const QString& keyName);
+
+    // Target lookups by name, code or full name. The branch must exist ("分支机构(name)不存在!");
+    // the others give 0 for an empty key or a key the target lacks.
+    int GetShopIdByName(const QString& name);
+    data::Variant LookupValue(const QString& table, const QString& keyField, const QString& resultField,
+                              const QString& key);
+    int GetEmpTypeIdByName(const QString& name);
+    int GetDepartmentIdByCode(const QString& code);
+    data::Variant GetPositionIdByName(const QString& name);
+    data::Variant GetEmployeeIdByName(const QString& name);
+    data::Variant GetGcmIdByName(const QString& name);
+    data::Variant GetMoneyIdByName(const QString& name);
+    data::Variant GetAccountIdByName(const QString& name);
+    data::Variant GetTraderTypeIdByFullName(const QString& fullName);
+    data::Variant GetAreaIdByFullName(const QString& fullName);
+    data::Variant GetGoodsTypeIdByFullName(const QString& fullName);
+    data::Variant GetSubjectIdByFullName(const QString& fullName);
+    data::Variant GetTraderIdByName(const QString& name);
+    data::Variant GetStoreIdByName(const QString& name);
+
+    // Hierarchical codes: the next free two-character code under the prefix in table.field.
+    QString NextCode(const QString& table, const QString& field, const QString& prefix);
+    static char NextCodeChar(char c);
+    // Position of the last occurrence of pattern in text, plus one (0 when none).
+    static int LastPos(const QString& text, const QString& pattern);
+    // Level (1..10) whose running sum of SCLength equals the code length; 0 when none does.
+    int SubjectLevelOfLength(int length) const;
+
+    // The mapping tables: target lists copied into temporary tables of the source session.
+    void CopyToTempTable(const QString& tableName, const QString& targetSql);
+    void BuildMappingTables();
+
+    // Finds the target's copy of a referenced bill (and checks the referenced line's goods
+    // when goodsName is not empty). False with the reason in message when it does not hold.
+    bool FindRefBill(const QString& kindName, const QString& billCode, int itemNo, const QString& goodsName,
+                     const QString& goodsSpecs, int& kind, int& billId, QString& message);
     // SERVICES-END
 
     // ---- run loops -------------------------------------------------------------------
     // RUNLOOPS-BEGIN
+    using TRoutine = void (TMigrationBase::*)();
+    using TBillRoutine = void (TMigrationBase::*)(const QDate& firstDay, const QDate& lastDay);
+
+    // The rows of the three lists, each appended unticked.
+    void AddBaseDataRow(const QString& name);
+    void AddInitDataRow(const QString& name);
+    void AddBillRow(const QString& name);
+    void BuildSelectionLists();
+
+    // The version gate: source >= 8.97 and target >= 10.11 (main*1000+second); in the bill
+    // mode also a real current period. Shows the refusal and returns false.
+    bool CheckVersions(TImportMode mode);
+    int CountSelected(TImportMode mode);
+    // The run after the gate: progress maximum, the loops of the mode, the completion
+    // text. An exception that ends the run is logged with the step that was running and
+    // raised again.
+    void RunImport(TImportMode mode);
+    void ImportBaseData();
+    void ImportInitData();
+    void ImportBills();
+    // First and last day of the target's current trading period (PosYear/PosMonth).
+    std::pair<QDate, QDate> ReadCurrentPeriod();
+    // Builds the mapping tables before the opening and bill loops (BuildMappingTables;
+    // a test may put its own step here).
+    virtual void BuildMappingTablesHook();
+    // One ticked row: calls the routine whose kind name equals the row name.
+    virtual void RunBaseDataRow(const QString& name);
+    virtual void RunInitDataRow(const QString& name);
+    virtual void RunBillRow(const QString& name, const QDate& firstDay, const QDate& lastDay);
     // RUNLOOPS-END
 
     // ---- master-data routines ------------------------------------------------------------
     // MASTERDATA-BEGIN
+    // The frame every master-data kind runs (import/masterdata/frame.h).
+    struct MasterDataKind;
+    enum class MasterDataRowAction;
+    void RunMasterDataKind(const MasterDataKind& kind);
+    MasterDataRowAction TestMasterDataMatches(const MasterDataKind& kind);
+    void RunMasterDataRow(const MasterDataKind& kind, int& count);
+    void DiscardMasterDataRow(bool posted);
+
+    // One routine per master-data kind, each reached through its row of the list.
+    void ImportBranches();
+    void ImportCurrencies();
+    void ImportSubjects();
+    void ImportDepartments();
+    void ImportEmployeeTypes();
+    void ImportPositions();
+    void ImportGoodsTypes();
+    void ImportAreas();
+    void ImportTraderTypes();
+    void ImportTraders();
+    void ImportStores();
+    void ImportPaymentMethods();
+    void ImportIncomeExpenseTypes();
+
+    // The gate of every import that writes chart-of-accounts data: false with the reason
+    // in `message` when the two account sets' subject structures or systems do not fit.
+    bool CheckSubjectStructure(QString& message);
+    // The special code of the first-level ancestor of a subject code in the target.
+    QString GetTopSubjectSpecialCode(const QString& code);
+    // The child rows of the trader adoqOld stands on, written under its new key; the source
+    // rows are selected by the client's id resp. its own traderid, as decimal text.
+    void ImportTraderAddresses(const data::Variant& traderId, const QString& clientId);
+    void ImportTraderContacts(const data::Variant& traderId, const QString& linkTraderId);
     // MASTERDATA-END
+
+    // MASTERDATA2-BEGIN
+    void ImportGoods();
+    void ImportInventoryClasses();
+    void ImportEmployees();
+    void ImportOperators();
+    void ImportCashBankAccounts();
+    void ImportInOutTypes();
+    void ImportProjects();
+    void ImportFixedAssetTypes();
+    void ImportFixedAssetStatuses();
+    void ImportDepreciationMethods();
+    void ImportFixedAssetDecreaseTypes();
+    void ImportFixedAssetIncreaseTypes();
+    void ImportCashFlowItems();
+    // The unit and price rows of the goods adoqOld stands on, written under its new key.
+    void ImportGoodsUnitsAndPrices(const data::Variant& goodsId);
+    // Source prices whose unit row is missing: no goods can take them; they are logged.
+    void LogPricesWithoutUnit();
+    // The al_bank row of the bank account adoqOld stands on, added when the target lacks it.
+    data::Variant FindOrAddBank();
+    // The am_kind duty entry named `duty`, added when the target lacks it.
+    data::Variant FindOrAddDuty(data::TADOQuery& duties, const QString& duty);
+    // MASTERDATA2-END
 
 protected:
     void AddLog(const QString& text) { if (frmRuning) frmRuning->AddLog(text); }
+
+private:
+    // Walks the ticked rows of one list and calls each row's routine.
+    void RunList(data::TClientDataSet& list, const QString& nameField,
+                 const std::function<void(const QString& name)>& runRow);
+    QString runningStep_;   // what the run is doing, for the log line of a failure
+};
+
+// Raised by the run loops when the user closed the run window during a run.
+class ERunStopped : public data::Exception {
+public:
+    using data::Exception::Exception;
 };
 
 }  // namespace shell

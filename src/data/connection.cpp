@@ -1,0 +1,66 @@
+#include "data/connection.h"
+
+#include "data/connection_string.h"
+#include "data/errors.h"
+
+namespace data {
+
+TADOConnection::TADOConnection() = default;
+
+TADOConnection::~TADOConnection() = default;
+
+void TADOConnection::SetConnectionString(const QString& s) {
+    Close();
+    connectionString_ = s;
+}
+
+void TADOConnection::SetCommandTimeout(int seconds) {
+    commandTimeout_ = seconds;
+    if (session_)
+        session_->SetCommandTimeout(seconds);
+}
+
+void TADOConnection::Open() {
+    if (session_)
+        return;
+    const QMap<QString, QString> params = ParseConnectionString(connectionString_);
+    ProviderFactory factory = FindProvider(params.value(QStringLiteral("provider")));
+    std::unique_ptr<Session> session = factory(params);
+    session->SetCommandTimeout(commandTimeout_);
+    session_ = std::move(session);
+    inTransaction_ = false;
+}
+
+void TADOConnection::Close() {
+    // The server rolls back a transaction left open when its session ends.
+    session_.reset();
+    inTransaction_ = false;
+}
+
+int TADOConnection::Execute(const QString& sql) { return GetSession().Execute(sql); }
+
+void TADOConnection::BeginTrans() {
+    GetSession().BeginTrans();
+    inTransaction_ = true;
+}
+
+void TADOConnection::CommitTrans() {
+    Session& s = GetSession();
+    // A failed commit ends the transaction as well (the server rolls it back).
+    inTransaction_ = false;
+    s.CommitTrans();
+}
+
+void TADOConnection::RollbackTrans() {
+    Session& s = GetSession();
+    inTransaction_ = false;
+    s.RollbackTrans();
+}
+
+Session& TADOConnection::GetSession() const {
+    if (!session_)
+        throw EDatabaseError(QStringLiteral("Operation is not allowed when the object is closed."));
+    return *session_;
+}
+
+}  // namespace data

@@ -1,0 +1,283 @@
+// The dataset base: life cycle, navigation, fields, search, the record window and the
+// notifications. Editing is in dataset_edit.cpp.
+#include "data/dataset.h"
+
+#include <algorithm>
+
+#include "data/data_source.h"
+
+namespace data {
+
+TDataSet::TDataSet() = default;
+
+TDataSet::~TDataSet() {
+    // The subclass is gone already, so only the base's part of Close can run here.
+    if (Active()) {
+        state_ = TDataSetState::dsInactive;
+        ClearData();
+        DataEvent(TDataEvent::deUpdateState, 0);
+        fields_.clear();
+    }
+    const std::vector<TDataSource*> sources = sources_;
+    for (TDataSource* s : sources) s->SetDataSet(nullptr);
+}
+
+// --- life cycle -------------------------------------------------------------------------
+
+void TDataSet::Open() {
+    if (Active()) return;
+    fields_.clear();
+    ClearData();
+    try {
+        InternalOpen();
+    } catch (...) {
+        ClearData();
+        fields_.clear();
+        throw;
+    }
+    for (Record& r : rows_) r.values.resize(fields_.size());
+    cur_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    bufferFirst_ = 0;
+    AdjustWindow();
+    SyncActive();
+    SetState(TDataSetState::dsBrowse);
+}
+
+void TDataSet::Close() {
+    if (!Active()) return;
+    // A pending edit is dropped, never posted: closing is no decision to keep it.
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) InternalCancel();
+    state_ = TDataSetState::dsInactive;
+    InternalClose();
+    ClearData();
+    DataEvent(TDataEvent::deUpdateState, 0);
+    fields_.clear();
+}
+
+void TDataSet::ClearData() {
+    rows_.clear();
+    editBuf_.values.clear();
+    assigned_.clear();
+    modified_ = false;
+    cur_ = -1;
+    insertPos_ = -1;
+    savedCur_ = -1;
+    eof_ = bof_ = true;
+    bufferFirst_ = 0;
+    activeIndex_ = 0;
+}
+
+void TDataSet::CheckActive() const {
+    if (!Active()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TDataSet::LoadRow(Record row) {
+    row.values.resize(fields_.size());
+    rows_.push_back(std::move(row));
+}
+
+// --- navigation -------------------------------------------------------------------------
+
+void TDataSet::First() {
+    CheckBrowseMode();
+    if (!rows_.empty()) MoveTo(0);
+    bof_ = true;
+    eof_ = rows_.empty();
+}
+
+void TDataSet::Last() {
+    CheckBrowseMode();
+    if (!rows_.empty()) MoveTo(int(rows_.size()) - 1);
+    eof_ = true;
+    bof_ = rows_.empty();
+}
+
+void TDataSet::Next() { MoveBy(1); }
+void TDataSet::Prior() { MoveBy(-1); }
+
+int TDataSet::MoveBy(int distance) {
+    CheckBrowseMode();
+    if (distance == 0 || (distance > 0 && eof_) || (distance < 0 && bof_)) return 0;
+    eof_ = bof_ = false;
+    const int count = int(rows_.size());
+    const int target = std::clamp(cur_ + distance, 0, std::max(count - 1, 0));
+    const int moved = count == 0 ? 0 : target - cur_;
+    if (moved != distance) (distance > 0 ? eof_ : bof_) = true;
+    if (moved != 0) MoveTo(target);
+    return moved;
+}
+
+bool TDataSet::Eof() const { return !Active() || eof_; }
+bool TDataSet::Bof() const { return !Active() || bof_; }
+int TDataSet::RecordCount() const { return int(rows_.size()); }
+
+int TDataSet::RecNo() const {
+    if (!Active() || state_ == TDataSetState::dsInsert || cur_ < 0) return 0;
+    return cur_ + 1;
+}
+
+void TDataSet::SetRecNo(int recNo) {
+    CheckBrowseMode();
+    if (rows_.empty()) return;
+    const int target = std::clamp(recNo - 1, 0, int(rows_.size()) - 1);
+    MoveTo(target);
+    eof_ = bof_ = false;
+}
+
+void TDataSet::MoveTo(int index) {
+    if (index == cur_) {
+        SyncActive();
+        return;
+    }
+    cur_ = index;
+    SyncActive();
+    const int distance = AdjustWindow();
+    DataEvent(TDataEvent::deDataSetScroll, distance);
+}
+
+// --- fields -----------------------------------------------------------------------------
+
+TField* TDataSet::Fields(int index) const {
+    if (index < 0 || index >= FieldCount())
+        throw EDatabaseError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return fields_[size_t(index)].get();
+}
+
+TField* TDataSet::FindField(const QString& name) const {
+    for (const auto& f : fields_)
+        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(const QString& name) const {
+    TField* f = FindField(name);
+    if (!f) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return f;
+}
+
+void TDataSet::AddField(const FieldDef& def) {
+    fields_.push_back(std::make_unique<TField>(this, def, FieldCount()));
+    if (Active()) DataEvent(TDataEvent::deLayoutChange, 0);
+}
+
+void TDataSet::ClearFields() {
+    fields_.clear();
+    if (Active()) DataEvent(TDataEvent::deLayoutChange, 0);
+}
+
+// --- search -----------------------------------------------------------------------------
+
+bool TDataSet::Locate(const QString& fieldName, const Variant& value) {
+    CheckActive();
+    CheckBrowseMode();
+    const TField* field = FieldByName(fieldName);
+    Variant wanted;
+    try {
+        // In the field's own type, so that 5 finds "5" in a text column and "5" finds 5.
+        wanted = field->Coerce(value);
+    } catch (const Exception&) {
+        return false;  // a value the column cannot hold matches no record
+    }
+    const size_t col = size_t(field->Index());
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].values[col] == wanted) {
+            MoveTo(int(i));
+            eof_ = bof_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- record window ----------------------------------------------------------------------
+
+int TDataSet::ViewRecordCount() const {
+    return int(rows_.size()) + (state_ == TDataSetState::dsInsert ? 1 : 0);
+}
+
+const Record& TDataSet::ViewRecord(int index) const {
+    if (state_ == TDataSetState::dsInsert) {
+        if (index == insertPos_) return editBuf_;
+        if (index > insertPos_) return rows_[size_t(index - 1)];
+    }
+    return rows_[size_t(index)];
+}
+
+int TDataSet::FitWindow(int first, int size, int cursor, int count) {
+    if (cursor < 0 || size < 1) return 0;
+    int f = std::clamp(first, cursor - size + 1, cursor);
+    f = std::min(f, std::max(0, count - size));
+    return std::max(f, 0);
+}
+
+int TDataSet::AdjustWindow() {
+    const int old = bufferFirst_;
+    bufferFirst_ = FitWindow(bufferFirst_, bufferCount_, cur_, ViewRecordCount());
+    return bufferFirst_ - old;
+}
+
+void TDataSet::SetBufferCount(int n) {
+    bufferCount_ = std::max(1, n);
+    AdjustWindow();
+}
+
+void TDataSet::BufferCountChanged() {
+    int n = 1;
+    for (const TDataSource* s : sources_) n = std::max(n, s->MaxBufferCount());
+    SetBufferCount(n);
+}
+
+int TDataSet::WindowRecordCount() const {
+    if (!Active()) return 0;
+    return std::clamp(ViewRecordCount() - bufferFirst_, 0, bufferCount_);
+}
+
+int TDataSet::CurrentWindowRow() const { return std::max(cur_, 0) - bufferFirst_; }
+
+const Variant& TDataSet::ActiveValue(int fieldIndex) const {
+    static const Variant null;
+    if (!Active() || fieldIndex < 0 || fieldIndex >= FieldCount()) return null;
+    const bool editing = state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert;
+    if (editing && activeIndex_ == cur_) return editBuf_.values[size_t(fieldIndex)];
+    if (activeIndex_ < 0 || activeIndex_ >= ViewRecordCount()) return null;
+    return ViewRecord(activeIndex_).values[size_t(fieldIndex)];
+}
+
+// --- notifications ----------------------------------------------------------------------
+
+void TDataSet::SetState(TDataSetState s) {
+    if (state_ == s) return;
+    state_ = s;
+    DataEvent(TDataEvent::deUpdateState, 0);
+}
+
+void TDataSet::DisableControls() { ++disableCount_; }
+
+void TDataSet::EnableControls() {
+    if (disableCount_ == 0) return;
+    if (--disableCount_ > 0) return;
+    // The links missed everything meanwhile: let them catch up on state and records.
+    DataEvent(TDataEvent::deUpdateState, 0);
+    DataEvent(TDataEvent::deDataSetChange, 0);
+}
+
+void TDataSet::AttachDataSource(TDataSource* ds) {
+    if (std::find(sources_.begin(), sources_.end(), ds) == sources_.end()) sources_.push_back(ds);
+    BufferCountChanged();
+}
+
+void TDataSet::DetachDataSource(TDataSource* ds) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), ds), sources_.end());
+    BufferCountChanged();
+}
+
+void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
+    if (disableCount_ > 0) return;
+    const std::vector<TDataSource*> sources = sources_;
+    for (TDataSource* s : sources)
+        if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->NotifyDataLinks(event, info);
+}
+
+}  // namespace data

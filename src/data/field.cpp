@@ -1,0 +1,99 @@
+#include "data/field.h"
+
+#include <cmath>
+#include <limits>
+
+#include "data/dataset.h"
+
+namespace data {
+
+namespace {
+
+bool OneOf(const QString& text, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+int64_t ToWholeNumber(const Variant& v) {
+    switch (v.type()) {
+        case Variant::Type::Float: {
+            const double d = v.AsFloat();
+            // A fraction would be lost silently by rounding: refuse it instead.
+            if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) >= 9223372036854775808.0)
+                throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.AsString()));
+            return int64_t(d);
+        }
+        case Variant::Type::DateTime:
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.AsString()));
+        default:
+            return v.AsInt64();
+    }
+}
+
+}  // namespace
+
+TField::TField(TDataSet* dataSet, const FieldDef& def, int index) : dataSet_(dataSet), def_(def), index_(index) {}
+
+bool TField::CanModify() const { return !readOnly_ && dataSet_ != nullptr && dataSet_->CanModify(); }
+
+Variant TField::Value() const { return dataSet_ ? dataSet_->ActiveValue(index_) : Variant(); }
+
+void TField::SetValue(const Variant& v) { dataSet_->SetFieldValue(index_, v); }
+
+Variant TField::Coerce(const Variant& v) const {
+    if (v.IsNull()) return v;
+    const bool text = v.type() == Variant::Type::String;
+    // An empty text clears a non-text field, as typing nothing into it does.
+    if (text && def_.type != TFieldType::ftString && def_.type != TFieldType::ftOther && v.AsString().trimmed().isEmpty())
+        return Variant();
+
+    switch (def_.type) {
+        case TFieldType::ftString:
+            return Variant(v.AsString());
+        case TFieldType::ftSmallint:
+        case TFieldType::ftInteger:
+        case TFieldType::ftLargeint: {
+            const int64_t n = ToWholeNumber(v);
+            int64_t lo = std::numeric_limits<int64_t>::min();
+            int64_t hi = std::numeric_limits<int64_t>::max();
+            if (def_.type == TFieldType::ftSmallint) {
+                lo = std::numeric_limits<int16_t>::min();
+                hi = std::numeric_limits<int16_t>::max();
+            } else if (def_.type == TFieldType::ftInteger) {
+                lo = std::numeric_limits<int32_t>::min();
+                hi = std::numeric_limits<int32_t>::max();
+            }
+            if (n < lo || n > hi)
+                throw EConvertError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                                        .arg(n)
+                                        .arg(def_.name)
+                                        .arg(lo)
+                                        .arg(hi));
+            return Variant(n);
+        }
+        case TFieldType::ftFloat:
+            if (v.type() == Variant::Type::Bool || v.type() == Variant::Type::DateTime)
+                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(v.AsString()));
+            return Variant(v.AsFloat());
+        case TFieldType::ftBoolean:
+            if (text) {
+                const QString t = v.AsString().trimmed();
+                if (OneOf(t, {"True", "T", "1"})) return Variant(true);
+                if (OneOf(t, {"False", "F", "0"})) return Variant(false);
+                throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(v.AsString()));
+            }
+            if (v.type() == Variant::Type::DateTime)
+                throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(v.AsString()));
+            return Variant(v.AsBoolean());
+        case TFieldType::ftDateTime:
+            if (v.type() != Variant::Type::DateTime && !text)
+                throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(v.AsString()));
+            return Variant(v.AsDateTime());
+        case TFieldType::ftOther:
+            return v;
+    }
+    return v;
+}
+
+}  // namespace data

@@ -1,0 +1,131 @@
+#include "data/odbc_provider.h"
+
+#include <QHash>
+#include <QSqlIndex>
+#include <QSqlRecord>
+
+#include "data/errors.h"
+#include "data/qt_sql_session.h"
+
+namespace data {
+namespace {
+
+// ODBC SQL type codes (sql.h / sqlext.h).
+enum OdbcType : int {
+    kChar = 1,
+    kNumeric = 2,
+    kDecimal = 3,
+    kInteger = 4,
+    kSmallint = 5,
+    kFloat = 6,
+    kReal = 7,
+    kDouble = 8,
+    kDateTime = 9,
+    kVarchar = 12,
+    kTypeDate = 91,
+    kTypeTimestamp = 93,
+    kLongVarchar = -1,
+    kBigint = -5,
+    kTinyint = -6,
+    kBit = -7,
+    kWChar = -8,
+    kWVarchar = -9,
+    kWLongVarchar = -10,
+};
+
+TFieldType TypeOf(int sqlType) {
+    static const QHash<int, TFieldType> types = {
+        {kChar, TFieldType::ftString},        {kVarchar, TFieldType::ftString},   {kLongVarchar, TFieldType::ftString},
+        {kWChar, TFieldType::ftString},       {kWVarchar, TFieldType::ftString},  {kWLongVarchar, TFieldType::ftString},
+        {kTinyint, TFieldType::ftSmallint},   {kSmallint, TFieldType::ftSmallint}, {kInteger, TFieldType::ftInteger},
+        {kBigint, TFieldType::ftLargeint},    {kNumeric, TFieldType::ftFloat},   {kDecimal, TFieldType::ftFloat},
+        {kFloat, TFieldType::ftFloat},        {kReal, TFieldType::ftFloat},      {kDouble, TFieldType::ftFloat},
+        {kBit, TFieldType::ftBoolean},        {kDateTime, TFieldType::ftDateTime}, {kTypeDate, TFieldType::ftDateTime},
+        {kTypeTimestamp, TFieldType::ftDateTime},
+    };
+    return types.value(sqlType, TFieldType::ftOther);
+}
+
+class OdbcSession : public QtSqlSession {
+public:
+    explicit OdbcSession(const QString& connectionText) : QtSqlSession(QStringLiteral("QODBC")) {
+        QSqlDatabase db = Database();
+        db.setDatabaseName(connectionText);
+        OpenDatabase();
+    }
+
+    std::vector<Variant> CallProcedure(const QString& name, const std::vector<Variant>&, const QStringList&) override {
+        throw EDatabaseError(QStringLiteral("Stored procedure %1 cannot be called on this connection").arg(name));
+    }
+
+    QStringList PrimaryKey(const QString& table) override {
+        QStringList columns;
+        const QSqlIndex index = Database().primaryIndex(table);
+        for (int i = 0; i < index.count(); ++i)
+            columns << index.fieldName(i).toLower();
+        return columns;
+    }
+
+    // The ODBC driver of Qt offers no statement time-out; statements run until they end.
+    void SetCommandTimeout(int) override {}
+
+protected:
+    TFieldType TypeOfColumn(int typeId) const override { return TypeOf(typeId); }
+
+    // One pass over a result is what the SQL Server driver does well.
+    bool ForwardOnlyResults() const override { return true; }
+};
+
+// "server\instance,port" -> its three parts (instance and port may be empty).
+void SplitDataSource(const QString& dataSource, QString& server, QString& instance, QString& port) {
+    QString rest = dataSource.trimmed();
+    const int comma = rest.lastIndexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        port = rest.mid(comma + 1).trimmed();
+        rest = rest.left(comma).trimmed();
+    }
+    const int slash = rest.indexOf(QLatin1Char('\\'));
+    if (slash >= 0) {
+        instance = rest.mid(slash + 1).trimmed();
+        rest = rest.left(slash).trimmed();
+    }
+    server = rest;
+}
+
+}  // namespace
+
+QString OdbcBraced(const QString& value) {
+    return QLatin1Char('{') + QString(value).replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');
+}
+
+QString BuildOdbcConnectionString(const QMap<QString, QString>& params) {
+    QString server, instance, port;
+    SplitDataSource(params.value(QStringLiteral("data source")), server, instance, port);
+    QStringList parts;
+    parts << QStringLiteral("DRIVER={FreeTDS}");
+    // With a port the instance needs no lookup; without one FreeTDS asks the server's
+    // browser service for the instance's port.
+    if (!port.isEmpty() || instance.isEmpty())
+        parts << QStringLiteral("SERVER=") + OdbcBraced(server);
+    else
+        parts << QStringLiteral("SERVER=") + OdbcBraced(server + QLatin1Char('\\') + instance);
+    if (!port.isEmpty())
+        parts << QStringLiteral("PORT=") + OdbcBraced(port);
+    parts << QStringLiteral("DATABASE=") + OdbcBraced(params.value(QStringLiteral("initial catalog")));
+    parts << QStringLiteral("UID=") + OdbcBraced(params.value(QStringLiteral("user id")));
+    parts << QStringLiteral("PWD=") + OdbcBraced(params.value(QStringLiteral("password")));
+    // Without it FreeTDS decodes text by the process locale and Chinese text is lost.
+    parts << QStringLiteral("ClientCharset=UTF-8");
+    parts << QStringLiteral("TDS_Version=auto");
+    return parts.join(QLatin1Char(';'));
+}
+
+std::unique_ptr<Session> OpenOdbcSession(const QString& odbcConnectionString) {
+    return std::make_unique<OdbcSession>(odbcConnectionString);
+}
+
+std::unique_ptr<Session> OpenOdbcSessionFromParams(const QMap<QString, QString>& params) {
+    return OpenOdbcSession(BuildOdbcConnectionString(params));
+}
+
+}  // namespace data

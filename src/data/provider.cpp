@@ -1,0 +1,44 @@
+#include "data/provider.h"
+
+#include <mutex>
+
+#include "data/errors.h"
+#include "data/odbc_provider.h"
+#include "data/pg_provider.h"
+
+namespace data {
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    QMap<QString, ProviderFactory> factories;  // keyed by the lower-case provider name
+
+    Registry() {
+        factories.insert(QStringLiteral("msdasql.1"), &OpenPgSessionFromParams);
+        factories.insert(QStringLiteral("sqloledb.1"), &OpenOdbcSessionFromParams);
+    }
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
+void RegisterProvider(const QString& providerName, ProviderFactory factory) {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    r.factories.insert(providerName.trimmed().toLower(), std::move(factory));
+}
+
+ProviderFactory FindProvider(const QString& providerName) {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.factories.constFind(providerName.trimmed().toLower());
+    if (it == r.factories.constEnd())
+        throw EDatabaseError(QStringLiteral("Provider cannot be found. It may not be properly installed."));
+    return *it;
+}
+
+}  // namespace data

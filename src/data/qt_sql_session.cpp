@@ -1,0 +1,160 @@
+#include "data/qt_sql_session.h"
+
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <atomic>
+
+#include "data/errors.h"
+
+namespace data {
+namespace {
+
+QString UniqueConnectionName(const QString& driverType) {
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("mig-%1-%2").arg(driverType).arg(++counter);
+}
+
+// Plain row changes keep every table's shape; anything else (DDL, a procedure call that
+// may run DDL) can change it.
+bool IsPlainDml(const QString& sql) {
+    const QString text = sql.trimmed();
+    qsizetype n = 0;
+    while (n < text.size() && text[n].isLetter())
+        ++n;
+    const QString head = text.left(n).toLower();
+    return head == QLatin1String("insert") || head == QLatin1String("update") || head == QLatin1String("delete") ||
+           head == QLatin1String("select") || head == QLatin1String("with");
+}
+
+}  // namespace
+
+QtSqlSession::QtSqlSession(const QString& driverType) : connectionName_(UniqueConnectionName(driverType)) {
+    if (!QSqlDatabase::isDriverAvailable(driverType))
+        throw EDatabaseError(QStringLiteral("Database driver %1 is not available").arg(driverType));
+    QSqlDatabase::addDatabase(driverType, connectionName_);
+}
+
+QtSqlSession::~QtSqlSession() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase QtSqlSession::Database() const { return QSqlDatabase::database(connectionName_, false); }
+
+QString QtSqlSession::DriverMessage(const QSqlError& error) {
+    const QString text = error.databaseText();
+    return text.isEmpty() ? error.text() : text;
+}
+
+void QtSqlSession::Raise(const QSqlError& error) { throw EDatabaseError(DriverMessage(error)); }
+
+void QtSqlSession::OpenDatabase() {
+    QSqlDatabase db = Database();
+    if (!db.open())
+        Raise(db.lastError());
+}
+
+QSqlQuery QtSqlSession::Run(const QString& sql) {
+    QSqlQuery q(Database());
+    q.setForwardOnly(ForwardOnlyResults());
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.exec(sql))
+        Raise(q.lastError());
+    return q;
+}
+
+QSqlQuery QtSqlSession::RunBound(const QString& sql, const std::vector<Variant>& params) {
+    QSqlQuery q(Database());
+    q.setForwardOnly(ForwardOnlyResults());
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.prepare(sql))
+        Raise(q.lastError());
+    for (const Variant& v : params)
+        q.addBindValue(BindValue(v));
+    if (!q.exec())
+        Raise(q.lastError());
+    return q;
+}
+
+void QtSqlSession::Query(const QString& sql, std::vector<FieldDef>& defs, std::vector<Record>& rows) {
+    defs.clear();
+    rows.clear();
+    {
+        QSqlQuery q = Run(sql);
+        const QSqlRecord rec = q.record();
+        const int n = rec.count();
+        defs.reserve(n);
+        for (int i = 0; i < n; ++i)
+            defs.push_back(Describe(rec.field(i)));
+        while (q.next()) {
+            Record r;
+            r.values.reserve(n);
+            for (int i = 0; i < n; ++i)
+                r.values.push_back(Variant::FromQVariant(q.value(i)));
+            rows.push_back(std::move(r));
+        }
+        if (q.lastError().isValid())
+            Raise(q.lastError());
+    }
+    AfterCommand(sql);
+    ResolveBaseColumns(defs);
+}
+
+int QtSqlSession::Execute(const QString& sql) {
+    int affected = Run(sql).numRowsAffected();
+    AfterCommand(sql);
+    return affected;
+}
+
+int QtSqlSession::ExecuteParams(const QString& sql, const std::vector<Variant>& params) {
+    int affected = RunBound(sql, params).numRowsAffected();
+    AfterCommand(sql);
+    return affected;
+}
+
+FieldDef QtSqlSession::Describe(const QSqlField& field) const {
+    FieldDef d;
+    d.name = field.name();
+    d.type = TypeOfColumn(field.typeID());
+    d.size = (d.type == TFieldType::ftString && field.length() > 0) ? field.length() : 0;
+    d.baseTable = field.tableName();
+    return d;
+}
+
+void QtSqlSession::AfterCommand(const QString& sql) {
+    if (!IsPlainDml(sql))
+        SchemaMayHaveChanged();
+}
+
+void QtSqlSession::ResolveBaseColumns(std::vector<FieldDef>& defs) {
+    for (FieldDef& d : defs)
+        if (!d.baseTable.isEmpty() && d.baseColumn.isEmpty())
+            d.baseColumn = d.name;
+}
+
+void QtSqlSession::BeginTrans() {
+    QSqlDatabase db = Database();
+    if (!db.transaction())
+        Raise(db.lastError());
+}
+
+void QtSqlSession::CommitTrans() {
+    QSqlDatabase db = Database();
+    if (!db.commit())
+        Raise(db.lastError());
+}
+
+void QtSqlSession::RollbackTrans() {
+    QSqlDatabase db = Database();
+    if (!db.rollback())
+        Raise(db.lastError());
+}
+
+QString QtSqlSession::QuoteIdentifier(const QString& name) const {
+    return Database().driver()->escapeIdentifier(name, QSqlDriver::FieldName);
+}
+
+}  // namespace data

@@ -1,0 +1,62 @@
+#pragma once
+// The part of a session that both drivers share: a Qt SQL connection of its own (a unique
+// connection name, removed when the session ends), whole-result reads, commands, bound
+// statements and transactions. Every driver failure becomes an EDatabaseError carrying
+// the driver's own message.
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+#include "data/provider.h"
+
+namespace data {
+
+class QtSqlSession : public Session {
+public:
+    ~QtSqlSession() override;
+
+    void Query(const QString& sql, std::vector<FieldDef>& defs, std::vector<Record>& rows) override;
+    int Execute(const QString& sql) override;
+    int ExecuteParams(const QString& sql, const std::vector<Variant>& params) override;
+    void BeginTrans() override;
+    void CommitTrans() override;
+    void RollbackTrans() override;
+    QString QuoteIdentifier(const QString& name) const override;
+
+    // The message of a driver error as the driver wrote it.
+    static QString DriverMessage(const QSqlError& error);
+    [[noreturn]] static void Raise(const QSqlError& error);
+
+protected:
+    // Registers a connection of the given Qt driver under a name no other session uses.
+    explicit QtSqlSession(const QString& driverType);
+    QSqlDatabase Database() const;
+    // Opens the connection the subclass has set up; raises with the driver's message.
+    void OpenDatabase();
+    // Runs a statement to its end; raises on failure.
+    QSqlQuery Run(const QString& sql);
+    QSqlQuery RunBound(const QString& sql, const std::vector<Variant>& params);
+
+    // The type class of a driver's column type code (QSqlField::typeID()).
+    virtual TFieldType TypeOfColumn(int typeId) const = 0;
+    // Settles the base table and column of each described column (after the rows are read,
+    // so the connection is free for catalogue queries).
+    virtual void ResolveBaseColumns(std::vector<FieldDef>& defs);
+    // A value as it is bound into a statement.
+    virtual QVariant BindValue(const Variant& v) const { return v.ToQVariant(); }
+    // Called after a command that may have changed table shapes (anything but plain DML).
+    virtual void SchemaMayHaveChanged() {}
+    // Whether results are read in one pass only (a driver without scrollable results).
+    virtual bool ForwardOnlyResults() const { return false; }
+
+private:
+    // What a result column is, from the driver's description of it; the base table is the
+    // one the driver names (none for an expression).
+    FieldDef Describe(const QSqlField& field) const;
+    void AfterCommand(const QString& sql);
+
+    QString connectionName_;
+};
+
+}  // namespace data

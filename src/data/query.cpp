@@ -1,0 +1,296 @@
+#include "data/query.h"
+
+#include <QStringList>
+
+#include "data/errors.h"
+
+namespace data {
+namespace {
+
+// PostgreSQL takes at most 65535 bound values per statement; stay well below.
+constexpr int kMaxParamsPerStatement = 30000;
+
+QString Placeholders(int n) {
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+struct SuppressGuard {
+    bool& flag;
+    explicit SuppressGuard(bool& f) : flag(f) { flag = true; }
+    ~SuppressGuard() { flag = false; }
+};
+
+}  // namespace
+
+TADOQuery::TADOQuery(TADOConnection* connection) : connection_(connection) {}
+
+TADOQuery::~TADOQuery() = default;
+
+void TADOQuery::SetConnection(TADOConnection* c) {
+    Close();
+    connection_ = c;
+}
+
+void TADOQuery::SetSQL(const QString& sql) {
+    Close();
+    sql_ = sql;
+}
+
+void TADOQuery::SetLockType(TADOLockType t) {
+    if (Active())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+    lockType_ = t;
+}
+
+Session& TADOQuery::OpenSession() const {
+    if (!connection_)
+        throw EDatabaseError(QStringLiteral("Missing Connection or ConnectionString"));
+    if (!connection_->Connected())
+        connection_->Open();
+    return connection_->GetSession();
+}
+
+int TADOQuery::ExecSQL() { return OpenSession().Execute(sql_); }
+
+void TADOQuery::InternalOpen() {
+    std::vector<FieldDef> defs;
+    std::vector<Record> rows;
+    OpenSession().Query(sql_, defs, rows);
+    ClearFields();
+    for (const FieldDef& d : defs)
+        AddField(d);
+    for (Record& r : rows)
+        LoadRow(std::move(r));
+    pending_.clear();
+}
+
+void TADOQuery::InternalClose() { pending_.clear(); }
+
+void TADOQuery::InternalPost(const Record& newValues, const Record* old, const std::vector<bool>& assigned,
+                             bool inserting) {
+    if (suppressWrites_)
+        return;
+    PendingPost p{inserting ? PostKind::Insert : PostKind::Update, newValues, assigned, old ? *old : Record{}};
+    if (lockType_ == TADOLockType::ltBatchOptimistic)
+        pending_.push_back(std::move(p));
+    else
+        WriteRow(p);
+}
+
+void TADOQuery::InternalDelete(const Record& record) {
+    if (suppressWrites_)
+        return;
+    PendingPost p{PostKind::Delete, record, {}, {}};
+    if (lockType_ == TADOLockType::ltBatchOptimistic)
+        pending_.push_back(std::move(p));
+    else
+        WriteRow(p);
+}
+
+// The table a posted row belongs to: that of the first column that has one.
+QString TADOQuery::WriteTable() const {
+    for (int i = 0; i < FieldCount(); ++i)
+        if (!Fields(i)->Computed())
+            return Fields(i)->BaseTable();
+    throw EDatabaseError(QStringLiteral("Insufficient base table information for updating or refreshing."));
+}
+
+std::vector<int> TADOQuery::AssignedColumns(const QString& table, const PendingPost& p) const {
+    std::vector<int> columns;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TField* f = Fields(i);
+        if (!f->Computed() && f->BaseTable().compare(table, Qt::CaseInsensitive) == 0 && size_t(i) < p.assigned.size() &&
+            p.assigned[i])
+            columns.push_back(i);
+    }
+    return columns;
+}
+
+std::vector<int> TADOQuery::KeyColumns(const QString& table) const {
+    const QStringList key = OpenSession().PrimaryKey(table);
+    std::vector<int> columns;
+    for (const QString& k : key) {
+        int found = -1;
+        for (int i = 0; i < FieldCount() && found < 0; ++i) {
+            const TField* f = Fields(i);
+            if (!f->Computed() && f->BaseTable().compare(table, Qt::CaseInsensitive) == 0 &&
+                f->BaseColumn().compare(k, Qt::CaseInsensitive) == 0)
+                found = i;
+        }
+        if (found < 0)
+            break;
+        columns.push_back(found);
+    }
+    if (key.isEmpty() || columns.size() != size_t(key.size()))
+        throw EDatabaseError(QStringLiteral("Insufficient key column information for updating or refreshing."));
+    return columns;
+}
+
+TADOQuery::Statement TADOQuery::InsertStatement(const QString& table, const std::vector<int>& columns,
+                                                const std::vector<const PendingPost*>& rows) const {
+    Session& s = connection_->GetSession();
+    Statement st;
+    if (columns.empty()) {
+        // Every column takes its default; one statement per row.
+        st.sql = QStringLiteral("insert into %1 default values").arg(s.QuoteIdentifier(table));
+        return st;
+    }
+    QStringList names;
+    for (int c : columns)
+        names << s.QuoteIdentifier(Fields(c)->BaseColumn());
+    QStringList tuples;
+    const QString tuple = Placeholders(int(columns.size()));
+    for (const PendingPost* r : rows) {
+        tuples << tuple;
+        for (int c : columns)
+            st.params.push_back(r->values.values[c]);
+    }
+    st.sql = QStringLiteral("insert into %1 (%2) values %3")
+                 .arg(s.QuoteIdentifier(table), names.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')));
+    return st;
+}
+
+void TADOQuery::WriteRow(const PendingPost& p) {
+    Session& s = OpenSession();
+    const QString table = WriteTable();
+    if (p.kind == PostKind::Insert) {
+        const Statement st = InsertStatement(table, AssignedColumns(table, p), {&p});
+        s.ExecuteParams(st.sql, st.params);
+        return;
+    }
+    const std::vector<int> key = KeyColumns(table);
+    Statement st;
+    QString verb;
+    if (p.kind == PostKind::Update) {
+        const std::vector<int> columns = AssignedColumns(table, p);
+        if (columns.empty())
+            return;
+        QStringList sets;
+        for (int c : columns) {
+            sets << s.QuoteIdentifier(Fields(c)->BaseColumn()) + QStringLiteral(" = ?");
+            st.params.push_back(p.values.values[c]);
+        }
+        st.sql = QStringLiteral("update %1 set %2").arg(s.QuoteIdentifier(table), sets.join(QStringLiteral(", ")));
+        verb = QStringLiteral("updating");
+    } else {
+        st.sql = QStringLiteral("delete from %1").arg(s.QuoteIdentifier(table));
+        verb = QStringLiteral("deleting");
+    }
+    // The row is found by the key it had when it was read.
+    const Record& keyed = p.kind == PostKind::Update ? p.old : p.values;
+    QStringList where;
+    for (int c : key) {
+        where << s.QuoteIdentifier(Fields(c)->BaseColumn()) + QStringLiteral(" = ?");
+        st.params.push_back(keyed.values[c]);
+    }
+    st.sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    if (s.ExecuteParams(st.sql, st.params) == 0)
+        throw EDatabaseError(
+            QStringLiteral("Row cannot be located for %1. Some values may have been changed since it was last read.")
+                .arg(verb));
+}
+
+// Runs of inserts with the same columns go out as one multi-row INSERT; everything else
+// goes row by row, in the order it was posted.
+void TADOQuery::WriteBatch(const std::vector<PendingPost>& posts) {
+    if (posts.empty())
+        return;
+    Session& s = OpenSession();
+    const QString table = WriteTable();
+    size_t i = 0;
+    while (i < posts.size()) {
+        if (posts[i].kind != PostKind::Insert) {
+            WriteRow(posts[i++]);
+            continue;
+        }
+        const std::vector<int> columns = AssignedColumns(table, posts[i]);
+        const size_t perRow = std::max<size_t>(columns.size(), 1);
+        std::vector<const PendingPost*> run{&posts[i++]};
+        while (!columns.empty() && i < posts.size() && posts[i].kind == PostKind::Insert &&
+               AssignedColumns(table, posts[i]) == columns && (run.size() + 1) * perRow <= kMaxParamsPerStatement)
+            run.push_back(&posts[i++]);
+        const Statement st = InsertStatement(table, columns, run);
+        s.ExecuteParams(st.sql, st.params);
+    }
+}
+
+void TADOQuery::UpdateBatch() {
+    CheckActive();
+    CheckBrowseMode();
+    std::vector<PendingPost> posts = std::move(pending_);
+    pending_.clear();
+    try {
+        WriteBatch(posts);
+    } catch (...) {
+        // Still pending: the caller rolls its transaction back and cancels the batch.
+        pending_ = std::move(posts);
+        throw;
+    }
+}
+
+void TADOQuery::CancelBatch() {
+    if (!Active()) {
+        pending_.clear();
+        return;
+    }
+    if (State() == TDataSetState::dsEdit || State() == TDataSetState::dsInsert)
+        Cancel();
+    std::vector<PendingPost> posts = std::move(pending_);
+    pending_.clear();
+    SuppressGuard guard(suppressWrites_);
+    DisableControls();
+    try {
+        for (auto it = posts.rbegin(); it != posts.rend(); ++it)
+            UndoInDataSet(*it);
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+    First();
+}
+
+int TADOQuery::PendingUpdates() const { return int(pending_.size()); }
+
+void TADOQuery::UndoInDataSet(const PendingPost& p) {
+    switch (p.kind) {
+    case PostKind::Insert:
+        if (int recNo = FindRecord(p.values)) {
+            SetRecNo(recNo);
+            Delete();
+        }
+        break;
+    case PostKind::Update:
+        if (int recNo = FindRecord(p.values)) {
+            SetRecNo(recNo);
+            Edit();
+            for (int i = 0; i < FieldCount(); ++i)
+                SetFieldValue(i, p.old.values[i]);
+            Post();
+        }
+        break;
+    case PostKind::Delete:
+        Append();
+        for (int i = 0; i < FieldCount(); ++i)
+            SetFieldValue(i, p.values.values[i]);
+        Post();
+        break;
+    }
+}
+
+int TADOQuery::FindRecord(const Record& r) {
+    for (int recNo = RecordCount(); recNo >= 1; --recNo) {
+        SetRecNo(recNo);
+        bool same = true;
+        for (int i = 0; i < FieldCount() && same; ++i)
+            same = Fields(i)->Value() == r.values[i];
+        if (same)
+            return recNo;
+    }
+    return 0;
+}
+
+}  // namespace data

@@ -1,0 +1,187 @@
+#pragma once
+// The grid base: a scroll area that lays out rows and columns of given sizes, keeps a current
+// cell and a selection, paints by calling DrawCell for every visible cell, and turns Qt's
+// input events into the two-phase key handling and the mouse handling a grid is written
+// against. Fixed rows and columns stay in place; the horizontal bar scrolls by whole columns;
+// the vertical bar carries whatever its owner puts into it (SetScrollInfo) and reports the
+// user's actions through VScroll.
+#include <QAbstractScrollArea>
+#include <QPainter>
+#include <vector>
+
+#include "grid/colors.h"
+#include "grid/grid_types.h"
+
+namespace grid {
+
+enum class TGridOption {
+    goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect, goDrawFocusSelected,
+    goRowSizing, goColSizing, goRowMoving, goColMoving, goEditing, goTabs, goRowSelect,
+    goAlwaysShowEditor, goThumbTracking
+};
+using TGridOptions = Flags<TGridOption>;
+
+// Scroll-bar request codes, in the platform's numbering.
+enum TScrollCode { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
+                   SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7 };
+
+struct TScrollInfo {
+    int nMin = 0, nMax = 0, nPage = 0, nPos = 0, nTrackPos = 0;
+    bool operator==(const TScrollInfo&) const = default;
+};
+
+class TCustomGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TCustomGrid(QWidget* parent = nullptr);
+    ~TCustomGrid() override;
+
+    int ColCount() const { return int(colWidths_.size()); }
+    void SetColCount(int n);
+    int RowCount() const { return int(rowHeights_.size()); }
+    void SetRowCount(int n);
+    int FixedCols() const { return fixedCols_; }
+    void SetFixedCols(int n);
+    int FixedRows() const { return fixedRows_; }
+    void SetFixedRows(int n);
+    // -1 hides a column together with its grid line; 0 leaves the line.
+    int ColWidth(int i) const;
+    void SetColWidth(int i, int w);
+    int RowHeights(int i) const;
+    void SetRowHeights(int i, int h);
+    int DefaultColWidth() const { return defaultColWidth_; }
+    void SetDefaultColWidth(int w);
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    // Like the platform: every row takes the new height.
+    void SetDefaultRowHeight(int h);
+    int GridLineWidth() const { return gridLineWidth_; }
+    TGridOptions GridOptions() const { return gridOptions_; }
+    void SetGridOptions(TGridOptions o);
+
+    int Col() const { return current_.X; }
+    virtual void SetCol(int c);
+    int Row() const { return current_.Y; }
+    void SetRow(int r);
+    TGridRect Selection() const;
+    int LeftCol() const { return leftCol_; }
+    void SetLeftCol(int c);
+    int TopRow() const { return topRow_; }
+    void SetTopRow(int r);
+
+    TRect CellRect(int col, int row) const;
+    TRect BoxRect(int left, int top, int right, int bottom) const;
+    TGridCoord MouseCoord(int x, int y) const;
+    int VisibleRowCount() const;
+    int VisibleColCount() const;
+    int GridWidth() const;
+    int GridHeight() const;
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    void InvalidateCell(int col, int row);
+    void InvalidateRow(int row);
+    void InvalidateCol(int col);
+    void InvalidateGrid();
+    void InvalidateTRect(const TRect& r);
+
+    TColor Color() const { return color_; }
+    void SetColor(TColor c);
+    TColor FixedColor() const { return fixedColor_; }
+    void SetFixedColor(TColor c);
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle s);
+
+    // The vertical bar in the platform's terms (range min..max with a page).
+    TScrollInfo GetScrollInfo() const;
+    void SetScrollInfo(const TScrollInfo& info);
+
+    // The editor is hosted by later stages; the base keeps only the mode flag.
+    bool EditorMode() const { return editorMode_; }
+    virtual void SetEditorMode(bool v) { editorMode_ = v; }
+    virtual void ShowEditor() {}
+    virtual void HideEditor() {}
+    virtual void InvalidateEditor() {}
+
+    // The painter of the paint cycle under way; null outside painting.
+    QPainter* Canvas() const { return canvas_; }
+
+protected:
+    virtual void DrawCell(int col, int row, TRect rect, TGridDrawState state) = 0;
+    virtual void Paint();
+    virtual bool SelectCell(int col, int row);
+    void MoveColRow(int col, int row, bool moveAnchor, bool show);
+    virtual void TopLeftChanged() {}
+    virtual void ColWidthsChanged() {}
+    virtual void RowHeightsChanged() {}
+
+    // Key handling in two phases: KeyDown, then the character (WMChar) unless KeyDown
+    // called KillMessage, as the platform delivers a key-down and then its character.
+    virtual void KeyDown(int& key, TShiftState shift);
+    virtual void KeyUp(int& key, TShiftState shift);
+    virtual void WMChar(QChar ch, TShiftState shift);
+    virtual void KeyPress(QChar& key);
+    void KillMessage() { charKilled_ = true; }
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void DblClick() {}
+    virtual bool DoMouseWheelDown(TShiftState shift, QPoint pos);
+    virtual bool DoMouseWheelUp(TShiftState shift, QPoint pos);
+    virtual void VScroll(int code, int pos);
+    virtual void Resized() {}
+    virtual void FocusEntered() {}
+    virtual void FocusLeaving() {}
+
+    // Qt side.
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    int ColExtent(int c) const;
+    int RowExtent(int r) const;
+    int LineWidthV(int c) const;
+    int LineWidthH(int r) const;
+    int FixedWidth() const;
+    int FixedHeight() const;
+    std::vector<int> VisibleCols() const;
+    std::vector<int> VisibleRows() const;
+    void ClampInView();
+    void UpdateHorzRange();
+    void OnVertAction(int action);
+    void OnVertReleased();
+    void PaintLines(QPainter& p, int col, int row, const TRect& r);
+
+    std::vector<int> colWidths_;
+    std::vector<int> rowHeights_;
+    int fixedCols_ = 1;
+    int fixedRows_ = 1;
+    int defaultColWidth_ = 64;
+    int defaultRowHeight_ = 24;
+    int gridLineWidth_ = 1;
+    TGridOptions gridOptions_;
+    TGridCoord current_{1, 1};
+    TGridCoord anchor_{1, 1};
+    int leftCol_ = 1;
+    int topRow_ = 1;
+    TColor color_ = clWindow;
+    TColor fixedColor_ = clBtnFace;
+    TScrollStyle scrollBars_ = TScrollStyle::ssBoth;
+    TScrollInfo vertInfo_;
+    bool editorMode_ = false;
+    bool charKilled_ = false;
+    bool settingHorz_ = false;
+    QPainter* canvas_ = nullptr;
+};
+
+}  // namespace grid

@@ -1,0 +1,147 @@
+// The boundary between Qt's events and the grid's handlers. Qt delivers one key event where
+// the platform delivered a key-down and then a character; the adapter runs both phases here.
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "grid/custom_grid.h"
+#include "grid/grid_errors.h"
+
+namespace grid {
+
+namespace {
+
+int VirtualKey(const QKeyEvent* e) {
+    const int k = e->key();
+    switch (k) {
+    case Qt::Key_Backspace: return vk::VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return vk::VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vk::VK_RETURN;
+    case Qt::Key_Shift: return vk::VK_SHIFT;
+    case Qt::Key_Control: return vk::VK_CONTROL;
+    case Qt::Key_Alt: return vk::VK_MENU;
+    case Qt::Key_Escape: return vk::VK_ESCAPE;
+    case Qt::Key_Space: return vk::VK_SPACE;
+    case Qt::Key_PageUp: return vk::VK_PRIOR;
+    case Qt::Key_PageDown: return vk::VK_NEXT;
+    case Qt::Key_End: return vk::VK_END;
+    case Qt::Key_Home: return vk::VK_HOME;
+    case Qt::Key_Left: return vk::VK_LEFT;
+    case Qt::Key_Up: return vk::VK_UP;
+    case Qt::Key_Right: return vk::VK_RIGHT;
+    case Qt::Key_Down: return vk::VK_DOWN;
+    case Qt::Key_Insert: return vk::VK_INSERT;
+    case Qt::Key_Delete: return vk::VK_DELETE;
+    case Qt::Key_F2: return vk::VK_F2;
+    default: break;
+    }
+    if ((k >= Qt::Key_0 && k <= Qt::Key_9) || (k >= Qt::Key_A && k <= Qt::Key_Z)) return k;
+    return 0;
+}
+
+TShiftState ShiftFrom(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton) {
+    TShiftState s;
+    if (m & Qt::ShiftModifier) s.Include(TShiftStateItem::ssShift);
+    if (m & Qt::ControlModifier) s.Include(TShiftStateItem::ssCtrl);
+    if (m & Qt::AltModifier) s.Include(TShiftStateItem::ssAlt);
+    if (b & Qt::LeftButton) s.Include(TShiftStateItem::ssLeft);
+    if (b & Qt::RightButton) s.Include(TShiftStateItem::ssRight);
+    if (b & Qt::MiddleButton) s.Include(TShiftStateItem::ssMiddle);
+    return s;
+}
+
+TMouseButton ButtonFrom(Qt::MouseButton b) {
+    if (b == Qt::RightButton) return TMouseButton::mbRight;
+    if (b == Qt::MiddleButton) return TMouseButton::mbMiddle;
+    return TMouseButton::mbLeft;
+}
+
+}  // namespace
+
+void TCustomGrid::KeyDown(int&, TShiftState) {}
+void TCustomGrid::KeyUp(int&, TShiftState) {}
+void TCustomGrid::KeyPress(QChar&) {}
+void TCustomGrid::WMChar(QChar ch, TShiftState) { KeyPress(ch); }
+void TCustomGrid::MouseDown(TMouseButton, TShiftState, int, int) {}
+void TCustomGrid::MouseMove(TShiftState, int, int) {}
+void TCustomGrid::MouseUp(TMouseButton, TShiftState, int, int) {}
+bool TCustomGrid::DoMouseWheelDown(TShiftState, QPoint) { return false; }
+bool TCustomGrid::DoMouseWheelUp(TShiftState, QPoint) { return false; }
+
+void TCustomGrid::keyPressEvent(QKeyEvent* e) {
+    const TShiftState shift = ShiftFrom(e->modifiers());
+    Guarded([&] {
+        charKilled_ = false;
+        int key = VirtualKey(e);
+        if (key != 0) KeyDown(key, shift);
+        // The character follows the key-down even when the key-down consumed the key.
+        const QString text = e->text();
+        if (!charKilled_ && !text.isEmpty()) WMChar(text.at(0), shift);
+    });
+    e->accept();
+}
+
+void TCustomGrid::keyReleaseEvent(QKeyEvent* e) {
+    Guarded([&] {
+        int key = VirtualKey(e);
+        if (key != 0) KeyUp(key, ShiftFrom(e->modifiers()));
+    });
+    e->accept();
+}
+
+void TCustomGrid::mousePressEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    Guarded([&] { MouseDown(ButtonFrom(e->button()), ShiftFrom(e->modifiers(), e->buttons()), p.x(), p.y()); });
+}
+
+void TCustomGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    TShiftState shift = ShiftFrom(e->modifiers(), e->buttons());
+    shift.Include(TShiftStateItem::ssDouble);
+    Guarded([&] { MouseDown(ButtonFrom(e->button()), shift, p.x(), p.y()); });
+}
+
+void TCustomGrid::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    Guarded([&] { MouseMove(ShiftFrom(e->modifiers(), e->buttons()), p.x(), p.y()); });
+}
+
+void TCustomGrid::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    Guarded([&] { MouseUp(ButtonFrom(e->button()), ShiftFrom(e->modifiers(), e->buttons()), p.x(), p.y()); });
+}
+
+void TCustomGrid::wheelEvent(QWheelEvent* e) {
+    const int steps = e->angleDelta().y() / 120;
+    const TShiftState shift = ShiftFrom(e->modifiers(), e->buttons());
+    const QPoint pos = e->position().toPoint();
+    Guarded([&] {
+        for (int i = 0; i < std::abs(steps); ++i) {
+            if (steps < 0) DoMouseWheelDown(shift, pos);
+            else DoMouseWheelUp(shift, pos);
+        }
+    });
+    e->accept();
+}
+
+void TCustomGrid::focusInEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusInEvent(e);
+    Guarded([&] { FocusEntered(); });
+    InvalidateGrid();
+}
+
+void TCustomGrid::focusOutEvent(QFocusEvent* e) {
+    Guarded([&] { FocusLeaving(); });
+    QAbstractScrollArea::focusOutEvent(e);
+    InvalidateGrid();
+}
+
+bool TCustomGrid::focusNextPrevChild(bool next) {
+    // With Tab moving between cells the grid keeps the Tab key for itself.
+    if (gridOptions_.Has(TGridOption::goTabs)) return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+}  // namespace grid

@@ -1,0 +1,407 @@
+#include "grid/kest_column.h"
+
+#include <QFontMetrics>
+
+#include "data/dataset.h"
+#include "grid/grid_errors.h"
+#include "grid/kest_columns.h"
+#include "grid/kest_db_grid.h"
+
+namespace grid {
+
+using CV = TKestColumnValue;
+
+void TKestColumn::Construct(TKestDBGridColumns* collection) {
+    collection_ = collection;
+    TKestCustomDBGrid* g = collection->Grid();
+    if (g) g->BeginLayout();
+    try {
+        collection->InsertItem(this);
+        dropDownRows_ = 7;
+        buttonStyle_ = TKestColumnButtonStyle::cbsAuto;
+        font_ = DefaultFont();
+        title_.reset(CreateTitle());
+        autoFitColWidth_ = true;
+        initWidth_ = Width();
+        visible_ = true;
+        notInKeyListIndex_ = -1;
+        increment_ = 1.0L;
+        collection->Changed(nullptr);
+    } catch (...) {
+        if (g) g->EndLayout();
+        throw;
+    }
+    if (g) g->EndLayout();
+}
+
+TKestColumn::~TKestColumn() = default;
+
+TKestColumnTitle* TKestColumn::CreateTitle() { return new TKestColumnTitle(this); }
+
+TKestCustomDBGrid* TKestColumn::Grid() const { return collection_ ? collection_->Grid() : nullptr; }
+
+int TKestColumn::Index() const { return collection_ ? collection_->IndexOf(this) : -1; }
+
+void TKestColumn::SetIndex(int i) {
+    if (collection_) collection_->Move(Index(), i);
+}
+
+QString TKestColumn::DisplayName() const {
+    return fieldName_.isEmpty() ? QStringLiteral("TKestColumn") : fieldName_;
+}
+
+void TKestColumn::Changed(bool all) {
+    if (collection_) collection_->Changed(all ? nullptr : this);
+}
+
+// ---- field binding ----------------------------------------------------------------------------
+
+data::TField* TKestColumn::Field() const {
+    TKestCustomDBGrid* g = Grid();
+    if (!field_ && !fieldName_.isEmpty() && g) {
+        data::TDataSet* ds = g->DataLink()->DataSet();
+        // A closed data set has no fields to bind yet.
+        if (ds && ds->Active()) {
+            if (data::TField* f = ds->FindField(fieldName_)) {
+                field_ = f;
+                fieldName_ = f->FieldName();
+            }
+        }
+    }
+    return field_;
+}
+
+void TKestColumn::SetField(data::TField* f) {
+    if (f == field_) return;
+    field_ = f;
+    if (f) fieldName_ = f->FieldName();
+    Changed(false);
+}
+
+void TKestColumn::SetFieldName(const QString& name) {
+    data::TField* f = nullptr;
+    TKestCustomDBGrid* g = Grid();
+    if (g && g->DataLink()->DataSet() && !g->IsLoading() && !name.isEmpty() && g->DataLink()->DataSet()->Active())
+        f = g->DataLink()->DataSet()->FindField(name);
+    fieldName_ = name;
+    field_ = nullptr;
+    SetField(f);
+    initWidth_ = Width();
+    Changed(false);
+}
+
+// ---- look ----------------------------------------------------------------------------------------
+
+TAlignment TKestColumn::DefaultAlignment() const {
+    data::TField* f = Field();
+    if (!f) return TAlignment::taLeftJustify;
+    switch (f->DataType()) {
+    case data::TFieldType::ftSmallint:
+    case data::TFieldType::ftInteger:
+    case data::TFieldType::ftLargeint:
+    case data::TFieldType::ftFloat: return TAlignment::taRightJustify;
+    default: return TAlignment::taLeftJustify;
+    }
+}
+
+TAlignment TKestColumn::Alignment() const { return assigned_.Has(CV::cvAlignment) ? alignment_ : DefaultAlignment(); }
+
+void TKestColumn::SetAlignment(TAlignment a) {
+    if (StoreExplicit(alignment_, a, CV::cvAlignment)) Changed(false);
+}
+
+TColor TKestColumn::DefaultColor() const {
+    TKestCustomDBGrid* g = Grid();
+    return g ? g->Color() : clWindow;
+}
+
+TColor TKestColumn::Color() const { return assigned_.Has(CV::cvColor) ? color_ : DefaultColor(); }
+
+void TKestColumn::SetColor(TColor c) {
+    if (StoreExplicit(color_, c, CV::cvColor)) Changed(false);
+}
+
+QFont TKestColumn::DefaultFont() const {
+    TKestCustomDBGrid* g = Grid();
+    return g ? g->font() : font_;
+}
+
+QFont TKestColumn::Font() const { return assigned_.Has(CV::cvFont) ? font_ : DefaultFont(); }
+
+void TKestColumn::SetFont(const QFont& f) {
+    font_ = f;
+    FontChanged();
+}
+
+int TKestColumn::FontPointSize() const {
+    const QFont f = Font();
+    if (f.pointSize() > 0) return f.pointSize();
+    // A pixel-sized font: points at 96 dots per inch, as the platform rounds them.
+    return (f.pixelSize() * 72 + 48) / 96;
+}
+
+void TKestColumn::FontChanged() {
+    assigned_.Include(CV::cvFont);
+    title_->RefreshDefaultFont();
+    if (displayStyle_ == TKestDisplayStyle::dsMoney) SetWidth(FontPointSize() * moneyColCount_);
+    Changed(false);
+    if (TKestCustomDBGrid* g = Grid()) g->InvalidateGrid();
+}
+
+void TKestColumn::RefreshDefaultFont() {
+    if (!assigned_.Has(CV::cvFont)) font_ = DefaultFont();
+    title_->RefreshDefaultFont();
+}
+
+bool TKestColumn::DefaultReadOnly() const {
+    TKestCustomDBGrid* g = Grid();
+    if (g && g->ReadOnly()) return true;
+    data::TField* f = Field();
+    return f ? f->ReadOnly() : false;
+}
+
+bool TKestColumn::ReadOnly() const { return assigned_.Has(CV::cvReadOnly) ? readOnly_ : DefaultReadOnly(); }
+
+void TKestColumn::SetReadOnly(bool v) { StoreExplicit(readOnly_, v, CV::cvReadOnly); }
+
+int TKestColumn::DefaultWidth() const {
+    TKestCustomDBGrid* g = Grid();
+    if (!g) return 64;
+    data::TField* f = Field();
+    if (!f) return g->DefaultColWidth();
+    const QFontMetrics fm(Font());
+    return fm.horizontalAdvance(QLatin1Char('0')) * f->DisplayWidth() + 4;
+}
+
+int TKestColumn::Width() const { return assigned_.Has(CV::cvWidth) ? width_ : DefaultWidth(); }
+
+void TKestColumn::SetWidth(int w) {
+    if (!assigned_.Has(CV::cvWidth) && w == DefaultWidth()) {
+        Changed(false);
+        return;
+    }
+    width_ = w;
+    assigned_.Include(CV::cvWidth);
+    if (maxWidth_ > 0 && width_ > maxWidth_) width_ = maxWidth_;
+    if (width_ < minWidth_) width_ = minWidth_;
+    Changed(false);
+}
+
+int TKestColumn::AllowableWidth(int w) const {
+    if (maxWidth_ > 0 && w > maxWidth_) return maxWidth_;
+    if (minWidth_ > 0 && w < minWidth_) return minWidth_;
+    return w;
+}
+
+void TKestColumn::SetMinWidth(int w) {
+    minWidth_ = w;
+    if (w > 0 && Width() < w) SetWidth(w);
+}
+
+void TKestColumn::SetMaxWidth(int w) {
+    maxWidth_ = w;
+    if (w > 0 && Width() > w) SetWidth(w);
+}
+
+bool TKestColumn::DefaultWordWrap() const {
+    data::TField* f = Field();
+    return Grid() && f && f->DataType() == data::TFieldType::ftString;
+}
+
+bool TKestColumn::WordWrap() const { return assigned_.Has(CV::cvWordWrap) ? wordWrap_ : DefaultWordWrap(); }
+
+void TKestColumn::SetWordWrap(bool v) {
+    TKestCustomDBGrid* g = Grid();
+    if (!assigned_.Has(CV::cvWordWrap) && v == DefaultWordWrap() && (!g || !g->IsLoading())) {
+        Changed(false);
+        return;
+    }
+    wordWrap_ = v;
+    assigned_.Include(CV::cvWordWrap);
+    Changed(false);
+}
+
+void TKestColumn::SetVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    Changed(true);
+}
+
+void TKestColumn::SetButtonStyle(TKestColumnButtonStyle s) {
+    if (s == buttonStyle_) return;
+    buttonStyle_ = s;
+    if (s == TKestColumnButtonStyle::cbsUpDown) dblClickNextValue_ = true;
+    Changed(false);
+}
+
+QStringList& TKestColumn::PickList() {
+    if (!pickList_) pickList_.emplace();
+    return *pickList_;
+}
+
+void TKestColumn::SetPickList(const QStringList* lines) {
+    if (!lines) pickList_.reset();
+    else pickList_ = *lines;
+}
+
+QStringList& TKestColumn::KeyList() {
+    if (!keyList_) keyList_.emplace();
+    return *keyList_;
+}
+
+void TKestColumn::SetKeyList(const QStringList* lines) {
+    if (!lines) {
+        keyList_.reset();
+        return;
+    }
+    keyList_ = *lines;
+    if (TKestCustomDBGrid* g = Grid()) g->InvalidateGrid();
+}
+
+void TKestColumn::SetNotInKeyListIndex(int i) {
+    if (i == notInKeyListIndex_) return;
+    notInKeyListIndex_ = i;
+    if (TKestCustomDBGrid* g = Grid()) g->InvalidateGrid();
+}
+
+bool TKestColumn::AutoFitColWidth() const {
+    return displayStyle_ != TKestDisplayStyle::dsMoney && autoFitColWidth_;
+}
+
+void TKestColumn::SetAutoFitColWidth(bool v) {
+    autoFitColWidth_ = v;
+    TKestCustomDBGrid* g = Grid();
+    if (g && g->AutoFitColWidths() && !g->IsLoading() && !g->IsDesigning())
+        SetWidth(displayStyle_ == TKestDisplayStyle::dsMoney ? FontPointSize() * moneyColCount_ : initWidth_);
+    Changed(false);
+}
+
+void TKestColumn::SetEndEllipsis(bool v) {
+    endEllipsis_ = v;
+    Changed(false);
+}
+
+void TKestColumn::SetDropDownWidth(int w) {
+    if (w == dropDownWidth_) return;
+    dropDownWidth_ = w;
+    Changed(false);
+}
+
+void TKestColumn::SetAlwaysShowEditor(bool v) {
+    if (v == alwaysShowEditor_) return;
+    alwaysShowEditor_ = v;
+    Changed(false);
+}
+
+void TKestColumn::SetAutoDropDown(bool v) {
+    if (v == autoDropDown_) return;
+    autoDropDown_ = v;
+    Changed(false);
+}
+
+void TKestColumn::SetShowCalcValue(bool v) {
+    if (v && calcType_ == TKestCalcType::ctNone)
+        RaiseGridError(QStringLiteral("此网格列的CalcType必须指定一个计算类型(CalcType)。"));
+    if (v == showCalcValue_) return;
+    showCalcValue_ = v;
+    if (TKestCustomDBGrid* g = Grid()) g->InvalidateFooter();
+}
+
+void TKestColumn::SetDisplayStyle(TKestDisplayStyle s) {
+    if (s == displayStyle_) return;
+    displayStyle_ = s;
+    switch (s) {
+    case TKestDisplayStyle::dsNormal:
+    case TKestDisplayStyle::dsProgressBar: SetWidth(DefaultWidth()); break;
+    case TKestDisplayStyle::dsMoney:
+        SetWidth(FontPointSize() * moneyColCount_);
+        autoFitColWidth_ = false;
+        break;
+    case TKestDisplayStyle::dsCheckBoxes: break;
+    }
+    Changed(false);
+    if (TKestCustomDBGrid* g = Grid()) g->InvalidateGrid();
+}
+
+void TKestColumn::SetMoneyColCount(int n) {
+    if (n == moneyColCount_) return;
+    if (n > 14 || n < 3) RaiseGridError(QStringLiteral("MoneyColCount的值必须在3和14之间，请重新设置。"));
+    moneyColCount_ = n;
+    if (displayStyle_ == TKestDisplayStyle::dsMoney) SetWidth(FontPointSize() * n);
+    if (TKestCustomDBGrid* g = Grid()) g->InvalidateGrid();
+}
+
+// ---- defaults and copying -------------------------------------------------------------------------
+
+void TKestColumn::RestoreDefaults() {
+    const bool ownFont = assigned_.Has(CV::cvFont);
+    title_->RestoreDefaults();
+    assigned_ = {};
+    RefreshDefaultFont();
+    pickList_.reset();
+    buttonStyle_ = TKestColumnButtonStyle::cbsAuto;
+    Changed(ownFont);
+    keyList_.reset();
+}
+
+void TKestColumn::Assign(const TKestColumn& s) {
+    if (collection_) collection_->BeginUpdate();
+    try {
+        RestoreDefaults();
+        SetFieldName(s.FieldName());
+        if (s.assigned_.Has(CV::cvColor)) SetColor(s.Color());
+        if (s.assigned_.Has(CV::cvWidth)) SetWidth(s.Width());
+        if (s.assigned_.Has(CV::cvFont)) SetFont(s.Font());
+        if (s.assigned_.Has(CV::cvAlignment)) SetAlignment(s.Alignment());
+        if (s.assigned_.Has(CV::cvReadOnly)) SetReadOnly(s.ReadOnly());
+        title_->Assign(*s.title_);
+        dropDownRows_ = s.dropDownRows_;
+        SetButtonStyle(s.buttonStyle_);
+        SetPickList(s.pickList_ ? &*s.pickList_ : nullptr);
+        initWidth_ = s.initWidth_;
+        SetAutoFitColWidth(s.autoFitColWidth_);
+        if (s.assigned_.Has(CV::cvWordWrap)) SetWordWrap(s.WordWrap());
+        SetEndEllipsis(s.endEllipsis_);
+        SetDropDownWidth(s.dropDownWidth_);
+        SetAutoDropDown(s.autoDropDown_);
+        SetAlwaysShowEditor(s.alwaysShowEditor_);
+        SetWordWrap(s.WordWrap());
+        SetKeyList(s.keyList_ ? &*s.keyList_ : nullptr);
+        increment_ = s.increment_;
+        toolTips_ = s.toolTips_;
+        calcType_ = s.calcType_;
+        SetShowCalcValue(s.showCalcValue_);
+        SetDisplayStyle(s.displayStyle_);
+        tag_ = s.tag_;
+    } catch (...) {
+        if (collection_) collection_->EndUpdate();
+        throw;
+    }
+    if (collection_) collection_->EndUpdate();
+}
+
+// ---- pass-through columns -----------------------------------------------------------------------
+
+TKestColumnTitle* TPassthroughColumn::CreateTitle() { return new TPassthroughColumnTitle(this); }
+
+void TPassthroughColumn::SetAlignment(TAlignment a) { TKestColumn::SetAlignment(a); }
+
+void TPassthroughColumn::SetReadOnly(bool v) {
+    TKestCustomDBGrid* g = Grid();
+    if (g && g->DataLink()->Active() && Field()) {
+        Field()->SetReadOnly(v);
+        return;
+    }
+    TKestColumn::SetReadOnly(v);
+}
+
+void TPassthroughColumn::SetField(data::TField* f) {
+    TKestColumn::SetField(f);
+    if (!f) ClearFieldName();
+    RestoreDefaults();
+    SetInitWidth(Width());
+}
+
+void TPassthroughColumn::SetIndex(int i) { TKestColumn::SetIndex(i); }
+
+}  // namespace grid

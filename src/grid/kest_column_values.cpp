@@ -1,0 +1,142 @@
+// What a column shows and how it steps its field: display text, column type, check-box
+// state, and whether the field may be edited through the grid.
+#include "data/dataset.h"
+#include "grid/kest_column.h"
+#include "grid/kest_columns.h"
+#include "grid/kest_db_grid.h"
+
+namespace grid {
+
+namespace {
+
+// A ';'-separated value list matches a text when one trimmed item equals it, ignoring case.
+bool ValueListMatches(const QString& list, const QString& text) {
+    const QStringList items = list.split(QLatin1Char(';'));
+    for (const QString& item : items)
+        if (QString::compare(item.trimmed(), text, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString FirstItem(const QString& list) { return list.split(QLatin1Char(';')).value(0).trimmed(); }
+
+bool IsNumericField(data::TFieldType t) {
+    switch (t) {
+    case data::TFieldType::ftSmallint:
+    case data::TFieldType::ftInteger:
+    case data::TFieldType::ftLargeint:
+    case data::TFieldType::ftFloat: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+QString TKestColumn::DisplayText() const {
+    data::TField* f = Field();
+    if (!f) return QString();
+    if (keyList_ && !keyList_->isEmpty()) {
+        const qsizetype i = keyList_->indexOf(f->AsString());
+        const qsizetype pickCount = pickList_ ? pickList_->size() : 0;
+        if (i > -1 && pickCount > i) return pickList_->at(i);
+        if (notInKeyListIndex_ >= 0 && pickCount > notInKeyListIndex_) return pickList_->at(notInKeyListIndex_);
+        return QString();
+    }
+    return f->DisplayText();
+}
+
+TKestColumnType TKestColumn::GetColumnType() const {
+    const bool keys = keyList_ && !keyList_->isEmpty();
+    if (pickList_ && !pickList_->isEmpty() && !keys) return TKestColumnType::ctPickList;
+    if (!keys) return TKestColumnType::ctCommon;
+    if (pickList_) return TKestColumnType::ctKeyPickList;
+    return TKestColumnType::ctCommon;
+}
+
+TCheckBoxState TKestColumn::GetCheckBoxState() const {
+    data::TField* f = Field();
+    if (!f) return TCheckBoxState::cbUnchecked;
+    if (f->IsNull()) return TCheckBoxState::cbGrayed;
+    if (f->DataType() == data::TFieldType::ftBoolean)
+        return f->AsBoolean() ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
+    const QString t = f->AsString();
+    TCheckBoxState state = TCheckBoxState::cbGrayed;
+    if (keyList_ && !keyList_->isEmpty() && ValueListMatches(keyList_->at(0), t)) state = TCheckBoxState::cbChecked;
+    else if (keyList_ && keyList_->size() >= 2 && ValueListMatches(keyList_->at(1), t))
+        state = TCheckBoxState::cbUnchecked;
+    if (ValueListMatches(valueChecked_, t)) state = TCheckBoxState::cbChecked;
+    else if (ValueListMatches(valueUnchecked_, t)) state = TCheckBoxState::cbUnchecked;
+    return state;
+}
+
+void TKestColumn::SetCheckBoxState(TCheckBoxState state) {
+    data::TField* f = Field();
+    if (!f) return;
+    if (state == TCheckBoxState::cbGrayed) f->Clear();
+    else if (f->DataType() == data::TFieldType::ftBoolean) f->SetAsBoolean(state == TCheckBoxState::cbChecked);
+    else f->SetAsString(FirstItem(state == TCheckBoxState::cbChecked ? valueChecked_ : valueUnchecked_));
+}
+
+bool TKestColumn::EditAllowed() const {
+    TKestCustomDBGrid* g = Grid();
+    if (!g || g->ReadOnly()) return false;
+    TKestGridDataLink* link = g->DataLink();
+    if (!link->Active() || link->ReadOnly()) return false;
+    if (ReadOnly()) return false;
+    data::TField* f = Field();
+    if (!f) return false;
+    return f->CanModify() && g->AllowedOperationUpdate();
+}
+
+bool TKestColumn::CanModify(bool tryEdit) {
+    TKestCustomDBGrid* g = Grid();
+    bool r = EditAllowed();
+    if (g) {
+        QFont font = Font();
+        TColor background = Color();
+        bool readOnly = !r;
+        g->GetCellParams(this, font, background, readOnly, TGridDrawState{TGridDrawStateItem::gdFocused});
+        r = !readOnly;
+    }
+    if (tryEdit && r) {
+        TKestGridDataLink* link = g->DataLink();
+        r = link->Edit();
+        if (r) link->Modified();
+    }
+    return r;
+}
+
+void TKestColumn::SetNextFieldValue(long double increment) {
+    if (displayStyle_ != TKestDisplayStyle::dsCheckBoxes && !dblClickNextValue_) return;
+    if (!EditAllowed()) return;
+    TKestGridDataLink* link = Grid()->DataLink();
+    if (!link->Edit()) return;
+    link->Modified();
+    data::TField* f = Field();
+    if (displayStyle_ == TKestDisplayStyle::dsCheckBoxes) {
+        SetCheckBoxState(GetCheckBoxState() == TCheckBoxState::cbChecked ? TCheckBoxState::cbUnchecked
+                                                                          : TCheckBoxState::cbChecked);
+        return;
+    }
+    const TKestColumnType type = GetColumnType();
+    if (type == TKestColumnType::ctPickList || type == TKestColumnType::ctKeyPickList ||
+        type == TKestColumnType::ctKeyImageList) {
+        const QStringList& list = type == TKestColumnType::ctPickList ? *pickList_ : *keyList_;
+        const int n = int(list.size());
+        if (n == 0) return;
+        const int i = int(list.indexOf(f->AsString()));
+        int next;
+        if (increment == 1.0L) next = (i == -1 || i == n - 1) ? 0 : i + 1;
+        else next = (i == -1 || i == 0) ? n - 1 : i - 1;
+        f->SetAsString(list.at(next));
+        return;
+    }
+    if (!IsNumericField(f->DataType())) return;
+    const double v = f->IsNull() ? double(-increment) : f->AsFloat();
+    try {
+        f->SetAsFloat(v + double(increment));
+    } catch (const data::EDatabaseError&) {
+        // The field keeps its value when the data set refuses the step.
+    }
+}
+
+}  // namespace grid

@@ -1,0 +1,127 @@
+#include "grid/kest_columns.h"
+
+#include <algorithm>
+
+#include "data/dataset.h"
+#include "grid/grid_errors.h"
+#include "grid/kest_db_grid.h"
+
+namespace grid {
+
+TKestDBGridColumns::~TKestDBGridColumns() {
+    ++updateCount_;  // no notifications while the grid goes away
+    for (TKestColumn* c : items_) delete c;
+    items_.clear();
+}
+
+TKestColumn* TKestDBGridColumns::Items(int i) const {
+    if (i < 0 || i >= Count()) throw data::Exception(QStringLiteral("List index out of bounds (%1)").arg(i));
+    return items_[size_t(i)];
+}
+
+TKestColumn* TKestDBGridColumns::Add() { return AddItem(new TKestColumn); }
+
+TKestColumn* TKestDBGridColumns::AddItem(TKestColumn* column) {
+    try {
+        column->Construct(this);
+    } catch (...) {
+        // Construct put the column into the list before the error; take it out again.
+        const auto it = std::find(items_.begin(), items_.end(), column);
+        if (it != items_.end()) items_.erase(it);
+        delete column;
+        throw;
+    }
+    return column;
+}
+
+void TKestDBGridColumns::Delete(int i) {
+    TKestColumn* c = Items(i);
+    items_.erase(items_.begin() + i);
+    if (grid_) grid_->SortMarkedColumns().removeAll(c);
+    delete c;
+    Changed(nullptr);
+}
+
+void TKestDBGridColumns::Clear() {
+    if (items_.empty()) return;
+    BeginUpdate();
+    for (TKestColumn* c : items_) {
+        if (grid_) grid_->SortMarkedColumns().removeAll(c);
+        delete c;
+    }
+    items_.clear();
+    EndUpdate();
+}
+
+int TKestDBGridColumns::IndexOf(const TKestColumn* c) const {
+    const auto it = std::find(items_.begin(), items_.end(), c);
+    return it == items_.end() ? -1 : int(it - items_.begin());
+}
+
+void TKestDBGridColumns::Move(int from, int to) {
+    if (from < 0 || from >= Count()) return;
+    to = std::clamp(to, 0, Count() - 1);
+    if (from == to) return;
+    TKestColumn* c = items_[size_t(from)];
+    items_.erase(items_.begin() + from);
+    items_.insert(items_.begin() + to, c);
+    Changed(nullptr);
+}
+
+void TKestDBGridColumns::EndUpdate() {
+    if (updateCount_ > 0) --updateCount_;
+    if (updateCount_ == 0) Update(nullptr);
+}
+
+TDBGridColumnsState TKestDBGridColumns::State() const {
+    if (items_.empty() || dynamic_cast<TPassthroughColumn*>(items_.front())) return TDBGridColumnsState::csDefault;
+    return TDBGridColumnsState::csCustomized;
+}
+
+void TKestDBGridColumns::SetState(TDBGridColumnsState s) {
+    if (s == State()) return;
+    if (s == TDBGridColumnsState::csDefault) Clear();
+    else RebuildColumns();
+}
+
+void TKestDBGridColumns::RebuildColumns() {
+    data::TDataSet* ds = grid_ ? grid_->DataLink()->DataSet() : nullptr;
+    if (!ds) {
+        Clear();
+        return;
+    }
+    grid_->BeginLayout();
+    try {
+        Clear();
+        for (int i = 0; i < ds->FieldCount(); ++i) Add()->SetFieldName(ds->Fields(i)->FieldName());
+    } catch (...) {
+        grid_->EndLayout();
+        throw;
+    }
+    grid_->EndLayout();
+}
+
+void TKestDBGridColumns::RestoreDefaults() {
+    BeginUpdate();
+    for (TKestColumn* c : items_) c->RestoreDefaults();
+    EndUpdate();
+}
+
+void TKestDBGridColumns::Update(TKestColumn* item) {
+    if (!grid_ || grid_->IsLoading()) return;
+    if (item) {
+        const int raw = grid_->DataToRawColumn(item->Index());
+        grid_->InvalidateCol(raw);
+        if (!(grid_->AutoFitColWidths() && !grid_->IsDesigning())) {
+            const int w = item->Visible() ? item->Width()
+                          : (grid_->Options().Has(TDBGridOption::dgColLines) ? -1 : 0);
+            if (raw < grid_->ColCount() && grid_->ColWidth(raw) != w) grid_->SetColWidth(raw, w);
+        }
+    }
+    const int sel = grid_->SelectedIndex();
+    if (sel >= 0 && sel < Count() && !items_[size_t(sel)]->Visible() && !grid_->VisibleColumns().isEmpty())
+        grid_->SetSelectedIndex(grid_->VisibleColumns().first()->Index());
+    grid_->LayoutChanged();
+}
+
+}  // namespace grid

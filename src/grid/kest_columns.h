@@ -1,0 +1,61 @@
+#pragma once
+// The grid's ordered set of columns, and the small typed list of column references the grid
+// keeps for its visible and sort-marked columns.
+#include <QList>
+#include <vector>
+
+#include "grid/kest_column.h"
+
+namespace grid {
+
+class TKestDBGridColumns {
+public:
+    explicit TKestDBGridColumns(TKestCustomDBGrid* grid) : grid_(grid) {}
+    ~TKestDBGridColumns();
+    TKestDBGridColumns(const TKestDBGridColumns&) = delete;
+    TKestDBGridColumns& operator=(const TKestDBGridColumns&) = delete;
+
+    TKestCustomDBGrid* Grid() const { return grid_; }
+    int Count() const { return int(items_.size()); }
+    TKestColumn* Items(int i) const;
+    TKestColumn* operator[](int i) const { return Items(i); }
+    void SetItems(int i, const TKestColumn& source) { Items(i)->Assign(source); }
+    TKestColumn* Add();
+    // Takes a new, not yet constructed column of any column class and adds it.
+    TKestColumn* AddItem(TKestColumn* column);
+    void Delete(int i);
+    void Clear();
+    int IndexOf(const TKestColumn* c) const;
+    void Move(int from, int to);
+
+    TDBGridColumnsState State() const;
+    void SetState(TDBGridColumnsState s);
+    void RebuildColumns();
+    void RestoreDefaults();
+
+    void BeginUpdate() { ++updateCount_; }
+    void EndUpdate();
+    int UpdateCount() const { return updateCount_; }
+    // Runs when a column changed outside an update bracket (item nullptr: all of them).
+    void Update(TKestColumn* item);
+    void Changed(TKestColumn* item) {
+        if (updateCount_ == 0) Update(item);
+    }
+
+private:
+    friend class TKestColumn;
+    void InsertItem(TKestColumn* c) { items_.push_back(c); }
+
+    TKestCustomDBGrid* grid_;
+    std::vector<TKestColumn*> items_;
+    int updateCount_ = 0;
+};
+
+// Never owns the columns it lists.
+class TKestColumnsList : public QList<TKestColumn*> {
+public:
+    TKestColumn* Columns(int i) const { return at(i); }
+    void SetColumns(int i, TKestColumn* c) { (*this)[i] = c; }
+};
+
+}  // namespace grid

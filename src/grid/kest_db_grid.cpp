@@ -1,0 +1,446 @@
+// Construction, properties, the layout lock and the reactions to the data link.
+#include "grid/kest_db_grid.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QScrollBar>
+
+#include "data/dataset.h"
+#include "grid/grid_errors.h"
+
+namespace grid {
+
+using O = TDBGridOption;
+using OX = TKestDBGridOption;
+
+void TKestDBGridScrollBar::SetVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    if (kind_ == Qt::Vertical) grid_->UpdateScrollBar();
+    grid_->LayoutChanged();
+}
+
+bool TKestDBGridScrollBar::IsScrollBarVisible() const {
+    if (!visible_) return false;
+    const QScrollBar* bar = kind_ == Qt::Vertical ? grid_->verticalScrollBar() : grid_->horizontalScrollBar();
+    return bar->maximum() > bar->minimum();
+}
+
+TKestCustomDBGrid::TKestCustomDBGrid(QWidget* parent) : TCustomGrid(parent) {
+    dataLink_ = std::make_unique<TKestGridDataLink>(this);
+    columns_.reset(CreateColumns());
+    checkGlyphs_ = std::make_unique<TKestCheckGlyphs>(this);
+    horzScrollBar_ = std::make_unique<TKestDBGridScrollBar>(this, Qt::Horizontal);
+    vertScrollBar_ = std::make_unique<TKestDBGridScrollBar>(this, Qt::Vertical);
+    options_ = TDBGridOptions::FromInt(3317);
+    optionsEx_ = TKestDBGridOptions::FromInt(50273);
+    allowedOperations_ = TKestDBGridAllowedOperations::FromInt(15);
+    titleFont_ = font();
+    footerFont_ = font();
+    SetGridOptions({TGridOption::goFixedVertLine, TGridOption::goFixedHorzLine, TGridOption::goVertLine,
+                    TGridOption::goHorzLine, TGridOption::goColSizing, TGridOption::goColMoving,
+                    TGridOption::goEditing, TGridOption::goTabs});
+    SetColor(clWindow);
+    SetFixedColor(clBtnFace);
+    SetScrollBars(TScrollStyle::ssHorizontal);
+    SetRowCount(2);
+    SetColCount(1);
+    // The window exists from here on: one footer row, laid out at once.
+    footerRowCount_ = 1;
+    Guarded([&] { LayoutChanged(); });
+}
+
+TKestCustomDBGrid::~TKestCustomDBGrid() {
+    // The link must not call back into a half-destroyed grid.
+    dataLink_->SetDataSource(nullptr);
+    ++updateLock_;
+    ++layoutLock_;
+    columns_.reset();
+}
+
+TKestDBGridColumns* TKestCustomDBGrid::CreateColumns() { return new TKestDBGridColumns(this); }
+
+// ---- data ----------------------------------------------------------------------------------------
+
+void TKestCustomDBGrid::SetDataSource(data::TDataSource* ds) {
+    if (ds == dataLink_->DataSource()) return;
+    ClearSelection();
+    dataLink_->SetDataSource(ds);
+    LinkActive(dataLink_->Active());
+}
+
+data::TField* TKestCustomDBGrid::SelectedField() const {
+    const int i = SelectedIndex();
+    if (i < 0 || i >= columns_->Count()) return nullptr;
+    return columns_->Items(i)->Field();
+}
+
+void TKestCustomDBGrid::SetSelectedField(data::TField* f) {
+    if (!f) return;
+    for (int i = 0; i < columns_->Count(); ++i)
+        if (columns_->Items(i)->Field() == f) MoveCol(DataToRawColumn(i), 0, false);
+}
+
+TKestColumn* TKestCustomDBGrid::SelectedColumn() const {
+    const int i = SelectedIndex();
+    return (i >= 0 && i < columns_->Count()) ? columns_->Items(i) : nullptr;
+}
+
+TKestColumn* TKestCustomDBGrid::ColumnByName(const QString& name) const {
+    for (int i = 0; i < columns_->Count(); ++i)
+        if (columns_->Items(i)->FieldName().toUpper() == name.toUpper()) return columns_->Items(i);
+    return nullptr;
+}
+
+TKestColumn* TKestCustomDBGrid::ColumnByTitle(const QString& caption) const {
+    for (int i = 0; i < columns_->Count(); ++i)
+        if (columns_->Items(i)->Title()->Caption().toUpper() == caption.toUpper()) return columns_->Items(i);
+    return nullptr;
+}
+
+void TKestCustomDBGrid::DefineFieldMap() {
+    if (columns_->State() == TDBGridColumnsState::csCustomized) {
+        dataLink_->SetSparse(true);
+        for (int i = 0; i < columns_->Count(); ++i) dataLink_->AddMapping(columns_->Items(i)->FieldName());
+    } else {
+        dataLink_->SetSparse(false);
+        data::TDataSet* ds = dataLink_->DataSet();
+        for (int i = 0; ds && i < ds->FieldCount(); ++i)
+            if (ds->Fields(i)->Visible()) dataLink_->AddMapping(ds->Fields(i)->FieldName());
+    }
+}
+
+// ---- notifications from the data link ----------------------------------------------------------
+
+void TKestCustomDBGrid::LinkActive(bool value) {
+    if (!value) HideEditor();
+    LayoutChanged();
+    if (value && options_.Has(O::dgAlwaysShowEditor)) ShowEditor();
+    UpdateScrollBar();
+}
+
+void TKestCustomDBGrid::DataChanged() {
+    UpdateRowCount();
+    UpdateScrollBar();
+    UpdateActive();
+    InvalidateEditor();
+    InvalidateGrid();
+}
+
+void TKestCustomDBGrid::RecordChanged(data::TField* field) {
+    if (!field) {
+        InvalidateGrid();
+        return;
+    }
+    for (int i = 0; i < columns_->Count(); ++i)
+        if (columns_->Items(i)->Field() == field) InvalidateRow(Row());
+}
+
+void TKestCustomDBGrid::UpdateActive() {
+    if (!dataLink_->Active() || IsLoading()) return;
+    const int wanted = dataLink_->ActiveRecord() + titleOffset_;
+    if (Row() != wanted) {
+        if (!options_.Has(O::dgAlwaysShowEditor)) HideEditor();
+        MoveColRow(Col(), wanted, false, false);
+        InvalidateEditor();
+    }
+}
+
+void TKestCustomDBGrid::Scroll(int distance) {
+    if (dataLink_->ActiveRecord() >= RowCount() - titleOffset_) UpdateRowCount();
+    UpdateScrollBar();
+    UpdateActive();
+    if (distance != 0) HideEditor();
+    // Every row repaints: with alternating colours each row changes colour after a scroll.
+    InvalidateGrid();
+    if (distance != 0 && options_.Has(O::dgAlwaysShowEditor)) ShowEditor();
+}
+
+void TKestCustomDBGrid::EditingChanged() {
+    if (options_.Has(O::dgIndicator)) InvalidateGrid();
+}
+
+bool TKestCustomDBGrid::AcquireFocus() {
+    if (!acquireFocus_ || !isEnabled() || !isVisible() || IsDesigning()) return true;
+    setFocus(Qt::MouseFocusReason);
+    return hasFocus() || window()->focusWidget() == this;
+}
+
+bool TKestCustomDBGrid::IsActiveControl() const { return hasFocus() || window()->focusWidget() == this; }
+
+void TKestCustomDBGrid::ClearSelection() { selecting_ = false; }
+
+// ---- options and look ----------------------------------------------------------------------------
+
+void TKestCustomDBGrid::SetOptions(TDBGridOptions value) {
+    if (value == options_) return;
+    TGridOptions g;
+    if (optionsEx_.Has(OX::dghRowSizing)) g.Include(TGridOption::goRowSizing);
+    if (value.Has(O::dgColLines)) {
+        g.Include(TGridOption::goFixedVertLine);
+        g.Include(TGridOption::goVertLine);
+    }
+    if (value.Has(O::dgRowLines)) {
+        g.Include(TGridOption::goFixedHorzLine);
+        g.Include(TGridOption::goHorzLine);
+    }
+    if (value.Has(O::dgColumnResize)) {
+        g.Include(TGridOption::goColSizing);
+        g.Include(TGridOption::goColMoving);
+    }
+    if (value.Has(O::dgTabs)) g.Include(TGridOption::goTabs);
+    if (value.Has(O::dgRowSelect)) {
+        g.Include(TGridOption::goRowSelect);
+        value.Exclude(O::dgEditing);
+        value.Exclude(O::dgAlwaysShowEditor);
+    }
+    if (value.Has(O::dgEditing)) g.Include(TGridOption::goEditing);
+    if (value.Has(O::dgAlwaysShowEditor)) g.Include(TGridOption::goAlwaysShowEditor);
+    SetGridOptions(g);
+    if (options_.Has(O::dgMultiSelect) && !value.Has(O::dgMultiSelect)) ClearSelection();
+    const TDBGridOptions relayout{O::dgEditing, O::dgAlwaysShowEditor, O::dgTitles, O::dgIndicator,
+                                  O::dgColLines, O::dgRowLines, O::dgRowSelect, O::dgAlwaysShowSelection};
+    const bool changed = !((options_ ^ value) & relayout).Empty();
+    options_ = value;
+    if (changed) LayoutChanged();
+    if (value.Has(O::dgAlwaysShowEditor)) ShowEditor();
+}
+
+void TKestCustomDBGrid::SetOptionsEx(TKestDBGridOptions value) {
+    if (value == optionsEx_) return;
+    if (optionsEx_.Has(OX::dghMultiSortMarking) && !value.Has(OX::dghMultiSortMarking))
+        for (qsizetype i = sortMarkedColumns_.size() - 1; i >= 1; --i)
+            sortMarkedColumns_.at(i)->Title()->SetSortMarker(TKestSortMarker::smNone);
+    optionsEx_ = value;
+    TGridOptions g = GridOptions();
+    g.Set(TGridOption::goRowSizing, value.Has(OX::dghRowSizing));
+    SetGridOptions(g);
+    LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetTitleFont(const QFont& f) {
+    titleFont_ = f;
+    parentFont_ = false;
+    for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->RefreshDefaultFont();
+    if (options_.Has(O::dgTitles)) LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetFooterFont(const QFont& f) {
+    footerFont_ = f;
+    parentFont_ = false;
+    if (footerRowCount_ > 0) LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetFooterColor(TColor c) {
+    footerColor_ = c;
+    if (footerRowCount_ > 0) InvalidateGrid();
+}
+
+void TKestCustomDBGrid::changeEvent(QEvent* e) {
+    TCustomGrid::changeEvent(e);
+    if (e->type() != QEvent::FontChange) return;
+    Guarded([&] {
+        if (parentFont_) {
+            titleFont_ = font();
+            footerFont_ = font();
+        }
+        BeginLayout();
+        try {
+            for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->RefreshDefaultFont();
+        } catch (...) {
+            EndLayout();
+            throw;
+        }
+        EndLayout();
+    });
+}
+
+void TKestCustomDBGrid::SetRowSingleColor(TColor c) {
+    if (c == rowSingleColor_) return;
+    rowSingleColor_ = c;
+    InvalidateGrid();
+}
+
+void TKestCustomDBGrid::SetRowDoubleColor(TColor c) {
+    if (c == rowDoubleColor_) return;
+    rowDoubleColor_ = c;
+    InvalidateGrid();
+}
+
+void TKestCustomDBGrid::SetShowCalcRow(bool v) {
+    if (v == showCalcRow_) return;
+    showCalcRow_ = v;
+    UpdateRowCount();
+    InvalidateFooter();
+}
+
+void TKestCustomDBGrid::SetRedWord(bool v) {
+    if (v == redWord_) return;
+    redWord_ = v;
+    InvalidateGrid();
+}
+
+void TKestCustomDBGrid::SetRowHighlight(bool v) {
+    if (v == rowHighlight_) return;
+    rowHighlight_ = v;
+    InvalidateGrid();
+}
+
+void TKestCustomDBGrid::SetShowSerialNo(bool v) {
+    if (v == showSerialNo_) return;
+    showSerialNo_ = v;
+    InvalidateGrid();
+}
+
+void TKestCustomDBGrid::SetIndicatorBarWidth(int w) {
+    if (w != indicatorBarWidth_ && w < 2) RaiseGridError(QStringLiteral("Indicator bar width cannot less than 2"));
+    indicatorBarWidth_ = w;
+    if (options_.Has(O::dgIndicator)) SetColWidth(0, w);
+}
+
+void TKestCustomDBGrid::SetTitleHeight(int h) {
+    titleHeight_ = h;
+    LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetTitleLines(int n) {
+    titleLines_ = n;
+    LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetRowHeight(int h) {
+    h = std::max(h, 0);
+    if (h == rowHeight_) return;
+    rowHeight_ = h;
+    LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetRowLines(int n) {
+    n = std::max(n, 0);
+    if (n == rowLines_) return;
+    rowLines_ = n;
+    LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetFooterRowCount(int n) {
+    if (n == footerRowCount_ || n < 0) return;
+    footerRowCount_ = n;
+    LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetFrozenColCount(int n) {
+    if (n < 0) return;
+    frozenColCount_ = n;
+    LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetMultiTitle(bool v) {
+    if (v == multiTitle_) return;
+    multiTitle_ = v;
+    LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetColWidths(int i, int w) {
+    SetColWidth(i, w);
+    LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetCol(int c) {
+    if (c == Col()) return;
+    if (c >= indicatorOffset_ && c < FixedCols()) MoveColRow(c, Row(), false, false);
+    else TCustomGrid::SetCol(c);
+}
+
+bool TKestCustomDBGrid::SelectCell(int col, int row) {
+    bool result = TCustomGrid::SelectCell(col, row);
+    if (OnSelectCell) OnSelectCell(this, options_.Has(O::dgIndicator) ? col - 1 : col, row, result);
+    return result;
+}
+
+void TKestCustomDBGrid::CellClick(TKestColumn* column) {
+    if (OnCellClick) OnCellClick(column);
+}
+
+void TKestCustomDBGrid::TitleClick(TKestColumn* column) {
+    if (OnTitleClick) OnTitleClick(column);
+}
+
+void TKestCustomDBGrid::ColEnter() {
+    if (OnColEnter) OnColEnter(this);
+}
+
+void TKestCustomDBGrid::ColExit() {
+    if (OnColExit) OnColExit(this);
+}
+
+// ---- layout lock -----------------------------------------------------------------------------------
+
+void TKestCustomDBGrid::BeginUpdate() { ++updateLock_; }
+
+void TKestCustomDBGrid::EndUpdate() {
+    if (updateLock_ > 0) --updateLock_;
+}
+
+void TKestCustomDBGrid::BeginLayout() {
+    BeginUpdate();
+    if (layoutLock_ == 0) columns_->BeginUpdate();
+    ++layoutLock_;
+}
+
+void TKestCustomDBGrid::EndLayout() {
+    if (layoutLock_ == 0) return;
+    struct Unlock {
+        TKestCustomDBGrid* g;
+        ~Unlock() {
+            --g->layoutLock_;
+            g->EndUpdate();
+        }
+    } unlock{this};
+    if (layoutLock_ == 1) {
+        try {
+            InternalLayout();
+        } catch (...) {
+            columns_->EndUpdate();
+            throw;
+        }
+        columns_->EndUpdate();
+    }
+}
+
+void TKestCustomDBGrid::CancelLayout() {
+    if (layoutLock_ == 0) return;
+    if (layoutLock_ == 1) columns_->EndUpdate();
+    --layoutLock_;
+    EndUpdate();
+}
+
+bool TKestCustomDBGrid::AcquireLayoutLock() {
+    if (updateLock_ != 0 || layoutLock_ != 0) return false;
+    BeginLayout();
+    return true;
+}
+
+void TKestCustomDBGrid::LayoutChanged() {
+    if (AcquireLayoutLock()) EndLayout();
+}
+
+void TKestCustomDBGrid::PostDeferredLayout() {
+    if (deferPending_) return;
+    deferPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { Guarded([this] { CMDeferLayout(); }); }, Qt::QueuedConnection);
+}
+
+void TKestCustomDBGrid::DeferLayout() {
+    PostDeferredLayout();
+    CancelLayout();
+}
+
+void TKestCustomDBGrid::CMDeferLayout() {
+    if (!deferPending_) return;  // a layout ran since the request was posted
+    deferPending_ = false;
+    // Still locked: try again later, without touching a lock that is not ours.
+    if (AcquireLayoutLock()) EndLayout();
+    else PostDeferredLayout();
+}
+
+}  // namespace grid

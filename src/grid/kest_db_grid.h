@@ -1,0 +1,298 @@
+#pragma once
+// The data-aware grid: one row per record buffer of its data link, one column per entry of
+// its column collection, a title row, an optional indicator column, and below the records a
+// filler row and the footer rows. Painting, keyboard and mouse handling live in their own
+// files (kest_db_grid_*.cpp); the in-place editor, selection, multi-level titles, footer
+// aggregates and persistence attach to the virtual operations declared here.
+#include <QFont>
+#include <functional>
+#include <memory>
+
+#include "data/data_source.h"
+#include "grid/custom_grid.h"
+#include "grid/grid_data_link.h"
+#include "grid/kest_check_glyphs.h"
+#include "grid/kest_columns.h"
+
+namespace grid {
+
+class TKestCustomDBGrid;
+
+class TKestDBGridScrollBar {
+public:
+    TKestDBGridScrollBar(TKestCustomDBGrid* grid, Qt::Orientation kind) : grid_(grid), kind_(kind) {}
+    bool Visible() const { return visible_; }
+    void SetVisible(bool v);
+    bool Tracking() const { return tracking_; }
+    void SetTracking(bool v) { tracking_ = v; }
+    bool IsScrollBarVisible() const;
+    void Assign(const TKestDBGridScrollBar& o) {
+        SetVisible(o.visible_);
+        tracking_ = o.tracking_;
+    }
+
+private:
+    TKestCustomDBGrid* grid_;
+    Qt::Orientation kind_;
+    bool visible_ = true;
+    bool tracking_ = false;
+};
+
+class TKestCustomDBGrid : public TCustomGrid {
+    Q_OBJECT
+public:
+    explicit TKestCustomDBGrid(QWidget* parent = nullptr);
+    ~TKestCustomDBGrid() override;
+
+    // ---- data ------------------------------------------------------------------------------
+    data::TDataSource* DataSource() const { return dataLink_->DataSource(); }
+    void SetDataSource(data::TDataSource* ds);
+    TKestGridDataLink* DataLink() const { return dataLink_.get(); }
+    TKestDBGridColumns* Columns() const { return columns_.get(); }
+    int FieldCount() const { return dataLink_->FieldCount(); }
+    data::TField* Fields(int i) const { return dataLink_->Fields(i); }
+    int RawToDataColumn(int rawCol) const { return std::max(rawCol - indicatorOffset_, 0); }
+    int DataToRawColumn(int dataCol) const { return dataCol + indicatorOffset_; }
+    bool ValidFieldIndex(int dataCol) const { return dataLink_->MappedIndex(dataCol) >= 0; }
+    int SelectedIndex() const { return RawToDataColumn(Col()); }
+    void SetSelectedIndex(int i) { MoveCol(DataToRawColumn(i), 0, false); }
+    data::TField* SelectedField() const;
+    void SetSelectedField(data::TField* f);
+    TKestColumn* ColumnByName(const QString& name) const;
+    TKestColumn* ColumnByTitle(const QString& caption) const;
+    const TKestColumnsList& VisibleColumns() const { return visibleColumns_; }
+    TKestColumnsList& SortMarkedColumns() { return sortMarkedColumns_; }
+
+    // ---- options and look ---------------------------------------------------------------------
+    TDBGridOptions Options() const { return options_; }
+    void SetOptions(TDBGridOptions value);
+    TKestDBGridOptions OptionsEx() const { return optionsEx_; }
+    void SetOptionsEx(TKestDBGridOptions value);
+    QFont TitleFont() const { return titleFont_; }
+    void SetTitleFont(const QFont& f);
+    QFont FooterFont() const { return footerFont_; }
+    void SetFooterFont(const QFont& f);
+    TColor FooterColor() const { return footerColor_; }
+    void SetFooterColor(TColor c);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool v) { readOnly_ = v; }
+    TKestDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
+    void SetAllowedOperations(TKestDBGridAllowedOperations ops) { allowedOperations_ = ops; }
+    bool AllowedOperationUpdate() const { return allowedOperations_.Has(TKestDBGridAllowedOperation::alopUpdate); }
+    bool AllowedOperationInsert() const { return allowedOperations_.Has(TKestDBGridAllowedOperation::alopInsert); }
+    bool AllowedOperationAppend() const { return allowedOperations_.Has(TKestDBGridAllowedOperation::alopAppend); }
+    bool AllowedOperationDelete() const { return allowedOperations_.Has(TKestDBGridAllowedOperation::alopDelete); }
+    TColor RowSingleColor() const { return rowSingleColor_; }
+    void SetRowSingleColor(TColor c);
+    TColor RowDoubleColor() const { return rowDoubleColor_; }
+    void SetRowDoubleColor(TColor c);
+    bool ShowCalcRow() const { return showCalcRow_; }
+    void SetShowCalcRow(bool v);
+    bool RedWord() const { return redWord_; }
+    void SetRedWord(bool v);
+    bool RowHighlight() const { return rowHighlight_; }
+    void SetRowHighlight(bool v);
+    bool ShowSerialNo() const { return showSerialNo_; }
+    void SetShowSerialNo(bool v);
+    int IndicatorBarWidth() const { return indicatorBarWidth_; }
+    void SetIndicatorBarWidth(int w);
+    int TitleHeight() const { return titleHeight_; }
+    void SetTitleHeight(int h);
+    int TitleLines() const { return titleLines_; }
+    void SetTitleLines(int n);
+    int RowHeight() const { return rowHeight_; }
+    void SetRowHeight(int h);
+    int RowLines() const { return rowLines_; }
+    void SetRowLines(int n);
+    int FooterRowCount() const { return footerRowCount_; }
+    void SetFooterRowCount(int n);
+    int FrozenColCount() const { return frozenColCount_; }
+    void SetFrozenColCount(int n);
+    bool AutoFitColWidths() const { return autoFitColWidths_; }
+    void SetAutoFitColWidths(bool v) { autoFitColWidths_ = v; }
+    bool MultiTitle() const { return multiTitle_; }
+    void SetMultiTitle(bool v);
+    bool DefaultDrawing() const { return defaultDrawing_; }
+    void SetDefaultDrawing(bool v) { defaultDrawing_ = v; }
+    bool NextRowClickAppend() const { return nextRowClickAppend_; }
+    void SetNextRowClickAppend(bool v) { nextRowClickAppend_ = v; }
+    uint16_t EditButtonShortCut() const { return editButtonShortCut_; }
+    void SetEditButtonShortCut(uint16_t s) { editButtonShortCut_ = s; }
+    TKestCheckGlyphs* CheckGlyphs() const { return checkGlyphs_.get(); }
+    void SetCheckGlyphs(const TKestCheckGlyphs& g) { checkGlyphs_->Assign(g); }
+    TKestDBGridScrollBar* HorzScrollBar() const { return horzScrollBar_.get(); }
+    TKestDBGridScrollBar* VertScrollBar() const { return vertScrollBar_.get(); }
+    bool IsLoading() const { return false; }
+    bool IsDesigning() const { return false; }
+
+    // ---- layout ---------------------------------------------------------------------------------
+    int TitleOffset() const { return titleOffset_; }
+    int IndicatorOffset() const { return indicatorOffset_; }
+    int ColWidths(int i) const { return ColWidth(i); }
+    void SetColWidths(int i, int w);
+    void SetCol(int c) override;
+    int DataRowCount() const;
+    int VisibleDataRowCount() const;
+    TRect DataRect() const;
+    int StdDefaultRowHeight() const;
+    bool MultiLineRows() const { return multiLineRows_; }
+    bool LayoutFromDataSet() const { return layoutFromDataSet_; }
+    void SetLayoutFromDataSet(bool v) { layoutFromDataSet_ = v; }
+    bool UpdateFields() const { return updateFields_; }
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateLock() const { return updateLock_; }
+    void BeginLayout();
+    void EndLayout();
+    void CancelLayout();
+    bool AcquireLayoutLock();
+    virtual void LayoutChanged();
+    void DeferLayout();
+    void UpdateRowCount();
+    void UpdateScrollBar();
+    void InvalidateFooter();
+    void InvalidateGridRow(int rawRow) { InvalidateRow(rawRow); }
+
+    // ---- notifications from the data link ---------------------------------------------------------
+    virtual void LinkActive(bool value);
+    void DataChanged();
+    void RecordChanged(data::TField* field);
+    virtual void Scroll(int distance);
+    void UpdateActive();
+    void EditingChanged();
+    virtual void DefineFieldMap();
+    // Writes the editor's text back to the field; the in-place editor fills this in.
+    virtual void UpdateData() {}
+    bool AcquireFocus();
+
+    // ---- operations other parts call ----------------------------------------------------------------
+    void MoveCol(int rawCol, int direction, bool select);
+    void ClearSelection();
+    virtual bool HighlightCell(int dataCol, int dataRow, const QString& value, TGridDrawState& state);
+    virtual void GetCellParams(TKestColumn* column, QFont& font, TColor& background, bool& readOnly,
+                               TGridDrawState state);
+    void DefaultDrawColumnCell(const TRect& rect, int dataCol, TKestColumn* column, TGridDrawState state);
+    void DrawPromptText(QPainter& canvas, const TRect& r, TKestColumn* column);
+
+    // ---- events -------------------------------------------------------------------------------------
+    std::function<void(TKestCustomDBGrid*, TKestColumn*, QFont&, TColor&, bool&, TGridDrawState)> OnGetCellParams;
+    std::function<void(TKestCustomDBGrid*, const TRect&, int, TKestColumn*, TGridDrawState)> OnDrawColumnCell;
+    std::function<void(TKestColumn*)> OnCellClick;
+    std::function<void(TKestColumn*)> OnTitleClick;
+    std::function<void(TKestCustomDBGrid*)> OnColEnter;
+    std::function<void(TKestCustomDBGrid*)> OnColExit;
+    std::function<void(TKestCustomDBGrid*, int&, TShiftState)> OnKeyDown;
+    std::function<void(TKestCustomDBGrid*, QChar&)> OnKeyPress;
+    std::function<void(TKestCustomDBGrid*, int&)> OnEnterToTab;
+    std::function<void(TKestCustomDBGrid*, int, int, bool&)> OnSelectCell;
+    std::function<void(TKestCustomDBGrid*, TMouseButton, TShiftState, int, int)> OnMouseDown;
+    std::function<void(TKestCustomDBGrid*)> OnDblClick;
+    std::function<void(TKestCustomDBGrid*)> OnPaint;
+
+protected:
+    virtual TKestDBGridColumns* CreateColumns();
+    virtual void SetColumnAttributes();
+    virtual void CellClick(TKestColumn* column);
+    virtual void TitleClick(TKestColumn* column);
+    virtual void ColEnter();
+    virtual void ColExit();
+    virtual void DrawColumnCell(const TRect& rect, int dataCol, TKestColumn* column, TGridDrawState state);
+
+    // Grid base overrides.
+    void DrawCell(int col, int row, TRect rect, TGridDrawState state) override;
+    void Paint() override;
+    bool SelectCell(int col, int row) override;
+    void KeyDown(int& key, TShiftState shift) override;
+    void KeyUp(int& key, TShiftState shift) override;
+    void KeyPress(QChar& key) override;
+    void WMChar(QChar ch, TShiftState shift) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DblClick() override;
+    bool DoMouseWheelDown(TShiftState shift, QPoint pos) override;
+    bool DoMouseWheelUp(TShiftState shift, QPoint pos) override;
+    void VScroll(int code, int pos) override;
+    void Resized() override;
+    void FocusLeaving() override;
+    void TopLeftChanged() override;
+    void RowHeightsChanged() override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void InternalLayout();
+    void CMDeferLayout();
+    void PostDeferredLayout();
+    void NextRow(bool select);
+    void PriorRow(bool select);
+    void Tab(bool goForward);
+    void DoSelection(bool select, int direction, bool rowMode, bool toEnd);
+    bool IsTabStop(int dataCol) const;
+    void DrawIndicatorCell(int dataRow, TRect r, bool& highlight);
+    void DrawTitleCell(int dataCol, TRect r, TGridDrawState state, int inset, bool& highlight);
+    void DrawDataCell(int dataCol, int dataRow, TRect r, TGridDrawState state, int inset, bool& highlight);
+    void DrawFooterCell(int dataCol, TRect r, int inset);
+    void DrawFillerStrips(TKestColumn* column, const TRect& p, int start);
+    void DrawCheckBox(TKestColumn* column, const TRect& r, bool highlight);
+    bool IsCheckColumn(TKestColumn* column) const;
+    TKestColumn* SelectedColumn() const;
+    bool IsActiveControl() const;
+
+    std::unique_ptr<TKestGridDataLink> dataLink_;
+    std::unique_ptr<TKestDBGridColumns> columns_;
+    std::unique_ptr<TKestCheckGlyphs> checkGlyphs_;
+    std::unique_ptr<TKestDBGridScrollBar> horzScrollBar_;
+    std::unique_ptr<TKestDBGridScrollBar> vertScrollBar_;
+    TKestColumnsList visibleColumns_;
+    TKestColumnsList sortMarkedColumns_;
+
+    TDBGridOptions options_;
+    TKestDBGridOptions optionsEx_;
+    QFont titleFont_;
+    QFont footerFont_;
+    bool parentFont_ = true;
+    TColor footerColor_ = 14543080;
+    uint16_t editButtonShortCut_ = 0x8028;
+    TColor rowSingleColor_ = clWindow;
+    TColor rowDoubleColor_ = 15724519;
+    bool showCalcRow_ = false;
+    bool redWord_ = false;
+    bool nextRowClickAppend_ = false;
+    int indicatorBarWidth_ = 11;
+    bool rowHighlight_ = false;
+    bool showSerialNo_ = false;
+    bool readOnly_ = false;
+    bool layoutFromDataSet_ = false;
+    int titleOffset_ = 1;
+    int indicatorOffset_ = 0;
+    int updateLock_ = 0;
+    int layoutLock_ = 0;
+    bool inColExit_ = false;
+    bool defaultDrawing_ = true;
+    bool selecting_ = false;
+    int selectedRow_ = 0;
+    TKestDBGridAllowedOperations allowedOperations_;
+    bool updateFields_ = true;
+    bool acquireFocus_ = true;
+    int titleHeight_ = 16;
+    int titleLines_ = 0;
+    bool multiTitle_ = false;
+    bool autoFitColWidths_ = false;
+    int footerRowCount_ = 0;
+    int rowHeight_ = 0;
+    int rowLines_ = 0;
+    bool rowSizing_ = false;
+    bool multiLineRows_ = false;
+    int frozenColCount_ = 0;
+    bool atLeftEdge_ = true;
+    bool deferPending_ = false;
+    bool inUpdateRowCount_ = false;
+    bool thumbTracked_ = false;
+    bool toggleSelection_ = false;
+    TShiftState keyShift_;
+    std::vector<bool> tabStops_;
+    TGridCoord pressedCheckCell_;
+    bool pressWasDouble_ = false;
+};
+
+}  // namespace grid

@@ -1,0 +1,310 @@
+// Keyboard, wheel, vertical bar and focus: moving between records and columns, Tab and
+// Enter, inserting and deleting, and toggling check-box cells with Space. Records are always
+// moved on the data set; the grid follows through its data link.
+#include <QApplication>
+#include <QMessageBox>
+
+#include "data/dataset.h"
+#include "grid/kest_db_grid.h"
+
+namespace grid {
+
+using O = TDBGridOption;
+using OX = TKestDBGridOption;
+using SS = TShiftStateItem;
+using namespace vk;
+
+void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
+    keyShift_ = shift;
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+    if (!dataLink_->Active()) return;
+    data::TDataSet* ds = dataLink_->DataSet();
+    toggleSelection_ = shift.Has(SS::ssCtrl) || !optionsEx_.Has(OX::dghClearSelection);
+    const bool shiftDown = shift.Has(SS::ssShift);
+    const bool multi = options_.Has(O::dgMultiSelect);
+    const int k = key;
+
+    if (shift.Has(SS::ssCtrl)) {
+        if (!shiftDown && (k == VK_PRIOR || k == VK_NEXT || k == VK_END || k == VK_HOME || k == VK_UP || k == VK_DOWN))
+            ClearSelection();
+        switch (k) {
+        case VK_UP:
+        case VK_PRIOR: dataLink_->MoveBy(-dataLink_->ActiveRecord()); break;
+        case VK_DOWN:
+        case VK_NEXT: dataLink_->MoveBy(dataLink_->BufferCount() - dataLink_->ActiveRecord() - 1); break;
+        case VK_END: ds->Last(); break;
+        case VK_HOME: ds->First(); break;
+        case VK_LEFT: MoveCol(indicatorOffset_, 1, false); break;
+        case VK_RIGHT: MoveCol(ColCount() - 1, -1, false); break;
+        case VK_DELETE:
+            if (!readOnly_ && !ds->IsEmpty() && ds->CanModify() && AllowedOperationDelete()) {
+                bool confirmed = true;
+                if (options_.Has(O::dgConfirmDelete))
+                    confirmed = QMessageBox::question(this, QApplication::applicationName(),
+                                                      QStringLiteral("是否确定删除选定的数据？"),
+                                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::No;
+                if (confirmed) ds->Delete();
+            }
+            // The record that became current is not the one the user pointed at.
+            return;
+        default: break;
+        }
+    } else {
+        switch (k) {
+        case VK_UP: PriorRow(true); break;
+        case VK_DOWN: NextRow(true); break;
+        case VK_LEFT:
+            if (options_.Has(O::dgRowSelect)) {
+                if (LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+            } else if (multi && shiftDown) {
+                MoveCol(Col() - 1, -1, true);
+            } else {
+                ClearSelection();
+                MoveCol(Col() - 1, -1, false);
+            }
+            break;
+        case VK_RIGHT:
+            if (options_.Has(O::dgRowSelect)) {
+                if (LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+            } else if (multi && shiftDown) {
+                MoveCol(Col() + 1, 1, true);
+            } else {
+                ClearSelection();
+                MoveCol(Col() + 1, 1, false);
+            }
+            break;
+        case VK_HOME:
+        case VK_END: {
+            const bool home = k == VK_HOME;
+            if (ColCount() - indicatorOffset_ == 1 || options_.Has(O::dgRowSelect)) {
+                ClearSelection();
+                home ? ds->First() : ds->Last();
+            } else {
+                MoveCol(home ? indicatorOffset_ : ColCount() - 1, home ? 1 : -1, multi && shiftDown);
+            }
+            break;
+        }
+        case VK_NEXT:
+        case VK_PRIOR:
+            ClearSelection();
+            dataLink_->MoveBy(k == VK_NEXT ? VisibleDataRowCount() : -VisibleDataRowCount());
+            break;
+        case VK_INSERT:
+            if (ds->CanModify() && !readOnly_ && options_.Has(O::dgEditing)) {
+                ClearSelection();
+                if (AllowedOperationInsert()) ds->Insert();
+                else if (AllowedOperationAppend()) ds->Append();
+            }
+            break;
+        case VK_F2: SetEditorMode(true); break;
+        case VK_TAB:
+            if (!shift.Has(SS::ssAlt)) Tab(!shiftDown);
+            break;
+        case VK_RETURN: {
+            int next = VK_TAB;
+            if (OnEnterToTab) OnEnterToTab(this, next);
+            if (next != 0 && options_.Has(O::dgTabs)) {
+                int forwarded = next;
+                KeyDown(forwarded, shift);
+            }
+            key = 0;
+            break;
+        }
+        case VK_ESCAPE:
+            dataLink_->Reset();
+            ClearSelection();
+            if (!options_.Has(O::dgAlwaysShowEditor)) HideEditor();
+            break;
+        default: break;
+        }
+    }
+
+    TKestColumn* column = SelectedColumn();
+    if (k == VK_DELETE && IsCheckColumn(column) && !options_.Has(O::dgRowSelect) && column->Field() &&
+        !column->Field()->Def().required && column->CanModify(true))
+        column->Field()->Clear();
+}
+
+void TKestCustomDBGrid::KeyUp(int&, TShiftState) {}
+
+void TKestCustomDBGrid::KeyPress(QChar& key) {
+    if (OnKeyPress) OnKeyPress(this, key);
+    if (key == QLatin1Char('\r') && !options_.Has(O::dgAlwaysShowEditor)) dataLink_->UpdateRecord();
+}
+
+void TKestCustomDBGrid::WMChar(QChar ch, TShiftState shift) {
+    TKestColumn* column = SelectedColumn();
+    if (IsCheckColumn(column) && ch == QLatin1Char(' ') && !options_.Has(O::dgRowSelect) &&
+        options_.Has(O::dgEditing)) {
+        QChar key = ch;
+        if (OnKeyPress) OnKeyPress(this, key);
+        if (key == QLatin1Char(' ')) column->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);
+        return;
+    }
+    TCustomGrid::WMChar(ch, shift);
+}
+
+void TKestCustomDBGrid::NextRow(bool select) {
+    data::TDataSet* ds = dataLink_->DataSet();
+    if (ds->State() == data::TDataSetState::dsInsert && !ds->Modified() && !dataLink_->IsModified()) {
+        if (!ds->Eof()) ds->Cancel();
+        return;
+    }
+    const bool shiftDown = keyShift_.Has(SS::ssShift);
+    if (shiftDown) DoSelection(select, 1, false, false);
+    else DoSelection(false, 1, true, false);
+    if (ds->Eof() && ds->CanModify() && !readOnly_ && options_.Has(O::dgEditing) && AllowedOperationAppend())
+        ds->Append();
+}
+
+void TKestCustomDBGrid::PriorRow(bool select) {
+    data::TDataSet* ds = dataLink_->DataSet();
+    if (ds->State() == data::TDataSetState::dsInsert && !ds->Modified() && ds->Eof() && !dataLink_->IsModified()) {
+        ds->Cancel();
+        return;
+    }
+    const bool shiftDown = keyShift_.Has(SS::ssShift);
+    if (shiftDown) DoSelection(select, -1, false, false);
+    else DoSelection(false, -1, true, false);
+}
+
+void TKestCustomDBGrid::DoSelection(bool select, int direction, bool rowMode, bool toEnd) {
+    data::TDataSet* ds = dataLink_->DataSet();
+    if (!rowMode && !options_.Has(O::dgRowSelect)) {
+        if (select && toEnd) direction == 1 ? ds->Last() : ds->First();
+        else ds->MoveBy(direction);
+        return;
+    }
+    BeginUpdate();
+    try {
+        while (direction != 0) {
+            if (!select) ClearSelection();
+            const int step = direction > 0 ? 1 : -1;
+            if (ds->MoveBy(step) == 0) break;
+            if (!toEnd) direction -= step;
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TKestCustomDBGrid::Tab(bool goForward) {
+    const int start = Col();
+    int col = start;
+    ClearSelection();
+    BeginUpdate();
+    try {
+        for (;;) {
+            col += goForward ? 1 : -1;
+            if (col >= ColCount()) {
+                NextRow(false);
+                col = indicatorOffset_;
+            } else if (col < indicatorOffset_) {
+                PriorRow(false);
+                col = ColCount() - 1;
+            }
+            if (col == start) break;
+            if (IsTabStop(RawToDataColumn(col))) {
+                MoveCol(col, 0, false);
+                break;
+            }
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TKestCustomDBGrid::MoveCol(int rawCol, int direction, bool) {
+    dataLink_->UpdateRecord();
+    rawCol = std::clamp(rawCol, indicatorOffset_, ColCount() - 1);
+    if (direction != 0) {
+        while (rawCol >= indicatorOffset_ && rawCol < ColCount() && ColWidth(rawCol) <= 0) rawCol += direction;
+        if (rawCol < indicatorOffset_ || rawCol >= ColCount()) return;
+    }
+    if (rawCol == Col()) return;
+    if (!inColExit_) {
+        const int before = Col();
+        inColExit_ = true;
+        try {
+            ColExit();
+        } catch (...) {
+            inColExit_ = false;
+            throw;
+        }
+        inColExit_ = false;
+        if (Col() != before) return;
+    }
+    if (!options_.Has(O::dgAlwaysShowEditor)) HideEditor();
+    if (!options_.Has(O::dgRowSelect)) SetCol(rawCol);
+    TKestColumn* column = SelectedColumn();
+    if (options_.Has(O::dgAlwaysShowEditor) && !IsCheckColumn(column)) ShowEditor();
+    ColEnter();
+}
+
+bool TKestCustomDBGrid::DoMouseWheelDown(TShiftState, QPoint) {
+    if (dataLink_->Active()) dataLink_->MoveBy(1);
+    return true;
+}
+
+bool TKestCustomDBGrid::DoMouseWheelUp(TShiftState, QPoint) {
+    if (dataLink_->Active()) dataLink_->MoveBy(-1);
+    return true;
+}
+
+void TKestCustomDBGrid::VScroll(int code, int pos) {
+    if (!AcquireFocus() || !dataLink_->Active()) return;
+    data::TDataSet* ds = dataLink_->DataSet();
+    try {
+        switch (code) {
+        case SB_LINEUP: dataLink_->MoveBy(-dataLink_->ActiveRecord() - 1); break;
+        case SB_LINEDOWN: dataLink_->MoveBy(dataLink_->RecordCount() - dataLink_->ActiveRecord()); break;
+        case SB_PAGEUP: dataLink_->MoveBy(-VisibleDataRowCount()); break;
+        case SB_PAGEDOWN: dataLink_->MoveBy(VisibleDataRowCount()); break;
+        case SB_THUMBTRACK:
+            if (vertScrollBar_->Tracking()) {
+                ds->MoveBy(pos - ds->RecNo());
+                thumbTracked_ = true;
+            }
+            break;
+        case SB_THUMBPOSITION:
+            // The thumb means a record: go there, once. A tracked drag is already there.
+            if (thumbTracked_) {
+                thumbTracked_ = false;
+            } else if (pos <= 1) {
+                ds->First();
+            } else if (pos >= ds->RecordCount()) {
+                ds->Last();
+            } else {
+                ds->SetRecNo(pos);
+            }
+            break;
+        case SB_TOP: ds->First(); break;
+        case SB_BOTTOM: ds->Last(); break;
+        default: break;
+        }
+    } catch (const data::Exception&) {
+        // Scrolling with the bar never reports the data set's errors.
+    }
+    UpdateScrollBar();
+}
+
+void TKestCustomDBGrid::FocusLeaving() {
+    if (!dataLink_->Active()) return;
+    data::TDataSet* ds = dataLink_->DataSet();
+    try {
+        if (options_.Has(O::dgCancelOnExit) && ds->State() == data::TDataSetState::dsInsert && !ds->Modified() &&
+            !dataLink_->IsModified())
+            ds->Cancel();
+        else
+            dataLink_->UpdateRecord();
+    } catch (...) {
+        setFocus();
+        throw;
+    }
+}
+
+}  // namespace grid

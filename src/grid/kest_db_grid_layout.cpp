@@ -1,0 +1,310 @@
+// Which columns exist and which are fixed, their widths, and the heights of the title row,
+// the data rows, the filler row and the footer rows; the vertical bar's range.
+#include <QFontMetrics>
+#include <QScrollBar>
+
+#include "data/dataset.h"
+#include "grid/kest_db_grid.h"
+
+namespace grid {
+
+using O = TDBGridOption;
+using OX = TKestDBGridOption;
+
+void TKestCustomDBGrid::InternalLayout() {
+    if (IsLoading()) return;
+    deferPending_ = false;
+
+    // A collection that mixes generated and customised columns keeps only the customised ones.
+    bool seenDefault = false;
+    for (int i = 0; i < columns_->Count(); ++i) {
+        const bool isDefault = dynamic_cast<TPassthroughColumn*>(columns_->Items(i)) != nullptr;
+        if (isDefault) {
+            seenDefault = true;
+        } else if (seenDefault) {
+            for (int k = columns_->Count() - 1; k >= 0; --k)
+                if (dynamic_cast<TPassthroughColumn*>(columns_->Items(k))) columns_->Delete(k);
+            break;
+        }
+    }
+
+    indicatorOffset_ = options_.Has(O::dgIndicator) ? 1 : 0;
+    dataLink_->ClearMapping();
+    if (dataLink_->Active()) DefineFieldMap();
+
+    const bool customized = columns_->State() == TDBGridColumnsState::csCustomized;
+    if (customized) {
+        for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->ResetFieldBinding();
+    } else {
+        if (!dataLink_->Active() && dataLink_->DefaultFields()) {
+            columns_->Clear();
+        } else {
+            for (int i = columns_->Count() - 1; i >= 0; --i) {
+                data::TField* f = columns_->Items(i)->Field();
+                bool mapped = false;
+                for (int j = 0; f && j < dataLink_->FieldCount(); ++j) mapped = mapped || dataLink_->Fields(j) == f;
+                if (!mapped) columns_->Delete(i);
+            }
+        }
+        const int fieldCount = dataLink_->FieldCount();
+        const int n = std::max(fieldCount, (fieldCount == 0 && columns_->Count() == 0) ? 1 : 0);
+        for (int j = 0; j < n; ++j) {
+            data::TField* f = dataLink_->Fields(j);
+            TKestColumn* column = nullptr;
+            for (int k = j; f && k < columns_->Count() && !column; ++k)
+                if (columns_->Items(k)->Field() == f) column = columns_->Items(k);
+            if (!column) {
+                column = columns_->AddItem(new TPassthroughColumn);
+                column->SetField(f);
+            }
+            column->SetIndex(j);
+        }
+    }
+
+    // Visible columns; hidden columns at the start of the frozen area, or right after it,
+    // count as fixed so that the first scrollable column is a visible one.
+    visibleColumns_.clear();
+    for (int i = 0; i < columns_->Count(); ++i)
+        if (columns_->Items(i)->Visible()) visibleColumns_.append(columns_->Items(i));
+    int hidden = 0;
+    for (int i = 0; i < columns_->Count(); ++i)
+        if (!columns_->Items(i)->Visible() && i < frozenColCount_ + hidden) ++hidden;
+    for (int i = frozenColCount_ + hidden; i < columns_->Count() && !columns_->Items(i)->Visible(); ++i) ++hidden;
+    if (visibleColumns_.isEmpty()) --hidden;
+
+    SetColCount(std::max(columns_->Count() + indicatorOffset_, 1));
+    if (!dataLink_->Active() && !customized) SetFixedCols(indicatorOffset_ + std::max(hidden, 0));
+    else SetFixedCols(indicatorOffset_ + frozenColCount_ + std::max(hidden, 0));
+    titleOffset_ = options_.Has(O::dgTitles) ? 1 : 0;
+
+    const QFontMetrics fm(font());
+    const int lineHeight = fm.height();
+    const int base = 3 + (options_.Has(O::dgRowLines) ? GridLineWidth() : 0);
+    int rowHeight = (rowHeight_ > 0 || rowLines_ > 0) ? (fm.height() + fm.leading()) * rowLines_ + rowHeight_
+                                                      : lineHeight + base;
+    if (optionsEx_.Has(OX::dghFitRowHeightToText)) {
+        const int h = rowHeight - base;
+        const int q = h / lineHeight;
+        const int r = h % lineHeight;
+        rowHeight = (r <= lineHeight / 2 && q != 0) ? q * lineHeight + base : (q + 1) * lineHeight + base;
+        rowLines_ = (rowHeight - base) / lineHeight;
+        rowHeight_ = base;
+    }
+    SetDefaultRowHeight(rowHeight);
+    multiLineRows_ = fm.height() + fm.leading() + 4 < rowHeight;
+
+    // The title font that needs the most room decides the title row.
+    QFont tallest = titleFont_;
+    int tallestHeight = columns_->Count() == 0 ? QFontMetrics(titleFont_).height() : 0;
+    for (int i = 0; i < columns_->Count(); ++i) {
+        const QFont f = columns_->Items(i)->Title()->Font();
+        const int h = QFontMetrics(f).height();
+        if (h > tallestHeight) {
+            tallestHeight = h;
+            tallest = f;
+        }
+    }
+    if (options_.Has(O::dgTitles)) SetRowHeights(0, tallestHeight + 4);
+
+    SetScrollBars(horzScrollBar_->Visible() && !autoFitColWidths_ ? TScrollStyle::ssHorizontal
+                                                                   : TScrollStyle::ssNone);
+    SetColumnAttributes();
+    if (options_.Has(O::dgTitles) && (titleHeight_ != 0 || titleLines_ != 0)) {
+        const QFontMetrics tfm(tallest);
+        const int h = titleLines_ * tfm.height() + tfm.leading() + 2 + titleHeight_ +
+                      (options_.Has(O::dgRowLines) ? 1 : 0);
+        SetRowHeights(0, h);
+    }
+    SetColumnAttributes();
+    UpdateRowCount();
+    UpdateActive();
+    InvalidateGrid();
+}
+
+bool TKestCustomDBGrid::IsTabStop(int dataCol) const {
+    return dataCol >= 0 && dataCol < int(tabStops_.size()) && tabStops_[size_t(dataCol)];
+}
+
+void TKestCustomDBGrid::SetColumnAttributes() {
+    tabStops_.assign(size_t(columns_->Count()), false);
+    for (int i = 0; i < columns_->Count(); ++i) {
+        TKestColumn* c = columns_->Items(i);
+        data::TField* f = c->Field();
+        tabStops_[size_t(i)] = c->Visible() && dataLink_->Active() && f && !f->ReadOnly() &&
+                               c->DisplayStyle() != TKestDisplayStyle::dsCheckBoxes;
+        const int raw = i + indicatorOffset_;
+        SetColWidth(raw, c->Visible() ? c->Width() : (options_.Has(O::dgColLines) ? -1 : 0));
+    }
+    if (options_.Has(O::dgIndicator)) SetColWidth(0, indicatorBarWidth_);
+}
+
+int TKestCustomDBGrid::StdDefaultRowHeight() const {
+    return QFontMetrics(font()).height() + 3 + (options_.Has(O::dgRowLines) ? GridLineWidth() : 0);
+}
+
+int TKestCustomDBGrid::DataRowCount() const {
+    if (footerRowCount_ >= 1) return RowCount() - footerRowCount_ - 1 - titleOffset_;
+    return RowCount() - titleOffset_;
+}
+
+int TKestCustomDBGrid::VisibleDataRowCount() const {
+    if (footerRowCount_ > 0) return std::max(VisibleRowCount() - footerRowCount_ - 1, 1);
+    return VisibleRowCount();
+}
+
+TRect TKestCustomDBGrid::DataRect() const {
+    const int last = footerRowCount_ >= 1 ? RowCount() - footerRowCount_ - 2 : RowCount();
+    return BoxRect(indicatorOffset_, titleOffset_, ColCount() - 1, last);
+}
+
+void TKestCustomDBGrid::InvalidateFooter() {
+    for (int i = 0; i < footerRowCount_; ++i) InvalidateRow(RowCount() - 1 - i);
+}
+
+// ---- rows, filler and footer ------------------------------------------------------------------------
+
+void TKestCustomDBGrid::UpdateRowCount() {
+    if (inUpdateRowCount_) return;
+    inUpdateRowCount_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{inUpdateRowCount_};
+
+    const int pitch = DefaultRowHeight() + (options_.Has(O::dgRowLines) ? GridLineWidth() : 0);
+    const auto resetHeights = [&] {
+        const int title = RowHeights(0);
+        SetDefaultRowHeight(DefaultRowHeight());
+        if (titleOffset_ > 0) SetRowHeights(0, title);
+    };
+    // The first footer row's share: between 0.8 and 1.8 pitches with full drawing, one pitch
+    // without, nothing when the footer shows no values.
+    const auto footerShare = [&](int f) {
+        if (f < 0.8 * pitch) f += pitch;
+        if (f > 1.8 * pitch) f -= pitch;
+        if (!optionsEx_.Has(OX::dghFullDraw)) f = pitch;
+        if (!showCalcRow_) f = 0;
+        return f;
+    };
+    const int fillerOfOneRow = titleOffset_ + 1;
+    const auto oneRowForm = [&] {
+        dataLink_->SetBufferCount(1);
+        SetRowCount(titleOffset_ + 2 + footerRowCount_);
+        SetRowHeights(fillerOfOneRow, 0);
+    };
+
+    if (RowCount() <= titleOffset_) SetRowCount(titleOffset_ + 1);
+    SetFixedRows(titleOffset_);
+
+    if (!dataLink_->Active() || dataLink_->RecordCount() == 0) {
+        MoveColRow(Col(), titleOffset_, false, false);
+        SetRowCount(titleOffset_ + 1);
+        resetHeights();
+        if (footerRowCount_ > 0) {
+            const int h = ClientHeight() - GridHeight();
+            SetRowCount(RowCount() + footerRowCount_ + 1);
+            const int f = footerShare((ClientHeight() - RowHeights(0) - DefaultRowHeight()) % pitch);
+            SetRowHeights(RowCount() - footerRowCount_, f);
+            SetRowHeights(fillerOfOneRow, f + 1 < h ? h - f - 1 : 0);
+        }
+        return;
+    }
+
+    SetRowCount(1000);
+    resetHeights();
+    dataLink_->SetBufferCount(std::max(VisibleRowCount(), 1));
+    SetRowCount(dataLink_->RecordCount() + titleOffset_);
+    if (options_.Has(O::dgRowSelect)) SetTopRow(FixedRows());
+
+    if (footerRowCount_ > 0) {
+        const int h = ClientHeight() - GridHeight();
+        int f = footerShare(h % pitch);
+        if (f < h) {
+            SetRowCount(RowCount() + footerRowCount_ + 1);
+            SetRowHeights(RowCount() - footerRowCount_ - 1, h - f - 1);
+        } else if (DefaultRowHeight() < h) {
+            if (pitch * dataLink_->RecordCount() <= f - h) {
+                oneRowForm();
+            } else {
+                const int n = (f - h) / pitch + 1;
+                SetRowCount(RowCount() + (footerRowCount_ - n) + 1);
+                dataLink_->SetBufferCount(dataLink_->RecordCount() - n);
+                const int rest = (h + 1) % pitch;
+                if (dataLink_->BufferCount() <= 0) oneRowForm();
+                else if (rest == 0 || rest == 1)
+                    SetRowHeights(RowCount() - footerRowCount_ - 1, DefaultRowHeight() - (1 - rest));
+            }
+        } else if (h != 0 && h != -1) {
+            SetRowCount(RowCount() + 1);
+            int buffers = dataLink_->BufferCount() - footerRowCount_;
+            if (buffers > 1) {
+                if (DefaultRowHeight() == h) --buffers;
+                dataLink_->SetBufferCount(buffers);
+                SetRowHeights(RowCount() - footerRowCount_ - 1, 0);
+                f = f + h - 1;
+            } else {
+                dataLink_->SetBufferCount(1);
+                SetRowCount(titleOffset_ + 2 + footerRowCount_);
+                const int line = options_.Has(O::dgRowLines) ? GridLineWidth() : 0;
+                SetRowHeights(fillerOfOneRow,
+                              std::max(0, ClientHeight() - (line * (titleOffset_ + 2) + RowHeights(0) +
+                                                            RowHeights(1) + f)));
+            }
+        } else {
+            const int buffers = dataLink_->BufferCount() - footerRowCount_ - 1;
+            if (buffers > 0) {
+                dataLink_->SetBufferCount(buffers);
+                SetRowHeights(RowCount() - footerRowCount_ - 1, h == 0 ? DefaultRowHeight() : DefaultRowHeight() - 1);
+            } else {
+                oneRowForm();
+            }
+        }
+        SetRowHeights(RowCount() - footerRowCount_, f);
+    }
+    UpdateActive();
+}
+
+void TKestCustomDBGrid::UpdateScrollBar() {
+    if (!dataLink_->Active()) return;
+    data::TDataSet* ds = dataLink_->DataSet();
+    TScrollInfo info = GetScrollInfo();
+    TScrollInfo next = info;
+    next.nMin = 1;
+    next.nPage = VisibleDataRowCount();
+    next.nMax = ds->RecordCount() + next.nPage - 1;
+    if (ds->State() == data::TDataSetState::dsBrowse || ds->State() == data::TDataSetState::dsEdit)
+        next.nPos = ds->RecNo();
+    if (!vertScrollBar_->Visible()) next.nMax = next.nMin;
+    next.nTrackPos = info.nTrackPos;
+    if (!(next == info)) SetScrollInfo(next);
+}
+
+void TKestCustomDBGrid::RowHeightsChanged() {
+    if (!rowSizing_) return;
+    rowSizing_ = false;
+    const int last = RowCount() - (footerRowCount_ > 0 ? footerRowCount_ + 1 : 0);
+    for (int r = titleOffset_; r < last; ++r) {
+        if (RowHeights(r) != DefaultRowHeight()) {
+            rowLines_ = 0;
+            rowHeight_ = RowHeights(r);
+            UpdateScrollBar();
+            break;
+        }
+    }
+}
+
+void TKestCustomDBGrid::Resized() {
+    if (updateLock_ != 0) return;
+    UpdateRowCount();
+    UpdateScrollBar();
+}
+
+void TKestCustomDBGrid::TopLeftChanged() {
+    const bool atLeft = LeftCol() == FixedCols();
+    if (atLeft != atLeftEdge_) {
+        for (int r = 0; r < titleOffset_; ++r) InvalidateRow(r);
+        atLeftEdge_ = atLeft;
+    }
+}
+
+}  // namespace grid

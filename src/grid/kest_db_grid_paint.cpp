@@ -1,0 +1,322 @@
+// Painting of every cell: the frame common to all cells, the indicator column, title cells,
+// data cells with their display styles, the rows below the last record and the footer.
+// Painting never leaves the data set moved: a step that reads another record buffer sets
+// the link's ActiveRecord and restores it, also when the step fails.
+#include <QPainterPath>
+
+#include "data/dataset.h"
+#include "grid/kest_db_grid.h"
+#include "grid/kest_draw.h"
+
+namespace grid {
+
+using O = TDBGridOption;
+using OX = TKestDBGridOption;
+using DS = TGridDrawStateItem;
+
+namespace {
+
+void UseBrush(QPainter& p, TColor c) { p.setBrush(ColorToQColor(c)); }
+void UseFontColor(QPainter& p, TColor c) { p.setPen(ColorToQColor(c)); }
+
+class ActiveRecordGuard {
+public:
+    explicit ActiveRecordGuard(TKestGridDataLink* link) : link_(link), saved_(link->ActiveRecord()) {}
+    ~ActiveRecordGuard() { link_->SetActiveRecord(saved_); }
+    ActiveRecordGuard(const ActiveRecordGuard&) = delete;
+    ActiveRecordGuard& operator=(const ActiveRecordGuard&) = delete;
+
+private:
+    TKestGridDataLink* link_;
+    int saved_;
+};
+
+}  // namespace
+
+void TKestCustomDBGrid::Paint() {
+    TCustomGrid::Paint();
+    QPainter& p = *Canvas();
+    if (!IsDesigning() && options_.Has(O::dgRowSelect) && defaultDrawing_ && hasFocus()) {
+        const TGridRect s = Selection();
+        DrawFocusRect(p, BoxRect(s.Left - frozenColCount_, s.Top, s.Right, s.Bottom));
+    }
+    if (OnPaint) OnPaint(this);
+}
+
+void TKestCustomDBGrid::DrawCell(int col, int row, TRect rect, TGridDrawState state) {
+    if (rect.Left >= rect.Right) return;
+    QPainter& p = *Canvas();
+    const int c = col - indicatorOffset_;
+    const int w = row - titleOffset_;
+    const int f = footerRowCount_;
+    const int filler = RowCount() - f - 1 - titleOffset_;
+    const bool isFooter = f > 0 && w > filler;
+    const bool fixed = state.Has(DS::gdFixed);
+    const bool frame =
+        (optionsEx_.Has(OX::dghFixed3D) && fixed && (c < 0 || w < 0) && !(f > 0 && w == filler && c < 0)) ||
+        (optionsEx_.Has(OX::dghFooter3D) && isFooter) ||
+        (optionsEx_.Has(OX::dghData3D) && !fixed && (f == 0 || !isFooter)) ||
+        (optionsEx_.Has(OX::dghFixed3D) &&
+         (optionsEx_.Has(OX::dghData3D) || optionsEx_.Has(OX::dghFrozen3D)) && f > 0 && w == filler && c < 0) ||
+        (optionsEx_.Has(OX::dghFrozen3D) && fixed && c >= 0 && w >= 0);
+    const int inset = frame ? 1 : 2;
+    if (frame) rect.Inflate(-1, -1);
+    bool highlight = false;
+    if (fixed && c < 0) DrawIndicatorCell(w, rect, highlight);
+    else if (fixed && w < 0) DrawTitleCell(c, rect, state, inset, highlight);
+    else if (isFooter) DrawFooterCell(c, rect, inset);
+    else DrawDataCell(c, w, rect, state, inset, highlight);
+    if (frame) {
+        rect.Inflate(1, 1);
+        const TEdgeStyle style = highlight ? TEdgeStyle::SunkenInner : TEdgeStyle::RaisedInner;
+        DrawEdge(p, rect, style, false, false, true, true);
+        DrawEdge(p, rect, style, true, true, false, false);
+    }
+}
+
+void TKestCustomDBGrid::DrawIndicatorCell(int dataRow, TRect r, bool& highlight) {
+    QPainter& p = *Canvas();
+    const int filler = RowCount() - footerRowCount_ - 1 - titleOffset_;
+    TColor brush = FixedColor();
+    if (footerRowCount_ > 0 && dataRow == filler && !optionsEx_.Has(OX::dghFrozen3D)) brush = Color();
+    p.fillRect(r.ToQRect(), ColorToQColor(brush));
+    highlight = false;
+    if (!dataLink_->Active() || dataRow != dataLink_->ActiveRecord()) return;
+    data::TDataSet* ds = dataLink_->DataSet();
+    selectedRow_ = dataRow + titleOffset_;
+    // The row mark: an arrow in browse state, a bar while editing, a star while inserting.
+    const int size = std::min(r.Height(), 9);
+    const int x = r.Right - size - 1;
+    const int y = (r.Top + r.Bottom - size) / 2;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    if (ds->State() == data::TDataSetState::dsEdit) {
+        p.drawRect(x + size / 2 - 1, y, 2, size);
+    } else if (ds->State() == data::TDataSetState::dsInsert) {
+        p.setPen(QPen(Qt::black, 2));
+        p.drawText(QRect(x, y, size, size), Qt::AlignCenter, QStringLiteral("*"));
+    } else {
+        QPainterPath arrow;
+        arrow.moveTo(x, y);
+        arrow.lineTo(x + size / 2 + 1, y + size / 2);
+        arrow.lineTo(x, y + size);
+        arrow.closeSubpath();
+        p.drawPath(arrow);
+    }
+    p.restore();
+}
+
+void TKestCustomDBGrid::DrawTitleCell(int dataCol, TRect r, TGridDrawState, int inset, bool& highlight) {
+    QPainter& p = *Canvas();
+    highlight = false;
+    if (dataCol < 0 || dataCol >= columns_->Count()) {
+        p.fillRect(r.ToQRect(), ColorToQColor(FixedColor()));
+        return;
+    }
+    TKestColumn* column = columns_->Items(dataCol);
+    TKestColumnTitle* title = column->Title();
+    p.setFont(title->Font());
+    UseFontColor(p, clWindowText);
+    UseBrush(p, title->Color());
+    TRect t = r;
+    const TKestSortMarker marker = title->SortMarker();
+    bool drawMarker = marker != TKestSortMarker::smNone;
+    if (drawMarker) {
+        t.Right -= 16;
+        if (t.Left > t.Right) {
+            t.Right += 14;
+            drawMarker = false;
+        }
+    }
+    p.fillRect(QRect(t.Right, r.Top, r.Right - t.Right, r.Height()), p.brush());
+    const bool tall = titleHeight_ != 0 || titleLines_ != 0;
+    KestWriteText(p, t, inset, inset, title->Caption(), tall ? title->Alignment() : title->Alignment(),
+                  tall ? TTextLayout::tlCenter : TTextLayout::tlTop, tall, title->EndEllipsis(), 0, 0);
+    if (drawMarker) {
+        // A small triangle: pointing down for a descending marker, up for an ascending one.
+        const int mx = r.Right - 10 - 2;
+        const int my = (r.Top + r.Bottom - 9) / 2;
+        QPainterPath tri;
+        if (marker == TKestSortMarker::smDown) {
+            tri.moveTo(mx, my + 2);
+            tri.lineTo(mx + 9, my + 2);
+            tri.lineTo(mx + 4.5, my + 7);
+        } else {
+            tri.moveTo(mx, my + 7);
+            tri.lineTo(mx + 9, my + 7);
+            tri.lineTo(mx + 4.5, my + 2);
+        }
+        tri.closeSubpath();
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(ColorToQColor(clBtnShadow));
+        p.drawPath(tri);
+        p.restore();
+    }
+}
+
+void TKestCustomDBGrid::DrawFooterCell(int dataCol, TRect r, int inset) {
+    QPainter& p = *Canvas();
+    p.fillRect(r.ToQRect(), ColorToQColor(footerColor_));
+    if (!showCalcRow_ || dataCol < 0 || dataCol >= columns_->Count()) return;
+    TKestColumn* column = columns_->Items(dataCol);
+    if (!column->ShowCalcValue()) return;
+    p.setFont(footerFont_);
+    UseFontColor(p, clWindowText);
+    UseBrush(p, footerColor_);
+    KestWriteText(p, r, inset, inset, QString::number(column->CalcValue()), column->Alignment(),
+                  TTextLayout::tlTop, false, column->EndEllipsis(), 0, 0);
+}
+
+bool TKestCustomDBGrid::IsCheckColumn(TKestColumn* column) const {
+    return column && (column->DisplayStyle() == TKestDisplayStyle::dsCheckBoxes ||
+                      column->GetColumnType() == TKestColumnType::ctKeyImageList);
+}
+
+void TKestCustomDBGrid::DrawCheckBox(TKestColumn* column, const TRect& r, bool) {
+    QPainter& p = *Canvas();
+    p.fillRect(r.ToQRect(), p.brush());
+    const int bw = std::min(CheckBoxWidth(), r.Width());
+    const int bh = std::min(CheckBoxHeight(), r.Height());
+    const TRect box{r.Left + (r.Width() - bw) / 2, r.Top + (r.Height() - bh) / 2,
+                    r.Left + (r.Width() - bw) / 2 + bw, r.Top + (r.Height() - bh) / 2 + bh};
+    const TCheckBoxState state = column->GetCheckBoxState();
+    DrawFrameCheckBox(p, box, state == TCheckBoxState::cbChecked);
+    if (state == TCheckBoxState::cbGrayed) {
+        // A null value is neither ticked nor empty: the grey tick says so.
+        TRect inner = box;
+        inner.Inflate(-2, -2);
+        p.fillRect(inner.ToQRect(), ColorToQColor(clBtnFace));
+        p.drawPixmap(inner.ToQRect(), checkGlyphs_->Gray());
+    }
+}
+
+void TKestCustomDBGrid::DrawFillerStrips(TKestColumn* column, const TRect& r, int start) {
+    QPainter& p = *Canvas();
+    const int h = DefaultRowHeight() + (options_.Has(O::dgRowLines) ? 1 : 0);
+    if (h <= 0) return;
+    for (int i = 1; i <= r.Height() / h + 1; ++i) {
+        const int top = r.Top + (i - 1) * h;
+        const int n = start + i - 1;
+        const QRect strip(r.Left, top, r.Width(), h);
+        if (optionsEx_.Has(OX::dghDichromatic))
+            p.fillRect(strip, ColorToQColor(n % 2 == 0 ? rowSingleColor_ : rowDoubleColor_));
+        else
+            p.fillRect(strip, ColorToQColor(column ? column->Color() : Color()));
+        if (options_.Has(O::dgRowLines))
+            p.fillRect(QRect(r.Left, top + h - 1, r.Width(), 1), ColorToQColor(clSilver));
+    }
+    if (footerRowCount_ > 0 && options_.Has(O::dgRowLines))
+        p.fillRect(QRect(r.Left, r.Bottom, r.Width(), 1), ColorToQColor(clSilver));
+}
+
+void TKestCustomDBGrid::DrawDataCell(int dataCol, int dataRow, TRect r, TGridDrawState state, int inset,
+                                     bool& highlight) {
+    QPainter& p = *Canvas();
+    TKestColumn* column = (dataCol >= 0 && dataCol < columns_->Count()) ? columns_->Items(dataCol) : nullptr;
+    if (column) p.setFont(column->Font());
+    UseFontColor(p, clWindowText);
+    const bool active = dataLink_->Active();
+    const int records = active ? dataLink_->RecordCount() : 0;
+    TColor background = column ? column->Color() : Color();
+    if (active && optionsEx_.Has(OX::dghDichromatic) && dataRow < records)
+        background = dataRow % 2 == 0 ? rowSingleColor_ : rowDoubleColor_;
+    UseBrush(p, background);
+    if (!DataSource() || !active) {
+        p.fillRect(r.ToQRect(), p.brush());
+        if (optionsEx_.Has(OX::dghFullDraw) && (dataRow == 0 || dataRow == 1))
+            DrawFillerStrips(column, r, dataRow == 0 ? 0 : -1);
+        return;
+    }
+    if (dataRow < 0 || dataRow >= records || !column) {
+        p.fillRect(r.ToQRect(), p.brush());
+        // The rows below the last record continue the stripes of the records above them.
+        if (optionsEx_.Has(OX::dghFullDraw) && dataRow == records) DrawFillerStrips(column, r, records);
+        return;
+    }
+
+    ActiveRecordGuard guard(dataLink_.get());
+    dataLink_->SetActiveRecord(dataRow);
+    data::TField* field = column->Field();
+    QString text = field ? column->DisplayText() : QString();
+    if (HighlightCell(dataCol, dataRow, text, state)) {
+        background = clHighlight;
+        UseFontColor(p, clHighlightText);
+        highlight = true;
+    }
+    if (field && redWord_ && text.startsWith(QLatin1Char('-'))) {
+        const data::TFieldType t = field->DataType();
+        if (t == data::TFieldType::ftSmallint || t == data::TFieldType::ftInteger ||
+            t == data::TFieldType::ftLargeint || t == data::TFieldType::ftFloat) {
+            text.remove(0, 1);
+            UseFontColor(p, clRed);
+        }
+    }
+    QFont font = p.font();
+    bool readOnly = false;
+    GetCellParams(column, font, background, readOnly, state);
+    p.setFont(font);
+    UseBrush(p, background);
+    if (defaultDrawing_) {
+        KestWriteText(p, r, inset, inset, text, column->Alignment(), TTextLayout::tlCenter,
+                      column->WordWrap() && multiLineRows_, column->EndEllipsis(), 0, 0);
+        if (field && field->AsString().isEmpty() && column->PromptOnEmpty()) DrawPromptText(p, r, column);
+    }
+    DrawColumnCell(r, dataCol, column, state);
+    if (column->DisplayStyle() == TKestDisplayStyle::dsCheckBoxes) DrawCheckBox(column, r, highlight);
+
+    if (defaultDrawing_ && state.Has(DS::gdSelected) &&
+        (options_.Has(O::dgAlwaysShowSelection) || hasFocus()) && !IsDesigning() &&
+        !options_.Has(O::dgRowSelect) && updateLock_ == 0 && IsActiveControl())
+        DrawFocusRect(p, r);
+}
+
+bool TKestCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString&, TGridDrawState& state) {
+    bool focusHighlight = hasFocus() && optionsEx_.Has(OX::dghHighlightFocus);
+    const bool currentRow = titleOffset_ + dataRow == Row();
+    if (rowHighlight_ && currentRow && DataToRawColumn(dataCol) != Col()) {
+        focusHighlight = true;
+        state.Include(DS::gdSelected);
+    }
+    if ((state.Has(DS::gdSelected) || (currentRow && options_.Has(O::dgRowSelect))) &&
+        (options_.Has(O::dgAlwaysShowSelection) || focusHighlight))
+        return updateLock_ == 0 || options_.Has(O::dgRowSelect);
+    return false;
+}
+
+void TKestCustomDBGrid::GetCellParams(TKestColumn* column, QFont& font, TColor& background, bool& readOnly,
+                                      TGridDrawState state) {
+    if (OnGetCellParams) OnGetCellParams(this, column, font, background, readOnly, state);
+}
+
+void TKestCustomDBGrid::DrawColumnCell(const TRect& rect, int dataCol, TKestColumn* column, TGridDrawState state) {
+    if (OnDrawColumnCell) OnDrawColumnCell(this, rect, dataCol, column, state);
+}
+
+void TKestCustomDBGrid::DefaultDrawColumnCell(const TRect& rect, int, TKestColumn* column, TGridDrawState) {
+    data::TField* field = column ? column->Field() : nullptr;
+    const QString text = field ? field->DisplayText() : QString();
+    TRect r = rect;
+    int margin = 2;
+    if (optionsEx_.Has(OX::dghFooter3D)) {
+        r.Inflate(-1, -1);
+        margin = 1;
+    }
+    KestWriteText(*Canvas(), r, margin, margin, text, column ? column->Alignment() : TAlignment::taLeftJustify,
+                  TTextLayout::tlTop, column && column->WordWrap() && multiLineRows_,
+                  column && column->EndEllipsis(), 0, 0);
+}
+
+void TKestCustomDBGrid::DrawPromptText(QPainter& canvas, const TRect& r, TKestColumn* column) {
+    canvas.save();
+    canvas.setFont(column->Font());
+    canvas.setPen(ColorToQColor(clBtnShadow));
+    const QFontMetrics fm(canvas.font());
+    const int y = r.Top + (r.Height() - fm.height()) / 2;
+    canvas.drawText(QPoint(r.Left + 2, y + fm.ascent()), column->PromptText());
+    canvas.restore();
+}
+
+}  // namespace grid

@@ -1,0 +1,89 @@
+#include "grid/kest_draw.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace grid {
+
+QString EllipsisText(const QFontMetrics& fm, const QString& text, int width) {
+    if (fm.horizontalAdvance(text) <= width) return text;
+    for (qsizetype n = text.size() - 2; n > 0; --n) {
+        const QString candidate = text.left(n) + QStringLiteral("...");
+        if (fm.horizontalAdvance(candidate) <= width) return candidate;
+    }
+    return QStringLiteral("...");
+}
+
+void KestWriteText(QPainter& canvas, const TRect& ARect, int DX, int DY, const QString& Text,
+                   TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis, int LeftMargin,
+                   int RightMargin) {
+    const QFontMetrics fm(canvas.font());
+    canvas.save();
+    canvas.setClipRect(ARect.ToQRect(), Qt::IntersectClip);
+    if (canvas.brush().style() != Qt::NoBrush) canvas.fillRect(ARect.ToQRect(), canvas.brush());
+    if (!WordWrap) {
+        // Direct path: the text starts DY below the top whatever the layout.
+        const QString text = EndEllipsis ? EllipsisText(fm, Text, ARect.Width() - DX) : Text;
+        const int w = fm.horizontalAdvance(text);
+        int x = ARect.Left + DX;
+        if (Alignment == TAlignment::taRightJustify) x = ARect.Right - w - 3;
+        else if (Alignment == TAlignment::taCenter) x = ARect.Left + ARect.Width() / 2 - w / 2;
+        canvas.drawText(QPoint(x, ARect.Top + DY + fm.ascent()), text);
+        canvas.restore();
+        return;
+    }
+    int flags = Qt::TextExpandTabs | Qt::TextWordWrap | Qt::AlignTop;
+    flags |= Alignment == TAlignment::taLeftJustify ? Qt::AlignLeft
+             : Alignment == TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
+    TRect r{ARect.Left + DX + LeftMargin, ARect.Top + DY, ARect.Right - DX - RightMargin, ARect.Bottom - DY};
+    int h = 0;
+    if (Layout != TTextLayout::tlTop) h = fm.boundingRect(r.ToQRect(), flags, Text).height();
+    if (Layout == TTextLayout::tlCenter) r.Top = r.Top + r.Height() / 2 - h / 2;
+    else if (Layout == TTextLayout::tlBottom) r.Top = r.Bottom - h;
+    if (DX > 0) r.Bottom += 1;
+    canvas.drawText(r.ToQRect(), flags, Text);
+    canvas.restore();
+}
+
+void DrawEdge(QPainter& canvas, const TRect& r, TEdgeStyle style, bool top, bool left, bool bottom, bool right) {
+    const QColor light = ColorToQColor(clBtnHighlight);
+    const QColor dark = ColorToQColor(clBtnShadow);
+    const QColor tl = style == TEdgeStyle::RaisedInner ? light : dark;
+    const QColor br = style == TEdgeStyle::RaisedInner ? dark : light;
+    if (bottom) canvas.fillRect(QRect(r.Left, r.Bottom - 1, r.Width(), 1), br);
+    if (right) canvas.fillRect(QRect(r.Right - 1, r.Top, 1, r.Height()), br);
+    if (top) canvas.fillRect(QRect(r.Left, r.Top, r.Width(), 1), tl);
+    if (left) canvas.fillRect(QRect(r.Left, r.Top, 1, r.Height()), tl);
+}
+
+void DrawFocusRect(QPainter& canvas, const TRect& r) {
+    canvas.save();
+    QPen pen(ColorToQColor(clWindowText));
+    pen.setStyle(Qt::DotLine);
+    canvas.setPen(pen);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.drawRect(QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1));
+    canvas.restore();
+}
+
+int CheckBoxWidth() { return QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth); }
+int CheckBoxHeight() { return QApplication::style()->pixelMetric(QStyle::PM_IndicatorHeight); }
+
+void DrawFrameCheckBox(QPainter& canvas, const TRect& r, bool checked) {
+    QStyleOptionButton opt;
+    opt.rect = r.ToQRect();
+    opt.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    opt.palette = QApplication::palette();
+    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &canvas);
+}
+
+bool IsNumeric(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.contains(QLatin1Char(','))) return false;
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok;
+}
+
+}  // namespace grid

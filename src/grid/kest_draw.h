@@ -1,0 +1,32 @@
+#pragma once
+// Drawing primitives shared by the grid's painting: text into a cell, the bevelled edges of
+// three-dimensional cells, and the size of one check box.
+#include <QPainter>
+#include <QString>
+
+#include "grid/colors.h"
+#include "grid/grid_types.h"
+
+namespace grid {
+
+// Writes Text into ARect with the painter's font and pen; the brush fills ARect first.
+void KestWriteText(QPainter& canvas, const TRect& ARect, int DX, int DY, const QString& Text,
+                   TAlignment Alignment, TTextLayout Layout, bool WordWrap, bool EndEllipsis, int LeftMargin,
+                   int RightMargin);
+// The text cut with "..." to fit width, as the direct path of KestWriteText shortens it.
+QString EllipsisText(const QFontMetrics& fm, const QString& text, int width);
+
+enum class TEdgeStyle { RaisedInner, SunkenInner };
+// One-pixel bevel along the given sides of r.
+void DrawEdge(QPainter& canvas, const TRect& r, TEdgeStyle style, bool top, bool left, bool bottom, bool right);
+void DrawFocusRect(QPainter& canvas, const TRect& r);
+
+// The size of one system check box.
+int CheckBoxWidth();
+int CheckBoxHeight();
+// A flat check box in r, ticked or empty.
+void DrawFrameCheckBox(QPainter& canvas, const TRect& r, bool checked);
+
+bool IsNumeric(const QString& text);
+
+}  // namespace grid

@@ -1,0 +1,26 @@
+#include "import/masterdata/frame.h"
+
+namespace shell {
+
+void TMigrationBase::ImportBranches() {
+    MasterDataKind kind;
+    kind.label = QStringLiteral("分支机构");
+    kind.sourceSql = QStringLiteral(" select a.* from shop a where a.shopid <> 0  ");
+    kind.targetSql = QStringLiteral("select * from  d_shop ");
+    kind.keyName = QStringLiteral("D_SHOP");
+    kind.keyColumn = QStringLiteral("shopid");
+    kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("代码已存在")},
+                    {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
+    kind.keyText = [this] { return masterdata::CodeAndName(adoqOld); };
+    kind.fill = [this] {
+        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("code"));
+        // Imported branches go to the top level, after the branches the target holds.
+        adoqNew.FieldByName(QStringLiteral("lcode"))
+            ->SetAsString(NextCode(QStringLiteral("d_shop"), QStringLiteral("lcode"), QString()));
+        for (const char* column : {"name", "bank", "bankaccno", "taxno", "address", "phone"})
+            masterdata::Copy(adoqNew, QLatin1String(column), adoqOld, QLatin1String(column));
+    };
+    RunMasterDataKind(kind);
+}
+
+}  // namespace shell

@@ -1,0 +1,68 @@
+#include "import/masterdata/frame.h"
+
+namespace shell {
+
+namespace {
+
+// The source's one-letter account flag as the target's iscash: cash, bank, other.
+std::optional<int> IsCashOfFlag(const QString& flag) {
+    if (flag == QLatin1String("F")) return 1;
+    if (flag == QLatin1String("T")) return 0;
+    if (flag == QLatin1String("O")) return 2;
+    return std::nullopt;
+}
+
+}  // namespace
+
+void TMigrationBase::ImportCashBankAccounts() {
+    MasterDataKind kind;
+    kind.label = QStringLiteral("现金银行");
+    kind.errorLabel = QStringLiteral("现金银行账户");
+    kind.endLabel = QStringLiteral("现金银行账户");
+    kind.sourceSql = QStringLiteral(" select a.*,s.name as shopname,sub.fullname as subjectfullname  from bank a ") +
+                     QStringLiteral(" left join shop s on a.shopid = s.shopid   ") +
+                     QStringLiteral(" left join subject sub on a.subid = sub.subid ") + QStringLiteral(" order by a.bankid ");
+    kind.targetSql = QStringLiteral("select * from  ac_account ");
+    kind.keyName = QStringLiteral("AC_ACCOUNT");
+    kind.keyColumn = QStringLiteral("accountid");
+    kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
+    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.fill = [this] {
+        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
+        adoqNew.FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
+        const QString flag = adoqOld.FieldByName(QStringLiteral("flag"))->AsString();
+        const std::optional<int> isCash = IsCashOfFlag(flag);
+        if (!isCash) return;
+        adoqNew.FieldByName(QStringLiteral("iscash"))->SetAsInteger(*isCash);
+        if (flag == QLatin1String("T")) adoqNew.FieldByName(QStringLiteral("bankid"))->SetValue(FindOrAddBank());
+    };
+    kind.guardedFill = [this] {
+        adoqNew.FieldByName(QStringLiteral("shopid"))
+            ->SetAsInteger(GetShopIdByName(adoqOld.FieldByName(QStringLiteral("shopname"))->AsString()));
+        const data::Variant subjectId =
+            GetSubjectIdByFullName(adoqOld.FieldByName(QStringLiteral("subjectfullname"))->AsString());
+        if (subjectId.AsInteger() != 0) adoqNew.FieldByName(QStringLiteral("subjectid"))->SetValue(subjectId);
+    };
+    RunMasterDataKind(kind);
+}
+
+data::Variant TMigrationBase::FindOrAddBank() {
+    // Accounts at the same bank under the same number share one bank row. A missing name
+    // or number is the empty text, never NULL (a null QString would be written as NULL).
+    const QString bankName = QStringLiteral("") + adoqOld.FieldByName(QStringLiteral("bankname"))->AsString();
+    const QString accountNo = QStringLiteral("") + adoqOld.FieldByName(QStringLiteral("bankcode"))->AsString();
+    auto bank = NewTargetQuery(QStringLiteral("select * from al_bank where bankname = ") +
+                                   data::Variant::QuotedStr(bankName) + QStringLiteral(" ") +
+                                   QStringLiteral(" and accountno=") + data::Variant::QuotedStr(accountNo),
+                               true);
+    if (bank->IsEmpty()) {
+        bank->Append();
+        bank->FieldByName(QStringLiteral("bankid"))->SetAsInteger(GetNewKey(QStringLiteral("AL_BANK")));
+        bank->FieldByName(QStringLiteral("bankname"))->SetAsString(bankName);
+        bank->FieldByName(QStringLiteral("accountno"))->SetAsString(accountNo);
+        bank->Post();
+    }
+    return bank->FieldByName(QStringLiteral("bankid"))->Value();
+}
+
+}  // namespace shell

@@ -1,0 +1,49 @@
+#include "import/masterdata/frame.h"
+
+namespace shell {
+
+void TMigrationBase::ImportCashFlowItems() {
+    int written = 0;
+
+    MasterDataKind kind;
+    kind.label = QStringLiteral("现金流量项目");
+    kind.beforeOpen = [this] {
+        QString message;
+        if (CheckSubjectStructure(message)) return true;
+        AddLog(message);
+        return false;
+    };
+    kind.sourceSql = QStringLiteral(" select a.* from flow a  order by a.cashid ");
+    kind.targetSql = QStringLiteral("select * from  AL_CashFlow ");
+    kind.keyName = QStringLiteral("AL_CASHFLOW");
+    kind.keyColumn = QStringLiteral("flowid");
+    kind.keyText = [this] { return masterdata::CodeAndName(adoqOld, QStringLiteral("cashid")); };
+    // Items are matched by code only, and an item the target holds takes the source's
+    // name and flags.
+    kind.test = [this] {
+        return adoqNew.Locate(QStringLiteral("code"), data::Variant(adoqOld.FieldByName(QStringLiteral("cashid"))->AsString()))
+                   ? MasterDataRowAction::Edit
+                   : MasterDataRowAction::Append;
+    };
+    kind.fill = [this] {
+        if (adoqNew.State() == data::TDataSetState::dsInsert)
+            adoqNew.FieldByName(QStringLiteral("code"))
+                ->SetAsString(adoqOld.FieldByName(QStringLiteral("cashid"))->AsString());
+        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
+        masterdata::CopyFlag(adoqNew, QStringLiteral("isin"), adoqOld, QStringLiteral("dcflag"));
+        masterdata::CopyFlag(adoqNew, QStringLiteral("isdetail"), adoqOld, QStringLiteral("detailflag"));
+    };
+    kind.afterPost = [&written] { ++written; };
+    // The key register must know the keys drawn here, so that the target product's own
+    // allocation carries on after them.
+    kind.afterOpen = [this, &written]() -> std::function<void()> {
+        return [this, &written] {
+            if (written > 0)
+                adoPG.Execute(QStringLiteral(" update as_tablekeys m set maxkey = (select coalesce(max(flowid),0) from "
+                                             "al_cashflow ) where upper(m.tablename) = 'AL_CASHFLOW' "));
+        };
+    };
+    RunMasterDataKind(kind);
+}
+
+}  // namespace shell

@@ -1,0 +1,25 @@
+#include "import/masterdata/frame.h"
+
+namespace shell {
+
+void TMigrationBase::ImportCurrencies() {
+    MasterDataKind kind;
+    kind.label = QStringLiteral("币种");
+    kind.sourceSql = QStringLiteral(" select a.*,s.name as shopname  from currency a , shop s  where a.shopid = s.shopid ") +
+                     QStringLiteral(" and  a.moneyid <> 0 and a.moneyid <> 99 ");
+    kind.targetSql = QStringLiteral("select * from  al_money ");
+    kind.keyName = QStringLiteral("AL_MONEY");
+    kind.keyColumn = QStringLiteral("moneyid");
+    kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("币种已存在!")}};
+    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.fill = [this] {
+        // The currency's name is its code in the target.
+        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));
+        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
+        masterdata::Copy(adoqNew, QStringLiteral("rate"), adoqOld, QStringLiteral("rate"));
+        adoqNew.FieldByName(QStringLiteral("calctype"))->SetAsInteger(0);
+    };
+    RunMasterDataKind(kind);
+}
+
+}  // namespace shell

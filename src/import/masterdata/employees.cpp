@@ -1,0 +1,122 @@
+#include "import/masterdata/frame.h"
+
+namespace shell {
+
+namespace {
+
+QString EmployeeSourceSql(bool withPositions) {
+    return QStringLiteral(" select a.*,b.name as emptypename , s.name as shopname , ") +
+           (withPositions ? QStringLiteral(" d.code as depcode,o.name as position_name  ")
+                          : QStringLiteral(" d.code as depcode,'' as position_name  ")) +
+           QStringLiteral("  from employ a left join  emptype b on a.emptypeid = b.emptypeid ") +
+           QStringLiteral("  left join shop s  on a.shopid = s.shopid ") +
+           QStringLiteral("  left join department d  on a.department = d.id ") +
+           (withPositions ? QStringLiteral("  left join o_position o  on a.positionid  = o.id ") : QString()) +
+           QStringLiteral("   order by empid   ");
+}
+
+const int kDutyKind = 122;
+
+}  // namespace
+
+void TMigrationBase::ImportEmployees() {
+    using masterdata::Copy;
+    using masterdata::CopyFlag;
+    std::unique_ptr<data::TADOQuery> duties;
+
+    MasterDataKind kind;
+    kind.label = QStringLiteral("员工");
+    kind.targetSql = QStringLiteral("select * from  l_employ ");
+    kind.keyName = QStringLiteral("L_EMPLOY");
+    kind.keyColumn = QStringLiteral("empid");
+    kind.matches = {{QStringLiteral("code"), QStringLiteral("empcode"), QStringLiteral("编码已存在")},
+                    {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("姓名已存在")}};
+    kind.keyText = [this] { return masterdata::CodeAndName(adoqOld, QStringLiteral("empcode")); };
+
+    // Older account sets have no position table. Only then are employees read without
+    // positions, and the log says so; any other failure of the statement ends the run.
+    kind.beforeOpen = [this, &kind] {
+        auto probe = NewSourceQuery(
+            QStringLiteral("select count(*) as n from INFORMATION_SCHEMA.TABLES where TABLE_NAME = 'o_position'"), true);
+        const bool withPositions = probe->FieldByName(QStringLiteral("n"))->AsInteger() > 0;
+        if (!withPositions) AddLog(QStringLiteral("源账套没有员工职位表(o_position),员工不带职位导入"));
+        kind.sourceSql = EmployeeSourceSql(withPositions);
+        return true;
+    };
+    kind.afterOpen = [this, &duties]() -> std::function<void()> {
+        duties = NewTargetQuery(QStringLiteral("select t.* from am_kind t where t.kind = 122 order by id"), true);
+        return {};
+    };
+
+    kind.fill = [this] {
+        data::TADOQuery& t = adoqNew;
+        const data::TADOQuery& s = adoqOld;
+        Copy(t, QStringLiteral("code"), s, QStringLiteral("empcode"));
+        Copy(t, QStringLiteral("name"), s, QStringLiteral("name"));
+        Copy(t, QStringLiteral("culture"), s, QStringLiteral("culture"));
+        Copy(t, QStringLiteral("joindate"), s,
+             s.FieldByName(QStringLiteral("postdate"))->IsNull() ? QStringLiteral("joinworktime")
+                                                                 : QStringLiteral("postdate"));
+        Copy(t, QStringLiteral("postdate"), s, QStringLiteral("postdate"));
+        t.FieldByName(QStringLiteral("bankaccno"))
+            ->SetAsString(QStringLiteral("") + s.FieldByName(QStringLiteral("bank"))->AsString() +
+                          s.FieldByName(QStringLiteral("bankno"))->AsString());
+        CopyFlag(t, QStringLiteral("sex"), s, QStringLiteral("sex"));
+        Copy(t, QStringLiteral("birthday"), s, QStringLiteral("birthday"));
+        Copy(t, QStringLiteral("idcard"), s, QStringLiteral("idcard"));
+        t.FieldByName(QStringLiteral("rootaddress"))->SetAsString(QStringLiteral(""));
+        Copy(t, QStringLiteral("address"), s, QStringLiteral("address"));
+        Copy(t, QStringLiteral("tel1"), s, QStringLiteral("telephone"));
+        t.FieldByName(QStringLiteral("tel2"))->SetAsString(QStringLiteral(""));
+        Copy(t, QStringLiteral("homephone"), s, QStringLiteral("homephone"));
+        Copy(t, QStringLiteral("zip"), s, QStringLiteral("postcode"));
+        Copy(t, QStringLiteral("email"), s, QStringLiteral("email"));
+        Copy(t, QStringLiteral("remark"), s, QStringLiteral("memory"));
+        CopyFlag(t, QStringLiteral("sign"), s, QStringLiteral("sign"));
+        Copy(t, QStringLiteral("pay"), s, QStringLiteral("pay"));
+        Copy(t, QStringLiteral("academy"), s, QStringLiteral("academy"));
+        Copy(t, QStringLiteral("specialty"), s, QStringLiteral("specialty"));
+        const data::Variant positionId =
+            GetPositionIdByName(s.FieldByName(QStringLiteral("position_name"))->AsString());
+        if (positionId.AsInteger() != 0) t.FieldByName(QStringLiteral("positionid"))->SetValue(positionId);
+        CopyFlag(t, QStringLiteral("useexfee"), s, QStringLiteral("incometax"));
+    };
+
+    kind.guardedFill = [this, &duties] {
+        data::TADOQuery& t = adoqNew;
+        const data::TADOQuery& s = adoqOld;
+        const QString duty = s.FieldByName(QStringLiteral("duty"))->AsString();
+        if (!duty.isEmpty()) t.FieldByName(QStringLiteral("duty"))->SetValue(FindOrAddDuty(*duties, duty));
+        const QString empTypeName = s.FieldByName(QStringLiteral("emptypename"))->AsString();
+        if (!empTypeName.isEmpty())
+            t.FieldByName(QStringLiteral("emptypeid"))->SetAsInteger(GetEmpTypeIdByName(empTypeName));
+        t.FieldByName(QStringLiteral("shopid"))
+            ->SetAsInteger(GetShopIdByName(s.FieldByName(QStringLiteral("shopname"))->AsString()));
+        const QString depCode = s.FieldByName(QStringLiteral("depcode"))->AsString();
+        if (!depCode.isEmpty())
+            t.FieldByName(QStringLiteral("departmentid"))->SetAsInteger(GetDepartmentIdByCode(depCode));
+    };
+    RunMasterDataKind(kind);
+}
+
+data::Variant TMigrationBase::FindOrAddDuty(data::TADOQuery& duties, const QString& duty) {
+    if (duties.Locate(QStringLiteral("name"), data::Variant(duty))) return duties.FieldByName(QStringLiteral("id"))->Value();
+    // am_kind ids are unique over all its kinds, not within one: the new entry takes the
+    // id after the largest of the whole table.
+    auto largest = NewTargetQuery(QStringLiteral("select coalesce(max(id),0) as maxid from am_kind"), true);
+    const int id = largest->FieldByName(QStringLiteral("maxid"))->AsInteger() + 1;
+    duties.Append();
+    duties.FieldByName(QStringLiteral("id"))->SetAsInteger(id);
+    duties.FieldByName(QStringLiteral("kind"))->SetAsInteger(kDutyKind);
+    duties.FieldByName(QStringLiteral("name"))->SetAsString(duty);
+    duties.FieldByName(QStringLiteral("kindname"))->SetAsString(QStringLiteral("职务"));
+    try {
+        duties.Post();
+    } catch (...) {
+        if (duties.State() == data::TDataSetState::dsInsert) duties.Cancel();
+        throw;
+    }
+    return data::Variant(id);
+}
+
+}  // namespace shell

@@ -1,0 +1,232 @@
+#include <QSet>
+#include <map>
+
+#include "import/masterdata/frame.h"
+
+namespace shell {
+
+namespace {
+
+QString GoodsSourceSql() {
+    return QStringLiteral(" select a.*,dbo.getgoodstypefullname(a.goodstypeid) as goodstypefullname , ") +
+           QStringLiteral(" b.name as gcmname,c.shortname as clientname  ") + QStringLiteral("  from goods a  ") +
+           QStringLiteral(" left join gcm b on a.gcmid = b.gcmid ") +
+           QStringLiteral(" left join client c on a.clientid = c.clientid ") + QStringLiteral("   order by a.goodsid ");
+}
+
+// Goods are matched on code, and on name with specification, letter case aside.
+class GoodsMatchLists {
+public:
+    void Add(const data::TDataSet& goods) {
+        codes_.insert(Key(goods.FieldByName(QStringLiteral("code"))->AsString()));
+        names_.insert(Key(NameAndSpecs(goods)));
+    }
+    bool HasCode(const QString& code) const { return codes_.contains(Key(code)); }
+    bool HasName(const QString& nameAndSpecs) const { return names_.contains(Key(nameAndSpecs)); }
+
+    static QString NameAndSpecs(const data::TDataSet& goods) {
+        return goods.FieldByName(QStringLiteral("name"))->AsString() + QLatin1Char(' ') +
+               goods.FieldByName(QStringLiteral("specs"))->AsString();
+    }
+
+private:
+    static QString Key(const QString& text) { return text.toCaseFolded(); }
+    QSet<QString> codes_;
+    QSet<QString> names_;
+};
+
+bool ReadsAsPositive(const data::TField* field) { return field && field->AsInteger() > 0; }
+
+// The text between the parentheses of a goods' lines: code, name and specification.
+QString GoodsKeyText(const data::TDataSet& goods) {
+    return masterdata::CodeAndName(goods) + QLatin1Char(' ') + goods.FieldByName(QStringLiteral("specs"))->AsString();
+}
+
+}  // namespace
+
+void TMigrationBase::ImportGoods() {
+    using masterdata::Copy;
+    using masterdata::CopyFlag;
+    GoodsMatchLists lists;
+    data::Variant goodsId;   // the key of the goods being written, for its units and prices
+
+    MasterDataKind kind;
+    kind.label = QStringLiteral("货品");
+    kind.errorLabel = QStringLiteral("货品资料");
+    kind.sourceSql = GoodsSourceSql();
+    // New goods are only appended: the target's goods are matched through the two lists.
+    kind.targetSql = QStringLiteral("select * from l_goods a where 1=2 ");
+    kind.keyName = QStringLiteral("L_GOODS");
+    kind.keyColumn = QStringLiteral("goodsid");
+    kind.keyText = [this] { return GoodsKeyText(adoqOld); };
+    // A goods, its units and its prices are written together or not at all.
+    kind.oneTransaction = true;
+
+    kind.afterOpen = [this, &lists]() -> std::function<void()> {
+        auto existing = NewTargetQuery(QStringLiteral("select goodsid,code,name,specs from l_goods "), true);
+        for (existing->First(); !existing->Eof(); existing->Next()) lists.Add(*existing);
+        existing.reset();
+        LogPricesWithoutUnit();
+        // After the loop: every goods without an SKU gets its default one.
+        return [this] {
+            adoPG.Execute(QStringLiteral("insert into l_goodssku (skuid, goodsid, code, barcode, aprice, quantity, closed, "
+                                         "extqty, name, realqty, realextqty, isdefault) ") +
+                          QStringLiteral("  select t.goodsid, t.goodsid, t.code, null, t.aprice, t.quantity, 0, t.extqty, "
+                                         "t.name, t.realqty, t.realextqty, 1 ") +
+                          QStringLiteral("   from l_goods t where 1=1 and not exists(select 1 from l_goodssku s where "
+                                         "s.goodsid = t.goodsid) "));
+        };
+    };
+
+    kind.test = [this, &kind, &lists] {
+        const auto refuse = [&](const char* reason) {
+            AddLog(QStringLiteral("导入货品(") + kind.keyText() + QStringLiteral(")发生错误:") + QString::fromUtf8(reason));
+            return MasterDataRowAction::Skip;
+        };
+        if (lists.HasCode(adoqOld.FieldByName(QStringLiteral("code"))->AsString())) return refuse("编码已存在");
+        if (lists.HasName(GoodsMatchLists::NameAndSpecs(adoqOld))) return refuse("名称规格已存在");
+        // Goods with colours or sizes have no counterpart in the target; only sources that
+        // know them have the column.
+        if (adoqOld.FindField(QStringLiteral("sizegroupid")) &&
+            (ReadsAsPositive(adoqOld.FindField(QStringLiteral("sizegroupid"))) ||
+             ReadsAsPositive(adoqOld.FindField(QStringLiteral("colorgroupid")))))
+            return refuse("不能导入有颜色尺码的货品");
+        return MasterDataRowAction::Append;
+    };
+
+    kind.fill = [this, &goodsId] {
+        data::TADOQuery& t = adoqNew;
+        const data::TADOQuery& s = adoqOld;
+        goodsId = t.FieldByName(QStringLiteral("goodsid"))->Value();
+        for (const char* column : {"code", "name", "specs", "shortname", "kind"})
+            Copy(t, QLatin1String(column), s, QLatin1String(column));
+        Copy(t, QStringLiteral("costtype"), s, QStringLiteral("inf_costingtypeid"));
+        Copy(t, QStringLiteral("validdates"), s, QStringLiteral("validdates"));
+        CopyFlag(t, QStringLiteral("cancmb"), s, QStringLiteral("cancmb"));
+        for (int i = 1; i <= 10; ++i)
+            Copy(t, QStringLiteral("guserdef") + QString::number(i), s, QStringLiteral("goodsuserdef") + QString::number(i));
+        Copy(t, QStringLiteral("minpurchaseqty"), s, QStringLiteral("minpurcaseqty"));
+        Copy(t, QStringLiteral("orderaddqty"), s, QStringLiteral("orderaddqty"));
+        Copy(t, QStringLiteral("leadtime"), s, QStringLiteral("leadtime"));
+        Copy(t, QStringLiteral("speedsymbol"), s, QStringLiteral("pyassist"));
+        CopyFlag(t, QStringLiteral("isbatch"), s, QStringLiteral("batchctrl"));
+        const QString supplier = s.FieldByName(QStringLiteral("clientname"))->AsString();
+        if (!supplier.isEmpty()) {
+            const data::Variant traderId = GetTraderIdByName(supplier);
+            if (traderId.AsInteger() != 0) t.FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
+        }
+        Copy(t, QStringLiteral("pointrate"), s, QStringLiteral("scorerate"));
+        Copy(t, QStringLiteral("changepoint"), s, QStringLiteral("subducescore"));
+        Copy(t, QStringLiteral("rate"), s, QStringLiteral("saletaxrate"));
+        if (s.FindField(QStringLiteral("taxitemcode"))) {
+            Copy(t, QStringLiteral("taxitemcode"), s, QStringLiteral("taxitemcode"));
+            CopyFlag(t, QStringLiteral("zerotax"), s, QStringLiteral("zerotax"));
+            Copy(t, QStringLiteral("zerotaxkind"), s, QStringLiteral("zerotaxkind"));
+        }
+    };
+
+    kind.guardedFill = [this] {
+        adoqNew.FieldByName(QStringLiteral("gcmid"))
+            ->SetAsInteger(GetGcmIdByName(adoqOld.FieldByName(QStringLiteral("gcmname"))->AsString()).AsInteger());
+        adoqNew.FieldByName(QStringLiteral("gdtypeid"))
+            ->SetAsInteger(
+                GetGoodsTypeIdByFullName(adoqOld.FieldByName(QStringLiteral("goodstypefullname"))->AsString()).AsInteger());
+    };
+
+    kind.afterPost = [this, &lists, &goodsId] {
+        ImportGoodsUnitsAndPrices(goodsId);
+        lists.Add(adoqOld);
+    };
+    RunMasterDataKind(kind);
+}
+
+void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId) {
+    using masterdata::Copy;
+    const QString sourceGoodsId = masterdata::IdText(adoqOld.FieldByName(QStringLiteral("goodsid"))->Value()).value_or(
+        QStringLiteral("null"));
+    std::map<qint64, data::Variant> unitOfSourceUnit;   // source unitid -> the target unit written for it
+
+    auto units = NewTargetQuery(QStringLiteral("select * from  l_goodsunit where 1=2 "), true);
+    auto sourceUnits = NewSourceQuery(
+        QStringLiteral("select * from  goodsunit where goodsid=") + sourceGoodsId + QStringLiteral(" order by unitid  "), true);
+    int sequence = 0;
+    for (sourceUnits->First(); !sourceUnits->Eof(); sourceUnits->Next()) {
+        const data::TADOQuery& s = *sourceUnits;
+        units->Append();
+        const int unitId = GetNewKey(QStringLiteral("L_GOODSUNIT"));
+        units->FieldByName(QStringLiteral("unitid"))->SetAsInteger(unitId);
+        units->FieldByName(QStringLiteral("goodsid"))->SetValue(goodsId);
+        Copy(*units, QStringLiteral("unitname"), s, QStringLiteral("unitname"));
+        units->FieldByName(QStringLiteral("unittype"))->SetAsInteger(0);
+        Copy(*units, QStringLiteral("rate"), s, QStringLiteral("rate"));
+        const int isBase = s.FieldByName(QStringLiteral("unittype"))->AsInteger() == 0 ? 1 : 0;
+        units->FieldByName(QStringLiteral("isbase"))->SetAsInteger(isBase);
+        for (const char* column : {"sprice", "pprice", "lprice1", "lprice2", "lprice3", "lprice4", "lprice5", "vipprice"})
+            Copy(*units, QLatin1String(column), s, QLatin1String(column));
+        Copy(*units, QStringLiteral("lowprice"), s, QStringLiteral("minsprice"));
+        units->FieldByName(QStringLiteral("issale"))->SetAsInteger(0);
+        units->FieldByName(QStringLiteral("ispurchase"))->SetAsInteger(0);
+        units->FieldByName(QStringLiteral("isstore"))->SetAsInteger(isBase);
+        Copy(*units, QStringLiteral("barcode"), s, QStringLiteral("barcode"));
+        units->FieldByName(QStringLiteral("sequence"))->SetAsInteger(++sequence);
+        units->Post();
+        unitOfSourceUnit[s.FieldByName(QStringLiteral("unitid"))->AsInt64()] = data::Variant(unitId);
+    }
+    // Every goods ends with the target's closing unit row, with or without source units.
+    units->Append();
+    units->FieldByName(QStringLiteral("unitid"))->SetAsInteger(GetNewKey(QStringLiteral("L_GOODSUNIT")));
+    units->FieldByName(QStringLiteral("goodsid"))->SetValue(goodsId);
+    units->FieldByName(QStringLiteral("unitname"))->SetAsString(QStringLiteral(""));
+    units->FieldByName(QStringLiteral("unittype"))->SetAsInteger(1);
+    units->FieldByName(QStringLiteral("rate"))->SetAsInteger(0);
+    units->FieldByName(QStringLiteral("isbase"))->SetAsInteger(0);
+    units->FieldByName(QStringLiteral("sequence"))->SetAsInteger(0);
+    units->Post();
+
+    // A price whose branch the source lacks would vanish in an inner join; it is read and
+    // logged instead. A price goes to the unit written for its own source unit, never to
+    // another unit of the same name.
+    auto prices = NewTargetQuery(QStringLiteral("select * from  l_goodsprice where 1=2 "), true);
+    auto sourcePrices = NewSourceQuery(
+        QStringLiteral("select a.*,b.unitname,s.name as shopname from  shopprice a inner join goodsunit b on a.unitid = "
+                       "b.unitid ") +
+            QStringLiteral(" left join shop s on a.shopid = s.shopid  where b.goodsid=") + sourceGoodsId +
+            QStringLiteral(" order by a.unitid  "),
+        true);
+    for (sourcePrices->First(); !sourcePrices->Eof(); sourcePrices->Next()) {
+        const data::TADOQuery& s = *sourcePrices;
+        const auto skip = [&](const QString& reason) {
+            AddLog(QStringLiteral("导入货品资料(") + GoodsKeyText(adoqOld) + QStringLiteral(")跳过价格:") + reason);
+        };
+        if (s.FieldByName(QStringLiteral("shopname"))->IsNull()) {
+            skip(QStringLiteral("源账套中没有分支机构") + s.FieldByName(QStringLiteral("shopid"))->AsString());
+            continue;
+        }
+        const auto unit = unitOfSourceUnit.find(s.FieldByName(QStringLiteral("unitid"))->AsInt64());
+        if (unit == unitOfSourceUnit.end()) {
+            skip(QStringLiteral("没有单位") + s.FieldByName(QStringLiteral("unitname"))->AsString());
+            continue;
+        }
+        prices->Append();
+        prices->FieldByName(QStringLiteral("shopid"))
+            ->SetAsInteger(GetShopIdByName(s.FieldByName(QStringLiteral("shopname"))->AsString()));
+        prices->FieldByName(QStringLiteral("goodsid"))->SetValue(goodsId);
+        prices->FieldByName(QStringLiteral("unitid"))->SetValue(unit->second);
+        for (const char* column : {"sprice", "pprice", "lprice1", "lprice2", "lprice3", "lprice4", "lprice5", "vipprice"})
+            Copy(*prices, QLatin1String(column), s, QLatin1String(column));
+        prices->Post();
+    }
+}
+
+void TMigrationBase::LogPricesWithoutUnit() {
+    auto orphans = NewSourceQuery(
+        QStringLiteral("select a.shopid, a.unitid from shopprice a left join goodsunit b on a.unitid = b.unitid ") +
+            QStringLiteral(" where b.unitid is null order by a.unitid, a.shopid "),
+        true);
+    for (orphans->First(); !orphans->Eof(); orphans->Next())
+        AddLog(QStringLiteral("导入货品价格(分支机构") + orphans->FieldByName(QStringLiteral("shopid"))->AsString() +
+               QStringLiteral(",单位") + orphans->FieldByName(QStringLiteral("unitid"))->AsString() +
+               QStringLiteral(")跳过:源账套中没有该单位"));
+}
+
+}  // namespace shell

@@ -1,0 +1,196 @@
+#include <QHash>
+
+#include "import/masterdata/frame.h"
+#include "import/masterdata/type_fullname_functions.h"
+
+namespace shell {
+
+namespace {
+
+// What is each hierarchical type kind's own.
+struct TypeKind {
+    QString label;        // banners
+    QString errorLabel;   // row error lines
+    QString sourceSql;
+    QString targetSql;
+    QString targetTable;
+    QString idColumn;     // target id column
+    QString keyName;
+    QString codePrefix;   // goods types: "C-" before the source lcode
+    bool incomeExpense = false;
+    masterdata::TypeFunctionNames functions;
+};
+
+const QString kSourceCut = QStringLiteral("  set @lcode = substring(@lcode, 1,len(@lcode)-2) \r\n");
+const QString kSourceLoopCut = QStringLiteral("    set @lcode = substring(@lcode,1, len(@lcode)-2) \r\n");
+
+// A target type as the full-name map holds it.
+struct TypeEntry {
+    int id = 0;
+    QString lcode;
+};
+
+}  // namespace
+
+// One loop for the four type trees. The full-name map is keyed exactly (case and blanks
+// count), as the target's own lookups compare, so a type the map calls present is the one
+// the trader and goods imports will find.
+static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::function<void(const QString&)>& log) {
+    using masterdata::Copy;
+    QHash<QString, TypeEntry> byFullName;
+    TypeEntry parent;
+    bool hasParent = false;
+    TypeEntry added;
+    data::TADOQuery& source = base.adoqOld;
+    data::TADOQuery& target = base.adoqNew;
+
+    TMigrationBase::MasterDataKind kind;
+    kind.label = t.label;
+    kind.errorLabel = t.errorLabel;
+    kind.sourceSql = t.sourceSql;
+    kind.targetSql = t.targetSql;
+    kind.keyName = t.keyName;
+    kind.keyColumn = t.idColumn;
+    kind.keyText = [&] { return source.FieldByName(QStringLiteral("fullname"))->AsString(); };
+    const QString rowLinePrefix = QStringLiteral("导入") + t.errorLabel + QLatin1Char('(');
+
+    kind.beforeOpen = [&] {
+        for (const QString& sql : masterdata::SourceFunctionStatements(t.functions)) base.adoSQLServer.Execute(sql);
+        for (const QString& sql : masterdata::TargetFunctionStatements(t.functions)) base.adoPG.Execute(sql);
+        return true;
+    };
+    kind.afterOpen = [&] {
+        for (target.First(); !target.Eof(); target.Next())
+            byFullName.insert(target.FieldByName(QStringLiteral("fullname"))->AsString(),
+                              {target.FieldByName(t.idColumn)->AsInteger(),
+                               target.FieldByName(QStringLiteral("lcode"))->AsString()});
+        return std::function<void()>();
+    };
+    kind.test = [&] {
+        const data::Variant fullNameValue = source.FieldByName(QStringLiteral("fullname"))->Value();
+        if (fullNameValue.IsNull()) {
+            log(rowLinePrefix + source.FieldByName(QStringLiteral("name"))->AsString() +
+                QStringLiteral(")发生错误:全名为空!"));
+            return MasterDataRowAction::Skip;
+        }
+        QString fullName = fullNameValue.AsString();
+        if (byFullName.contains(fullName)) return MasterDataRowAction::Skip;
+        QString separator = QStringLiteral("->");
+        const int pos = base.LastPos(fullName, separator);
+        hasParent = pos > 0;
+        if (hasParent) {
+            const QString parentName = fullName.left(pos - 2);
+            const auto it = byFullName.constFind(parentName);
+            if (it == byFullName.constEnd()) {
+                log(rowLinePrefix + fullName + QStringLiteral(")发生错误:上级类别(") + parentName +
+                    QStringLiteral(")不存在!"));
+                return MasterDataRowAction::Skip;
+            }
+            parent = *it;
+        }
+        return MasterDataRowAction::Append;
+    };
+    kind.fill = [&] {
+        if (t.codePrefix.isEmpty())
+            Copy(target, QStringLiteral("code"), source, QStringLiteral("lcode"));
+        else
+            target.FieldByName(QStringLiteral("code"))
+                ->SetAsString(t.codePrefix + source.FieldByName(QStringLiteral("lcode"))->AsString());
+        Copy(target, QStringLiteral("name"), source, QStringLiteral("name"));
+        if (t.incomeExpense) {
+            Copy(target, QStringLiteral("remark"), source, QStringLiteral("memo"));
+            masterdata::CopyFlag(target, QStringLiteral("stype"), source, QStringLiteral("flag"));
+        }
+        if (hasParent) target.FieldByName(QStringLiteral("parentid"))->SetAsInteger(parent.id);
+        added.id = target.FieldByName(t.idColumn)->AsInteger();
+        added.lcode = base.NextCode(t.targetTable, QStringLiteral("lcode"), hasParent ? parent.lcode : QString());
+        target.FieldByName(QStringLiteral("lcode"))->SetAsString(added.lcode);
+    };
+    if (t.incomeExpense) {
+        kind.guardedFill = [&] {
+            const data::Variant subject = source.FieldByName(QStringLiteral("subjectfullname"))->Value();
+            if (subject.IsNull()) return;
+            const data::Variant subjectId = base.GetSubjectIdByFullName(subject.AsString());
+            if (subjectId.AsInteger() != 0) target.FieldByName(QStringLiteral("subid"))->SetValue(subjectId);
+        };
+    }
+    // A child later in the loop finds its new parent through this entry.
+    kind.afterPost = [&] { byFullName.insert(source.FieldByName(QStringLiteral("fullname"))->AsString(), added); };
+    base.RunMasterDataKind(kind);
+}
+
+namespace {
+
+// The names of one tree; its statements are built from them.
+struct TreeNames {
+    const char* label;
+    const char* errorLabel;
+    const char* tree;            // "tradertype": gettradertypefullname(@tradertypeid), @tradertypename
+    const char* sourceTable;
+    const char* sourceId;
+    const char* sourceFromLine;  // the function's from/where line, blanks as the source has them
+    bool compactCuts;            // the function spells its lcode cuts without blanks
+    const char* targetTable;
+    const char* targetId;
+    const char* keyName;
+    const char* codePrefix;
+    bool incomeExpense;
+};
+
+const TreeNames kTraderTypes{"往来类型", "往来类别", "tradertype", "crm_tradertype", "tradetypeid",
+                             "  from crm_tradertype   where tradetypeid = @tradertypeid \r\n ", false,
+                             "l_tradertype", "tradetypeid", "L_TRADERTYPE", "", false};
+const TreeNames kIncomeExpenseTypes{"收支类别", "收支类别", "ietype", "ietype", "ietypeid",
+                                    "  from ietype  where ietypeid = @ietypeid \r\n ", false,
+                                    "l_ietype", "ietypeid", "L_IETYPE", "", true};
+const TreeNames kGoodsTypes{"货品类别", "货品类别", "goodstype", "goodstype", "goodstypeid",
+                            "  from goodstype  where goodstypeid = @goodstypeid \r\n ", false,
+                            "l_goodstype", "gdtypeid", "L_GOODSTYPE", "C-", false};
+const TreeNames kAreas{"地区", "地区", "area", "area", "areaid", "  from area  where areaid = @areaid \r\n ", true,
+                       "l_area", "areaid", "L_AREA", "", false};
+
+TypeKind Describe(const TreeNames& n) {
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    const QString tree = u(n.tree);
+    const QString sourceFunction = QStringLiteral("get") + tree + QStringLiteral("fullname");
+    TypeKind t;
+    t.label = u(n.label);
+    t.errorLabel = u(n.errorLabel);
+    t.sourceSql = QStringLiteral(" select a.*,dbo.") + sourceFunction + QStringLiteral("(a.") + u(n.sourceId) +
+                  (n.incomeExpense ? QStringLiteral(") as fullname,") + QStringLiteral(" sub.fullname as subjectfullname   ")
+                                   : QStringLiteral(") as fullname  ")) +
+                  QStringLiteral("  from ") + u(n.sourceTable) + QStringLiteral("  a  ") +
+                  (n.incomeExpense ? QStringLiteral(" left join subject sub on a.subid = sub.subid ") : QString()) +
+                  QStringLiteral("   order by a.lcode ");
+    t.targetSql = QStringLiteral("select a.*,public.fn_") + sourceFunction + QStringLiteral("(a.") + u(n.targetId) +
+                  QStringLiteral(") as fullname from ") + u(n.targetTable) + QStringLiteral(" a order by a.lcode  ");
+    t.targetTable = u(n.targetTable);
+    t.idColumn = u(n.targetId);
+    t.keyName = u(n.keyName);
+    t.codePrefix = u(n.codePrefix);
+    t.incomeExpense = n.incomeExpense;
+    t.functions = {sourceFunction,
+                   tree + QStringLiteral("id"),
+                   tree + QStringLiteral("name"),
+                   u(n.sourceTable),
+                   u(n.sourceFromLine),
+                   n.compactCuts ? QStringLiteral("  set @lcode = substring(@lcode,1,len(@lcode)-2) \r\n") : kSourceCut,
+                   n.compactCuts ? QStringLiteral("    set @lcode = substring(@lcode,1,len(@lcode)-2) \r\n")
+                                 : kSourceLoopCut,
+                   QStringLiteral("fn_") + sourceFunction,
+                   tree + QStringLiteral("id"),
+                   u(n.targetTable),
+                   u(n.targetId)};
+    return t;
+}
+
+}  // namespace
+
+void TMigrationBase::ImportTraderTypes() { RunTypeKind(*this, Describe(kTraderTypes), [this](const QString& l) { AddLog(l); }); }
+void TMigrationBase::ImportIncomeExpenseTypes() {
+    RunTypeKind(*this, Describe(kIncomeExpenseTypes), [this](const QString& l) { AddLog(l); });
+}
+void TMigrationBase::ImportGoodsTypes() { RunTypeKind(*this, Describe(kGoodsTypes), [this](const QString& l) { AddLog(l); }); }
+void TMigrationBase::ImportAreas() { RunTypeKind(*this, Describe(kAreas), [this](const QString& l) { AddLog(l); }); }
+
+}  // namespace shell

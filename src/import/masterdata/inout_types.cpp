@@ -1,0 +1,23 @@
+#include "import/masterdata/frame.h"
+
+namespace shell {
+
+void TMigrationBase::ImportInOutTypes() {
+    MasterDataKind kind;
+    kind.label = QStringLiteral("出入库类型");
+    kind.sourceSql = QStringLiteral(" select a.*  from sat a order by a.satid ");
+    kind.targetSql = QStringLiteral("select * from  l_iotype ");
+    kind.keyName = QStringLiteral("L_IOTYPE");
+    kind.keyColumn = QStringLiteral("iotypeid");
+    kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
+    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.fill = [this] {
+        // The target wants a code and the source has none: the name serves as both.
+        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));
+        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
+        masterdata::CopyFlag(adoqNew, QStringLiteral("ioflag"), adoqOld, QStringLiteral("isin"));
+    };
+    RunMasterDataKind(kind);
+}
+
+}  // namespace shell

@@ -1,0 +1,41 @@
+#include "import/masterdata/frame.h"
+
+namespace shell {
+
+void TMigrationBase::ImportOperators() {
+    MasterDataKind kind;
+    kind.label = QStringLiteral("操作员");
+    kind.sourceSql = QStringLiteral("  select a.*,s.name as shopname,e.name as empname  from operator a ") +
+                     QStringLiteral(" left join shop s on a.shopid = s.shopid ") +
+                     QStringLiteral(" left join employ e on a.empid = e.empid ") + QStringLiteral("  order by opid ");
+    kind.targetSql = QStringLiteral("select * from  m_operator  ");
+    kind.keyName = QStringLiteral("M_OPERATOR");
+    kind.keyColumn = QStringLiteral("opid");
+    kind.matches = {{QStringLiteral("opcode"), QStringLiteral("opcode"), QStringLiteral("编码已存在")},
+                    {QStringLiteral("opname"), QStringLiteral("opname"), QStringLiteral("名称已存在")}};
+    kind.keyText = [this] { return masterdata::CodeAndName(adoqOld, QStringLiteral("opcode"), QStringLiteral("opname")); };
+    // The operator and its employee's representative flag are written together: an
+    // employee is marked only for an operator that exists.
+    kind.oneTransaction = true;
+    kind.fill = [this] {
+        masterdata::Copy(adoqNew, QStringLiteral("opcode"), adoqOld, QStringLiteral("opcode"));
+        masterdata::Copy(adoqNew, QStringLiteral("opname"), adoqOld, QStringLiteral("opname"));
+        // The target product reads the password in the form the source stores it.
+        masterdata::Copy(adoqNew, QStringLiteral("oppassword"), adoqOld, QStringLiteral("pass"));
+        masterdata::Copy(adoqNew, QStringLiteral("descript"), adoqOld, QStringLiteral("descript"));
+        if (adoqOld.FieldByName(QStringLiteral("empid"))->IsNull()) return;
+        const data::Variant empId = GetEmployeeIdByName(adoqOld.FieldByName(QStringLiteral("empname"))->AsString());
+        if (empId.AsInteger() != 0) adoqNew.FieldByName(QStringLiteral("empid"))->SetValue(empId);
+    };
+    kind.guardedFill = [this] {
+        adoqNew.FieldByName(QStringLiteral("shopid"))
+            ->SetAsInteger(GetShopIdByName(adoqOld.FieldByName(QStringLiteral("shopname"))->AsString()));
+    };
+    kind.afterPost = [this] {
+        const auto empId = masterdata::IdText(adoqNew.FieldByName(QStringLiteral("empid"))->Value());
+        if (empId) adoPG.Execute(QStringLiteral("update l_employ set isrep = 1 where empid = ") + *empId);
+    };
+    RunMasterDataKind(kind);
+}
+
+}  // namespace shell

@@ -1,0 +1,48 @@
+#include "import/masterdata/frame.h"
+
+namespace shell {
+
+void TMigrationBase::ImportStores() {
+    MasterDataKind kind;
+    kind.label = QStringLiteral("仓库");
+    kind.sourceSql = QStringLiteral(
+        " select a.*,s.name as shopname  from store a left join shop s on a.shopid = s.shopid  order by storeid ");
+    kind.targetSql = QStringLiteral("select * from  l_store ");
+    kind.keyName = QStringLiteral("L_STORE");
+    kind.keyColumn = QStringLiteral("storeid");
+    kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
+    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.fill = [this] {
+        // The store's name is its code in the target.
+        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));
+        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
+        masterdata::Copy(adoqNew, QStringLiteral("location"), adoqOld, QStringLiteral("location"));
+        masterdata::Copy(adoqNew, QStringLiteral("remark"), adoqOld, QStringLiteral("memo"));
+    };
+    kind.guardedFill = [this] {
+        adoqNew.FieldByName(QStringLiteral("shopid"))
+            ->SetAsInteger(GetShopIdByName(adoqOld.FieldByName(QStringLiteral("shopname"))->AsString()));
+    };
+    RunMasterDataKind(kind);
+}
+
+void TMigrationBase::ImportPaymentMethods() {
+    MasterDataKind kind;
+    kind.label = QStringLiteral("付款方式");
+    kind.sourceSql = QStringLiteral(
+        " select a.*,b.name as accountname  from paytype  a left join bank b on a.bankid = b.bankid  order by paytypeid ");
+    kind.targetSql = QStringLiteral("select * from  l_paymethod ");
+    kind.keyName = QStringLiteral("L_PAYMETHOD");
+    kind.keyColumn = QStringLiteral("paymethodid");
+    kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
+    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.fill = [this] {
+        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
+        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));
+        adoqNew.FieldByName(QStringLiteral("accountid"))
+            ->SetValue(GetAccountIdByName(adoqOld.FieldByName(QStringLiteral("accountname"))->AsString()));
+    };
+    RunMasterDataKind(kind);
+}
+
+}  // namespace shell

@@ -1,0 +1,115 @@
+#include <memory>
+
+#include "import/masterdata/frame.h"
+
+namespace shell {
+
+namespace {
+
+const QString kSubcode = QStringLiteral("subcode");
+
+}  // namespace
+
+void TMigrationBase::ImportSubjects() {
+    MasterDataKind kind;
+    kind.label = QStringLiteral("科目");
+    kind.sourceSql = QStringLiteral(" select a.*,c.name as moneyname  ") +
+                     QStringLiteral("  from subject a left join currency c on  a.moneyid = c.moneyid ") +
+                     QStringLiteral("   order by a.subcode  ");
+    // Ordered by code, every parent comes before its children.
+    kind.targetSql = QStringLiteral("select a.* from al_subject a order by a.subcode ");
+    kind.keyName = QStringLiteral("AL_SUBJECT");
+    kind.keyColumn = QStringLiteral("subjectid");
+    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("fullname"))->AsString(); };
+    // A new subject and its parent's detail flag are written together or not at all.
+    kind.oneTransaction = true;
+
+    kind.beforeOpen = [this] {
+        QString message;
+        if (!CheckSubjectStructure(message)) {
+            AddLog(message);
+            return false;
+        }
+        for (int i = 0; i < 10; ++i)
+            SCLength[i] = data::Variant(GetTargetParam(QStringLiteral("SC%1Length").arg(i + 1))).AsInteger();
+        return true;
+    };
+
+    // Subjects are matched by code, one target query per source row; an existing subject
+    // is rewritten only when its full name differs.
+    kind.test = [this] {
+        adoqNew.SetSQL(QStringLiteral("select * from al_subject where subcode =") +
+                       data::Variant::QuotedStr(adoqOld.FieldByName(kSubcode)->AsString()));
+        adoqNew.Open();
+        const bool found = !adoqNew.IsEmpty();
+        const QString stored = found ? adoqNew.FieldByName(QStringLiteral("allsubname"))->AsString() : QString();
+        if (adoqOld.FieldByName(QStringLiteral("fullname"))->AsString() == stored) return MasterDataRowAction::Skip;
+        return found ? MasterDataRowAction::Edit : MasterDataRowAction::Append;
+    };
+
+    // The parent whose detail flag goes once the new child is written.
+    std::unique_ptr<data::TADOQuery> parentToClear;
+    kind.fill = [this, &parentToClear] {
+        parentToClear.reset();
+        const QString code = adoqOld.FieldByName(kSubcode)->AsString();
+        int level = 0;
+        if (adoqNew.State() == data::TDataSetState::dsInsert) {
+            masterdata::Copy(adoqNew, kSubcode, adoqOld, kSubcode);
+            level = SubjectLevelOfLength(int(code.length()));
+            adoqNew.FieldByName(QStringLiteral("sclevels"))->SetAsInteger(level);
+            // A code whose length fits no level of the structure (level 0) is kept without a
+            // parent: there is no sound place for it in the tree.
+            if (level == 1) {
+                adoqNew.FieldByName(QStringLiteral("subtypeid"))->SetAsInteger(0);
+            } else if (level > 1) {
+                int parentLength = 0;
+                for (int i = 0; i < level - 1 && i < 10; ++i) parentLength += SCLength[i];
+                auto parent = NewTargetQuery(QStringLiteral("select * from al_subject where subcode = ") +
+                                                 data::Variant::QuotedStr(code.left(parentLength)),
+                                             true);
+                if (!parent->IsEmpty()) {
+                    masterdata::Copy(adoqNew, QStringLiteral("subtypeid"), *parent, QStringLiteral("subtypeid"));
+                    if (parent->FieldByName(QStringLiteral("isdetail"))->AsInteger() == 1)
+                        parentToClear = std::move(parent);
+                }
+            }
+        } else {
+            level = adoqNew.FieldByName(QStringLiteral("sclevels"))->AsInteger();
+        }
+
+        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
+        masterdata::Copy(adoqNew, QStringLiteral("allsubname"), adoqOld, QStringLiteral("fullname"));
+        const data::Variant special = adoqOld.FieldByName(QStringLiteral("specialcode"))->Value();
+        if (!special.AsString().isEmpty()) {
+            adoqNew.FieldByName(QStringLiteral("specialcode"))->SetValue(special);
+        } else if (level >= 2) {
+            const QString inherited = GetTopSubjectSpecialCode(code);
+            if (!inherited.isEmpty()) adoqNew.FieldByName(QStringLiteral("specialcode"))->SetAsString(inherited);
+        }
+        masterdata::CopyFlag(adoqNew, QStringLiteral("isdebit"), adoqOld, QStringLiteral("dcflag"));
+        masterdata::CopyFlag(adoqNew, QStringLiteral("isdetail"), adoqOld, QStringLiteral("detailflag"));
+        masterdata::Copy(adoqNew, QStringLiteral("helpcode"), adoqOld, QStringLiteral("helpcode"));
+        const data::Variant moneyName = adoqOld.FieldByName(QStringLiteral("moneyname"))->Value();
+        if (!moneyName.IsNull())
+            adoqNew.FieldByName(QStringLiteral("moneyid"))->SetValue(GetMoneyIdByName(moneyName.AsString()));
+    };
+
+    kind.afterPost = [&parentToClear] {
+        if (!parentToClear) return;
+        parentToClear->Edit();
+        parentToClear->FieldByName(QStringLiteral("isdetail"))->SetAsInteger(0);
+        parentToClear->Post();
+        parentToClear.reset();
+    };
+    RunMasterDataKind(kind);
+}
+
+QString TMigrationBase::GetTopSubjectSpecialCode(const QString& code) {
+    const int topLength = data::Variant(GetTargetParam(QStringLiteral("SC1Length"))).AsInteger();
+    auto query = NewTargetQuery(QStringLiteral("select specialcode from al_subject where subcode = ") +
+                                    data::Variant::QuotedStr(code.left(topLength)),
+                                true);
+    return query->IsEmpty() ? QString() : query->FieldByName(QStringLiteral("specialcode"))->AsString();
+}
+
+}  // namespace shell

@@ -1,0 +1,189 @@
+#include <QDate>
+
+#include "import/masterdata/frame.h"
+
+namespace shell {
+
+namespace {
+
+const QString kSetAutoPayRecSub = QStringLiteral("update am_sysparam set datavalue = '1' where name ='isautopayrecsub' ");
+const QString kResetAutoPayRecSub = QStringLiteral("update am_sysparam set datavalue = '0' where name ='isautopayrecsub' ");
+
+QString TraderSourceSql() {
+    return QStringLiteral(" select a.*,dbo.gettradertypefullname(a.tradetypeid) as tradertypefullname , s.name as shopname , ") +
+           QStringLiteral(" d.code as depcode,e.name as empname,dbo.getareafullname(a.areaid) as areafullname,  ") +
+           QStringLiteral(" sub1.fullname as sub1_fullname, sub2.fullname as sub2_fullname,") +
+           QStringLiteral(" sub3.fullname as sub3_fullname, sub4.fullname as sub4_fullname ") +
+           QStringLiteral("  from client a left join  crm_tradertype b on a.tradetypeid = b.tradetypeid ") +
+           QStringLiteral("  left join shop s  on a.shopid = s.shopid ") +
+           QStringLiteral("  left join department d  on a.departmentid = d.id ") +
+           QStringLiteral("  left join employ e  on a.empid = e.empid ") +
+           QStringLiteral("  left join subject sub1 on  sub1.relevantid = 113 * 100000 + a.clientid ") +
+           QStringLiteral("  left join subject sub2 on  sub2.relevantid = 204 * 100000 + a.clientid ") +
+           QStringLiteral("  left join subject sub3 on  sub3.relevantid = 203 * 100000 + a.clientid ") +
+           QStringLiteral("  left join subject sub4 on  sub4.relevantid = 115 * 100000 + a.clientid ") +
+           QStringLiteral(" where a.clientid > 0 ") + QStringLiteral("   order by a.clientid ");
+}
+
+// The text between the parentheses of the trader's lines.
+QString TraderKey(const data::TDataSet& source) {
+    return masterdata::CodeAndName(source, QStringLiteral("code"), QStringLiteral("shortname"));
+}
+
+}  // namespace
+
+void TMigrationBase::ImportTraders() {
+    using masterdata::Copy;
+    const QString isBand = GetSourceOption(QStringLiteral("ISBAND"));
+    data::Variant traderId;   // the key of the trader being written, for its child rows
+
+    MasterDataKind kind;
+    kind.label = QStringLiteral("往来单位");
+    kind.endLabel = QStringLiteral("客户");
+    kind.errorLabel = QStringLiteral("客户");
+    kind.sourceSql = TraderSourceSql();
+    kind.targetSql = QStringLiteral("select * from  l_trader ");
+    kind.keyName = QStringLiteral("L_TRADER");
+    kind.keyColumn = QStringLiteral("traderid");
+    kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("编码已存在")},
+                    {QStringLiteral("name"), QStringLiteral("shortname"), QStringLiteral("名称已存在")}};
+    kind.keyText = [this] { return TraderKey(adoqOld); };
+    // A trader, its addresses and its contacts are written together or not at all.
+    kind.oneTransaction = true;
+
+    // New traders must not get automatic receivable/payable subjects from the target while
+    // they are written; the old value comes back however the import ends.
+    kind.afterOpen = [this]() -> std::function<void()> {
+        if (GetTargetParam(QStringLiteral("isautopayrecsub")) != QLatin1String("0")) return {};
+        adoPG.Execute(kSetAutoPayRecSub);
+        return [this] { adoPG.Execute(kResetAutoPayRecSub); };
+    };
+
+    kind.fill = [this, &isBand, &traderId] {
+        data::TADOQuery& t = adoqNew;
+        const data::TADOQuery& s = adoqOld;
+        traderId = t.FieldByName(QStringLiteral("traderid"))->Value();
+        Copy(t, QStringLiteral("code"), s, QStringLiteral("code"));
+        Copy(t, QStringLiteral("name"), s, QStringLiteral("shortname"));
+        Copy(t, QStringLiteral("fullname"), s,
+             s.FieldByName(QStringLiteral("name"))->IsNull() ? QStringLiteral("shortname") : QStringLiteral("name"));
+        Copy(t, QStringLiteral("speedsymbol"), s, QStringLiteral("pyassist"));
+        Copy(t, QStringLiteral("lev"), s, QStringLiteral("lev"));
+        const int clientKind = s.FieldByName(QStringLiteral("clientkind"))->AsInteger();
+        t.FieldByName(QStringLiteral("isclient"))->SetAsInteger(clientKind == 1 ? 1 : 0);
+        t.FieldByName(QStringLiteral("isvendor"))->SetAsInteger(clientKind == 2 ? 1 : 0);
+        Copy(t, QStringLiteral("legalrep"), s, QStringLiteral("legalrep"));
+        Copy(t, QStringLiteral("contactor"), s, QStringLiteral("contator"));
+        Copy(t, QStringLiteral("phone"), s, QStringLiteral("mobilephone"));
+        Copy(t, QStringLiteral("tel1"), s, QStringLiteral("phone"));
+        for (const char* column : {"fax", "zip", "address", "url", "bank"})
+            Copy(t, QLatin1String(column), s, QLatin1String(column));
+        Copy(t, QStringLiteral("bankaccno"), s, QStringLiteral("bankid"));
+        Copy(t, QStringLiteral("taxno"), s, QStringLiteral("taxid"));
+        t.FieldByName(QStringLiteral("credit"))->SetAsFloat(s.FieldByName(QStringLiteral("credit"))->AsFloat());
+        Copy(t, QStringLiteral("shiptype"), s, QStringLiteral("shiptype"));
+        Copy(t, QStringLiteral("shipto"), s, QStringLiteral("shipto"));
+        Copy(t, QStringLiteral("remark"), s, QStringLiteral("memo"));
+        t.FieldByName(QStringLiteral("isexpress"))
+            ->SetAsBoolean(data::FlagFromText(s.FieldByName(QStringLiteral("isexpress"))->Value()) == 1);
+
+        if (isBand != QLatin1String("1")) return;
+        const bool customer = clientKind == 1;
+        const auto linkSubject = [&](const char* column, const char* customerSource, const char* otherSource) {
+            const data::Variant id = GetSubjectIdByFullName(
+                s.FieldByName(QLatin1String(customer ? customerSource : otherSource))->AsString());
+            if (id.AsInteger() != 0) t.FieldByName(QLatin1String(column))->SetValue(id);
+        };
+        linkSubject("balsubid", "sub1_fullname", "sub3_fullname");
+        linkSubject("sursubid", "sub2_fullname", "sub4_fullname");
+    };
+
+    kind.guardedFill = [this] {
+        data::TADOQuery& t = adoqNew;
+        const data::TADOQuery& s = adoqOld;
+        const QString typeName = s.FieldByName(QStringLiteral("tradertypefullname"))->AsString();
+        if (!typeName.isEmpty())
+            t.FieldByName(QStringLiteral("tradetypeid"))->SetValue(GetTraderTypeIdByFullName(typeName));
+        const QString areaName = s.FieldByName(QStringLiteral("areafullname"))->AsString();
+        if (!areaName.isEmpty()) t.FieldByName(QStringLiteral("areaid"))->SetValue(GetAreaIdByFullName(areaName));
+        t.FieldByName(QStringLiteral("shopid"))
+            ->SetAsInteger(GetShopIdByName(s.FieldByName(QStringLiteral("shopname"))->AsString()));
+        const QString depCode = s.FieldByName(QStringLiteral("depcode"))->AsString();
+        if (!depCode.isEmpty())
+            t.FieldByName(QStringLiteral("departmentid"))->SetValue(GetDepartmentIdByCode(depCode));
+        const QString empName = s.FieldByName(QStringLiteral("empname"))->AsString();
+        if (!empName.isEmpty()) t.FieldByName(QStringLiteral("empid"))->SetValue(GetEmployeeIdByName(empName));
+    };
+
+    // The child statements select by a source id pasted in as an integer; without one the
+    // step is skipped and said so, rather than sent incomplete.
+    const auto sourceId = [this](const QString& column, const QString& children) {
+        auto id = masterdata::IdText(adoqOld.FieldByName(column)->Value());
+        if (!id)
+            AddLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过") + children +
+                   QLatin1Char(':') + column + QStringLiteral("为空"));
+        return id;
+    };
+    kind.afterPost = [this, &traderId, &sourceId] {
+        if (const auto clientId = sourceId(QStringLiteral("clientid"), QStringLiteral("送货地址")))
+            ImportTraderAddresses(traderId, *clientId);
+        if (const auto linkId = sourceId(QStringLiteral("traderid"), QStringLiteral("联系人")))
+            ImportTraderContacts(traderId, *linkId);
+    };
+    RunMasterDataKind(kind);
+}
+
+void TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, const QString& clientId) {
+    auto source = NewSourceQuery(QStringLiteral("select * from clientaddress where clientid = ") + clientId, false);
+    // A missing address or one the target refuses costs only the addresses from there on;
+    // the savepoint keeps the trader's transaction usable for its contacts.
+    const QString savepoint = QStringLiteral("SAVEPOINT trader_address");
+    adoPG.Execute(savepoint);
+    try {
+        source->Open();
+        auto target = NewTargetQuery(QStringLiteral("select * from  l_traderaddress  where 1=2 "), true);
+        for (source->First(); !source->Eof(); source->Next()) {
+            target->Append();
+            target->FieldByName(QStringLiteral("addressid"))->SetValue(GetNewKey(QStringLiteral("L_TRADERADDRESS")));
+            target->FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
+            masterdata::Copy(*target, QStringLiteral("detailaddress"), *source, QStringLiteral("shipto"));
+            masterdata::Copy(*target, QStringLiteral("goodsreceiver"), *source, QStringLiteral("consignee"));
+            masterdata::Copy(*target, QStringLiteral("phonenumber"), *source, QStringLiteral("consigneephone"));
+            target->Post();
+            adoPG.Execute(savepoint);
+        }
+    } catch (const data::Exception&) {
+        adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT trader_address"));
+    }
+}
+
+void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, const QString& linkTraderId) {
+    auto source = NewSourceQuery(QStringLiteral("select * from crm_linkman  where traderid = ") + linkTraderId, true);
+    auto target = NewTargetQuery(QStringLiteral("select * from c_contact where 1=2 "), true);
+    for (source->First(); !source->Eof(); source->Next()) {
+        target->Append();
+        target->FieldByName(QStringLiteral("id"))->SetValue(GetNewKey(QStringLiteral("C_CONTACT")));
+        target->FieldByName(QStringLiteral("clientid"))->SetValue(traderId);
+        const data::Variant code = source->FieldByName(QStringLiteral("code"))->Value();
+        if (code.IsNull())
+            target->FieldByName(QStringLiteral("code"))->SetAsString(source->FieldByName(QStringLiteral("name"))->AsString());
+        else
+            target->FieldByName(QStringLiteral("code"))->SetValue(code);
+        masterdata::Copy(*target, QStringLiteral("name"), *source, QStringLiteral("name"));
+        target->FieldByName(QStringLiteral("sex"))->SetAsInteger(source->FieldByName(QStringLiteral("sex"))->AsInteger());
+        masterdata::Copy(*target, QStringLiteral("department"), *source, QStringLiteral("department"));
+        masterdata::Copy(*target, QStringLiteral("duty"), *source, QStringLiteral("duty"));
+        masterdata::Copy(*target, QStringLiteral("phone"), *source, QStringLiteral("tel1"));
+        masterdata::Copy(*target, QStringLiteral("mobile"), *source, QStringLiteral("phone"));
+        for (const char* column : {"email", "address", "fax", "remark"})
+            masterdata::Copy(*target, QLatin1String(column), *source, QLatin1String(column));
+        masterdata::Copy(*target, QStringLiteral("mainlink"), *source, QStringLiteral("ismaster"));
+        masterdata::Copy(*target, QStringLiteral("birthdaydate"), *source, QStringLiteral("birthday"));
+        target->FieldByName(QStringLiteral("closed"))->SetAsInteger(0);
+        target->FieldByName(QStringLiteral("opid"))->SetAsInteger(0);
+        target->FieldByName(QStringLiteral("opdate"))->SetValue(data::Variant(QDate::currentDate()));
+        target->Post();
+    }
+}
+
+}  // namespace shell

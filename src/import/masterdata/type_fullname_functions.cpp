@@ -1,0 +1,68 @@
+#include "import/masterdata/type_fullname_functions.h"
+
+namespace shell::masterdata {
+
+QStringList SourceFunctionStatements(const TypeFunctionNames& n) {
+    const QString drop =
+        QStringLiteral("IF  EXISTS (SELECT * FROM sys.objects  \r\n") +
+        QStringLiteral(" WHERE object_id = OBJECT_ID(N'[dbo].[") + n.sourceFunction +
+        QStringLiteral("]') AND type in (N'FN', N'IF', N'TF', N'FS', N'FT')) \r\n") +
+        QStringLiteral(" DROP FUNCTION [dbo].[") + n.sourceFunction + QStringLiteral("] ");
+    const QString var = QStringLiteral("@") + n.sourceVariable;
+    const QString create =
+        QStringLiteral("create function ") + n.sourceFunction + QStringLiteral("(@") + n.sourceParam +
+        QStringLiteral(" int) \r\n") +
+        QStringLiteral("  returns varchar(1024) \r\n") +
+        QStringLiteral("  as \r\n") +
+        QStringLiteral("begin \r\n") +
+        QStringLiteral("  declare @lcode varchar(64) \r\n") +
+        QStringLiteral("  declare ") + var + QStringLiteral(" varchar(1024) \r\n") +
+        QStringLiteral("  declare @pname varchar(64) \r\n ") +
+        QStringLiteral("  select ") + var + QStringLiteral(" = name, @lcode = lcode \r\n ") +
+        n.sourceFromLine +
+        n.sourceFirstCut +
+        QStringLiteral("  while @lcode is not null and @lcode <> '' \r\n") +
+        QStringLiteral("  begin \r\n") +
+        QStringLiteral("    select @pname = name from ") + n.sourceTable + QStringLiteral(" where  lcode = @lcode \r\n") +
+        QStringLiteral("    set ") + var + QStringLiteral(" = @pname + '->' +  ") + var + QStringLiteral(" \r\n") +
+        n.sourceLoopCut +
+        QStringLiteral("  end \r\n ") +
+        QStringLiteral("  return ") + var + QStringLiteral(" \r\n") +
+        QStringLiteral("end ");
+    return {drop, create};
+}
+
+QStringList TargetFunctionStatements(const TypeFunctionNames& n) {
+    // The code and the ancestor's name pass through variables as wide as the full name, so
+    // a long name or a deep code cannot make the function fail.
+    const QString create =
+        QStringLiteral("CREATE OR REPLACE FUNCTION public.") + n.targetFunction + QStringLiteral("( \r\n") +
+        QStringLiteral("     _") + n.targetParam + QStringLiteral(" int \r\n") +
+        QStringLiteral(" ) \r\n") +
+        QStringLiteral(" RETURNS varchar(1000) \r\n") +
+        QStringLiteral("      LANGUAGE 'plpgsql' \r\n") +
+        QStringLiteral("    COST 100 \r\n") +
+        QStringLiteral("   VOLATILE PARALLEL UNSAFE \r\n") +
+        QStringLiteral(" AS $BODY$ \r\n") +
+        QStringLiteral("   declare  _fullname varchar(1000); \r\n") +
+        QStringLiteral("   declare  _lcode varchar(1000); \r\n") +
+        QStringLiteral("   declare  _pname varchar(1000); \r\n") +
+        QStringLiteral(" begin \r\n") +
+        QStringLiteral("   select  name,lcode \r\n") +
+        QStringLiteral("       from ") + n.targetTable + QStringLiteral(" where ") + n.targetIdColumn +
+        QStringLiteral(" = _") + n.targetParam + QStringLiteral(" into _fullname,_lcode  ; \r\n") +
+        QStringLiteral("   _lcode = substring(_lcode,1,length(_lcode) -2 ); \r\n") +
+        QStringLiteral("   while _lcode is not null and _lcode <> '' loop \r\n") +
+        QStringLiteral("     select name from ") + n.targetTable + QStringLiteral(" where lcode = _lcode into _pname ; \r\n") +
+        QStringLiteral("     _fullname = _pname || '->' || _fullname ; \r\n") +
+        QStringLiteral("     _lcode = substring(_lcode,1,length(_lcode)-2); \r\n") +
+        QStringLiteral("   end loop; \r\n") +
+        QStringLiteral("   return _fullname ; \r\n") +
+        QStringLiteral(" end \r\n") +
+        QStringLiteral("$BODY$; \r\n");
+    const QString owner = QStringLiteral(" ALTER FUNCTION public.") + n.targetFunction + QStringLiteral("(int) \r\n") +
+                          QStringLiteral("   OWNER TO postgres; ");
+    return {create, owner};
+}
+
+}  // namespace shell::masterdata

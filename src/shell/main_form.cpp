@@ -1,0 +1,284 @@
+#include "shell/main_form.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+#include "shell/exception_text.h"
+#include "shell/message_box.h"
+
+namespace shell {
+
+namespace {
+
+const QString kError = QStringLiteral("错误");
+const QString kInfo = QStringLiteral("提示");
+
+}  // namespace
+
+TfrmVelmTrnToOrsk::TfrmVelmTrnToOrsk(TShellOptions options, QWidget* parent)
+    : QWidget(parent), configPath_(options.configPath), secrets_(options.secrets) {
+    if (!secrets_) {
+        ownSecrets_ = std::make_unique<KeychainSecretStore>();
+        secrets_ = ownSecrets_.get();
+    }
+    if (configPath_.isEmpty()) configPath_ = DefaultConfigPath();
+    BuildLayout();
+    LoadConfig();
+    // The selection lists were built by the base; show them from their first rows.
+    cdsBaseData.First();
+    cdsInit.First();
+    cdsBill.First();
+    curStep_ = 1;
+    ConnectHandlers();
+}
+
+TfrmVelmTrnToOrsk::~TfrmVelmTrnToOrsk() {
+    frmRuning = nullptr;
+    if (runWindow_) delete runWindow_.data();
+}
+
+void TfrmVelmTrnToOrsk::ConnectHandlers() {
+    auto bind = [this](auto* sender, auto signal, void (TfrmVelmTrnToOrsk::*handler)()) {
+        connect(sender, signal, this, [this, handler] { (this->*handler)(); });
+    };
+    for (QLineEdit* e : {edtSQLServerName, edtSQLInstance, edtSQLLogin, edtSQLPassword, edtSQLDBName})
+        bind(e, &QLineEdit::textChanged, &TfrmVelmTrnToOrsk::edtSQLServerNameChange);
+    bind(seSQLPort, &QSpinBox::valueChanged, &TfrmVelmTrnToOrsk::edtSQLServerNameChange);
+    // Every target field, not only the server: the import must write into the database shown.
+    for (QLineEdit* e : {edtPGServerName, edtPGLogin, edtPGPassword, edtPGDBName})
+        bind(e, &QLineEdit::textChanged, &TfrmVelmTrnToOrsk::edtPGServerNameChange);
+    bind(sePGPort, &QSpinBox::valueChanged, &TfrmVelmTrnToOrsk::edtPGServerNameChange);
+    bind(Button3, &QPushButton::clicked, &TfrmVelmTrnToOrsk::Button3Click);
+    bind(Button4, &QPushButton::clicked, &TfrmVelmTrnToOrsk::Button4Click);
+    bind(Button6, &QPushButton::clicked, &TfrmVelmTrnToOrsk::Button6Click);
+    bind(ckbSelAll1, &QCheckBox::clicked, &TfrmVelmTrnToOrsk::ckbSelAll1Click);
+    bind(ckbSelAll2, &QCheckBox::clicked, &TfrmVelmTrnToOrsk::ckbSelAll2Click);
+    bind(rbBaseData, &QRadioButton::clicked, &TfrmVelmTrnToOrsk::rbBaseDataClick);
+    bind(rbInitData, &QRadioButton::clicked, &TfrmVelmTrnToOrsk::rbInitDataClick);
+    bind(rbBusiness, &QRadioButton::clicked, &TfrmVelmTrnToOrsk::rbBusinessClick);
+    bind(btnNext, &QPushButton::clicked, &TfrmVelmTrnToOrsk::btnNextClick);
+    bind(btnPrev, &QPushButton::clicked, &TfrmVelmTrnToOrsk::btnPrevClick);
+    bind(btnImport, &QPushButton::clicked, &TfrmVelmTrnToOrsk::btnImportClick);
+}
+
+void TfrmVelmTrnToOrsk::MessageBox(const QString& text, const QString& caption, TMessageIcon icon) {
+    QWidget* parent = (runWindow_ && runWindow_->isVisible()) ? static_cast<QWidget*>(runWindow_.data()) : this;
+    ShowMessageBox(parent, text, caption, icon);
+}
+
+// ---- configuration ------------------------------------------------------------------------
+
+ConnectionSettings TfrmVelmTrnToOrsk::SettingsFromFields() const {
+    ConnectionSettings s;
+    s.source = {edtSQLServerName->text(), edtSQLInstance->text(), seSQLPort->value(),
+                edtSQLLogin->text(),      edtSQLPassword->text(), edtSQLDBName->text()};
+    s.target = {edtPGServerName->text(), sePGPort->value(), edtPGLogin->text(), edtPGPassword->text(),
+                edtPGDBName->text()};
+    return s;
+}
+
+void TfrmVelmTrnToOrsk::SetFields(const ConnectionSettings& s) {
+    edtSQLServerName->setText(s.source.server);
+    edtSQLInstance->setText(s.source.instance);
+    seSQLPort->setValue(s.source.port);
+    edtSQLLogin->setText(s.source.login);
+    edtSQLPassword->setText(s.source.password);
+    edtSQLDBName->setText(s.source.database);
+    edtPGServerName->setText(s.target.server);
+    sePGPort->setValue(s.target.port);
+    edtPGLogin->setText(s.target.login);
+    edtPGPassword->setText(s.target.password);
+    edtPGDBName->setText(s.target.database);
+}
+
+void TfrmVelmTrnToOrsk::LoadConfig() { SetFields(LoadConnectionSettings(configPath_, *secrets_)); }
+
+void TfrmVelmTrnToOrsk::SaveConfig() { SaveConnectionSettings(configPath_, SettingsFromFields(), *secrets_); }
+
+// ---- connections -----------------------------------------------------------------------
+
+namespace {
+
+void ShowFacts(const AccountSetFacts& f, QLabel* corp, QLabel* subject, QLabel* start, QLabel* jxc, QLabel* cw) {
+    corp->setText(f.corpName);
+    subject->setText(f.subjectLev);
+    start->setText(f.start);
+    jxc->setText(f.jxcTerm);
+    cw->setText(f.cwTerm);
+}
+
+}  // namespace
+
+void TfrmVelmTrnToOrsk::ShowSourceFacts() {
+    ShowFacts(sourceFacts, lblCorpName, lblSubjectLev, lblStart, lblJXCTerm, lblCWTerm);
+}
+
+void TfrmVelmTrnToOrsk::ShowTargetFacts() {
+    ShowFacts(targetFacts, lblCorpName2, lblSubjectLev2, lblStartTerm, lblJXCTerm2, lblCWTerm2);
+}
+
+void TfrmVelmTrnToOrsk::ConnectSide(const std::function<void()>& open, const std::function<void()>& readFacts,
+                                    const std::function<void()>& showFacts, const QString& failurePrefix,
+                                    const QString& successText) {
+    RunGuarded(this, [&] {
+        try {
+            open();
+        } catch (const std::exception& e) {
+            showFacts();
+            MessageBox(failurePrefix + ExceptionText(e), kError, TMessageIcon::Error);
+            return;
+        }
+        try {
+            readFacts();
+        } catch (...) {
+            showFacts();
+            throw;
+        }
+        showFacts();
+        MessageBox(successText, kInfo, TMessageIcon::Information);
+    });
+}
+
+void TfrmVelmTrnToOrsk::Button3Click() {
+    const QString cs = BuildSourceConnectionString(SettingsFromFields().source);
+    ConnectSide([&] { OpenSource(cs); }, [this] { ReadSourceFacts(); }, [this] { ShowSourceFacts(); },
+                QStringLiteral("连接SQLServer失败:"), QStringLiteral("连接SQLServer成功!"));
+}
+
+void TfrmVelmTrnToOrsk::Button4Click() {
+    const QString cs = BuildTargetConnectionString(SettingsFromFields().target);
+    ConnectSide([&] { OpenTarget(cs); }, [this] { ReadTargetFacts(); }, [this] { ShowTargetFacts(); },
+                QStringLiteral("连接PGServer失败:"), QStringLiteral("连接PGServer成功!"));
+}
+
+void TfrmVelmTrnToOrsk::edtSQLServerNameChange() {
+    if (!adoSQLServer.Connected()) return;
+    CloseSource();
+    ShowSourceFacts();
+}
+
+void TfrmVelmTrnToOrsk::edtPGServerNameChange() {
+    if (!adoPG.Connected()) return;
+    CloseTarget();
+    ShowTargetFacts();
+}
+
+// ---- wizard --------------------------------------------------------------------------------
+
+void TfrmVelmTrnToOrsk::btnNextClick() {
+    ++curStep_;
+    if (curStep_ == 2) {
+        if (!adoSQLServer.Connected()) {
+            MessageBox(QStringLiteral("先连接源账套数据库!"), kError, TMessageIcon::Error);
+            --curStep_;
+            return;
+        }
+        if (!adoPG.Connected()) {
+            MessageBox(QStringLiteral("先连接目标套数据库!"), kError, TMessageIcon::Error);
+            --curStep_;
+            return;
+        }
+        Panel1->hide();
+        Panel2->show();
+        btnPrev->setEnabled(true);
+        btnNext->setEnabled(false);
+    }
+    btnImport->setEnabled(curStep_ == 2);
+}
+
+void TfrmVelmTrnToOrsk::btnPrevClick() {
+    --curStep_;
+    if (curStep_ == 1) {
+        Panel1->show();
+        Panel2->hide();
+        btnPrev->setEnabled(false);
+        btnNext->setEnabled(true);
+    }
+    btnImport->setEnabled(false);
+}
+
+void TfrmVelmTrnToOrsk::SetModeLayout(bool showInit, bool showBusiness, int baseWidth) {
+    ckbSelAll2->setVisible(showInit || showBusiness);
+    dbgInit->setVisible(showInit);
+    dbgBusiness->setVisible(showBusiness);
+    ckbSelAll1->show();
+    dbgBaseData->show();
+    dbgBaseData->resize(baseWidth, dbgBaseData->height());
+}
+
+void TfrmVelmTrnToOrsk::rbBaseDataClick() { SetModeLayout(false, false, 713); }
+void TfrmVelmTrnToOrsk::rbInitDataClick() { SetModeLayout(true, false, 329); }
+void TfrmVelmTrnToOrsk::rbBusinessClick() { SetModeLayout(false, true, 329); }
+
+void TfrmVelmTrnToOrsk::TickAll(data::TClientDataSet& list, bool ticked) {
+    RunGuarded(this, [&] {
+        for (list.First(); !list.Eof(); list.Next()) {
+            list.Edit();
+            list.FieldByName(QStringLiteral("selected"))->SetAsBoolean(ticked);
+            list.Post();
+        }
+        list.First();
+    });
+}
+
+void TfrmVelmTrnToOrsk::ckbSelAll1Click() { TickAll(cdsBaseData, ckbSelAll1->isChecked()); }
+
+void TfrmVelmTrnToOrsk::ckbSelAll2Click() {
+    TickAll(rbInitData->isChecked() ? cdsInit : cdsBill, ckbSelAll2->isChecked());
+}
+
+void TfrmVelmTrnToOrsk::Button6Click() { close(); }
+
+TImportMode TfrmVelmTrnToOrsk::CurrentMode() const {
+    if (rbInitData->isChecked()) return TImportMode::InitData;
+    if (rbBusiness->isChecked()) return TImportMode::Business;
+    return TImportMode::BaseData;
+}
+
+// ---- import ------------------------------------------------------------------------------
+
+void TfrmVelmTrnToOrsk::AttachRunWindow(TfrmRuning* window) {
+    if (runWindow_ && runWindow_ != window && !runWindow_->Running()) runWindow_->deleteLater();
+    runWindow_ = window;
+    frmRuning = window;
+    if (window)
+        connect(window, &QObject::destroyed, this, [this, window] {
+            if (frmRuning == window) frmRuning = nullptr;
+        });
+}
+
+void TfrmVelmTrnToOrsk::btnImportClick() {
+    TfrmRuning* window = nullptr;
+    RunGuarded(this, [&] {
+        SaveConfig();
+        const TImportMode mode = CurrentMode();
+        if (!CheckVersions(mode)) return;
+        window = new TfrmRuning();
+        AttachRunWindow(window);
+        const QPoint centre = frameGeometry().center();
+        hide();
+        window->move(centre - QPoint(window->width() / 2, window->height() / 2));
+        window->show();
+        try {
+            RunImport(mode);
+        } catch (const ERunStopped&) {
+            // The user closed the window; the program ends below.
+        } catch (const std::exception& e) {
+            ShowException(window, e);
+        }
+    });
+    // "关闭" pressed during the run: the run has stopped between two routines, now the
+    // window closes and the program ends.
+    if (window && window->StopRequested()) {
+        window->SetRunning(false);
+        window->close();
+        QCoreApplication::quit();
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,24 @@
+#include "shell/migration_base.h"
+
+namespace shell {
+
+TMigrationBase::TMigrationBase() {
+    adoSQLServer.SetCommandTimeout(300);
+    adoPG.SetCommandTimeout(300);
+    adoqOld.SetConnection(&adoSQLServer);
+    adoqNew.SetConnection(&adoPG);
+    spGetNewKey.SetConnection(&adoPG);
+    spGetNewKey.SetProcedureName(QStringLiteral("ag_getnewkey"));
+    spGetNewKey.AddParameter(QStringLiteral("_tablename"), data::TFieldType::ftString, data::TParameterDirection::pdInput);
+    spGetNewKey.AddParameter(QStringLiteral("_newkey"), data::TFieldType::ftInteger, data::TParameterDirection::pdOutput);
+    BuildSelectionLists();
+}
+
+TMigrationBase::~TMigrationBase() = default;
+
+void TMigrationBase::MessageBox(const QString& text, const QString& caption, TMessageIcon) {
+    // Without a window the text still has to reach the user: the run log is what they read.
+    AddLog(caption + QStringLiteral(": ") + text);
+}
+
+}  // namespace shell

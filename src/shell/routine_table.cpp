@@ -1,0 +1,89 @@
+#include "shell/routine_table.h"
+
+namespace shell {
+
+namespace {
+
+// Master data, in list order.
+const TRoutineEntry kMasterData[] = {
+    {"分支机构", &TMigrationBase::ImportBranches},
+    {"币种", &TMigrationBase::ImportCurrencies},
+    {"科目", &TMigrationBase::ImportSubjects},
+    {"部门", &TMigrationBase::ImportDepartments},
+    {"员工类别", &TMigrationBase::ImportEmployeeTypes},
+    {"员工职位", &TMigrationBase::ImportPositions},
+    {"员工", &TMigrationBase::ImportEmployees},
+    {"货品类别", &TMigrationBase::ImportGoodsTypes},
+    {"存货类型", &TMigrationBase::ImportInventoryClasses},
+    {"货品", &TMigrationBase::ImportGoods},
+    {"地区", &TMigrationBase::ImportAreas},
+    {"往来单位类型", &TMigrationBase::ImportTraderTypes},
+    {"往来单位", &TMigrationBase::ImportTraders},
+    {"仓库", &TMigrationBase::ImportStores},
+    {"出入库类型", &TMigrationBase::ImportInOutTypes},
+    {"现金银行账户", &TMigrationBase::ImportCashBankAccounts},
+    {"付款方式", &TMigrationBase::ImportPaymentMethods},
+    {"收支类别", &TMigrationBase::ImportIncomeExpenseTypes},
+    {"操作员", &TMigrationBase::ImportOperators},
+    {"项目", &TMigrationBase::ImportProjects},
+    {"固定资产类别", &TMigrationBase::ImportFixedAssetTypes},
+    {"固定资产使用状态", &TMigrationBase::ImportFixedAssetStatuses},
+    {"固定资产折旧方法", &TMigrationBase::ImportDepreciationMethods},
+    {"固定资产减小方式", &TMigrationBase::ImportFixedAssetDecreaseTypes},
+    {"固定资产增加方式", &TMigrationBase::ImportFixedAssetIncreaseTypes},
+    {"现金流量项目", &TMigrationBase::ImportCashFlowItems},
+};
+
+// Opening balances, in list order.
+const TRoutineEntry kInitData[] = {
+    {"库存商品初始化", nullptr},    // ImportInitialInventory
+    {"客户往来初始化", nullptr},    // ImportCustomerBalances
+    {"供应商往来初始化", nullptr},  // ImportSupplierBalances
+    {"委托代销初始化", nullptr},    // ImportInitialConsignments
+    {"估价入库初始化", nullptr},    // ImportInitialValuationReceipts
+    {"出纳初始化", nullptr},        // ImportCashierBalances
+    {"固定资产初始化", nullptr},    // ImportInitialFixedAssets
+    {"财务初始化", nullptr},        // ImportInitialLedger
+    {"现金流量初始化", nullptr},    // ImportInitialCashFlow
+};
+
+// Bills of the current period, in list order: source kind "->" target kind.
+const TBillRoutineEntry kBills[] = {
+    {"采购订单->采购订单", nullptr},                              // ImportPurchaseOrders
+    {"采购收货->采购开单(采购收货)", nullptr},                    // ImportPurchaseReceipts
+    {"现款采购->采购开单(采购收货)", nullptr},                    // ImportCashPurchases
+    {"采购退货->采购开单(采购退货)", nullptr},                    // ImportPurchaseReturns
+    {"估价入库->估价入库", nullptr},                              // ImportValuationReceipts
+    {"采购付款(应付账款)->付款单(应付款)", nullptr},              // ImportPayablePayments
+    {"采购付款(预付账款)->付款单(预付款)", nullptr},              // ImportPrepayments
+    {"采购付款(预付冲应付)->往来核销单(预付冲应付)", nullptr},    // ImportPrepaymentOffsets
+    {"采购费用分摊->采购费用分摊", nullptr},                      // ImportPurchaseExpenseAllocations
+    {"销售订单->销售订单", nullptr},                              // ImportSalesOrders
+    {"销售开单->销售开单(销售发货)", nullptr},                    // ImportSalesInvoices
+    {"现款销售->销售开单(销售发货)", nullptr},                    // ImportCashSales
+    {"销售退货->销售开单(销售退货)", nullptr},                    // ImportSalesReturns
+    {"委托代销->委托代销", nullptr},                              // ImportConsignments
+    {"代销结算->销售开单(代销结算)", nullptr},                    // ImportConsignmentSettlements
+    {"销售收款(应收账款)->收款单(应收款)", nullptr},              // ImportReceivableReceipts
+    {"销售收款(预收账款)->收款单(预收款)", nullptr},              // ImportAdvanceReceipts
+    {"销售收款(预收冲应收)->往来核销(预收冲应收)", nullptr},      // ImportAdvanceOffsets
+    {"仓库调拨->仓库调拨(同价调拨同价调配)", nullptr},            // ImportTransfers
+    {"产品进仓单->其它收货单", nullptr},                          // ImportProductReceipts
+    {"领料单->领料单(领料)", nullptr},                            // ImportRequisitions
+    {"退料单->领料单(退料)", nullptr},                            // ImportMaterialReturns
+    {"组装拆卸->组装拆卸", nullptr},                              // ImportAssemblies
+    {"仓库盘点->仓库盘点", nullptr},                              // ImportStocktakes
+    {"请配单->请配单", nullptr},                                  // ImportStockRequests
+    {"配送单->配送单", nullptr},                                  // ImportDistributions
+    {"费用开支->费用开支", nullptr},                              // ImportExpenses
+    {"其他收入->其他收入", nullptr},                              // ImportOtherIncomes
+    {"银行存取款->银行存取款", nullptr},                          // ImportBankTransfers
+};
+
+}  // namespace
+
+std::span<const TRoutineEntry> MasterDataRoutines() { return kMasterData; }
+std::span<const TRoutineEntry> InitDataRoutines() { return kInitData; }
+std::span<const TBillRoutineEntry> BillRoutines() { return kBills; }
+
+}  // namespace shell

@@ -1,0 +1,33 @@
+#pragma once
+// Which routine imports which kind: the rows of the three selection lists, in list
+// order, each with its routine. A row whose routine is not there yet has none and is
+// reported in the run log as not importable.
+#include <span>
+
+#include "shell/migration_base.h"
+
+namespace shell {
+
+struct TRoutineEntry {
+    const char* name;                     // the row name, UTF-8
+    TMigrationBase::TRoutine routine;     // nullptr: cannot be imported yet
+};
+
+struct TBillRoutineEntry {
+    const char* name;
+    TMigrationBase::TBillRoutine routine;
+};
+
+std::span<const TRoutineEntry> MasterDataRoutines();
+std::span<const TRoutineEntry> InitDataRoutines();
+std::span<const TBillRoutineEntry> BillRoutines();
+
+// The entry whose name equals the row name exactly; nullptr when there is none.
+template <class Entry>
+const Entry* FindRoutine(std::span<const Entry> table, const QString& name) {
+    for (const Entry& e : table)
+        if (QString::fromUtf8(e.name) == name) return &e;
+    return nullptr;
+}
+
+}  // namespace shell

@@ -1,0 +1,155 @@
+// Import start after the gate: the three run loops over the ticked rows.
+#include "shell/exception_text.h"
+#include "shell/migration_base.h"
+#include "shell/period.h"
+#include "shell/routine_table.h"
+
+namespace shell {
+
+namespace {
+
+const QString kSelected = QStringLiteral("selected");
+
+int CountTicked(data::TClientDataSet& list) {
+    int n = 0;
+    for (list.First(); !list.Eof(); list.Next())
+        if (list.FieldByName(kSelected)->AsBoolean()) ++n;
+    list.First();
+    return n;
+}
+
+}  // namespace
+
+int TMigrationBase::CountSelected(TImportMode mode) {
+    int n = CountTicked(cdsBaseData);
+    if (mode == TImportMode::InitData) n += CountTicked(cdsInit);
+    if (mode == TImportMode::Business) n += CountTicked(cdsBill);
+    return n;
+}
+
+void TMigrationBase::RunList(data::TClientDataSet& list, const QString& nameField,
+                             const std::function<void(const QString& name)>& runRow) {
+    for (list.First(); !list.Eof(); list.Next()) {
+        if (!list.FieldByName(kSelected)->AsBoolean()) continue;
+        const QString name = list.FieldByName(nameField)->AsString();
+        if (frmRuning) {
+            frmRuning->StepProgress();
+            frmRuning->SetMessage(QStringLiteral("正在导入") + name);
+            frmRuning->ProcessPendingEvents();
+            if (frmRuning->StopRequested()) throw ERunStopped(QStringLiteral("导入已被用户停止"));
+        }
+        runningStep_ = name;
+        runRow(name);
+    }
+}
+
+namespace {
+
+// The row's routine; a row whose routine is not there yet says so in the log instead of
+// pretending to import, and the loop goes on.
+template <class Entry>
+const Entry* RoutineOf(std::span<const Entry> table, const QString& name, IRunLog* log) {
+    const Entry* e = FindRoutine(table, name);
+    if (e && e->routine) return e;
+    if (log) log->AddLog(name + QStringLiteral(": 暂不支持导入"));
+    return nullptr;
+}
+
+}  // namespace
+
+void TMigrationBase::BuildMappingTablesHook() { BuildMappingTables(); }
+
+void TMigrationBase::RunBaseDataRow(const QString& name) {
+    if (auto* e = RoutineOf(MasterDataRoutines(), name, frmRuning)) (this->*(e->routine))();
+}
+
+void TMigrationBase::RunInitDataRow(const QString& name) {
+    if (auto* e = RoutineOf(InitDataRoutines(), name, frmRuning)) (this->*(e->routine))();
+}
+
+void TMigrationBase::RunBillRow(const QString& name, const QDate& firstDay, const QDate& lastDay) {
+    if (auto* e = RoutineOf(BillRoutines(), name, frmRuning)) (this->*(e->routine))(firstDay, lastDay);
+}
+
+void TMigrationBase::ImportBaseData() {
+    RunList(cdsBaseData, QStringLiteral("basename"), [this](const QString& name) { RunBaseDataRow(name); });
+}
+
+void TMigrationBase::ImportInitData() {
+    runningStep_ = QStringLiteral("建立对照表");
+    BuildMappingTablesHook();
+    RunList(cdsInit, QStringLiteral("dataname"), [this](const QString& name) { RunInitDataRow(name); });
+}
+
+void TMigrationBase::ImportBills() {
+    runningStep_ = QStringLiteral("建立对照表");
+    BuildMappingTablesHook();
+    runningStep_ = QStringLiteral("读取当前期间");
+    const auto [firstDay, lastDay] = ReadCurrentPeriod();
+    RunList(cdsBill, QStringLiteral("billname"),
+            [&](const QString& name) { RunBillRow(name, firstDay, lastDay); });
+}
+
+std::pair<QDate, QDate> TMigrationBase::ReadCurrentPeriod() {
+    const int year = data::Variant(GetTargetParam(QStringLiteral("PosYear"))).AsInteger();
+    const int month = data::Variant(GetTargetParam(QStringLiteral("PosMonth"))).AsInteger();
+    const auto period = MonthPeriod(year, month);
+    if (!period) throw data::Exception(InvalidPeriodText(year, month));
+    return *period;
+}
+
+bool TMigrationBase::CheckVersions(TImportMode mode) {
+    auto number = [](const QString& v) -> qint64 { return data::Variant(v).AsInteger(); };
+    const qint64 sourceMain = number(GetSourceOption(QStringLiteral("MAINVER")));
+    const qint64 sourceSecond = number(GetSourceOption(QStringLiteral("SECONDVER")));
+    const qint64 targetMain = number(GetTargetParam(QStringLiteral("MainVer")));
+    const qint64 targetSecond = number(GetTargetParam(QStringLiteral("SecondVer")));
+    const QString error = QStringLiteral("错误");
+    if (sourceMain * 1000 + sourceSecond < 8097) {
+        MessageBox(QStringLiteral("源账套的版本不能小于8.97"), error, TMessageIcon::Error);
+        return false;
+    }
+    if (targetMain * 1000 + targetSecond < 10011) {
+        MessageBox(QStringLiteral("目标账套的版本不能小于10.11"), error, TMessageIcon::Error);
+        return false;
+    }
+    // The bill loop needs a real month; finding out only after the master-data pass has
+    // written everything would leave a half-done import.
+    if (mode == TImportMode::Business) {
+        const int year = data::Variant(GetTargetParam(QStringLiteral("PosYear"))).AsInteger();
+        const int month = data::Variant(GetTargetParam(QStringLiteral("PosMonth"))).AsInteger();
+        if (!MonthPeriod(year, month)) {
+            MessageBox(InvalidPeriodText(year, month), error, TMessageIcon::Error);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TMigrationBase::RunImport(TImportMode mode) {
+    runningStep_.clear();
+    if (frmRuning) {
+        frmRuning->SetProgressMaximum(CountSelected(mode));
+        frmRuning->SetRunning(true);
+    }
+    try {
+        ImportBaseData();
+        if (mode == TImportMode::InitData) ImportInitData();
+        if (mode == TImportMode::Business) ImportBills();
+    } catch (const ERunStopped& e) {
+        AddLog(e.Message());
+        if (frmRuning) frmRuning->SetRunning(false);
+        throw;
+    } catch (const std::exception& e) {
+        // The saved log has to say why the run stopped, not only the message box.
+        AddLog(QStringLiteral("导入") + runningStep_ + QStringLiteral("时出错,导入中止: ") + ExceptionText(e));
+        if (frmRuning) frmRuning->SetRunning(false);
+        throw;
+    }
+    if (frmRuning) {
+        frmRuning->SetRunning(false);
+        frmRuning->SetMessage(QStringLiteral("导入完毕,请检查日志,留意是否存在错误信息!"));
+    }
+}
+
+}  // namespace shell

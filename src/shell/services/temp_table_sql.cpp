@@ -1,0 +1,77 @@
+#include "shell/services/temp_table_sql.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+#include "data/errors.h"
+
+namespace shell {
+
+QString TempTableColumnDefinition(const data::TField& field) {
+    const QString& name = field.FieldName();
+    switch (field.DataType()) {
+        case data::TFieldType::ftString: {
+            // The target counts a varchar's length in characters, the source's code page
+            // in bytes, and a Chinese character takes two of them. An unbounded text (a
+            // full-name function's result) gets the widest column that can still be indexed.
+            const int bytes = field.Size() > 0 ? std::min(2 * field.Size() + 1, 8000) : 8000;
+            return name + QStringLiteral(" varchar(") + QString::number(bytes) + QStringLiteral(") COLLATE Chinese_PRC_BIN ");
+        }
+        case data::TFieldType::ftSmallint:
+        case data::TFieldType::ftInteger:
+            return name + QStringLiteral(" int ");
+        case data::TFieldType::ftLargeint:
+            return name + QStringLiteral(" bigint ");
+        case data::TFieldType::ftFloat:
+            return name + QStringLiteral(" numeric(38,8) ");
+        case data::TFieldType::ftBoolean:
+            return name + QStringLiteral(" bit ");
+        case data::TFieldType::ftDateTime:
+            return name + QStringLiteral(" datetime ");
+        case data::TFieldType::ftOther:
+            break;
+    }
+    throw data::EDatabaseError(QStringLiteral("Column '") + name + QStringLiteral("' has a type a mapping table cannot hold"));
+}
+
+QString TSqlLiteral(const data::Variant& value) {
+    switch (value.type()) {
+        case data::Variant::Type::Null:
+            return QStringLiteral("NULL");
+        case data::Variant::Type::Bool:
+            return value.AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
+        case data::Variant::Type::Int:
+            return QString::number(value.AsInt64());
+        case data::Variant::Type::Float:
+            // 17 significant digits give the double back exactly; numeric(38,8) rounds it.
+            return QString::number(value.AsFloat(), 'g', 17);
+        case data::Variant::Type::DateTime:
+            return QStringLiteral("'") + value.AsDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
+                   QStringLiteral("'");
+        case data::Variant::Type::String:
+            break;
+    }
+    QString text = value.AsString();
+    text.replace(u'\'', QStringLiteral("''"));
+    return QStringLiteral("N'") + text + QStringLiteral("'");
+}
+
+TempTableInserter::TempTableInserter(const QString& tableName, const QStringList& columns)
+    : head_(QStringLiteral("insert into ") + tableName + QStringLiteral(" (") + columns.join(u',') +
+            QStringLiteral(") values ")) {}
+
+bool TempTableInserter::AddRow(const QStringList& literals) {
+    sql_ += rows_ == 0 ? head_ : QStringLiteral(",");
+    sql_ += u'(' + literals.join(u',') + u')';
+    ++rows_;
+    return rows_ >= kMaxRows || sql_.size() >= kMaxChars;
+}
+
+QString TempTableInserter::Take() {
+    QString out;
+    out.swap(sql_);
+    rows_ = 0;
+    return out;
+}
+
+}  // namespace shell

@@ -1,0 +1,459 @@
+#include <gtest/gtest.h>
+
+#include <QTime>
+#include <functional>
+
+#include "data/client_dataset.h"
+#include "recording_dataset.h"
+
+using data::TDataSetState;
+using data::Variant;
+using datatest::Ids;
+using datatest::RecordingDataSet;
+
+namespace {
+
+template <class E>
+QString MessageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const E& e) {
+        return e.Message();
+    }
+    return QStringLiteral("<no exception>");
+}
+
+// --- navigation --------------------------------------------------------------------------
+
+TEST(DataSetNavigation, EofBofOnEmptyOneAndManyRows) {
+    struct Case {
+        int rows;
+        bool eofAfterOpen, eofAfterNext;
+        int recNoAfterNext;
+    };
+    const Case cases[] = {{0, true, true, 0}, {1, false, true, 1}, {3, false, false, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        RecordingDataSet ds(RecordingDataSet::Numbered(c.rows));
+        ds.Open();
+        EXPECT_EQ(ds.RecordCount(), c.rows);
+        EXPECT_TRUE(ds.Bof());
+        EXPECT_EQ(ds.Eof(), c.eofAfterOpen);
+        EXPECT_EQ(ds.IsEmpty(), c.rows == 0);
+        ds.Next();
+        EXPECT_EQ(ds.Eof(), c.eofAfterNext);
+        EXPECT_EQ(ds.RecNo(), c.recNoAfterNext);
+        EXPECT_EQ(ds.Bof(), c.rows == 0);
+    }
+}
+
+TEST(DataSetNavigation, NextOnLastSetsEofAndStays) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(3));
+    ds.Open();
+    ds.Last();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 3);
+    ds.Prior();
+    EXPECT_FALSE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 2);
+    ds.Next();
+    EXPECT_FALSE(ds.Eof());
+    ds.Next();
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.RecNo(), 3);
+    EXPECT_EQ(ds.FieldByName("id")->AsInteger(), 3);
+    ds.First();
+    ds.Prior();
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_EQ(Ids(ds), (QList<int>{1, 2, 3}));
+}
+
+TEST(DataSetNavigation, MoveByReturnsTheDistanceMoved) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(10));
+    ds.Open();
+    EXPECT_EQ(ds.MoveBy(4), 4);
+    EXPECT_EQ(ds.RecNo(), 5);
+    EXPECT_EQ(ds.MoveBy(100), 5);
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.MoveBy(-3), -3);
+    EXPECT_EQ(ds.MoveBy(-100), -6);
+    EXPECT_TRUE(ds.Bof());
+    ds.SetRecNo(7);
+    EXPECT_EQ(ds.FieldByName("ID")->AsInteger(), 7);
+}
+
+TEST(DataSetFields, ByNameCaseInsensitiveAndUnknownRaises) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(1));
+    ds.Open();
+    EXPECT_EQ(ds.FieldByName("NaMe"), ds.Fields(1));
+    EXPECT_EQ(ds.FindField("nothing"), nullptr);
+    EXPECT_EQ(MessageOf<data::EDatabaseError>([&] { ds.FieldByName("x"); }), "Field 'x' not found");
+    EXPECT_THROW(ds.Fields(2), data::EDatabaseError);
+    EXPECT_EQ(ds.Fields(1)->AsString(), "r1");
+    EXPECT_EQ(ds.Fields(1)->Size(), 20);
+}
+
+TEST(DataSetFields, WritesOutsideEditRaise) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(1));
+    ds.Open();
+    EXPECT_EQ(MessageOf<data::EDatabaseError>([&] { ds.FieldByName("name")->SetAsString("x"); }),
+              "Dataset not in edit or insert mode");
+    ds.Fields(1)->SetReadOnly(true);
+    ds.Edit();
+    EXPECT_THROW(ds.Fields(1)->SetAsString("x"), data::EDatabaseError);
+}
+
+// --- editing -----------------------------------------------------------------------------
+
+TEST(DataSetEditing, EditPostWritesAndCancelRestores) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(3));
+    ds.Open();
+    ds.Next();
+    ds.Edit();
+    EXPECT_EQ(ds.State(), TDataSetState::dsEdit);
+    ds.FieldByName("name")->SetAsString("changed");
+    EXPECT_EQ(ds.FieldByName("name")->AsString(), "changed");
+    EXPECT_TRUE(ds.Assigned(1));
+    EXPECT_FALSE(ds.Assigned(0));
+    ds.Cancel();
+    EXPECT_EQ(ds.FieldByName("name")->AsString(), "r2");
+    EXPECT_TRUE(ds.posts.empty());
+
+    ds.Edit();
+    ds.FieldByName("name")->SetAsString("kept");
+    ds.Post();
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    ASSERT_EQ(ds.posts.size(), 1u);
+    EXPECT_FALSE(ds.posts[0].inserting);
+    EXPECT_EQ(ds.posts[0].values.values[1].AsString(), "kept");
+    EXPECT_EQ(ds.FieldByName("name")->AsString(), "kept");
+    EXPECT_EQ(ds.RecNo(), 2);
+}
+
+TEST(DataSetEditing, MovingOffAChangedRecordPostsIt) {
+    const std::pair<const char*, std::function<void(data::TDataSet&)>> moves[] = {
+        {"Next", [](data::TDataSet& d) { d.Next(); }},
+        {"Prior", [](data::TDataSet& d) { d.Prior(); }},
+        {"First", [](data::TDataSet& d) { d.First(); }},
+        {"Last", [](data::TDataSet& d) { d.Last(); }},
+        {"MoveBy", [](data::TDataSet& d) { d.MoveBy(2); }},
+        {"SetRecNo", [](data::TDataSet& d) { d.SetRecNo(1); }},
+        {"Locate", [](data::TDataSet& d) { d.Locate("id", 5); }},
+    };
+    for (const auto& [name, move] : moves) {
+        SCOPED_TRACE(name);
+        RecordingDataSet ds(RecordingDataSet::Numbered(5));
+        ds.Open();
+        ds.SetRecNo(3);
+        ds.Edit();
+        ds.FieldByName("name")->SetAsString("x");
+        move(ds);
+        EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+        ASSERT_EQ(ds.posts.size(), 1u);
+        ds.SetRecNo(3);
+        EXPECT_EQ(ds.FieldByName("name")->AsString(), "x");
+    }
+}
+
+TEST(DataSetEditing, MovingOffAnUntouchedAppendDropsIt) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(2));
+    ds.Open();
+    ds.Append();
+    ds.First();
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(ds.RecordCount(), 2);
+    EXPECT_TRUE(ds.posts.empty());
+}
+
+TEST(DataSetEditing, CloseDiscardsAPendingEdit) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(2));
+    ds.Open();
+    ds.Append();
+    ds.FieldByName("id")->SetAsInteger(9);
+    ds.Close();
+    EXPECT_FALSE(ds.Active());
+    EXPECT_TRUE(ds.posts.empty());
+    ds.Open();
+    EXPECT_EQ(ds.RecordCount(), 2);
+}
+
+TEST(DataSetEditing, AppendAndInsertPlaceThePostedRecord) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(3));
+    ds.Open();
+    ds.SetRecNo(2);
+    ds.Append();
+    EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+    EXPECT_TRUE(ds.FieldByName("id")->IsNull());
+    ds.FieldByName("id")->SetAsInteger(10);
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), 4);
+    EXPECT_EQ(ds.FieldByName("id")->AsInteger(), 10);
+    ASSERT_EQ(ds.posts.size(), 1u);
+    EXPECT_TRUE(ds.posts[0].inserting);
+    EXPECT_EQ(ds.posts[0].assigned, (std::vector<bool>{true, false}));
+
+    ds.SetRecNo(2);
+    ds.Insert();
+    ds.FieldByName("id")->SetValue(Variant());  // an assigned NULL counts as assigned
+    EXPECT_TRUE(ds.Assigned(0));
+    ds.FieldByName("name")->SetAsString("mid");
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(ds.FieldByName("name")->AsString(), "mid");
+    EXPECT_EQ(Ids(ds), (QList<int>{1, 0, 2, 3, 10}));
+    EXPECT_TRUE(ds.Locate("name", "mid"));
+    EXPECT_TRUE(ds.FieldByName("id")->IsNull());
+}
+
+TEST(DataSetEditing, CancelOfInsertReturnsToThePreviousRecord) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(3));
+    ds.Open();
+    ds.SetRecNo(2);
+    ds.Insert();
+    ds.FieldByName("id")->SetAsInteger(99);
+    ds.Cancel();
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(ds.FieldByName("id")->AsInteger(), 2);
+    EXPECT_EQ(ds.RecordCount(), 3);
+
+    RecordingDataSet empty;
+    empty.Open();
+    empty.Append();
+    empty.Cancel();
+    EXPECT_TRUE(empty.Eof());
+    EXPECT_TRUE(empty.Bof());
+    EXPECT_EQ(empty.RecNo(), 0);
+}
+
+TEST(DataSetEditing, FailingPostKeepsStateAndBufferSoTheCallerCanCancel) {
+    for (const bool inserting : {true, false}) {
+        SCOPED_TRACE(inserting ? "insert" : "edit");
+        RecordingDataSet ds(RecordingDataSet::Numbered(2));
+        ds.Open();
+        inserting ? ds.Append() : ds.Edit();
+        ds.FieldByName("name")->SetAsString("dup");
+        ds.failWrites = true;
+        EXPECT_EQ(MessageOf<data::EDatabaseError>([&] { ds.Post(); }),
+                  "duplicate key value violates unique constraint");
+        EXPECT_EQ(ds.State(), inserting ? TDataSetState::dsInsert : TDataSetState::dsEdit);
+        EXPECT_EQ(ds.FieldByName("name")->AsString(), "dup");
+        EXPECT_TRUE(ds.Modified());
+        EXPECT_THROW(ds.Next(), data::EDatabaseError);  // moving off posts, and fails again
+        EXPECT_EQ(ds.FieldByName("name")->AsString(), "dup");
+        ds.Cancel();
+        EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(ds.RecordCount(), 2);
+        EXPECT_EQ(ds.FieldByName("name")->AsString(), "r1");
+    }
+}
+
+TEST(DataSetEditing, DeleteKeepsTheCursorOnTheNeighbour) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(3));
+    ds.Open();
+    ds.SetRecNo(2);
+    ds.Delete();
+    EXPECT_EQ(ds.FieldByName("id")->AsInteger(), 3);
+    ds.Delete();
+    EXPECT_EQ(ds.FieldByName("id")->AsInteger(), 1);
+    EXPECT_TRUE(ds.Eof());
+    ds.failWrites = true;
+    EXPECT_THROW(ds.Delete(), data::EDatabaseError);
+    EXPECT_EQ(ds.RecordCount(), 1);
+    ds.failWrites = false;
+    ds.Delete();
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_THROW(ds.Delete(), data::EDatabaseError);
+    EXPECT_EQ(ds.deletes, 3);
+}
+
+TEST(DataSetEditing, DeleteWhileWalkingVisitsEveryRecord) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(6));
+    ds.Open();
+    int visited = 0;
+    while (!ds.Eof()) {
+        ++visited;
+        if (ds.FieldByName("id")->AsInteger() % 2 == 0)
+            ds.Delete();
+        else
+            ds.Next();
+    }
+    EXPECT_EQ(visited, 6);
+    EXPECT_EQ(Ids(ds), (QList<int>{1, 3, 5}));
+}
+
+TEST(DataSetEditing, ReadOnlyDataSetRefusesChanges) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(2));
+    ds.SetReadOnly(true);
+    ds.Open();
+    const std::function<void()> changes[] = {[&] { ds.Edit(); }, [&] { ds.Append(); }, [&] { ds.Insert(); },
+                                             [&] { ds.Delete(); }};
+    for (const auto& change : changes) EXPECT_THROW(change(), data::EDatabaseError);
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(ds.RecordCount(), 2);
+}
+
+TEST(DataSetEditing, EditOfAnEmptyDataSetAppends) {
+    RecordingDataSet ds;
+    ds.Open();
+    ds.Edit();
+    EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+}
+
+// --- search ------------------------------------------------------------------------------
+
+TEST(DataSetLocate, ExactWholeValueCaseSensitive) {
+    RecordingDataSet ds({{{Variant(1), Variant("Apple")}},
+                         {{Variant(2), Variant("apple")}},
+                         {{Variant(3), Variant("Apple pie")}},
+                         {{Variant(4), Variant()}}});
+    ds.Open();
+    struct Case {
+        const char* field;
+        Variant value;
+        int foundId;  // 0: not found
+    };
+    const Case cases[] = {
+        {"name", Variant("apple"), 2},     {"name", Variant("Apple"), 1},    {"name", Variant("App"), 0},
+        {"name", Variant("APPLE"), 0},     {"name", Variant("Apple pie "), 0}, {"id", Variant(3), 3},
+        {"id", Variant(3.0), 3},           {"id", Variant("2"), 2},          {"id", Variant(2.5), 0},
+        {"id", Variant("two"), 0},         {"name", Variant(), 4},           {"ID", Variant(int64_t(1)), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1=%2").arg(c.field, c.value.AsString()).toStdString());
+        ds.SetRecNo(4);
+        ds.Prior();  // start from a known record that is not the first
+        EXPECT_EQ(ds.Locate(c.field, c.value), c.foundId != 0);
+        EXPECT_EQ(ds.FieldByName("id")->AsInteger(), c.foundId != 0 ? c.foundId : 3);
+    }
+    EXPECT_THROW(ds.Locate("missing", 1), data::EDatabaseError);
+}
+
+TEST(DataSetLocate, NumberInTextColumnComparesTheText) {
+    data::TClientDataSet ds;
+    ds.AddFieldDef("code", data::TFieldType::ftString, 10);
+    ds.CreateDataSet();
+    for (const char* code : {"01", "1", "1.5"}) {
+        ds.Append();
+        ds.FieldByName("code")->SetAsString(code);
+        ds.Post();
+    }
+    EXPECT_TRUE(ds.Locate("code", 1));
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_TRUE(ds.Locate("code", 1.5));
+    EXPECT_EQ(ds.RecNo(), 3);
+}
+
+// --- field values -----------------------------------------------------------------------
+
+class FieldCoercion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ds.AddFieldDef("s", data::TFieldType::ftString, 10);
+        ds.AddFieldDef("i16", data::TFieldType::ftSmallint);
+        ds.AddFieldDef("i32", data::TFieldType::ftInteger);
+        ds.AddFieldDef("i64", data::TFieldType::ftLargeint);
+        ds.AddFieldDef("f", data::TFieldType::ftFloat);
+        ds.AddFieldDef("b", data::TFieldType::ftBoolean);
+        ds.AddFieldDef("d", data::TFieldType::ftDateTime);
+        ds.CreateDataSet();
+        ds.Append();
+    }
+    data::TClientDataSet ds;
+};
+
+TEST_F(FieldCoercion, ValuesTakeTheFieldsType) {
+    struct Case {
+        const char* field;
+        Variant in;
+        Variant::Type type;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"s", Variant(12), Variant::Type::String, "12"},
+        {"s", Variant(0.1 + 0.2), Variant::Type::String, "0.3"},
+        {"s", Variant(true), Variant::Type::String, "True"},
+        {"s", Variant(), Variant::Type::Null, ""},
+        {"i32", Variant(" 12 "), Variant::Type::Int, "12"},
+        {"i32", Variant(7.0), Variant::Type::Int, "7"},
+        {"i32", Variant(""), Variant::Type::Null, ""},
+        {"i64", Variant("9000000000"), Variant::Type::Int, "9000000000"},
+        {"i16", Variant(true), Variant::Type::Int, "1"},
+        {"f", Variant("2.5"), Variant::Type::Float, "2.5"},
+        {"f", Variant(3), Variant::Type::Float, "3"},
+        {"b", Variant("T"), Variant::Type::Bool, "True"},
+        {"b", Variant("false"), Variant::Type::Bool, "False"},
+        {"b", Variant("1"), Variant::Type::Bool, "True"},
+        {"b", Variant(0), Variant::Type::Bool, "False"},
+        {"b", Variant(2.5), Variant::Type::Bool, "True"},
+        {"d", Variant("2024-06-30"), Variant::Type::DateTime, "2024-06-30"},
+        {"d", Variant(QDateTime(QDate(2024, 6, 30), QTime(9, 0))), Variant::Type::DateTime, "2024-06-30 09:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 <- %2").arg(c.field, c.in.AsString()).toStdString());
+        data::TField* f = ds.FieldByName(c.field);
+        f->SetValue(c.in);
+        EXPECT_EQ(f->Value().type(), c.type);
+        EXPECT_EQ(f->AsString(), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(FieldCoercion, ValuesTheFieldCannotHoldRaise) {
+    struct Case {
+        const char* field;
+        Variant in;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"i32", Variant("abc"), "'abc' is not a valid integer value"},
+        {"i32", Variant(2.5), "'2.5' is not a valid integer value"},
+        {"i32", Variant("1.0"), "'1.0' is not a valid integer value"},
+        {"i16", Variant(40000), "40000 is not a valid value for field 'i16'. The allowed range is -32768 to 32767"},
+        {"i32", Variant(int64_t(3000000000)),
+         "3000000000 is not a valid value for field 'i32'. The allowed range is -2147483648 to 2147483647"},
+        {"f", Variant("1,5"), "'1,5' is not a valid floating point value"},
+        {"b", Variant("yes"), "'yes' is not a valid boolean value"},
+        {"d", Variant("30/06/2024"), "'30/06/2024' is not a valid date and time"},
+        {"d", Variant(5), "'5' is not a valid date and time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        data::TField* f = ds.FieldByName(c.field);
+        f->Clear();
+        EXPECT_EQ(MessageOf<data::EConvertError>([&] { f->SetValue(c.in); }), QString::fromUtf8(c.message));
+        EXPECT_TRUE(f->IsNull()) << "a refused value must not reach the buffer";
+    }
+}
+
+TEST_F(FieldCoercion, NullReadsAsEmptyZeroFalse) {
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        data::TField* f = ds.Fields(i);
+        EXPECT_TRUE(f->IsNull());
+        EXPECT_EQ(f->AsString(), "");
+        EXPECT_EQ(f->AsInteger(), 0);
+        EXPECT_FALSE(f->AsBoolean());
+    }
+}
+
+TEST(ClientDataSet, KeepsRowsInAppendOrder) {
+    data::TClientDataSet ds;
+    ds.AddFieldDef("id", data::TFieldType::ftInteger);
+    ds.AddFieldDef("name", data::TFieldType::ftString, 30);
+    ds.CreateDataSet();
+    EXPECT_TRUE(ds.Active());
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_EQ(ds.FieldByName("name")->DataType(), data::TFieldType::ftString);
+    for (int id : {3, 1, 2}) {
+        ds.Append();
+        ds.FieldByName("id")->SetAsInteger(id);
+        ds.FieldByName("name")->SetAsString(QString::fromUtf8("名%1").arg(id));
+        ds.Post();
+    }
+    EXPECT_EQ(Ids(ds), (QList<int>{3, 1, 2}));
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName("name")->AsString(), QString::fromUtf8("名2"));
+    ds.CreateDataSet();  // starts over, empty
+    EXPECT_TRUE(ds.IsEmpty());
+}
+
+}  // namespace

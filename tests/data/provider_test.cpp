@@ -1,0 +1,145 @@
+// The provider registry and what each provider hands to its driver. The SQL Server lane
+// runs only when MIG_TEST_MSSQL names a server ("server,port;user;password;database").
+#include <gtest/gtest.h>
+
+#include <QProcessEnvironment>
+
+#include "data/connection.h"
+#include "data/connection_string.h"
+#include "data/errors.h"
+#include "data/odbc_provider.h"
+#include "data/pg_provider.h"
+#include "data/query.h"
+#include "support/fixtures.h"
+
+using namespace data;
+
+namespace {
+
+// The source string the way the tool's connection page joins it.
+QString SourceString(const QString& login, const QString& password, const QString& db, const QString& dataSource) {
+    return "Provider=SQLOLEDB.1;Persist Security Info=True;" + QString(" User ID=") + login + "; " + " Password=" +
+           password + ";" + " Initial Catalog=" + db + "; " + " Data Source=" + dataSource;
+}
+
+TEST(OdbcConnectionString, EveryValueGoesInBraces) {
+    struct Case {
+        const char* dataSource;
+        const char* password;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"srv,1433", "secret",
+         "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={acc};UID={sa};PWD={secret};"
+         "ClientCharset=UTF-8;TDS_Version=auto"},
+        // With a port no instance lookup is needed.
+        {"srv\\SQL2008,1433", "", "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={acc};UID={sa};PWD={};"
+                                  "ClientCharset=UTF-8;TDS_Version=auto"},
+        {"srv\\SQL2008", "x", "DRIVER={FreeTDS};SERVER={srv\\SQL2008};DATABASE={acc};UID={sa};PWD={x};"
+                              "ClientCharset=UTF-8;TDS_Version=auto"},
+        // ";" and "}" in a password neither end the value nor add a key.
+        {"srv,1433", "a;PWD=b}c", "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={acc};UID={sa};"
+                                  "PWD={a;PWD=b}}c};ClientCharset=UTF-8;TDS_Version=auto"},
+        {"srv,1433", "}{;", "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={acc};UID={sa};PWD={}}{;};"
+                            "ClientCharset=UTF-8;TDS_Version=auto"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        const QString text = SourceString("sa", QuoteConnectionValue(c.password), "acc", c.dataSource);
+        const QMap<QString, QString> params = ParseConnectionString(text);
+        EXPECT_EQ(params.value("password"), QString(c.password));
+        EXPECT_EQ(BuildOdbcConnectionString(params), QString(c.expected));
+    }
+}
+
+TEST(PgConnectValues, TheTargetStringGivesEachValueApart) {
+    struct Case {
+        const char* text;
+        const char* host;
+        int port;
+        const char* db;
+        const char* user;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"Provider=MSDASQL.1;Driver={PostgreSQL ANSI};Server=10.0.0.5;Port=5433;Database=acc;Uid=postgres", "10.0.0.5",
+         5433, "acc", "postgres", ""},
+        {"Provider=MSDASQL.1;Driver={PostgreSQL ANSI};Server=h;Port=5432;Database=d;Uid=u;Pwd=\"a;b}c host=evil\"", "h",
+         5432, "d", "u", "a;b}c host=evil"},
+        {"Provider=MSDASQL.1;Driver={PostgreSQL ANSI};Server=h;Port=5432;Database=d;Uid=u;Pwd={p}}w;d}", "h", 5432,
+         "d", "u", "p}w;d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const PgConnectValues v = PgConnectValuesFromParams(ParseConnectionString(c.text));
+        EXPECT_EQ(v.host, QString(c.host));
+        EXPECT_EQ(v.port, c.port);
+        EXPECT_EQ(v.database, QString(c.db));
+        EXPECT_EQ(v.user, QString(c.user));
+        EXPECT_EQ(v.password, QString(c.password));
+    }
+    EXPECT_THROW(PgConnectValuesFromParams(ParseConnectionString("Provider=MSDASQL.1;Driver={SQL Server};Server=h")),
+                 EDatabaseError);
+    EXPECT_THROW(PgConnectValuesFromParams(
+                     ParseConnectionString("Provider=MSDASQL.1;Driver={PostgreSQL ANSI};Server=h;Port=54x")),
+                 EDatabaseError);
+}
+
+TEST(ProviderRegistry, FindsProvidersByNameInAnyCase) {
+    EXPECT_NO_THROW(FindProvider("msdasql.1"));
+    EXPECT_NO_THROW(FindProvider("SQLOLEDB.1"));
+    EXPECT_EQ(testsupport::DatabaseErrorOf([&] { FindProvider("Microsoft.Jet.OLEDB.4.0"); }), "Provider cannot be found. It may not be properly installed.");
+
+    // A registered provider is what a connection with that Provider opens.
+    QString seenDatabase;
+    RegisterProvider("Test.Provider", [&](const QMap<QString, QString>& params) {
+        seenDatabase = params.value("database");
+        const PgConnectValues v = PgConnectValuesFromParams(params);
+        return OpenPgSession(v.host, v.port, v.database, v.user, v.password);
+    });
+    const QString db = testsupport::CreateTargetDatabase("provider");
+    TADOConnection c;
+    c.SetConnectionString(testsupport::TargetConnectionString(db).replace("MSDASQL.1", "TEST.PROVIDER"));
+    c.Open();
+    EXPECT_EQ(seenDatabase, db);
+}
+
+// --- the real SQL Server lane ----------------------------------------------------------
+
+TEST(SqlServerLane, ChineseTextSurvivesTheRoundTrip) {
+    const QString spec = QProcessEnvironment::systemEnvironment().value("MIG_TEST_MSSQL");
+    if (spec.isEmpty())
+        GTEST_SKIP() << "MIG_TEST_MSSQL is not set (\"server,port;user;password;database\"): no SQL Server to test";
+    const QStringList parts = spec.split(';');
+    ASSERT_EQ(parts.size(), 4) << "MIG_TEST_MSSQL must be \"server,port;user;password;database\"";
+    TADOConnection c;
+    c.SetConnectionString(SourceString(parts[1], QuoteConnectionValue(parts[2]), parts[3], parts[0]));
+    c.Open();
+    c.Execute("IF OBJECT_ID('tempdb..#mig_probe') IS NOT NULL DROP TABLE #mig_probe");
+    c.Execute("create table #mig_probe (id int primary key, name nvarchar(60), kind varchar(60) COLLATE Chinese_PRC_CI_AS)");
+    c.Execute(QString::fromUtf8("insert into #mig_probe values (1, N'分支机构', N'现金流量项目')"));
+    c.GetSession().ExecuteParams("insert into #mig_probe values (?, ?, ?)",
+                                 {Variant(2), Variant(QString::fromUtf8("往来单位")), Variant()});
+    TADOQuery q(&c);
+    q.SetSQL(QString::fromUtf8("select name, kind, N'往来单位' as lit from #mig_probe where id = 1"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName("name")->AsString(), QString::fromUtf8("分支机构"));
+    EXPECT_EQ(q.FieldByName("kind")->AsString(), QString::fromUtf8("现金流量项目"));
+    EXPECT_EQ(q.FieldByName("lit")->AsString(), QString::fromUtf8("往来单位"));
+    q.SetSQL("select name, kind from #mig_probe where id = 2");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("name")->AsString(), QString::fromUtf8("往来单位"));
+    EXPECT_TRUE(q.FieldByName("kind")->IsNull());
+    EXPECT_TRUE(testsupport::RaisesDatabaseError([&] { c.Execute("select * from no_such_table_here"); }, "no_such_table_here"));
+}
+
+// The source driver stack (QODBC, unixODBC, FreeTDS) takes the built text; with no server
+// behind the address the driver's own complaint comes back.
+TEST(SqlServerProvider, AnUnreachableServerRaisesTheDriversMessage) {
+    TADOConnection c;
+    c.SetConnectionString(SourceString("sa", "x", "acc", "127.0.0.1,1"));
+    EXPECT_TRUE(testsupport::RaisesDatabaseError([&] { c.Open(); }, "Unable to connect"));
+    EXPECT_FALSE(c.Connected());
+}
+
+}  // namespace

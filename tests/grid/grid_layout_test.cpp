@@ -1,0 +1,136 @@
+// Rows, heights and the vertical bar follow the record count and the grid's height.
+#include <QFontMetrics>
+#include <QScrollBar>
+
+#include "selection_grid_fixture.h"
+
+namespace gridtest {
+namespace {
+
+struct SizeCase {
+    int records;
+    int height;
+    friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.records << " records, " << c.height << "px"; }
+};
+
+class RowCountFollows : public SelectionGridTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(RowCountFollows, RecordCountAndHeight) {
+    const SizeCase c = GetParam();
+    Open(Names(c.records), QSize(320, c.height));
+    const int pitch = grid->DefaultRowHeight() + 1;
+    const int titleExtent = grid->RowHeights(0) + 1;
+    const int client = grid->ClientHeight();
+    // Rows that fit whole below the title; the last grid line may touch the bottom edge.
+    const int fit = (client + 1 - titleExtent) / pitch;
+    int dataRows = std::min(c.records, fit);
+    int rowCount = 1 + dataRows + 2;
+    const int leftover = client - (titleExtent + fit * pitch);
+    if (c.records >= fit && (leftover == 0 || leftover == -1)) {
+        dataRows = fit - 2;  // filler and footer take the last two rows
+        rowCount = 1 + fit;
+    }
+    if (c.records == 0) {
+        EXPECT_EQ(grid->RowCount(), 4);  // title, one empty data row, filler, footer
+        EXPECT_EQ(grid->verticalScrollBar()->maximum(), grid->verticalScrollBar()->minimum());
+        return;
+    }
+    EXPECT_EQ(grid->RowCount(), rowCount);
+    EXPECT_EQ(grid->DataRowCount(), dataRows);
+    EXPECT_EQ(grid->DataLink()->RecordCount(), dataRows);
+    EXPECT_EQ(grid->VisibleDataRowCount(), dataRows);
+    const grid::TScrollInfo info = grid->GetScrollInfo();
+    EXPECT_EQ(info.nMin, 1);
+    EXPECT_EQ(info.nPage, dataRows);
+    EXPECT_EQ(info.nMax, c.records + dataRows - 1);
+    EXPECT_EQ(info.nPos, 1);
+    EXPECT_EQ(grid->verticalScrollBar()->maximum(), c.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RowCountFollows,
+                         ::testing::Values(SizeCase{0, 200}, SizeCase{3, 200}, SizeCase{3, 400},
+                                           SizeCase{40, 160}, SizeCase{40, 300}, SizeCase{40, 249},
+                                           SizeCase{40, 250}));
+
+TEST_F(SelectionGridTest, RowHeightsComeFromTheFontsAndTheTitleRowFromTitleHeight) {
+    Open(Names(3));
+    const QFontMetrics cells(grid->font());
+    EXPECT_EQ(grid->DefaultRowHeight(), cells.height() + 3 + 1);
+    const QFontMetrics titles(grid->TitleFont());
+    EXPECT_EQ(grid->RowHeights(0), 16 + 2 + titles.leading() + 1);
+    EXPECT_EQ(grid->ColWidth(0), 55);
+    EXPECT_EQ(grid->ColWidth(1), 225);
+    EXPECT_EQ(grid->FixedCols(), 0);
+}
+
+TEST_F(SelectionGridTest, GrowingTheGridShowsMoreRecordsAndMovesTheBarPage) {
+    Open(Names(40), QSize(320, 160));
+    const int before = grid->VisibleDataRowCount();
+    grid->resize(320, 400);
+    QApplication::processEvents();
+    EXPECT_GT(grid->VisibleDataRowCount(), before);
+    EXPECT_EQ(grid->GetScrollInfo().nPage, grid->VisibleDataRowCount());
+    EXPECT_EQ(grid->DataLink()->RecordCount(), grid->VisibleDataRowCount());
+}
+
+TEST_F(SelectionGridTest, TheVerticalBarFollowsTheRecordAndItsThumbMovesThereOnce) {
+    Open(Names(40), QSize(320, 200));
+    list->SetRecNo(17);
+    EXPECT_EQ(grid->GetScrollInfo().nPos, 17);
+    EXPECT_EQ(grid->Row(), grid->TitleOffset() + grid->DataLink()->ActiveRecord());
+
+    QScrollBar* bar = grid->verticalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(2);
+    bar->setSliderDown(false);
+    EXPECT_EQ(list->RecNo(), 2);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(30);
+    bar->setSliderDown(false);
+    EXPECT_EQ(list->RecNo(), 30);
+    EXPECT_EQ(grid->GetScrollInfo().nPos, 30);
+
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(list->RecNo(), 1);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // to the record below the last visible one
+    EXPECT_EQ(list->RecNo(), grid->VisibleDataRowCount() + 1);
+}
+
+TEST_F(SelectionGridTest, HidingAColumnAtRunTimeTakesEffectAtOnce) {
+    Open(Names(3));
+    grid->Columns()->Items(1)->SetWidth(150);
+    EXPECT_EQ(grid->ColWidth(1), 150);
+    grid->Columns()->Items(0)->SetVisible(false);
+    EXPECT_EQ(grid->ColWidth(0), -1);
+    EXPECT_EQ(grid->FixedCols(), 1);  // a hidden first column counts as fixed
+    grid->Columns()->Items(0)->SetVisible(true);
+    EXPECT_EQ(grid->ColWidth(0), 55);
+    EXPECT_EQ(grid->FixedCols(), 0);
+}
+
+}  // namespace
+}  // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+TEST_F(SelectionGridTest, TheHorizontalBarScrollsByWholeColumns) {
+    Open(Names(3), QSize(200, 200));
+    QScrollBar* bar = grid->horizontalScrollBar();
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 1);
+    bar->setValue(1);
+    EXPECT_EQ(grid->LeftCol(), 1);
+    EXPECT_TRUE(grid->CellRect(0, 1).IsEmpty());
+    EXPECT_EQ(grid->CellRect(1, 1).Left, 0);
+    // Moving to the first column brings it back into view.
+    QTest::keyClick(Viewport(), Qt::Key_Right);
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    QTest::keyClick(Viewport(), Qt::Key_Home);
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    EXPECT_EQ(grid->LeftCol(), 0);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+}  // namespace
+}  // namespace gridtest

@@ -1,0 +1,121 @@
+// The four type trees: functions installed on both sides, types matched by full name,
+// new types placed under their target parent.
+#include "masterdata_env.h"
+
+namespace mdtest {
+namespace {
+
+// Full names of a query's first column read on the tool's source session (through the
+// stand-in, as the routines read them), sorted.
+QStringList SourceColumn(shell::TMigrationBase& base, const QString& sql) {
+    auto q = base.NewSourceQuery(sql, true);
+    QStringList values;
+    for (q->First(); !q->Eof(); q->Next()) values << q->Fields(0)->AsString();
+    values.sort();
+    return values;
+}
+
+struct TypeCase {
+    const char* title;
+    void (shell::TMigrationBase::*routine)();
+    QString sourceTable;
+    QString sourceId;
+    QString sourceFunction;
+    QString targetTable;
+    QString targetId;
+    QString targetFunction;
+    QString banner;
+    QString codePrefix;
+};
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.title; }
+
+const TypeCase kTypeCases[] = {
+    {"trader_types", &shell::TMigrationBase::ImportTraderTypes, "crm_tradertype", "tradetypeid",
+     "dbo.gettradertypefullname", "l_tradertype", "tradetypeid", "public.fn_gettradertypefullname", "往来类型", ""},
+    {"income_expense_types", &shell::TMigrationBase::ImportIncomeExpenseTypes, "ietype", "ietypeid",
+     "dbo.getietypefullname", "l_ietype", "ietypeid", "public.fn_getietypefullname", "收支类别", ""},
+    {"goods_types", &shell::TMigrationBase::ImportGoodsTypes, "goodstype", "goodstypeid", "dbo.getgoodstypefullname",
+     "l_goodstype", "gdtypeid", "public.fn_getgoodstypefullname", "货品类别", "C-"},
+    {"areas", &shell::TMigrationBase::ImportAreas, "area", "areaid", "dbo.getareafullname", "l_area", "areaid",
+     "public.fn_getareafullname", "地区", ""},
+};
+
+class TypeKindTest : public MasterDataTest, public ::testing::WithParamInterface<TypeCase> {};
+
+// A three-level tree into a target that holds the top type under another code: the
+// existing type is passed over, its new descendants hang below it with codes under its
+// lcode, and both databases' functions give the same full names.
+TEST_P(TypeKindTest, ThreeLevelTreeKeepsFullNamesEqualOnBothSides) {
+    const TypeCase& c = GetParam();
+    Target(QStringLiteral("INSERT INTO %1 (%2, code, lcode, name) VALUES (10, 'X', '03', '华东'), (11, 'Y', '01', '直营')")
+               .arg(c.targetTable, c.targetId));
+    Source(QStringLiteral("INSERT INTO %1 (%2, lcode, name) VALUES (1, '01', '华东'), (2, '0101', '上海'),"
+                          " (3, '010101', '浦东'), (4, '02', '华南')")
+               .arg(c.sourceTable, c.sourceId));
+
+    (base.*c.routine)();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入") + c.banner + QStringLiteral("开始")), QStringLiteral("成功导入3记录!"),
+                          Banner(QStringLiteral("导入") + c.banner + QStringLiteral("结束")), QString()});
+    const QString rowsSql = QStringLiteral("select %1, code, lcode, name, parentid from %2 order by %1").arg(c.targetId, c.targetTable);
+    const auto expected = Rows({{"10", "X", "03", "华东", "NULL"},
+                                {"11", "Y", "01", "直营", "NULL"},
+                                {"12", c.codePrefix + "0101", "0301", "上海", "10"},
+                                {"13", c.codePrefix + "010101", "030101", "浦东", "12"},
+                                {"14", c.codePrefix + "02", "04", "华南", "NULL"}});
+    EXPECT_EQ(TargetRows(rowsSql), expected);
+
+    const QStringList sourceNames =
+        SourceColumn(base, QStringLiteral("select %1(%2) from %3").arg(c.sourceFunction, c.sourceId, c.sourceTable));
+    EXPECT_EQ(sourceNames, QStringList({"华东", "华东->上海", "华东->上海->浦东", "华南"}));
+    QStringList targetNames;
+    for (const QStringList& row : TargetRows(
+             QStringLiteral("select %1(%2) from %3 where %2 <> 11").arg(c.targetFunction, c.targetId, c.targetTable)))
+        targetNames << row[0];
+    targetNames.sort();
+    EXPECT_EQ(targetNames, sourceNames);
+
+    (base.*c.routine)();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入") + c.banner + QStringLiteral("开始")), QStringLiteral("成功导入0记录!"),
+                          Banner(QStringLiteral("导入") + c.banner + QStringLiteral("结束")), QString()});
+    EXPECT_EQ(TargetRows(rowsSql), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TypeKindTest, ::testing::ValuesIn(kTypeCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// A failed parent costs its children a line each instead of ending the run; a type without
+// a full name is logged and skipped; full names compare exactly.
+TEST_F(MasterDataTest, TraderTypesSkipOrphansAndNamelessTypes) {
+    Target(QStringLiteral("INSERT INTO l_tradertype (tradetypeid, code, lcode, name) VALUES (10, 'V', '01', 'VIP')"));
+    RefuseInTarget(QStringLiteral("l_tradertype"), QStringLiteral("name <> '坏'"));
+    Source(QStringLiteral("INSERT INTO crm_tradertype (tradetypeid, lcode, name) VALUES (1, '01', '坏'), (2, '0101', '子'),"
+                          " (3, '02', NULL), (4, '03', 'vip'), (5, '04', '零售')"));
+    base.ImportTraderTypes();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来类型开始")), QStringLiteral("导入往来类别(坏)发生错误:…"),
+                          QStringLiteral("导入往来类别(坏->子)发生错误:上级类别(坏)不存在!"),
+                          QStringLiteral("导入往来类别()发生错误:全名为空!"), QStringLiteral("成功导入2记录!"),
+                          Banner(QStringLiteral("导入往来类型结束")), QString()});
+    // The failed type's key is lost, and its code goes to the next top-level type.
+    EXPECT_EQ(TargetRows(QStringLiteral("select tradetypeid, code, lcode, name from l_tradertype order by tradetypeid")),
+              Rows({{"10", "V", "01", "VIP"}, {"12", "03", "02", "vip"}, {"13", "04", "03", "零售"}}));
+}
+
+TEST_F(MasterDataTest, IncomeExpenseTypesCarryRemarkFlagAndSubject) {
+    Target(QStringLiteral("INSERT INTO al_subject (subjectid, subcode, name, allsubname) VALUES (5, '6601', '费用', '管理费用')"));
+    Source(QStringLiteral(
+        "INSERT INTO subject (subid, subcode, name, fullname) VALUES (1, '6601', '费用', '管理费用'), (2, '6602', '其他', '其他费用');"
+        "INSERT INTO ietype (ietypeid, lcode, name, memo, flag, subid) VALUES (1, '01', '费用', '备注', 'T', 1),"
+        " (2, '0101', '差旅费', NULL, 'F', NULL), (3, '0102', '办公费', NULL, NULL, 2), (4, '0103', '杂费', NULL, 'x', 99)"));
+    base.ImportIncomeExpenseTypes();
+    EXPECT_EQ(TakeLog().at(1), QStringLiteral("成功导入4记录!"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select ietypeid, code, lcode, name, remark, stype, subid, parentid from l_ietype"
+                                        " order by ietypeid")),
+              Rows({{"1", "01", "01", "费用", "备注", "1", "5", "NULL"},
+                    {"2", "0101", "0101", "差旅费", "NULL", "0", "NULL", "1"},
+                    {"3", "0102", "0102", "办公费", "NULL", "0", "NULL", "1"},
+                    {"4", "0103", "0103", "杂费", "NULL", "0", "NULL", "1"}}));
+}
+
+}  // namespace
+}  // namespace mdtest

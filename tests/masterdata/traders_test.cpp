@@ -1,0 +1,175 @@
+// Traders with their addresses and contacts, each trader all or nothing, and the
+// isautopayrecsub switch around the run.
+#include "masterdata_env.h"
+
+namespace mdtest {
+namespace {
+
+class TraderTest : public MasterDataTest {
+protected:
+    // Branch, department, employee, one trader type and one area on both sides; the type
+    // imports install the source functions the trader statement calls.
+    void SetUp() override {
+        MasterDataTest::SetUp();
+        Target(QStringLiteral(
+            "INSERT INTO d_shop (shopid, code, lcode, name) VALUES (1, 'S1', '01', '总店');"
+            "INSERT INTO l_department (departmentid, code, name, shopid) VALUES (3, 'D1', '销售部', 1);"
+            "INSERT INTO l_employ (empid, name) VALUES (4, '张三');"
+            "INSERT INTO al_subject (subjectid, subcode, allsubname) VALUES (51, '112201', '应收账款-甲'),"
+            " (52, '220301', '预收账款-甲'), (53, '220201', '应付账款-己');"));
+        Source(QStringLiteral(
+            "INSERT INTO shop (shopid, code, name) VALUES (1, 'S1', '总店');"
+            "INSERT INTO department (id, code, name, shopid) VALUES (1, 'D1', '销售部', 1);"
+            "INSERT INTO employ (empid, name) VALUES (1, '张三');"
+            "INSERT INTO crm_tradertype (tradetypeid, lcode, name) VALUES (1, '01', '批发'), (2, '0101', '华东批发');"
+            "INSERT INTO area (areaid, lcode, name) VALUES (1, '01', '华东');"
+            "INSERT INTO subject (subid, subcode, fullname, relevantid) VALUES (1, '112201', '应收账款-甲', 11300001),"
+            " (2, '220301', '预收账款-甲', 20400001), (3, '220201', '应付账款-己', 20300007);"));
+        base.ImportTraderTypes();
+        base.ImportAreas();
+        TakeLog();
+    }
+
+    QString SwitchValue() {
+        return TargetRows(QStringLiteral("select datavalue from am_sysparam where name = 'isautopayrecsub'")).at(0).at(0);
+    }
+};
+
+TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
+    Source(QStringLiteral("UPDATE accoptions SET OptionValue = '1' WHERE optionname = 'ISBAND'"));
+    RefuseInTarget(QStringLiteral("c_contact"), QStringLiteral("name <> '坏'"));
+    Target(QStringLiteral("ALTER TABLE l_traderaddress ADD CONSTRAINT bad_address CHECK (detailaddress <> '坏地址')"));
+    Source(QStringLiteral(
+        "INSERT INTO client (clientid, code, shortname, name, pyassist, clientkind, credit, isexpress, tradetypeid, areaid,"
+        " shopid, departmentid, empid, traderid, contator, mobilephone, phone, bankid, taxid, memo) VALUES"
+        " (1, 'C1', '甲公司', '甲有限公司', 'JGS', 1, NULL, 'T', 2, 1, 1, 1, 1, 100, '王五', '139', '021', 'B1', 'T1', '备'),"
+        " (2, 'C2', '乙公司', NULL, NULL, 2, 1000, 'F', NULL, NULL, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " (3, 'C1', '丙', NULL, NULL, 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " (4, 'C4', '甲公司', NULL, NULL, 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " (5, 'C5', '丁', NULL, NULL, 1, NULL, NULL, NULL, NULL, 9, NULL, NULL, 500, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " (6, 'C6', '戊', NULL, NULL, 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, 600, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " (7, 'C7', '己', NULL, NULL, 3, NULL, 'x', NULL, NULL, 1, NULL, NULL, 700, NULL, NULL, NULL, NULL, NULL, NULL),"
+        // Same code as the rolled-back C6: the target does not hold it, so it is imported.
+        " (8, 'C6', '戊二', NULL, NULL, 2, NULL, NULL, NULL, NULL, 1, NULL, NULL, 800, NULL, NULL, NULL, NULL, NULL, NULL);"
+        "INSERT INTO clientaddress (addressid, clientid, shipto, consignee, consigneephone) VALUES"
+        " (1, 1, '甲路1号', '收货人甲', '111'), (2, 1, '甲路2号', NULL, NULL), (3, 6, '戊路', '戊', NULL),"
+        " (4, 7, '己路1号', NULL, NULL), (5, 7, '坏地址', NULL, NULL), (6, 7, '己路3号', NULL, NULL);"
+        "INSERT INTO crm_linkman (linkmanid, traderid, code, name, sex, tel1, phone, ismaster, birthday) VALUES"
+        " (1, 100, 'L1', '李四', 1, '021-1', '138', 1, '1990-05-06'), (2, 100, NULL, '赵六', NULL, NULL, NULL, 0, NULL),"
+        " (3, 600, 'L3', '好', 1, NULL, NULL, 0, NULL), (4, 600, 'L4', '坏', 1, NULL, NULL, 0, NULL),"
+        " (5, 700, 'L5', '钱七', 2, NULL, NULL, 1, NULL);"));
+
+    base.ImportTraders();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始")),
+                          QStringLiteral("导入客户(C2 乙公司)跳过联系人:traderid为空"),
+                          QStringLiteral("导入往来单位(C1 丙)发生错误:编码已存在"),
+                          QStringLiteral("导入往来单位(C4 甲公司)发生错误:名称已存在"),
+                          QStringLiteral("导入客户(C5 丁)发生错误:分支机构()不存在!"),
+                          QStringLiteral("导入客户(C6 戊)发生错误:…"), QStringLiteral("成功导入4记录!"),
+                          Banner(QStringLiteral("导入客户结束")), QString()});
+
+    EXPECT_EQ(TargetRows(QStringLiteral(
+                  "select t.code, t.name, t.fullname, t.speedsymbol, t.isclient, t.isvendor, t.credit, t.isexpress::int,"
+                  " y.name, t.areaid = a.areaid, t.shopid, t.departmentid, t.empid, t.balsubid, t.sursubid, t.contactor,"
+                  " t.phone, t.tel1, t.bankaccno, t.taxno, t.remark"
+                  " from l_trader t left join l_tradertype y on y.tradetypeid = t.tradetypeid"
+                  " left join l_area a on a.name = '华东' order by t.code")),
+              Rows({{"C1", "甲公司", "甲有限公司", "JGS", "1", "0", "0", "1", "华东批发", "True", "1", "3", "4", "51", "52",
+                     "王五", "139", "021", "B1", "T1", "备"},
+                    {"C2", "乙公司", "乙公司", "NULL", "0", "1", "1000", "0", "NULL", "NULL", "1", "NULL", "NULL", "NULL",
+                     "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
+                    {"C6", "戊二", "戊二", "NULL", "0", "1", "0", "0", "NULL", "NULL", "1", "NULL", "NULL", "NULL", "NULL",
+                     "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
+                    {"C7", "己", "己", "NULL", "0", "0", "0", "0", "NULL", "NULL", "1", "NULL", "NULL", "53", "NULL",
+                     "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
+    // Addresses: the refused one ends that trader's addresses without a line, the trader
+    // keeps the ones before it; nothing of the failed trader C6 stays.
+    EXPECT_EQ(TargetRows(QStringLiteral("select t.code, a.detailaddress, a.goodsreceiver, a.phonenumber from l_traderaddress a"
+                                        " join l_trader t on t.traderid = a.traderid order by a.addressid")),
+              Rows({{"C1", "甲路1号", "收货人甲", "111"}, {"C1", "甲路2号", "NULL", "NULL"}, {"C7", "己路1号", "NULL", "NULL"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_traderaddress")), Rows({{"3"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral(
+                  "select t.code, c.code, c.name, c.sex, c.phone, c.mobile, c.mainlink, c.birthdaydate, c.closed, c.opid,"
+                  " c.opdate = current_date from c_contact c join l_trader t on t.traderid = c.clientid order by c.id")),
+              Rows({{"C1", "L1", "李四", "1", "021-1", "138", "1", "1990-05-06", "0", "0", "True"},
+                    {"C1", "赵六", "赵六", "0", "NULL", "NULL", "0", "NULL", "0", "0", "True"},
+                    {"C7", "L5", "钱七", "2", "NULL", "NULL", "1", "NULL", "0", "0", "True"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from c_contact")), Rows({{"3"}}));
+    EXPECT_EQ(SwitchValue(), QStringLiteral("0"));
+
+    // A second run refuses every trader written by the first.
+    base.ImportTraders();
+    const QStringList second = TakeLog();
+    EXPECT_TRUE(second.contains(QStringLiteral("导入往来单位(C1 甲公司)发生错误:编码已存在")));
+    EXPECT_EQ(second[second.size() - 3], QStringLiteral("成功导入0记录!"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_trader")), Rows({{"4"}}));
+}
+
+// Addresses are optional in older account sets: without their table the traders and their
+// contacts still come over, and nothing is said about it.
+TEST_F(TraderTest, SourceWithoutAddressTableImportsTradersAndContacts) {
+    Source(QStringLiteral(
+        "DROP TABLE clientaddress;"
+        "INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES (1, 'C1', '甲', 1, 1, 10);"
+        "INSERT INTO crm_linkman (linkmanid, traderid, code, name) VALUES (1, 10, 'L1', '李四');"));
+    base.ImportTraders();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始")), QStringLiteral("成功导入1记录!"),
+                          Banner(QStringLiteral("导入客户结束")), QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select t.code, c.name from c_contact c join l_trader t on t.traderid = c.clientid")),
+              Rows({{"C1", "李四"}}));
+}
+
+struct SwitchCase {
+    const char* title;
+    QString before;
+    bool failing;     // the run ends by an error after the first trader
+    QString during;
+    QString after;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.title; }
+
+class TraderSwitchTest : public TraderTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(TraderSwitchTest, SwitchHeldDuringTheRunAndRestoredOnEveryPath) {
+    const SwitchCase& c = GetParam();
+    Target(QStringLiteral(
+        "UPDATE am_sysparam SET datavalue = '%1' WHERE name = 'isautopayrecsub';"
+        // Each written trader records in url what the switch said when it was written.
+        "CREATE FUNCTION record_switch() RETURNS trigger AS $$ BEGIN"
+        " NEW.url := (SELECT datavalue FROM am_sysparam WHERE name = 'isautopayrecsub'); RETURN NEW; END $$"
+        " LANGUAGE plpgsql;"
+        "CREATE TRIGGER record_switch BEFORE INSERT ON l_trader FOR EACH ROW EXECUTE FUNCTION record_switch();")
+               .arg(c.before));
+    if (c.failing)
+        Target(QStringLiteral(
+            "CREATE FUNCTION refuse_key() RETURNS trigger AS $$ BEGIN"
+            " IF NEW.tablename = 'L_TRADER' AND NEW.maxkey > 1 THEN RAISE EXCEPTION 'key register locked'; END IF;"
+            " RETURN NEW; END $$ LANGUAGE plpgsql;"
+            "CREATE TRIGGER refuse_key BEFORE INSERT OR UPDATE ON as_tablekeys FOR EACH ROW EXECUTE FUNCTION refuse_key();"));
+    Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
+                          " (1, 'C1', '甲', 1, 1, 1), (2, 'C2', '乙', 1, 1, 2);"));
+
+    if (c.failing) {
+        EXPECT_THROW(base.ImportTraders(), data::Exception);
+        ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始"))});
+        EXPECT_FALSE(base.adoqNew.Active());
+    } else {
+        base.ImportTraders();
+    }
+    EXPECT_EQ(TargetRows(QStringLiteral("select code, url from l_trader order by code")).value(0),
+              QStringList({"C1", c.during}));
+    EXPECT_EQ(SwitchValue(), c.after);
+}
+
+const SwitchCase kSwitchCases[] = {
+    {"off_is_switched_on_and_back", "0", false, "1", "0"},
+    {"on_stays_on", "1", false, "1", "1"},
+    {"off_comes_back_after_an_error", "0", true, "1", "0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, TraderSwitchTest, ::testing::ValuesIn(kSwitchCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+}  // namespace
+}  // namespace mdtest

@@ -1,0 +1,297 @@
+// The second half's kinds that run the frame row by row: what a first run writes and logs,
+// and that a second run over the same target writes nothing new.
+#include "masterdata/masterdata_env.h"
+#include "support/fixtures.h"
+
+namespace mdtest {
+namespace {
+
+struct FlatCase {
+    const char* title;
+    void (shell::TMigrationBase::*routine)();
+    QString targetSeed;
+    QString sourceSeed;
+    QString refusedTable;      // the target refuses the row named "坏" here
+    QString refusedCondition;
+    QStringList log;           // first run
+    bool logInAnyOrder;        // the source statement asks for no order
+    QString rowsSql;           // what the target holds afterwards
+    QList<QStringList> rows;
+    QString keyName;           // the key register must have handed out every new key
+    QString maxKey;
+    QString sideSql;           // rows of another table the kind touches ("" when none)
+    QList<QStringList> sideRows;
+};
+
+void PrintTo(const FlatCase& c, std::ostream* os) { *os << c.title; }
+
+const QString kShopTarget = QStringLiteral("INSERT INTO d_shop (shopid, code, lcode, name) VALUES (1, 'S1', '01', '总店');");
+const QString kShopSource = QStringLiteral("INSERT INTO shop (shopid, code, name) VALUES (1, 'S1', '总店'), (2, 'S2', '分店');");
+
+QStringList KindLog(const QString& start, const QStringList& rows, int count, const QString& end) {
+    QStringList log{Banner(start)};
+    log << rows << QStringLiteral("成功导入%1记录!").arg(count) << Banner(end) << QString();
+    return log;
+}
+
+const FlatCase kCases[] = {
+    {"inout_types", &shell::TMigrationBase::ImportInOutTypes,
+     QStringLiteral("INSERT INTO l_iotype (iotypeid, code, name, ioflag) VALUES (1, '采购入库', '采购入库', 1);"),
+     QStringLiteral("INSERT INTO sat (satid, name, isin) VALUES (1, '采购入库', 'T'), (2, '领料出库', 'F'), (3, '坏', 'T'),"
+                    " (4, '盘盈入库', 'T'), (5, '其他', 't'), (6, '领料出库', NULL);"),
+     QStringLiteral("l_iotype"), QStringLiteral("name <> '坏'"),
+     KindLog(QStringLiteral("导入出入库类型开始"),
+             {QStringLiteral("导入出入库类型(采购入库)发生错误:名称已存在"), QStringLiteral("导入出入库类型(坏)发生错误:…"),
+              QStringLiteral("导入出入库类型(领料出库)发生错误:名称已存在")},
+             3, QStringLiteral("导入出入库类型结束")),
+     false, QStringLiteral("select iotypeid, code, name, ioflag from l_iotype order by iotypeid"),
+     Rows({{"1", "采购入库", "采购入库", "1"}, {"2", "领料出库", "领料出库", "0"}, {"4", "盘盈入库", "盘盈入库", "1"},
+           {"5", "其他", "其他", "0"}}),
+     QStringLiteral("L_IOTYPE"), QStringLiteral("5"), QString(), {}},
+
+    {"projects", &shell::TMigrationBase::ImportProjects,
+     kShopTarget + QStringLiteral("INSERT INTO al_project (projectid, code, name) VALUES (1, 'P1', '旧项目');"
+                                  "INSERT INTO l_trader (traderid, name) VALUES (1, '客户甲');"
+                                  "INSERT INTO l_employ (empid, name) VALUES (1, '张三');"),
+     kShopSource + QStringLiteral("INSERT INTO employ (empid, name) VALUES (1, '张三'), (2, '李四');"
+                                  "INSERT INTO client (clientid, code, shortname, name) VALUES (1, 'C1', '甲', '客户甲'),"
+                                  " (2, 'C2', '乙', '客户乙');"
+                                  "INSERT INTO j_project (projectid, code, name, fullname, contamt, conttpid, biddate,"
+                                  " userdef1, userdef10, shopid, empid, clientid) VALUES"
+                                  " (1, 'P1', '新项目', NULL, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL),"
+                                  " (2, 'P2', '旧项目', NULL, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL),"
+                                  " (3, 'P3', '大楼', '大楼工程', 100.5, 7, '2024-01-02', 'u1', 'u10', 1, 1, 1),"
+                                  " (4, 'P4', '桥梁', NULL, NULL, NULL, NULL, NULL, NULL, 2, NULL, NULL),"
+                                  " (5, 'P5', '道路', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 2, 2),"
+                                  " (6, 'P3', '重复', NULL, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL),"
+                                  " (7, 'P7', '坏', NULL, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL),"
+                                  " (8, 'P8', '孤儿', NULL, NULL, NULL, NULL, NULL, NULL, 9, 9, 9);"),
+     QStringLiteral("al_project"), QStringLiteral("name <> '坏'"),
+     KindLog(QStringLiteral("导入项目开始"),
+             {QStringLiteral("导入项目(P1 新项目)发生错误:代码已存在"), QStringLiteral("导入项目(P2 旧项目)发生错误:名称已存在"),
+              QStringLiteral("导入项目(P4 桥梁)发生错误:分支机构(分店)不存在!"),
+              QStringLiteral("导入项目(P3 重复)发生错误:代码已存在"), QStringLiteral("导入项目(P7 坏)发生错误:…")},
+             3, QStringLiteral("导入项目结束")),
+     false,
+     QStringLiteral("select projectid, code, name, fullname, contamt, conttpid, biddate::text, userdef1, userdef10,"
+                    " traderid, empid, shopid from al_project order by projectid"),
+     Rows({{"1", "P1", "旧项目", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
+           {"2", "P3", "大楼", "大楼工程", "100.5", "7", "2024-01-02", "u1", "u10", "1", "1", "1"},
+           {"4", "P5", "道路", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0", "0", "NULL"},
+           {"6", "P8", "孤儿", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}),
+     QStringLiteral("AL_PROJECT"), QStringLiteral("6"), QString(), {}},
+
+    {"inventory_classes", &shell::TMigrationBase::ImportInventoryClasses,
+     QStringLiteral("INSERT INTO al_subject (subjectid, subcode, allsubname) VALUES (1, '1405', '库存商品'),"
+                    " (2, '6001', '主营业务收入');"
+                    "INSERT INTO l_gcm (gcmid, code, name, kind) VALUES (1, '原料', '原料', 0);"),
+     QStringLiteral("INSERT INTO subject (subid, fullname) VALUES (1, '库存商品'), (2, '主营业务收入'), (3, '缺失科目');"
+                    "INSERT INTO gcm (gcmid, name, kind, isubid, ssubid, psubid, adjsubid) VALUES"
+                    " (1, '商品', 0, 1, 2, 3, NULL), (2, '原料', 0, 1, 1, 1, 1), (3, '折扣核算', 1, NULL, 2, NULL, 1),"
+                    " (4, '其他收费项目核算', 1, NULL, NULL, NULL, NULL), (5, '坏', 0, NULL, NULL, NULL, NULL);"),
+     QStringLiteral("l_gcm"), QStringLiteral("name <> '坏'"),
+     KindLog(QStringLiteral("导入存货类型开始"),
+             {QStringLiteral("导入存货类型(原料)发生错误:名称已存在"), QStringLiteral("导入存货类别(坏)发生错误:…")}, 3,
+             QStringLiteral("导入存货类型结束")),
+     true, QStringLiteral("select code, name, kind, isubid, ssubid, csubid, asubid from l_gcm order by gcmid > 1, name collate \"C\""),
+     Rows({{"原料", "原料", "0", "NULL", "NULL", "NULL", "NULL"},
+           {"其他收入", "其他收入", "1", "NULL", "NULL", "NULL", "NULL"},
+           {"商品", "商品", "0", "1", "2", "NULL", "NULL"},
+           {"折扣", "折扣", "1", "NULL", "2", "NULL", "1"}}),
+     QStringLiteral("L_GCM"), QStringLiteral("5"), QString(), {}},
+
+    {"operators", &shell::TMigrationBase::ImportOperators,
+     kShopTarget + QStringLiteral("INSERT INTO l_employ (empid, name, isrep) VALUES (1, '张三', 0), (2, '李四', 0);"
+                                  "INSERT INTO m_operator (opid, opcode, opname) VALUES (1, '001', '管理员');"),
+     kShopSource + QStringLiteral("INSERT INTO employ (empid, name) VALUES (1, '张三'), (2, '李四'), (3, '王五');"
+                                  "INSERT INTO operator (opid, opcode, opname, pass, descript, empid, shopid) VALUES"
+                                  " (1, '001', '新管理员', NULL, NULL, 1, 1), (2, '002', '管理员', NULL, NULL, 1, 1),"
+                                  " (3, '003', '收银员', 'x*Q1', '前台', 1, 1), (4, '004', '仓管', NULL, NULL, 2, 2),"
+                                  " (5, '005', '会计', NULL, NULL, 3, 1), (6, '006', '坏', NULL, NULL, 2, 1),"
+                                  " (7, '007', '出纳', 'p', NULL, 9, 1);"),
+     QStringLiteral("m_operator"), QStringLiteral("opname <> '坏'"),
+     KindLog(QStringLiteral("导入操作员开始"),
+             {QStringLiteral("导入操作员(001 新管理员)发生错误:编码已存在"),
+              QStringLiteral("导入操作员(002 管理员)发生错误:名称已存在"),
+              QStringLiteral("导入操作员(004 仓管)发生错误:分支机构(分店)不存在!"),
+              QStringLiteral("导入操作员(006 坏)发生错误:…")},
+             3, QStringLiteral("导入操作员结束")),
+     false, QStringLiteral("select opid, opcode, opname, oppassword, descript, empid, shopid from m_operator order by opid"),
+     Rows({{"1", "001", "管理员", "NULL", "NULL", "NULL", "NULL"},
+           {"2", "003", "收银员", "x*Q1", "前台", "1", "1"},
+           {"4", "005", "会计", "NULL", "NULL", "NULL", "1"},
+           {"6", "007", "出纳", "p", "NULL", "NULL", "1"}}),
+     QStringLiteral("M_OPERATOR"), QStringLiteral("6"),
+     // Only the operator that was written marks its employee.
+     QStringLiteral("select empid, isrep from l_employ order by empid"), Rows({{"1", "1"}, {"2", "0"}})},
+
+    {"cash_bank_accounts", &shell::TMigrationBase::ImportCashBankAccounts,
+     kShopTarget + QStringLiteral("INSERT INTO al_subject (subjectid, subcode, allsubname) VALUES (1, '1001', '库存现金'),"
+                                  " (2, '1002', '银行存款');"
+                                  "INSERT INTO ac_account (accountid, name) VALUES (1, '现金');"
+                                  "INSERT INTO al_bank (bankid, bankname, accountno) VALUES (1, '工行', '001');"),
+     kShopSource + QStringLiteral("INSERT INTO subject (subid, fullname) VALUES (1, '库存现金'), (2, '银行存款'), (3, '其他');"
+                                  "INSERT INTO bank (bankid, name, flag, bankname, bankcode, shopid, subid) VALUES"
+                                  " (1, '现金', 'F', NULL, NULL, 1, 1), (2, '备用金', 'F', NULL, NULL, 1, 1),"
+                                  " (3, '工行基本户', 'T', '工行', '001', 1, 2), (4, '工行一般户', 'T', '工行', '002', 1, NULL),"
+                                  " (5, '外行户', 'T', 'O''Brien银行', '003', 1, 3), (6, '支付宝', 'O', NULL, NULL, 1, NULL),"
+                                  " (7, '其它', 'x', '建行', '9', 1, NULL), (8, '分店户', 'F', NULL, NULL, 2, NULL),"
+                                  " (9, '工行二户', 'T', '工行', '002', 1, NULL), (10, '坏', 'F', NULL, NULL, 1, NULL),"
+                                  " (11, '无号户', 'T', NULL, NULL, 1, NULL);"),
+     QStringLiteral("ac_account"), QStringLiteral("name <> '坏'"),
+     KindLog(QStringLiteral("导入现金银行开始"),
+             {QStringLiteral("导入现金银行(现金)发生错误:名称已存在"),
+              QStringLiteral("导入现金银行账户(分店户)发生错误:分支机构(分店)不存在!"),
+              QStringLiteral("导入现金银行账户(坏)发生错误:…")},
+             8, QStringLiteral("导入现金银行账户结束")),
+     false,
+     QStringLiteral("select accountid, name, moneyid, iscash, bankid, shopid, subjectid from ac_account order by accountid"),
+     Rows({{"1", "现金", "NULL", "NULL", "NULL", "NULL", "NULL"},
+           {"2", "备用金", "0", "1", "NULL", "1", "1"},
+           {"3", "工行基本户", "0", "0", "1", "1", "2"},
+           {"4", "工行一般户", "0", "0", "2", "1", "NULL"},
+           {"5", "外行户", "0", "0", "3", "1", "NULL"},
+           {"6", "支付宝", "0", "2", "NULL", "1", "NULL"},
+           {"7", "其它", "0", "NULL", "NULL", "1", "NULL"},
+           {"9", "工行二户", "0", "0", "2", "1", "NULL"},
+           {"11", "无号户", "0", "0", "4", "1", "NULL"}}),
+     QStringLiteral("AC_ACCOUNT"), QStringLiteral("11"),
+     QStringLiteral("select bankid, bankname, accountno from al_bank order by bankid"),
+     Rows({{"1", "工行", "001"}, {"2", "工行", "002"}, {"3", "O'Brien银行", "003"}, {"4", "", ""}})},
+
+    {"fixed_asset_types", &shell::TMigrationBase::ImportFixedAssetTypes,
+     QStringLiteral("INSERT INTO al_fatype (fatypeid, name, lcode) VALUES (1, '房屋', '09'), (2, '子类', '0901');"),
+     QStringLiteral("INSERT INTO assettype (id, name, remainrate) VALUES (1, '房屋', 0.05), (2, '机器', 0.04), (3, '坏', 0),"
+                    " (4, '车辆', NULL), (5, '机器', 0.1);"),
+     QStringLiteral("al_fatype"), QStringLiteral("name <> '坏'"),
+     KindLog(QStringLiteral("导入固定资产类别"),
+             {QStringLiteral("导入固定资产类别(房屋)发生错误:名称已存在"), QStringLiteral("导入固定资产类别(坏)发生错误:…"),
+              QStringLiteral("导入固定资产类别(机器)发生错误:名称已存在")},
+             2, QStringLiteral("导入固定资产类别结束")),
+     false, QStringLiteral("select fatypeid, name, remainrate, lcode from al_fatype order by fatypeid"),
+     Rows({{"1", "房屋", "NULL", "09"}, {"2", "子类", "NULL", "0901"}, {"3", "机器", "0.04", "0A"},
+           {"5", "车辆", "NULL", "0B"}}),
+     QStringLiteral("AL_FATYPE"), QStringLiteral("5"), QString(), {}},
+
+    {"fixed_asset_statuses", &shell::TMigrationBase::ImportFixedAssetStatuses,
+     QStringLiteral("INSERT INTO al_fastatus (statusid, name, needdepr) VALUES (1, '使用中', 1);"),
+     QStringLiteral("INSERT INTO usedtype (id, name, depr) VALUES (1, '使用中', 'T'), (2, '未使用', 'F'), (3, '坏', 'T'),"
+                    " (4, '经营性租出', 'T'), (5, '不需用', NULL);"),
+     QStringLiteral("al_fastatus"), QStringLiteral("name <> '坏'"),
+     KindLog(QStringLiteral("导入固定资产使用状态"),
+             {QStringLiteral("导入固定资产使用状态(使用中)发生错误:名称已存在"),
+              QStringLiteral("导入固定资产使用状态(坏)发生错误:…")},
+             3, QStringLiteral("导入固定资产使用状态结束")),
+     false, QStringLiteral("select statusid, name, needdepr from al_fastatus order by statusid"),
+     Rows({{"1", "使用中", "1"}, {"2", "未使用", "0"}, {"4", "经营性租出", "1"}, {"5", "不需用", "0"}}),
+     QStringLiteral("AL_FASTATUS"), QStringLiteral("5"), QString(), {}},
+
+    {"depreciation_methods", &shell::TMigrationBase::ImportDepreciationMethods,
+     QStringLiteral("INSERT INTO al_fadeprmethod (deprmethodid, name) VALUES (1, '不提折旧'), (2, '工作量法');"),
+     QStringLiteral("INSERT INTO depreciate (id, name) VALUES (1, '平均年限法（一）'), (2, '平均年限法（二）'),"
+                    " (3, '不计提折旧'), (4, '坏'), (5, '平均年限法'), (6, '双倍余额递减法'), (7, NULL);"),
+     QStringLiteral("al_fadeprmethod"), QStringLiteral("name <> '坏'"),
+     KindLog(QStringLiteral("导入固定资产折担方法"),
+             {QStringLiteral("导入固定资产折旧方法(不计提折旧)发生错误:名称已存在"),
+              QStringLiteral("导入固定资产折旧方法(坏)发生错误:…"),
+              QStringLiteral("导入固定资产折旧方法(平均年限法)发生错误:名称已存在")},
+             2, QStringLiteral("导入固定资产折旧方法结束")),
+     false, QStringLiteral("select deprmethodid, name from al_fadeprmethod order by deprmethodid"),
+     Rows({{"1", "不计提折旧"}, {"2", "工作量法"}, {"3", "平均年限法"}, {"5", "双倍余额递减法"}}),
+     QStringLiteral("AL_FADEPRMETHOD"), QStringLiteral("5"), QString(), {}},
+
+    {"fixed_asset_decrease_types", &shell::TMigrationBase::ImportFixedAssetDecreaseTypes,
+     QStringLiteral("INSERT INTO al_fadeltype (fadeltypeid, name) VALUES (1, '出售');"),
+     QStringLiteral("INSERT INTO incrdecr (id, name, incrordecr) VALUES (1, '出售', 'F'), (2, '报废', 'F'), (3, '购入', 'T'),"
+                    " (4, '坏', 'F'), (5, '盘亏', 'F'), (6, '捐赠', 'T'), (7, '其他', 'X'), (8, '报废', 'F');"),
+     QStringLiteral("al_fadeltype"), QStringLiteral("name <> '坏'"),
+     KindLog(QStringLiteral("导入固定资产减小方式"),
+             {QStringLiteral("导入固定资产减小方式(出售)发生错误:名称已存在"),
+              QStringLiteral("导入固定资产减小方式(坏)发生错误:…"),
+              QStringLiteral("导入固定资产减小方式(报废)发生错误:名称已存在")},
+             2, QStringLiteral("导入固定资产减小方式结束")),
+     false, QStringLiteral("select fadeltypeid, name from al_fadeltype order by fadeltypeid"),
+     Rows({{"1", "出售"}, {"2", "报废"}, {"4", "盘亏"}}), QStringLiteral("AL_FADELTYPE"), QStringLiteral("4"), QString(),
+     {}},
+
+    {"fixed_asset_increase_types", &shell::TMigrationBase::ImportFixedAssetIncreaseTypes,
+     QStringLiteral("INSERT INTO al_fanewtype (newtypeid, name) VALUES (1, '购入');"),
+     QStringLiteral("INSERT INTO incrdecr (id, name, incrordecr) VALUES (1, '出售', 'F'), (3, '购入', 'T'), (6, '捐赠', 'T'),"
+                    " (7, '其他', 'X'), (9, '坏', 'T'), (10, '出售', 'T');"),
+     QStringLiteral("al_fanewtype"), QStringLiteral("name <> '坏'"),
+     KindLog(QStringLiteral("导入固定资产增加方式"),
+             {QStringLiteral("导入固定资产增加方式(购入)发生错误:名称已存在"),
+              QStringLiteral("导入固定资产增加方式(坏)发生错误:…")},
+             2, QStringLiteral("导入固定资产增加方式结束")),
+     false, QStringLiteral("select newtypeid, name from al_fanewtype order by newtypeid"),
+     Rows({{"1", "购入"}, {"2", "捐赠"}, {"4", "出售"}}), QStringLiteral("AL_FANEWTYPE"), QStringLiteral("4"), QString(), {}},
+};
+
+class FlatKindTest : public MasterDataTest, public ::testing::WithParamInterface<FlatCase> {};
+
+TEST_P(FlatKindTest, WritesNewRowsLogsTheRestAndASecondRunAddsNothing) {
+    const FlatCase& c = GetParam();
+    Target(c.targetSeed);
+    Source(c.sourceSeed);
+    RefuseInTarget(c.refusedTable, c.refusedCondition);
+
+    (base.*c.routine)();
+    ExpectLog(TakeLog(), c.log, c.logInAnyOrder);
+    EXPECT_EQ(TargetRows(c.rowsSql), c.rows);
+    EXPECT_EQ(TargetRows(QStringLiteral("select maxkey from as_tablekeys where tablename = '%1'").arg(c.keyName)),
+              Rows({{c.maxKey}}));
+    if (!c.sideSql.isEmpty()) {
+        EXPECT_EQ(TargetRows(c.sideSql), c.sideRows);
+    }
+    EXPECT_FALSE(base.adoqOld.Active());
+    EXPECT_FALSE(base.adoqNew.Active());
+
+    (base.*c.routine)();
+    const QStringList second = TakeLog();
+    ASSERT_GE(second.size(), 3);
+    EXPECT_EQ(second[second.size() - 3], QStringLiteral("成功导入0记录!"));
+    EXPECT_EQ(TargetRows(c.rowsSql), c.rows);
+    if (!c.sideSql.isEmpty()) {
+        EXPECT_EQ(TargetRows(c.sideSql), c.sideRows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FlatKindTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// An empty source list logs the frame's lines with the count 0; the depreciation methods
+// rename the target's row all the same.
+TEST_F(MasterDataTest, EmptyDepreciationMethodsStillRenameTheTargetMethod) {
+    Target(QStringLiteral("INSERT INTO al_fadeprmethod (deprmethodid, name) VALUES (1, '不提折旧');"));
+    base.ImportDepreciationMethods();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产折担方法")), QStringLiteral("成功导入0记录!"),
+                          Banner(QStringLiteral("导入固定资产折旧方法结束")), QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select name from al_fadeprmethod")), Rows({{"不计提折旧"}}));
+}
+
+// The refusal of a merged method names it as the source stores it.
+TEST_F(MasterDataTest, MergedDepreciationMethodIsRefusedUnderItsSourceName) {
+    Target(QStringLiteral("INSERT INTO al_fadeprmethod (deprmethodid, name) VALUES (1, '平均年限法');"));
+    Source(QStringLiteral("INSERT INTO depreciate (id, name) VALUES (1, '平均年限法（一）');"));
+    base.ImportDepreciationMethods();
+    EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入固定资产折旧方法(平均年限法（一）)发生错误:名称已存在"));
+}
+
+// The two source classes are renamed in the source itself, so a second run renames
+// nothing and refuses both under their new names.
+TEST_F(MasterDataTest, InventoryClassRenameStaysInTheSource) {
+    Source(QStringLiteral("INSERT INTO gcm (gcmid, name, kind) VALUES (1, '折扣核算', 1), (2, '其他收费项目核算', 1);"));
+    base.ImportInventoryClasses();
+    TakeLog();
+    EXPECT_EQ(testsupport::QueryRows(sourceDb, QStringLiteral("select name from gcm order by gcmid")),
+              Rows({{"折扣"}, {"其他收入"}}));
+    base.ImportInventoryClasses();
+    ExpectLog(TakeLog(),
+              {Banner(QStringLiteral("导入存货类型开始")), QStringLiteral("导入存货类型(折扣)发生错误:名称已存在"),
+               QStringLiteral("导入存货类型(其他收入)发生错误:名称已存在"), QStringLiteral("成功导入0记录!"),
+               Banner(QStringLiteral("导入存货类型结束")), QString()},
+              true);
+}
+
+}  // namespace
+}  // namespace mdtest

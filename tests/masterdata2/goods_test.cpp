@@ -1,0 +1,155 @@
+// Goods: the three refusals, the goods row with its units, closing unit and prices written
+// together, the default SKUs, and a second run that writes nothing new.
+#include "masterdata/masterdata_env.h"
+
+namespace mdtest {
+namespace {
+
+class GoodsTest : public MasterDataTest {
+protected:
+    void SetUp() override {
+        MasterDataTest::SetUp();
+        Target(QStringLiteral(
+            "INSERT INTO d_shop (shopid, code, lcode, name) VALUES (1, 'S1', '01', '总店');"
+            "INSERT INTO l_gcm (gcmid, code, name) VALUES (3, '商品', '商品');"
+            "INSERT INTO l_trader (traderid, code, name) VALUES (4, 'T1', '供应商甲');"
+            "INSERT INTO l_goods (goodsid, code, name, specs) VALUES (100, 'OLD1', '旧货', NULL);"));
+        // The goods read their type's full name through the source function that the
+        // goods-type import installs; the types come along with it.
+        Source(QStringLiteral(
+            "INSERT INTO shop (shopid, code, name) VALUES (1, 'S1', '总店'), (2, 'S2', '分店');"
+            "INSERT INTO goodstype (goodstypeid, lcode, name) VALUES (1, '01', '食品'), (2, '0101', '饮料');"
+            "INSERT INTO gcm (gcmid, name) VALUES (1, '商品');"
+            "INSERT INTO client (clientid, code, shortname) VALUES (1, 'C1', '供应商甲'), (2, 'C2', '无此商');"));
+        base.ImportGoodsTypes();
+        TakeLog();
+    }
+};
+
+const QString kGoods = QStringLiteral(
+    "INSERT INTO goods (goodsid, code, name, specs, shortname, kind, inf_costingtypeid, validdates, cancmb,"
+    " goodsuserdef1, goodsuserdef10, minpurcaseqty, orderaddqty, leadtime, pyassist, batchctrl, scorerate,"
+    " subducescore, saletaxrate, taxitemcode, zerotax, zerotaxkind, gcmid, goodstypeid, clientid, sizegroupid,"
+    " colorgroupid) VALUES"
+    " (1, 'G001', '可乐', '500ml', '可', 0, 1, 365, 'T', 'u1', 'u10', 10, 5, 3, 'KL', 'T', 1.5, 2, 13, 'TX1', 'F', 2,"
+    "  1, 2, 1, NULL, NULL),"
+    " (2, 'g001', '雪碧', '330ml', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+    "  NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+    " (3, 'G003', '可乐', '500ML', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+    "  NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+    " (4, 'G004', 'T恤', 'L', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+    "  NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1, NULL),"
+    " (5, 'G005', '毛巾', NULL, NULL, 0, NULL, NULL, 't', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+    "  NULL, NULL, NULL, NULL, 9, NULL, 2, NULL, 0),"
+    " (6, 'G006', '饼干', '盒', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+    "  NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0),"
+    " (7, 'G007', '薯片', '袋', NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+    "  NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+    "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate, sprice, minsprice, barcode) VALUES"
+    " (12, 1, '箱', 1, 24, 60, NULL, NULL), (11, 1, '瓶', 0, 1, 3, 2.5, '690'), (13, 1, '托', 2, 480, NULL, NULL, NULL),"
+    " (61, 6, '盒', 0, 1, 5, NULL, NULL), (71, 7, '包', 0, 1, 4, NULL, NULL), (72, 7, '包', 1, 10, 38, NULL, NULL);"
+    "INSERT INTO shopprice (shopid, unitid, sprice) VALUES (1, 11, 3.2), (9, 11, 3.3), (1, 12, 65), (2, 61, 6),"
+    " (1, 72, 39), (1, 999, 1);");
+
+TEST_F(GoodsTest, WritesEachGoodsWholeAndRefusesTheRest) {
+    Source(kGoods);
+    base.ImportGoods();
+    ExpectLog(TakeLog(),
+              {Banner(QStringLiteral("导入货品开始")), QStringLiteral("导入货品价格(分支机构1,单位999)跳过:源账套中没有该单位"),
+               QStringLiteral("导入货品资料(G001 可乐 500ml)跳过价格:源账套中没有分支机构9"),
+               QStringLiteral("导入货品(g001 雪碧 330ml)发生错误:编码已存在"),
+               QStringLiteral("导入货品(G003 可乐 500ML)发生错误:名称规格已存在"),
+               QStringLiteral("导入货品(G004 T恤 L)发生错误:不能导入有颜色尺码的货品"),
+               QStringLiteral("导入货品资料(G006 饼干 盒)发生错误:分支机构(分店)不存在!"), QStringLiteral("成功导入3记录!"),
+               Banner(QStringLiteral("导入货品结束")), QString()});
+
+    EXPECT_EQ(TargetRows(QStringLiteral(
+                  "select code, name, specs, shortname, kind, costtype, validdates, cancmb, guserdef1, guserdef10,"
+                  " minpurchaseqty, orderaddqty, leadtime, speedsymbol, isbatch, traderid, pointrate, changepoint, rate,"
+                  " taxitemcode, zerotax, zerotaxkind, gcmid, (gdtypeid = (select gdtypeid from l_goodstype where name = '饮料'))::int"
+                  " from l_goods where goodsid > 100 order by goodsid")),
+              Rows({{"G001", "可乐", "500ml", "可", "0", "1", "365", "1", "u1", "u10", "10", "5", "3", "KL", "1", "4", "1.5",
+                     "2", "13", "TX1", "0", "2", "3", "1"},
+                    {"G005", "毛巾", "NULL", "NULL", "0", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
+                     "0", "NULL", "NULL", "NULL", "NULL", "NULL", "0", "NULL", "0", "0"},
+                    {"G007", "薯片", "袋", "NULL", "0", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
+                     "0", "NULL", "NULL", "NULL", "NULL", "NULL", "0", "NULL", "0", "0"}}));
+
+    // Units in source order, the base unit marked, then the closing row; the goods that
+    // failed on a price left nothing behind.
+    const QString units = QStringLiteral(
+        "select g.code, u.unitname, u.unittype, u.rate, u.isbase, u.sprice, u.lowprice, u.issale, u.ispurchase, u.isstore,"
+        " u.barcode, u.sequence from l_goodsunit u join l_goods g on g.goodsid = u.goodsid"
+        " order by g.code, u.sequence = 0, u.sequence");
+    EXPECT_EQ(TargetRows(units),
+              Rows({{"G001", "瓶", "0", "1", "1", "3", "2.5", "0", "0", "1", "690", "1"},
+                    {"G001", "箱", "0", "24", "0", "60", "NULL", "0", "0", "0", "NULL", "2"},
+                    {"G001", "托", "0", "480", "0", "NULL", "NULL", "0", "0", "0", "NULL", "3"},
+                    {"G001", "", "1", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"},
+                    {"G005", "", "1", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"},
+                    {"G007", "包", "0", "1", "1", "4", "NULL", "0", "0", "1", "NULL", "1"},
+                    {"G007", "包", "0", "10", "0", "38", "NULL", "0", "0", "0", "NULL", "2"},
+                    {"G007", "", "1", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goods where code = 'G006'")), Rows({{"0"}}));
+
+    // A price goes to the unit written for its own source unit, even beside a unit of the
+    // same name.
+    EXPECT_EQ(TargetRows(QStringLiteral("select g.code, u.sequence, p.shopid, p.sprice from l_goodsprice p"
+                                        " join l_goodsunit u on u.unitid = p.unitid and u.goodsid = p.goodsid"
+                                        " join l_goods g on g.goodsid = p.goodsid order by g.code, u.sequence")),
+              Rows({{"G001", "1", "1", "3.2"}, {"G001", "2", "1", "65"}, {"G007", "2", "1", "39"}}));
+
+    // Every goods gets its default SKU, the one written before this run included.
+    EXPECT_EQ(TargetRows(QStringLiteral("select g.code, (s.skuid = g.goodsid)::int, s.code, s.name, s.closed, s.isdefault"
+                                        " from l_goodssku s join l_goods g on g.goodsid = s.goodsid order by g.code")),
+              Rows({{"G001", "1", "G001", "可乐", "0", "1"},
+                    {"G005", "1", "G005", "毛巾", "0", "1"},
+                    {"G007", "1", "G007", "薯片", "0", "1"},
+                    {"OLD1", "1", "OLD1", "旧货", "0", "1"}}));
+
+    // A second run finds every goods by its code and writes nothing.
+    const QString counts = QStringLiteral(
+        "select (select count(*) from l_goods), (select count(*) from l_goodsunit), (select count(*) from l_goodsprice),"
+        " (select count(*) from l_goodssku)");
+    const QList<QStringList> before = TargetRows(counts);
+    base.ImportGoods();
+    const QStringList second = TakeLog();
+    EXPECT_TRUE(second.contains(QStringLiteral("导入货品(G001 可乐 500ml)发生错误:编码已存在")));
+    EXPECT_EQ(second.value(second.size() - 3), QStringLiteral("成功导入0记录!"));
+    EXPECT_EQ(TargetRows(counts), before);
+}
+
+// Sources without colours and sizes refuse no goods for them; without tax items the three
+// tax columns stay unset.
+TEST_F(GoodsTest, OlderSourcesWithoutColourOrTaxColumns) {
+    Source(QStringLiteral("ALTER TABLE goods DROP COLUMN sizegroupid, DROP COLUMN colorgroupid, DROP COLUMN taxitemcode;"
+                          "INSERT INTO goods (goodsid, code, name, specs, zerotax, zerotaxkind) VALUES"
+                          " (1, 'G1', 'T恤', 'L', 'T', 3);"));
+    base.ImportGoods();
+    EXPECT_EQ(TakeLog().value(1), QStringLiteral("成功导入1记录!"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select code, taxitemcode, zerotax, zerotaxkind from l_goods where code = 'G1'")),
+              Rows({{"G1", "NULL", "NULL", "NULL"}}));
+}
+
+// A unit the target refuses takes its goods row and the units before it along.
+TEST_F(GoodsTest, RefusedUnitLeavesNoGoodsBehind) {
+    Source(QStringLiteral("INSERT INTO goods (goodsid, code, name, specs) VALUES (1, 'G1', '甲', NULL), (2, 'G2', '乙', NULL);"
+                          "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1),"
+                          " (2, 1, '坏', 1, 10), (3, 2, '个', 0, 1);"));
+    RefuseInTarget(QStringLiteral("l_goodsunit"), QStringLiteral("unitname <> '坏'"));
+    base.ImportGoods();
+    const QStringList log = TakeLog();
+    EXPECT_TRUE(log.value(1).startsWith(QStringLiteral("导入货品资料(G1 甲 )发生错误:"))) << log.value(1).toStdString();
+    EXPECT_EQ(log.value(2), QStringLiteral("成功导入1记录!"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select g.code, u.unitname from l_goods g left join l_goodsunit u"
+                                        " on u.goodsid = g.goodsid where g.goodsid > 100 order by g.code, u.sequence")),
+              Rows({{"G2", ""}, {"G2", "个"}}));
+    // The goods that failed was not taken into the match lists: a later run writes it.
+    Target(QStringLiteral("ALTER TABLE l_goodsunit DROP CONSTRAINT refused_row"));
+    base.ImportGoods();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入货品开始")), QStringLiteral("导入货品(G2 乙 )发生错误:编码已存在"),
+                          QStringLiteral("成功导入1记录!"), Banner(QStringLiteral("导入货品结束")), QString()});
+}
+
+}  // namespace
+}  // namespace mdtest

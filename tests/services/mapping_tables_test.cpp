@@ -1,0 +1,119 @@
+// The mapping tables: the target's lists as temporary tables of the source session.
+#include "data/errors.h"
+#include "services_fixture.h"
+
+namespace servicestest {
+namespace {
+
+class MappingTablesTest : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        OpenSource();
+        // The income/expense-type import creates this function; the mapping tables need it.
+        Target(QStringLiteral(
+            "create or replace function public.fn_getietypefullname(_ietypeid int) returns varchar as $$ "
+            "select string_agg(p.name, '->' order by length(p.lcode)) from l_ietype t join l_ietype p "
+            "on t.lcode like p.lcode || '%' where t.ietypeid = _ietypeid $$ language sql"));
+    }
+};
+
+TEST_F(MappingTablesTest, CopiesEveryListWithItsValues) {
+    Target(QStringLiteral(
+        "insert into d_shop (shopid, name) values (2, '总部'), (1, 'O''Neil');"
+        "insert into l_store (storeid, name, shopid) values (10, '主仓', 2);"
+        "insert into l_goods (goodsid, name, specs, kind, costtype, isbatch) values "
+        "  (1, '螺丝', 'M6', 0, 1, 0), (2, '垫片', NULL, 1, 2, 1);"
+        "insert into l_goodssku (skuid, goodsid) values (31, 1), (30, 1);"
+        "insert into l_goodsunit (unitid, goodsid, unitname, isbase, unittype, rate) values "
+        "  (1, 1, '个', 1, 0, 1), (2, 1, '盒', 0, 0, 12.125), (3, 1, '箱', 0, 1, 144);"
+        "insert into al_subject (subjectid, subcode, allsubname, moneyid, isdebit) values (5, '1001', '库存现金', NULL, 1);"
+        "insert into l_ietype (ietypeid, code, lcode, name) values (1, 'A', '01', '收入'), (2, 'B', '0101', '租金');"
+        "insert into al_cashflow (flowid, code, name) values (4, '01', '经营活动')"));
+    base.BuildMappingTables();
+
+    EXPECT_EQ(SessionRows(QStringLiteral("select name, shopid from #shop order by shopid")),
+              (QList<QStringList>{{"O'Neil", "1"}, {"总部", "2"}}));
+    EXPECT_EQ(SessionRows(QStringLiteral("select name, storeid, shopid from #store")),
+              (QList<QStringList>{{"主仓", "10", "2"}}));
+    // A goods without variants keeps its row, with no sku; otherwise the smallest sku.
+    const auto goods = SessionRows(QStringLiteral(
+        "select name, goodsid, specs, kind, costtype, skuid, isbatch from #goods order by goodsid"));
+    ASSERT_EQ(goods.size(), 2);
+    EXPECT_EQ(goods[0], (QStringList{"螺丝", "1", "M6", "0", "1", "30", "0"}));
+    EXPECT_EQ(goods[1].mid(0, 2), (QStringList{"垫片", "2"}));
+    EXPECT_TRUE(goods[1][2].isNull());
+    EXPECT_TRUE(goods[1][5].isNull());
+    EXPECT_EQ(SessionRows(QStringLiteral("select indexname from pg_indexes where tablename in ('#goods', '#goodsunit') "
+                                         "order by indexname")),
+              (QList<QStringList>{{"idx_goods_id"}, {"idx_goods_name"}, {"idx_goods_name2"}, {"idx_goodsunit_id"},
+                                  {"idx_goodsunit_name"}, {"idx_goodsunit_u"}}));
+    // Only the units of type 0.
+    EXPECT_EQ(SessionRows(QStringLiteral("select unitname, unitid, rate from #goodsunit order by unitid")),
+              (QList<QStringList>{{"个", "1", "1"}, {"盒", "2", "12.125"}}));
+    const auto subject = SessionRows(QStringLiteral("select allsubname, subjectid, subcode, moneyid, isdebit from #subject"));
+    ASSERT_EQ(subject.size(), 1);
+    EXPECT_EQ(subject[0][0], QStringLiteral("库存现金"));
+    EXPECT_TRUE(subject[0][3].isNull());
+    EXPECT_EQ(SessionRows(QStringLiteral("select ietypefullname, ietypeid from #ietype order by ietypeid")),
+              (QList<QStringList>{{"收入", "1"}, {"收入->租金", "2"}}));
+    EXPECT_EQ(SessionRows(QStringLiteral("select code, flowid, name from #cashflow")),
+              (QList<QStringList>{{"01", "4", "经营活动"}}));
+}
+
+TEST_F(MappingTablesTest, EmptyListGivesEmptyTable) {
+    base.BuildMappingTables();
+    for (const char* table : {"#fastatus", "#fanewtype", "#fadeltype", "#fadeprmethod", "#fatype", "#project"})
+        EXPECT_EQ(SessionRows(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))),
+                  (QList<QStringList>{{"0"}}))
+            << table;
+    // The readers' joins rely on the two indexes even where the list was empty.
+    EXPECT_EQ(SessionRows(QStringLiteral("select indexname from pg_indexes where tablename = '#fastatus' "
+                                         "order by indexname")),
+              (QList<QStringList>{{"idx_fastatus_id"}, {"idx_fastatus_name"}}));
+}
+
+TEST_F(MappingTablesTest, SecondBuildReplacesEveryTable) {
+    Target(QStringLiteral("insert into al_project (projectid, name) values (1, '甲')"));
+    base.BuildMappingTables();
+    Target(QStringLiteral("insert into al_project (projectid, name) values (2, '乙'); delete from al_project where projectid = 1"));
+    base.BuildMappingTables();
+    EXPECT_EQ(SessionRows(QStringLiteral("select name, projectid from #project")), (QList<QStringList>{{"乙", "2"}}));
+}
+
+TEST_F(MappingTablesTest, OperatorTableHoldsOneRowPerNameWithTheSmallestId) {
+    Target(QStringLiteral("insert into m_operator (opid, opname) values (9, '张三'), (4, '张三'), (6, '李四'), (5, '王五'), (7, '王五')"));
+    base.BuildMappingTables();
+    EXPECT_EQ(SessionRows(QStringLiteral("select opname, opid from #operator order by opid")),
+              (QList<QStringList>{{"张三", "4"}, {"王五", "5"}, {"李四", "6"}}));
+}
+
+TEST_F(MappingTablesTest, NamesJoinOnlyWhenEqualByteForByte) {
+    Target(QStringLiteral("insert into d_shop (shopid, name) values (1, 'MAIN'), (2, '分店')"));
+    Source(QStringLiteral("insert into shop (shopid, code, name) values (1, '01', 'Main'), (2, '02', '分店')"));
+    base.BuildMappingTables();
+    const auto rows = SessionRows(QStringLiteral(
+        "select s.shopid, ns.shopid as nshopid from shop s left join #shop ns on s.name = ns.name order by s.shopid"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0][1].isNull());  // Main is not MAIN
+    EXPECT_EQ(rows[1][1], QStringLiteral("2"));
+}
+
+TEST_F(MappingTablesTest, LargeListsArriveWhole) {
+    // More rows than one insert statement carries.
+    Target(QStringLiteral("insert into l_goods (goodsid, name, specs, kind, costtype, isbatch) "
+                          "select g, '货品' || g, 'S' || (g % 7), 0, 1, 0 from generate_series(1, 2345) g"));
+    base.BuildMappingTables();
+    EXPECT_EQ(SessionRows(QStringLiteral("select count(*), min(goodsid), max(goodsid), count(distinct name) from #goods")),
+              (QList<QStringList>{{"2345", "1", "2345", "2345"}}));
+    EXPECT_EQ(SessionRows(QStringLiteral("select name, specs from #goods where goodsid = 2001")),
+              (QList<QStringList>{{"货品2001", "S6"}}));
+}
+
+TEST_F(MappingTablesTest, MissingTargetFunctionEndsTheBuild) {
+    Target(QStringLiteral("drop function public.fn_getietypefullname(int)"));
+    EXPECT_THROW(base.BuildMappingTables(), data::EDatabaseError);
+}
+
+}  // namespace
+}  // namespace servicestest

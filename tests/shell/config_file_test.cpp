@@ -1,0 +1,144 @@
+// config.ini: GBK text, the two sections and their keys, defaults, passwords in the
+// secret store, and where the file lives.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "shell/connection_config.h"
+#include "shell/gbk_text.h"
+#include "shell/ini_file.h"
+#include "shell_test_support.h"
+
+using namespace shell;
+using shelltest::MemorySecretStore;
+
+namespace {
+
+QString ConfigIn(const QString& folder) { return QDir(folder).filePath(QStringLiteral("config.ini")); }
+
+void WriteGbk(const QString& path, const QString& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(EncodeGbk(text));
+}
+
+
+}  // namespace
+
+TEST(ConfigFile, MissingFileGivesTheDefaultsOfBothSections) {
+    MemorySecretStore secrets;
+    const ConnectionSettings s = LoadConnectionSettings(ConfigIn(shelltest::TempFolder()), secrets);
+    EXPECT_EQ(s.source.server, QStringLiteral("localhost"));
+    EXPECT_EQ(s.source.instance, QStringLiteral("默认实例"));
+    EXPECT_EQ(s.source.port, 1433);
+    EXPECT_EQ(s.source.login, QStringLiteral("sa"));
+    EXPECT_EQ(s.source.password, QString());
+    EXPECT_EQ(s.source.database, QString());
+    EXPECT_EQ(s.target.server, QStringLiteral("localhost"));
+    EXPECT_EQ(s.target.port, 5432);
+    EXPECT_EQ(s.target.login, QStringLiteral("postgres"));
+    EXPECT_EQ(s.target.password, QString());
+    EXPECT_EQ(s.target.database, QString());
+}
+
+TEST(ConfigFile, SaveWritesAllElevenKeysAsGbkWithEmptyPasswordsAndLoadReadsThemBack) {
+    const QString path = ConfigIn(shelltest::TempFolder());
+    MemorySecretStore secrets;
+    ConnectionSettings s;
+    s.source = {QStringLiteral("srv"), QStringLiteral("SQL2008"), 1533, QStringLiteral("sa"),
+                QStringLiteral("pw with blank "), QString()};
+    s.target = {QStringLiteral("pg"), 5433, QStringLiteral(" 用户 "), QStringLiteral(" lead;and}brace "),
+                QStringLiteral("账套")};
+    SaveConnectionSettings(path, s, secrets);
+
+    const QString expected = QStringLiteral(
+        "[源账套数据库]\r\n服务器=srv\r\n实例=SQL2008\r\n端口=1533\r\n登录名=sa\r\n密码=\r\n数据库=\r\n"
+        "[目标账套数据库]\r\n服务器=pg\r\n端口=5433\r\n登录名= 用户 \r\n密码=\r\n数据库=账套\r\n");
+    EXPECT_EQ(shelltest::ReadFileBytes(path), EncodeGbk(expected));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+
+    const ConnectionSettings back = LoadConnectionSettings(path, secrets);
+    EXPECT_EQ(back.source.password, QStringLiteral("pw with blank "));
+    EXPECT_EQ(back.target.password, QStringLiteral(" lead;and}brace "));
+    EXPECT_EQ(back.target.login, QStringLiteral(" 用户 "));
+    EXPECT_EQ(back.source.instance, QStringLiteral("SQL2008"));
+    EXPECT_EQ(back.source.port, 1533);
+    EXPECT_EQ(back.target.database, QStringLiteral("账套"));
+}
+
+TEST(ConfigFile, WithoutSecretStoreThePasswordIsNotRememberedAndNothingFails) {
+    const QString path = ConfigIn(shelltest::TempFolder());
+    MemorySecretStore secrets;
+    secrets.answers = false;
+    ConnectionSettings s = DefaultConnectionSettings();
+    s.source.password = QStringLiteral("secret");
+    SaveConnectionSettings(path, s, secrets);
+    EXPECT_FALSE(shelltest::ReadFileBytes(path).contains("secret"));
+    EXPECT_EQ(LoadConnectionSettings(path, secrets).source.password, QString());
+}
+
+TEST(ConfigFile, BadOrMissingPortsGiveTheirSectionsDefault) {
+    const QString path = ConfigIn(shelltest::TempFolder());
+    WriteGbk(path, QStringLiteral("[源账套数据库]\r\n端口=abc\r\n[目标账套数据库]\r\n端口=\r\n登录名=\r\n"));
+    MemorySecretStore secrets;
+    const ConnectionSettings s = LoadConnectionSettings(path, secrets);
+    EXPECT_EQ(s.source.port, 1433);
+    EXPECT_EQ(s.target.port, 5432);
+    EXPECT_EQ(s.target.login, QString());   // present but empty is not missing
+    EXPECT_EQ(s.source.login, QStringLiteral("sa"));
+}
+
+TEST(ConfigFile, SavingKeepsOtherSectionsKeysAndCommentsAndTakesAnOldClearPasswordOnce) {
+    const QString path = ConfigIn(shelltest::TempFolder());
+    WriteGbk(path, QStringLiteral("; 说明\r\n[其他]\r\nx=1\r\n\r\n[源账套数据库]\r\n密码=old\r\n额外=保留\r\n\r\n"
+                                  "[目标账套数据库]\r\n服务器=pg\r\n"));
+    MemorySecretStore secrets;
+    ConnectionSettings s = LoadConnectionSettings(path, secrets);
+    EXPECT_EQ(s.source.password, QStringLiteral("old"));
+    SaveConnectionSettings(path, s, secrets);
+
+    const QString text = DecodeGbk(shelltest::ReadFileBytes(path));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("; 说明\r\n[其他]\r\nx=1\r\n\r\n[源账套数据库]\r\n密码=\r\n额外=保留\r\n")))
+        << qPrintable(text);
+    EXPECT_EQ(text.count(QStringLiteral("[源账套数据库]")), 1);
+    EXPECT_FALSE(text.contains(QStringLiteral("old")));
+    EXPECT_EQ(LoadConnectionSettings(path, secrets).source.password, QStringLiteral("old"));
+}
+
+TEST(ConfigFile, IniNamesCompareWithoutCaseAndValuesStayAsWritten) {
+    IniFile ini = IniFile::Parse(QStringLiteral("[Sec]\nKey = a=b \n"));
+    EXPECT_EQ(ini.Value(QStringLiteral("sec"), QStringLiteral("KEY")), QStringLiteral(" a=b "));
+    ini.SetValue(QStringLiteral("SEC"), QStringLiteral("key"), QStringLiteral("v"));
+    ini.SetValue(QStringLiteral("new"), QStringLiteral("k"), QStringLiteral("w"));
+    EXPECT_EQ(ini.Text(), QStringLiteral("[Sec]\r\nkey=v\r\n[new]\r\nk=w\r\n"));
+}
+
+TEST(ConfigFile, ReadOnlyProgramFolderPutsTheFileInTheUserFolder) {
+    const QString user = shelltest::TempFolder() + QStringLiteral("/cfg");
+    const QString writable = shelltest::TempFolder();
+    EXPECT_EQ(ChooseConfigPath(writable, user), ConfigIn(writable));
+
+    // A folder nobody may create files in; the superuser may write everywhere but /proc.
+    QString readOnly = shelltest::TempFolder();
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (geteuid() == 0) readOnly = QStringLiteral("/proc");
+    const QString chosen = ChooseConfigPath(readOnly, user);
+    EXPECT_EQ(chosen, ConfigIn(user));
+    MemorySecretStore secrets;
+    SaveConnectionSettings(chosen, DefaultConnectionSettings(), secrets);
+    EXPECT_TRUE(QFileInfo::exists(ConfigIn(user)));
+}
+
+TEST(ConfigFile, UnwritableFileRaisesAndNamesIt) {
+    MemorySecretStore secrets;
+    const QString path = QStringLiteral("/proc/config.ini");
+    try {
+        SaveConnectionSettings(path, DefaultConnectionSettings(), secrets);
+        FAIL() << "no error";
+    } catch (const data::Exception& e) {
+        EXPECT_TRUE(e.Message().contains(path)) << qPrintable(e.Message());
+    }
+}

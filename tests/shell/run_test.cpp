@@ -1,0 +1,236 @@
+// "开始导入": the saved configuration, the version gate, and the three run loops walking
+// only the ticked rows of the chosen mode, in list order.
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "shell/gbk_text.h"
+#include "shell/routine_table.h"
+#include "shell_test_support.h"
+#include "support/fixtures.h"
+
+using namespace shell;
+using namespace shelltest;
+
+namespace {
+
+// The form with its routines replaced by a record of the calls.
+class RecordingForm : public TfrmVelmTrnToOrsk {
+public:
+    using TfrmVelmTrnToOrsk::TfrmVelmTrnToOrsk;
+    void BuildMappingTablesHook() override { calls << QStringLiteral("mapping"); }
+    void RunBaseDataRow(const QString& name) override { Call(name); }
+    void RunInitDataRow(const QString& name) override { Call(name); }
+    void RunBillRow(const QString& name, const QDate& first, const QDate& last) override {
+        Call(name + QLatin1Char(' ') + first.toString(Qt::ISODate) + QLatin1Char('~') + last.toString(Qt::ISODate));
+    }
+    QStringList calls;
+    QString failOn;           // the call that raises
+    QString closeOn;          // the call during which the user presses "关闭"
+
+private:
+    void Call(const QString& what) {
+        calls << what;
+        if (frmRuning) frmRuning->AddLog(QStringLiteral("ran ") + what);
+        if (what == closeOn) RunWindow()->Button2Click();
+        if (what == failOn) throw data::Exception(QStringLiteral("boom"));
+    }
+};
+
+class RunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sets = new AccountSets(AccountSets::Create(QStringLiteral("run"))); }
+    void SetUp() override {
+        SetSettings(QStringLiteral("8"), QStringLiteral("97"), QStringLiteral("10"), QStringLiteral("11"));
+        testsupport::ExecSql(sets->target, QStringLiteral("update am_sysparam set datavalue = '6' where name = 'PosMonth';"
+                                                          "update am_sysparam set datavalue = '2024' where name = 'PosYear'"));
+        configPath = TempFolder() + QStringLiteral("/config.ini");
+        form = std::make_unique<RecordingForm>(TShellOptions{configPath, &secrets});
+        FillConnectionFields(*form, *sets);
+        form->edtPGPassword->setText(QStringLiteral("pw "));
+        form->show();
+        form->Button3Click();
+        form->Button4Click();
+        form->btnNextClick();
+        ASSERT_EQ(form->CurStep(), 2);
+        boxes.boxes.clear();
+    }
+    void TearDown() override {
+        if (form->RunWindow()) form->RunWindow()->SetRunning(false);
+    }
+    static void SetSettings(const QString& sMain, const QString& sSecond, const QString& tMain, const QString& tSecond) {
+        testsupport::ExecSql(sets->source,
+                             QStringLiteral("update accoptions set OptionValue = '%1' where optionname = 'MAINVER';"
+                                            "update accoptions set OptionValue = '%2' where optionname = 'SECONDVER'")
+                                 .arg(sMain, sSecond));
+        testsupport::ExecSql(sets->target, QStringLiteral("update am_sysparam set datavalue = '%1' where name = 'MainVer';"
+                                                          "update am_sysparam set datavalue = '%2' where name = 'SecondVer'")
+                                               .arg(tMain, tSecond));
+    }
+
+    static AccountSets* sets;
+    MemorySecretStore secrets;
+    BoxRecorder boxes;
+    QString configPath;
+    std::unique_ptr<RecordingForm> form;
+};
+AccountSets* RunTest::sets = nullptr;
+
+}  // namespace
+
+TEST_F(RunTest, GateRefusesOldVersionsAfterSavingTheConfigurationSourceFirst) {
+    const struct {
+        const char *sMain, *sSecond, *tMain, *tSecond, *message;
+    } cases[] = {
+        {"8", "96", "10", "11", "源账套的版本不能小于8.97"},
+        {"8", "96", "10", "10", "源账套的版本不能小于8.97"},
+        {"7", "999", "10", "11", "源账套的版本不能小于8.97"},
+        {"8", "97", "10", "10", "目标账套的版本不能小于10.11"},
+        {"9", "0", "9", "999", "目标账套的版本不能小于10.11"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(configPath);
+        SetSettings(c.sMain, c.sSecond, c.tMain, c.tSecond);
+        boxes.boxes.clear();
+        form->btnImportClick();
+        EXPECT_EQ(boxes.Texts(), QStringList{QString::fromUtf8(c.message)}) << c.sMain << "." << c.sSecond;
+        EXPECT_EQ(boxes.boxes.at(0).caption, QStringLiteral("错误"));
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->RunWindow(), nullptr);
+        EXPECT_TRUE(form->calls.isEmpty());
+        EXPECT_TRUE(QFile::exists(configPath));
+    }
+    // The password went to the secret store, not into the file.
+    EXPECT_EQ(secrets.values.value(QStringLiteral("target")), QStringLiteral("pw "));
+    QFile f(configPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(DecodeGbk(f.readAll()).contains(QStringLiteral("密码=\r\n数据库=") + sets->target));
+}
+
+TEST_F(RunTest, GateRefusesANonMonthPeriodOnlyInTheBillMode) {
+    testsupport::ExecSql(sets->target, QStringLiteral("update am_sysparam set datavalue = '13' where name = 'PosMonth'"));
+    form->rbBusiness->click();
+    form->btnImportClick();
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("目标账套的当前期间不是有效的月份: 2024年13月")});
+    EXPECT_EQ(form->RunWindow(), nullptr);
+    form->rbBaseData->click();
+    form->btnImportClick();
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(form->RunWindow(), nullptr);
+}
+
+TEST_F(RunTest, BaseDataModeRunsTheTickedRowsInListOrder) {
+    Tick(form->cdsBaseData, QStringLiteral("basename"), {QStringLiteral("员工类别"), QStringLiteral("币种")});
+    Tick(form->cdsInit, QStringLiteral("dataname"), {QStringLiteral("财务初始化")});
+    form->btnImportClick();
+    EXPECT_EQ(form->calls, (QStringList{QStringLiteral("币种"), QStringLiteral("员工类别")}));
+    TfrmRuning* w = form->RunWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ProgressMaximum(), 2);
+    EXPECT_EQ(w->ProgressPosition(), 2);
+    EXPECT_EQ(w->lblMessage->text(), QStringLiteral("导入完毕,请检查日志,留意是否存在错误信息!"));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(w->Lines().size(), 2);
+    EXPECT_TRUE(w->Lines()[0].endsWith(QStringLiteral(" ran 币种")));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(RunTest, OpeningModeRunsMasterDataThenMappingThenTheTickedOpeningRows) {
+    Tick(form->cdsBaseData, QStringLiteral("basename"), {QStringLiteral("科目")});
+    Tick(form->cdsInit, QStringLiteral("dataname"), {QStringLiteral("现金流量初始化"), QStringLiteral("库存商品初始化")});
+    Tick(form->cdsBill, QStringLiteral("billname"), {QStringLiteral("配送单->配送单")});
+    form->rbInitData->click();
+    form->btnImportClick();
+    EXPECT_EQ(form->calls, (QStringList{QStringLiteral("科目"), QStringLiteral("mapping"), QStringLiteral("库存商品初始化"),
+                                        QStringLiteral("现金流量初始化")}));
+    EXPECT_EQ(form->RunWindow()->ProgressMaximum(), 3);
+}
+
+TEST_F(RunTest, BillModeGetsTheWholePeriodAndBuildsMappingEvenWithNothingTicked) {
+    form->rbBusiness->click();
+    const struct {
+        const char* year;
+        const char* month;
+        const char* period;
+    } cases[] = {{"2024", "2", "2024-02-01~2024-02-29"}, {"2023", "12", "2023-12-01~2023-12-31"},
+                 {"2023", "02", "2023-02-01~2023-02-28"}};
+    for (const auto& c : cases) {
+        testsupport::ExecSql(sets->target,
+                             QStringLiteral("update am_sysparam set datavalue = '%1' where name = 'PosYear';"
+                                            "update am_sysparam set datavalue = '%2' where name = 'PosMonth'")
+                                 .arg(QString::fromUtf8(c.year), QString::fromUtf8(c.month)));
+        Tick(form->cdsBill, QStringLiteral("billname"), {QStringLiteral("银行存取款->银行存取款")});
+        Tick(form->cdsInit, QStringLiteral("dataname"), {QStringLiteral("出纳初始化")});
+        form->calls.clear();
+        form->btnImportClick();
+        EXPECT_EQ(form->calls,
+                  (QStringList{QStringLiteral("mapping"), QStringLiteral("银行存取款->银行存取款 ") + QString::fromUtf8(c.period)}));
+        form->RunWindow()->SetRunning(false);
+    }
+    Tick(form->cdsBill, QStringLiteral("billname"), {});
+    form->calls.clear();
+    form->btnImportClick();
+    EXPECT_EQ(form->calls, QStringList{QStringLiteral("mapping")});
+    EXPECT_EQ(form->RunWindow()->ProgressMaximum(), 0);
+    EXPECT_EQ(form->RunWindow()->lblMessage->text(), QStringLiteral("导入完毕,请检查日志,留意是否存在错误信息!"));
+}
+
+TEST_F(RunTest, AnExceptionEndsTheRunIsLoggedWithItsKindAndShown) {
+    Tick(form->cdsBaseData, QStringLiteral("basename"),
+         {QStringLiteral("币种"), QStringLiteral("部门"), QStringLiteral("员工"), QStringLiteral("货品")});
+    form->failOn = QStringLiteral("员工");
+    form->rbInitData->click();
+    form->btnImportClick();
+    EXPECT_EQ(form->calls, (QStringList{QStringLiteral("币种"), QStringLiteral("部门"), QStringLiteral("员工")}));
+    TfrmRuning* w = form->RunWindow();
+    EXPECT_EQ(w->lblMessage->text(), QStringLiteral("正在导入员工"));
+    ASSERT_FALSE(w->Lines().isEmpty());
+    EXPECT_TRUE(w->Lines().last().endsWith(QStringLiteral(" 导入员工时出错,导入中止: boom"))) << qPrintable(w->Lines().last());
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("boom")});
+    EXPECT_FALSE(w->Running());
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(RunTest, CloseDuringARunStopsBeforeTheNextRoutineAndClosesTheWindow) {
+    Tick(form->cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种"), QStringLiteral("部门")});
+    form->closeOn = QStringLiteral("币种");
+    form->btnImportClick();
+    EXPECT_EQ(form->calls, QStringList{QStringLiteral("币种")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(form->RunWindow(), nullptr);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// With the real dispatch, a kind whose routine is not there yet is named in the log and
+// the loop goes on.
+TEST(RunLoops, RowsWithoutRoutineAreLoggedAsNotImportable) {
+    QStringList missing;
+    for (const auto& e : BillRoutines())
+        if (!e.routine) missing << QString::fromUtf8(e.name);
+    for (const auto& e : MasterDataRoutines())
+        if (!e.routine) missing << QString::fromUtf8(e.name);
+    if (missing.isEmpty()) GTEST_SKIP() << "every kind has its routine";
+
+    struct NoMapping : TMigrationBase {
+        void BuildMappingTablesHook() override {}
+    } base;
+    AccountSets sets = AccountSets::Create(QStringLiteral("unsupported"));
+    base.adoPG.SetConnectionString(testsupport::TargetConnectionString(sets.target));
+    base.adoPG.Open();
+    RecordingLog log;
+    base.frmRuning = &log;
+    Tick(base.cdsBaseData, QStringLiteral("basename"), missing);
+    Tick(base.cdsBill, QStringLiteral("billname"), missing);
+    base.RunImport(TImportMode::Business);
+    QStringList expected;
+    for (const QString& name : ListNames(base.cdsBaseData, QStringLiteral("basename")) +
+                                   ListNames(base.cdsBill, QStringLiteral("billname")))
+        if (missing.contains(name)) expected << name + QStringLiteral(": 暂不支持导入");
+    EXPECT_EQ(log.lines, expected);
+    EXPECT_EQ(log.maximum, expected.size());
+    EXPECT_EQ(log.position, expected.size());
+}

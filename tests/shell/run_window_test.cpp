@@ -1,0 +1,88 @@
+// The run window's log: line format, saving as GBK with CR LF, the ".log" default.
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "shell/gbk_text.h"
+#include "shell/run_window.h"
+#include "shell_test_support.h"
+
+using namespace shell;
+
+namespace {
+
+class AnsweringRunWindow : public TfrmRuning {
+public:
+    QString answer;
+    int asked = 0;
+
+protected:
+    QString AskSaveFileName() override {
+        ++asked;
+        return answer;
+    }
+};
+
+
+}  // namespace
+
+TEST(RunWindow, AddLogStampsNonEmptyTextsOnly) {
+    TfrmRuning w;
+    w.AddLog(QString());
+    w.AddLog(QStringLiteral(" "));
+    w.AddLog(QStringLiteral("导入币种"));
+    ASSERT_EQ(w.Lines().size(), 3);
+    EXPECT_EQ(w.Lines()[0], QString());
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "));
+    EXPECT_TRUE(stamp.match(w.Lines()[1]).hasMatch());
+    EXPECT_TRUE(w.Lines()[1].endsWith(QStringLiteral("  ")));
+    EXPECT_EQ(w.Lines()[1].size(), 21);
+    EXPECT_TRUE(stamp.match(w.Lines()[2]).hasMatch());
+    EXPECT_TRUE(w.Lines()[2].endsWith(QStringLiteral(" 导入币种")));
+    EXPECT_TRUE(w.Memo1->toPlainText().endsWith(w.Lines()[2]));
+}
+
+TEST(RunWindow, SaveWritesGbkLinesAppendsLogExtensionAndReplacesTheFile) {
+    const QString folder = shelltest::TempFolder();
+    AnsweringRunWindow w;
+    w.AddLog(QStringLiteral("第一行"));
+    w.AddLog(QString());
+    w.answer = QDir(folder).filePath(QStringLiteral("run"));
+    w.Button1Click();
+    const QString saved = w.answer + QStringLiteral(".log");
+    const QByteArray first = shelltest::ReadFileBytes(saved);
+    EXPECT_EQ(first, EncodeGbk(w.Lines()[0] + QStringLiteral("\r\n\r\n")));
+
+    w.AddLog(QStringLiteral("第二行"));
+    w.Button1Click();
+    EXPECT_EQ(shelltest::ReadFileBytes(saved), EncodeGbk(w.Lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+
+    w.answer = QDir(folder).filePath(QStringLiteral("run.txt"));
+    w.Button1Click();
+    EXPECT_TRUE(QFile::exists(w.answer));
+    EXPECT_FALSE(QFile::exists(w.answer + QStringLiteral(".log")));
+
+    const int before = int(QDir(folder).entryList(QDir::Files).size());
+    w.answer.clear();   // cancelled
+    w.Button1Click();
+    EXPECT_EQ(int(QDir(folder).entryList(QDir::Files).size()), before);
+}
+
+TEST(RunWindow, UnwritableLogFileIsShownAndTheLogStays) {
+    shelltest::BoxRecorder boxes;
+    AnsweringRunWindow w;
+    w.AddLog(QStringLiteral("x"));
+    w.answer = QStringLiteral("/proc/no/such.log");
+    w.Button1Click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("/proc/no/such.log")));
+    EXPECT_EQ(w.Lines().size(), 1);
+}
+
+TEST(RunWindow, LogExtensionOnlyWhenTheNameHasNone) {
+    EXPECT_EQ(WithLogExtension(QStringLiteral("/a/b")), QStringLiteral("/a/b.log"));
+    EXPECT_EQ(WithLogExtension(QStringLiteral("/a.d/b")), QStringLiteral("/a.d/b.log"));
+    EXPECT_EQ(WithLogExtension(QStringLiteral("/a/b.txt")), QStringLiteral("/a/b.txt"));
+}

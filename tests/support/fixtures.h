@@ -1,0 +1,41 @@
+#pragma once
+// Account-set databases on the test cluster. Each call of CreateTargetDatabase or
+// CreateSourceDatabase gives a fresh database copied from a template that is built once per
+// program from tests/fixtures/target/*.sql resp. tests/fixtures/source/*.sql, loaded in
+// file-name order.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// A new target database; the name starts with the prefix (lower-cased, other characters
+// than letters, digits and "_" dropped) and is unique on the cluster.
+QString CreateTargetDatabase(const QString& namePrefix = QStringLiteral("target"));
+// A new source database: schema dbo holds the tables and comes first on the search path,
+// so "dbo.x" and plain "x" name the same table.
+QString CreateSourceDatabase(const QString& namePrefix = QStringLiteral("source"));
+
+// Runs SQL (one or several statements) on a database of the cluster; raises
+// data::EDatabaseError with the server's message.
+void ExecSql(const QString& dbname, const QString& sql);
+// The rows of a query, each value as text the way the data layer reads it (a float
+// without trailing zeros, "12.5"); NULL gives a null QString (isNull() true), so it
+// compares equal to "" but can be told apart.
+QList<QStringList> QueryRows(const QString& dbname, const QString& sql);
+
+// Connection strings as the tool builds them from its connection fields (no password).
+QString TargetConnectionString(const QString& dbname);
+QString SourceConnectionString(const QString& dbname);
+
+// The message of the data::EDatabaseError an action raises; "<no error>" when it raises
+// none (any other exception passes through).
+QString DatabaseErrorOf(const std::function<void()>& action);
+
+// Success when the action raises data::EDatabaseError with a message holding `part`.
+::testing::AssertionResult RaisesDatabaseError(const std::function<void()>& action, const QString& part);
+
+}  // namespace testsupport
