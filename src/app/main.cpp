@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QScreen>
 
 #include "shell/main_form.h"
 #include "shell/message_box.h"
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     try {
         shell::TfrmVelmTrnToOrsk form;
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            form.move(screen->availableGeometry().center() - form.rect().center());
         form.show();
         // The global run window; every import start replaces it with a fresh one.
         form.AttachRunWindow(new shell::TfrmRuning());

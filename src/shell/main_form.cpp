@@ -66,9 +66,9 @@ void TfrmVelmTrnToOrsk::ConnectHandlers() {
     bind(btnImport, &QPushButton::clicked, &TfrmVelmTrnToOrsk::btnImportClick);
 }
 
-void TfrmVelmTrnToOrsk::MessageBox(const QString& text, const QString& caption, TMessageIcon icon) {
+void TfrmVelmTrnToOrsk::ShowMessageBox(const QString& text, const QString& caption, TMessageIcon icon) {
     QWidget* parent = (runWindow_ && runWindow_->isVisible()) ? static_cast<QWidget*>(runWindow_.data()) : this;
-    ShowMessageBox(parent, text, caption, icon);
+    shell::ShowMessageBox(parent, text, caption, icon);
 }
 
 // ---- configuration ------------------------------------------------------------------------
@@ -130,7 +130,7 @@ void TfrmVelmTrnToOrsk::ConnectSide(const std::function<void()>& open, const std
             open();
         } catch (const std::exception& e) {
             showFacts();
-            MessageBox(failurePrefix + ExceptionText(e), kError, TMessageIcon::Error);
+            ShowMessageBox(failurePrefix + ExceptionText(e), kError, TMessageIcon::Error);
             return;
         }
         try {
@@ -140,7 +140,7 @@ void TfrmVelmTrnToOrsk::ConnectSide(const std::function<void()>& open, const std
             throw;
         }
         showFacts();
-        MessageBox(successText, kInfo, TMessageIcon::Information);
+        ShowMessageBox(successText, kInfo, TMessageIcon::Information);
     });
 }
 
@@ -174,12 +174,12 @@ void TfrmVelmTrnToOrsk::btnNextClick() {
     ++curStep_;
     if (curStep_ == 2) {
         if (!adoSQLServer.Connected()) {
-            MessageBox(QStringLiteral("先连接源账套数据库!"), kError, TMessageIcon::Error);
+            ShowMessageBox(QStringLiteral("先连接源账套数据库!"), kError, TMessageIcon::Error);
             --curStep_;
             return;
         }
         if (!adoPG.Connected()) {
-            MessageBox(QStringLiteral("先连接目标套数据库!"), kError, TMessageIcon::Error);
+            ShowMessageBox(QStringLiteral("先连接目标套数据库!"), kError, TMessageIcon::Error);
             --curStep_;
             return;
         }

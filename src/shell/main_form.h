@@ -34,7 +34,7 @@ public:
     explicit TfrmVelmTrnToOrsk(TShellOptions options = {}, QWidget* parent = nullptr);
     ~TfrmVelmTrnToOrsk() override;
 
-    void MessageBox(const QString& text, const QString& caption, TMessageIcon icon) override;
+    void ShowMessageBox(const QString& text, const QString& caption, TMessageIcon icon) override;
 
     // The connection fields <-> config.ini.
     void LoadConfig();

@@ -16,7 +16,7 @@ TMigrationBase::TMigrationBase() {
 
 TMigrationBase::~TMigrationBase() = default;
 
-void TMigrationBase::MessageBox(const QString& text, const QString& caption, TMessageIcon) {
+void TMigrationBase::ShowMessageBox(const QString& text, const QString& caption, TMessageIcon) {
     // Without a window the text still has to reach the user: the run log is what they read.
     AddLog(caption + QStringLiteral(": ") + text);
 }

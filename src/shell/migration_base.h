@@ -75,7 +75,7 @@ public:
 
     // Every message box of the tool goes through here; the form shows a real one, a
     // test records it. The default writes the text to the run log.
-    virtual void MessageBox(const QString& text, const QString& caption, TMessageIcon icon);
+    virtual void ShowMessageBox(const QString& text, const QString& caption, TMessageIcon icon);
 
     // ---- account-set settings --------------------------------------------------------
     QString GetSourceOption(const QString& name);

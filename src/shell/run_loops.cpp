@@ -18,6 +18,11 @@ int CountTicked(data::TClientDataSet& list) {
     return n;
 }
 
+// Between two routines: the user closed the run window, so the run ends here.
+void StopIfAsked(const IRunLog* log) {
+    if (log && log->StopRequested()) throw ERunStopped(QStringLiteral("导入已被用户停止"));
+}
+
 }  // namespace
 
 int TMigrationBase::CountSelected(TImportMode mode) {
@@ -36,8 +41,8 @@ void TMigrationBase::RunList(data::TClientDataSet& list, const QString& nameFiel
             frmRuning->StepProgress();
             frmRuning->SetMessage(QStringLiteral("正在导入") + name);
             frmRuning->ProcessPendingEvents();
-            if (frmRuning->StopRequested()) throw ERunStopped(QStringLiteral("导入已被用户停止"));
         }
+        StopIfAsked(frmRuning);
         runningStep_ = name;
         runRow(name);
     }
@@ -76,12 +81,14 @@ void TMigrationBase::ImportBaseData() {
 }
 
 void TMigrationBase::ImportInitData() {
+    StopIfAsked(frmRuning);
     runningStep_ = QStringLiteral("建立对照表");
     BuildMappingTablesHook();
     RunList(cdsInit, QStringLiteral("dataname"), [this](const QString& name) { RunInitDataRow(name); });
 }
 
 void TMigrationBase::ImportBills() {
+    StopIfAsked(frmRuning);
     runningStep_ = QStringLiteral("建立对照表");
     BuildMappingTablesHook();
     runningStep_ = QStringLiteral("读取当前期间");
@@ -106,11 +113,11 @@ bool TMigrationBase::CheckVersions(TImportMode mode) {
     const qint64 targetSecond = number(GetTargetParam(QStringLiteral("SecondVer")));
     const QString error = QStringLiteral("错误");
     if (sourceMain * 1000 + sourceSecond < 8097) {
-        MessageBox(QStringLiteral("源账套的版本不能小于8.97"), error, TMessageIcon::Error);
+        ShowMessageBox(QStringLiteral("源账套的版本不能小于8.97"), error, TMessageIcon::Error);
         return false;
     }
     if (targetMain * 1000 + targetSecond < 10011) {
-        MessageBox(QStringLiteral("目标账套的版本不能小于10.11"), error, TMessageIcon::Error);
+        ShowMessageBox(QStringLiteral("目标账套的版本不能小于10.11"), error, TMessageIcon::Error);
         return false;
     }
     // The bill loop needs a real month; finding out only after the master-data pass has
@@ -119,7 +126,7 @@ bool TMigrationBase::CheckVersions(TImportMode mode) {
         const int year = data::Variant(GetTargetParam(QStringLiteral("PosYear"))).AsInteger();
         const int month = data::Variant(GetTargetParam(QStringLiteral("PosMonth"))).AsInteger();
         if (!MonthPeriod(year, month)) {
-            MessageBox(InvalidPeriodText(year, month), error, TMessageIcon::Error);
+            ShowMessageBox(InvalidPeriodText(year, month), error, TMessageIcon::Error);
             return false;
         }
     }

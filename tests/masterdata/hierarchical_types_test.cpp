@@ -119,3 +119,23 @@ TEST_F(MasterDataTest, IncomeExpenseTypesCarryRemarkFlagAndSubject) {
 
 }  // namespace
 }  // namespace mdtest
+
+namespace mdtest {
+namespace {
+
+// A target ancestor with a name longer than 64 characters must not stop the import: the
+// target function carries names of any length the table holds.
+TEST_F(MasterDataTest, LongTargetAncestorNameDoesNotEndTheRun) {
+    const QString longName = QString(80, QChar(0x957F));  // 80 × "长"
+    Target(QStringLiteral("ALTER TABLE l_area ALTER COLUMN name TYPE varchar(200);"
+                          "INSERT INTO l_area (areaid, code, lcode, name) VALUES (1, 'A', '01', '%1'), (2, 'B', '0101', '上海')")
+               .arg(longName));
+    Source(QStringLiteral("INSERT INTO area (areaid, lcode, name) VALUES (1, '01', '华南')"));
+    base.ImportAreas();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入地区开始")), QStringLiteral("成功导入1记录!"),
+                          Banner(QStringLiteral("导入地区结束")), QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select public.fn_getareafullname(2) = '%1->上海'").arg(longName)), Rows({{"True"}}));
+}
+
+}  // namespace
+}  // namespace mdtest

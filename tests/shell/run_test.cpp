@@ -110,6 +110,17 @@ TEST_F(RunTest, GateRefusesOldVersionsAfterSavingTheConfigurationSourceFirst) {
     EXPECT_TRUE(DecodeGbk(f.readAll()).contains(QStringLiteral("密码=\r\n数据库=") + sets->target));
 }
 
+TEST_F(RunTest, MissingVersionSettingIsShownAndNothingStarts) {
+    testsupport::ExecSql(sets->source, QStringLiteral("delete from accoptions where optionname = 'SECONDVER'"));
+    form->btnImportClick();
+    testsupport::ExecSql(sets->source, QStringLiteral("insert into accoptions values ('SECONDVER', '97')"));
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("账套选项SECONDVER不存在!")});
+    EXPECT_EQ(boxes.boxes.at(0).caption, QCoreApplication::applicationName());
+    EXPECT_EQ(form->RunWindow(), nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->CurStep(), 2);
+}
+
 TEST_F(RunTest, GateRefusesANonMonthPeriodOnlyInTheBillMode) {
     testsupport::ExecSql(sets->target, QStringLiteral("update am_sysparam set datavalue = '13' where name = 'PosMonth'"));
     form->rbBusiness->click();
@@ -203,6 +214,14 @@ TEST_F(RunTest, CloseDuringARunStopsBeforeTheNextRoutineAndClosesTheWindow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(form->RunWindow(), nullptr);
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(RunTest, CloseDuringTheLastMasterRowSkipsTheMappingTables) {
+    Tick(form->cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种")});
+    form->closeOn = QStringLiteral("币种");
+    form->rbBusiness->click();
+    form->btnImportClick();
+    EXPECT_EQ(form->calls, QStringList{QStringLiteral("币种")});
 }
 
 // With the real dispatch, a kind whose routine is not there yet is named in the log and

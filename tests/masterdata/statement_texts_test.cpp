@@ -1,0 +1,157 @@
+// The full-name functions are sent as the account sets' own products would have written
+// them: the statements are compared as sent, byte for byte.
+#include "masterdata_env.h"
+
+#include "data/provider.h"
+#include "support/standin.h"
+
+namespace mdtest {
+namespace {
+
+// A session that passes everything on and keeps the commands it was given.
+class RecordingSession : public data::Session {
+public:
+    RecordingSession(std::unique_ptr<data::Session> inner, QStringList* commands)
+        : inner_(std::move(inner)), commands_(commands) {}
+    void Query(const QString& sql, std::vector<data::FieldDef>& defs, std::vector<data::Record>& rows) override {
+        inner_->Query(sql, defs, rows);
+    }
+    int Execute(const QString& sql) override {
+        commands_->append(sql);
+        return inner_->Execute(sql);
+    }
+    int ExecuteParams(const QString& sql, const std::vector<data::Variant>& params) override {
+        return inner_->ExecuteParams(sql, params);
+    }
+    std::vector<data::Variant> CallProcedure(const QString& name, const std::vector<data::Variant>& inputs,
+                                             const QStringList& outputNames) override {
+        return inner_->CallProcedure(name, inputs, outputNames);
+    }
+    void BeginTrans() override { inner_->BeginTrans(); }
+    void CommitTrans() override { inner_->CommitTrans(); }
+    void RollbackTrans() override { inner_->RollbackTrans(); }
+    QStringList PrimaryKey(const QString& table) override { return inner_->PrimaryKey(table); }
+    QString QuoteIdentifier(const QString& name) const override { return inner_->QuoteIdentifier(name); }
+    void SetCommandTimeout(int seconds) override { inner_->SetCommandTimeout(seconds); }
+
+private:
+    std::unique_ptr<data::Session> inner_;
+    QStringList* commands_;
+};
+
+class StatementTextTest : public MasterDataTest {
+protected:
+    void SetUp() override {
+        MasterDataTest::SetUp();
+        targetProvider_ = data::FindProvider(QStringLiteral("MSDASQL.1"));
+        data::RegisterProvider(QStringLiteral("SQLOLEDB.1"), [this](const QMap<QString, QString>& params) {
+            return std::make_unique<RecordingSession>(testsupport::OpenSourceStandIn(params), &sourceCommands);
+        });
+        data::RegisterProvider(QStringLiteral("MSDASQL.1"), [this](const QMap<QString, QString>& params) {
+            return std::make_unique<RecordingSession>(targetProvider_(params), &targetCommands);
+        });
+        base.adoSQLServer.Close();
+        base.adoSQLServer.Open();
+        base.adoPG.Close();
+        base.adoPG.Open();
+    }
+    void TearDown() override {
+        base.adoSQLServer.Close();
+        base.adoPG.Close();
+        data::RegisterProvider(QStringLiteral("MSDASQL.1"), targetProvider_);
+        testsupport::InstallSourceStandIn();
+    }
+
+    QStringList sourceCommands;
+    QStringList targetCommands;
+
+private:
+    data::ProviderFactory targetProvider_;
+};
+
+TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
+    base.ImportTraderTypes();
+    const QStringList source = {
+        QStringLiteral("IF  EXISTS (SELECT * FROM sys.objects  \r\n"
+                       " WHERE object_id = OBJECT_ID(N'[dbo].[gettradertypefullname]') AND type in (N'FN', N'IF', N'TF', N'FS', N'FT')) \r\n"
+                       " DROP FUNCTION [dbo].[gettradertypefullname] "),
+        QStringLiteral("create function gettradertypefullname(@tradertypeid int) \r\n"
+                       "  returns varchar(1024) \r\n"
+                       "  as \r\n"
+                       "begin \r\n"
+                       "  declare @lcode varchar(64) \r\n"
+                       "  declare @tradertypename varchar(1024) \r\n"
+                       "  declare @pname varchar(64) \r\n "
+                       "  select @tradertypename = name, @lcode = lcode \r\n "
+                       "  from crm_tradertype   where tradetypeid = @tradertypeid \r\n "
+                       "  set @lcode = substring(@lcode, 1,len(@lcode)-2) \r\n"
+                       "  while @lcode is not null and @lcode <> '' \r\n"
+                       "  begin \r\n"
+                       "    select @pname = name from crm_tradertype where  lcode = @lcode \r\n"
+                       "    set @tradertypename = @pname + '->' +  @tradertypename \r\n"
+                       "    set @lcode = substring(@lcode,1, len(@lcode)-2) \r\n"
+                       "  end \r\n "
+                       "  return @tradertypename \r\n"
+                       "end "),
+    };
+    EXPECT_EQ(sourceCommands, source);
+    // The code and ancestor variables are as wide as the full name, so a long name cannot
+    // make the function fail.
+    const QStringList target = {
+        QStringLiteral("CREATE OR REPLACE FUNCTION public.fn_gettradertypefullname( \r\n"
+                       "     _tradertypeid int \r\n"
+                       " ) \r\n"
+                       " RETURNS varchar(1000) \r\n"
+                       "      LANGUAGE 'plpgsql' \r\n"
+                       "    COST 100 \r\n"
+                       "   VOLATILE PARALLEL UNSAFE \r\n"
+                       " AS $BODY$ \r\n"
+                       "   declare  _fullname varchar(1000); \r\n"
+                       "   declare  _lcode varchar(1000); \r\n"
+                       "   declare  _pname varchar(1000); \r\n"
+                       " begin \r\n"
+                       "   select  name,lcode \r\n"
+                       "       from l_tradertype where tradetypeid = _tradertypeid into _fullname,_lcode  ; \r\n"
+                       "   _lcode = substring(_lcode,1,length(_lcode) -2 ); \r\n"
+                       "   while _lcode is not null and _lcode <> '' loop \r\n"
+                       "     select name from l_tradertype where lcode = _lcode into _pname ; \r\n"
+                       "     _fullname = _pname || '->' || _fullname ; \r\n"
+                       "     _lcode = substring(_lcode,1,length(_lcode)-2); \r\n"
+                       "   end loop; \r\n"
+                       "   return _fullname ; \r\n"
+                       " end \r\n"
+                       "$BODY$; \r\n"),
+        QStringLiteral(" ALTER FUNCTION public.fn_gettradertypefullname(int) \r\n"
+                       "   OWNER TO postgres; "),
+    };
+    EXPECT_EQ(targetCommands, target);
+}
+
+TEST_F(StatementTextTest, AreaFunctionSpellsItsOwnCuts) {
+    base.ImportAreas();
+    ASSERT_EQ(sourceCommands.size(), 2);
+    EXPECT_EQ(sourceCommands[1], QStringLiteral("create function getareafullname(@areaid int) \r\n"
+                                                "  returns varchar(1024) \r\n"
+                                                "  as \r\n"
+                                                "begin \r\n"
+                                                "  declare @lcode varchar(64) \r\n"
+                                                "  declare @areaname varchar(1024) \r\n"
+                                                "  declare @pname varchar(64) \r\n "
+                                                "  select @areaname = name, @lcode = lcode \r\n "
+                                                "  from area  where areaid = @areaid \r\n "
+                                                "  set @lcode = substring(@lcode,1,len(@lcode)-2) \r\n"
+                                                "  while @lcode is not null and @lcode <> '' \r\n"
+                                                "  begin \r\n"
+                                                "    select @pname = name from area where  lcode = @lcode \r\n"
+                                                "    set @areaname = @pname + '->' +  @areaname \r\n"
+                                                "    set @lcode = substring(@lcode,1,len(@lcode)-2) \r\n"
+                                                "  end \r\n "
+                                                "  return @areaname \r\n"
+                                                "end "));
+    ASSERT_EQ(targetCommands.size(), 2);
+    EXPECT_TRUE(targetCommands[0].contains(
+        QStringLiteral("       from l_area where areaid = _areaid into _fullname,_lcode  ; \r\n")));
+}
+
+}  // namespace
+}  // namespace mdtest
