@@ -48,6 +48,7 @@ void TickAll(data::TClientDataSet& list) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // progress shows when the output goes to a file
     const double scale = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 1.0;
     bench::SyntheticSize size;
     size.goods = qMax(1, int(size.goods * scale));

@@ -41,7 +41,7 @@ inline QStringList SyntheticSourceSql(const SyntheticSize& n) {
     const QString goods = QString::number(n.goods);
     const QString traders = QString::number(n.traders);
     const QString employees = QString::number(n.employees);
-    const QString fan = QString::number(n.typeFanOut);  // goods hang on the leaves of the type tree
+    const QString fan = QString::number(n.typeFanOut);
     QStringList sql;
     sql << QStringLiteral("INSERT INTO shop (shopid, code, name) SELECT i, 'S' || i, '分店' || i FROM generate_series(0, 5) i");
     sql << QStringLiteral("INSERT INTO currency (moneyid, shopid, name, rate) VALUES (0, 1, '人民币', 1), (2, 1, '美元', 7.1),"

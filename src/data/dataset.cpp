@@ -258,8 +258,13 @@ void TDataSet::DisableControls() { ++disableCount_; }
 void TDataSet::EnableControls() {
     if (disableCount_ == 0) return;
     if (--disableCount_ > 0) return;
-    // The links missed everything meanwhile: let them catch up on state and records.
+    // The links missed everything meanwhile: let them catch up on state and records, and on
+    // the fields when the data set was closed or its fields rebuilt (controls may still
+    // hold the fields that were destroyed).
+    const bool layout = layoutMissed_;
+    layoutMissed_ = false;
     DataEvent(TDataEvent::deUpdateState, 0);
+    if (layout && Active()) DataEvent(TDataEvent::deLayoutChange, 0);
     DataEvent(TDataEvent::deDataSetChange, 0);
 }
 
@@ -274,7 +279,11 @@ void TDataSet::DetachDataSource(TDataSource* ds) {
 }
 
 void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
-    if (disableCount_ > 0) return;
+    if (disableCount_ > 0) {
+        if (event == TDataEvent::deLayoutChange || (event == TDataEvent::deUpdateState && !Active()))
+            layoutMissed_ = true;
+        return;
+    }
     const std::vector<TDataSource*> sources = sources_;
     for (TDataSource* s : sources)
         if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->NotifyDataLinks(event, info);

@@ -176,6 +176,7 @@ private:
     int savedCur_ = -1;                  // cursor before Append/Insert, for Cancel
     bool readOnly_ = false;
     int disableCount_ = 0;
+    bool layoutMissed_ = false;          // fields were rebuilt while controls were disabled
     int bufferCount_ = 1;
     int bufferFirst_ = 0;
     int activeIndex_ = 0;                // record the fields read (view index)

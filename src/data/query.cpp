@@ -102,6 +102,12 @@ std::vector<int> TADOQuery::AssignedColumns(const QString& table, const PendingP
     std::vector<int> columns;
     for (int i = 0; i < FieldCount(); ++i) {
         const TField* f = Fields(i);
+        // A value assigned to a column of a second table of a join would be dropped while
+        // the rest of the row is written: refuse the row instead of half-writing it.
+        if (!f->Computed() && f->BaseTable().compare(table, Qt::CaseInsensitive) != 0 && size_t(i) < p.assigned.size() &&
+            p.assigned[i])
+            throw EDatabaseError(QStringLiteral("Cannot write column '%1': it belongs to table '%2', not to '%3'")
+                                     .arg(f->FieldName(), f->BaseTable(), table));
         if (!f->Computed() && f->BaseTable().compare(table, Qt::CaseInsensitive) == 0 && size_t(i) < p.assigned.size() &&
             p.assigned[i])
             columns.push_back(i);
@@ -222,9 +228,23 @@ void TADOQuery::UpdateBatch() {
     CheckBrowseMode();
     std::vector<PendingPost> posts = std::move(pending_);
     pending_.clear();
+    // A batch sent outside a transaction gets one of its own: a failing row must not leave
+    // the rows before it written.
+    const bool ownTransaction = !posts.empty() && connection_ && !connection_->InTransaction();
     try {
+        if (ownTransaction)
+            connection_->BeginTrans();
         WriteBatch(posts);
+        if (ownTransaction)
+            connection_->CommitTrans();
     } catch (...) {
+        if (ownTransaction && connection_->InTransaction()) {
+            try {
+                connection_->RollbackTrans();
+            } catch (const Exception&) {
+                // The write's own error is the one worth reporting.
+            }
+        }
         // Still pending: the caller rolls its transaction back and cancels the batch.
         pending_ = std::move(posts);
         throw;

@@ -136,7 +136,12 @@ QVariant Variant::ToQVariant() const {
         case Type::Bool: return QVariant(std::get<bool>(v_));
         case Type::Int: return QVariant(qlonglong(std::get<int64_t>(v_)));
         case Type::Float: return QVariant(std::get<double>(v_));
-        case Type::String: return QVariant(std::get<QString>(v_));
+        case Type::String: {
+            // A null QString is sent as SQL NULL by the drivers; an empty text must stay
+            // an empty text.
+            const QString& text = std::get<QString>(v_);
+            return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
+        }
         case Type::DateTime: return QVariant(std::get<QDateTime>(v_));
     }
     return QVariant();

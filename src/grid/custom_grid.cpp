@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <exception>
 
 #include "grid/grid_errors.h"
 
@@ -479,10 +480,16 @@ void TCustomGrid::Paint() {
                 if (!fixed && col >= sel.Left && col <= sel.Right && row >= sel.Top && row <= sel.Bottom)
                     state.Include(TGridDrawStateItem::gdSelected);
                 if (focused && col == current_.X && row == current_.Y) state.Include(TGridDrawStateItem::gdFocused);
-                p.save();
-                p.setClipRect(r.ToQRect());
-                DrawCell(col, row, r, state);
-                p.restore();
+                {
+                    // Restored also when the cell's drawing fails.
+                    struct Restore {
+                        QPainter& p;
+                        ~Restore() { p.restore(); }
+                    } restore{p};
+                    p.save();
+                    p.setClipRect(r.ToQRect());
+                    DrawCell(col, row, r, state);
+                }
                 PaintLines(p, col, row, r);
             }
             x += ColExtent(col);
@@ -497,10 +504,25 @@ void TCustomGrid::Paint() {
 }
 
 void TCustomGrid::paintEvent(QPaintEvent*) {
-    QPainter p(viewport());
-    canvas_ = &p;
-    Guarded([&] { Paint(); });
-    canvas_ = nullptr;
+    // While a painting error is on screen the message box's own loop repaints the grid: that
+    // paint would fail again and stack up message boxes.
+    if (reportingPaintError_) return;
+    std::exception_ptr error;
+    {
+        QPainter p(viewport());
+        canvas_ = &p;
+        try {
+            Paint();
+        } catch (const std::exception&) {
+            error = std::current_exception();
+        }
+        canvas_ = nullptr;
+    }
+    if (!error) return;
+    // Reported only once the painter is finished with the viewport.
+    reportingPaintError_ = true;
+    Guarded([&] { std::rethrow_exception(error); });
+    reportingPaintError_ = false;
 }
 
 void TCustomGrid::resizeEvent(QResizeEvent* e) {

@@ -182,6 +182,8 @@ private:
     bool charKilled_ = false;
     bool settingHorz_ = false;
     QPainter* canvas_ = nullptr;
+    bool reportingPaintError_ = false;
+    int wheelAccumulator_ = 0;           // wheel turns below one notch, kept for the next event
 };
 
 }  // namespace grid

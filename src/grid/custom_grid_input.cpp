@@ -114,7 +114,10 @@ void TCustomGrid::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TCustomGrid::wheelEvent(QWheelEvent* e) {
-    const int steps = e->angleDelta().y() / 120;
+    // Fine-grained wheels and touchpads send fractions of a notch: they add up to steps.
+    wheelAccumulator_ += e->angleDelta().y();
+    const int steps = wheelAccumulator_ / 120;
+    wheelAccumulator_ -= steps * 120;
     const TShiftState shift = ShiftFrom(e->modifiers(), e->buttons());
     const QPoint pos = e->position().toPoint();
     Guarded([&] {

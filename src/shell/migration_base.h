@@ -217,8 +217,12 @@ public:
     // The special code of the first-level ancestor of a subject code in the target.
     QString GetTopSubjectSpecialCode(const QString& code);
     // The child rows of the trader adoqOld stands on, written under its new key; the source
-    // rows are selected by the client's id resp. its own traderid, as decimal text.
-    void ImportTraderAddresses(const data::Variant& traderId, const QString& clientId);
+    // rows are selected by the client's id resp. its own traderid, as decimal text. The
+    // addresses are optional: a failure ends them (those written stay) and is returned in
+    // `failure` with false, the trader itself goes on.
+    bool ImportTraderAddresses(const data::Variant& traderId, const QString& clientId, QString& failure);
+    // Whether the source account set holds a table of that name (older sets lack some).
+    bool SourceHasTable(const QString& table);
     void ImportTraderContacts(const data::Variant& traderId, const QString& linkTraderId);
     // MASTERDATA-END
 

@@ -10,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "data/errors.h"
 #include "shell/gbk_text.h"
@@ -58,6 +60,16 @@ void TfrmRuning::AddLog(const QString& text) {
                              : QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
                                    QLatin1Char(' ') + text;
     lines_ << line;
+    // An empty document already looks like one empty line, and appending fills that line
+    // instead of adding one: a leading empty line needs a block of its own, or the window
+    // would show one line less than the saved log.
+    if (lines_.size() > 1 && Memo1->document()->isEmpty()) {
+        QTextCursor cursor(Memo1->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+        cursor.insertText(line);
+        return;
+    }
     Memo1->appendPlainText(line);
 }
 

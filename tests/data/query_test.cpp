@@ -112,6 +112,32 @@ TEST_F(QueryTest, AppendInsertsOnlyTheAssignedColumns) {
     EXPECT_EQ(q->FieldByName("id")->AsInteger(), 10);
 }
 
+TEST_F(QueryTest, AnEmptyTextIsWrittenAsEmptyTextNotNull) {
+    // A NULL read as text is "" (a null QString underneath); written back it must stay "".
+    auto q = Open("select * from items");
+    q->Append();
+    q->FieldByName("id")->SetAsInteger(12);
+    q->FieldByName("code")->SetAsString(Variant().AsString());
+    q->FieldByName("name")->SetAsString(QString(""));
+    q->Post();
+    EXPECT_EQ(QueryRows(db_, "select code is null, name is null, length(code) from items where id = 12"),
+              QList<QStringList>({{"False", "False", "0"}}));
+}
+
+TEST_F(QueryTest, AValueForASecondTableOfAJoinRefusesTheWholeRow) {
+    ExecSql(db_, "insert into bill values (1, 'B-1')");
+    auto q = Open("select d.*, b.code from billdetail d join bill b on b.billid = d.billid");
+    q->Append();
+    q->FieldByName("billid")->SetAsInteger(1);
+    q->FieldByName("itemno")->SetAsInteger(1);
+    q->FieldByName("goodsid")->SetAsInteger(7);
+    q->FieldByName("code")->SetAsString("B-2");
+    EXPECT_THROW(q->Post(), EDatabaseError);
+    q->Cancel();
+    EXPECT_EQ(QueryRows(db_, "select count(*) from billdetail"), QList<QStringList>({{"0"}}));
+    EXPECT_EQ(QueryRows(db_, "select code from bill"), QList<QStringList>({{"B-1"}}));
+}
+
 TEST_F(QueryTest, ComputedColumnsAreNeverWritten) {
     auto q = Open("select a.*, upper(a.name) as uname from items a");
     q->Append();
@@ -284,6 +310,26 @@ TEST_F(BatchTest, AFailingLineLeavesNothingOfTheBill) {
     AddBill(3, {5});
     Send();
     EXPECT_EQ(QueryRows(db_, "select billid from bill order by billid"), QList<QStringList>({{"1"}, {"3"}}));
+}
+
+TEST_F(BatchTest, ABatchSentOutsideATransactionIsAllOrNothing) {
+    // Two statements (the second row assigns fewer columns); the second is refused.
+    header_->Append();
+    header_->FieldByName("billid")->SetAsInteger(5);
+    header_->FieldByName("code")->SetAsString(QStringLiteral("B5"));
+    header_->Post();
+    header_->Append();
+    header_->FieldByName("billid")->SetAsInteger(6);
+    header_->Post();
+    EXPECT_THROW(header_->UpdateBatch(), EDatabaseError);
+    EXPECT_FALSE(conn_.InTransaction());
+    EXPECT_EQ(QueryRows(db_, "select count(*) from bill"), QList<QStringList>({{"0"}}));
+    EXPECT_EQ(header_->PendingUpdates(), 2);
+    header_->CancelBatch();
+    AddBill(7, {});
+    header_->UpdateBatch();
+    EXPECT_FALSE(conn_.InTransaction());
+    EXPECT_EQ(QueryRows(db_, "select billid from bill"), QList<QStringList>({{"7"}}));
 }
 
 TEST_F(BatchTest, EditsAndDeletesAreSentInOrderAndCancelRestoresThem) {

@@ -134,3 +134,29 @@ TEST_F(SelectionGridTest, TheHorizontalBarScrollsByWholeColumns) {
 
 }  // namespace
 }  // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+// Reopening a list during a bulk load (controls disabled) rebuilds its fields: the grid must
+// bind its columns to the new fields, never keep reading the destroyed ones.
+TEST_F(SelectionGridTest, ReopeningTheDataSetWithControlsDisabledRebindsTheColumns) {
+    Open(Names(3));
+    list->DisableControls();
+    list->Close();
+    list->AddFieldDef(QStringLiteral("extra"), data::TFieldType::ftString, 10);
+    list->CreateDataSet();
+    list->Append();
+    list->FieldByName(QStringLiteral("selected"))->SetAsBoolean(true);
+    list->FieldByName(QStringLiteral("basename"))->SetAsString(QStringLiteral("新资料"));
+    list->Post();
+    list->EnableControls();
+    EXPECT_EQ(grid->Columns()->Items(0)->Field(), list->FieldByName(QStringLiteral("selected")));
+    EXPECT_EQ(grid->Columns()->Items(1)->Field(), list->FieldByName(QStringLiteral("basename")));
+    EXPECT_EQ(grid->Columns()->Items(1)->DisplayText(), QStringLiteral("新资料"));
+    EXPECT_EQ(grid->DataLink()->RecordCount(), 1);
+    grid->viewport()->grab();  // paints every cell through the columns
+}
+
+}  // namespace
+}  // namespace gridtest

@@ -2,6 +2,7 @@
 // NULL), the title row and the alternating row colours; a walk by the form shows at once.
 #include <QImage>
 
+#include "data/errors.h"
 #include "grid/kest_draw.h"
 #include "selection_grid_fixture.h"
 
@@ -74,6 +75,27 @@ TEST_F(SelectionGridPaint, AFormWalkTicksEveryRowOnScreen) {
         EXPECT_EQ(after.copy(Box(row)), after.copy(Box(row % 2)));  // same look as a ticked row of its colour
     }
     EXPECT_EQ(SelectedValues(), (std::vector<int>(5, 1)));
+}
+
+// The application's handler shows a message box whose loop repaints the grid: the error is
+// reported after the painter let go of the viewport, and the repaint does not report again.
+TEST_F(SelectionGridPaint, APaintingErrorIsReportedOnceAfterThePainterEnded) {
+    Open(Names(3));
+    grid->OnDrawColumnCell = [](grid::TKestCustomDBGrid*, const grid::TRect&, int, grid::TKestColumn*,
+                                grid::TGridDrawState) { throw data::EDatabaseError(QStringLiteral("绘制失败")); };
+    bool painterActive = false;
+    int reports = 0;
+    grid::SetExceptionHandler([&](const QString& m) {
+        errors << m;
+        painterActive = painterActive || grid->viewport()->paintingActive();
+        if (++reports < 4) grid->viewport()->repaint();
+    });
+    grid->viewport()->repaint();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("绘制失败")});
+    EXPECT_FALSE(painterActive);
+    errors.clear();
+    grid->OnDrawColumnCell = nullptr;
+    grid::SetExceptionHandler([this](const QString& m) { errors << m; });
 }
 
 TEST_F(SelectionGridPaint, PaintingLeavesTheDataSetWhereItWas) {

@@ -165,10 +165,20 @@ TEST_F(SelectionGridTest, TabSkipsTheCheckColumnWhichIsNoTabStop) {
 
 TEST_F(SelectionGridTest, WheelMovesExactlyOneRecordPerStep) {
     Open(Names(5));
-    QWheelEvent down(QPointF(10, 40), grid->viewport()->mapToGlobal(QPointF(10, 40)), QPoint(), QPoint(0, -120),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(Viewport(), &down);
+    const auto turn = [this](int delta) {
+        QWheelEvent e(QPointF(10, 40), grid->viewport()->mapToGlobal(QPointF(10, 40)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Viewport(), &e);
+    };
+    turn(-120);
     EXPECT_EQ(list->RecNo(), 2);
+    // A touchpad's small deltas add up to whole steps.
+    for (int i = 0; i < 7; ++i) turn(-40);
+    EXPECT_EQ(list->RecNo(), 4);
+    turn(-20);
+    EXPECT_EQ(list->RecNo(), 4);
+    turn(-60);
+    EXPECT_EQ(list->RecNo(), 5);
 }
 
 TEST_F(SelectionGridTest, ErrorsOfAKeyHandlerReachTheApplicationHandler) {

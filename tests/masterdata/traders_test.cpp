@@ -65,7 +65,8 @@ TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
                           QStringLiteral("导入往来单位(C1 丙)发生错误:编码已存在"),
                           QStringLiteral("导入往来单位(C4 甲公司)发生错误:名称已存在"),
                           QStringLiteral("导入客户(C5 丁)发生错误:分支机构()不存在!"),
-                          QStringLiteral("导入客户(C6 戊)发生错误:…"), QStringLiteral("成功导入4记录!"),
+                          QStringLiteral("导入客户(C6 戊)发生错误:…"),
+                          QStringLiteral("导入客户(C7 己)跳过送货地址:…"), QStringLiteral("成功导入4记录!"),
                           Banner(QStringLiteral("导入客户结束")), QString()});
 
     EXPECT_EQ(TargetRows(QStringLiteral(
@@ -82,8 +83,8 @@ TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
                      "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
                     {"C7", "己", "己", "NULL", "0", "0", "0", "0", "NULL", "NULL", "1", "NULL", "NULL", "53", "NULL",
                      "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
-    // Addresses: the refused one ends that trader's addresses without a line, the trader
-    // keeps the ones before it; nothing of the failed trader C6 stays.
+    // Addresses: the refused one ends that trader's addresses with a line saying so, the
+    // trader keeps the ones before it; nothing of the failed trader C6 stays.
     EXPECT_EQ(TargetRows(QStringLiteral("select t.code, a.detailaddress, a.goodsreceiver, a.phonenumber from l_traderaddress a"
                                         " join l_trader t on t.traderid = a.traderid order by a.addressid")),
               Rows({{"C1", "甲路1号", "收货人甲", "111"}, {"C1", "甲路2号", "NULL", "NULL"}, {"C7", "己路1号", "NULL", "NULL"}}));

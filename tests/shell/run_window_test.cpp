@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "shell/gbk_text.h"
@@ -41,7 +42,19 @@ TEST(RunWindow, AddLogStampsNonEmptyTextsOnly) {
     EXPECT_EQ(w.Lines()[1].size(), 21);
     EXPECT_TRUE(stamp.match(w.Lines()[2]).hasMatch());
     EXPECT_TRUE(w.Lines()[2].endsWith(QStringLiteral(" 导入币种")));
-    EXPECT_TRUE(w.Memo1->toPlainText().endsWith(w.Lines()[2]));
+    // The window shows the same lines the saved log gets, the leading empty one included.
+    EXPECT_EQ(w.Memo1->toPlainText(), w.Lines().join(QLatin1Char('\n')));
+    w.AddLog(QString());
+    EXPECT_EQ(w.Memo1->toPlainText(), w.Lines().join(QLatin1Char('\n')));
+}
+
+TEST(RunWindow, LeadingEmptyLinesAreShownInTheWindow) {
+    TfrmRuning w;
+    w.AddLog(QString());
+    w.AddLog(QString());
+    w.AddLog(QStringLiteral("x"));
+    EXPECT_EQ(w.Memo1->toPlainText(), w.Lines().join(QLatin1Char('\n')));
+    EXPECT_EQ(w.Memo1->document()->blockCount(), 3);
 }
 
 TEST(RunWindow, SaveWritesGbkLinesAppendsLogExtensionAndReplacesTheFile) {

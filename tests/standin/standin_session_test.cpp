@@ -112,6 +112,37 @@ TEST_F(StandInTest, RunsEachConstructOnTheSourceDatabase) {
     EXPECT_EQ(Read(QStringLiteral("select name from standin_item where id = 3")), R({{QStringLiteral("折扣")}}));
 }
 
+// The int/text "=" operators of the stand-in must not take over a varchar column compared
+// with a literal: the text would be cast to int and fail ("货品2001") or match by number.
+TEST_F(StandInTest, VarcharColumnsCompareWithLiteralsAsText) {
+    testsupport::ExecSql(db_, QStringLiteral("create table dbo.standin_goods(goodsid int, name varchar(66), code varchar(10));"
+                                             "insert into dbo.standin_goods values (1, '货品2001', '2001'), "
+                                             "(2, '货品2002', '02001'), (3, 'x', '2001');"));
+    conn_->Execute(QStringLiteral(" create table #goods(name varchar(66),goodsid int,code varchar(10))"));
+    conn_->Execute(QStringLiteral(" create table #shopc(name varchar(66) COLLATE Chinese_PRC_BIN,goodsid int)"));
+    conn_->Execute(QStringLiteral("insert into #goods(name,goodsid,code) select name,goodsid,code from standin_goods"));
+    conn_->Execute(QStringLiteral("insert into #shopc(name,goodsid) select name,goodsid from standin_goods"));
+    const struct {
+        const char* tsql;
+        Rows expected;
+    } cases[] = {
+        {"select goodsid from #goods where name = N'货品2001'", R({{"1"}})},
+        {"select goodsid from #goods where name = '货品2001'", R({{"1"}})},
+        {"select goodsid from #shopc where name = N'货品2001'", R({{"1"}})},
+        {"select goodsid from standin_goods where name = N'货品2001'", R({{"1"}})},
+        {"select goodsid from dbo.standin_goods where N'货品2002' = name", R({{"2"}})},
+        {"select goodsid from #goods where name in (N'货品2001', N'x') order by goodsid", R({{"1"}, {"3"}})},
+        {"select goodsid from #goods where name <> N'x' order by goodsid", R({{"1"}, {"2"}})},
+        // A numeric-looking literal is still text: '02001' is not '2001'.
+        {"select goodsid from #goods where code = N'2001' order by goodsid", R({{"1"}, {"3"}})},
+        {"select goodsid from standin_goods where code = '02001'", R({{"2"}})},
+        {"select g.goodsid from #goods g join standin_goods s on g.name = s.name where s.code = N'02001'",
+         R({{"2"}})},
+        {"select goodsid from #goods where isnull(name,'') = N'x'", R({{"3"}})},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Read(QString::fromUtf8(c.tsql)), c.expected) << c.tsql;
+}
+
 TEST_F(StandInTest, FullNameFunctionsWalkTheTreeAsTSqlDoes) {
     for (const standin_test::FullNameFunction& f : standin_test::FullNameFunctions()) {
         SCOPED_TRACE(f.function.toStdString());

@@ -36,9 +36,7 @@ void TMigrationBase::ImportEmployees() {
     // Older account sets have no position table. Only then are employees read without
     // positions, and the log says so; any other failure of the statement ends the run.
     kind.beforeOpen = [this, &kind] {
-        auto probe = NewSourceQuery(
-            QStringLiteral("select count(*) as n from INFORMATION_SCHEMA.TABLES where TABLE_NAME = 'o_position'"), true);
-        const bool withPositions = probe->FieldByName(QStringLiteral("n"))->AsInteger() > 0;
+        const bool withPositions = SourceHasTable(QStringLiteral("o_position"));
         if (!withPositions) AddLog(QStringLiteral("源账套没有员工职位表(o_position),员工不带职位导入"));
         kind.sourceSql = EmployeeSourceSql(withPositions);
         return true;

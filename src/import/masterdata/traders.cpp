@@ -1,4 +1,5 @@
 #include <QDate>
+#include <optional>
 
 #include "import/masterdata/frame.h"
 
@@ -124,16 +125,32 @@ void TMigrationBase::ImportTraders() {
                    QLatin1Char(':') + column + QStringLiteral("为空"));
         return id;
     };
-    kind.afterPost = [this, &traderId, &sourceId] {
-        if (const auto clientId = sourceId(QStringLiteral("clientid"), QStringLiteral("送货地址")))
-            ImportTraderAddresses(traderId, *clientId);
+    // Older account sets have no address table at all: that is no loss worth a line per
+    // trader. Any other failure of a trader's addresses is said, since they are not written.
+    std::optional<bool> sourceHasAddresses;
+    kind.afterPost = [this, &traderId, &sourceId, &sourceHasAddresses] {
+        if (const auto clientId = sourceId(QStringLiteral("clientid"), QStringLiteral("送货地址"))) {
+            QString failure;
+            if (!ImportTraderAddresses(traderId, *clientId, failure)) {
+                if (!sourceHasAddresses) sourceHasAddresses = SourceHasTable(QStringLiteral("clientaddress"));
+                if (*sourceHasAddresses)
+                    AddLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过送货地址:") + failure);
+            }
+        }
         if (const auto linkId = sourceId(QStringLiteral("traderid"), QStringLiteral("联系人")))
             ImportTraderContacts(traderId, *linkId);
     };
     RunMasterDataKind(kind);
 }
 
-void TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, const QString& clientId) {
+bool TMigrationBase::SourceHasTable(const QString& table) {
+    auto q = NewSourceQuery(QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_NAME = ") +
+                                data::Variant::QuotedStr(table),
+                            true);
+    return !q->IsEmpty();
+}
+
+bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, const QString& clientId, QString& failure) {
     auto source = NewSourceQuery(QStringLiteral("select * from clientaddress where clientid = ") + clientId, false);
     // A missing address or one the target refuses costs only the addresses from there on;
     // the savepoint keeps the trader's transaction usable for its contacts.
@@ -152,9 +169,12 @@ void TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, const 
             target->Post();
             adoPG.Execute(savepoint);
         }
-    } catch (const data::Exception&) {
+    } catch (const data::Exception& e) {
         adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT trader_address"));
+        failure = e.Message();
+        return false;
     }
+    return true;
 }
 
 void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, const QString& linkTraderId) {
