@@ -15,15 +15,21 @@
 
 namespace {
 
-// Counts the log's lines of failed rows; prints nothing else.
+// Counts the log's lines of failed rows and prints each kind's time, from one end banner
+// (or the start) to the next.
 class CountingLog : public shell::IRunLog {
 public:
+    CountingLog() { lap.start(); }
     void AddLog(const QString& text) override {
         if (text.contains(QStringLiteral("发生错误"))) {
             if (errors++ < 5) std::printf("  log: %s\n", qPrintable(text));
         }
+        if (text.startsWith(QStringLiteral("导入")) && text.contains(QStringLiteral("结束---"))) {
+            std::printf("  %6.2f s  %s\n", lap.restart() / 1000.0, qPrintable(text.left(text.indexOf(QLatin1Char('-')))));
+        }
     }
     int errors = 0;
+    QElapsedTimer lap;
 };
 
 QMap<QString, qint64> RowCounts(const QString& db) {
@@ -76,6 +82,7 @@ int main(int argc, char** argv) {
 
         const QMap<QString, qint64> before = RowCounts(target);
         timer.restart();
+        log.lap.restart();
         base.RunImport(shell::TImportMode::BaseData);
         const double importSeconds = timer.elapsed() / 1000.0;
         const QMap<QString, qint64> after = RowCounts(target);

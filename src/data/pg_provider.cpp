@@ -59,18 +59,29 @@ public:
         QStringList marks;
         for (size_t i = 0; i < inputs.size(); ++i)
             marks << QStringLiteral("?");
-        QSqlQuery q =
-            RunBound(QStringLiteral("select * from %1(%2)").arg(QuoteIdentifier(name), marks.join(QLatin1Char(','))),
-                     inputs);
+        // The key procedure runs once per new row: its statement is prepared once.
+        const QString sql =
+            QStringLiteral("select * from %1(%2)").arg(QuoteIdentifier(name), marks.join(QLatin1Char(',')));
+        QSqlQuery& q = Prepared(sql);
+        for (size_t i = 0; i < inputs.size(); ++i)
+            q.bindValue(int(i), BindValue(inputs[i]));
+        if (!q.exec()) {
+            const QSqlError error = q.lastError();
+            ForgetPrepared(sql);
+            Raise(error);
+        }
         const QSqlRecord rec = q.record();
         const bool hasRow = q.next();
         std::vector<Variant> out;
         for (const QString& outName : outputNames) {
             const int i = rec.indexOf(outName);
-            if (i < 0)
+            if (i < 0) {
+                q.finish();
                 throw EDatabaseError(QStringLiteral("Procedure %1 returns no parameter %2").arg(name, outName));
+            }
             out.push_back(hasRow ? Variant::FromQVariant(q.value(i)) : Variant());
         }
+        q.finish();
         return out;
     }
 
@@ -131,6 +142,7 @@ protected:
         }
     }
 
+    bool CachePreparedStatements() const override { return true; }
     void SchemaMayHaveChanged() override {
         tableColumns_.clear();
         primaryKeys_.clear();

@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <list>
+#include <utility>
 
 #include "data/provider.h"
 
@@ -49,12 +51,22 @@ protected:
     virtual void SchemaMayHaveChanged() {}
     // Whether results are read in one pass only (a driver without scrollable results).
     virtual bool ForwardOnlyResults() const { return false; }
+    // Whether row changes sent with bound values keep their prepared statement for reuse.
+    virtual bool CachePreparedStatements() const { return false; }
+    // The session's prepared statement for a text, prepared on first use; the caller binds,
+    // runs and finishes it. A statement whose run failed should be forgotten.
+    QSqlQuery& Prepared(const QString& sql);
+    void ForgetPrepared(const QString& sql);
 
 private:
     // What a result column is, from the driver's description of it; the base table is the
     // one the driver names (none for an expression).
     FieldDef Describe(const QSqlField& field) const;
     void AfterCommand(const QString& sql);
+    static bool IsRowChange(const QString& sql);
+
+    static constexpr size_t kMaxPrepared = 32;
+    std::list<std::pair<QString, QSqlQuery>> prepared_;   // most recently used first
 
     QString connectionName_;
 };

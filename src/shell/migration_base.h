@@ -121,6 +121,11 @@ public:
     int GetShopIdByName(const QString& name);
     data::Variant LookupValue(const QString& table, const QString& keyField, const QString& resultField,
                               const QString& key);
+    // LookupValue with a cheap condition tested before the key expression.
+    data::Variant LookupValueWhere(const QString& table, const QString& preFilter, const QString& keyField,
+                                   const QString& resultField, const QString& key);
+    data::Variant LookupByFullName(const QString& table, const QString& fullNameFunction, const QString& resultField,
+                                   const QString& fullName);
     int GetEmpTypeIdByName(const QString& name);
     int GetDepartmentIdByCode(const QString& code);
     data::Variant GetPositionIdByName(const QString& name);

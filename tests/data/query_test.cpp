@@ -138,6 +138,31 @@ TEST_F(QueryTest, AValueForASecondTableOfAJoinRefusesTheWholeRow) {
     EXPECT_EQ(QueryRows(db_, "select code from bill"), QList<QStringList>({{"B-1"}}));
 }
 
+TEST_F(QueryTest, RowsOfOneShapeKeepWritingAcrossAFailureARollbackAndATableChange) {
+    // The session reuses the statement of a row shape: each row must still carry its own
+    // values, and a failed row, a rolled-back transaction or a changed table must not
+    // leave a stale statement behind.
+    auto q = Open("select id, code from items");
+    const auto post = [&](int id, const char* code) {
+        q->Append();
+        q->FieldByName("id")->SetAsInteger(id);
+        q->FieldByName("code")->SetAsString(code);
+        q->Post();
+    };
+    post(20, "r20");
+    post(21, "r21");
+    conn_.BeginTrans();
+    post(22, "r22");
+    EXPECT_THROW(post(20, "dup"), EDatabaseError);
+    q->Cancel();
+    conn_.RollbackTrans();
+    post(23, "r23");
+    conn_.Execute("alter table items add column extra integer");
+    post(24, "r24");
+    EXPECT_EQ(QueryRows(db_, "select id, code from items where id >= 20 order by id"),
+              QList<QStringList>({{"20", "r20"}, {"21", "r21"}, {"23", "r23"}, {"24", "r24"}}));
+}
+
 TEST_F(QueryTest, ComputedColumnsAreNeverWritten) {
     auto q = Open("select a.*, upper(a.name) as uname from items a");
     q->Append();

@@ -14,13 +14,30 @@ int TMigrationBase::GetShopIdByName(const QString& name) {
 
 data::Variant TMigrationBase::LookupValue(const QString& table, const QString& keyField, const QString& resultField,
                                           const QString& key) {
+    return LookupValueWhere(table, QString(), keyField, resultField, key);
+}
+
+data::Variant TMigrationBase::LookupValueWhere(const QString& table, const QString& preFilter, const QString& keyField,
+                                               const QString& resultField, const QString& key) {
     if (key.isEmpty()) return data::Variant(0);
     auto q = NewTargetQuery(QStringLiteral("select ") + resultField + QStringLiteral(" from ") + table +
-                                QStringLiteral(" where ") + keyField + QStringLiteral(" = ") +
+                                QStringLiteral(" where ") + preFilter + keyField + QStringLiteral(" = ") +
                                 data::Variant::QuotedStr(key),
                             true);
     if (q->IsEmpty()) return data::Variant(0);
     return q->FieldByName(resultField)->Value();
+}
+
+// A full name ends with the type's own name, so only the types whose name ends the key
+// can match. Testing that first spares the full-name function, which climbs the tree with
+// one query per level, for every other type of the table: the lookup runs once per
+// imported goods or trader.
+data::Variant TMigrationBase::LookupByFullName(const QString& table, const QString& fullNameFunction,
+                                               const QString& resultField, const QString& fullName) {
+    return LookupValueWhere(table,
+                            QStringLiteral("name = right(") + data::Variant::QuotedStr(fullName) +
+                                QStringLiteral(", length(name)) and "),
+                            fullNameFunction, resultField, fullName);
 }
 
 int TMigrationBase::GetEmpTypeIdByName(const QString& name) {
@@ -53,17 +70,17 @@ data::Variant TMigrationBase::GetAccountIdByName(const QString& name) {
 }
 
 data::Variant TMigrationBase::GetTraderTypeIdByFullName(const QString& fullName) {
-    return LookupValue(QStringLiteral("l_tradertype"), QStringLiteral("public.fn_gettradertypefullname(tradetypeid)"),
+    return LookupByFullName(QStringLiteral("l_tradertype"), QStringLiteral("public.fn_gettradertypefullname(tradetypeid)"),
                        QStringLiteral("tradetypeid"), fullName);
 }
 
 data::Variant TMigrationBase::GetAreaIdByFullName(const QString& fullName) {
-    return LookupValue(QStringLiteral("l_area"), QStringLiteral("public.fn_getareafullname(areaid)"),
+    return LookupByFullName(QStringLiteral("l_area"), QStringLiteral("public.fn_getareafullname(areaid)"),
                        QStringLiteral("areaid"), fullName);
 }
 
 data::Variant TMigrationBase::GetGoodsTypeIdByFullName(const QString& fullName) {
-    return LookupValue(QStringLiteral("l_goodstype"), QStringLiteral("public.fn_getgoodstypefullname(gdtypeid)"),
+    return LookupByFullName(QStringLiteral("l_goodstype"), QStringLiteral("public.fn_getgoodstypefullname(gdtypeid)"),
                        QStringLiteral("gdtypeid"), fullName);
 }
 
