@@ -62,14 +62,7 @@ public:
         // The key procedure runs once per new row: its statement is prepared once.
         const QString sql =
             QStringLiteral("select * from %1(%2)").arg(QuoteIdentifier(name), marks.join(QLatin1Char(',')));
-        QSqlQuery& q = Prepared(sql);
-        for (size_t i = 0; i < inputs.size(); ++i)
-            q.bindValue(int(i), BindValue(inputs[i]));
-        if (!q.exec()) {
-            const QSqlError error = q.lastError();
-            ForgetPrepared(sql);
-            Raise(error);
-        }
+        QSqlQuery& q = RunPrepared(sql, inputs);
         const QSqlRecord rec = q.record();
         const bool hasRow = q.next();
         std::vector<Variant> out;

@@ -115,14 +115,7 @@ int QtSqlSession::ExecuteParams(const QString& sql, const std::vector<Variant>& 
     if (CachePreparedStatements() && IsRowChange(sql)) {
         // The imports send the same few INSERT and UPDATE texts for every row: preparing
         // each once per session saves a prepare and a deallocate round trip per row.
-        QSqlQuery& q = Prepared(sql);
-        for (size_t i = 0; i < params.size(); ++i)
-            q.bindValue(int(i), BindValue(params[i]));
-        if (!q.exec()) {
-            const QSqlError error = q.lastError();
-            ForgetPrepared(sql);
-            Raise(error);
-        }
+        QSqlQuery& q = RunPrepared(sql, params);
         affected = q.numRowsAffected();
         q.finish();
     } else {
@@ -153,6 +146,18 @@ QSqlQuery& QtSqlSession::Prepared(const QString& sql) {
     if (prepared_.size() > kMaxPrepared)
         prepared_.pop_back();
     return prepared_.front().second;
+}
+
+QSqlQuery& QtSqlSession::RunPrepared(const QString& sql, const std::vector<Variant>& params) {
+    QSqlQuery& q = Prepared(sql);
+    for (size_t i = 0; i < params.size(); ++i)
+        q.bindValue(int(i), BindValue(params[i]));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        ForgetPrepared(sql);   // prepared again next time, in case the failure spoilt it
+        Raise(error);
+    }
+    return q;
 }
 
 void QtSqlSession::ForgetPrepared(const QString& sql) {

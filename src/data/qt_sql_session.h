@@ -57,6 +57,8 @@ protected:
     // runs and finishes it. A statement whose run failed should be forgotten.
     QSqlQuery& Prepared(const QString& sql);
     void ForgetPrepared(const QString& sql);
+    // Binds the values to the prepared statement and runs it; raises on failure.
+    QSqlQuery& RunPrepared(const QString& sql, const std::vector<Variant>& params);
 
 private:
     // What a result column is, from the driver's description of it; the base table is the
