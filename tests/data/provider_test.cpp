@@ -107,10 +107,10 @@ TEST(ProviderRegistry, FindsProvidersByNameInAnyCase) {
 // --- the real SQL Server lane ----------------------------------------------------------
 
 TEST(SqlServerLane, ChineseTextSurvivesTheRoundTrip) {
-    const QString spec = QProcessEnvironment::systemEnvironment().value("MIG_TEST_MSSQL");
-    if (spec.isEmpty())
+    const QString serverValues = QProcessEnvironment::systemEnvironment().value("MIG_TEST_MSSQL");
+    if (serverValues.isEmpty())
         GTEST_SKIP() << "MIG_TEST_MSSQL is not set (\"server,port;user;password;database\"): no SQL Server to test";
-    const QStringList parts = spec.split(';');
+    const QStringList parts = serverValues.split(';');
     ASSERT_EQ(parts.size(), 4) << "MIG_TEST_MSSQL must be \"server,port;user;password;database\"";
     TADOConnection c;
     c.SetConnectionString(SourceString(parts[1], QuoteConnectionValue(parts[2]), parts[3], parts[0]));

@@ -100,9 +100,9 @@ TEST_F(FindRefBillTest, RefusalsCarryTheirMessages) {
     } cases[] = {
         {"missing bill", "RB-2", 2, "螺丝", "M6", -1, "引用的采购订单RB-2在目标账套中找不到!"},
         {"missing line", "RB-1", 3, "螺丝", "M6", 500, "引用的明细行 螺丝 M6在目标账套中找不到!"},
-        {"other specification", "RB-1", 2, "螺丝", "M8", 500, "引用的明细行 螺丝 M8在目标账套中商品不一样!"},
+        {"other specs", "RB-1", 2, "螺丝", "M8", 500, "引用的明细行 螺丝 M8在目标账套中商品不一样!"},
         {"other goods", "RB-1", 2, "垫片", "M6", 500, "引用的明细行 垫片 M6在目标账套中商品不一样!"},
-        {"case of the specification", "RB-1", 2, "螺丝", "m6", 500, "引用的明细行 螺丝 m6在目标账套中商品不一样!"},
+        {"case of the specs", "RB-1", 2, "螺丝", "m6", 500, "引用的明细行 螺丝 m6在目标账套中商品不一样!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -115,8 +115,8 @@ TEST_F(FindRefBillTest, RefusalsCarryTheirMessages) {
     }
 }
 
-TEST_F(FindRefBillTest, NullSpecificationMatchesAnEmptyOne) {
-    SeedBillEverywhere(3);  // 垫片 without specification
+TEST_F(FindRefBillTest, NullSpecsMatchEmptySpecs) {
+    SeedBillEverywhere(3);  // 垫片 without specs
     EXPECT_TRUE(Find(QStringLiteral("领料单"), QStringLiteral("RB-1"), 2, QStringLiteral("垫片"), QString()).ok);
 }
 
