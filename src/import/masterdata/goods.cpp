@@ -14,7 +14,7 @@ QString GoodsSourceSql() {
            QStringLiteral(" left join client c on a.clientid = c.clientid ") + QStringLiteral("   order by a.goodsid ");
 }
 
-// Goods are matched on code, and on name with specification, letter case aside.
+// Goods are matched on code, and on name with specs, letter case aside.
 class GoodsMatchLists {
 public:
     void Add(const data::TDataSet& goods) {
@@ -37,7 +37,7 @@ private:
 
 bool ReadsAsPositive(const data::TField* field) { return field && field->AsInteger() > 0; }
 
-// The text between the parentheses of a goods' lines: code, name and specification.
+// The text between the parentheses of a goods' lines: code, name and specs.
 QString GoodsKeyText(const data::TDataSet& goods) {
     return masterdata::CodeAndName(goods) + QLatin1Char(' ') + goods.FieldByName(QStringLiteral("specs"))->AsString();
 }
