@@ -255,6 +255,16 @@ public:
     data::Variant FindOrAddDuty(data::TADOQuery& duties, const QString& duty);
     // MASTERDATA2-END
 
+    // ---- opening-balance routines ----------------------------------------------------------
+    // OPENING1-BEGIN
+    // OPENING1-END
+    // OPENING2-BEGIN
+    // OPENING2-END
+    // OPENING3-BEGIN
+    // OPENING3-END
+    // OPENING4-BEGIN
+    // OPENING4-END
+
 protected:
     void AddLog(const QString& text) { if (frmRuning) frmRuning->AddLog(text); }
 
