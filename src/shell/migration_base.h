@@ -257,12 +257,43 @@ public:
 
     // ---- opening-balance routines ----------------------------------------------------------
     // OPENING1-BEGIN
+    // The opening stock from the source's whole stock flow, as stock-flow rows dated the day
+    // before the target's start period; refused once the target's stock flow holds rows.
+    void ImportInitialInventory();
+    // The cash and bank accounts' current balances as their rows of the month before the
+    // target's start period.
+    void ImportCashierBalances();
     // OPENING1-END
     // OPENING2-BEGIN
+    // The traders' current balances into l_traderbalance: customers resp. suppliers.
+    void ImportCustomerBalances();
+    void ImportSupplierBalances();
+    // The one routine behind both, driven by the kind's client kind and texts.
+    struct TraderBalanceKind;
+    void ImportTraderBalances(const TraderBalanceKind& kind);
+    // The cash-flow amounts of the start year's months before the start month.
+    void ImportInitialCashFlow();
     // OPENING2-END
     // OPENING3-BEGIN
+    // The open valuation receipts and consignments of the source as opening bills of the
+    // target (import/opening/opening_bills.h).
+    void ImportInitialValuationReceipts();
+    void ImportInitialConsignments();
+    struct OpeningBillKind;
+    struct OpeningBillPass;
+    // The day before the target's start period; bills dated before it are open at the start.
+    QDate OpeningBillCutOff();
+    void RunOpeningBills(const OpeningBillKind& kind);
+    void RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPass& pass, int& billId, int& count);
+    void DiscardOpeningBill(bool posted);
     // OPENING3-END
     // OPENING4-BEGIN
+    // The source ledger as the two opening vouchers -2 (year opening) and -1 (year to date).
+    void ImportInitialLedger();
+    // The fixed-asset cards held at the start, with attachments, owner department and year figures.
+    void ImportInitialFixedAssets();
+    // The four target rows of the card that the balance query stands on.
+    void ImportFixedAssetCard(data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId);
     // OPENING4-END
 
 protected:

@@ -37,14 +37,14 @@ const TRoutineEntry kMasterData[] = {
 // Opening balances, in list order.
 const TRoutineEntry kInitData[] = {
     {"库存商品初始化", nullptr},    // ImportInitialInventory
-    {"客户往来初始化", nullptr},    // ImportCustomerBalances
-    {"供应商往来初始化", nullptr},  // ImportSupplierBalances
+    {"客户往来初始化", &TMigrationBase::ImportCustomerBalances},
+    {"供应商往来初始化", &TMigrationBase::ImportSupplierBalances},
     {"委托代销初始化", nullptr},    // ImportInitialConsignments
     {"估价入库初始化", nullptr},    // ImportInitialValuationReceipts
     {"出纳初始化", nullptr},        // ImportCashierBalances
     {"固定资产初始化", nullptr},    // ImportInitialFixedAssets
     {"财务初始化", nullptr},        // ImportInitialLedger
-    {"现金流量初始化", nullptr},    // ImportInitialCashFlow
+    {"现金流量初始化", &TMigrationBase::ImportInitialCashFlow},
 };
 
 // Bills of the current period, in list order: source kind "->" target kind.

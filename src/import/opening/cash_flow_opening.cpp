@@ -1,0 +1,99 @@
+// The cash-flow openings: per month of the start year before the start month and per
+// cash-flow item, the sums the source's vouchers booked on the item.
+#include <QDate>
+
+#include "data/errors.h"
+#include "data/query.h"
+#include "data/variant.h"
+#include "import/masterdata/frame.h"
+#include "shell/migration_base.h"
+
+namespace shell {
+
+namespace {
+
+// The general queries hold the run's rows only while the routine runs.
+class CloseOnExit {
+public:
+    CloseOnExit(data::TADOQuery& a, data::TADOQuery& b) : a_(a), b_(b) {}
+    ~CloseOnExit() {
+        a_.Close();
+        b_.Close();
+    }
+    CloseOnExit(const CloseOnExit&) = delete;
+    CloseOnExit& operator=(const CloseOnExit&) = delete;
+
+private:
+    data::TADOQuery& a_;
+    data::TADOQuery& b_;
+};
+
+QString SqlDate(int year, int month) {
+    const QDate date(year, month, 1);
+    if (!date.isValid()) throw data::EConvertError(QStringLiteral("Invalid argument to date encode"));
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+}  // namespace
+
+void TMigrationBase::ImportInitialCashFlow() {
+    const QString endBanner = QStringLiteral("导入现金流量初始化结束") + masterdata::BannerTail();
+    AddLog(QStringLiteral("导入现金流量初始化开始") + masterdata::BannerTail());
+
+    QString message;
+    if (!CheckSubjectStructure(message)) {
+        AddLog(message);
+        AddLog(endBanner);
+        AddLog(QString());
+        return;
+    }
+
+    const int startYear = data::Variant(GetTargetParam(QStringLiteral("StartYear"))).AsInteger();
+    const int startMonth = data::Variant(GetTargetParam(QStringLiteral("StartMonth"))).AsInteger();
+    const QString startDate = SqlDate(startYear, startMonth);
+    const QString yearStart = SqlDate(startYear, 1);
+
+    CloseOnExit closeQueries(adoqOld, adoqNew);
+    adoqOld.SetSQL(QStringLiteral(" select year(a.creddate) as nyear,MONTH(a.creddate) as nmonth,nc.flowid,") +
+                   QStringLiteral(" sum(b.debit) as debit , sum(b.credit) as credit ") +
+                   QStringLiteral("   from credence   a inner join  cashitem b on a.credid = b.credid ") +
+                   QStringLiteral("   inner join flow c on b.cashid = c.cashid ") +
+                   QStringLiteral("   inner join #cashflow nc on c.cashid = nc.code ") +
+                   QStringLiteral("  where a.credid = b.credid  ") + QStringLiteral("    and a.creddate >= '") +
+                   yearStart + QStringLiteral("' and a.creddate <'") + startDate + QStringLiteral("' ") +
+                   QStringLiteral(" group by year(a.creddate),MONTH(a.creddate),nc.flowid  "));
+    adoqOld.Open();
+
+    // The old rows go only together with the new ones: a failure part way must not leave
+    // the account set without its earlier cash-flow openings.
+    int count = 0;
+    adoPG.BeginTrans();
+    try {
+        adoPG.Execute(QStringLiteral("delete from AC_CfAllotInit "));
+        adoqNew.SetSQL(QStringLiteral("select * from AC_CfAllotInit  "));
+        adoqNew.Open();
+        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
+            adoqNew.Append();
+            adoqNew.FieldByName(QStringLiteral("shopid"))->SetAsInteger(0);
+            for (const char* column : {"flowid", "nyear", "nmonth", "debit", "credit"})
+                adoqNew.FieldByName(QString::fromLatin1(column))
+                    ->SetValue(adoqOld.FieldByName(QString::fromLatin1(column))->Value());
+            adoqNew.Post();
+            ++count;
+        }
+        adoPG.CommitTrans();
+    } catch (...) {
+        // The error that ended the import is the one to report, not a failing rollback.
+        try {
+            if (adoPG.InTransaction()) adoPG.RollbackTrans();
+        } catch (const data::Exception&) {
+        }
+        throw;
+    }
+
+    AddLog(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条现金流量初始化数据!"));
+    AddLog(endBanner);
+    AddLog(QString());
+}
+
+}  // namespace shell

@@ -1,0 +1,98 @@
+// Trader opening balances: which clients are carried, which row they set, and what a
+// missing trader, a repeated trader and a second run do.
+#include "opening_env.h"
+#include "support/fixtures.h"
+
+namespace optest {
+namespace {
+
+const QString kBalances = QStringLiteral(
+    "select traderid, moneyid, bbalrate, bsurrate, bsuramt, bbalamt, blcsuramt, blcbalamt, remark"
+    " from l_traderbalance order by traderid, moneyid");
+
+class TraderBalancesTest : public OpeningTest {
+protected:
+    void SetUp() override {
+        OpeningTest::SetUp();
+        Target(QStringLiteral("INSERT INTO l_trader (traderid, name) VALUES (1, '甲公司'), (2, '乙公司'), (3, '丙公司'),"
+                              " (4, '丁公司');"));
+    }
+};
+
+TEST_F(TraderBalancesTest, CustomersSetOrCreateTheTradersRows) {
+    // 甲 has two rows: only the first read changes, and keeps its currency and rates.
+    Target(QStringLiteral("INSERT INTO l_traderbalance (traderid, moneyid, bbalrate, bsurrate, bsuramt, bbalamt,"
+                          " blcsuramt, blcbalamt, remark) VALUES (1, 5, 2, 3, 9, 9, 9, 9, '外币'),"
+                          " (1, 0, 1, 1, 8, 8, 8, 8, '本币');"));
+    Source(QStringLiteral(
+        "INSERT INTO client (clientid, shortname, clientkind, suramt, balance) VALUES"
+        " (1, '甲公司', 1, 100, 250.5),"
+        " (2, '乙公司', 1, 0, 120),"       // carried with a zero amount
+        " (3, '丙公司', 1, 0, 0),"         // nothing to carry, not logged
+        " (4, '丁公司', 2, 70, 70),"       // a supplier: not this routine's
+        " (5, '无此客户', 1, 10, 0),"      // no target trader
+        " (6, '丁公司', 1, NULL, 40);"));  // a NULL amount stays NULL
+    BuildMappingTables();
+
+    base.ImportCustomerBalances();
+    ExpectLog(TakeLog(),
+              {Banner(QStringLiteral("导入客户往来初始化")), QStringLiteral("客户资料(无此客户)不存在"),
+               QStringLiteral("导入了3条客户往来初始化记录!"), Banner(QStringLiteral("导入客户往来初始化结束")), QString()});
+    EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "8", "8", "8", "8", "本币"},
+                                           {"1", "5", "2", "3", "100", "250.5", "100", "250.5", "外币"},
+                                           {"2", "0", "1", "1", "0", "120", "0", "120", "NULL"},
+                                           {"4", "0", "1", "1", "NULL", "40", "NULL", "40", "NULL"}}));
+
+    // A second run writes the same figures into the same rows. (Which of a trader's
+    // several rows comes first is the target's read order, which an update may change.)
+    Target(QStringLiteral("DELETE FROM l_traderbalance WHERE moneyid = 5;"));
+    base.ImportCustomerBalances();
+    EXPECT_EQ(TakeLog().value(2), QStringLiteral("导入了3条客户往来初始化记录!"));
+    EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "100", "250.5", "100", "250.5", "本币"},
+                                           {"2", "0", "1", "1", "0", "120", "0", "120", "NULL"},
+                                           {"4", "0", "1", "1", "NULL", "40", "NULL", "40", "NULL"}}));
+}
+
+TEST_F(TraderBalancesTest, SuppliersUseTheirOwnTextsAndReplaceACustomersFigures) {
+    Source(QStringLiteral("INSERT INTO client (clientid, shortname, clientkind, suramt, balance) VALUES"
+                          " (1, '甲公司', 1, 100, 100), (2, '甲公司', 2, -30, -45), (3, '无此供应商', 2, 0, 5);"));
+    BuildMappingTables();
+
+    base.ImportCustomerBalances();
+    base.ImportSupplierBalances();
+    const QStringList log = TakeLog();
+    ExpectLog(log.mid(4), {Banner(QStringLiteral("导入供应商往来初始化")),
+                           QStringLiteral("供应商资料(无此供应商)目标账套不存在"),
+                           QStringLiteral("导入了1条供应商往来初始化记录!"),
+                           Banner(QStringLiteral("导入供应商往来初始化结束")), QString()});
+    EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "-30", "-45", "-30", "-45", "NULL"}}));
+}
+
+// Two clients of one name land on one row; both count, and the row holds one client's
+// figures, not a mixture.
+TEST_F(TraderBalancesTest, ClientsOfOneTraderShareItsRow) {
+    Source(QStringLiteral("INSERT INTO client (clientid, shortname, clientkind, suramt, balance) VALUES"
+                          " (1, '乙公司', 1, 10, 11), (2, '乙公司', 1, 20, 22);"));
+    BuildMappingTables();
+
+    base.ImportCustomerBalances();
+    EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入了2条客户往来初始化记录!"));
+    const QList<QStringList> rows = TargetRows(kBalances);
+    ASSERT_EQ(rows.size(), 1);
+    const QStringList amounts = rows[0].mid(4, 4);
+    EXPECT_TRUE(amounts == QStringList({"10", "11", "10", "11"}) || amounts == QStringList({"20", "22", "20", "22"}))
+        << amounts.join(QLatin1Char(' ')).toStdString();
+}
+
+// A failing post ends the routine with the database's message and no count line.
+TEST_F(TraderBalancesTest, AFailingPostEndsTheRoutine) {
+    RefuseInTarget(QStringLiteral("l_traderbalance"), QStringLiteral("bbalamt < 1000"));
+    Source(QStringLiteral("INSERT INTO client (clientid, shortname, clientkind, suramt, balance) VALUES"
+                          " (1, '甲公司', 1, 1, 5000);"));
+    BuildMappingTables();
+    EXPECT_TRUE(testsupport::RaisesDatabaseError([&] { base.ImportCustomerBalances(); }, QStringLiteral("refused_row")));
+    EXPECT_EQ(TakeLog(), QStringList({Banner(QStringLiteral("导入客户往来初始化"))}));
+}
+
+}  // namespace
+}  // namespace optest
