@@ -292,8 +292,11 @@ public:
     void ImportInitialLedger();
     // The fixed-asset cards held at the start, with attachments, owner department and year figures.
     void ImportInitialFixedAssets();
-    // The four target rows of the card that the balance query stands on.
-    void ImportFixedAssetCard(data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId);
+    // The last lines of both: the line (a refusal or the count), the end banner, an empty line.
+    void LogOpeningEnd(const QString& line, const QString& endBanner);
+    // The four target rows of the card that the balance query stands on, in one target
+    // transaction; false, with a log line, for a card the card query does not return.
+    bool ImportFixedAssetCard(data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId);
     // OPENING4-END
 
 protected:

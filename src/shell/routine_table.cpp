@@ -36,14 +36,14 @@ const TRoutineEntry kMasterData[] = {
 
 // Opening balances, in list order.
 const TRoutineEntry kInitData[] = {
-    {"库存商品初始化", nullptr},    // ImportInitialInventory
+    {"库存商品初始化", &TMigrationBase::ImportInitialInventory},
     {"客户往来初始化", &TMigrationBase::ImportCustomerBalances},
     {"供应商往来初始化", &TMigrationBase::ImportSupplierBalances},
-    {"委托代销初始化", nullptr},    // ImportInitialConsignments
-    {"估价入库初始化", nullptr},    // ImportInitialValuationReceipts
-    {"出纳初始化", nullptr},        // ImportCashierBalances
-    {"固定资产初始化", nullptr},    // ImportInitialFixedAssets
-    {"财务初始化", nullptr},        // ImportInitialLedger
+    {"委托代销初始化", &TMigrationBase::ImportInitialConsignments},
+    {"估价入库初始化", &TMigrationBase::ImportInitialValuationReceipts},
+    {"出纳初始化", &TMigrationBase::ImportCashierBalances},
+    {"固定资产初始化", &TMigrationBase::ImportInitialFixedAssets},
+    {"财务初始化", &TMigrationBase::ImportInitialLedger},
     {"现金流量初始化", &TMigrationBase::ImportInitialCashFlow},
 };
 

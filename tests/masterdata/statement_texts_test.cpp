@@ -3,41 +3,11 @@
 #include "masterdata_env.h"
 
 #include "data/provider.h"
+#include "support/recording_session.h"
 #include "support/standin.h"
 
 namespace mdtest {
 namespace {
-
-// A session that passes everything on and keeps the commands it was given.
-class RecordingSession : public data::Session {
-public:
-    RecordingSession(std::unique_ptr<data::Session> inner, QStringList* commands)
-        : inner_(std::move(inner)), commands_(commands) {}
-    void Query(const QString& sql, std::vector<data::FieldDef>& defs, std::vector<data::Record>& rows) override {
-        inner_->Query(sql, defs, rows);
-    }
-    int Execute(const QString& sql) override {
-        commands_->append(sql);
-        return inner_->Execute(sql);
-    }
-    int ExecuteParams(const QString& sql, const std::vector<data::Variant>& params) override {
-        return inner_->ExecuteParams(sql, params);
-    }
-    std::vector<data::Variant> CallProcedure(const QString& name, const std::vector<data::Variant>& inputs,
-                                             const QStringList& outputNames) override {
-        return inner_->CallProcedure(name, inputs, outputNames);
-    }
-    void BeginTrans() override { inner_->BeginTrans(); }
-    void CommitTrans() override { inner_->CommitTrans(); }
-    void RollbackTrans() override { inner_->RollbackTrans(); }
-    QStringList PrimaryKey(const QString& table) override { return inner_->PrimaryKey(table); }
-    QString QuoteIdentifier(const QString& name) const override { return inner_->QuoteIdentifier(name); }
-    void SetCommandTimeout(int seconds) override { inner_->SetCommandTimeout(seconds); }
-
-private:
-    std::unique_ptr<data::Session> inner_;
-    QStringList* commands_;
-};
 
 class StatementTextTest : public MasterDataTest {
 protected:
@@ -45,10 +15,10 @@ protected:
         MasterDataTest::SetUp();
         targetProvider_ = data::FindProvider(QStringLiteral("MSDASQL.1"));
         data::RegisterProvider(QStringLiteral("SQLOLEDB.1"), [this](const QMap<QString, QString>& params) {
-            return std::make_unique<RecordingSession>(testsupport::OpenSourceStandIn(params), &sourceCommands);
+            return std::make_unique<testsupport::RecordingSession>(testsupport::OpenSourceStandIn(params), &source_);
         });
         data::RegisterProvider(QStringLiteral("MSDASQL.1"), [this](const QMap<QString, QString>& params) {
-            return std::make_unique<RecordingSession>(targetProvider_(params), &targetCommands);
+            return std::make_unique<testsupport::RecordingSession>(targetProvider_(params), &target_);
         });
         base.adoSQLServer.Close();
         base.adoSQLServer.Open();
@@ -62,8 +32,10 @@ protected:
         testsupport::InstallSourceStandIn();
     }
 
-    QStringList sourceCommands;
-    QStringList targetCommands;
+    testsupport::RecordedStatements source_;
+    testsupport::RecordedStatements target_;
+    QStringList& sourceCommands = source_.commands;
+    QStringList& targetCommands = target_.commands;
 
 private:
     data::ProviderFactory targetProvider_;

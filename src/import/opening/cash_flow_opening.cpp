@@ -6,6 +6,7 @@
 #include "data/query.h"
 #include "data/variant.h"
 #include "import/masterdata/frame.h"
+#include "import/opening/opening_common.h"
 #include "shell/migration_base.h"
 
 namespace shell {
@@ -29,9 +30,7 @@ private:
 };
 
 QString SqlDate(int year, int month) {
-    const QDate date(year, month, 1);
-    if (!date.isValid()) throw data::EConvertError(QStringLiteral("Invalid argument to date encode"));
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    return opening::MonthStart(year, month).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 }  // namespace

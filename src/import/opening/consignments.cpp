@@ -1,0 +1,87 @@
+// Goods out on consignment when the target's first period starts: the source's own opening
+// consignments (any date) and its consignment-out bills dated before the start, each with
+// the quantity neither returned nor settled, as opening consignment bills of the target.
+#include "data/variant.h"
+#include "import/opening/opening_bills.h"
+
+namespace shell {
+
+namespace {
+
+// The header columns after the ids; the names of client and store are the source's, for
+// the refusal lines.
+QString ConsignmentColumns(bool withProject) {
+    return QStringLiteral("  d.departmentid,op.opid,e.empid,") +
+           (withProject ? QStringLiteral("p.projectid,") : QString()) +
+           QStringLiteral("client.shortname as client_shortname,store.name as store_name ");
+}
+
+QString ConsignmentLinesSql(const QString& lineTable, const QString& billMatch) {
+    return openingbills::OpenLinesSql(lineTable, QStringLiteral("d.unitqty - d.returnqty - d.settledqty"), true,
+                                      billMatch, QStringLiteral("d.unitqty > d.returnqty + d.settledqty"));
+}
+
+}  // namespace
+
+void TMigrationBase::ImportInitialConsignments() {
+    AddLog(openingbills::StartBanner(QStringLiteral("委托代销初始化")));
+    const QDate cutOff = OpeningBillCutOff();
+
+    OpeningBillKind kind;
+    kind.label = QStringLiteral("委托代销初始化");
+    kind.headerTable = QStringLiteral("s_deputesale");
+    kind.lineTable = QStringLiteral("s_deputesaledetail");
+    kind.billLabel = QStringLiteral("委托代销单");
+    kind.failureLabel = QStringLiteral("委托代销初始化单");
+    kind.withAprice = true;
+    kind.refuse = [this](const QString& code) {
+        const QString line = QStringLiteral("导入委托代销单(初始化~") + code + QStringLiteral(")发生错误:");
+        if (adoqOld.FieldByName(QStringLiteral("traderid"))->IsNull()) {
+            AddLog(line + QStringLiteral("客户 ") + adoqOld.FieldByName(QStringLiteral("client_shortname"))->AsString() +
+                   QStringLiteral("在目标账套不存在 "));
+            return true;
+        }
+        if (adoqOld.FieldByName(QStringLiteral("storeid"))->IsNull()) {
+            AddLog(line + QStringLiteral("仓库 ") + adoqOld.FieldByName(QStringLiteral("store_name"))->AsString() +
+                   QStringLiteral("在目标账套不存在 "));
+            return true;
+        }
+        return false;
+    };
+
+    OpeningBillPass openings;
+    openings.sourceSql =
+        QStringLiteral("     select m.deputesaleinitid as  billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,"
+                       "t.traderid, ") +
+        ConsignmentColumns(false) + QStringLiteral("   from deputesaleinit m ") +
+        QStringLiteral("     inner join  ( select distinct  deputesaleinitid from deputesaleinitdetail where unitqty > "
+                       "returnqty + settledqty ) b  on m.deputesaleinitid = b.deputesaleinitid ") +
+        openingbills::PartnerJoins(QStringLiteral("empid"), false) + QStringLiteral("  order by m.deputesaleinitid ");
+    openings.idColumn = QStringLiteral("billid");
+    openings.traderColumn = QStringLiteral("traderid");
+    openings.lineSql = [](const QString& sourceId) {
+        return ConsignmentLinesSql(QStringLiteral("deputesaleinitdetail"),
+                                   QStringLiteral("d.deputesaleinitid = ") + sourceId);
+    };
+    kind.passes.push_back(openings);
+
+    OpeningBillPass bills;
+    bills.sourceSql =
+        QStringLiteral("  select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid, ") +
+        ConsignmentColumns(true) + QStringLiteral("   from deputesale m ") +
+        QStringLiteral("     inner join  ( select distinct deputesaleid from deputesaledetail where unitqty > returnqty "
+                       "+ settledqty ) b  on  m.deputesaleid = b.deputesaleid ") +
+        openingbills::PartnerJoins(QStringLiteral("empid"), true) + QStringLiteral(" where m.billdate < '") +
+        data::Variant::FormatSqlDate(cutOff) + QStringLiteral("' ") +
+        QStringLiteral(" and  m.billtype = 0 order by m.deputesaleid ");
+    bills.idColumn = QStringLiteral("deputesaleid");
+    bills.traderColumn = QStringLiteral("traderid");
+    bills.withProject = true;
+    bills.lineSql = [](const QString& sourceId) {
+        return ConsignmentLinesSql(QStringLiteral("deputesaledetail"), QStringLiteral("d.deputesaleid = ") + sourceId);
+    };
+    kind.passes.push_back(bills);
+    RunOpeningBills(kind);
+}
+
+}  // namespace shell

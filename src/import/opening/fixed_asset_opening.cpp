@@ -1,0 +1,94 @@
+// The fixed-asset opening: every card the source still holds at the target's start, with
+// its balance row of the start month, becomes an opening card of the target.
+#include "data/query.h"
+#include "import/masterdata/frame.h"
+#include "import/opening/opening_common.h"
+#include "shell/migration_base.h"
+
+namespace shell {
+
+namespace {
+
+QString FixedAssetBalanceSql(const QString& period, const QString& cutOff) {
+    return QStringLiteral(" Select a.YearMon,a.ID,ast.code as AstCode, ast.name as AstName, "
+                          "ast.rawvalue-a.usedvalue-a.deprvalue as netvalue,") +
+           QStringLiteral(" ast.shopid, s.name as shopname, isnull(a.BAstDebit,0) BAstDebit, isnull(a.YAstDebit,0) "
+                          "YAstDebit,isnull(a.YAstCredit,0) YAstCredit, ") +
+           QStringLiteral(" isnull(a.AstDebit,0) AstDebit,isnull(a.AstCredit,0) AstCredit,  isnull(a.BDprCredit,0) "
+                          "BDprCredit, isnull(a.YDprDebit,0) YDprDebit,") +
+           QStringLiteral(" isnull(a.YDprCredit,0) YDprCredit, isnull(a.DprDebit,0) DprDebit,isnull(a.DprCredit,0) "
+                          "DprCredit  ") +
+           QStringLiteral(" From AssetCard ast,AstBalance a, shop s  Where a.ID=ast.ID and ast.shopid = s.shopid and "
+                          "ast.depreciateid > 0 and 1=1 ") +
+           QStringLiteral("  and a.YearMon between '") + period + QStringLiteral("'") + QStringLiteral(" and '") + period +
+           QStringLiteral("' ") + QStringLiteral("  and ast.id Not In (Select id From AstClear Where ClearDate<='") +
+           cutOff + QStringLiteral("') ") + QStringLiteral(" order by a.id ");
+}
+
+QString FixedAssetCardSql(const QString& cardId) {
+    return QStringLiteral(" select m.*,nct.fatypeid,nut.statusid, nc.deprmethodid,") +
+           QStringLiteral(" nd.departmentid,nb.newtypeid,c.name as deprname,ns.shopid,nsub.subjectid ,nsub2.subjectid as "
+                          "assetsubjectid ") +
+           QStringLiteral("  from  assetcard m ") + QStringLiteral("     inner join assettype ct on m.assettypeid = ct.id ") +
+           QStringLiteral("     left  join #fatype nct on ct.name = nct.name ") +
+           QStringLiteral("     left  join usedtype  ut on m.usedtypeid = ut.id ") +
+           QStringLiteral("     left  join #fastatus nut on ut.name = nut.name ") +
+           QStringLiteral("     left join  incrdecr b on m.incrdecrid = b.id ") +
+           QStringLiteral("     left join  #fanewtype nb on b.name = nb.name ") +
+           QStringLiteral("     left join  department d on m.deptid = d.id ") +
+           QStringLiteral("     left join  #department nd on d.name = nd.name ") +
+           QStringLiteral("     left join  depreciate c on m.depreciateid = c.id ") +
+           QStringLiteral("     left join #fadeprmethod nc ") +
+           QStringLiteral("       on case when c.name ='平均年限法（一）' or c.name ='平均年限法（二）' then '平均年限法' else "
+                          "c.name end = nc.name ") +
+           QStringLiteral("     left join subject sub on  m.subid = sub.subid ") +
+           QStringLiteral("     left join #subject nsub on  sub.fullname = nsub.allsubname ") +
+           QStringLiteral("     left join subject sub2 on  m.assetsubid = sub2.subid ") +
+           QStringLiteral("     left join #subject nsub2 on  sub2.fullname = nsub2.allsubname ") +
+           QStringLiteral("     left join shop s on m.shopid = s.shopid ") +
+           QStringLiteral("     left join #shop ns on s.name = ns.name ") + QStringLiteral("  where m.id = ") + cardId;
+}
+
+// The detail subject of accumulated depreciation, 0 when the target has none. The code is
+// compared as text: the target keeps special codes in a text column, where a bare number
+// would not compare at all.
+int DepreciationSubjectId(TMigrationBase& base) {
+    const std::unique_ptr<data::TADOQuery> q = base.NewTargetQuery(
+        QStringLiteral("  select min(subjectid)  as subjectid  from  al_subject where specialcode = '165'  and isdetail = 1"),
+        true);
+    return q->FieldByName(QStringLiteral("subjectid"))->AsInteger();
+}
+
+}  // namespace
+
+void TMigrationBase::ImportInitialFixedAssets() {
+    const QString endBanner = QStringLiteral("导入固定资产初始化结束") + masterdata::BannerTail();
+    AddLog(QStringLiteral("导入固定资产初始化开始") + masterdata::BannerTail());
+    QString message;
+    if (!CheckSubjectStructure(message)) return LogOpeningEnd(message, endBanner);
+
+    const opening::StartPeriod start = opening::ReadStartPeriod(*this);
+    const QString period = QStringLiteral("%1").arg(start.year * 100 + start.month, 4, 10, QLatin1Char('0'));
+    const QString cutOff = start.firstDay.addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    const int depreciationSubjectId = DepreciationSubjectId(*this);
+    const std::unique_ptr<data::TADOQuery> balances = NewSourceQuery(FixedAssetBalanceSql(period, cutOff), true);
+
+    opening::WithGeneralQueriesClosed(*this, [&] {
+        adoqNew.SetSQL(QStringLiteral("select * from af_fixedassetinitdata "));
+        adoqNew.Open();
+        int count = 0;
+        for (balances->First(); !balances->Eof(); balances->Next()) {
+            const data::Variant code = balances->FieldByName(QStringLiteral("AstCode"))->Value();
+            if (adoqNew.Locate(QStringLiteral("assetcode"), code)) {
+                AddLog(QStringLiteral("导入固定资产(") + code.AsString() + QStringLiteral(")") +
+                       QStringLiteral("发生错误:固定资产已存在!"));
+                continue;
+            }
+            const QString cardId = QString::number(balances->FieldByName(QStringLiteral("ID"))->AsInt64());
+            if (ImportFixedAssetCard(*balances, FixedAssetCardSql(cardId), depreciationSubjectId)) ++count;
+        }
+        LogOpeningEnd(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条固定资产!"), endBanner);
+    });
+}
+
+}  // namespace shell

@@ -1,0 +1,174 @@
+// The four target rows of one fixed-asset opening card: the card, its attachments, its
+// owner department and its year figures.
+#include "data/query.h"
+#include "import/masterdata/frame.h"
+#include "import/opening/opening_common.h"
+#include "shell/migration_base.h"
+#include "shell/services/rounding.h"
+
+namespace shell {
+
+namespace {
+
+const QString kUnitsOfWork = QStringLiteral("工作量法");
+const QString kStraightLineTwo = QStringLiteral("平均年限法（二）");
+
+// The card query brings the card's own shopid (m.*) first and the mapped one last.
+data::Variant LastValueNamed(const data::TDataSet& set, const QString& name) {
+    for (int i = set.FieldCount() - 1; i >= 0; --i)
+        if (set.Fields(i)->FieldName().compare(name, Qt::CaseInsensitive) == 0) return set.Fields(i)->Value();
+    return set.FieldByName(name)->Value();
+}
+
+// A source statement that yields one number, read as 0 when NULL.
+double SourceNumber(TMigrationBase& base, const QString& sql, const QString& column) {
+    const std::unique_ptr<data::TADOQuery> q = base.NewSourceQuery(sql, true);
+    return q->FieldByName(column)->AsFloat();
+}
+
+}  // namespace
+
+bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId) {
+    adoqOld.Close();
+    adoqOld.SetSQL(cardSql);
+    adoqOld.Open();
+    const data::Variant code = balance.FieldByName(QStringLiteral("AstCode"))->Value();
+    // The card query reaches the card only through its asset type; without one the card
+    // has nothing to carry over, and writing its fields as empty would make a broken card.
+    if (adoqOld.IsEmpty()) {
+        AddLog(QStringLiteral("导入固定资产(") + code.AsString() + QStringLiteral(")") +
+               QStringLiteral("发生错误:固定资产类别不存在!"));
+        adoqOld.Close();
+        return false;
+    }
+
+    auto card = [this](const char* column) { return adoqOld.FieldByName(QString::fromLatin1(column)); };
+    auto amount = [&balance](const char* column) { return balance.FieldByName(QString::fromLatin1(column))->AsFloat(); };
+    auto set = [](data::TDataSet& target, const char* column, const data::Variant& v) {
+        target.FieldByName(QString::fromLatin1(column))->SetValue(v);
+    };
+    const QString cardId = QString::number(card("id")->AsInt64());
+    const QString deprName = card("deprname")->AsString();
+
+    // The key is drawn outside the card's transaction: a key once handed out stays used.
+    const int fixedAssetId = GetNewKey(QStringLiteral("AF_FIXEDASSETINITDATA"));
+    // A card whose first row stayed without the others would be skipped as existing by every
+    // later run: the card's rows are written in one target transaction.
+    adoPG.BeginTrans();
+    try {
+        adoqNew.Append();
+        set(adoqNew, "fixedassetid", fixedAssetId);
+        set(adoqNew, "initflag", 1);
+        set(adoqNew, "assetcode", card("code")->Value());
+        set(adoqNew, "cardcode", card("code")->Value());
+        set(adoqNew, "name", card("name")->Value());
+        set(adoqNew, "specific", card("spectype")->Value());
+        set(adoqNew, "location", card("location")->Value());
+        set(adoqNew, "useddate", card("startdate")->Value());
+        set(adoqNew, "quantity", card("qty")->Value());
+        set(adoqNew, "price", card("price")->Value());
+        set(adoqNew, "fatypeid", card("fatypeid")->Value());
+        set(adoqNew, "statusid", card("statusid")->Value());
+        set(adoqNew, "deprmethodid", card("deprmethodid")->Value());
+        set(adoqNew, "newtypeid", card("newtypeid")->Value());
+        set(adoqNew, "shopid", LastValueNamed(adoqOld, QStringLiteral("shopid")));
+        if (!card("assetsubjectid")->IsNull()) set(adoqNew, "astsubid", card("assetsubjectid")->Value());
+        if (depreciationSubjectId > 0) set(adoqNew, "dprsubid", depreciationSubjectId);
+        set(adoqNew, "DeprOption", deprName == kStraightLineTwo ? "1" : "0");
+
+        if (deprName == kUnitsOfWork) {
+            set(adoqNew, "WorkUnit", card("unit")->AsString());
+            set(adoqNew, "PlanWorkValue", card("workload")->AsFloat());
+            set(adoqNew, "StartSumWorkedValue", card("usedall")->AsFloat());
+            const double worked = SourceNumber(*this,
+                                               QStringLiteral("select sum(currwl) as wl  from astbalance  where  id = ") +
+                                                   cardId + QStringLiteral(" and deprvalue <> 0  "),
+                                               QStringLiteral("wl"));
+            set(adoqNew, "SumWorkedValue", card("usedall")->AsFloat() + worked);
+        } else {
+            set(adoqNew, "PlanUseMonth", card("workload")->Value());
+            set(adoqNew, "StartSumUsedMonth", card("usedall")->Value());
+            const double months = SourceNumber(*this,
+                                               QStringLiteral("select count(*) as reccount  from astbalance  where id = ") +
+                                                   cardId + QStringLiteral(" and deprvalue <> 0  "),
+                                               QStringLiteral("reccount"));
+            set(adoqNew, "SumUsedMonth", card("usedall")->AsFloat() + months);
+        }
+
+        const double rawAmt = RoundValue(amount("BAstDebit") + amount("AstDebit") - amount("AstCredit"), 2);
+        set(adoqNew, "rawamt", rawAmt);
+        const double originalRaw = card("originalrawvalue")->AsFloat();
+        set(adoqNew, "startrawamt", originalRaw > 0 ? originalRaw : rawAmt);
+        set(adoqNew, "SumDeprAmt", RoundValue(amount("BDprCredit") + amount("DprCredit") - amount("DprDebit"), 2));
+        set(adoqNew, "StartSumDeprAmt", card("usedvalue")->Value());
+        set(adoqNew, "RemainAmt", card("remainvalue")->Value());
+        set(adoqNew, "RemainRate", card("remainrate")->Value());
+        set(adoqNew, "MonthDeprAmt", card("deprvalue")->Value());
+        set(adoqNew, "MonthDeprRate", card("deprrate")->Value());
+        adoqNew.Post();
+
+        {
+            const std::unique_ptr<data::TADOQuery> attachments =
+                NewTargetQuery(QStringLiteral("select * from af_attachinit where 1=2"), true);
+            const std::unique_ptr<data::TADOQuery> source = NewSourceQuery(
+                QStringLiteral("select * from AttachAst where id=") +
+                    QString::number(balance.FieldByName(QStringLiteral("ID"))->AsInt64()),
+                true);
+            for (source->First(); !source->Eof(); source->Next()) {
+                auto from = [&source](const char* column) { return source->FieldByName(QString::fromLatin1(column)); };
+                attachments->Append();
+                set(*attachments, "fixedassetid", fixedAssetId);
+                set(*attachments, "itemno", from("itemno")->Value());
+                set(*attachments, "name", from("name")->AsString());
+                set(*attachments, "specific", from("spectype")->AsString());
+                set(*attachments, "unit", from("unit")->AsString());
+                set(*attachments, "quantity", from("attachsum")->AsFloat());
+                set(*attachments, "amount", from("amount")->AsFloat());
+                set(*attachments, "usedate", from("startdate")->Value());
+                set(*attachments, "remark", from("memo")->Value());
+                set(*attachments, "isynchronous", 0);
+                attachments->Post();
+            }
+        }
+
+        {
+            const std::unique_ptr<data::TADOQuery> owner =
+                NewTargetQuery(QStringLiteral("select * from  af_ownerdepinit where 1=2"), true);
+            owner->Append();
+            set(*owner, "fixedassetid", fixedAssetId);
+            set(*owner, "departmentid", card("departmentid")->Value());
+            if (!card("subjectid")->IsNull()) set(*owner, "subjectid", card("subjectid")->Value());
+            set(*owner, "itemno", 1);
+            set(*owner, "pcode", 0);
+            set(*owner, "used", 1);
+            set(*owner, "ownerrate", 100.0);
+            set(*owner, "isynchronous", 0);
+            owner->Post();
+        }
+        adoqOld.Close();
+
+        {
+            const std::unique_ptr<data::TADOQuery> year =
+                NewTargetQuery(QStringLiteral("select * from  af_fixinit where 1=2"), true);
+            year->Append();
+            set(*year, "fixedassetid", fixedAssetId);
+            set(*year, "YBASTDEBIT", rawAmt + amount("YAstDebit") - amount("YAstCredit"));
+            set(*year, "SumDebit", amount("YAstDebit"));
+            set(*year, "SumCredit", amount("YAstCredit"));
+            set(*year, "BASTDEBIT", amount("BAstDebit"));
+            set(*year, "SumDprDebit", 0);
+            set(*year, "SumDprCredbit", 0);
+            set(*year, "DPRCREDIT", amount("BDprCredit"));
+            set(*year, "YDEPRAMT", amount("YDprCredit") - amount("YDprDebit"));
+            set(*year, "YDPRCREDIT", amount("BDprCredit") + amount("DprCredit") - amount("YDprCredit") + amount("YDprDebit"));
+            year->Post();
+        }
+        adoPG.CommitTrans();
+    } catch (...) {
+        opening::RollbackIfOpen(adoPG);
+        throw;
+    }
+    return true;
+}
+
+}  // namespace shell

@@ -1,0 +1,202 @@
+#include "import/opening/opening_bills.h"
+
+#include <QDate>
+#include <memory>
+
+#include "data/errors.h"
+#include "import/opening/opening_common.h"
+#include "shell/services/rounding.h"
+
+namespace shell {
+
+namespace openingbills {
+
+namespace {
+
+const QString kHyphens(53, QLatin1Char('-'));
+
+}  // namespace
+
+QString StartBanner(const QString& label) { return QStringLiteral("导入") + label + QStringLiteral("开始") + kHyphens; }
+
+QString PartnerJoins(const QString& employeeColumn, bool withProject) {
+    QStringList joins = {
+        QStringLiteral("left join shop on m.shopid = shop.shopid "),
+        QStringLiteral("left join #shop sh on shop.name = sh.name "),
+        QStringLiteral("left join store on m.storeid = store.storeid "),
+        QStringLiteral("left join #store s on store.name = s.name "),
+        QStringLiteral("left join client on m.clientid = client.clientid "),
+        QStringLiteral("left join #trader t on client.shortname = t.name "),
+        QStringLiteral("left join department dep on m.departmentid = dep.id "),
+        QStringLiteral("left join #department d on dep.name = d.name "),
+        QStringLiteral("left join operator  on m.opid = operator.opid "),
+        QStringLiteral("left join #operator op on operator.opname = op.opname "),
+        QStringLiteral("left join employ on m.") + employeeColumn + QStringLiteral(" = employ.empid "),
+        QStringLiteral("left join #employ e on employ.name = e.name "),
+    };
+    if (withProject)
+        joins << QStringLiteral("left join j_project proj on m.projectid = proj.projectid ")
+              << QStringLiteral("left join #project p on proj.name = p.name ");
+    QString sql;
+    for (const QString& join : joins) sql += QLatin1Char('\t') + join;
+    return sql;
+}
+
+QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, bool withAprice,
+                     const QString& billMatch, const QString& openCondition) {
+    return QStringLiteral("select d.itemno,ng.goodsid,ng.skuid,nu.unitid,") + openQuantity +
+           QStringLiteral(" as unitnetqty,") + QStringLiteral(" nu.rate as unitrate,d.unitprice,d.price") +
+           (withAprice ? QStringLiteral(",d.aprice ") : QStringLiteral(" ")) + QStringLiteral("  from ") + lineTable +
+           QStringLiteral(" d , goods g ,#goods ng , goodsunit u ,#goodsunit nu ") +
+           QStringLiteral(" where  d.goodsid = g.goodsid and g.name = ng.name and g.specs = ng.specs ") +
+           QStringLiteral(" and d.unitid = u.unitid and ng.goodsid = nu.goodsid ") +
+           QStringLiteral(" and u.unitname = nu.unitname  and  ") + billMatch + QStringLiteral(" and ") +
+           openCondition + QStringLiteral("  ") + QStringLiteral(" order by d.itemno ");
+}
+
+}  // namespace openingbills
+
+QDate TMigrationBase::OpeningBillCutOff() {
+    const int month = data::Variant(GetTargetParam(QStringLiteral("StartMonth"))).AsInteger();
+    const int year = data::Variant(GetTargetParam(QStringLiteral("StartYear"))).AsInteger();
+    return opening::MonthStart(year, month).addDays(-1);
+}
+
+void TMigrationBase::RunOpeningBills(const OpeningBillKind& kind) {
+    int billId = -1;
+    int count = 0;
+    try {
+        for (size_t i = 0; i < kind.passes.size(); ++i) {
+            const OpeningBillPass& pass = kind.passes[i];
+            adoqOld.SetSQL(pass.sourceSql);
+            adoqOld.Open();
+            if (i == 0) {
+                adoqNew.SetSQL(QStringLiteral("select * from ") + kind.headerTable +
+                               QStringLiteral(" where billid < 0 order by billid desc "));
+                adoqNew.Open();
+                // Highest first: the last row holds the lowest opening id present.
+                if (!adoqNew.IsEmpty()) {
+                    adoqNew.Last();
+                    billId = adoqNew.FieldByName(QStringLiteral("billid"))->AsInteger() - 1;
+                }
+            }
+            for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) RunOpeningBill(kind, pass, billId, count);
+            adoqOld.Close();
+        }
+        AddLog(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("张单据!"));
+        AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束") + QString(53, QLatin1Char('-')));
+        AddLog(QString());
+    } catch (...) {
+        adoqOld.Close();
+        adoqNew.Close();
+        throw;
+    }
+    adoqOld.Close();
+    adoqNew.Close();
+}
+
+void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPass& pass, int& billId,
+                                    int& count) {
+    const QString code = adoqOld.FieldByName(QStringLiteral("billcode"))->AsString();
+    const QString billCode = QStringLiteral("初始化~") + code;
+    if (adoqNew.Locate(QStringLiteral("billcode"), data::Variant(billCode))) {
+        AddLog(QStringLiteral("导入") + kind.billLabel + QLatin1Char('(') + billCode +
+               QStringLiteral(")发生错误:单据已存在"));
+        return;
+    }
+    if (kind.refuse && kind.refuse(code)) return;
+
+    auto copy = [this](const QString& targetColumn, const QString& sourceColumn) {
+        adoqNew.FieldByName(targetColumn)->SetValue(adoqOld.FieldByName(sourceColumn)->Value());
+    };
+    adoqNew.Append();
+    adoqNew.FieldByName(QStringLiteral("billid"))->SetAsInteger(billId);
+    adoqNew.FieldByName(QStringLiteral("billcode"))->SetAsString(billCode);
+    adoqNew.FieldByName(QStringLiteral("billkind"))->SetAsInteger(1);
+    copy(QStringLiteral("billdate"), QStringLiteral("billdate"));
+    copy(QStringLiteral("shopid"), QStringLiteral("shopid"));
+    copy(QStringLiteral("opid"), QStringLiteral("opid"));
+    copy(QStringLiteral("traderid"), pass.traderColumn);
+    copy(QStringLiteral("ctraderid"), pass.traderColumn);
+    copy(QStringLiteral("departmentid"), QStringLiteral("departmentid"));
+    copy(QStringLiteral("empid"), QStringLiteral("empid"));
+    if (pass.withProject) copy(QStringLiteral("projectid"), QStringLiteral("projectid"));
+    if (kind.setCurrency) {
+        adoqNew.FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
+        adoqNew.FieldByName(QStringLiteral("exrate"))->SetAsInteger(1);
+    }
+
+    // From here a failure costs this bill only.
+    bool posted = false;
+    try {
+        const QString sourceId = QString::number(adoqOld.FieldByName(pass.idColumn)->AsInt64());
+        std::unique_ptr<data::TADOQuery> sourceLines = NewSourceQuery(pass.lineSql(sourceId), true);
+        std::unique_ptr<data::TADOQuery> lines =
+            NewTargetQuery(QStringLiteral("select * from ") + kind.lineTable + QStringLiteral(" where 1=2 "), true);
+        lines->Close();
+        lines->SetLockType(data::TADOLockType::ltBatchOptimistic);
+        lines->Open();
+
+        const data::Variant storeId = adoqOld.FieldByName(QStringLiteral("storeid"))->Value();
+        double total = 0.0;
+        auto line = [&lines](const QString& column) { return lines->FieldByName(column); };
+        auto source = [&sourceLines](const QString& column) { return sourceLines->FieldByName(column)->Value(); };
+        for (sourceLines->First(); !sourceLines->Eof(); sourceLines->Next()) {
+            lines->Append();
+            line(QStringLiteral("billid"))->SetAsInteger(billId);
+            line(QStringLiteral("itemno"))->SetValue(source(QStringLiteral("itemno")));
+            line(QStringLiteral("storeid"))->SetValue(storeId);
+            line(QStringLiteral("goodsid"))->SetValue(source(QStringLiteral("goodsid")));
+            line(QStringLiteral("skuid"))->SetValue(source(QStringLiteral("skuid")));
+            line(QStringLiteral("unitid"))->SetValue(source(QStringLiteral("unitid")));
+            const data::Variant openQuantity = source(QStringLiteral("unitnetqty"));
+            line(QStringLiteral("unitquantity"))->SetValue(openQuantity);
+            // A unit without a rate cannot give a base quantity: "Invalid variant operation".
+            line(QStringLiteral("quantity"))->SetValue(source(QStringLiteral("unitrate")) * openQuantity);
+            line(QStringLiteral("unitprice"))->SetValue(source(QStringLiteral("unitprice")));
+            line(QStringLiteral("price"))->SetValue(source(QStringLiteral("price")));
+            line(QStringLiteral("amount"))
+                ->SetAsFloat(RoundValue(source(QStringLiteral("unitprice")).AsFloat() * openQuantity.AsFloat(), 2));
+            line(QStringLiteral("lcamount"))->SetValue(line(QStringLiteral("amount"))->Value());
+            line(QStringLiteral("lcunitprice"))->SetValue(line(QStringLiteral("unitprice"))->Value());
+            line(QStringLiteral("lcprice"))->SetValue(line(QStringLiteral("price"))->Value());
+            if (kind.withAprice) line(QStringLiteral("aprice"))->SetAsFloat(source(QStringLiteral("aprice")).AsFloat());
+            lines->Post();
+            total += line(QStringLiteral("amount"))->AsFloat();
+        }
+
+        adoqNew.FieldByName(QStringLiteral("amount"))->SetAsFloat(total);
+        adoqNew.FieldByName(QStringLiteral("lcamount"))->SetAsFloat(total);
+        // Header and lines go together or not at all: a header without its lines would be
+        // an opening bill whose amount no line carries, and a rerun would skip it as existing.
+        adoPG.BeginTrans();
+        adoqNew.Post();
+        posted = true;
+        lines->UpdateBatch();
+        adoPG.CommitTrans();
+        ++count;
+        --billId;
+    } catch (const data::Exception& e) {
+        DiscardOpeningBill(posted);
+        AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code + QStringLiteral(")发生错误:") +
+               e.Message());
+    } catch (...) {
+        DiscardOpeningBill(posted);
+        throw;
+    }
+}
+
+void TMigrationBase::DiscardOpeningBill(bool posted) {
+    const data::TDataSetState state = adoqNew.State();
+    if (state == data::TDataSetState::dsInsert || state == data::TDataSetState::dsEdit) adoqNew.Cancel();
+    if (adoPG.InTransaction()) adoPG.RollbackTrans();
+    // The rolled-back header still sits among adoqNew's rows; reload them so that the
+    // duplicate test sees only what the target holds. A failed commit ends the transaction
+    // too, so the reload goes by the post alone.
+    if (posted) {
+        adoqNew.Close();
+        adoqNew.Open();
+    }
+}
+
+}  // namespace shell

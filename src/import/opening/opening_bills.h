@@ -1,0 +1,59 @@
+#pragma once
+// The opening bill: a source bill that is still open when the target's first period starts,
+// written into a target bill table under a negative billid and the code "初始化~" + the
+// source code. Negative ids belong to opening bills only (bills of the current period take
+// theirs from the key procedure), so the first id is -1 or one below the lowest present, and
+// ids count down, one per bill written. A bill whose code the target already holds is
+// skipped, so a second run writes nothing twice.
+//
+// One bill, in order: duplicate test, the kind's partner checks (logged and skipped), the
+// header appended and filled (not guarded: a failure there ends the run), then, guarded per
+// bill, the open lines read and cached, the header's totals set, and header and lines sent in
+// one target transaction. A bill that fails there leaves nothing behind, is logged with the
+// database's message and takes no id; the next bill goes on.
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "shell/migration_base.h"
+
+namespace shell {
+
+// One source statement of a kind: its bills, with the mapped target ids of their partners.
+struct TMigrationBase::OpeningBillPass {
+    QString sourceSql;
+    QString idColumn;          // the source bill's id among the statement's columns
+    QString traderColumn;      // the mapped trader id
+    bool withProject = false;  // the header carries the mapped project
+    // The open lines of the bill with the given source id (decimal text).
+    std::function<QString(const QString& sourceId)> lineSql;
+};
+
+struct TMigrationBase::OpeningBillKind {
+    QString label;          // banners: "导入" + label + "开始" / "结束"
+    QString headerTable;    // p_value, s_deputesale
+    QString lineTable;      // p_valuedetail, s_deputesaledetail
+    QString billLabel;      // "导入" + billLabel + "(初始化~" + code + ")发生错误:单据已存在"
+    QString failureLabel;   // "导入" + failureLabel + "(" + code + ")发生错误:" + message
+    bool setCurrency = false;  // the header gets moneyid 0 and exrate 1
+    bool withAprice = false;   // the lines carry the source aprice (NULL as 0)
+    // Partner checks of the bill adoqOld stands on: true when refused (the line is logged).
+    std::function<bool(const QString& code)> refuse;
+    std::vector<OpeningBillPass> passes;   // run in order, sharing the current id and the count
+};
+
+namespace openingbills {
+
+// "导入" + label + "开始" + 53 hyphens.
+QString StartBanner(const QString& label);
+// The tab-led left joins that map a source bill's partners to target ids by name.
+// employeeColumn is the bill's column of the handling employee; the project joins come last.
+QString PartnerJoins(const QString& employeeColumn, bool withProject);
+// The open lines of one bill with target goods, sku and unit; lines whose goods or unit the
+// target lacks are not selected. openQuantity is the SQL of a line's open quantity,
+// billMatch the condition on the bill id, openCondition the one that keeps open lines.
+QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, bool withAprice,
+                     const QString& billMatch, const QString& openCondition);
+
+}  // namespace openingbills
+}  // namespace shell

@@ -1,0 +1,36 @@
+#pragma once
+// What the opening routines share: the target's start period and the
+// roll-back of their target transaction on the way out of a failure.
+#include <QDate>
+#include <QString>
+#include <functional>
+
+#include "data/connection.h"
+
+namespace shell {
+class TMigrationBase;
+
+namespace opening {
+
+// A setting's text as a whole number; any other text raises data::EConvertError.
+int SettingInteger(const QString& text);
+// The first day of the month; a year and month that make no date raise data::EConvertError.
+QDate MonthStart(int year, int month);
+
+struct StartPeriod {
+    int year = 0;
+    int month = 0;
+    QDate firstDay;   // the first day of the start month
+};
+// StartYear and StartMonth of the target, in that order.
+StartPeriod ReadStartPeriod(TMigrationBase& base);
+
+// Rolls back the connection's open transaction, if any. A failure of the roll-back itself
+// is dropped: the failure that led here is the one to report.
+void RollbackIfOpen(data::TADOConnection& connection);
+
+// Runs the body and closes the two general queries however it ends.
+void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>& body);
+
+}  // namespace opening
+}  // namespace shell

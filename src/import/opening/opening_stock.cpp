@@ -1,0 +1,132 @@
+// The opening stock: the source's stock flow summed per store and goods (and batch) becomes
+// the target's first stock-flow rows, dated the day before its start period.
+#include <QDate>
+
+#include "data/errors.h"
+#include "data/query.h"
+#include "import/masterdata/frame.h"
+#include "import/opening/opening_stock_passes.h"
+#include "import/opening/opening_common.h"
+#include "shell/migration_base.h"
+
+namespace shell {
+
+namespace {
+
+const char* const kKindLabel = "初始化库存";
+const char* const kFlowKey = "AA_BILLFLOW";
+const char* const kBatchKey = "AA_BILLFLOWBATCH";
+
+// The day before the start period; the month is read (and so reported missing) first.
+QDate OpeningStockDate(TMigrationBase& base) {
+    const int month = data::Variant(base.GetTargetParam(QStringLiteral("StartMonth"))).AsInteger();
+    const int year = data::Variant(base.GetTargetParam(QStringLiteral("StartYear"))).AsInteger();
+    return opening::MonthStart(year, month).addDays(-1);
+}
+
+void Set(data::TDataSet& row, const char* column, const data::Variant& value) {
+    row.FieldByName(QString::fromUtf8(column))->SetValue(value);
+}
+
+data::Variant Get(const data::TDataSet& row, const char* column) {
+    return row.FieldByName(QString::fromUtf8(column))->Value();
+}
+
+// One position of a pass as the stock-flow row of its costing type's opening bill.
+void AppendFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, bool batched, int flowId, int itemNo,
+                   const QDate& date) {
+    const int costType = Get(position, "costtype").AsInteger();
+    flows.Append();
+    Set(flows, "id", flowId);
+    Set(flows, "billdate", date);
+    Set(flows, "billtype", -costType);
+    Set(flows, "billid", -costType);
+    Set(flows, "billkind", 1);
+    Set(flows, "itemno", itemNo);
+    Set(flows, "billcode", QStringLiteral("期初~~") + QString::number(costType));
+    Set(flows, "storeid", Get(position, "storeid"));
+    Set(flows, "goodsid", Get(position, "goodsid"));
+    Set(flows, "skuid", Get(position, "skuid"));
+    if (batched) {
+        Set(flows, "batchcode", Get(position, "batchcode"));
+        Set(flows, "produceddate", Get(position, "produceddate"));
+        Set(flows, "validdate", Get(position, "validdate"));
+    }
+    Set(flows, "quantity", Get(position, "endqty"));
+    Set(flows, "amount", Get(position, "endamt"));
+    // The plain quotient: the quantity is positive (every pass keeps only positive sums).
+    Set(flows, "price", Get(position, "endamt") / Get(flows, "quantity"));
+    Set(flows, "ioflag", 1);
+    Set(flows, "eqty", 0);
+    Set(flows, "eamount", 0);
+    Set(flows, "unitid", Get(position, "unitid"));
+    Set(flows, "unitrate", 1);
+    Set(flows, "unitqty", Get(position, "endqty"));
+    Set(flows, "unitprice", Get(flows, "price"));
+    flows.Post();
+}
+
+}  // namespace
+
+void TMigrationBase::ImportInitialInventory() {
+    const QString label = QString::fromUtf8(kKindLabel);
+    AddLog(QStringLiteral("导入") + label + masterdata::BannerTail());
+
+    const std::unique_ptr<data::TADOQuery> flows = NewTargetQuery(QStringLiteral("select * from aa_billflow "), true);
+    if (flows->RecordCount() > 0) {
+        AddLog(QStringLiteral("已有库存初始业务,不能再导入!"));
+        AddLog(QString());
+        return;
+    }
+    const std::unique_ptr<data::TADOQuery> batches =
+        NewTargetQuery(QStringLiteral("select * from aa_billflowbatch "), true);
+    const QDate openingDate = OpeningStockDate(*this);
+
+    // All or nothing: a stock flow left half written would be refused by every later run,
+    // so the user could neither complete nor repeat the opening stock.
+    adoPG.BeginTrans();
+    try {
+        // One key, counted up; the register is set past the largest id afterwards.
+        int flowId = GetNewKey(QString::fromUtf8(kFlowKey));
+        int itemNo = 1;
+        for (const opening::OpeningStockPass& pass : opening::OpeningStockPasses()) {
+            const bool batched = pass.batchRows != opening::BatchRows::None;
+            const std::unique_ptr<data::TADOQuery> positions = NewSourceQuery(pass.sql, true);
+            for (positions->First(); !positions->Eof(); positions->Next()) {
+                AppendFlowRow(*flows, *positions, batched, flowId, itemNo, openingDate);
+                const bool batchRow = pass.batchRows == opening::BatchRows::Always ||
+                                      (pass.batchRows == opening::BatchRows::WhenCoded &&
+                                       !Get(*flows, "batchcode").AsString().isEmpty());
+                if (batchRow) {
+                    batches->Append();
+                    Set(*batches, "pid", GetNewKey(QString::fromUtf8(kBatchKey)));
+                    Set(*batches, "billflowid", Get(*flows, "id"));
+                    for (const char* column : {"storeid", "goodsid", "skuid", "batchcode", "produceddate", "validdate"})
+                        Set(*batches, column, Get(*positions, column));
+                    Set(*batches, "quantity", Get(*positions, "endqty"));
+                    batches->Post();
+                }
+                ++itemNo;
+                ++flowId;
+            }
+        }
+        adoPG.Execute(QStringLiteral(
+            " update as_tablekeys m set maxkey = (select coalesce(max(id),0) from aa_billflow ) where "
+            "upper(m.tablename) = 'AA_BILLFLOW' "));
+        adoPG.CommitTrans();
+    } catch (...) {
+        try {
+            adoPG.RollbackTrans();
+        } catch (const data::Exception&) {
+            // The first failure is the one to report; the session is lost either way.
+        }
+        throw;
+    }
+
+    AddLog(QStringLiteral("导入了") + QString::number(flows->RecordCount()) + QStringLiteral("条") + label +
+           QStringLiteral("记录!"));
+    AddLog(QStringLiteral("导入") + label + QStringLiteral("结束") + masterdata::BannerTail());
+    AddLog(QString());
+}
+
+}  // namespace shell

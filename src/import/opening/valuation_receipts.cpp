@@ -1,0 +1,49 @@
+// The open valuation receipts dated before the start: what was received on an estimated
+// price and neither returned nor invoiced stays open in the target as an opening bill.
+#include "data/variant.h"
+#include "import/opening/opening_bills.h"
+
+namespace shell {
+
+void TMigrationBase::ImportInitialValuationReceipts() {
+    AddLog(openingbills::StartBanner(QStringLiteral("估价入库初始化")));
+    const QDate cutOff = OpeningBillCutOff();
+
+    OpeningBillKind kind;
+    kind.label = QStringLiteral("估价入库初始化");
+    kind.headerTable = QStringLiteral("p_value");
+    kind.lineTable = QStringLiteral("p_valuedetail");
+    kind.billLabel = QStringLiteral("估价入库单");
+    kind.failureLabel = QStringLiteral("估价入库初始化单");
+    kind.setCurrency = true;
+    kind.refuse = [this](const QString& code) {
+        if (!adoqOld.FieldByName(QStringLiteral("ntraderid"))->IsNull()) return false;
+        AddLog(QStringLiteral("导入估价入库单初始化(初始化~") + code + QStringLiteral(" 时出错: 供应商") +
+               adoqOld.FieldByName(QStringLiteral("vendor_shortname"))->AsString() +
+               QStringLiteral("在目标账套不存在!"));
+        return true;
+    };
+
+    OpeningBillPass pass;
+    pass.sourceSql =
+        QStringLiteral("     select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as ntraderid, ") +
+        QStringLiteral("  d.departmentid,op.opid,e.empid,p.projectid,client.shortname as vendor_shortname ") +
+        QStringLiteral("   from valuedrcvd m ") +
+        QStringLiteral("     inner join  ( select distinct billid from valuedrcvddetail where unitqty > returnqty ) b   "
+                       "on m.billid = b.billid ") +
+        openingbills::PartnerJoins(QStringLiteral("exemanid"), true) + QStringLiteral(" where m.billdate <'") +
+        data::Variant::FormatSqlDate(cutOff) + QStringLiteral("' and  m.billtype = 0 ") +
+        QStringLiteral(" order by m.billid ");
+    pass.idColumn = QStringLiteral("billid");
+    pass.traderColumn = QStringLiteral("ntraderid");
+    pass.withProject = true;
+    pass.lineSql = [](const QString& sourceId) {
+        return openingbills::OpenLinesSql(QStringLiteral("valuedrcvddetail"), QStringLiteral("d.unitqty - d.returnqty"),
+                                          false, QStringLiteral("billid=") + sourceId,
+                                          QStringLiteral("d.unitqty > d.returnqty"));
+    };
+    kind.passes.push_back(pass);
+    RunOpeningBills(kind);
+}
+
+}  // namespace shell

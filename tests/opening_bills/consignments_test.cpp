@@ -1,0 +1,133 @@
+// Opening consignments: the source's opening consignments and its consignment-out bills
+// dated before the start, with their open lines, as opening bills of s_deputesale.
+#include "opening_bills_env.h"
+
+namespace opentest {
+namespace {
+
+const QString kHeaders = QStringLiteral(
+    "select billid, billcode, billkind, billdate, shopid, opid, traderid, ctraderid, departmentid, empid, projectid, "
+    "moneyid, exrate, amount, lcamount from s_deputesale order by billid desc");
+const QString kLines = QStringLiteral(
+    "select billid, itemno, storeid, goodsid, skuid, unitid, unitquantity, quantity, unitprice, price, amount, "
+    "lcamount, lcunitprice, lcprice, aprice from s_deputesaledetail order by billid desc, itemno");
+const QString kIdsAndCodes = QStringLiteral("select billid, billcode from s_deputesale order by billid desc");
+
+QStringList Log(const QStringList& lines, int count) {
+    return QStringList{Banner(QStringLiteral("导入委托代销初始化开始"))} + lines +
+           QStringList{QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("张单据!"),
+                       Banner(QStringLiteral("导入委托代销初始化结束")), QString()};
+}
+
+class ConsignmentsTest : public OpeningBillsTest {
+protected:
+    // An open bill of either pass for client 2 from store 1, with one line of 螺丝 in 个.
+    void OpeningConsignment(int id, const QString& code, const QString& client = QStringLiteral("2"),
+                            const QString& store = QStringLiteral("1")) {
+        Source(QStringLiteral("insert into deputesaleinit (deputesaleinitid, code, billdate, clientid, storeid) "
+                              "values (%1, '%2', '2023-06-01', %3, %4);"
+                              "insert into deputesaleinitdetail (deputesaleinitid, itemno, goodsid, unitid, unitqty, "
+                              "returnqty, settledqty, unitprice, price) values (%1, 1, 1, 1, 2, 0, 0, 1, 1)")
+                   .arg(id)
+                   .arg(code, client, store));
+    }
+    void Consignment(int id, const QString& code) {
+        Source(QStringLiteral("insert into deputesale (deputesaleid, code, billdate, billtype, clientid, storeid) "
+                              "values (%1, '%2', '2023-06-01', 0, 2, 1);"
+                              "insert into deputesaledetail (deputesaleid, itemno, goodsid, unitid, unitqty, "
+                              "returnqty, settledqty, unitprice, price) values (%1, 1, 1, 1, 2, 0, 0, 1, 1)")
+                   .arg(id)
+                   .arg(code));
+    }
+};
+
+TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithTheirOpenLines) {
+    // Start January 2024: cut-off 2023-12-31.
+    Source(QStringLiteral(
+        "insert into deputesaleinit (deputesaleinitid, code, billdate, shopid, storeid, clientid, departmentid, opid, "
+        "  empid) values "
+        "  (1, 'CI1', '2025-05-01', 1, 1, 2, 1, 1, 1),"      // any date
+        "  (2, 'CI2', '2023-01-01', 1, 1, 2, 1, 1, 1);"      // every line closed
+        "insert into deputesaleinitdetail (deputesaleinitid, itemno, goodsid, unitid, unitqty, returnqty, settledqty, "
+        "  unitprice, price, aprice) values "
+        "  (1, 1, 1, 2, 10, 3, 2, 2.5, 0.21, NULL),"
+        "  (1, 2, 1, 1, 4, 2, 2, 1, 1, 1),"
+        "  (2, 1, 1, 1, 4, 1, 3, 1, 1, 1);"
+        "insert into deputesale (deputesaleid, code, billdate, billtype, shopid, storeid, clientid, departmentid, "
+        "  opid, empid, projectid) values "
+        "  (1, 'CS1', '2023-12-30', 0, 1, 1, 2, 1, 1, 1, 1),"
+        "  (2, 'CS2', '2023-12-31', 0, 1, 1, 2, 1, 1, 1, 1),"   // on the cut-off day
+        "  (3, 'CS3', '2023-06-01', 1, 1, 1, 2, 1, 1, 1, 1),"   // not a consignment out
+        "  (4, 'CS4', '2023-11-01', 0, 2, 1, 2, 2, 2, 2, 2);"   // partners the target lacks
+        "insert into deputesaledetail (deputesaleid, itemno, goodsid, unitid, unitqty, returnqty, settledqty, "
+        "  unitprice, price, aprice) values "
+        "  (1, 1, 1, 1, 3, 0, 0, 1.234, 1.234, 1.1),"
+        "  (2, 1, 1, 1, 3, 0, 0, 1, 1, 1),"
+        "  (3, 1, 1, 1, 3, 0, 0, 1, 1, 1),"
+        "  (4, 1, 2, 3, 3, 0, 0, 1, 1, 1)"));   // goods without specification: never matched
+    Map();
+
+    base.ImportInitialConsignments();
+
+    ExpectLog(log.lines, Log({}, 3));
+    // moneyid and exrate keep the table's defaults; only the bills of the second pass carry a project.
+    EXPECT_EQ(TargetRows(kHeaders),
+              Rows({{"-1", "初始化~CI1", "1", "2025-05-01", "1", "40", "21", "21", "30", "50", "NULL", "0", "1",
+                     "12.5", "12.5"},
+                    {"-2", "初始化~CS1", "1", "2023-12-30", "1", "40", "21", "21", "30", "50", "60", "0", "1", "3.7",
+                     "3.7"},
+                    {"-3", "初始化~CS4", "1", "2023-11-01", "NULL", "NULL", "21", "21", "NULL", "NULL", "NULL", "0",
+                     "1", "0", "0"}}));
+    // 10 - 3 - 2 = 5 boxes of 12 = 60 pieces at 2.5 = 12.5, no aprice = 0; 3 × 1.234 -> 3.70.
+    EXPECT_EQ(TargetRows(kLines),
+              Rows({{"-1", "1", "10", "70", "700", "81", "5", "60", "2.5", "0.21", "12.5", "12.5", "2.5", "0.21", "0"},
+                    {"-2", "1", "10", "70", "700", "80", "3", "3", "1.234", "1.234", "3.7", "3.7", "1.234", "1.234",
+                     "1.1"}}));
+}
+
+TEST_F(ConsignmentsTest, ChecksDuplicateThenClientThenStoreAcrossBothPasses) {
+    Target(QStringLiteral("insert into s_deputesale (billid, billcode) values "
+                          "(-7, 'X7'), (-1, '初始化~Z'), (-3, 'X3')"));
+    OpeningConsignment(1, QStringLiteral("Z"), QStringLiteral("3"), QStringLiteral("2"));   // held already
+    OpeningConsignment(2, QStringLiteral("A"), QStringLiteral("3"), QStringLiteral("2"));   // client and store missing
+    OpeningConsignment(3, QStringLiteral("B"), QStringLiteral("NULL"));                     // no client at all
+    OpeningConsignment(4, QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("2"));   // store missing
+    OpeningConsignment(5, QStringLiteral("D"));
+    Consignment(1, QStringLiteral("D"));   // same code as the opening consignment just written
+    Consignment(2, QStringLiteral("E"));
+    Map();
+
+    base.ImportInitialConsignments();
+
+    ExpectLog(log.lines, Log({QStringLiteral("导入委托代销单(初始化~Z)发生错误:单据已存在"),
+                              QStringLiteral("导入委托代销单(初始化~A)发生错误:客户 丙单位在目标账套不存在 "),
+                              QStringLiteral("导入委托代销单(初始化~B)发生错误:客户 在目标账套不存在 "),
+                              QStringLiteral("导入委托代销单(初始化~C)发生错误:仓库 旧仓在目标账套不存在 "),
+                              QStringLiteral("导入委托代销单(初始化~D)发生错误:单据已存在")},
+                             2));
+    EXPECT_EQ(TargetRows(kIdsAndCodes),
+              Rows({{"-1", "初始化~Z"}, {"-3", "X3"}, {"-7", "X7"}, {"-8", "初始化~D"}, {"-9", "初始化~E"}}));
+}
+
+// Consignment-out lines without aprice: the line statement fails for each such bill, which is
+// logged and leaves nothing; the bills of the first pass stay.
+TEST_F(ConsignmentsTest, ABillWhoseLinesCannotBeReadIsLoggedAndLeavesNothing) {
+    OpeningConsignment(1, QStringLiteral("A"));
+    Consignment(1, QStringLiteral("B"));
+    Consignment(2, QStringLiteral("C"));
+    Source(QStringLiteral("ALTER TABLE deputesaledetail DROP COLUMN aprice"));
+    Map();
+
+    base.ImportInitialConsignments();
+
+    ExpectLog(log.lines, Log({QStringLiteral("导入委托代销初始化单(B)发生错误:…"),
+                              QStringLiteral("导入委托代销初始化单(C)发生错误:…")},
+                             1));
+    EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~A"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from s_deputesaledetail")), Rows({{"-1", "1"}}));
+    EXPECT_FALSE(base.adoqOld.Active());
+    EXPECT_FALSE(base.adoqNew.Active());
+}
+
+}  // namespace
+}  // namespace opentest

@@ -1,0 +1,139 @@
+// The statements the opening bills send, byte for byte. The line query of a bill is opened,
+// switched to batch updates and opened again, so the target sees it twice.
+#include "data/provider.h"
+#include "opening_bills_env.h"
+#include "support/recording_session.h"
+#include "support/standin.h"
+
+namespace opentest {
+namespace {
+
+class StatementTextsTest : public OpeningBillsTest {
+protected:
+    void SetUp() override {
+        OpeningBillsTest::SetUp();
+        targetProvider_ = data::FindProvider(QStringLiteral("MSDASQL.1"));
+        data::RegisterProvider(QStringLiteral("SQLOLEDB.1"), [this](const QMap<QString, QString>& params) {
+            return std::make_unique<testsupport::RecordingSession>(testsupport::OpenSourceStandIn(params), &source_);
+        });
+        data::RegisterProvider(QStringLiteral("MSDASQL.1"), [this](const QMap<QString, QString>& params) {
+            return std::make_unique<testsupport::RecordingSession>(targetProvider_(params), &target_);
+        });
+        base.adoSQLServer.Close();
+        base.adoSQLServer.Open();
+        base.adoPG.Close();
+        base.adoPG.Open();
+        Map();
+        sourceQueries.clear();
+        targetQueries.clear();
+    }
+    void TearDown() override {
+        base.adoSQLServer.Close();
+        base.adoPG.Close();
+        data::RegisterProvider(QStringLiteral("MSDASQL.1"), targetProvider_);
+        testsupport::InstallSourceStandIn();
+    }
+
+    testsupport::RecordedStatements source_;
+    testsupport::RecordedStatements target_;
+    QStringList& sourceQueries = source_.queries;
+    QStringList& targetQueries = target_.queries;
+
+private:
+    data::ProviderFactory targetProvider_;
+};
+
+// The partner joins, each after a tab; the employee column differs between the kinds.
+QString Joins(const QString& employeeColumn, bool withProject) {
+    QString joins = QStringLiteral(
+        "\tleft join shop on m.shopid = shop.shopid "
+        "\tleft join #shop sh on shop.name = sh.name "
+        "\tleft join store on m.storeid = store.storeid "
+        "\tleft join #store s on store.name = s.name "
+        "\tleft join client on m.clientid = client.clientid "
+        "\tleft join #trader t on client.shortname = t.name "
+        "\tleft join department dep on m.departmentid = dep.id "
+        "\tleft join #department d on dep.name = d.name "
+        "\tleft join operator  on m.opid = operator.opid "
+        "\tleft join #operator op on operator.opname = op.opname "
+        "\tleft join employ on m.") +
+        employeeColumn + QStringLiteral(" = employ.empid \tleft join #employ e on employ.name = e.name ");
+    if (withProject)
+        joins += QStringLiteral("\tleft join j_project proj on m.projectid = proj.projectid "
+                                "\tleft join #project p on proj.name = p.name ");
+    return joins;
+}
+
+TEST_F(StatementTextsTest, ValuationReceipts) {
+    Source(QStringLiteral("insert into valuedrcvd (billid, code, billdate, billtype, clientid) values "
+                          "(7, 'A', '2023-05-01', 0, 1);"
+                          "insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty) values "
+                          "(7, 1, 1, 1, 1, 0)"));
+    base.ImportInitialValuationReceipts();
+
+    EXPECT_EQ(sourceQueries,
+              (QStringList{
+                  QStringLiteral("     select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as "
+                                 "ntraderid,   d.departmentid,op.opid,e.empid,p.projectid,client.shortname as "
+                                 "vendor_shortname    from valuedrcvd m      inner join  ( select distinct billid "
+                                 "from valuedrcvddetail where unitqty > returnqty ) b   on m.billid = b.billid ") +
+                      Joins(QStringLiteral("exemanid"), true) +
+                      QStringLiteral(" where m.billdate <'2023-12-31' and  m.billtype = 0  order by m.billid "),
+                  QStringLiteral("select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - d.returnqty as unitnetqty, "
+                                 "nu.rate as unitrate,d.unitprice,d.price   from valuedrcvddetail d , goods g ,#goods "
+                                 "ng , goodsunit u ,#goodsunit nu  where  d.goodsid = g.goodsid and g.name = ng.name "
+                                 "and g.specs = ng.specs  and d.unitid = u.unitid and ng.goodsid = nu.goodsid  and "
+                                 "u.unitname = nu.unitname  and  billid=7 and d.unitqty > d.returnqty   order by "
+                                 "d.itemno "),
+              }));
+    EXPECT_EQ(targetQueries.filter(QStringLiteral("select * from")),
+              (QStringList{QStringLiteral("select * from p_value where billid < 0 order by billid desc "),
+                           QStringLiteral("select * from p_valuedetail where 1=2 "),
+                           QStringLiteral("select * from p_valuedetail where 1=2 ")}));
+}
+
+TEST_F(StatementTextsTest, Consignments) {
+    SetStart(2024, 3);
+    Source(QStringLiteral("insert into deputesaleinit (deputesaleinitid, code, clientid, storeid) values (3, 'A', 2, 1);"
+                          "insert into deputesaleinitdetail (deputesaleinitid, itemno, goodsid, unitid, unitqty, "
+                          "returnqty, settledqty) values (3, 1, 1, 1, 1, 0, 0);"
+                          "insert into deputesale (deputesaleid, code, billdate, billtype, clientid, storeid) values "
+                          "(4, 'B', '2024-01-01', 0, 2, 1);"
+                          "insert into deputesaledetail (deputesaleid, itemno, goodsid, unitid, unitqty, returnqty, "
+                          "settledqty) values (4, 1, 1, 1, 1, 0, 0)"));
+    base.ImportInitialConsignments();
+
+    const QString lineTail = QStringLiteral(
+        " d , goods g ,#goods ng , goodsunit u ,#goodsunit nu  where  d.goodsid = g.goodsid and g.name = ng.name and "
+        "g.specs = ng.specs  and d.unitid = u.unitid and ng.goodsid = nu.goodsid  and u.unitname = nu.unitname  and  ");
+    const QString lineHead = QStringLiteral(
+        "select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - d.returnqty - d.settledqty as unitnetqty, nu.rate "
+        "as unitrate,d.unitprice,d.price,d.aprice   from ");
+    const QString lineOpen = QStringLiteral(" and d.unitqty > d.returnqty + d.settledqty   order by d.itemno ");
+    EXPECT_EQ(sourceQueries,
+              (QStringList{
+                  QStringLiteral("     select m.deputesaleinitid as  billid,m.code as billcode,m.billdate,sh.shopid,"
+                                 "s.storeid,t.traderid,   d.departmentid,op.opid,e.empid,client.shortname as "
+                                 "client_shortname,store.name as store_name    from deputesaleinit m      inner join  "
+                                 "( select distinct  deputesaleinitid from deputesaleinitdetail where unitqty > "
+                                 "returnqty + settledqty ) b  on m.deputesaleinitid = b.deputesaleinitid ") +
+                      Joins(QStringLiteral("empid"), false) + QStringLiteral("  order by m.deputesaleinitid "),
+                  lineHead + QStringLiteral("deputesaleinitdetail") + lineTail +
+                      QStringLiteral("d.deputesaleinitid = 3") + lineOpen,
+                  QStringLiteral("  select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,"
+                                 "t.traderid,   d.departmentid,op.opid,e.empid,p.projectid,client.shortname as "
+                                 "client_shortname,store.name as store_name    from deputesale m      inner join  ( "
+                                 "select distinct deputesaleid from deputesaledetail where unitqty > returnqty + "
+                                 "settledqty ) b  on  m.deputesaleid = b.deputesaleid ") +
+                      Joins(QStringLiteral("empid"), true) +
+                      QStringLiteral(" where m.billdate < '2024-02-29'  and  m.billtype = 0 order by m.deputesaleid "),
+                  lineHead + QStringLiteral("deputesaledetail") + lineTail + QStringLiteral("d.deputesaleid = 4") +
+                      lineOpen,
+              }));
+    EXPECT_EQ(targetQueries.filter(QStringLiteral("select * from")),
+              (QStringList{QStringLiteral("select * from s_deputesale where billid < 0 order by billid desc ")} +
+               QStringList(4, QStringLiteral("select * from s_deputesaledetail where 1=2 "))));
+}
+
+}  // namespace
+}  // namespace opentest

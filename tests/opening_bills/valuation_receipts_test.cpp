@@ -1,0 +1,196 @@
+// Opening valuation receipts: open source receipts dated before the start become opening
+// bills of p_value / p_valuedetail.
+#include "data/errors.h"
+#include "opening_bills_env.h"
+
+namespace opentest {
+namespace {
+
+const QString kHeaders = QStringLiteral(
+    "select billid, billcode, billkind, billdate, shopid, opid, traderid, ctraderid, departmentid, empid, projectid, "
+    "moneyid, exrate, amount, lcamount from p_value order by billid desc");
+const QString kLines = QStringLiteral(
+    "select billid, itemno, storeid, goodsid, skuid, unitid, unitquantity, quantity, unitprice, price, amount, "
+    "lcamount, lcunitprice, lcprice from p_valuedetail order by billid desc, itemno");
+const QString kIdsAndCodes = QStringLiteral("select billid, billcode from p_value order by billid desc");
+
+QStringList Summary(int count) {
+    return {QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("张单据!"),
+            Banner(QStringLiteral("导入估价入库初始化结束")), QString()};
+}
+
+class ValuationReceiptsTest : public OpeningBillsTest {
+protected:
+    // An open receipt from vendor 1 with partners that all map, and one line of 螺丝 in 个.
+    void OpenReceipt(int id, const QString& code, const QString& lineQty = QStringLiteral("5"),
+                     int unitId = 1) {
+        Source(QStringLiteral("insert into valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid) "
+                              "values (%1, '%2', '2023-06-01', 0, 1, 1, 1);"
+                              "insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, "
+                              "unitprice, price) values (%1, 1, 1, %4, %3, 0, 2, 2)")
+                   .arg(id)
+                   .arg(code, lineQty)
+                   .arg(unitId));
+    }
+};
+
+TEST_F(ValuationReceiptsTest, CarriesOpenReceiptsBeforeTheCutOffWithTheirOpenLines) {
+    SetStart(2024, 3);   // cut-off 2024-02-29
+    Source(QStringLiteral(
+        "insert into valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid, departmentid, opid, "
+        "  exemanid, projectid) values "
+        "  (1, 'VR001', '2024-02-28 15:30', 0, 1, 1, 1, 1, 1, 1, 1),"
+        "  (2, 'VR002', '2024-02-29', 0, 1, 1, 1, 1, 1, 1, 1),"     // on the cut-off day
+        "  (3, 'VR003', '2024-01-15', 1, 1, 1, 1, 1, 1, 1, 1),"     // not a receipt
+        "  (4, 'VR004', '2024-01-10', 0, 1, 1, 1, 1, 1, 1, 1),"     // fully returned
+        "  (5, 'VR005', '2023-12-01', 0, 2, 2, 1, 2, 2, 2, 2);"     // partners the target lacks
+        "insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) values "
+        "  (1, 1, 1, 2, 10, 4, 2.5, 0.2083),"
+        "  (1, 2, 2, 3, 7, 0, 1, 1),"           // goods without specification: never matched
+        "  (1, 3, 1, 1, 3, 0, 1.234, 1.234),"
+        "  (1, 4, 1, 1, 5, 5, 9, 9),"           // returned
+        "  (2, 1, 1, 1, 1, 0, 1, 1),"
+        "  (3, 1, 1, 1, 1, 0, 1, 1),"
+        "  (4, 1, 1, 1, 2, 2, 1, 1),"
+        "  (5, 1, 3, 4, 2, 0, 1, 1)"));         // goods the target lacks
+    Map();
+
+    base.ImportInitialValuationReceipts();
+
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入估价入库初始化开始"))} + Summary(2));
+    EXPECT_EQ(TargetRows(kHeaders),
+              Rows({{"-1", "初始化~VR001", "1", "2024-02-28", "1", "40", "20", "20", "30", "50", "60", "0", "1", "18.7",
+                     "18.7"},
+                    {"-2", "初始化~VR005", "1", "2023-12-01", "NULL", "NULL", "20", "20", "NULL", "NULL", "NULL", "0",
+                     "1", "0", "0"}}));
+    // 10 - 4 = 6 boxes of 12 = 72 pieces at 2.5 = 15; 3 × 1.234 = 3.702 -> 3.70.
+    EXPECT_EQ(TargetRows(kLines),
+              Rows({{"-1", "1", "10", "70", "700", "81", "6", "72", "2.5", "0.2083", "15", "15", "2.5", "0.2083"},
+                    {"-1", "3", "10", "70", "700", "80", "3", "3", "1.234", "1.234", "3.7", "3.7", "1.234", "1.234"}}));
+}
+
+TEST_F(ValuationReceiptsTest, CountsDownBelowTheLowestOpeningBillAndNeverWritesABillTwice) {
+    Target(QStringLiteral("insert into p_value (billid, billcode) values "
+                          "(-3, 'X3'), (-1, 'X1'), (-5, 'X5'), (-2, 'X2'), (-4, 'X4'), (9, '初始化~B')"));
+    OpenReceipt(1, QStringLiteral("A"));
+    OpenReceipt(2, QStringLiteral("B"));   // a current-period bill with that code is no opening bill
+    OpenReceipt(3, QStringLiteral("A"));
+    Map();
+
+    base.ImportInitialValuationReceipts();
+    ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
+                                     QStringLiteral("导入估价入库单(初始化~A)发生错误:单据已存在")} +
+                             Summary(2));
+    const auto written = Rows({{"9", "初始化~B"}, {"-1", "X1"}, {"-2", "X2"}, {"-3", "X3"}, {"-4", "X4"},
+                               {"-5", "X5"}, {"-6", "初始化~A"}, {"-7", "初始化~B"}});
+    EXPECT_EQ(TargetRows(kIdsAndCodes), written);
+
+    base.ImportInitialValuationReceipts();
+    ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
+                                     QStringLiteral("导入估价入库单(初始化~A)发生错误:单据已存在"),
+                                     QStringLiteral("导入估价入库单(初始化~B)发生错误:单据已存在"),
+                                     QStringLiteral("导入估价入库单(初始化~A)发生错误:单据已存在")} +
+                             Summary(0));
+    EXPECT_EQ(TargetRows(kIdsAndCodes), written);
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from p_valuedetail")), Rows({{"2"}}));
+}
+
+TEST_F(ValuationReceiptsTest, RefusesABillWhoseVendorTheTargetLacksAndGivesItsIdToTheNext) {
+    OpenReceipt(1, QStringLiteral("A"));
+    OpenReceipt(2, QStringLiteral("B"));
+    OpenReceipt(3, QStringLiteral("C"));
+    Source(QStringLiteral("update valuedrcvd set clientid = 3 where billid = 1;"
+                          "update valuedrcvd set clientid = NULL where billid = 2"));
+    Map();
+
+    base.ImportInitialValuationReceipts();
+
+    ExpectLog(log.lines,
+              QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
+                          QStringLiteral("导入估价入库单初始化(初始化~A 时出错: 供应商丙单位在目标账套不存在!"),
+                          QStringLiteral("导入估价入库单初始化(初始化~B 时出错: 供应商在目标账套不存在!")} +
+                  Summary(1));
+    EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~C"}}));
+}
+
+// A bill that fails while it is written leaves nothing behind: header and lines go in one
+// transaction. Its id goes to the next bill, and a later run carries it once the cause is gone.
+TEST_F(ValuationReceiptsTest, ABillThatFailsLeavesNothingAndIsCarriedByALaterRun) {
+    struct Case {
+        const char* name;
+        const char* breakTarget;
+        const char* repairTarget;
+        const char* message;   // ends in "…" for the database's own text
+    };
+    const Case cases[] = {
+        {"line refused", "ALTER TABLE p_valuedetail ADD CONSTRAINT refused CHECK (unitquantity < 100)",
+         "ALTER TABLE p_valuedetail DROP CONSTRAINT refused", "…"},
+        {"header refused", "ALTER TABLE p_value ADD CONSTRAINT refused CHECK (billcode <> '初始化~A')",
+         "ALTER TABLE p_value DROP CONSTRAINT refused", "…"},
+        {"unit without rate", "update l_goodsunit set rate = NULL where unitid = 81",
+         "update l_goodsunit set rate = 12 where unitid = 81", "Invalid variant operation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Target(QStringLiteral("delete from p_value; delete from p_valuedetail"));
+        Source(QStringLiteral("delete from valuedrcvd; delete from valuedrcvddetail"));
+        OpenReceipt(1, QStringLiteral("A"), QStringLiteral("200"), 2);
+        OpenReceipt(2, QStringLiteral("B"));
+        Target(QString::fromUtf8(c.breakTarget));
+        Map();
+        TakeLog();
+
+        base.ImportInitialValuationReceipts();
+        ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
+                                         QStringLiteral("导入估价入库初始化单(A)发生错误:") +
+                                             QString::fromUtf8(c.message)} +
+                                 Summary(1));
+        EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~B"}}));
+        EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from p_valuedetail")), Rows({{"-1", "1"}}));
+
+        Target(QString::fromUtf8(c.repairTarget));
+        Map();
+        base.ImportInitialValuationReceipts();
+        ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
+                                         QStringLiteral("导入估价入库单(初始化~B)发生错误:单据已存在")} +
+                                 Summary(1));
+        EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~B"}, {"-2", "初始化~A"}}));
+        EXPECT_EQ(TargetRows(QStringLiteral("select billid, unitquantity, quantity from p_valuedetail "
+                                            "order by billid desc")),
+                  Rows({{"-1", "5", "5"}, {"-2", "200", "2400"}}));
+    }
+}
+
+// The header of a failed bill was posted before the transaction rolled back: a later bill of
+// the same code must not be taken for it.
+TEST_F(ValuationReceiptsTest, ARolledBackBillDoesNotCountAsExisting) {
+    OpenReceipt(1, QStringLiteral("A"), QStringLiteral("200"));
+    OpenReceipt(2, QStringLiteral("A"));
+    RefuseInTarget(QStringLiteral("p_valuedetail"), QStringLiteral("unitquantity < 100"));
+    Map();
+
+    base.ImportInitialValuationReceipts();
+
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
+                                     QStringLiteral("导入估价入库初始化单(A)发生错误:…")} +
+                             Summary(1));
+    EXPECT_EQ(TargetRows(QStringLiteral("select h.billid, h.billcode, d.unitquantity from p_value h "
+                                        "join p_valuedetail d on d.billid = h.billid")),
+              Rows({{"-1", "初始化~A", "5"}}));
+}
+
+TEST_F(ValuationReceiptsTest, AStartPeriodThatIsNoMonthEndsTheRunAfterTheBanner) {
+    const char* months[] = {"x", "13"};
+    for (const char* month : months) {
+        SCOPED_TRACE(month);
+        Target(QStringLiteral("update am_sysparam set datavalue = '%1' where name = 'StartMonth'")
+                   .arg(QString::fromUtf8(month)));
+        EXPECT_THROW(base.ImportInitialValuationReceipts(), data::EConvertError);
+        ExpectLog(TakeLog(), {Banner(QStringLiteral("导入估价入库初始化开始"))});
+        EXPECT_FALSE(base.adoqOld.Active());
+        EXPECT_FALSE(base.adoqNew.Active());
+    }
+}
+
+}  // namespace
+}  // namespace opentest

@@ -1,0 +1,219 @@
+// The fixed-asset opening: the cards held at the start, with their balance row of the start
+// month, as opening cards with attachments, owner department and year figures.
+#include "data/errors.h"
+#include "opening_env.h"
+
+namespace openingtest {
+namespace {
+
+using mdtest::Banner;
+using mdtest::ExpectLog;
+using mdtest::Rows;
+
+const QString kCards = QStringLiteral(
+    "select fixedassetid, initflag, assetcode, cardcode, name, specific, location, to_char(useddate, 'YYYY-MM-DD'),"
+    " quantity, price, fatypeid, statusid, deprmethodid, newtypeid, shopid, astsubid, dprsubid, deproption"
+    " from af_fixedassetinitdata order by fixedassetid");
+const QString kMethods = QStringLiteral(
+    "select fixedassetid, workunit, planworkvalue, startsumworkedvalue, sumworkedvalue, planusemonth,"
+    " startsumusedmonth, sumusedmonth from af_fixedassetinitdata order by fixedassetid");
+const QString kAmounts = QStringLiteral(
+    "select fixedassetid, rawamt, startrawamt, sumdepramt, startsumdepramt, remainamt, remainrate, monthdepramt,"
+    " monthdeprrate from af_fixedassetinitdata order by fixedassetid");
+const QString kAttachments = QStringLiteral(
+    "select fixedassetid, itemno, name, specific, unit, quantity, amount, to_char(usedate, 'YYYY-MM-DD'), remark,"
+    " isynchronous from af_attachinit order by fixedassetid, itemno");
+const QString kOwners = QStringLiteral(
+    "select fixedassetid, itemno, departmentid, subjectid, pcode, used, ownerrate, isynchronous from af_ownerdepinit"
+    " order by fixedassetid");
+const QString kYearFigures = QStringLiteral(
+    "select fixedassetid, ybastdebit, sumdebit, sumcredit, bastdebit, sumdprdebit, sumdprcredbit, dprcredit,"
+    " ydepramt, ydprcredit from af_fixinit order by fixedassetid");
+
+class FixedAssetOpeningTest : public OpeningTest {
+protected:
+    void SetUp() override {
+        OpeningTest::SetUp();
+        SetTargetStart(2024, 3);
+        Target(QStringLiteral(
+            "insert into d_shop (shopid, name) values (1, '总部');"
+            "insert into al_fatype (fatypeid, name) values (1, '电子设备');"
+            "insert into al_fastatus (statusid, name) values (1, '使用中');"
+            "insert into al_fanewtype (newtypeid, name) values (1, '购入');"
+            "insert into l_department (departmentid, name) values (1, '行政部');"
+            "insert into al_fadeprmethod (deprmethodid, name) values (1, '平均年限法'), (2, '工作量法');"
+            "insert into al_subject (subjectid, subcode, allsubname, specialcode, isdetail) values"
+            " (21, '1601', '固定资产', NULL, 1), (22, '6602', '管理费用-折旧', NULL, 1),"
+            " (29, '1602', '累计折旧', '165', 0), (30, '160201', '累计折旧-设备', '165', 1),"
+            " (31, '160202', '累计折旧-房屋', '165', 1);"
+            "insert into af_fixedassetinitdata (fixedassetid, assetcode) values (50, 'OLD1');"));
+        Source(QStringLiteral(
+            "insert into shop (shopid, name) values (1, '总部'), (2, '分店');"
+            "insert into assettype (id, name) values (1, '电子设备');"
+            "insert into usedtype (id, name) values (1, '使用中');"
+            "insert into incrdecr (id, name, incrordecr) values (1, '购入', 'T');"
+            "insert into department (id, name) values (1, '行政部');"
+            "insert into depreciate (id, name) values (1, '平均年限法（一）'), (2, '平均年限法（二）'), (3, '工作量法'),"
+            " (4, '双倍余额递减法');"
+            "insert into subject (subid, subcode, fullname) values (1, '1601', '固定资产'), (2, '6602', '管理费用-折旧'),"
+            " (3, '9999', '无此科目');"));
+    }
+
+    void SeedCards() {
+        Source(QStringLiteral(
+            "insert into assetcard (id, code, name, spectype, location, startdate, qty, price, unit, workload, usedall,"
+            " originalrawvalue, usedvalue, remainvalue, remainrate, deprvalue, deprrate, rawvalue, assettypeid,"
+            " usedtypeid, incrdecrid, deptid, depreciateid, subid, assetsubid, shopid) values"
+            " (1, 'A001', '电脑', 'X1', '一楼', '2020-01-15', 1, 12000, '台', 60, 10, 12000, 2000, 500, 5, 150, 1.25,"
+            "  12000, 1, 1, 1, 1, 2, 2, 1, 1),"
+            // Units of work; branch, subject, department and status without a namesake.
+            " (2, 'A002', '汽车', NULL, NULL, NULL, NULL, NULL, '公里', 1000, 100, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  5000, 1, NULL, NULL, NULL, 3, 3, NULL, 2),"
+            " (3, 'A003', '桌子', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL, NULL,"
+            "  800, 1, NULL, NULL, NULL, 1, NULL, NULL, 1),"
+            // Codes the target already holds, before and during the run.
+            " (4, 'OLD1', '旧', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  1, 1, NULL, NULL, NULL, 1, NULL, NULL, 1),"
+            " (5, 'A001', '重复', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  1, 1, NULL, NULL, NULL, 1, NULL, NULL, 1),"
+            // Not taken: no depreciation method, no balance row of the start month, a branch
+            // missing in the source, cleared on the cut-off day.
+            " (6, 'A006', '无折旧', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  1, 1, NULL, NULL, NULL, 0, NULL, NULL, 1),"
+            " (7, 'A007', '无余额', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  1, 1, NULL, NULL, NULL, 1, NULL, NULL, 1),"
+            " (8, 'A008', '无分支', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  1, 1, NULL, NULL, NULL, 1, NULL, NULL, 9),"
+            " (9, 'A009', '已清理', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  1, 1, NULL, NULL, NULL, 1, NULL, NULL, 1),"
+            // Cleared only on the first day of the start month; a method the target lacks.
+            " (10, 'A010', '月初清理', NULL, NULL, NULL, NULL, NULL, NULL, 24, 3, -5, NULL, NULL, NULL, NULL, NULL,"
+            "  300, 1, NULL, NULL, NULL, 4, NULL, NULL, 1),"
+            // An asset type the source lacks.
+            " (11, 'A011', '无类别', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  1, 99, NULL, NULL, NULL, 1, NULL, NULL, 1);"
+            "insert into astclear (id, cleardate) values (9, '2024-02-29'), (10, '2024-03-01');"
+            "insert into astbalance (id, yearmon, bastdebit, astdebit, astcredit, yastdebit, yastcredit, bdprcredit,"
+            " dprdebit, dprcredit, ydprdebit, ydprcredit, deprvalue, currwl) values"
+            " (1, '202403', 10000, 0.125, 0, 500, 100, 2000, 0, 150.333, 10, 300.5, 0, NULL),"
+            " (1, '202402', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 150, NULL),"
+            " (1, '202401', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 150, NULL),"
+            " (2, '202403', 5000, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 10, 20),"
+            " (2, '202402', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 10, 30),"
+            " (2, '202401', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 99),"
+            " (3, '202403', 800, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
+            " (4, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
+            " (5, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
+            " (6, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
+            " (7, '202402', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
+            " (8, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
+            " (9, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
+            " (10, '202403', 300, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 5, NULL),"
+            " (11, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL);"
+            "insert into attachast (id, itemno, name, spectype, unit, attachsum, amount, startdate, memo) values"
+            " (1, 1, '键盘', 'K', '个', 2, 50, '2020-01-15', '备注'), (1, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"));
+        BuildMappingTables();
+    }
+};
+
+TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
+    SeedCards();
+    base.ImportInitialFixedAssets();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产初始化开始")),
+                          QStringLiteral("导入固定资产(OLD1)发生错误:固定资产已存在!"),
+                          QStringLiteral("导入固定资产(A001)发生错误:固定资产已存在!"),
+                          QStringLiteral("导入固定资产(A011)发生错误:固定资产类别不存在!"),
+                          QStringLiteral("成功导入4条固定资产!"), Banner(QStringLiteral("导入固定资产初始化结束")),
+                          QString()});
+
+    EXPECT_EQ(TargetRows(kCards),
+              Rows({
+                  {"50", "NULL", "OLD1", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
+                   "NULL", "NULL", "NULL", "NULL", "NULL"},
+                  {"51", "1", "A001", "A001", "电脑", "X1", "一楼", "2020-01-15", "1", "12000", "1", "1", "1", "1", "1",
+                   "21", "30", "1"},
+                  {"52", "1", "A002", "A002", "汽车", "NULL", "NULL", "NULL", "NULL", "NULL", "1", "NULL", "2", "NULL",
+                   "NULL", "NULL", "30", "0"},
+                  {"53", "1", "A003", "A003", "桌子", "NULL", "NULL", "NULL", "NULL", "NULL", "1", "NULL", "1", "NULL",
+                   "1", "NULL", "30", "0"},
+                  {"54", "1", "A010", "A010", "月初清理", "NULL", "NULL", "NULL", "NULL", "NULL", "1", "NULL", "NULL",
+                   "NULL", "1", "NULL", "30", "0"},
+              }));
+    EXPECT_EQ(TargetRows(kMethods), Rows({
+                                        {"50", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
+                                        {"51", "NULL", "NULL", "NULL", "NULL", "60", "10", "12"},
+                                        {"52", "公里", "1000", "100", "150", "NULL", "NULL", "NULL"},
+                                        {"53", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"},
+                                        {"54", "NULL", "NULL", "NULL", "NULL", "24", "3", "4"},
+                                    }));
+    EXPECT_EQ(TargetRows(kAmounts), Rows({
+                                        {"50", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
+                                        {"51", "10000.13", "12000", "2150.33", "2000", "500", "5", "150", "1.25"},
+                                        {"52", "5000", "5000", "0", "NULL", "NULL", "NULL", "NULL", "NULL"},
+                                        {"53", "800", "800", "0", "NULL", "NULL", "NULL", "NULL", "NULL"},
+                                        {"54", "300", "300", "0", "NULL", "NULL", "NULL", "NULL", "NULL"},
+                                    }));
+    EXPECT_EQ(TargetRows(kAttachments), Rows({
+                                            {"51", "1", "键盘", "K", "个", "2", "50", "2020-01-15", "备注", "0"},
+                                            {"51", "2", "", "", "", "0", "0", "NULL", "NULL", "0"},
+                                        }));
+    EXPECT_EQ(TargetRows(kOwners), Rows({
+                                       {"51", "1", "1", "22", "0", "1", "100", "0"},
+                                       {"52", "1", "NULL", "NULL", "0", "1", "100", "0"},
+                                       {"53", "1", "NULL", "NULL", "0", "1", "100", "0"},
+                                       {"54", "1", "NULL", "NULL", "0", "1", "100", "0"},
+                                   }));
+    // The year figures build on the rounded rawamt and round nothing themselves.
+    EXPECT_EQ(TargetRows(kYearFigures), Rows({
+                                            {"51", "10400.13", "500", "100", "10000", "0", "0", "2000", "290.5", "1859.833"},
+                                            {"52", "5000", "0", "0", "5000", "0", "0", "0", "0", "0"},
+                                            {"53", "800", "0", "0", "800", "0", "0", "0", "0", "0"},
+                                            {"54", "300", "0", "0", "300", "0", "0", "0", "0", "0"},
+                                        }));
+    EXPECT_FALSE(base.adoqOld.Active());
+    EXPECT_FALSE(base.adoqNew.Active());
+
+    // Run again: every card is there already.
+    base.ImportInitialFixedAssets();
+    const QStringList again = TakeLog();
+    EXPECT_EQ(again.value(again.size() - 3), QStringLiteral("成功导入0条固定资产!"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from af_ownerdepinit")), Rows({{"4"}}));
+}
+
+TEST_F(FixedAssetOpeningTest, NothingToTakeAndRefusal) {
+    BuildMappingTables();
+    base.ImportInitialFixedAssets();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产初始化开始")), QStringLiteral("成功导入0条固定资产!"),
+                          Banner(QStringLiteral("导入固定资产初始化结束")), QString()});
+
+    SeedCards();
+    Target(QStringLiteral("update am_sysparam set datavalue = '15' where name = 'CompanyKind'"));
+    base.targetFacts.corpName = QStringLiteral("小企业会计准则");
+    base.sourceFacts.corpName = QStringLiteral("企业会计制度");
+    base.ImportInitialFixedAssets();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产初始化开始")),
+                          QStringLiteral("目标账套会计制度(小企业会计准则)不支持导入源账套的会计制度(企业会计制度)"),
+                          Banner(QStringLiteral("导入固定资产初始化结束")), QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from af_fixedassetinitdata")), Rows({{"1"}}));
+}
+
+// A card whose rows the target refuses halfway ends the run without leaving a part of it
+// behind; the cards before it stay whole.
+TEST_F(FixedAssetOpeningTest, RefusedRowLeavesNoHalfCard) {
+    SeedCards();
+    // Without a depreciation subject the field stays unset.
+    Target(QStringLiteral("update al_subject set isdetail = 0 where specialcode = '165'"));
+    RefuseInTarget(QStringLiteral("af_fixinit"), QStringLiteral("fixedassetid <> 52"));
+    EXPECT_THROW(base.ImportInitialFixedAssets(), data::EDatabaseError);
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产初始化开始"))});
+    EXPECT_EQ(TargetRows(QStringLiteral("select fixedassetid, dprsubid from af_fixedassetinitdata order by 1")),
+              Rows({{"50", "NULL"}, {"51", "NULL"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select fixedassetid from af_ownerdepinit")), Rows({{"51"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select fixedassetid from af_fixinit")), Rows({{"51"}}));
+    EXPECT_FALSE(base.adoPG.InTransaction());
+    EXPECT_FALSE(base.adoqOld.Active());
+    EXPECT_FALSE(base.adoqNew.Active());
+}
+
+}  // namespace
+}  // namespace openingtest

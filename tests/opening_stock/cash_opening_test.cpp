@@ -1,0 +1,108 @@
+// The cashier's opening: source account balances into the target accounts' rows of the month
+// before the start period, new or rewritten.
+#include "opening_env.h"
+
+namespace openingtest {
+namespace {
+
+const QString kStartBanner = Banner(QStringLiteral("导入出纳初始化"));
+const QString kEndBanner = Banner(QStringLiteral("导入出纳初始化结束"));
+const QString kMonthRows = QStringLiteral(
+    "select accountid, shopid, moneyid, nyear, nmonth, bmbala, bysumdebit, bysumcredit, isinit, standardbala,"
+    " foreignbala, remark from aa_mscash order by nyear, nmonth, accountid");
+
+class CashOpeningTest : public OpeningTest {
+protected:
+    void SetUp() override {
+        OpeningTest::SetUp();
+        Target(QStringLiteral("insert into ac_account (accountid, name, shopid) values "
+                              " (1, '现金', 3), (2, '工行', 4), (3, '建行', NULL), (4, '农行', 5)"));
+    }
+    void Run() { OpeningTest::Run(&shell::TMigrationBase::ImportCashierBalances); }
+};
+
+TEST_F(CashOpeningTest, WritesTheMonthBeforeTheStart) {
+    struct Case {
+        int startYear;
+        int startMonth;
+        QString year;
+        QString month;
+    };
+    const Case cases[] = {{2024, 3, "2024", "2"}, {2024, 1, "2023", "12"}};
+    Source(QStringLiteral("insert into bank (bankid, name, balance) values (1, '现金', 12.5)"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startMonth);
+        SetStart(c.startYear, c.startMonth);
+        Run();
+        EXPECT_EQ(TargetRows(QStringLiteral("select nyear, nmonth, bmbala from aa_mscash where nyear = %1 and nmonth = %2")
+                                 .arg(c.year, c.month)),
+                  Rows({{c.year, c.month, "12.5"}}));
+    }
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_mscash")), Rows({{"2"}}));
+}
+
+// New rows, an existing row rewritten, a zero balance ignored, an unknown account logged.
+TEST_F(CashOpeningTest, AddsOrRewritesEachAccountsRow) {
+    SetStart(2024, 3);
+    Target(QStringLiteral(
+        "insert into aa_mscash (accountid, moneyid, nyear, nmonth, shopid, bmbala, bysumdebit, bysumcredit, isinit,"
+        " standardbala, foreignbala, remark) values "
+        " (2, 0, 2024, 2, 9, 1, 2, 3, 0, 1, 1, '保留'), (2, 0, 2024, 1, 9, 7, 7, 7, 0, 7, 7, '别月')"));
+    Source(QStringLiteral("insert into bank (bankid, name, balance) values "
+                          " (1, '现金', 100.5), (2, '工行', 2000), (3, '建行', -20.25), (4, '农行', 0), (5, '招行', 30)"));
+    Run();
+
+    ExpectLog(TakeLog(),
+              {kStartBanner, QStringLiteral("出纳账户(招行)不存在 "), QStringLiteral("导入了3条出纳初始化记录!"), kEndBanner,
+               QString()},
+              true);
+    const QList<QStringList> rows =
+        Rows({{"2", "9", "0", "2024", "1", "7", "7", "7", "0", "7", "7", "别月"},
+              {"1", "3", "0", "2024", "2", "100.5", "0", "0", "1", "100.5", "100.5", "NULL"},
+              {"2", "9", "0", "2024", "2", "2000", "0", "0", "1", "2000", "2000", "保留"},
+              {"3", "NULL", "0", "2024", "2", "-20.25", "0", "0", "1", "-20.25", "-20.25", "NULL"}});
+    EXPECT_EQ(TargetRows(kMonthRows), rows);
+
+    // Again: the same figures into the same rows.
+    Run();
+    EXPECT_EQ(TakeLog().value(2), QStringLiteral("导入了3条出纳初始化记录!"));
+    EXPECT_EQ(TargetRows(kMonthRows), rows);
+}
+
+// Two source accounts of one name share the target account's row; both count.
+TEST_F(CashOpeningTest, AccountsOfOneNameShareTheRow) {
+    Source(QStringLiteral("insert into bank (bankid, name, balance) values (1, '工行', 10), (2, '工行', 20)"));
+    Run();
+    EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入了2条出纳初始化记录!"));
+    const QList<QStringList> rows =
+        TargetRows(QStringLiteral("select accountid, bmbala, standardbala, foreignbala from aa_mscash"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0] == QStringList({"2", "10", "10", "10"}) || rows[0] == QStringList({"2", "20", "20", "20"}))
+        << rows[0].join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(CashOpeningTest, ABadStartPeriodEndsTheRoutine) {
+    struct Case {
+        const char* setup;
+        QString error;
+    };
+    const Case cases[] = {
+        {"delete from am_sysparam where name in ('StartMonth', 'StartYear')", QStringLiteral("账套选项StartYear不存在!")},
+        {"update am_sysparam set datavalue = 'x' where name = 'StartMonth'", QStringLiteral("'x' is not a valid integer value")},
+    };
+    Source(QStringLiteral("insert into bank (bankid, name, balance) values (1, '现金', 12.5)"));
+    base.BuildMappingTables();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        Target(QStringLiteral("insert into am_sysparam (name, datavalue) values ('StartYear', '2024'),"
+                              " ('StartMonth', '1') on conflict do nothing"));
+        SetStart(2024, 1);
+        Target(QString::fromUtf8(c.setup));
+        EXPECT_EQ(ErrorOf([&] { base.ImportCashierBalances(); }), c.error);
+        ExpectLog(TakeLog(), {kStartBanner});
+        EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_mscash")), Rows({{"0"}}));
+    }
+}
+
+}  // namespace
+}  // namespace openingtest

@@ -1,0 +1,245 @@
+// The opening stock: positions summed from the source's stock flow, written as the target's
+// first stock-flow rows under one counted-up key, with batch rows where batches are kept.
+#include "opening_env.h"
+
+namespace openingtest {
+namespace {
+
+const QString kStartBanner = Banner(QStringLiteral("导入初始化库存"));
+const QString kEndBanner = Banner(QStringLiteral("导入初始化库存结束"));
+
+const QString kFlowPositions = QStringLiteral(
+    "select goodsid, storeid, batchcode, quantity, amount from aa_billflow order by goodsid, storeid, batchcode");
+const QString kBatchPositions = QStringLiteral(
+    "select b.goodsid, b.storeid, b.batchcode, b.quantity from aa_billflowbatch b "
+    "order by b.goodsid, b.storeid, b.batchcode");
+
+class OpeningStockTest : public OpeningTest {
+protected:
+    void SetUp() override {
+        OpeningTest::SetUp();
+        // Target goods by costing type and batch keeping; 5 has no base unit of unit type 0,
+        // 6 no specification, 9 an unknown batch flag, 10 an unknown costing type.
+        Target(QStringLiteral(
+            "insert into l_store (storeid, name) values (10, '主仓'), (11, '分仓');"
+            "insert into l_goods (goodsid, name, specs, costtype, isbatch) values "
+            " (1, '螺丝', 'M6', 1, 0), (2, '垫片', 'A', 3, 1), (3, '轴承', 'B', 2, 0), (4, '油漆', 'C', 4, 0),"
+            " (5, '无单位', 'D', 1, 0), (6, '螺母', NULL, 1, 0), (8, '垫圈', 'E', 3, 0), (9, '弹簧', 'F', 1, 2),"
+            " (10, '胶带', 'G', 5, 0);"
+            "insert into l_goodssku (skuid, goodsid) values (502, 1), (501, 1), (503, 3);"
+            "insert into l_goodsunit (unitid, goodsid, unitname, isbase, unittype, rate) values "
+            " (701, 1, '个', 1, 0, 1), (711, 1, '盒', 0, 0, 10), (702, 2, '片', 1, 0, 1), (703, 3, '套', 1, 0, 1),"
+            " (704, 4, '桶', 1, 0, 1), (705, 5, '件', 1, 1, 1), (706, 6, '个', 1, 0, 1), (708, 8, '个', 1, 0, 1),"
+            " (709, 9, '个', 1, 0, 1), (710, 10, '卷', 1, 0, 1);"));
+        Source(QStringLiteral(
+            "insert into store (storeid, name) values (1, '主仓'), (2, '分仓'), (3, '旧仓');"
+            "insert into goods (goodsid, name, specs) values (1, '螺丝', 'M6'), (2, '垫片', 'A'), (3, '轴承', 'B'),"
+            " (4, '油漆', 'C'), (5, '无单位', 'D'), (6, '螺母', NULL), (7, '新品', 'X'), (8, '垫圈', 'E'),"
+            " (9, '弹簧', 'F'), (10, '胶带', 'G');"));
+    }
+
+    // Source flow rows; columns: id, billtype, storeid, goodsid, inqty, outqty, inamt, outamt,
+    // refqty, refamt, batchcode, batchrefid.
+    void Flows(const QString& values) {
+        Source(QStringLiteral("insert into detailbillflow (id, billtype, storeid, goodsid, inqty, outqty, inamt, outamt,"
+                              " refqty, refamt, batchcode, batchrefid) values ") +
+               values);
+    }
+
+    void Run() { OpeningTest::Run(&shell::TMigrationBase::ImportInitialInventory); }
+};
+
+// Three positions without batches and two with: ids and item numbers count up from the one
+// key, batch rows point at their flow rows, and the register ends at the largest id.
+TEST_F(OpeningStockTest, WritesPositionsUnderOneCountedKey) {
+    SetStart(2024, 3);
+    Target(QStringLiteral("insert into as_tablekeys (tablename, maxkey) values ('AA_BILLFLOW', 99), "
+                          "('AA_BILLFLOWBATCH', 40)"));
+    Flows(QStringLiteral(
+        "(1, 1, 1, 1, 10, 0, 100, 0, 0, 0, 'X1', NULL), (2, 2, 1, 1, 0, 4, 0, 40, 0, 0, 'X2', NULL),"
+        "(3, 1, 2, 1, 3, 0, 10, 0, 0, 0, NULL, NULL),"
+        "(4, 1, 1, 8, 2, 0, 7, 0, 0, 0, NULL, NULL),"
+        "(5, 1, 1, 2, 5, 0, 50, 0, 0, 0, 'B1', NULL), (6, 1, 1, 2, 1, 0, 10, 0, 0, 0, 'B1', NULL),"
+        "(7, 1, 1, 2, 2, 0, 8, 0, 0, 0, NULL, NULL)"));
+    Source(QStringLiteral(
+        "update detailbillflow set produceddate = '2023-01-01', validdate = '2025-01-01' where id = 5;"
+        "update detailbillflow set produceddate = '2023-02-01', validdate = '2025-06-01' where id = 6;"));
+    Run();
+
+    ExpectLog(TakeLog(), {kStartBanner, QStringLiteral("导入了5条初始化库存记录!"), kEndBanner, QString()});
+    // The positions of the first pass come first, whatever their order within the pass.
+    EXPECT_EQ(TargetRows(QStringLiteral("select id from aa_billflow where batchcode is null and goodsid <> 2 "
+                                        "or goodsid = 1 order by id")),
+              Rows({{"100"}, {"101"}, {"102"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select id from aa_billflow where goodsid = 2 order by id")),
+              Rows({{"103"}, {"104"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_billflow where itemno <> id - 99")), Rows({{"0"}}));
+
+    EXPECT_EQ(
+        TargetRows(QStringLiteral(
+            "select to_char(billdate, 'YYYY-MM-DD'), billtype, billid, billkind, billcode, storeid, goodsid, skuid,"
+            " batchcode, to_char(produceddate, 'YYYY-MM-DD'), to_char(validdate, 'YYYY-MM-DD'), quantity, amount,"
+            " price, ioflag, eqty, eamount, unitid, unitrate, unitqty, unitprice, checked"
+            " from aa_billflow order by goodsid, storeid, batchcode")),
+        Rows({{"2024-02-29", "-1", "-1", "1", "期初~~1", "10", "1", "501", "NULL", "NULL", "NULL", "6", "60", "10",
+               "1", "0", "0", "701", "1", "6", "10", "1"},
+              {"2024-02-29", "-1", "-1", "1", "期初~~1", "11", "1", "501", "NULL", "NULL", "NULL", "3", "10",
+               "3.333333", "1", "0", "0", "701", "1", "3", "3.333333", "1"},
+              {"2024-02-29", "-3", "-3", "1", "期初~~3", "10", "2", "NULL", "B1", "2023-01-01", "2025-06-01", "6",
+               "60", "10", "1", "0", "0", "702", "1", "6", "10", "1"},
+              {"2024-02-29", "-3", "-3", "1", "期初~~3", "10", "2", "NULL", "NULL", "NULL", "NULL", "2", "8", "4",
+               "1", "0", "0", "702", "1", "2", "4", "1"},
+              {"2024-02-29", "-3", "-3", "1", "期初~~3", "10", "8", "NULL", "NULL", "NULL", "NULL", "2", "7", "3.5",
+               "1", "0", "0", "708", "1", "2", "3.5", "1"}}));
+
+    // Each batch row carries its flow row's position and no amount; a NULL batch code too.
+    EXPECT_EQ(TargetRows(QStringLiteral(
+                  "select f.id = b.billflowid, b.storeid, b.goodsid, b.skuid, b.batchcode,"
+                  " to_char(b.produceddate, 'YYYY-MM-DD'), to_char(b.validdate, 'YYYY-MM-DD'), b.quantity, b.amount"
+                  " from aa_billflowbatch b join aa_billflow f on f.goodsid = b.goodsid"
+                  " and f.batchcode is not distinct from b.batchcode order by b.batchcode")),
+              Rows({{"True", "10", "2", "NULL", "B1", "2023-01-01", "2025-06-01", "6", "0"},
+                    {"True", "10", "2", "NULL", "NULL", "NULL", "NULL", "2", "0"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select pid from aa_billflowbatch order by pid")), Rows({{"41"}, {"42"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys order by tablename")),
+              Rows({{"AA_BILLFLOW", "104"}, {"AA_BILLFLOWBATCH", "42"}}));
+}
+
+TEST_F(OpeningStockTest, RefusesWhenTheStockFlowHoldsRows) {
+    Target(QStringLiteral("insert into aa_billflow (id, billcode) values (1, '别的')"));
+    Flows(QStringLiteral("(1, 1, 1, 1, 10, 0, 100, 0, 0, 0, NULL, NULL)"));
+    Run();
+
+    ExpectLog(TakeLog(), {kStartBanner, QStringLiteral("已有库存初始业务,不能再导入!"), QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, billcode from aa_billflow")), Rows({{"1", "别的"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_billflowbatch")), Rows({{"0"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from as_tablekeys")), Rows({{"0"}}));
+}
+
+// Nothing to carry: the key is still drawn, and the register then says the table is empty.
+TEST_F(OpeningStockTest, WithoutPositionsResetsTheRegisterToZero) {
+    Target(QStringLiteral("insert into as_tablekeys (tablename, maxkey) values ('AA_BILLFLOW', 5)"));
+    Run();
+
+    ExpectLog(TakeLog(), {kStartBanner, QStringLiteral("导入了0条初始化库存记录!"), kEndBanner, QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys")), Rows({{"AA_BILLFLOW", "0"}}));
+}
+
+// What each pass sums, and which positions get a batch row.
+TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
+    struct Case {
+        const char* name;
+        const char* flows;
+        QList<QStringList> positions;   // goodsid, storeid, batchcode, quantity, amount
+        QList<QStringList> batchRows;   // goodsid, storeid, batchcode, quantity
+    };
+    const Case cases[] = {
+        {"a quantity of zero or less writes nothing, whatever the amount",
+         "(1, 1, 1, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 2, 1, 1, 0, 5, 0, 10, 0, 0, NULL, NULL),"
+         "(3, 1, 1, 8, 1, 0, 10, 0, 0, 0, NULL, NULL), (4, 2, 1, 8, 0, 3, 0, 30, 0, 0, NULL, NULL)",
+         {},
+         {}},
+        {"bill type 12 is left out of every sum",
+         "(1, 12, 1, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, 1, 2, 0, 20, 0, 0, 0, NULL, NULL),"
+         "(3, 12, 1, 3, 5, 0, 50, 0, 0, 0, 'S', NULL), (4, 12, 1, 4, 5, 0, 50, 0, 0, 0, 'P', NULL)",
+         {{"1", "10", "NULL", "2", "20"}},
+         {}},
+        {"reference rows count in the first two passes",
+         "(1, 1, 1, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, 1, 2, 0, 20, 0, 0, 0, NULL, 1),"
+         "(3, 1, 1, 2, 3, 0, 30, 0, 0, 0, 'B1', NULL), (4, 1, 1, 2, 1, 0, 10, 0, 0, 0, 'B1', 3)",
+         {{"1", "10", "NULL", "7", "70"}, {"2", "10", "B1", "4", "40"}},
+         {{"2", "10", "B1", "4"}}},
+        {"reference rows count for nothing in the last two passes",
+         "(1, 1, 1, 3, 5, 0, 50, 0, 2, 20, 'S1', NULL), (2, 1, 1, 3, 4, 0, 40, 0, 0, 0, 'S1', 1),"
+         "(3, 1, 1, 4, 6, 0, 60, 0, 0, 0, 'P1', NULL), (4, 1, 1, 4, 6, 0, 60, 0, 0, 0, 'P1', 3)",
+         {{"3", "10", "S1", "3", "30"}, {"4", "10", "P1", "6", "60"}},
+         {{"3", "10", "S1", "3"}, {"4", "10", "P1", "6"}}},
+        {"individually costed goods count only rows with stock left",
+         "(1, 1, 1, 3, 5, 0, 50, 0, 5, 50, 'S2', NULL), (2, 1, 1, 3, 2, 0, 20, 0, 0, 0, 'S2', NULL),"
+         "(3, 2, 1, 3, 0, 1, 0, 10, 0, 0, 'S2', NULL)",
+         {{"3", "10", "S2", "2", "20"}},
+         {{"3", "10", "S2", "2"}}},
+        {"costing type 4 also counts issue rows without a reference",
+         "(1, 1, 1, 4, 10, 0, 100, 0, 0, 0, 'P2', NULL), (2, 2, 1, 4, 0, 4, 0, 40, 0, 0, 'P2', NULL)",
+         {{"4", "10", "P2", "6", "60"}},
+         {{"4", "10", "P2", "6"}}},
+        {"costing type 4 without a batch code gets no batch row",
+         "(1, 1, 1, 4, 2, 0, 4, 0, 0, 0, NULL, NULL), (2, 1, 1, 4, 3, 0, 6, 0, 0, 0, '', NULL)",
+         {{"4", "10", "", "3", "6"}, {"4", "10", "NULL", "2", "4"}},
+         {}},
+        {"individually costed goods without a batch code get a batch row",
+         "(1, 1, 1, 3, 2, 0, 4, 0, 0, 0, NULL, NULL), (2, 1, 2, 3, 1, 0, 3, 0, 0, 0, NULL, NULL)",
+         {{"3", "10", "NULL", "2", "4"}, {"3", "11", "NULL", "1", "3"}},
+         {{"3", "10", "NULL", "2"}, {"3", "11", "NULL", "1"}}},
+        {"unmatched goods, stores and units contribute nothing",
+         "(1, 1, 1, 6, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, 7, 5, 0, 50, 0, 0, 0, NULL, NULL),"
+         "(3, 1, 3, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (4, 1, 1, 5, 5, 0, 50, 0, 0, 0, NULL, NULL),"
+         "(5, 1, 1, 9, 5, 0, 50, 0, 0, 0, 'B', NULL), (6, 1, 1, 10, 5, 0, 50, 0, 0, 0, 'B', NULL)",
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Target(QStringLiteral("delete from aa_billflow; delete from aa_billflowbatch"));
+        Source(QStringLiteral("delete from detailbillflow"));
+        Flows(QString::fromUtf8(c.flows));
+        Source(QStringLiteral("update detailbillflow set billdate = '2024-05-01' where id = 2"));
+        Run();
+        EXPECT_EQ(TargetRows(kFlowPositions), c.positions);
+        EXPECT_EQ(TargetRows(kBatchPositions), c.batchRows);
+        EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入了%1条初始化库存记录!").arg(c.positions.size()));
+    }
+}
+
+// A failure part-way leaves no opening stock behind, so the import can be run again.
+TEST_F(OpeningStockTest, AFailureLeavesTheTargetAsItWas) {
+    Target(QStringLiteral("insert into as_tablekeys (tablename, maxkey) values ('AA_BILLFLOWBATCH', 40)"));
+    Flows(QStringLiteral("(1, 1, 1, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, 2, 3, 0, 30, 0, 0, 0, 'BAD', NULL)"));
+    RefuseInTarget(QStringLiteral("aa_billflowbatch"), QStringLiteral("batchcode <> 'BAD'"));
+
+    base.BuildMappingTables();
+    EXPECT_TRUE(ErrorOf([&] { base.ImportInitialInventory(); }).contains(QStringLiteral("refused_row")));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_billflow")), Rows({{"0"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys")),
+              Rows({{"AA_BILLFLOWBATCH", "40"}}));
+    ExpectLog(TakeLog(), {kStartBanner});
+
+    Target(QStringLiteral("alter table aa_billflowbatch drop constraint refused_row"));
+    base.ImportInitialInventory();
+    EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入了2条初始化库存记录!"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select goodsid, batchcode from aa_billflowbatch")), Rows({{"2", "BAD"}}));
+}
+
+// A start period that cannot be read stops the routine before anything is drawn or written.
+TEST_F(OpeningStockTest, ABadStartPeriodStopsBeforeWriting) {
+    struct Case {
+        const char* name;
+        const char* setup;
+        QString error;
+    };
+    const Case cases[] = {
+        {"missing month", "delete from am_sysparam where name = 'StartMonth'", QStringLiteral("账套选项StartMonth不存在!")},
+        {"month read first", "delete from am_sysparam where name in ('StartMonth', 'StartYear')",
+         QStringLiteral("账套选项StartMonth不存在!")},
+        {"year not a number", "update am_sysparam set datavalue = '2024a' where name = 'StartYear'",
+         QStringLiteral("'2024a' is not a valid integer value")},
+        {"no such month", "update am_sysparam set datavalue = '13' where name = 'StartMonth'",
+         QStringLiteral("Invalid argument to date encode")},
+    };
+    Flows(QStringLiteral("(1, 1, 1, 1, 5, 0, 50, 0, 0, 0, NULL, NULL)"));
+    base.BuildMappingTables();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetStart(2024, 1);
+        Target(QStringLiteral("insert into am_sysparam (name, datavalue) values ('StartYear', '2024'),"
+                              " ('StartMonth', '1') on conflict do nothing"));
+        Target(QString::fromUtf8(c.setup));
+        EXPECT_EQ(ErrorOf([&] { base.ImportInitialInventory(); }), c.error);
+        ExpectLog(TakeLog(), {kStartBanner});
+        EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_billflow")), Rows({{"0"}}));
+        EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from as_tablekeys")), Rows({{"0"}}));
+    }
+}
+
+}  // namespace
+}  // namespace openingtest
