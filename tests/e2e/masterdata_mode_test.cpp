@@ -1,86 +1,29 @@
 // The whole master-data mode as a user runs it: connect both account sets, "下一步", tick
 // "全选" in the master-data list, "开始导入"; then a second run over the same target.
 #include <QCheckBox>
-#include <QFile>
-#include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include "e2e_support.h"
 #include "shell/routine_table.h"
-#include "shell/shell_test_support.h"
-#include "support/fixtures.h"
 
 using namespace shell;
-using namespace shelltest;
+using namespace e2e;
 
 namespace {
 
-QString ReadSql(const char* name) {
-    return QString::fromUtf8(ReadFileBytes(QStringLiteral(MIG_FIXTURES_DIR "/../e2e/") + QLatin1String(name)));
-}
-
-// The run window's lines without their time stamps.
-QStringList LogTexts(const TfrmRuning& window) {
-    static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "));
-    QStringList texts;
-    for (const QString& line : window.Lines()) texts << QString(line).remove(stamp);
-    return texts;
-}
-
-QStringList Matching(const QStringList& lines, const QString& pattern) {
-    QStringList out;
-    const QRegularExpression re(pattern);
-    for (const QString& line : lines)
-        if (re.match(line).hasMatch()) out << line;
-    return out;
-}
-
-class MasterDataModeTest : public ::testing::Test {
+class MasterDataModeTest : public MainFormTest {
 protected:
     void SetUp() override {
-        sets = AccountSets::Create(QStringLiteral("e2e"));
-        testsupport::ExecSql(sets.source, ReadSql("source_account_set.sql"));
-        testsupport::ExecSql(sets.target, ReadSql("target_account_set.sql"));
-        configPath = TempFolder() + QStringLiteral("/config.ini");
+        LoadAccountSets({QStringLiteral("source_account_set.sql")}, {QStringLiteral("target_account_set.sql")});
     }
 
-    // One run as the user makes it; returns the run window's log without time stamps.
     QStringList RunMasterDataMode() {
-        TfrmVelmTrnToOrsk form(TShellOptions{configPath, &secrets});
-        FillConnectionFields(form, sets);
-        form.show();
-        QTest::mouseClick(form.Button3, Qt::LeftButton);
-        QTest::mouseClick(form.Button4, Qt::LeftButton);
-        EXPECT_EQ(form.lblSubjectLev->text(), form.lblSubjectLev2->text());
-        QTest::mouseClick(form.btnNext, Qt::LeftButton);
-        EXPECT_EQ(form.CurStep(), 2);
-        EXPECT_TRUE(form.rbBaseData->isChecked());
-        form.ckbSelAll1->click();
-        QTest::mouseClick(form.btnImport, Qt::LeftButton);
-        TfrmRuning* window = form.RunWindow();
-        if (!window) {
-            ADD_FAILURE() << "no run window";
-            return {};
-        }
-        EXPECT_EQ(window->lblMessage->text(), QStringLiteral("导入完毕,请检查日志,留意是否存在错误信息!"));
-        EXPECT_FALSE(window->Running());
-        const QStringList log = LogTexts(*window);
-        window->SetRunning(false);
-        // The two connections are confirmed; nothing else is shown.
-        EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("连接SQLServer成功!"), QStringLiteral("连接PGServer成功!")}));
-        boxes.boxes.clear();
-        return log;
+        return RunThroughMainForm([](TfrmVelmTrnToOrsk& form) {
+            EXPECT_TRUE(form.rbBaseData->isChecked());
+            form.ckbSelAll1->click();
+        });
     }
-
-    QList<QStringList> Target(const QString& sql) { return testsupport::QueryRows(sets.target, sql); }
-
-    AccountSets sets;
-    QString configPath;
-    MemorySecretStore secrets;
-    BoxRecorder boxes;
 };
 
 // Every table a master-data routine writes, with its row count.
