@@ -191,6 +191,17 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
     }
 }
 
+// A position whose source amounts are all unknown is still carried: its amount and price
+// stay unknown, and the other positions are written as well.
+TEST_F(OpeningStockTest, AnUnknownAmountGivesNoPrice) {
+    Flows(QStringLiteral("(1, 1, 1, 1, 5, 0, NULL, NULL, 0, 0, NULL, NULL), (2, 1, 1, 8, 2, 0, 8, 0, 0, 0, NULL, NULL)"));
+    Run();
+
+    EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入了2条初始化库存记录!"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select goodsid, quantity, amount, price, unitprice from aa_billflow order by goodsid")),
+              Rows({{"1", "5", "NULL", "NULL", "NULL"}, {"8", "2", "8", "4", "4"}}));
+}
+
 // A failure part-way leaves no opening stock behind, so the import can be run again.
 TEST_F(OpeningStockTest, AFailureLeavesTheTargetAsItWas) {
     Target(QStringLiteral("insert into as_tablekeys (tablename, maxkey) values ('AA_BILLFLOWBATCH', 40)"));

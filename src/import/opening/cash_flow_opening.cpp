@@ -2,7 +2,6 @@
 // cash-flow item, the sums the source's vouchers booked on the item.
 #include <QDate>
 
-#include "data/errors.h"
 #include "data/query.h"
 #include "data/variant.h"
 #include "import/masterdata/frame.h"
@@ -13,24 +12,10 @@ namespace shell {
 
 namespace {
 
-// The general queries hold the run's rows only while the routine runs.
-class CloseOnExit {
-public:
-    CloseOnExit(data::TADOQuery& a, data::TADOQuery& b) : a_(a), b_(b) {}
-    ~CloseOnExit() {
-        a_.Close();
-        b_.Close();
-    }
-    CloseOnExit(const CloseOnExit&) = delete;
-    CloseOnExit& operator=(const CloseOnExit&) = delete;
+QString SqlDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
-private:
-    data::TADOQuery& a_;
-    data::TADOQuery& b_;
-};
-
-QString SqlDate(int year, int month) {
-    return opening::MonthStart(year, month).toString(QStringLiteral("yyyy-MM-dd"));
+void CopyColumn(data::TDataSet& target, const data::TDataSet& source, const char* column) {
+    masterdata::Copy(target, QString::fromLatin1(column), source, QString::fromLatin1(column));
 }
 
 }  // namespace
@@ -47,48 +32,44 @@ void TMigrationBase::ImportInitialCashFlow() {
         return;
     }
 
-    const int startYear = data::Variant(GetTargetParam(QStringLiteral("StartYear"))).AsInteger();
-    const int startMonth = data::Variant(GetTargetParam(QStringLiteral("StartMonth"))).AsInteger();
-    const QString startDate = SqlDate(startYear, startMonth);
-    const QString yearStart = SqlDate(startYear, 1);
+    const opening::StartPeriod start = opening::ReadStartPeriod(*this);
+    const QString startDate = SqlDate(start.firstDay);
+    const QString yearStart = SqlDate(opening::MonthStart(start.year, 1));
 
-    CloseOnExit closeQueries(adoqOld, adoqNew);
-    adoqOld.SetSQL(QStringLiteral(" select year(a.creddate) as nyear,MONTH(a.creddate) as nmonth,nc.flowid,") +
-                   QStringLiteral(" sum(b.debit) as debit , sum(b.credit) as credit ") +
-                   QStringLiteral("   from credence   a inner join  cashitem b on a.credid = b.credid ") +
-                   QStringLiteral("   inner join flow c on b.cashid = c.cashid ") +
-                   QStringLiteral("   inner join #cashflow nc on c.cashid = nc.code ") +
-                   QStringLiteral("  where a.credid = b.credid  ") + QStringLiteral("    and a.creddate >= '") +
-                   yearStart + QStringLiteral("' and a.creddate <'") + startDate + QStringLiteral("' ") +
-                   QStringLiteral(" group by year(a.creddate),MONTH(a.creddate),nc.flowid  "));
-    adoqOld.Open();
-
-    // The old rows go only together with the new ones: a failure part way must not leave
-    // the account set without its earlier cash-flow openings.
     int count = 0;
-    adoPG.BeginTrans();
-    try {
-        adoPG.Execute(QStringLiteral("delete from AC_CfAllotInit "));
-        adoqNew.SetSQL(QStringLiteral("select * from AC_CfAllotInit  "));
-        adoqNew.Open();
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
-            adoqNew.Append();
-            adoqNew.FieldByName(QStringLiteral("shopid"))->SetAsInteger(0);
-            for (const char* column : {"flowid", "nyear", "nmonth", "debit", "credit"})
-                adoqNew.FieldByName(QString::fromLatin1(column))
-                    ->SetValue(adoqOld.FieldByName(QString::fromLatin1(column))->Value());
-            adoqNew.Post();
-            ++count;
-        }
-        adoPG.CommitTrans();
-    } catch (...) {
-        // The error that ended the import is the one to report, not a failing rollback.
+    // The general queries hold the run's rows only while the routine runs.
+    opening::WithGeneralQueriesClosed(*this, [&] {
+        adoqOld.SetSQL(QStringLiteral(" select year(a.creddate) as nyear,MONTH(a.creddate) as nmonth,nc.flowid,") +
+                       QStringLiteral(" sum(b.debit) as debit , sum(b.credit) as credit ") +
+                       QStringLiteral("   from credence   a inner join  cashitem b on a.credid = b.credid ") +
+                       QStringLiteral("   inner join flow c on b.cashid = c.cashid ") +
+                       QStringLiteral("   inner join #cashflow nc on c.cashid = nc.code ") +
+                       QStringLiteral("  where a.credid = b.credid  ") + QStringLiteral("    and a.creddate >= '") +
+                       yearStart + QStringLiteral("' and a.creddate <'") + startDate + QStringLiteral("' ") +
+                       QStringLiteral(" group by year(a.creddate),MONTH(a.creddate),nc.flowid  "));
+        adoqOld.Open();
+
+        // The old rows go only together with the new ones: a failure part way must not leave
+        // the account set without its earlier cash-flow openings.
+        adoPG.BeginTrans();
         try {
-            if (adoPG.InTransaction()) adoPG.RollbackTrans();
-        } catch (const data::Exception&) {
+            adoPG.Execute(QStringLiteral("delete from AC_CfAllotInit "));
+            adoqNew.SetSQL(QStringLiteral("select * from AC_CfAllotInit  "));
+            adoqNew.Open();
+            for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
+                adoqNew.Append();
+                for (const char* column : {"flowid", "nyear", "nmonth"}) CopyColumn(adoqNew, adoqOld, column);
+                adoqNew.FieldByName(QStringLiteral("shopid"))->SetAsInteger(0);
+                for (const char* column : {"debit", "credit"}) CopyColumn(adoqNew, adoqOld, column);
+                adoqNew.Post();
+                ++count;
+            }
+            adoPG.CommitTrans();
+        } catch (...) {
+            opening::RollbackIfOpen(adoPG);
+            throw;
         }
-        throw;
-    }
+    });
 
     AddLog(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条现金流量初始化数据!"));
     AddLog(endBanner);

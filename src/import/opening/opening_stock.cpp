@@ -2,7 +2,6 @@
 // the target's first stock-flow rows, dated the day before its start period.
 #include <QDate>
 
-#include "data/errors.h"
 #include "data/query.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/opening_stock_passes.h"
@@ -19,8 +18,8 @@ const char* const kBatchKey = "AA_BILLFLOWBATCH";
 
 // The day before the start period; the month is read (and so reported missing) first.
 QDate OpeningStockDate(TMigrationBase& base) {
-    const int month = data::Variant(base.GetTargetParam(QStringLiteral("StartMonth"))).AsInteger();
-    const int year = data::Variant(base.GetTargetParam(QStringLiteral("StartYear"))).AsInteger();
+    const int month = opening::SettingInteger(base.GetTargetParam(QStringLiteral("StartMonth")));
+    const int year = opening::SettingInteger(base.GetTargetParam(QStringLiteral("StartYear")));
     return opening::MonthStart(year, month).addDays(-1);
 }
 
@@ -54,8 +53,10 @@ void AppendFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, bool
     }
     Set(flows, "quantity", Get(position, "endqty"));
     Set(flows, "amount", Get(position, "endamt"));
-    // The plain quotient: the quantity is positive (every pass keeps only positive sums).
-    Set(flows, "price", Get(position, "endamt") / Get(flows, "quantity"));
+    // The plain quotient: the quantity is positive (every pass keeps only positive sums). A
+    // position whose amount is unknown has no price either; it must not stop the whole stock.
+    const data::Variant amount = Get(position, "endamt");
+    Set(flows, "price", amount.IsNull() ? data::Variant() : amount / Get(flows, "quantity"));
     Set(flows, "ioflag", 1);
     Set(flows, "eqty", 0);
     Set(flows, "eamount", 0);
@@ -115,11 +116,7 @@ void TMigrationBase::ImportInitialInventory() {
             "upper(m.tablename) = 'AA_BILLFLOW' "));
         adoPG.CommitTrans();
     } catch (...) {
-        try {
-            adoPG.RollbackTrans();
-        } catch (const data::Exception&) {
-            // The first failure is the one to report; the session is lost either way.
-        }
+        opening::RollbackIfOpen(adoPG);
         throw;
     }
 
