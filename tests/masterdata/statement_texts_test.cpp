@@ -2,9 +2,9 @@
 // them: the statements are compared as sent, byte for byte.
 #include "masterdata_env.h"
 
-#include "data/provider.h"
-#include "support/recording_session.h"
-#include "support/standin.h"
+#include <optional>
+
+#include "support/recording_providers.h"
 
 namespace mdtest {
 namespace {
@@ -13,24 +13,9 @@ class StatementTextTest : public MasterDataTest {
 protected:
     void SetUp() override {
         MasterDataTest::SetUp();
-        targetProvider_ = data::FindProvider(QStringLiteral("MSDASQL.1"));
-        data::RegisterProvider(QStringLiteral("SQLOLEDB.1"), [this](const QMap<QString, QString>& params) {
-            return std::make_unique<testsupport::RecordingSession>(testsupport::OpenSourceStandIn(params), &source_);
-        });
-        data::RegisterProvider(QStringLiteral("MSDASQL.1"), [this](const QMap<QString, QString>& params) {
-            return std::make_unique<testsupport::RecordingSession>(targetProvider_(params), &target_);
-        });
-        base.adoSQLServer.Close();
-        base.adoSQLServer.Open();
-        base.adoPG.Close();
-        base.adoPG.Open();
+        recording_.emplace(base, &source_, &target_);
     }
-    void TearDown() override {
-        base.adoSQLServer.Close();
-        base.adoPG.Close();
-        data::RegisterProvider(QStringLiteral("MSDASQL.1"), targetProvider_);
-        testsupport::InstallSourceStandIn();
-    }
+    void TearDown() override { recording_.reset(); }
 
     testsupport::RecordedStatements source_;
     testsupport::RecordedStatements target_;
@@ -38,7 +23,7 @@ protected:
     QStringList& targetCommands = target_.commands;
 
 private:
-    data::ProviderFactory targetProvider_;
+    std::optional<testsupport::RecordingProviders> recording_;
 };
 
 TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {

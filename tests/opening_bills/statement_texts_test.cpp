@@ -1,9 +1,9 @@
 // The statements the opening bills send, byte for byte. The line query of a bill is opened,
 // switched to batch updates and opened again, so the target sees it twice.
-#include "data/provider.h"
+#include <optional>
+
 #include "opening_bills_env.h"
-#include "support/recording_session.h"
-#include "support/standin.h"
+#include "support/recording_providers.h"
 
 namespace opentest {
 namespace {
@@ -12,35 +12,18 @@ class StatementTextsTest : public OpeningBillsTest {
 protected:
     void SetUp() override {
         OpeningBillsTest::SetUp();
-        targetProvider_ = data::FindProvider(QStringLiteral("MSDASQL.1"));
-        data::RegisterProvider(QStringLiteral("SQLOLEDB.1"), [this](const QMap<QString, QString>& params) {
-            return std::make_unique<testsupport::RecordingSession>(testsupport::OpenSourceStandIn(params), &source_);
-        });
-        data::RegisterProvider(QStringLiteral("MSDASQL.1"), [this](const QMap<QString, QString>& params) {
-            return std::make_unique<testsupport::RecordingSession>(targetProvider_(params), &target_);
-        });
-        base.adoSQLServer.Close();
-        base.adoSQLServer.Open();
-        base.adoPG.Close();
-        base.adoPG.Open();
+        recording_.emplace(base, &source_, &target_);
         Map();
         sourceQueries.clear();
         targetQueries.clear();
     }
-    void TearDown() override {
-        base.adoSQLServer.Close();
-        base.adoPG.Close();
-        data::RegisterProvider(QStringLiteral("MSDASQL.1"), targetProvider_);
-        testsupport::InstallSourceStandIn();
-    }
+    void TearDown() override { recording_.reset(); }
 
     testsupport::RecordedStatements source_;
     testsupport::RecordedStatements target_;
+    std::optional<testsupport::RecordingProviders> recording_;
     QStringList& sourceQueries = source_.queries;
     QStringList& targetQueries = target_.queries;
-
-private:
-    data::ProviderFactory targetProvider_;
 };
 
 // The partner joins, each after a tab; the employee column differs between the kinds.

@@ -1,0 +1,123 @@
+// The statements the ledger and fixed-asset openings send, byte for byte.
+#include <optional>
+
+#include "support/recording_providers.h"
+#include "opening_env.h"
+
+namespace openingtest {
+namespace {
+
+class OpeningStatementsTest : public OpeningTest {
+protected:
+    void SetUp() override {
+        OpeningTest::SetUp();
+        recording_.emplace(base, &source_, &target_);
+        SetTargetStart(2024, 3);
+    }
+    void TearDown() override { recording_.reset(); }
+    // The recorded statements of the routine, without those of the settings and the check.
+    static QStringList Sent(const QStringList& all) {
+        QStringList sent;
+        for (const QString& sql : all)
+            if (!sql.contains(QStringLiteral("accoptions")) && !sql.contains(QStringLiteral("am_sysparam")))
+                sent << sql;
+        return sent;
+    }
+
+    testsupport::RecordedStatements source_;
+    testsupport::RecordedStatements target_;
+    std::optional<testsupport::RecordingProviders> recording_;
+};
+
+TEST_F(OpeningStatementsTest, Ledger) {
+    SetSourceLedgerPeriod(2024, 3);
+    BuildMappingTables();
+    source_ = {};
+    target_ = {};
+    base.ImportInitialLedger();
+
+    EXPECT_EQ(Sent(source_.queries),
+              (QStringList{
+                  QStringLiteral(
+                      "select m.*,s.subjectid,mo.moneyid,s.isdebit  from  ( select s.fullname,c.name as currencyname,  "
+                      "ybrawdebit - ybrawcredit as ybrawamt ,  yrawdebit,yrawcredit,erawdebit-erawcredit as erawamt,  "
+                      "ybdebit - ybcredit as ybamt ,  ydebit,ycredit,edebit-ecredit as eamt    from balance  a   "
+                      "inner join  subject s  on  a.subid = s.subid   inner join  currency c  on "
+                      "a.moneyid = c.moneyid  where  a.yearmon= '202402'  and ( ybrawdebit - ybrawcredit <> 0 or "
+                      "ybdebit - ybcredit <> 0   or  a.erawdebit  - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0)  "
+                      "      and a.moneyid <> 99 ) as m, "
+                      "#subject s , #money mo  where m.fullname = s.allsubname and mo.name = m.currencyname order by "
+                      "s.subjectid  "),
+                  QStringLiteral("  select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit from profitloss a, subject s, "
+                                 "#subject ns   where a.subid = s.subid and s.fullname = ns.allsubname   and "
+                                 "a.yearmon=202402"),
+              }));
+    EXPECT_EQ(target_.commands, (QStringList{QStringLiteral("delete from aa_cred where credid < 0 "),
+                                             QStringLiteral("delete from aa_creditem where credid < 0 ")}));
+    EXPECT_EQ(Sent(target_.queries).filter(QStringLiteral("aa_cred")),
+              (QStringList{QStringLiteral("select * from aa_cred where credid = -1 or credid = -2 "),
+                           QStringLiteral("select * from aa_creditem where 1=2")}));
+}
+
+TEST_F(OpeningStatementsTest, FixedAssets) {
+    Source(QStringLiteral(
+        "insert into shop (shopid, name) values (1, '总部');"
+        "insert into assettype (id, name) values (1, '电子设备');"
+        "insert into depreciate (id, name) values (1, '平均年限法（一）'), (3, '工作量法');"
+        "insert into assetcard (id, code, assettypeid, depreciateid, shopid) values (7, 'A', 1, 1, 1), "
+        "(8, 'B', 1, 3, 1);"
+        "insert into astbalance (id, yearmon) values (7, '202403'), (8, '202403')"));
+    BuildMappingTables();
+    source_ = {};
+    target_ = {};
+    base.ImportInitialFixedAssets();
+
+    const auto card = [](const QString& id) {
+        return QStringLiteral(
+                   " select m.*,nct.fatypeid,nut.statusid, nc.deprmethodid, nd.departmentid,nb.newtypeid,c.name as "
+                   "deprname,ns.shopid,nsub.subjectid ,nsub2.subjectid as assetsubjectid   from  assetcard m      "
+                   "inner join assettype ct on m.assettypeid = ct.id      left  join #fatype nct on ct.name = "
+                   "nct.name      left  join usedtype  ut on m.usedtypeid = ut.id      left  join #fastatus nut on "
+                   "ut.name = nut.name      left join  incrdecr b on m.incrdecrid = b.id      left join  #fanewtype "
+                   "nb on b.name = nb.name      left join  department d on m.deptid = d.id      left join  "
+                   "#department nd on d.name = nd.name      left join  depreciate c on m.depreciateid = c.id      "
+                   "left join #fadeprmethod nc        on case when c.name ='平均年限法（一）' or c.name ='平均年限法（二）' then "
+                   "'平均年限法' else c.name end = nc.name      left join subject sub on  m.subid = sub.subid      left "
+                   "join #subject nsub on  sub.fullname = nsub.allsubname      left join subject sub2 on  "
+                   "m.assetsubid = sub2.subid      left join #subject nsub2 on  sub2.fullname = nsub2.allsubname      "
+                   "left join shop s on m.shopid = s.shopid      left join #shop ns on s.name = ns.name   where m.id "
+                   "= ") +
+               id;
+    };
+    EXPECT_EQ(Sent(source_.queries),
+              (QStringList{
+                  QStringLiteral(
+                      " Select a.YearMon,a.ID,ast.code as AstCode, ast.name as AstName, "
+                      "ast.rawvalue-a.usedvalue-a.deprvalue as netvalue, ast.shopid, s.name as shopname, "
+                      "isnull(a.BAstDebit,0) BAstDebit, isnull(a.YAstDebit,0) YAstDebit,isnull(a.YAstCredit,0) "
+                      "YAstCredit,  isnull(a.AstDebit,0) AstDebit,isnull(a.AstCredit,0) AstCredit,  "
+                      "isnull(a.BDprCredit,0) BDprCredit, isnull(a.YDprDebit,0) YDprDebit, isnull(a.YDprCredit,0) "
+                      "YDprCredit, isnull(a.DprDebit,0) DprDebit,isnull(a.DprCredit,0) DprCredit   From AssetCard "
+                      "ast,AstBalance a, shop s  Where a.ID=ast.ID and ast.shopid = s.shopid and ast.depreciateid > 0 "
+                      "and 1=1   and a.YearMon between '202403' and '202403'   and ast.id Not In (Select id From "
+                      "AstClear Where ClearDate<='2024-02-29')  order by a.id "),
+                  card(QStringLiteral("7")),
+                  QStringLiteral("select count(*) as reccount  from astbalance  where id = 7 and deprvalue <> 0  "),
+                  QStringLiteral("select * from AttachAst where id=7"),
+                  card(QStringLiteral("8")),
+                  QStringLiteral("select sum(currwl) as wl  from astbalance  where  id = 8 and deprvalue <> 0  "),
+                  QStringLiteral("select * from AttachAst where id=8"),
+              }));
+    // The special code is compared as the text the target keeps it in.
+    const QStringList perCard = {QStringLiteral("select * from af_attachinit where 1=2"),
+                                 QStringLiteral("select * from  af_ownerdepinit where 1=2"),
+                                 QStringLiteral("select * from  af_fixinit where 1=2")};
+    EXPECT_EQ(Sent(target_.queries).filter(QStringLiteral("select ")),
+              QStringList({QStringLiteral("  select min(subjectid)  as subjectid  from  al_subject where specialcode = "
+                                          "'165'  and isdetail = 1"),
+                           QStringLiteral("select * from af_fixedassetinitdata ")}) +
+                  perCard + perCard);
+}
+
+}  // namespace
+}  // namespace openingtest
