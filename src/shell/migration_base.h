@@ -299,6 +299,18 @@ public:
     bool ImportFixedAssetCard(data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId);
     // OPENING4-END
 
+    // BILLS-BEGIN
+    // The bills of the current period, each kind through the one bill loop
+    // (import/bills/engine.h).
+    struct BillKind;
+    struct BillRun;
+    void RunBillKind(const BillKind& kind, const QDate& firstDay, const QDate& lastDay);
+    void RunBill(const BillKind& kind, data::TADOQuery& bills, int& count);
+    void ImportPurchaseOrders(const QDate& firstDay, const QDate& lastDay);
+    void ImportPurchaseReceipts(const QDate& firstDay, const QDate& lastDay);
+    void ImportCashPurchases(const QDate& firstDay, const QDate& lastDay);
+    // BILLS-END
+
 protected:
     void AddLog(const QString& text) { if (frmRuning) frmRuning->AddLog(text); }
 

@@ -49,9 +49,9 @@ const TRoutineEntry kInitData[] = {
 
 // Bills of the current period, in list order: source kind "->" target kind.
 const TBillRoutineEntry kBills[] = {
-    {"采购订单->采购订单", nullptr},                              // ImportPurchaseOrders
-    {"采购收货->采购开单(采购收货)", nullptr},                    // ImportPurchaseReceipts
-    {"现款采购->采购开单(采购收货)", nullptr},                    // ImportCashPurchases
+    {"采购订单->采购订单", &TMigrationBase::ImportPurchaseOrders},
+    {"采购收货->采购开单(采购收货)", &TMigrationBase::ImportPurchaseReceipts},
+    {"现款采购->采购开单(采购收货)", &TMigrationBase::ImportCashPurchases},
     {"采购退货->采购开单(采购退货)", nullptr},                    // ImportPurchaseReturns
     {"估价入库->估价入库", nullptr},                              // ImportValuationReceipts
     {"采购付款(应付账款)->付款单(应付款)", nullptr},              // ImportPayablePayments

@@ -1,0 +1,168 @@
+#include "import/bills/engine.h"
+
+#include <stdexcept>
+
+#include "data/errors.h"
+
+namespace shell {
+
+namespace bills {
+
+QString Banner(const QString& text) { return text + QString(53, QLatin1Char('-')); }
+
+bool GoodsMapped(TMigrationBase&, TMigrationBase::BillRun& bill, QString& message) {
+    if (!bill.Line(QStringLiteral("ngoodsid")).IsNull()) return true;
+    message = bill.Failure(bill.Line(QStringLiteral("goods_name")).AsString() + QStringLiteral(" ") +
+                           bill.Line(QStringLiteral("goods_specs")).AsString() + QStringLiteral(" 在目标账套中找不到!"));
+    return false;
+}
+
+TMigrationBase::BillKind::LineCheck UnitMapped(const QString& linePrefix) {
+    return [linePrefix](TMigrationBase&, TMigrationBase::BillRun& bill, QString& message) {
+        if (!bill.Line(QStringLiteral("nunitid")).IsNull()) return true;
+        message = bill.Failure(linePrefix.isEmpty() ? bill.linePrefix : linePrefix,
+                               bill.Line(QStringLiteral("goods_name")).AsString() + QStringLiteral(" ") +
+                                   bill.Line(QStringLiteral("goods_specs")).AsString() + QStringLiteral(" 单位:") +
+                                   bill.Line(QStringLiteral("unit_name")).AsString() +
+                                   QStringLiteral("在目标账套中找不到!"));
+        return false;
+    };
+}
+
+void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value) {
+    target.FieldByName(targetColumn)->SetValue(value);
+}
+
+}  // namespace bills
+
+namespace {
+
+// A target dataset that caches its posts until the bill's transaction sends them.
+std::unique_ptr<data::TADOQuery> OpenCache(TMigrationBase& base, const QString& sql) {
+    std::unique_ptr<data::TADOQuery> q = base.NewTargetQuery(sql, false);
+    q->SetLockType(data::TADOLockType::ltBatchOptimistic);
+    q->Open();
+    return q;
+}
+
+}  // namespace
+
+data::TADOQuery& TMigrationBase::BillRun::Table(const QString& table) const {
+    for (size_t i = 0; i < tables.size(); ++i)
+        if (tableNames[i] == table) return *tables[i];
+    // A description that names a table it does not list: a fault of the kind, not of a bill.
+    throw std::logic_error("bill kind without the table " + table.toStdString());
+}
+
+data::TADOQuery& TMigrationBase::BillRun::AppendChild(const QString& table) const {
+    data::TADOQuery& child = Table(table);
+    child.Append();
+    bills::Copy(child, QStringLiteral("billid"), header->FieldByName(QStringLiteral("billid"))->Value());
+    bills::Copy(child, QStringLiteral("itemno"), 1);
+    return child;
+}
+
+void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, const QDate& lastDay) {
+    AddLog(bills::Banner(kind.startBanner));
+    const QString first = firstDay.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString last = lastDay.toString(QStringLiteral("yyyy-MM-dd"));
+    std::unique_ptr<data::TADOQuery> headers =
+        NewSourceQuery(kind.headerSql + kind.periodOpening + first + QStringLiteral("' ") + QStringLiteral(" and '") +
+                           last + QStringLiteral("' ") + kind.headerTail,
+                       true);
+    int count = 0;
+    while (!headers->Eof()) {
+        RunBill(kind, *headers, count);
+        headers->Next();
+    }
+    headers.reset();
+    AddLog(QStringLiteral("成功导入") + QString::number(count) + kind.summaryTail);
+    AddLog(bills::Banner(kind.endBanner));
+    AddLog(QString());
+}
+
+void TMigrationBase::RunBill(const BillKind& kind, data::TADOQuery& headers, int& count) {
+    BillRun bill(headers);
+    bill.code = headers.FieldByName(QStringLiteral("code"))->AsString();
+    bill.linePrefix = kind.linePrefix;
+    bill.lineTableName = kind.lineTable;
+
+    for (const BillHeaderCheck& check : kind.headerChecks) {
+        if (!bill.Bill(check.idColumn).IsNull()) continue;
+        const QString name = bill.Bill(check.nameColumn).AsString();
+        if (check.onlyWhenNamed && name.isEmpty()) continue;
+        AddLog((check.lineForm ? kind.linePrefix : kind.checkPrefix) + bill.code + check.label + name + check.tail);
+        return;
+    }
+
+    bill.header = OpenCache(*this, QStringLiteral("select * from ") + kind.headerTable +
+                                       QStringLiteral(" where billcode = ") + data::Variant::QuotedStr(bill.code));
+    for (const QString& table : kind.tables) {
+        bill.tables.push_back(OpenCache(*this, QStringLiteral("select * from ") + table + QStringLiteral(" where 1=2 ")));
+        bill.tableNames.push_back(table);
+    }
+    if (!kind.lineSql.isEmpty())
+        bill.lines = NewSourceQuery(kind.lineSql + headers.FieldByName(kind.sourceKeyColumn)->AsString(), true);
+
+    if (bill.header->RecordCount() > 0) {
+        AddLog(bill.Failure(kind.existsText));
+        return;
+    }
+
+    const int billId = GetNewKey(kind.keyName);
+    bill.header->Append();
+    bill.header->FieldByName(QStringLiteral("billid"))->SetAsInteger(billId);
+    kind.fillHeader(*this, bill);
+    bill.header->Post();
+    if (kind.beforeLines) kind.beforeLines(*this, bill);
+
+    if (bill.lines) {
+        for (; !bill.lines->Eof(); bill.lines->Next()) {
+            bill.refKind = 0;
+            bill.refBillId = 0;
+            for (const BillKind::LineCheck& check : kind.lineChecks) {
+                QString message;
+                if (check(*this, bill, message)) continue;
+                // The bill goes whole or not at all: what was cached goes with the datasets.
+                AddLog(message);
+                return;
+            }
+            data::TADOQuery& line = bill.LineTable();
+            line.Append();
+            bills::Copy(line, QStringLiteral("billid"), bill.header->FieldByName(QStringLiteral("billid"))->Value());
+            bills::Copy(line, QStringLiteral("itemno"), bill.Line(QStringLiteral("itemno")));
+            kind.fillLine(*this, bill);
+            line.Post();
+        }
+    }
+
+    std::vector<data::TADOQuery*> batches{bill.header.get()};
+    if (kind.sendOrder.empty()) {
+        for (const auto& t : bill.tables) batches.push_back(t.get());
+    } else {
+        for (const QString& table : kind.sendOrder) batches.push_back(&bill.Table(table));
+    }
+
+    adoPG.BeginTrans();
+    auto rollBack = [&]() {
+        // A failed commit has ended the transaction already.
+        if (adoPG.InTransaction()) adoPG.RollbackTrans();
+        for (data::TADOQuery* q : batches) q->CancelBatch();
+    };
+    try {
+        for (data::TADOQuery* q : batches) q->UpdateBatch();
+        if (kind.extraStatements)
+            for (const QString& sql : kind.extraStatements(*this, bill)) adoPG.Execute(sql);
+        adoPG.CommitTrans();
+        ++count;
+    } catch (const data::Exception& e) {
+        rollBack();
+        AddLog(bill.Failure(e.Message()));
+    } catch (...) {
+        // Whatever ends the run must not leave half a bill in an open transaction.
+        rollBack();
+        throw;
+    }
+}
+
+}  // namespace shell

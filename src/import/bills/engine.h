@@ -1,0 +1,143 @@
+#pragma once
+// The one per-bill loop that every bill kind of the current period runs (purchase, sales,
+// inventory and cash bills). A kind is a description (texts, statements, tables, key name,
+// header checks, line checks) plus a few hooks; the loop lives only in
+// TMigrationBase::RunBillKind. What it does, in order:
+//
+//   1. startBanner + 53 hyphens; the period as two "yyyy-MM-dd" texts.
+//   2. The source header query: headerSql + periodOpening + first day + "' " + " and '" +
+//      last day + "' " + headerTail, opened at once; it stays open for the whole kind.
+//   3. For each header row, one bill:
+//      a. header checks in order; the first whose mapped id is NULL (and, for a check made
+//         only for named partners, whose name is not empty) logs
+//         (lineForm ? linePrefix : checkPrefix) + code + label + name + tail; nothing is made.
+//      b. the target header dataset ("select * from " + headerTable + " where billcode = " +
+//         the quoted code), one empty dataset per further table (" where 1=2 "), all in the
+//         batch-optimistic mode, then the source line query (lineSql + the bill's source key).
+//         From here on they are freed whichever way the bill ends.
+//      c. existence: a header row with that code logs linePrefix + code + "时出错: " + existsText.
+//      d. a key under keyName; the header row appended, billid set, fillHeader, posted (cached).
+//      e. beforeLines (child rows built from the header), then per source line the line
+//         checks in order; the first that fails logs its line (as a rule
+//         linePrefix + code + "时出错: " + reason) and the bill is dropped with everything
+//         cached. A line that passes is appended to lineTable with billid and itemno,
+//         fillLine, posted (cached).
+//      f. one target transaction: UpdateBatch of the header, then of every further table
+//         (in sendOrder when given),
+//         the kind's extra statements, CommitTrans, count. A database layer error there rolls
+//         the transaction back, drops the cached rows and logs
+//         linePrefix + code + "时出错: " + message; the next bill goes on.
+//   4. "成功导入" + count + summaryTail, endBanner + 53 hyphens, an empty line.
+//
+// Any other error (a statement that does not open, a column a query lacks, the key
+// procedure, arithmetic on a NULL price) leaves the routine and ends the run; the bill in
+// progress has sent nothing, bills committed before stay.
+//
+// The key is drawn outside the bill's transaction: a bill dropped at a line or rolled back
+// has used it up, as the target's key register expects.
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/query.h"
+#include "data/variant.h"
+#include "shell/migration_base.h"
+
+namespace shell {
+
+// One partner of the header that must map into the target.
+struct BillHeaderCheck {
+    QString idColumn;      // the mapped target id, e.g. "ntraderid"
+    QString nameColumn;    // the source name quoted in the message, e.g. "vendor_shortname"
+    QString label;         // what follows the code, e.g. " 时出错: 供应商"
+    bool onlyWhenNamed = false;  // fails only when the source names a partner
+    QString tail = QStringLiteral("在目标账套不存在!");
+    bool lineForm = false; // the message starts with the line prefix (no blank before the code)
+};
+
+// The bill being carried: the source rows and the target datasets that cache it.
+struct TMigrationBase::BillRun {
+    explicit BillRun(data::TADOQuery& headerRows) : bills(headerRows) {}
+
+    data::TADOQuery& bills;                             // current row: the bill
+    QString code;                                       // the source code, as text
+    QString linePrefix;                                 // the kind's line prefix
+    std::unique_ptr<data::TADOQuery> header;            // target header, cached row
+    std::vector<std::unique_ptr<data::TADOQuery>> tables;  // further tables, in the order made
+    std::vector<QString> tableNames;                    // their table names
+    QString lineTableName;                              // the one that takes the lines
+    std::unique_ptr<data::TADOQuery> lines;             // the source lines (may be absent)
+    // The referenced bill of the current line, as a reference line check found it.
+    int refKind = 0;
+    int refBillId = 0;
+
+    // linePrefix + code + "时出错: " + reason: the line of a bill that fails after its checks.
+    QString Failure(const QString& reason) const { return Failure(linePrefix, reason); }
+    QString Failure(const QString& prefix, const QString& reason) const {
+        return prefix + code + QStringLiteral("时出错: ") + reason;
+    }
+    data::Variant Bill(const QString& column) const { return bills.FieldByName(column)->Value(); }
+    data::Variant Line(const QString& column) const { return lines->FieldByName(column)->Value(); }
+    // The target dataset of a further table (raises for a table the kind did not make).
+    data::TADOQuery& Table(const QString& table) const;
+    // The line table's dataset.
+    data::TADOQuery& LineTable() const { return Table(lineTableName); }
+    // A row of a further table built from the header: appended with billid and itemno 1;
+    // the caller fills and posts it.
+    data::TADOQuery& AppendChild(const QString& table) const;
+};
+
+struct TMigrationBase::BillKind {
+    using Hook = std::function<void(TMigrationBase&, BillRun&)>;
+    // False with the whole log line (BillRun::Failure) when the current source line cannot
+    // be carried.
+    using LineCheck = std::function<bool(TMigrationBase&, BillRun&, QString& message)>;
+
+    // Texts.
+    QString startBanner;   // without its hyphens, e.g. "导入采购订单开始"
+    QString endBanner;     // without its hyphens
+    QString checkPrefix;   // header checks, e.g. "导入采购订单 "
+    QString linePrefix;    // every other bill line, e.g. "导入采购订单"
+    QString existsText;    // "单据在目标账套已存在!" or "订单在目标账套已存在!"
+    QString summaryTail;   // after the count, e.g. "张采购订单数据!"
+
+    // Source statements.
+    QString headerSql;     // up to the period condition (the kind's own filter included)
+    QString periodOpening; // "  where m.billdate between '" or " and p.billdate between '"
+    QString headerTail;    // after the period: a further filter and the order clause
+    QString sourceKeyColumn;  // the bill's source id, appended as text to lineSql
+    QString lineSql;       // empty: the kind has no source lines
+
+    // Target.
+    QString headerTable;
+    QString keyName;
+    std::vector<QString> tables;   // further tables (line and child tables) in the order made
+    QString lineTable;             // the one of them that takes the source lines
+    std::vector<QString> sendOrder;  // the order of their batches; empty: the order made
+
+    std::vector<BillHeaderCheck> headerChecks;
+    std::vector<LineCheck> lineChecks;
+
+    Hook fillHeader;       // the header row after billid (required)
+    Hook beforeLines;      // rows built from the header (child rows), optional
+    Hook fillLine;         // a line row after billid and itemno (required when lineSql is set)
+    // Statements run on the target inside the bill's transaction, after the batches.
+    std::function<QStringList(TMigrationBase&, BillRun&)> extraStatements;
+};
+
+namespace bills {
+
+// 53 hyphens after a banner text.
+QString Banner(const QString& text);
+
+// Line checks of goods lines: the goods, then the unit, mapped into the target. A kind
+// whose unit message names the bill differently passes its own prefix.
+bool GoodsMapped(TMigrationBase& base, TMigrationBase::BillRun& bill, QString& message);
+TMigrationBase::BillKind::LineCheck UnitMapped(const QString& linePrefix = QString());
+
+// Copies source values into the target row the dataset is editing, NULL staying NULL.
+void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value);
+
+}  // namespace bills
+}  // namespace shell

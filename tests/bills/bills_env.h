@@ -1,0 +1,30 @@
+#pragma once
+// Account sets with the lists that the purchase bills map their partners, goods and units
+// through, and the mapping tables built on the tool's own source session.
+#include <QDate>
+
+#include "masterdata/masterdata_env.h"
+
+namespace billtest {
+
+using mdtest::Banner;
+using mdtest::ExpectLog;
+using mdtest::Rows;
+
+// The target's current period of these tests: June 2024.
+inline const QDate kFirstDay(2024, 6, 1);
+inline const QDate kLastDay(2024, 6, 30);
+
+class BillsTest : public mdtest::MasterDataTest {
+protected:
+    void SetUp() override;
+    // Builds the mapping tables from what the target holds now.
+    void Map() { base.BuildMappingTables(); }
+    // The last key the key procedure handed out under the name ("NULL" when none).
+    QString LastKey(const QString& keyName);
+};
+
+// The closing lines of a kind: the count, the end banner, an empty line.
+QStringList Closing(const QString& word, int count);
+
+}  // namespace billtest

@@ -1,0 +1,105 @@
+// The bill loop with a kind of its own: child rows built from the header, tables made in
+// one order and sent in another, a header check worded like a line, lines without checks,
+// and a kind without source lines.
+#include "bills_env.h"
+#include "import/bills/engine.h"
+
+namespace billtest {
+namespace {
+
+using BillKind = shell::TMigrationBase::BillKind;
+using BillRun = shell::TMigrationBase::BillRun;
+using shell::bills::Copy;
+
+class BillEngineTest : public BillsTest {
+protected:
+    // Orders as test bills into p_purchase: one payment row each, made before the lines.
+    static BillKind TestKind() {
+        BillKind kind;
+        kind.startBanner = QStringLiteral("导入测试单开始");
+        kind.endBanner = QStringLiteral("导入测试单结束");
+        kind.checkPrefix = QStringLiteral("导入测试单 ");
+        kind.linePrefix = QStringLiteral("导入测试单");
+        kind.existsText = QStringLiteral("单据在目标账套已存在!");
+        kind.summaryTail = QStringLiteral("张测试单数据!");
+        kind.headerSql = QStringLiteral(
+            "select m.*, s.name as shopname, ns.shopid as nshopid from porder m "
+            "left join shop s on m.shopid = s.shopid left join #shop ns on s.name = ns.name ");
+        kind.periodOpening = QStringLiteral("  where m.billdate between '");
+        kind.headerTail = QStringLiteral(" order by m.orderid ");
+        kind.sourceKeyColumn = QStringLiteral("orderid");
+        kind.lineSql = QStringLiteral("select o.* from orderdetail o where o.orderid = ");
+        kind.headerTable = QStringLiteral("p_purchase");
+        kind.keyName = QStringLiteral("P_PURCHASE");
+        kind.tables = {QStringLiteral("p_purchasechild"), QStringLiteral("p_purchasedetail")};
+        kind.lineTable = QStringLiteral("p_purchasedetail");
+        kind.sendOrder = {QStringLiteral("p_purchasedetail"), QStringLiteral("p_purchasechild")};
+        kind.headerChecks = {{QStringLiteral("nshopid"), QStringLiteral("shopname"), QStringLiteral("时出错: 分支机构:"),
+                              false, QStringLiteral(" 在目标账套中找不到!"), true}};
+        kind.fillHeader = [](shell::TMigrationBase&, BillRun& bill) {
+            Copy(*bill.header, QStringLiteral("billcode"), bill.Bill(QStringLiteral("code")));
+            Copy(*bill.header, QStringLiteral("amount"), bill.Bill(QStringLiteral("amount")));
+        };
+        kind.beforeLines = [](shell::TMigrationBase&, BillRun& bill) {
+            data::TADOQuery& child = bill.AppendChild(QStringLiteral("p_purchasechild"));
+            Copy(child, QStringLiteral("amount"), bill.header->FieldByName(QStringLiteral("amount"))->Value());
+            child.Post();
+        };
+        kind.fillLine = [](shell::TMigrationBase&, BillRun& bill) {
+            Copy(bill.LineTable(), QStringLiteral("quantity"), bill.Line(QStringLiteral("quantity")));
+        };
+        return kind;
+    }
+    QStringList Closing(int count) {
+        return {QStringLiteral("成功导入%1张测试单数据!").arg(count), Banner(QStringLiteral("导入测试单结束")), QString()};
+    }
+};
+
+TEST_F(BillEngineTest, SendsHeaderLinesAndChildRowsTogetherOrNotAtAll) {
+    // The child row of a bill of 13 is refused: its header and lines must go back with it.
+    Target(QStringLiteral("alter table p_purchasechild add constraint no_thirteen check (amount <> 13)"));
+    Source(QStringLiteral(
+        "insert into porder (orderid, code, billdate, shopid, amount) values "
+        "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 2, 6), (3, 'C', '2024-06-05', 1, 13),"
+        "  (4, 'D', '2024-06-06', 1, 7);"
+        "insert into orderdetail (orderid, itemno, goodsid, quantity) values "
+        "  (1, 1, 3, 2), (1, 2, 42, 3), (3, 1, 1, 1), (4, 1, 1, 4)"));
+    Map();
+
+    base.RunBillKind(TestKind(), kFirstDay, kLastDay);
+
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
+                                     QStringLiteral("导入测试单B时出错: 分支机构:分店 在目标账套中找不到!"),
+                                     QStringLiteral("导入测试单C时出错: …")} +
+                             Closing(2));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, amount from p_purchase order by billid")),
+              Rows({{"1", "A", "5"}, {"3", "D", "7"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, amount from p_purchasechild order by billid")),
+              Rows({{"1", "1", "5"}, {"3", "1", "7"}}));
+    // Lines without checks go over as they are, unmapped goods included.
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, quantity from p_purchasedetail order by billid, itemno")),
+              Rows({{"1", "1", "2"}, {"1", "2", "3"}, {"3", "1", "4"}}));
+}
+
+TEST_F(BillEngineTest, AKindWithoutSourceLinesSendsItsHeaderAndChildRows) {
+    BillKind kind = TestKind();
+    kind.lineSql.clear();
+    kind.lineTable.clear();
+    kind.tables = {QStringLiteral("p_purchasechild")};
+    kind.sendOrder.clear();
+    kind.fillLine = nullptr;
+    Source(QStringLiteral("insert into porder (orderid, code, billdate, shopid, amount) values "
+                          "(1, 'A', '2024-06-03', 1, 5);"
+                          "insert into orderdetail (orderid, itemno, goodsid, quantity) values (1, 1, 1, 2)"));
+    Map();
+
+    base.RunBillKind(kind, kFirstDay, kLastDay);
+
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始"))} + Closing(1));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, amount from p_purchasechild")),
+              Rows({{"1", "1", "5"}}));
+    EXPECT_TRUE(TargetRows(QStringLiteral("select * from p_purchasedetail")).isEmpty());
+}
+
+}  // namespace
+}  // namespace billtest
