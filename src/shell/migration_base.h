@@ -309,6 +309,48 @@ public:
     void ImportPurchaseOrders(const QDate& firstDay, const QDate& lastDay);
     void ImportPurchaseReceipts(const QDate& firstDay, const QDate& lastDay);
     void ImportCashPurchases(const QDate& firstDay, const QDate& lastDay);
+    // BILLS-S2-BEGIN
+    void ImportConsignments(const QDate& firstDay, const QDate& lastDay);
+    void ImportConsignmentSettlements(const QDate& firstDay, const QDate& lastDay);
+    void ImportReceivableReceipts(const QDate& firstDay, const QDate& lastDay);
+    void ImportAdvanceReceipts(const QDate& firstDay, const QDate& lastDay);
+    void ImportAdvanceOffsets(const QDate& firstDay, const QDate& lastDay);
+    // BILLS-S2-END
+    // BILLS-ST1-BEGIN
+    void ImportTransfers(const QDate& firstDay, const QDate& lastDay);
+    void ImportRequisitions(const QDate& firstDay, const QDate& lastDay);
+    void ImportMaterialReturns(const QDate& firstDay, const QDate& lastDay);
+    void ImportProductReceipts(const QDate& firstDay, const QDate& lastDay);
+    // BILLS-ST1-END
+    // BILLS-P2-BEGIN
+    void ImportPurchaseReturns(const QDate& firstDay, const QDate& lastDay);
+    void ImportValuationReceipts(const QDate& firstDay, const QDate& lastDay);
+    // BILLS-P2-END
+    // BILLS-S1-BEGIN
+    void ImportSalesOrders(const QDate& firstDay, const QDate& lastDay);
+    void ImportSalesInvoices(const QDate& firstDay, const QDate& lastDay);
+    void ImportSalesReturns(const QDate& firstDay, const QDate& lastDay);
+    void ImportCashSales(const QDate& firstDay, const QDate& lastDay);
+    // BILLS-S1-END
+    // BILLS-ST2-BEGIN
+    void ImportAssemblies(const QDate& firstDay, const QDate& lastDay);
+    void ImportStocktakes(const QDate& firstDay, const QDate& lastDay);
+    void ImportStockRequests(const QDate& firstDay, const QDate& lastDay);
+    // BILLS-ST2-END
+    // BILLS-PAY-BEGIN
+    void ImportPayablePayments(const QDate& firstDay, const QDate& lastDay);
+    void ImportPrepayments(const QDate& firstDay, const QDate& lastDay);
+    void ImportPrepaymentOffsets(const QDate& firstDay, const QDate& lastDay);
+    void ImportPurchaseExpenseAllocations(const QDate& firstDay, const QDate& lastDay);
+    // BILLS-PAY-END
+    // BILLS-CASH-BEGIN
+    // Distributions, other incomes, expenses and bank deposits and withdrawals
+    // (import/bills/cashbills_common.h).
+    void ImportDistributions(const QDate& firstDay, const QDate& lastDay);
+    void ImportOtherIncomes(const QDate& firstDay, const QDate& lastDay);
+    void ImportExpenses(const QDate& firstDay, const QDate& lastDay);
+    void ImportBankTransfers(const QDate& firstDay, const QDate& lastDay);
+    // BILLS-CASH-END
     // BILLS-END
 
 protected:

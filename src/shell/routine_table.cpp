@@ -52,32 +52,32 @@ const TBillRoutineEntry kBills[] = {
     {"采购订单->采购订单", &TMigrationBase::ImportPurchaseOrders},
     {"采购收货->采购开单(采购收货)", &TMigrationBase::ImportPurchaseReceipts},
     {"现款采购->采购开单(采购收货)", &TMigrationBase::ImportCashPurchases},
-    {"采购退货->采购开单(采购退货)", nullptr},                    // ImportPurchaseReturns
-    {"估价入库->估价入库", nullptr},                              // ImportValuationReceipts
-    {"采购付款(应付账款)->付款单(应付款)", nullptr},              // ImportPayablePayments
-    {"采购付款(预付账款)->付款单(预付款)", nullptr},              // ImportPrepayments
-    {"采购付款(预付冲应付)->往来核销单(预付冲应付)", nullptr},    // ImportPrepaymentOffsets
-    {"采购费用分摊->采购费用分摊", nullptr},                      // ImportPurchaseExpenseAllocations
-    {"销售订单->销售订单", nullptr},                              // ImportSalesOrders
-    {"销售开单->销售开单(销售发货)", nullptr},                    // ImportSalesInvoices
-    {"现款销售->销售开单(销售发货)", nullptr},                    // ImportCashSales
-    {"销售退货->销售开单(销售退货)", nullptr},                    // ImportSalesReturns
-    {"委托代销->委托代销", nullptr},                              // ImportConsignments
-    {"代销结算->销售开单(代销结算)", nullptr},                    // ImportConsignmentSettlements
-    {"销售收款(应收账款)->收款单(应收款)", nullptr},              // ImportReceivableReceipts
-    {"销售收款(预收账款)->收款单(预收款)", nullptr},              // ImportAdvanceReceipts
-    {"销售收款(预收冲应收)->往来核销(预收冲应收)", nullptr},      // ImportAdvanceOffsets
-    {"仓库调拨->仓库调拨(同价调拨同价调配)", nullptr},            // ImportTransfers
-    {"产品进仓单->其它收货单", nullptr},                          // ImportProductReceipts
-    {"领料单->领料单(领料)", nullptr},                            // ImportRequisitions
-    {"退料单->领料单(退料)", nullptr},                            // ImportMaterialReturns
-    {"组装拆卸->组装拆卸", nullptr},                              // ImportAssemblies
-    {"仓库盘点->仓库盘点", nullptr},                              // ImportStocktakes
-    {"请配单->请配单", nullptr},                                  // ImportStockRequests
-    {"配送单->配送单", nullptr},                                  // ImportDistributions
-    {"费用开支->费用开支", nullptr},                              // ImportExpenses
-    {"其他收入->其他收入", nullptr},                              // ImportOtherIncomes
-    {"银行存取款->银行存取款", nullptr},                          // ImportBankTransfers
+    {"采购退货->采购开单(采购退货)", &TMigrationBase::ImportPurchaseReturns},
+    {"估价入库->估价入库", &TMigrationBase::ImportValuationReceipts},
+    {"采购付款(应付账款)->付款单(应付款)", &TMigrationBase::ImportPayablePayments},
+    {"采购付款(预付账款)->付款单(预付款)", &TMigrationBase::ImportPrepayments},
+    {"采购付款(预付冲应付)->往来核销单(预付冲应付)", &TMigrationBase::ImportPrepaymentOffsets},
+    {"采购费用分摊->采购费用分摊", &TMigrationBase::ImportPurchaseExpenseAllocations},
+    {"销售订单->销售订单", &TMigrationBase::ImportSalesOrders},
+    {"销售开单->销售开单(销售发货)", &TMigrationBase::ImportSalesInvoices},
+    {"现款销售->销售开单(销售发货)", &TMigrationBase::ImportCashSales},
+    {"销售退货->销售开单(销售退货)", &TMigrationBase::ImportSalesReturns},
+    {"委托代销->委托代销", &TMigrationBase::ImportConsignments},
+    {"代销结算->销售开单(代销结算)", &TMigrationBase::ImportConsignmentSettlements},
+    {"销售收款(应收账款)->收款单(应收款)", &TMigrationBase::ImportReceivableReceipts},
+    {"销售收款(预收账款)->收款单(预收款)", &TMigrationBase::ImportAdvanceReceipts},
+    {"销售收款(预收冲应收)->往来核销(预收冲应收)", &TMigrationBase::ImportAdvanceOffsets},
+    {"仓库调拨->仓库调拨(同价调拨同价调配)", &TMigrationBase::ImportTransfers},
+    {"产品进仓单->其它收货单", &TMigrationBase::ImportProductReceipts},
+    {"领料单->领料单(领料)", &TMigrationBase::ImportRequisitions},
+    {"退料单->领料单(退料)", &TMigrationBase::ImportMaterialReturns},
+    {"组装拆卸->组装拆卸", &TMigrationBase::ImportAssemblies},
+    {"仓库盘点->仓库盘点", &TMigrationBase::ImportStocktakes},
+    {"请配单->请配单", &TMigrationBase::ImportStockRequests},
+    {"配送单->配送单", &TMigrationBase::ImportDistributions},
+    {"费用开支->费用开支", &TMigrationBase::ImportExpenses},
+    {"其他收入->其他收入", &TMigrationBase::ImportOtherIncomes},
+    {"银行存取款->银行存取款", &TMigrationBase::ImportBankTransfers},
 };
 
 }  // namespace

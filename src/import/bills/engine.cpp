@@ -1,6 +1,7 @@
 #include "import/bills/engine.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "data/errors.h"
 
@@ -25,6 +26,29 @@ TMigrationBase::BillKind::LineCheck UnitMapped(const QString& linePrefix) {
                                    bill.Line(QStringLiteral("goods_specs")).AsString() + QStringLiteral(" 单位:") +
                                    bill.Line(QStringLiteral("unit_name")).AsString() +
                                    QStringLiteral("在目标账套中找不到!"));
+        return false;
+    };
+}
+
+bool NotIndividuallyCosted(TMigrationBase&, TMigrationBase::BillRun& bill, QString& message) {
+    if (bill.Line(QStringLiteral("costtype")).AsInteger() != 2) return true;
+    message = bill.Failure(bill.Line(QStringLiteral("goods_name")).AsString() + QStringLiteral(" ") +
+                           bill.Line(QStringLiteral("goods_specs")).AsString() +
+                           QStringLiteral(" 在目标账套中是个别计价商品,整单不能导入!"));
+    return false;
+}
+
+TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds) {
+    return [kinds](TMigrationBase& base, TMigrationBase::BillRun& bill, QString& message) {
+        const QString kindName = kinds.value(bill.Line(QStringLiteral("refertype")).AsInteger());
+        if (kindName.isEmpty()) return true;
+        QString reason;
+        if (base.FindRefBill(kindName, bill.Line(QStringLiteral("referbillcode")).AsString(),
+                             bill.Line(QStringLiteral("referitemno")).AsInteger(),
+                             bill.Line(QStringLiteral("goods_name")).AsString(),
+                             bill.Line(QStringLiteral("goods_specs")).AsString(), bill.refKind, bill.refBillId, reason))
+            return true;
+        message = bill.Failure(reason);
         return false;
     };
 }
@@ -98,11 +122,15 @@ void TMigrationBase::RunBill(const BillKind& kind, data::TADOQuery& headers, int
     bill.header = OpenCache(*this, QStringLiteral("select * from ") + kind.headerTable +
                                        QStringLiteral(" where billcode = ") + data::Variant::QuotedStr(bill.code));
     for (const QString& table : kind.tables) {
-        bill.tables.push_back(OpenCache(*this, QStringLiteral("select * from ") + table + QStringLiteral(" where 1=2 ")));
+        bill.tables.push_back(OpenCache(
+            *this, kind.tableStatements.value(table, QStringLiteral("select * from ") + table + QStringLiteral(" where 1=2 "))));
         bill.tableNames.push_back(table);
     }
     if (!kind.lineSql.isEmpty())
         bill.lines = NewSourceQuery(kind.lineSql + headers.FieldByName(kind.sourceKeyColumn)->AsString(), true);
+    for (const BillKind::LineSet& set : kind.moreLines)
+        bill.moreLines.push_back(
+            NewSourceQuery(set.lineSql + headers.FieldByName(kind.sourceKeyColumn)->AsString(), true));
 
     if (bill.header->RecordCount() > 0) {
         AddLog(bill.Failure(kind.existsText));
@@ -116,24 +144,32 @@ void TMigrationBase::RunBill(const BillKind& kind, data::TADOQuery& headers, int
     bill.header->Post();
     if (kind.beforeLines) kind.beforeLines(*this, bill);
 
-    if (bill.lines) {
+    auto carryLines = [&](const std::vector<BillKind::LineCheck>& lineChecks, const BillKind::Hook& fillLine) {
         for (; !bill.lines->Eof(); bill.lines->Next()) {
             bill.refKind = 0;
             bill.refBillId = 0;
-            for (const BillKind::LineCheck& check : kind.lineChecks) {
+            for (const BillKind::LineCheck& check : lineChecks) {
                 QString message;
                 if (check(*this, bill, message)) continue;
                 // The bill goes whole or not at all: what was cached goes with the datasets.
                 AddLog(message);
-                return;
+                return false;
             }
             data::TADOQuery& line = bill.LineTable();
             line.Append();
             bills::Copy(line, QStringLiteral("billid"), bill.header->FieldByName(QStringLiteral("billid"))->Value());
             bills::Copy(line, QStringLiteral("itemno"), bill.Line(QStringLiteral("itemno")));
-            kind.fillLine(*this, bill);
+            fillLine(*this, bill);
             line.Post();
         }
+        return true;
+    };
+    if (bill.lines && !carryLines(kind.lineChecks, kind.fillLine)) return;
+    for (size_t i = 0; i < kind.moreLines.size(); ++i) {
+        // The set's lines take the place of the kind's own, so its checks and map read them alike.
+        std::swap(bill.lines, bill.moreLines[i]);
+        bill.lineTableName = kind.moreLines[i].lineTable;
+        if (!carryLines(kind.moreLines[i].lineChecks, kind.moreLines[i].fillLine)) return;
     }
 
     std::vector<data::TADOQuery*> batches{bill.header.get()};

@@ -35,6 +35,7 @@
 //
 // The key is drawn outside the bill's transaction: a bill dropped at a line or rolled back
 // has used it up, as the target's key register expects.
+#include <QMap>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -68,6 +69,7 @@ struct TMigrationBase::BillRun {
     std::vector<QString> tableNames;                    // their table names
     QString lineTableName;                              // the one that takes the lines
     std::unique_ptr<data::TADOQuery> lines;             // the source lines (may be absent)
+    std::vector<std::unique_ptr<data::TADOQuery>> moreLines;  // the further line sets' source lines
     // The referenced bill of the current line, as a reference line check found it.
     int refKind = 0;
     int refBillId = 0;
@@ -115,6 +117,8 @@ struct TMigrationBase::BillKind {
     std::vector<QString> tables;   // further tables (line and child tables) in the order made
     QString lineTable;             // the one of them that takes the source lines
     std::vector<QString> sendOrder;  // the order of their batches; empty: the order made
+    // A further table's own statement where it differs from "select * from " + table + " where 1=2 ".
+    QMap<QString, QString> tableStatements;
 
     std::vector<BillHeaderCheck> headerChecks;
     std::vector<LineCheck> lineChecks;
@@ -122,6 +126,16 @@ struct TMigrationBase::BillKind {
     Hook fillHeader;       // the header row after billid (required)
     Hook beforeLines;      // rows built from the header (child rows), optional
     Hook fillLine;         // a line row after billid and itemno (required when lineSql is set)
+    // Further sets of lines of one bill, each from its own source query (lineSql + the bill's
+    // source key, opened right after the kind's own) into its own table, read once the lines
+    // before it have all passed; the first line that fails drops the bill as above.
+    struct LineSet {
+        QString lineSql;
+        QString lineTable;
+        std::vector<LineCheck> lineChecks;
+        Hook fillLine;
+    };
+    std::vector<LineSet> moreLines;
     // Statements run on the target inside the bill's transaction, after the batches.
     std::function<QStringList(TMigrationBase&, BillRun&)> extraStatements;
 };
@@ -135,6 +149,13 @@ QString Banner(const QString& text);
 // whose unit message names the bill differently passes its own prefix.
 bool GoodsMapped(TMigrationBase& base, TMigrationBase::BillRun& bill, QString& message);
 TMigrationBase::BillKind::LineCheck UnitMapped(const QString& linePrefix = QString());
+// Goods the target costs piece by piece refuse the whole bill (the line query selects the
+// mapped goods' costtype).
+bool NotIndividuallyCosted(TMigrationBase& base, TMigrationBase::BillRun& bill, QString& message);
+// A line whose refertype is one of kinds (source reference type -> the target lookup's kind
+// name) must find the bill it refers to in the target; sets the run's refKind/refBillId.
+// Any other reference type passes without a lookup.
+TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds);
 
 // Copies source values into the target row the dataset is editing, NULL staying NULL.
 void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value);

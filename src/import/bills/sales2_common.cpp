@@ -1,0 +1,114 @@
+#include "import/bills/sales2_common.h"
+
+namespace shell::sales2bills {
+
+BillHeaderCheck Required(const QString& idColumn, const QString& nameColumn, const QString& label) {
+    return {idColumn, nameColumn, label};
+}
+
+BillHeaderCheck Optional(const QString& idColumn, const QString& nameColumn, const QString& label) {
+    return {idColumn, nameColumn, label, true};
+}
+
+void FillPartners(BillRun& bill, int billKind) {
+    data::TADOQuery& h = *bill.header;
+    auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
+    bills::Copy(h, QStringLiteral("billkind"), billKind);
+    bills::Copy(h, QStringLiteral("billstate"), 0);
+    copy(QStringLiteral("billcode"), QStringLiteral("code"));
+    copy(QStringLiteral("billdate"), QStringLiteral("billdate"));
+    copy(QStringLiteral("traderid"), QStringLiteral("ntraderid"));
+    copy(QStringLiteral("ctraderid"), QStringLiteral("ntraderid"));
+    copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
+    copy(QStringLiteral("empid"), QStringLiteral("nempid"));
+    copy(QStringLiteral("opid"), QStringLiteral("nopid"));
+    copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
+    bills::Copy(h, QStringLiteral("moneyid"), 0);
+}
+
+QString MoneyText(double value) { return QString::number(value, 'f', 2); }
+
+QString ReceiptLineSql() {
+    return QStringLiteral(" select d.*,") +
+           QStringLiteral(
+               " v.billcode as referbillcode,v.billdate,v.recievedate, v.total,v.totalrcvd - d.amount as totalrcvd,") +
+           QStringLiteral(" v.shouldpayamt + d.amount as shouldpayamt ") + QStringLiteral(" from chargedetail d ") +
+           QStringLiteral(
+               " left outer join v_chargeselectbill v on d.refertype = v.billtypeid and d.referbillid = v.billid ") +
+           QStringLiteral(" where d.chargeid = ");
+}
+
+void CopyReference(BillRun& bill) {
+    if (bill.refKind == 0) return;
+    data::TADOQuery& l = bill.LineTable();
+    bills::Copy(l, QStringLiteral("referbilltype"), bill.refKind);
+    bills::Copy(l, QStringLiteral("referbillid"), bill.refBillId);
+    bills::Copy(l, QStringLiteral("referitemno"), 0);
+    bills::Copy(l, QStringLiteral("referbillcode"), bill.Line(QStringLiteral("referbillcode")));
+}
+
+void SetReceiptTexts(BillKind& kind, const QString& startWord, const QString& endWord) {
+    kind.startBanner = QStringLiteral("导入收款单(") + startWord + QStringLiteral(")开始");
+    kind.endBanner = QStringLiteral("导入收款单(") + endWord + QStringLiteral(")结束");
+    kind.checkPrefix = QStringLiteral("导入收款单 ");
+    kind.linePrefix = QStringLiteral("导入收款单");
+    kind.existsText = QStringLiteral("单据在目标账套已存在!");
+    kind.summaryTail = QStringLiteral("张收款单(") + endWord + QStringLiteral(")数据!");
+}
+
+QString ReceiptOpening() {
+    return QStringLiteral("select m.*,op.opname,e.name as exeman_name,") +
+           QStringLiteral(" c.code as client_code, c.shortname as client_shortname, ") +
+           QStringLiteral(" s.name as shopname, ") +
+           QStringLiteral(" ne.empid as nempid , nc.traderid  as ntraderid, ns.shopid as nshopid,nop.opid as nopid,");
+}
+
+QString ReceiptPartnerJoins(const QString& clientJoin) {
+    return QStringLiteral("   left join employ e on m.exemanid=e.empid ") +
+           QStringLiteral("   left join #employ ne  on e.name = ne.name ") + clientJoin +
+           QStringLiteral("   left join #trader nc on c.shortname = nc.name ") +
+           QStringLiteral("   left join shop s on m.shopid=s.shopid ") +
+           QStringLiteral("   left join #shop ns on s.name = ns.name ") +
+           QStringLiteral("   left join operator op on m.opid = op.opid ") +
+           QStringLiteral("   left join #operator nop on op.opname = nop.opname ") +
+           QStringLiteral("   left join department dep on m.departmentid = dep.id ") +
+           QStringLiteral("   left join #department ndep on dep.name = ndep.name ");
+}
+
+std::vector<BillHeaderCheck> ReceiptChecks(bool receiving) {
+    std::vector<BillHeaderCheck> checks = salesbills::HeaderChecks(false, false);
+    if (receiving) {
+        // Money cannot be received without the account it goes into and the way it came.
+        checks.push_back({QStringLiteral("naccountid"), QStringLiteral("account_name"),
+                          QStringLiteral("时出错: 收款账户:"), false, QStringLiteral(" 在目标账套中找不到!"), true});
+        checks.push_back({QStringLiteral("npaymethodid"), QStringLiteral("paytype_name"),
+                          QStringLiteral("时出错:  付款方式:"), false, QStringLiteral("在目标账套中找不到!"), true});
+    }
+    return checks;
+}
+
+void FillReceiptHeader(BillRun& bill, int billKind, const data::Variant& forwardAmount) {
+    payments::FillPayHeader(bill, billKind);
+    bills::Copy(*bill.header, QStringLiteral("forwardamt"), forwardAmount);
+    payments::FillPayHeaderTail(bill);
+}
+
+void AddMoneyRow(BillRun& bill) {
+    data::TADOQuery& c = bill.AppendChild(QStringLiteral("a_chargechild"));
+    auto copy = [&](const QString& target, const QString& source) { bills::Copy(c, target, bill.Bill(source)); };
+    bills::Copy(c, QStringLiteral("moneyid"), 0);
+    bills::Copy(c, QStringLiteral("exrate"), 1);
+    copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
+    copy(QStringLiteral("bank"), QStringLiteral("bankname"));
+    copy(QStringLiteral("bankaccno"), QStringLiteral("bankcode"));
+    copy(QStringLiteral("checkno"), QStringLiteral("checkno"));
+    copy(QStringLiteral("amount"), QStringLiteral("amount"));
+    copy(QStringLiteral("lcamount"), QStringLiteral("amount"));
+    bills::Copy(c, QStringLiteral("covtmoneyid"), 0);
+    bills::Copy(c, QStringLiteral("covtexrate"), 1);
+    copy(QStringLiteral("covtamount"), QStringLiteral("amount"));
+    copy(QStringLiteral("paymethodid"), QStringLiteral("npaymethodid"));
+    c.Post();
+}
+
+}  // namespace shell::sales2bills

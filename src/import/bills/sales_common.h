@@ -1,0 +1,38 @@
+#pragma once
+// What the sales orders, sales bills, returns and cash sales share on top of the bill loop:
+// their customer checks, partner joins, goods line query and payment-schedule row. The
+// texts and the header and line maps they share with the purchase bills come from there.
+#include <QString>
+
+#include "import/bills/purchase_common.h"
+
+namespace shell::salesbills {
+
+using BillKind = TMigrationBase::BillKind;
+using BillRun = TMigrationBase::BillRun;
+
+// Customer, operator, branch, salesman; then the store and the paying account when asked.
+std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account);
+
+// The partner joins of a sales header (alias `alias`), salesman to project.
+QString PartnerJoins(const QString& alias);
+// The store, bank account and contact person joins of a sales bill header (alias m).
+QString StoreJoins();
+QString AccountJoins();
+QString LinkmanJoin(const QString& alias);
+
+// The select list of a sales bill line with its reference code and the target goods'
+// costing type; the kinds differ only in the blanks after skuid.
+QString BillLineColumns(const QString& afterSkuid);
+// The goods and unit joins of the line table and the bill filter that follow the columns.
+QString LineJoins(const QString& fromTable, const QString& sourceKeyColumn);
+
+// The sales bills' period, order, source key and target tables (s_sale, s_saledetail).
+void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const QString& lineSql);
+
+// The payment-schedule row of a sale bill, due on payDate, for the amount text.
+QString PaymentRowSql(BillRun& bill, const QDate& payDate, const QString& amount);
+// The header's bill date moved on by its payment term (none: the bill date).
+QDate DueDate(const BillRun& bill);
+
+}  // namespace shell::salesbills

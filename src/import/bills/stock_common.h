@@ -1,0 +1,76 @@
+#pragma once
+// What the warehouse bills (transfers, requisitions and returns, product receipts, assembly,
+// stocktakes, stock requests) share on top of the bill loop: their texts, the goods line
+// query and checks, the header of the one-store kinds and the column copies of their rows.
+#include <QString>
+#include <utility>
+#include <vector>
+
+#include "import/bills/engine.h"
+
+namespace shell::stockbills {
+
+using BillKind = TMigrationBase::BillKind;
+using BillRun = TMigrationBase::BillRun;
+
+// A target column and the source column it takes, e.g. {"productdate", "produceddate"}.
+using ColumnMap = std::vector<std::pair<QString, QString>>;
+
+// The texts of a kind named by its word ("调拨单"): banners, prefixes, summary, and the
+// existence text every warehouse bill uses.
+void SetTexts(BillKind& kind, const QString& word);
+
+// The select list of a goods line up to its skuid column (goods, unit, mapped ids, the
+// referenced bill's code, costing method and SKU), then " from ".
+QString GoodsLineColumns();
+// The goods and unit joins after "<line table> o inner join ", through the mapping tables.
+QString GoodsLineJoins();
+// The whole goods line query of a bill, up to the bill's source key: the lines of
+// sourceLineTable whose keyColumn is the key.
+QString GoodsLineSql(const QString& sourceLineTable, const QString& keyColumn);
+
+// The period, order and line plumbing of a kind: headers ordered by sourceKeyColumn, lines
+// from sourceLineTable into lineTable under headerTable, keys drawn under keyName.
+void SetStockFlow(BillKind& kind, const QString& headerTable, const QString& keyName, const QString& lineTable,
+                  const QString& sourceLineTable, const QString& sourceKeyColumn);
+
+// The joins that turn a header's salesman (through employeeColumn), branch, operator,
+// department and project into names and mapped ids.
+QString PartnerJoins(const QString& employeeColumn);
+// The header query of a kind with one store: its partners (salesman through employeeColumn,
+// the store through storeColumn) turned into names and mapped ids, up to the period.
+QString OneStoreHeaderSql(const QString& headerTable, const QString& employeeColumn, const QString& storeColumn);
+
+// Operator, branch and the salesman when named.
+std::vector<BillHeaderCheck> PartnerChecks();
+// The partner checks and the store when named, under the label " 时出错: 仓库".
+std::vector<BillHeaderCheck> OneStoreChecks();
+
+// Goods, unit and, when costing is true, the refusal of individually costed goods.
+std::vector<BillKind::LineCheck> GoodsLineChecks(bool costing);
+// Goods the target costs one by one cannot be moved by a bill carried from elsewhere.
+bool NotIndividuallyCosted(TMigrationBase& base, BillRun& bill, QString& message);
+
+// Copies the header row's columns from the source bill, NULL staying NULL.
+void CopyHeader(BillRun& bill, const ColumnMap& columns);
+// userdef1 .. userdef15 of the source bill into the header row.
+void CopyHeaderUserFields(BillRun& bill);
+// The user fields, then the memo as remark: how every warehouse header ends.
+void CopyHeaderTail(BillRun& bill);
+// The header of a kind with one store up to the store: billstate 0, billKind, code, date,
+// branch, salesman, operator, department, project and store, as the one-store query maps them.
+void FillOneStoreHeader(BillRun& bill, int billKind);
+// Copies the line row's columns from the source line; those in negated take the opposite sign
+// (NULL stays NULL).
+void CopyLine(BillRun& bill, const ColumnMap& columns, const std::vector<QString>& negated = {});
+// goodsid, skuid and unitid of the line row from the mapped goods and unit.
+void CopyGoodsIds(BillRun& bill);
+// userdef1 .. userdef15 of the source line into the line row.
+void CopyLineUserFields(BillRun& bill);
+// What a transfer or requisition line carries between its unit and its user fields: the
+// average price as price and aprice, the unit price, quantities, amount, batch and dates.
+ColumnMap PricedLineColumns();
+// The whole line of a transfer or requisition: goods ids, the priced columns, user fields.
+void FillPricedLine(TMigrationBase& base, BillRun& bill);
+
+}  // namespace shell::stockbills

@@ -1,0 +1,172 @@
+// The statements the payment, prepayment, offset and expense allocation imports send, byte
+// for byte, spelled out piece by piece as the source and target expect them.
+#include <optional>
+
+#include "payments_env.h"
+#include "support/recording_providers.h"
+
+namespace billtest {
+namespace {
+
+class PaymentStatementTextsTest : public PaymentsTest {
+protected:
+    void SetUp() override {
+        PaymentsTest::SetUp();
+        recording_.emplace(base, &source_, &target_);
+        Map();
+        source_ = {};
+        target_ = {};
+    }
+    void TearDown() override { recording_.reset(); }
+    // One bill of the kind, its code holding a quote, with one line settling the receipt.
+    void PayBill(int ispp) {
+        Source(QStringLiteral("insert into pay (payid, code, billdate, ispp, clientid, shopid, opid, bankid, paytypeid, "
+                              "amount, discamount, factamount) values (7, 'P''1', '2024-06-10', %1, 1, 1, 1, 1, 1, 10, "
+                              "0, 10);"
+                              "insert into paydetail (payid, itemno, amount, refertype, referbillid) values "
+                              "(7, 1, 10, 7, 1)")
+                   .arg(ispp));
+    }
+    QStringList TargetSelects() const { return target_.queries.filter(QStringLiteral("select * from")); }
+
+    testsupport::RecordedStatements source_;
+    testsupport::RecordedStatements target_;
+    std::optional<testsupport::RecordingProviders> recording_;
+};
+
+const char* const kOpening =
+    "select m.*,op.opname,e.name as exeman_name,"
+    " v.code as vendor_code, v.shortname as vendor_shortname, ";
+const char* const kMappedIds =
+    " ne.empid as nempid , nv.traderid  as ntraderid, ns.shopid as nshopid,nop.opid as nopid,";
+const char* const kClientToBank =
+    "   left join client v on m.clientid=v.clientid "
+    "   left join #trader nv on v.shortname = nv.name "
+    "   left join shop s on m.shopid=s.shopid "
+    "   left join #shop ns on s.name = ns.name "
+    "   left join operator op on m.opid = op.opid "
+    "   left join #operator nop on op.opname = nop.opname "
+    "   left join department dep on m.departmentid = dep.id "
+    "   left join #department ndep on dep.name = ndep.name "
+    "   left join bank b on m.bankid = b.bankid "
+    "   left join #account nb  on b.name = nb.name ";
+const char* const kPayLines =
+    " select d.*,"
+    " v.billcode as referbillcode,v.billdate,v.recievedate, v.total,v.totalrcvd - d.amount as totalrcvd,"
+    " v.shouldpayamt + d.amount as shouldpayamt "
+    " from paydetail d "
+    " left outer join v_payselectbill v on d.refertype = v.billtypeid and d.referbillid = v.billid "
+    " where d.payid = 7";
+
+QString Text(const char* text) { return QString::fromUtf8(text); }
+
+TEST_F(PaymentStatementTextsTest, PaymentKinds) {
+    struct Case {
+        int ispp;
+        void (shell::TMigrationBase::*import)(const QDate&, const QDate&);
+        const char* columns;      // after the mapped partner ids
+        const char* employJoin;
+        const char* payMethodJoins;
+        QStringList targetSelects;
+    };
+    const char* const payMethodJoins =
+        "   left join paytype pt on m.paytypeid = pt.paytypeid "
+        "    left join #paymethod npt on pt.name = npt.name ";
+    const Case cases[] = {
+        {0, &shell::TMigrationBase::ImportPayablePayments,
+         " ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name, "
+         " npt.paymethodid as npaymethodid,pt.name as paytype_name , b.bankname,b.bankcode ",
+         "   left join #employ  ne on e.name = ne.name ", payMethodJoins,
+         {QStringLiteral("select * from a_pay where billcode = 'P''1'"),
+          QStringLiteral("select * from a_paydetail where 1=2 "), QStringLiteral("select * from a_paychild where 1=2 ")}},
+        {1, &shell::TMigrationBase::ImportPrepayments,
+         " ndep.departmentid as ndepartmentid,nb.accountid as naccountid, b.name as account_name, "
+         " npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode ",
+         "   left join #employ ne on e.name = ne.name ", payMethodJoins,
+         {QStringLiteral("select * from a_pay where billcode = 'P''1'"),
+          QStringLiteral("select * from a_paydetail where 1=2 "), QStringLiteral("select * from a_paychild where 1=2 ")}},
+        {2, &shell::TMigrationBase::ImportPrepaymentOffsets,
+         " ndep.departmentid as ndepartmentid,nb.accountid as naccountid  ",
+         "   left join #employ ne  on e.name = ne.name ", "",
+         {QStringLiteral("select * from a_counteract where billcode = 'P''1'"),
+          QStringLiteral("select * from a_counteractdetail where 1=2 ")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ispp);
+        Source(QStringLiteral("delete from paydetail; delete from pay"));
+        PayBill(c.ispp);
+        source_ = {};
+        target_ = {};
+        (base.*c.import)(kFirstDay, kLastDay);
+
+        EXPECT_EQ(source_.queries,
+                  (QStringList{Text(kOpening) + " s.name as shopname, " + Text(kMappedIds) + Text(c.columns) +
+                                   "  from pay m "
+                                   "   left join employ e on m.exemanid=e.empid " +
+                                   Text(c.employJoin) + Text(kClientToBank) + Text(c.payMethodJoins) +
+                                   "  where m.billdate between '2024-06-01'  and '2024-06-30'  and m.ispp = " +
+                                   QString::number(c.ispp) + "  order by m.payid ",
+                               Text(kPayLines)}));
+        EXPECT_EQ(TargetSelects(), c.targetSelects);
+    }
+}
+
+TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
+    Source(QStringLiteral("insert into purchaseapp (purchaseappid, code, billdate, clientid, shopid, opid) values "
+                          "(7, 'A''1', '2024-06-10', 1, 1, 1);"
+                          "insert into recieved (recievedid, code, storeid) values (3, 'R''3', 1);"
+                          "insert into crecieved (crecievedid, code, storeid) values (1, 'C-1', 2);"
+                          "insert into purchaseappdetail (purchaseappid, itemno, goodsid, unitid, refertype, "
+                          "referbillid, referitemno) values (7, 1, 1, 1, 7, 3, 1), (7, 2, 1, 1, 7, 3, 1),"
+                          "(7, 3, 1, 1, 26, 1, 1), (7, 4, 1, 1, 26, 1, 1)"));
+    Target(QStringLiteral("insert into p_purchase (billid, billcode) values (503, 'R''3'), (501, 'C-1');"
+                          "insert into p_purchasedetail (billid, itemno, goodsid) values (503, 1, 70), (501, 1, 70)"));
+    base.ImportPurchaseExpenseAllocations(kFirstDay, kLastDay);
+
+    EXPECT_EQ(source_.queries,
+              (QStringList{Text(kOpening) + " s.name as shopname, b.name as account_name," + Text(kMappedIds) +
+                               " ndep.departmentid as ndepartmentid, nb.accountid as naccountid,  "
+                               " npt.paymethodid as npaymethodid "
+                               "  from purchaseapp  m "
+                               "   left join employ e on m.exemanid=e.empid "
+                               "   left join #employ ne  on e.name = ne.name " +
+                               Text(kClientToBank) +
+                               "   left join paytype pt on m.paytypeid = pt.paytypeid "
+                               "   left join #paymethod npt on pt.name = npt.name "
+                               "  where m.billdate between '2024-06-01'  and '2024-06-30'  order by m.purchaseappid ",
+                           QStringLiteral(" select d.*,"
+                                          "   g.code as goods_code, "
+                                          "   g.[name] as goods_name, "
+                                          "   g.specs as goods_specs, "
+                                          "   g.unit as goods_unit, "
+                                          "   u.unitname as unit_name, "
+                                          "   u.rate     as unit_rate , "
+                                          "  dbo.getreferbillcode(d.refertype,d.referbillid) as referbillcode, "
+                                          "  ng.goodsid as ngoodsid , nu.unitid as nunitid ,ng.skuid "
+                                          "  from purchaseappdetail d "
+                                          "  left join goods g on d.goodsid=g.goodsid "
+                                          "  left join #goods ng on g.name = ng.name and isnull(g.specs,'') = "
+                                          "isnull(ng.specs,'') "
+                                          "  left join goodsunit u on d.unitid=u.unitid "
+                                          "  left join #goodsunit nu on nu.goodsid = ng.goodsid and u.unitname = "
+                                          "nu.unitname and nu.unittype = 0  "
+                                          " where d.purchaseappid = 7"),
+                           // The referenced code's quote is doubled. A store found is asked for
+                           // once; one the target lacks, for every line.
+                           QStringLiteral("select s.name as storename  from recieved m , store s where m.code ='R''3'  "
+                                          "and  m.storeid = s.storeid "),
+                           QStringLiteral("select s.name as storename  from crecieved m , store s where m.code ='C-1'  "
+                                          "and  m.storeid = s.storeid "),
+                           QStringLiteral("select s.name as storename  from crecieved m , store s where m.code ='C-1'  "
+                                          "and  m.storeid = s.storeid ")}));
+    EXPECT_EQ(target_.queries.filter(QStringLiteral("l_store")),
+              (QStringList{QStringLiteral("select storeid from l_store where name = '主仓'"),
+                           QStringLiteral("select storeid from l_store where name = '旧仓'"),
+                           QStringLiteral("select storeid from l_store where name = '旧仓'")}));
+    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from p_ppurchaseapp where billcode = 'A''1'"),
+                                            QStringLiteral("select * from p_ppurchaseappchild where 1=2"),
+                                            QStringLiteral("select * from p_ppurchaseappdetail where 1=2 ")}));
+}
+
+}  // namespace
+}  // namespace billtest

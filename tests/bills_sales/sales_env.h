@@ -1,0 +1,24 @@
+#pragma once
+// The bill tests' account sets with a customer on both sides.
+#include "bills/bills_env.h"
+
+namespace salestest {
+
+using billtest::Banner;
+using billtest::Closing;
+using billtest::ExpectLog;
+using billtest::kFirstDay;
+using billtest::kLastDay;
+using billtest::Rows;
+
+class SalesTest : public billtest::BillsTest {
+protected:
+    void SetUp() override {
+        BillsTest::SetUp();
+        // Source client 3 is the target's trader 21.
+        Target(QStringLiteral("insert into l_trader (traderid, name, shopid) values (21, '乙客户', 1)"));
+        Source(QStringLiteral("insert into client (clientid, code, shortname) values (3, 'C3', '乙客户')"));
+    }
+};
+
+}  // namespace salestest

@@ -1,0 +1,187 @@
+// The statements the sales order, sales bill, return and cash sale kinds send, byte for
+// byte, spelled out piece by piece as the source and target expect them.
+#include <optional>
+
+#include "sales_env.h"
+#include "support/recording_providers.h"
+
+namespace salestest {
+namespace {
+
+class StatementTextsTest : public SalesTest {
+protected:
+    void SetUp() override {
+        SalesTest::SetUp();
+        recording_.emplace(base, &source_, &target_);
+        Map();
+        source_ = {};
+        target_ = {};
+    }
+    void TearDown() override { recording_.reset(); }
+
+    testsupport::RecordedStatements source_;
+    testsupport::RecordedStatements target_;
+    std::optional<testsupport::RecordingProviders> recording_;
+};
+
+const char* const kGoodsJoins =
+    "   dbo.goods g on o.goodsid = g.goodsid left outer join  "
+    "      dbo.goodsunit u on o.unitid = u.unitid "
+    "  left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') "
+    "  left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and nu.unittype = 0 ";
+
+const char* const kBillLineColumns =
+    " select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
+    " g.unit as goods_unit, "
+    " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,"
+    " dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid";
+
+// Salesman to project, on the header alias.
+QString PartnerJoins(const QString& a) {
+    return QStringLiteral(
+               "   left join employ e on %1.exemanid=e.empid "
+               "   left join #employ ne  on e.name = ne.name "
+               "   left join client c on %1.clientid=c.clientid "
+               "   left join #trader nc on c.shortname = nc.name "
+               "   left join shop s on %1.shopid=s.shopid "
+               "   left join #shop ns on s.name = ns.name "
+               "   left join operator op on %1.opid = op.opid "
+               "   left join #operator nop on op.opname = nop.opname "
+               "   left join department dep on %1.departmentid = dep.id "
+               "   left join #department ndep on dep.name = ndep.name "
+               "   left join j_project pj on %1.projectid = pj.projectid"
+               "   left join #project npj on pj.name = npj.name ")
+        .arg(a);
+}
+
+const char* const kStoreJoins =
+    "   left join store w on m.storeid = w.storeid"
+    "   left join #store nw on w.name = nw.name ";
+const char* const kAccountJoins =
+    "   left join bank b on m.bankid = b.bankid "
+    "   left join #account nb on b.name = nb.name ";
+
+TEST_F(StatementTextsTest, SalesOrders) {
+    Source(QStringLiteral("insert into sorder (sorderid, code, billdate, clientid, opid, shopid) "
+                          "values (7, 'A''1', '2024-06-10', 3, 1, 1)"));
+    base.ImportSalesOrders(kFirstDay, kLastDay);
+
+    EXPECT_EQ(source_.queries,
+              (QStringList{
+                  QStringLiteral("select p.*,op.opname,e.name as exeman_name,"
+                                 " c.code as client_code, c.shortname as client_shortname, "
+                                 " s.name as shopname, lm.name as linkman_name, "
+                                 " ne.empid as nempid , nc.traderid  as ntraderid, ns.shopid as nshopid,"
+                                 "nop.opid as nopid,"
+                                 " npj.projectid as nprojectid, ndep.departmentid as ndepartmentid "
+                                 "  from sorder p ") +
+                      PartnerJoins(QStringLiteral("p")) +
+                      QStringLiteral("   left join crm_linkman lm on p.linkmanid = lm.id "
+                                     "  where ((p.dsorder is null or p.dsorder = 'F') or  ( p.dsorder='T' and "
+                                     "p.billstatus = 1)) "
+                                     " and p.billdate between '2024-06-01'  and '2024-06-30'  order by p.sorderid "),
+                  QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
+                                 " g.unit as goods_unit, "
+                                 " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid  "
+                                 " from sorderdetail o inner join ") +
+                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.sorderid = 7")}));
+    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
+              (QStringList{QStringLiteral("select * from s_order where billcode = 'A''1'"),
+                           QStringLiteral("select * from s_orderdetail where 1=2 ")}));
+}
+
+TEST_F(StatementTextsTest, SalesInvoices) {
+    Source(QStringLiteral("insert into invoice (invoiceid, code, billdate, clientid, opid, shopid, termdays, totalamt) "
+                          "values (7, 'I1', '2024-06-15', 3, 1, 1, 30, 1200.5)"));
+    base.ImportSalesInvoices(kFirstDay, kLastDay);
+
+    EXPECT_EQ(source_.queries,
+              (QStringList{
+                  QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
+                                 " c.code as client_code, c.shortname as client_shortname, "
+                                 " s.name as shopname,w.name as store_name, lm.name as linkman_name,"
+                                 " ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,"
+                                 "nop.opid as nopid,"
+                                 " npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,"
+                                 "nw.storeid as nstoreid "
+                                 "  from invoice m ") +
+                      PartnerJoins(QStringLiteral("m")) + QString::fromUtf8(kStoreJoins) +
+                      QStringLiteral("   left join crm_linkman lm on m.linkmanid = lm.id "
+                                     "  where m.billdate between '2024-06-01'  and '2024-06-30'  "
+                                     "order by m.invoiceid "),
+                  QString::fromUtf8(kBillLineColumns) + QStringLiteral("   ") +
+                      QStringLiteral(" from saledetail o inner join ") + QString::fromUtf8(kGoodsJoins) +
+                      QStringLiteral(" where o.invoiceid = 7")}));
+    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
+              (QStringList{QStringLiteral("select * from s_sale where billcode = 'I1'"),
+                           QStringLiteral("select * from s_saledetail where 1=2 ")}));
+    EXPECT_EQ(target_.commands.filter(QStringLiteral("s_salechild")),
+              QStringList{QStringLiteral("insert into s_salechild(billid,itemno,paydate,amount,lcamount)  "
+                                         "values(1,1,'2024-07-15', 1200.5,1200.5)")});
+}
+
+TEST_F(StatementTextsTest, SalesReturns) {
+    Source(QStringLiteral("insert into sreturn (returnid, code, billdate, clientid, opid, shopid, totalamt, backmoney) "
+                          "values (7, 'R1', '2024-03-05', 3, 1, 1, 150, 'F')"));
+    base.ImportSalesReturns(QDate(2024, 3, 1), QDate(2024, 3, 31));
+
+    EXPECT_EQ(source_.queries,
+              (QStringList{
+                  QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
+                                 " c.code as client_code, c.shortname as client_shortname, "
+                                 " s.name as shopname,w.name as store_name, b.name as account_name,"
+                                 "lm.name as linkman_name,"
+                                 " ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,"
+                                 "nop.opid as nopid,"
+                                 " npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,"
+                                 "nw.storeid as nstoreid,nb.accountid as naccountid "
+                                 "  from sreturn m ") +
+                      PartnerJoins(QStringLiteral("m")) + QString::fromUtf8(kStoreJoins) +
+                      QString::fromUtf8(kAccountJoins) +
+                      QStringLiteral("   left join crm_linkman lm on m.linkmanid = lm.id "
+                                     "  where m.billdate between '2024-03-01'  and '2024-03-31'  "
+                                     "order by m.returnid "),
+                  QString::fromUtf8(kBillLineColumns) + QStringLiteral("  ") +
+                      QStringLiteral(" from dbo.returndetail o inner join ") + QString::fromUtf8(kGoodsJoins) +
+                      QStringLiteral(" where o.returnid = 7")}));
+    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
+              (QStringList{QStringLiteral("select * from s_sale where billcode = 'R1'"),
+                           QStringLiteral("select * from s_saledetail where 1=2 ")}));
+    EXPECT_EQ(target_.commands.filter(QStringLiteral("s_salechild")),
+              QStringList{QStringLiteral("insert into s_salechild(billid,itemno,paydate,amount,lcamount)  "
+                                         "values(1,1,'2024-03-05', -150.00,-150.00)")});
+}
+
+TEST_F(StatementTextsTest, CashSales) {
+    Source(QStringLiteral("insert into csale (csaleid, code, billdate, clientid, opid, shopid, totalamt) "
+                          "values (7, 'C1', '2024-06-15', 3, 1, 1, 10)"));
+    base.ImportCashSales(kFirstDay, kLastDay);
+
+    EXPECT_EQ(source_.queries,
+              (QStringList{
+                  QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
+                                 " c.code as client_code, c.shortname as client_shortname, "
+                                 " s.name as shopname,w.name as store_name, b.name as account_name, "
+                                 "lm.name as linkman_name,"
+                                 " ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,"
+                                 "nop.opid as nopid,"
+                                 " npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,"
+                                 "nw.storeid as nstoreid,nb.accountid as naccountid "
+                                 "  from csale m ") +
+                      PartnerJoins(QStringLiteral("m")) + QString::fromUtf8(kStoreJoins) +
+                      QString::fromUtf8(kAccountJoins) +
+                      QStringLiteral("   left join crm_linkman lm on m.linkmanid = lm.id "
+                                     "  where m.billdate between '2024-06-01'  and '2024-06-30'  "
+                                     "order by m.csaleid "),
+                  QString::fromUtf8(kBillLineColumns) + QStringLiteral("  ") +
+                      QStringLiteral(" from dbo.csaledetail o inner join ") + QString::fromUtf8(kGoodsJoins) +
+                      QStringLiteral(" where o.csaleid = 7")}));
+    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
+              (QStringList{QStringLiteral("select * from s_sale where billcode = 'C1'"),
+                           QStringLiteral("select * from s_saledetail where 1=2 ")}));
+    // A cash sale is settled when made: no payment schedule.
+    EXPECT_TRUE(target_.commands.filter(QStringLiteral("s_salechild")).isEmpty());
+}
+
+}  // namespace
+}  // namespace salestest

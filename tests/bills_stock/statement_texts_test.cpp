@@ -1,0 +1,139 @@
+// The statements the warehouse bills send, byte for byte, spelled out piece by piece as the
+// source and target expect them.
+#include <functional>
+#include <optional>
+
+#include "stock_env.h"
+#include "support/recording_providers.h"
+
+namespace stocktest {
+namespace {
+
+class StockStatementTextsTest : public StockBillsTest {
+protected:
+    void SetUp() override {
+        StockBillsTest::SetUp();
+        recording_.emplace(base, &source_, &target_);
+        Map();
+        source_ = {};
+        target_ = {};
+    }
+    void TearDown() override { recording_.reset(); }
+
+    testsupport::RecordedStatements source_;
+    testsupport::RecordedStatements target_;
+    std::optional<testsupport::RecordingProviders> recording_;
+};
+
+const char* const kPartnerJoins =
+    "   left join #employ ne  on e.name = ne.name "
+    "   left join shop s on m.shopid=s.shopid "
+    "   left join #shop ns on s.name = ns.name "
+    "   left join operator op on m.opid = op.opid "
+    "   left join #operator nop on op.opname = nop.opname "
+    "   left join department dep on m.departmentid = dep.id "
+    "   left join #department ndep on dep.name = ndep.name "
+    "   left join j_project pj on m.projectid = pj.projectid"
+    "   left join #project npj on pj.name = npj.name ";
+
+const char* const kOneStoreColumns =
+    "select m.*,op.opname,e.name as exeman_name,"
+    " s.name as shopname,w.name as store_name, "
+    " ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,"
+    " npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,"
+    " nw.storeid as nstoreid ";
+
+const char* const kLineColumns =
+    " select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
+    " g.unit as goods_unit, "
+    " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,"
+    " dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid   ";
+
+const char* const kLineJoins =
+    "   dbo.goods g on o.goodsid = g.goodsid left outer join  "
+    "      dbo.goodsunit u on o.unitid = u.unitid "
+    "  left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') "
+    "  left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and nu.unittype = 0 ";
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+QString Period(const char* key) {
+    return QStringLiteral("  where m.billdate between '2024-06-01'  and '2024-06-30'  order by m.") + U(key) +
+           QStringLiteral(" ");
+}
+QString OneStoreHeader(const char* table, const char* employee, const char* store, const char* key) {
+    return U(kOneStoreColumns) + QStringLiteral("  from ") + U(table) + QStringLiteral(" m ") +
+           QStringLiteral("   left join employ e on m.") + U(employee) + QStringLiteral("=e.empid ") + U(kPartnerJoins) +
+           QStringLiteral("   left join store w on m.") + U(store) + QStringLiteral(" = w.storeid") +
+           QStringLiteral("   left join #store nw on w.name = nw.name ") + Period(key);
+}
+QString LineQuery(const char* table, const char* key) {
+    return U(kLineColumns) + QStringLiteral(" from ") + U(table) + QStringLiteral(" o inner join ") + U(kLineJoins) +
+           QStringLiteral(" where o.") + U(key) + QStringLiteral(" = 7");
+}
+
+TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
+    struct Case {
+        const char* name;
+        std::function<void(shell::TMigrationBase&)> run;
+        const char* seed;   // one bill of source id 7 and code A'1, one line
+        QString header;
+        QString lines;
+        const char* targetHeader;
+        const char* targetLines;
+    };
+    const Case cases[] = {
+        {"transfers", [](shell::TMigrationBase& b) { b.ImportTransfers(kFirstDay, kLastDay); },
+         "insert into allot (allotid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
+         "insert into dallot (allotid, itemno, goodsid, unitid) values (7, 1, 1, 1)",
+         QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
+                        " s.name as shopname,w1.name as instore_name,w2.name as outstore_name, "
+                        " ne.empid as nempid ,ns.shopid as nshopid,nop.opid as nopid,"
+                        " npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,"
+                        " nw1.storeid as ninstoreid,nw1.shopid as ninshopid, nw2.storeid as noutstoreid,"
+                        "nw2.shopid as noutshopid  "
+                        "  from allot m "
+                        "   left join employ e on m.exemanid=e.empid ") +
+             U(kPartnerJoins) +
+             QStringLiteral("   left join store w1 on m.insid = w1.storeid"
+                            "   left join #store nw1 on w1.name = nw1.name "
+                            "   left join store w2 on m.outsid = w2.storeid"
+                            "   left join #store nw2 on w2.name = nw2.name ") +
+             Period("allotid"),
+         LineQuery("dallot", "allotid"), "i_allot", "i_allotdetail"},
+        {"requisitions", [](shell::TMigrationBase& b) { b.ImportRequisitions(kFirstDay, kLastDay); },
+         "insert into drawitem (drawitemid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
+         "insert into drawdetail (drawitemid, itemno, goodsid, unitid) values (7, 1, 1, 1)",
+         OneStoreHeader("drawitem", "drawmanid", "outsid", "drawitemid"), LineQuery("drawdetail", "drawitemid"),
+         "i_draw", "i_drawdetail"},
+        {"material returns", [](shell::TMigrationBase& b) { b.ImportMaterialReturns(kFirstDay, kLastDay); },
+         "insert into backdraw (backdrawid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
+         "insert into backdetail (backdrawid, itemno, goodsid, unitid) values (7, 1, 1, 1)",
+         OneStoreHeader("backdraw", "backmanid", "insid", "backdrawid"), LineQuery("backdetail", "backdrawid"),
+         "i_draw", "i_drawdetail"},
+        {"product receipts", [](shell::TMigrationBase& b) { b.ImportProductReceipts(kFirstDay, kLastDay); },
+         "insert into inproduct (inproductid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
+         "insert into indetail (inproductid, itemno, goodsid, unitid) values (7, 1, 1, 1)",
+         OneStoreHeader("inproduct", "exemanid", "insid", "inproductid"), LineQuery("indetail", "inproductid"),
+         "i_otherin", "i_otherindetail"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Source(U(c.seed));
+        source_ = {};
+        target_ = {};
+
+        c.run(base);
+
+        EXPECT_EQ(source_.queries, (QStringList{c.header, c.lines}));
+        EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from ")).filter(QStringLiteral("billcode")),
+                  (QStringList{QStringLiteral("select * from ") + U(c.targetHeader) +
+                               QStringLiteral(" where billcode = 'A''1'")}));
+        EXPECT_TRUE(target_.queries.contains(QStringLiteral("select * from ") + U(c.targetLines) +
+                                             QStringLiteral(" where 1=2 ")));
+    }
+    // The product receipts look their in/out type up before anything else.
+    EXPECT_TRUE(target_.queries.contains(QStringLiteral("select * from l_iotype where name ='产品进仓' ")));
+}
+
+}  // namespace
+}  // namespace stocktest

@@ -1,0 +1,139 @@
+// Stock transfers of the current period: allot/dallot into i_allot/i_allotdetail, each bill
+// with its two stores and the branches they belong to.
+#include "stock_env.h"
+
+namespace stocktest {
+namespace {
+
+const QString kWord = QStringLiteral("调拨单");
+const QString kHeaders = QStringLiteral(
+    "select billid, billkind, billstate, billcode, billdate, shopid, empid, opid, departmentid, projectid, "
+    "instoreid, storeid, srcshopid, dstshopid, amount, userdef1, userdef15, remark from i_allot order by billid");
+const QString kLines = QStringLiteral(
+    "select billid, itemno, goodsid, skuid, unitid, price, unitprice, aprice, quantity, amount, unitquantity, "
+    "unitqty1, batchcode, productdate, validdate, userdef1, userdef15 from i_allotdetail order by billid, itemno");
+
+QString Start() { return Banner(QStringLiteral("导入调拨单开始")); }
+
+class TransfersTest : public StockBillsTest {
+protected:
+    void Run() { base.ImportTransfers(kFirstDay, kLastDay); }
+};
+
+TEST_F(TransfersTest, CarriesABillWithBothStoresAndTheOutgoingStoresBranch) {
+    // Own branch 总部, goods leave 旧仓 (branch 分店) for 主仓 (branch 总部).
+    Source(QStringLiteral(
+        "insert into allot (allotid, code, billdate, exemanid, shopid, opid, departmentid, projectid, insid, outsid, "
+        "  totalamt, memo, userdef1, userdef15) values "
+        "  (4, 'DB-1', '2024-06-03', 1, 1, 1, 1, 1, 1, 2, -12.5, '备注', 'u1', 'u15');"
+        "insert into dallot (allotid, itemno, goodsid, unitid, price, aprice, unitprice, quantity, amount, unitqty, "
+        "  batchcode, produceddate, validdate, userdef1, userdef15) values "
+        "  (4, 1, 1, 2, 99, 1.5, 18, 24, 36, 2, 'B1', '2024-01-01', '2025-01-01', 'l1', 'l15'),"
+        "  (4, 2, 2, 3, NULL, NULL, NULL, -3, -48.5, -3, NULL, NULL, NULL, NULL, NULL),"
+        // Goods the source itself does not know: left out without a word.
+        "  (4, 3, 99, 1, 1, 1, 1, 1, 1, 1, NULL, NULL, NULL, NULL, NULL)"));
+    Map();
+
+    Run();
+
+    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 1));
+    EXPECT_EQ(TargetRows(kHeaders), Rows({{"1", "NULL", "0", "DB-1", "2024-06-03", "2", "50", "40", "30", "60", "10",
+                                           "11", "2", "1", "-12.5", "u1", "u15", "备注"}}));
+    // price is the average price, not the source's own price; signs as the source holds them.
+    EXPECT_EQ(TargetRows(kLines),
+              Rows({{"1", "1", "70", "700", "81", "1.5", "18", "1.5", "24", "36", "2", "2", "B1", "2024-01-01",
+                     "2025-01-01", "l1", "l15"},
+                    {"1", "2", "71", "710", "82", "NULL", "NULL", "NULL", "-3", "-48.5", "-3", "-3", "NULL", "NULL",
+                     "NULL", "NULL", "NULL"}}));
+    EXPECT_EQ(LastKey(QStringLiteral("I_ALLOT")), QStringLiteral("1"));
+}
+
+TEST_F(TransfersTest, RefusesABillWhosePartnersOrStoresTheTargetLacks) {
+    struct Case {
+        const char* values;   // exemanid, shopid, opid, insid, outsid
+        const char* logged;   // after "导入调拨单 X 时出错: "
+    };
+    const Case cases[] = {
+        {"1, 1, 2, 1, 2", "操作员王五在目标账套不存在!"},
+        {"1, 1, NULL, 1, 2", "操作员在目标账套不存在!"},
+        {"1, 3, 1, 1, 2", "分支机构门市在目标账套不存在!"},
+        {"1, NULL, 1, 1, 2", "分支机构在目标账套不存在!"},
+        {"2, 1, 1, 1, 2", "业务员赵六在目标账套不存在!"},
+        {"1, 1, 1, 3, 2", "调入仓库废仓在目标账套不存在!"},
+        {"1, 1, 1, 1, 3", "调出仓库废仓在目标账套不存在!"},
+        {"1, 1, 1, 3, 3", "调入仓库废仓在目标账套不存在!"},
+    };
+    int id = 0;
+    QStringList expected{Start()};
+    for (const Case& c : cases) {
+        ++id;
+        Source(QStringLiteral("insert into allot (allotid, code, billdate, exemanid, shopid, opid, insid, outsid) "
+                              "values (%1, 'X%1', '2024-06-10', %2)")
+                   .arg(id)
+                   .arg(QString::fromUtf8(c.values)));
+        expected << QStringLiteral("导入调拨单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+    }
+    // No salesman and no stores at all, a department and a project the target lacks, a store
+    // id that names no source store: carried with NULL ids.
+    Source(QStringLiteral(
+        "insert into allot (allotid, code, billdate, shopid, opid, exemanid, departmentid, projectid, insid, outsid) "
+        "values (99, 'OK', '2024-06-10', 2, 1, NULL, 2, 2, NULL, 77)"));
+    Map();
+
+    Run();
+
+    ExpectLog(log.lines, expected + Closing(kWord, 1));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, shopid, empid, departmentid, projectid, instoreid, "
+                                        "storeid, srcshopid, dstshopid from i_allot")),
+              Rows({{"1", "OK", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
+    EXPECT_EQ(LastKey(QStringLiteral("I_ALLOT")), QStringLiteral("1"));
+}
+
+TEST_F(TransfersTest, RefusesTheWholeBillAtItsFirstUnmappableLine) {
+    Target(QStringLiteral("update l_goods set costtype = 2 where goodsid = 71"));
+    Source(QStringLiteral(
+        "insert into allot (allotid, code, billdate, shopid, opid) values "
+        "  (1, 'NOGOODS', '2024-06-10', 1, 1), (2, 'NOUNIT', '2024-06-11', 1, 1), (3, 'NOSRCUNIT', '2024-06-12', 1, 1),"
+        "  (4, 'COSTED', '2024-06-13', 1, 1), (5, 'EMPTY', '2024-06-14', 1, 1);"
+        "insert into dallot (allotid, itemno, goodsid, unitid, quantity) values "
+        "  (1, 1, 1, 1, 1), (1, 2, 3, 4, 1), (1, 3, 2, 5, 1),"
+        // 箱 is a unit of 垫片 in the target, but not one of type 0.
+        "  (2, 1, 2, 5, 1),"
+        "  (3, 1, 1, 99, 1),"
+        "  (4, 1, 1, 1, 1), (4, 2, 1, 2, 1), (4, 3, 2, 3, 1)"));
+    Map();
+
+    Run();
+
+    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入调拨单NOGOODS时出错: 螺母 M8 在目标账套中找不到!"),
+                                     QStringLiteral("导入调拨单NOUNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
+                                     QStringLiteral("导入调拨单NOSRCUNIT时出错: 螺丝 M6 单位:在目标账套中找不到!"),
+                                     QStringLiteral("导入调拨单COSTED时出错: 垫片  在目标账套中是个别计价商品,整单不能导入!")} +
+                             Closing(kWord, 1));
+    // Each refused bill drew its key before its lines were read.
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode from i_allot")), Rows({{"5", "EMPTY"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_allotdetail")), Rows({{"0"}}));
+}
+
+TEST_F(TransfersTest, RefusesCodesTheTargetHoldsSoASecondRunWritesNothing) {
+    Target(QStringLiteral("insert into i_allot (billid, billcode, remark) values (500, 'OLD', '原有')"));
+    Source(QStringLiteral(
+        "insert into allot (allotid, code, billdate, shopid, opid) values "
+        "  (1, 'OLD', '2024-06-10', 1, 1), (2, 'TWICE', '2024-06-10', 1, 1), (3, 'TWICE', '2024-06-11', 1, 1),"
+        "  (4, 'MAY', '2024-05-31', 1, 1), (5, 'LATE', '2024-06-30 18:00', 1, 1)"));
+    Map();
+
+    Run();
+    Run();
+
+    const QStringList exists{QStringLiteral("导入调拨单OLD时出错: 单据在目标账套已存在!"),
+                             QStringLiteral("导入调拨单TWICE时出错: 单据在目标账套已存在!")};
+    // Out of the period: May, and the evening of the period's last day.
+    ExpectLog(log.lines, QStringList{Start()} + exists + Closing(kWord, 1) + QStringList{Start()} + exists +
+                             exists.mid(1) + Closing(kWord, 0));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, remark from i_allot order by billid")),
+              Rows({{"500", "OLD", "原有"}, {"501", "TWICE", "NULL"}}));
+}
+
+}  // namespace
+}  // namespace stocktest
