@@ -124,8 +124,8 @@ void FillPayHeaderTail(BillRun& bill) {
     bills::Copy(*bill.header, QStringLiteral("remark"), bill.Bill(QStringLiteral("memo")));
 }
 
-void AddSettlement(BillRun& bill) {
-    data::TADOQuery& c = bill.AppendChild(QStringLiteral("a_paychild"));
+void AddSettlement(BillRun& bill, const QString& table) {
+    data::TADOQuery& c = bill.AppendChild(table);
     auto copy = [&](const QString& target, const QString& source) { bills::Copy(c, target, bill.Bill(source)); };
     bills::Copy(c, QStringLiteral("moneyid"), 0);
     bills::Copy(c, QStringLiteral("exrate"), 1);

@@ -46,8 +46,8 @@ void CopyUserFields(data::TADOQuery& target, const std::function<data::Variant(c
 void FillPayHeader(BillRun& bill, int billKind);
 // a_pay's remaining fields after forwardamt.
 void FillPayHeaderTail(BillRun& bill);
-// The one a_paychild row: how the bill was paid.
-void AddSettlement(BillRun& bill);
+// The one settlement row (a_paychild, or a_chargechild for receipts): how the bill was paid.
+void AddSettlement(BillRun& bill, const QString& table = QStringLiteral("a_paychild"));
 // An a_paydetail line; the header's discount lands on the bill's first line.
 void FillPayLine(BillRun& bill);
 

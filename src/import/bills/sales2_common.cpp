@@ -93,22 +93,6 @@ void FillReceiptHeader(BillRun& bill, int billKind, const data::Variant& forward
     payments::FillPayHeaderTail(bill);
 }
 
-void AddMoneyRow(BillRun& bill) {
-    data::TADOQuery& c = bill.AppendChild(QStringLiteral("a_chargechild"));
-    auto copy = [&](const QString& target, const QString& source) { bills::Copy(c, target, bill.Bill(source)); };
-    bills::Copy(c, QStringLiteral("moneyid"), 0);
-    bills::Copy(c, QStringLiteral("exrate"), 1);
-    copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
-    copy(QStringLiteral("bank"), QStringLiteral("bankname"));
-    copy(QStringLiteral("bankaccno"), QStringLiteral("bankcode"));
-    copy(QStringLiteral("checkno"), QStringLiteral("checkno"));
-    copy(QStringLiteral("amount"), QStringLiteral("amount"));
-    copy(QStringLiteral("lcamount"), QStringLiteral("amount"));
-    bills::Copy(c, QStringLiteral("covtmoneyid"), 0);
-    bills::Copy(c, QStringLiteral("covtexrate"), 1);
-    copy(QStringLiteral("covtamount"), QStringLiteral("amount"));
-    copy(QStringLiteral("paymethodid"), QStringLiteral("npaymethodid"));
-    c.Post();
-}
+void AddMoneyRow(BillRun& bill) { payments::AddSettlement(bill, QStringLiteral("a_chargechild")); }
 
 }  // namespace shell::sales2bills

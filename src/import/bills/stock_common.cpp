@@ -87,16 +87,8 @@ std::vector<BillHeaderCheck> OneStoreChecks() {
 
 std::vector<BillKind::LineCheck> GoodsLineChecks(bool costing) {
     std::vector<BillKind::LineCheck> checks{bills::GoodsMapped, bills::UnitMapped()};
-    if (costing) checks.push_back(NotIndividuallyCosted);
+    if (costing) checks.push_back(bills::NotIndividuallyCosted);
     return checks;
-}
-
-bool NotIndividuallyCosted(TMigrationBase&, BillRun& bill, QString& message) {
-    if (bill.Line(QStringLiteral("costtype")).AsInteger() != 2) return true;
-    message = bill.Failure(bill.Line(QStringLiteral("goods_name")).AsString() + QStringLiteral(" ") +
-                           bill.Line(QStringLiteral("goods_specs")).AsString() +
-                           QStringLiteral(" 在目标账套中是个别计价商品,整单不能导入!"));
-    return false;
 }
 
 void CopyHeader(BillRun& bill, const ColumnMap& columns) {

@@ -48,8 +48,6 @@ std::vector<BillHeaderCheck> OneStoreChecks();
 
 // Goods, unit and, when costing is true, the refusal of individually costed goods.
 std::vector<BillKind::LineCheck> GoodsLineChecks(bool costing);
-// Goods the target costs one by one cannot be moved by a bill carried from elsewhere.
-bool NotIndividuallyCosted(TMigrationBase& base, BillRun& bill, QString& message);
 
 // Copies the header row's columns from the source bill, NULL staying NULL.
 void CopyHeader(BillRun& bill, const ColumnMap& columns);

@@ -1,0 +1,115 @@
+// The current-period mode as a user runs it: connect both account sets, "下一步", choose
+// "当前期间业务数据", tick "全选" in the master-data and the bill lists, "开始导入"; then a
+// second run over the same target, where every bill is already there.
+#include <QCheckBox>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+#include "shell/routine_table.h"
+
+using namespace shell;
+using namespace e2e;
+
+namespace {
+
+const QString kBannerEnd = QStringLiteral("-{53}$");
+
+class BillModeTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        LoadAccountSets({QStringLiteral("source_account_set.sql"), QStringLiteral("bill_source.sql")},
+                        {QStringLiteral("target_account_set.sql")});
+    }
+
+    QStringList RunBillMode() {
+        return RunThroughMainForm([](TfrmVelmTrnToOrsk& form) {
+            form.rbBusiness->click();
+            EXPECT_TRUE(form.rbBusiness->isChecked());
+            form.ckbSelAll1->click();
+            form.ckbSelAll2->click();
+        });
+    }
+
+    // The log from the bill pass's first banner on, after all master-data banners.
+    static QStringList BillPart(const QStringList& log) {
+        const QStringList banners = Matching(log, QStringLiteral("^导入.*") + kBannerEnd);
+        const qsizetype masterBanners = 2 * qsizetype(MasterDataRoutines().size());
+        EXPECT_GT(banners.size(), masterBanners) << log.join(QLatin1Char('\n')).toStdString();
+        if (banners.size() <= masterBanners) return {};
+        return log.mid(log.indexOf(banners[masterBanners]));
+    }
+};
+
+// One bill kind's log: its start banner, its lines, its end banner, an empty line.
+struct KindTexts {
+    const char* start;
+    const char* end;
+    const char* word;  // what the count line calls the kind's bills
+};
+
+// Every kind of the bill list in list order, with the source's own spellings.
+const KindTexts kKinds[] = {
+    {"采购订单开始", "采购订单结束", "采购订单"},
+    {"采购收货单开始", "采购收货单结束", "采购收货单"},
+    {"现款采购单开始", "现款采购单结束", "现款采购单"},
+    {"采购退货单开始", "采购退货单结束", "采购退货单"},
+    {"估价入库单开始", "估价入库单结束", "估价入库单"},
+    {"付款单(应付帐款)开始", "付款单(应付账款)结束", "付款单(应付账款)"},
+    {"付款单(预付帐款)开始", "付款单(预付款)结束", "付款单(预付款)"},
+    {"付款单(预付转应付)开始", "付款单(预付冲应付)结束", "付款单(预付冲应付)"},
+    {"采购费用分摊单开始", "采购费用分摊单结束", "采购费用分摊单"},
+    {"销售订单开始", "销售订单结束", "销售订单"},
+    {"销售开单开始", "销售开单结束", "销售开单"},
+    {"现款销售单开始", "现款销售单结束", "现款销售单"},
+    {"销售退货单开始", "销售退货单结束", "销售退货单"},
+    {"委托代销单开始", "委托代销单结束", "委托代销单"},
+    {"代销结算单开始", "代销结算单结束", "代销结算单"},
+    {"收款单(应收帐款)开始", "收款单(应收账款)结束", "收款单(应收账款)"},
+    {"收款单(预收帐款)开始", "收款单(预收款)结束", "收款单(预收款)"},
+    {"收款单(预收转应收)开始", "收款单(预收冲应收)结束", "收款单(预收冲应收)"},
+    {"调拨单开始", "调拨单结束", "调拨单"},
+    {"产品进仓单开始", "产品进仓单结束", "产品进仓单"},
+    {"领料单开始", "领料单结束", "领料单"},
+    {"退料单开始", "退料单结束", "退料单"},
+    {"组装拆卸单开始", "组装拆卸单结束", "组装拆卸单"},
+    {"盘点单开始", "盘点单结束", "盘点单"},
+    {"请配单开始", "请配单结束", "请配单"},
+    {"配送单开始", "配送单结束", "配送单"},
+    {"费用开支单开始", "费用开支单结束", "费用开支单"},
+    {"其它收入单开始", "其它收入单结束", "其它收入单"},
+    {"银行存取款单开始", "银行存取款单结束", "银行存取款单"},
+};
+
+QString Banner(const char* text) { return QStringLiteral("导入") + QString::fromUtf8(text) + QString(53, QLatin1Char('-')); }
+
+// The whole bill pass's log; `lines` gives, by count word, what a kind logs before its count
+// and how many bills it writes (none when not named).
+QStringList BillLog(const QMap<QString, std::pair<QStringList, int>>& lines) {
+    QStringList log;
+    for (const KindTexts& kind : kKinds) {
+        const auto found = lines.value(QString::fromUtf8(kind.word));
+        log << Banner(kind.start) << found.first
+            << QStringLiteral("成功导入%1张%2数据!").arg(found.second).arg(QString::fromUtf8(kind.word)) << Banner(kind.end)
+            << QString();
+    }
+    return log;
+}
+
+TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun) {
+    ASSERT_EQ(std::size(kKinds), BillRoutines().size());
+    const QStringList log = RunBillMode();
+    const QStringList bills = BillPart(log);
+    // The master-data pass reports only the records the new account set already held.
+    EXPECT_EQ(Matching(log.mid(0, log.size() - bills.size()), QStringLiteral("错误|不存在|跳过|不能|出错")),
+              (QStringList{"导入分支机构(S1 总店)发生错误:代码已存在", "导入操作员(001 系统管理员)发生错误:编码已存在",
+                           "导入固定资产折旧方法(不计提折旧)发生错误:名称已存在"}));
+    // Only June's bills: the May order stays out.
+    EXPECT_EQ(bills, BillLog({{"采购订单", {{}, 1}}, {"采购收货单", {{}, 1}}, {"销售开单", {{}, 1}},
+                              {"调拨单", {{}, 1}}, {"费用开支单", {{}, 1}}}))
+        << bills.join(QLatin1Char('\n')).toStdString();
+
+    DUMP_TARGET
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+-- A few bills of the target's current period (June 2024) on top of the account set's lists:
+-- a purchase order and the receipt that follows it, a sales bill, a transfer between the two
+-- stores and a settled expense bill; one order of May stays out of the period.
+INSERT INTO porder (orderid, code, billdate, clientid, shopid, opid, exemanid, departmentid, amount) VALUES
+    (1, 'PO-1', '2024-06-05', 1, 1, 2, 1, 1, 90),
+    (2, 'PO-MAY', '2024-05-31', 1, 1, 2, 1, 1, 10);
+INSERT INTO orderdetail (orderid, itemno, goodsid, unitid, price, quantity, unitprice, nprice, amount, unitqty, goodsamt, taxamt) VALUES
+    (1, 1, 1, 1, 2, 45, 2, 2, 90, 45, 90, 0),
+    (2, 1, 1, 1, 2, 5, 2, 2, 10, 5, 10, 0);
+INSERT INTO recieved (recievedid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
+    (1, 'R-1', '2024-06-10', 1, 1, 2, 1, 90);
+INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, refertype, referbillid, referitemno) VALUES
+    (1, 1, 1, 1, 2, 2, 6, 1, 1);
+INSERT INTO invoice (invoiceid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
+    (1, 'SI-1', '2024-06-15', 2, 1, 2, 1, 30);
+INSERT INTO saledetail (invoiceid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice) VALUES
+    (1, 1, 1, 1, 3, 10, 3, 30, 10, 3);
+INSERT INTO allot (allotid, code, billdate, shopid, opid, exemanid, insid, outsid, totalamt) VALUES
+    (1, 'DB-1', '2024-06-20', 1, 2, 1, 2, 1, 20);
+INSERT INTO dallot (allotid, itemno, goodsid, unitid, price, unitprice, quantity, amount, unitqty) VALUES
+    (1, 1, 1, 1, 2, 2, 10, 20, 10);
+INSERT INTO expense (expenseid, code, billdate, empid, shopid, opid, bankid, paytypeid, amount, settlementtype) VALUES
+    (1, 'FY-1', '2024-06-25', 1, 1, 2, 1, 1, 50, 1);
+INSERT INTO expensed (expenseid, itemno, ietypeid, amount) VALUES
+    (1, 1, 2, 50);
