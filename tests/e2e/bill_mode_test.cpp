@@ -2,6 +2,7 @@
 // "当前期间业务数据", tick "全选" in the master-data and the bill lists, "开始导入"; then a
 // second run over the same target, where every bill is already there.
 #include <QCheckBox>
+#include <QMap>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -31,6 +32,22 @@ protected:
         });
     }
 
+    // Every bill header and line the first run wrote, by table.
+    QList<QStringList> BillRows() {
+        return Target(QStringLiteral(
+            "select 'order', billid::text, billcode, amount::float8::text from p_order"
+            " union all select 'orderline', billid::text, itemno::text, quantity::float8::text from p_orderdetail"
+            " union all select 'purchase', billid::text, billcode, amount::float8::text from p_purchase"
+            " union all select 'purchaseline', billid::text, itemno::text, referbillcode from p_purchasedetail"
+            " union all select 'sale', billid::text, billcode, amount::float8::text from s_sale"
+            " union all select 'saleline', billid::text, itemno::text, quantity::float8::text from s_saledetail"
+            " union all select 'allot', billid::text, billcode, '' from i_allot"
+            " union all select 'allotline', billid::text, itemno::text, quantity::float8::text from i_allotdetail"
+            " union all select 'expense', billid::text, billcode, amount::float8::text from b_expense"
+            " union all select 'expenseline', billid::text, itemno::text, amount::float8::text from b_expensedetail"
+            " order by 1, 2, 3"));
+    }
+
     // The log from the bill pass's first banner on, after all master-data banners.
     static QStringList BillPart(const QStringList& log) {
         const QStringList banners = Matching(log, QStringLiteral("^导入.*") + kBannerEnd);
@@ -48,7 +65,7 @@ struct KindTexts {
     const char* word;  // what the count line calls the kind's bills
 };
 
-// Every kind of the bill list in list order, with the source's own spellings.
+// Every kind of the bill list in list order; the banners keep their mixed 帐/账 spellings.
 const KindTexts kKinds[] = {
     {"采购订单开始", "采购订单结束", "采购订单"},
     {"采购收货单开始", "采购收货单结束", "采购收货单"},
@@ -109,7 +126,51 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
                               {"调拨单", {{}, 1}}, {"费用开支单", {{}, 1}}}))
         << bills.join(QLatin1Char('\n')).toStdString();
 
-    DUMP_TARGET
+    // The order, with the partners the master-data pass of the same run wrote.
+    EXPECT_EQ(Target(QStringLiteral(
+                  "select o.billcode, o.billdate, t.name, sh.name, op.opname, e.name, d.name, o.amount::float8,"
+                  " l.itemno, g.code, u.unitname, l.quantity::float8, l.unitprice::float8"
+                  " from p_order o join p_orderdetail l on l.billid = o.billid left join l_trader t on t.traderid = o.traderid"
+                  " left join d_shop sh on sh.shopid = o.shopid left join m_operator op on op.opid = o.opid"
+                  " left join l_employ e on e.empid = o.empid left join l_department d on d.departmentid = o.departmentid"
+                  " left join l_goods g on g.goodsid = l.goodsid left join l_goodsunit u on u.unitid = l.unitid")),
+              (QList<QStringList>{{"PO-1", "2024-06-05", "可乐厂", "总店", "收银员", "张三", "采购部", "90", "1", "G001", "瓶", "45", "2"}}));
+    // The receipt's line refers to the order the same run wrote.
+    EXPECT_EQ(Target(QStringLiteral(
+                  "select p.billcode, p.billdate, t.name, s.name, g.code, u.unitname, l.quantity::float8, l.amount::float8, l.referbilltype::text,"
+                  " (l.referbillid = (select billid from p_order))::int, l.referitemno, l.referbillcode"
+                  " from p_purchase p join p_purchasedetail l on l.billid = p.billid left join l_trader t on t.traderid = p.traderid"
+                  " left join l_store s on s.storeid = l.storeid left join l_goods g on g.goodsid = l.goodsid"
+                  " left join l_goodsunit u on u.unitid = l.unitid")),
+              (QList<QStringList>{{"R-1", "2024-06-10", "可乐厂", "主仓", "G001", "瓶", "45", "90", "2", "1", "1", "PO-1"}}));
+    EXPECT_EQ(Target(QStringLiteral(
+                  "select b.billcode, b.billdate, t.name, s.name, g.code, u.unitname, l.quantity::float8, b.amount::float8"
+                  " from s_sale b join s_saledetail l on l.billid = b.billid left join l_trader t on t.traderid = b.traderid"
+                  " left join l_store s on s.storeid = l.storeid left join l_goods g on g.goodsid = l.goodsid"
+                  " left join l_goodsunit u on u.unitid = l.unitid")),
+              (QList<QStringList>{{"SI-1", "2024-06-15", "好客超市", "主仓", "G001", "瓶", "10", "30"}}));
+    EXPECT_EQ(Target(QStringLiteral(
+                  "select b.billcode, b.billdate, si.name, so.name, g.code, u.unitname, l.quantity::float8"
+                  " from i_allot b join i_allotdetail l on l.billid = b.billid left join l_store si on si.storeid = b.instoreid"
+                  " left join l_store so on so.storeid = b.storeid left join l_goods g on g.goodsid = l.goodsid"
+                  " left join l_goodsunit u on u.unitid = l.unitid")),
+              (QList<QStringList>{{"DB-1", "2024-06-20", "东区仓", "主仓", "G001", "瓶", "10"}}));
+    EXPECT_EQ(Target(QStringLiteral(
+                  "select b.billcode, b.billdate, e.name, b.amount::float8, i.name, l.amount::float8"
+                  " from b_expense b join b_expensedetail l on l.billid = b.billid left join l_employ e on e.empid = b.empid"
+                  " left join l_ietype i on i.ietypeid = l.ietypeid")),
+              (QList<QStringList>{{"FY-1", "2024-06-25", "张三", "50", "办公费", "50"}}));
+
+    // The second run refuses every bill of the first as present and leaves the target as it was.
+    const QList<QStringList> kept = BillRows();
+    const QStringList second = BillPart(RunBillMode());
+    EXPECT_EQ(second, BillLog({{"采购订单", {{"导入采购订单PO-1时出错: 订单在目标账套已存在!"}, 0}},
+                               {"采购收货单", {{"导入采购收货单R-1时出错: 单据在目标账套已存在!"}, 0}},
+                               {"销售开单", {{"导入销售开单SI-1时出错: 单据在目标账套已存在!"}, 0}},
+                               {"调拨单", {{"导入调拨单DB-1时出错: 单据在目标账套已存在!"}, 0}},
+                               {"费用开支单", {{"导入费用开支单FY-1时出错: 单据在目标账套已存在!"}, 0}}}))
+        << second.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(BillRows(), kept);
 }
 
 }  // namespace

@@ -9,8 +9,9 @@ INSERT INTO orderdetail (orderid, itemno, goodsid, unitid, price, quantity, unit
     (2, 1, 1, 1, 2, 5, 2, 2, 10, 5, 10, 0);
 INSERT INTO recieved (recievedid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
     (1, 'R-1', '2024-06-10', 1, 1, 2, 1, 90);
-INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, refertype, referbillid, referitemno) VALUES
-    (1, 1, 1, 1, 2, 2, 6, 1, 1);
+INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, refertype, referbillid,
+                        referitemno) VALUES
+    (1, 1, 1, 1, 2, 2, 45, 45, 90, 6, 1, 1);
 INSERT INTO invoice (invoiceid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
     (1, 'SI-1', '2024-06-15', 2, 1, 2, 1, 30);
 INSERT INTO saledetail (invoiceid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice) VALUES
