@@ -6,9 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
 export QT_QPA_PLATFORM=offscreen
-scripts/build.sh build
-(cd build && ctest --output-on-failure -j2)
+# The tests spend their time in the databases, not in our code: an unoptimised build
+# without debug information compiles in a fraction of the time.
+scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0"
+(cd build-test && ctest --output-on-failure -j2)
 if [ "${MIG_SKIP_SANITIZERS:-0}" != "1" ]; then
-  scripts/build.sh build-asan -DMIG_SANITIZE=ON -DMIG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+  # Line tables only: enough for the sanitizers' reports to name file and line.
+  scripts/build.sh build-asan -DMIG_SANITIZE=ON -DMIG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1"
   (cd build-asan && ctest --output-on-failure -j2)
 fi
