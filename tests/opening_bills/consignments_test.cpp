@@ -64,7 +64,7 @@ TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithT
         "  (1, 1, 1, 1, 3, 0, 0, 1.234, 1.234, 1.1),"
         "  (2, 1, 1, 1, 3, 0, 0, 1, 1, 1),"
         "  (3, 1, 1, 1, 3, 0, 0, 1, 1, 1),"
-        "  (4, 1, 2, 3, 3, 0, 0, 1, 1, 1)"));   // goods without specification: never matched
+        "  (4, 1, 2, 3, 3, 0, 0, 1, 1, 1)"));   // goods without specs: never matched
     Map();
 
     base.ImportInitialConsignments();

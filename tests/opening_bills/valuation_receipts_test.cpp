@@ -46,7 +46,7 @@ TEST_F(ValuationReceiptsTest, CarriesOpenReceiptsBeforeTheCutOffWithTheirOpenLin
         "  (5, 'VR005', '2023-12-01', 0, 2, 2, 1, 2, 2, 2, 2);"     // partners the target lacks
         "insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) values "
         "  (1, 1, 1, 2, 10, 4, 2.5, 0.2083),"
-        "  (1, 2, 2, 3, 7, 0, 1, 1),"           // goods without specification: never matched
+        "  (1, 2, 2, 3, 7, 0, 1, 1),"           // goods without specs: never matched
         "  (1, 3, 1, 1, 3, 0, 1.234, 1.234),"
         "  (1, 4, 1, 1, 5, 5, 9, 9),"           // returned
         "  (2, 1, 1, 1, 1, 0, 1, 1),"

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         OpeningTest::SetUp();
         // Target goods by costing type and batch keeping; 5 has no base unit of unit type 0,
-        // 6 no specification, 9 an unknown batch flag, 10 an unknown costing type.
+        // 6 no specs, 9 an unknown batch flag, 10 an unknown costing type.
         Target(QStringLiteral(
             "insert into l_store (storeid, name) values (10, '主仓'), (11, '分仓');"
             "insert into l_goods (goodsid, name, specs, costtype, isbatch) values "

@@ -36,7 +36,7 @@ int ReferencedStore(TMigrationBase& base, QHash<QString, int>& storeByCode, cons
     return storeId;
 }
 
-// Goods and units whose mapping failed, named without blanks between name and specification.
+// Goods and units whose mapping failed, named without blanks between name and specs.
 bool AllocatedGoodsMapped(TMigrationBase&, BillRun& bill, QString& message) {
     QString missing;
     if (bill.Line(QStringLiteral("ngoodsid")).IsNull())

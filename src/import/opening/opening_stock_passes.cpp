@@ -5,7 +5,7 @@ namespace shell::opening {
 namespace {
 
 // Pieces the statements share. Goods and stores are matched to the target by name (goods
-// also by specification) through the mapping tables; the base unit comes from the target goods.
+// also by specs) through the mapping tables; the base unit comes from the target goods.
 const QString kSelectPosition = QStringLiteral("select ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid,");
 const QString kSelectBatchPosition = kSelectPosition + QStringLiteral("a.batchcode,");
 const QString kFrom = QStringLiteral("  from detailbillflow a , goods g , #goods ng , store s , #store ns , #goodsunit nu ");
