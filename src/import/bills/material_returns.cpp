@@ -7,24 +7,8 @@ namespace shell {
 
 namespace {
 
-using stockbills::BillRun;
-
 // The reference code of a material requisition in the source's lines.
 constexpr int kSourceRequisition = 10;
-
-// A line that gives back a requisition's goods needs that requisition, and its line with the
-// same goods, in the target.
-bool RequisitionFound(TMigrationBase& base, BillRun& bill, QString& message) {
-    if (bill.Line(QStringLiteral("refertype")).AsInteger() != kSourceRequisition) return true;
-    QString reason;
-    if (base.FindRefBill(QStringLiteral("领料单"), bill.Line(QStringLiteral("referbillcode")).AsString(),
-                         bill.Line(QStringLiteral("referitemno")).AsInteger(),
-                         bill.Line(QStringLiteral("goods_name")).AsString(),
-                         bill.Line(QStringLiteral("goods_specs")).AsString(), bill.refKind, bill.refBillId, reason))
-        return true;
-    message = bill.Failure(reason);
-    return false;
-}
 
 }  // namespace
 
@@ -37,7 +21,9 @@ void TMigrationBase::ImportMaterialReturns(const QDate& firstDay, const QDate& l
                  QStringLiteral("backdetail"), QStringLiteral("backdrawid"));
     kind.headerChecks = OneStoreChecks();
     kind.lineChecks = GoodsLineChecks(true);
-    kind.lineChecks.push_back(RequisitionFound);
+    // A line that gives back a requisition's goods needs that requisition, and its line with
+    // the same goods, in the target.
+    kind.lineChecks.push_back(bills::ReferenceFound({{kSourceRequisition, QStringLiteral("领料单")}}));
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         FillOneStoreHeader(bill, 2);
         const data::Variant amount = bill.Bill(QStringLiteral("totalamt"));
