@@ -57,6 +57,21 @@ void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Vari
     target.FieldByName(targetColumn)->SetValue(value);
 }
 
+void FillPartnerHeader(TMigrationBase::BillRun& bill, const data::Variant& billKind) {
+    data::TADOQuery& h = *bill.header;
+    auto copy = [&](const QString& target, const QString& source) { Copy(h, target, bill.Bill(source)); };
+    Copy(h, QStringLiteral("billkind"), billKind);
+    Copy(h, QStringLiteral("billstate"), 0);
+    copy(QStringLiteral("billcode"), QStringLiteral("code"));
+    copy(QStringLiteral("billdate"), QStringLiteral("billdate"));
+    copy(QStringLiteral("traderid"), QStringLiteral("ntraderid"));
+    copy(QStringLiteral("ctraderid"), QStringLiteral("ntraderid"));
+    copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
+    copy(QStringLiteral("empid"), QStringLiteral("nempid"));
+    copy(QStringLiteral("opid"), QStringLiteral("nopid"));
+    copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
+}
+
 }  // namespace bills
 
 namespace {

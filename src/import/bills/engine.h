@@ -159,6 +159,9 @@ TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kin
 
 // Copies source values into the target row the dataset is editing, NULL staying NULL.
 void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value);
+// The header fields every partner bill shares: kind, state 0, code, date and the mapped
+// trader (as trader and settling trader), branch, employee, operator and department.
+void FillPartnerHeader(TMigrationBase::BillRun& bill, const data::Variant& billKind);
 
 }  // namespace bills
 }  // namespace shell

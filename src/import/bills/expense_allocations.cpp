@@ -94,16 +94,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         data::TADOQuery& h = *bill.header;
         auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
-        bills::Copy(h, QStringLiteral("billkind"), 1);
-        bills::Copy(h, QStringLiteral("billstate"), 0);
-        copy(QStringLiteral("billcode"), QStringLiteral("code"));
-        copy(QStringLiteral("billdate"), QStringLiteral("billdate"));
-        copy(QStringLiteral("traderid"), QStringLiteral("ntraderid"));
-        copy(QStringLiteral("ctraderid"), QStringLiteral("ntraderid"));
-        copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
-        copy(QStringLiteral("empid"), QStringLiteral("nempid"));
-        copy(QStringLiteral("opid"), QStringLiteral("nopid"));
-        copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
+        bills::FillPartnerHeader(bill, 1);
         bills::Copy(h, QStringLiteral("moneyid"), 0);
         copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
         copy(QStringLiteral("paymethodid"), QStringLiteral("npaymethodid"));

@@ -22,16 +22,7 @@ void TMigrationBase::ImportPrepaymentOffsets(const QDate& firstDay, const QDate&
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         data::TADOQuery& h = *bill.header;
         auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
-        bills::Copy(h, QStringLiteral("billkind"), 2);
-        bills::Copy(h, QStringLiteral("billstate"), 0);
-        copy(QStringLiteral("billcode"), QStringLiteral("code"));
-        copy(QStringLiteral("billdate"), QStringLiteral("billdate"));
-        copy(QStringLiteral("traderid"), QStringLiteral("ntraderid"));
-        copy(QStringLiteral("ctraderid"), QStringLiteral("ntraderid"));
-        copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
-        copy(QStringLiteral("empid"), QStringLiteral("nempid"));
-        copy(QStringLiteral("opid"), QStringLiteral("nopid"));
-        copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
+        bills::FillPartnerHeader(bill, 2);
         bills::Copy(h, QStringLiteral("moneyid"), 0);
         bills::Copy(h, QStringLiteral("exrate"), 1);
         copy(QStringLiteral("amount"), QStringLiteral("amount"));

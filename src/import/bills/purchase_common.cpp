@@ -92,16 +92,7 @@ QString LineJoins(const QString& lineTable, const QString& sourceKeyColumn) {
 void FillCommonHeader(BillRun& bill, const QString& contactColumn) {
     data::TADOQuery& h = *bill.header;
     auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
-    bills::Copy(h, QStringLiteral("billkind"), 1);
-    bills::Copy(h, QStringLiteral("billstate"), 0);
-    copy(QStringLiteral("billcode"), QStringLiteral("code"));
-    copy(QStringLiteral("billdate"), QStringLiteral("billdate"));
-    copy(QStringLiteral("traderid"), QStringLiteral("ntraderid"));
-    copy(QStringLiteral("ctraderid"), QStringLiteral("ntraderid"));
-    copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
-    copy(QStringLiteral("empid"), QStringLiteral("nempid"));
-    copy(QStringLiteral("opid"), QStringLiteral("nopid"));
-    copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
+    bills::FillPartnerHeader(bill, 1);
     copy(QStringLiteral("projectid"), QStringLiteral("nprojectid"));
     bills::Copy(h, QStringLiteral("moneyid"), 0);
     bills::Copy(h, QStringLiteral("exrate"), 1);
@@ -119,7 +110,8 @@ void FillPurchaseBillHeader(BillRun& bill) {
 }
 
 std::vector<BillKind::LineCheck> PurchaseBillLineChecks(const QString& unitPrefix) {
-    return {bills::GoodsMapped, bills::UnitMapped(unitPrefix), ReferenceFound};
+    return {bills::GoodsMapped, bills::UnitMapped(unitPrefix),
+            bills::ReferenceFound({{6, QStringLiteral("采购订单")}, {22, QStringLiteral("估价入库单")}})};
 }
 
 void FillCommonLine(BillRun& bill) {
@@ -158,23 +150,6 @@ void FillStoreAndReference(BillRun& bill) {
     bills::Copy(l, QStringLiteral("referbillid"), bill.refBillId);
     bills::Copy(l, QStringLiteral("referitemno"), bill.Line(QStringLiteral("referitemno")));
     bills::Copy(l, QStringLiteral("referbillcode"), bill.Line(QStringLiteral("referbillcode")));
-}
-
-bool ReferenceFound(TMigrationBase& base, BillRun& bill, QString& message) {
-    QString kindName;
-    switch (bill.Line(QStringLiteral("refertype")).AsInteger()) {
-        case 6: kindName = QStringLiteral("采购订单"); break;
-        case 22: kindName = QStringLiteral("估价入库单"); break;
-        default: return true;
-    }
-    QString reason;
-    if (base.FindRefBill(kindName, bill.Line(QStringLiteral("referbillcode")).AsString(),
-                         bill.Line(QStringLiteral("referitemno")).AsInteger(),
-                         bill.Line(QStringLiteral("goods_name")).AsString(),
-                         bill.Line(QStringLiteral("goods_specs")).AsString(), bill.refKind, bill.refBillId, reason))
-        return true;
-    message = bill.Failure(reason);
-    return false;
 }
 
 QString PaymentRowSql(BillRun& bill, const QDate& payDate) {

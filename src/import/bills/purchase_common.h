@@ -40,10 +40,9 @@ void FillStoreAndReference(BillRun& bill);
 // Receipts and cash purchases: the common header with the contact as linkman, the bill type
 // and the fax.
 void FillPurchaseBillHeader(BillRun& bill);
-// Goods, unit (the unit message under its own prefix when given) and reference.
+// Goods, unit (the unit message under its own prefix when given) and the reference: a line
+// that refers to a purchase order or a valuation receipt must find it in the target.
 std::vector<BillKind::LineCheck> PurchaseBillLineChecks(const QString& unitPrefix = QString());
-// A line that refers to a purchase order or a valuation receipt must find it in the target.
-bool ReferenceFound(TMigrationBase& base, BillRun& bill, QString& message);
 // The payment-schedule row of a receipt or cash purchase, due on payDate.
 QString PaymentRowSql(BillRun& bill, const QDate& payDate);
 

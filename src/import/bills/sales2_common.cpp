@@ -11,19 +11,8 @@ BillHeaderCheck Optional(const QString& idColumn, const QString& nameColumn, con
 }
 
 void FillPartners(BillRun& bill, int billKind) {
-    data::TADOQuery& h = *bill.header;
-    auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
-    bills::Copy(h, QStringLiteral("billkind"), billKind);
-    bills::Copy(h, QStringLiteral("billstate"), 0);
-    copy(QStringLiteral("billcode"), QStringLiteral("code"));
-    copy(QStringLiteral("billdate"), QStringLiteral("billdate"));
-    copy(QStringLiteral("traderid"), QStringLiteral("ntraderid"));
-    copy(QStringLiteral("ctraderid"), QStringLiteral("ntraderid"));
-    copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
-    copy(QStringLiteral("empid"), QStringLiteral("nempid"));
-    copy(QStringLiteral("opid"), QStringLiteral("nopid"));
-    copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
-    bills::Copy(h, QStringLiteral("moneyid"), 0);
+    bills::FillPartnerHeader(bill, billKind);
+    bills::Copy(*bill.header, QStringLiteral("moneyid"), 0);
 }
 
 QString MoneyText(double value) { return QString::number(value, 'f', 2); }

@@ -13,16 +13,7 @@ using purchase2::BillRun;
 void FillValuationHeader(TMigrationBase&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
     auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
-    bills::Copy(h, QStringLiteral("billkind"), bill.Bill(QStringLiteral("billtype")).AsInteger() == 0 ? 1 : 2);
-    bills::Copy(h, QStringLiteral("billstate"), 0);
-    copy(QStringLiteral("billcode"), QStringLiteral("code"));
-    copy(QStringLiteral("billdate"), QStringLiteral("billdate"));
-    copy(QStringLiteral("traderid"), QStringLiteral("ntraderid"));
-    copy(QStringLiteral("ctraderid"), QStringLiteral("ntraderid"));
-    copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
-    copy(QStringLiteral("empid"), QStringLiteral("nempid"));
-    copy(QStringLiteral("opid"), QStringLiteral("nopid"));
-    copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
+    bills::FillPartnerHeader(bill, bill.Bill(QStringLiteral("billtype")).AsInteger() == 0 ? 1 : 2);
     copy(QStringLiteral("projectid"), QStringLiteral("nprojectid"));
     bills::Copy(h, QStringLiteral("moneyid"), 0);
     copy(QStringLiteral("amount"), QStringLiteral("totalamt"));
