@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "data/dataset.h"
 #include "grid/grid_errors.h"
@@ -37,6 +38,7 @@ TKestCustomDBGrid::TKestCustomDBGrid(QWidget* parent) : TCustomGrid(parent) {
     allowedOperations_ = TKestDBGridAllowedOperations::FromInt(15);
     titleFont_ = font();
     footerFont_ = font();
+    vertScrollBarWidth_ = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     SetGridOptions({TGridOption::goFixedVertLine, TGridOption::goFixedHorzLine, TGridOption::goVertLine,
                     TGridOption::goHorzLine, TGridOption::goColSizing, TGridOption::goColMoving,
                     TGridOption::goEditing, TGridOption::goTabs});

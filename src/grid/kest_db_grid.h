@@ -122,6 +122,9 @@ public:
     void SetCheckGlyphs(const TKestCheckGlyphs& g) { checkGlyphs_->Assign(g); }
     TKestDBGridScrollBar* HorzScrollBar() const { return horzScrollBar_.get(); }
     TKestDBGridScrollBar* VertScrollBar() const { return vertScrollBar_.get(); }
+    // The picture of an up-down button for spinner cells, one row high and one scroll bar
+    // wide; made on first demand and again after a change of the row height.
+    const QPixmap& UpDownBitmap();
     bool IsLoading() const { return false; }
     bool IsDesigning() const { return false; }
 
@@ -293,6 +296,8 @@ private:
     std::vector<bool> tabStops_;
     TGridCoord pressedCheckCell_;
     bool pressWasDouble_ = false;
+    int vertScrollBarWidth_ = 0;
+    std::unique_ptr<QPixmap> upDownBitmap_;
 };
 
 }  // namespace grid
