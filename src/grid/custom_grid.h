@@ -101,6 +101,8 @@ public:
     virtual void ShowEditor() {}
     virtual void HideEditor() {}
     virtual void InvalidateEditor() {}
+    // Opens the editor and types the character into it.
+    virtual void ShowEditorChar(QChar) {}
 
     // The painter of the paint cycle under way; null outside painting.
     QPainter* Canvas() const { return canvas_; }

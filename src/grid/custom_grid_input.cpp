@@ -1,17 +1,17 @@
 // The boundary between Qt's events and the grid's handlers. Qt delivers one key event where
 // the platform delivered a key-down and then a character; the adapter runs both phases here.
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "grid/custom_grid.h"
 #include "grid/grid_errors.h"
+#include "grid/key_events.h"
 
 namespace grid {
 
-namespace {
-
-int VirtualKey(const QKeyEvent* e) {
+int VirtualKeyOf(const QKeyEvent* e) {
     const int k = e->key();
     switch (k) {
     case Qt::Key_Backspace: return vk::VK_BACK;
@@ -41,7 +41,7 @@ int VirtualKey(const QKeyEvent* e) {
     return 0;
 }
 
-TShiftState ShiftFrom(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton) {
+TShiftState ShiftStateOf(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     TShiftState s;
     if (m & Qt::ShiftModifier) s.Include(TShiftStateItem::ssShift);
     if (m & Qt::ControlModifier) s.Include(TShiftStateItem::ssCtrl);
@@ -52,18 +52,44 @@ TShiftState ShiftFrom(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton
     return s;
 }
 
-TMouseButton ButtonFrom(Qt::MouseButton b) {
+TMouseButton MouseButtonOf(Qt::MouseButton b) {
     if (b == Qt::RightButton) return TMouseButton::mbRight;
     if (b == Qt::MiddleButton) return TMouseButton::mbMiddle;
     return TMouseButton::mbLeft;
 }
 
+QKeyEvent* TabKeyEvent(QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return nullptr;
+    auto* k = static_cast<QKeyEvent*>(e);
+    return (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) ? k : nullptr;
+}
+
+namespace {
+BeepHandler& Beeper() {
+    static BeepHandler handler;
+    return handler;
+}
 }  // namespace
+
+void MessageBeep() {
+    if (Beeper()) Beeper()();
+    else QApplication::beep();
+}
+
+BeepHandler SetBeepHandler(BeepHandler handler) {
+    BeepHandler previous = std::move(Beeper());
+    Beeper() = std::move(handler);
+    return previous;
+}
 
 void TCustomGrid::KeyDown(int&, TShiftState) {}
 void TCustomGrid::KeyUp(int&, TShiftState) {}
 void TCustomGrid::KeyPress(QChar&) {}
-void TCustomGrid::WMChar(QChar ch, TShiftState) { KeyPress(ch); }
+// With editing on, a typed character opens the editor and goes into it.
+void TCustomGrid::WMChar(QChar ch, TShiftState) {
+    if (gridOptions_.Has(TGridOption::goEditing) && (ch.unicode() == 8 || ch.unicode() >= 32)) ShowEditorChar(ch);
+    else KeyPress(ch);
+}
 void TCustomGrid::MouseDown(TMouseButton, TShiftState, int, int) {}
 void TCustomGrid::MouseMove(TShiftState, int, int) {}
 void TCustomGrid::MouseUp(TMouseButton, TShiftState, int, int) {}
@@ -71,10 +97,10 @@ bool TCustomGrid::DoMouseWheelDown(TShiftState, QPoint) { return false; }
 bool TCustomGrid::DoMouseWheelUp(TShiftState, QPoint) { return false; }
 
 void TCustomGrid::keyPressEvent(QKeyEvent* e) {
-    const TShiftState shift = ShiftFrom(e->modifiers());
+    const TShiftState shift = ShiftStateOf(e->modifiers());
     Guarded([&] {
         charKilled_ = false;
-        int key = VirtualKey(e);
+        int key = VirtualKeyOf(e);
         if (key != 0) KeyDown(key, shift);
         // The character follows the key-down even when the key-down consumed the key.
         const QString text = e->text();
@@ -85,32 +111,32 @@ void TCustomGrid::keyPressEvent(QKeyEvent* e) {
 
 void TCustomGrid::keyReleaseEvent(QKeyEvent* e) {
     Guarded([&] {
-        int key = VirtualKey(e);
-        if (key != 0) KeyUp(key, ShiftFrom(e->modifiers()));
+        int key = VirtualKeyOf(e);
+        if (key != 0) KeyUp(key, ShiftStateOf(e->modifiers()));
     });
     e->accept();
 }
 
 void TCustomGrid::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    Guarded([&] { MouseDown(ButtonFrom(e->button()), ShiftFrom(e->modifiers(), e->buttons()), p.x(), p.y()); });
+    Guarded([&] { MouseDown(MouseButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
 
 void TCustomGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    TShiftState shift = ShiftFrom(e->modifiers(), e->buttons());
+    TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
     shift.Include(TShiftStateItem::ssDouble);
-    Guarded([&] { MouseDown(ButtonFrom(e->button()), shift, p.x(), p.y()); });
+    Guarded([&] { MouseDown(MouseButtonOf(e->button()), shift, p.x(), p.y()); });
 }
 
 void TCustomGrid::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    Guarded([&] { MouseMove(ShiftFrom(e->modifiers(), e->buttons()), p.x(), p.y()); });
+    Guarded([&] { MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
 
 void TCustomGrid::mouseReleaseEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    Guarded([&] { MouseUp(ButtonFrom(e->button()), ShiftFrom(e->modifiers(), e->buttons()), p.x(), p.y()); });
+    Guarded([&] { MouseUp(MouseButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
 
 void TCustomGrid::wheelEvent(QWheelEvent* e) {
@@ -118,7 +144,7 @@ void TCustomGrid::wheelEvent(QWheelEvent* e) {
     wheelAccumulator_ += e->angleDelta().y();
     const int steps = wheelAccumulator_ / 120;
     wheelAccumulator_ -= steps * 120;
-    const TShiftState shift = ShiftFrom(e->modifiers(), e->buttons());
+    const TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
     const QPoint pos = e->position().toPoint();
     Guarded([&] {
         for (int i = 0; i < std::abs(steps); ++i) {

@@ -11,6 +11,8 @@
 #include "grid/colors.h"
 #include "grid/kest_types.h"
 
+class QWidget;
+
 namespace grid {
 
 class TKestColumn;
@@ -173,6 +175,8 @@ public:
     void SetValueUnchecked(const QString& v) { valueUnchecked_ = v; }
     int Tag() const { return tag_; }
     void SetTag(int t) { tag_ = t; }
+    // A control the program supplies as this column's drop-down; the pack never sets it.
+    QWidget* EditControl = nullptr;
     int InitWidth() const { return initWidth_; }
     void SetInitWidth(int w) { initWidth_ = w; }
     bool AutoFitColWidth() const;
@@ -197,6 +201,8 @@ public:
     void Assign(const TKestColumn& source);
 
     QString DisplayText() const;
+    // The font's size in points; a money column's cells are this many pixels wide.
+    int FontPointSize() const;
     TKestColumnType GetColumnType() const;
     TCheckBoxState GetCheckBoxState() const;
     void SetCheckBoxState(TCheckBoxState state);
@@ -226,7 +232,6 @@ protected:
 private:
     friend class TKestColumnTitle;
     void FontChanged();
-    int FontPointSize() const;
 
     TKestDBGridColumns* collection_ = nullptr;
     int moneyColCount_ = 14;

@@ -132,10 +132,13 @@ void TKestCustomDBGrid::DataChanged() {
 void TKestCustomDBGrid::RecordChanged(data::TField* field) {
     if (!field) {
         InvalidateGrid();
-        return;
+    } else {
+        for (int i = 0; i < columns_->Count(); ++i)
+            if (columns_->Items(i)->Field() == field) InvalidateRow(Row());
     }
-    for (int i = 0; i < columns_->Count(); ++i)
-        if (columns_->Items(i)->Field() == field) InvalidateRow(Row());
+    data::TField* current = SelectedField();
+    if (field && field != current) return;
+    ReloadEditorIfStale();
 }
 
 void TKestCustomDBGrid::UpdateActive() {
@@ -146,6 +149,7 @@ void TKestCustomDBGrid::UpdateActive() {
         MoveColRow(Col(), wanted, false, false);
         InvalidateEditor();
     }
+    ReloadEditorIfStale();
 }
 
 void TKestCustomDBGrid::Scroll(int distance) {

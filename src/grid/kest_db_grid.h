@@ -17,6 +17,7 @@
 namespace grid {
 
 class TKestCustomDBGrid;
+class TKestInplaceEdit;
 
 class TKestDBGridScrollBar {
 public:
@@ -164,9 +165,39 @@ public:
     void UpdateActive();
     void EditingChanged();
     virtual void DefineFieldMap();
-    // Writes the editor's text back to the field; the in-place editor fills this in.
-    virtual void UpdateData() {}
     bool AcquireFocus();
+
+    // ---- editing (kest_db_grid_edit.cpp) --------------------------------------------------------
+    TKestInplaceEdit* CreateEditor();
+    TKestInplaceEdit* InplaceEditor() const { return editor_; }
+    void SetEditorMode(bool v) override;
+    void ShowEditor() override;
+    void HideEditor() override;
+    void InvalidateEditor() override;
+    void ShowEditorChar(QChar ch);
+    void UpdateEdit();
+    void UpdateText();
+    // Writes the editor's text back to the field.
+    virtual void UpdateData();
+    virtual bool CanEditShow();
+    bool CanEditModifyText();
+    virtual bool CanEditModify();
+    virtual bool CanEditAcceptKey(QChar key);
+    virtual QString GetEditText(int rawCol, int row);
+    virtual QString GetEditMask(int rawCol, int row);
+    virtual int GetEditLimit();
+    virtual void SetEditText(int rawCol, int row, const QString& text);
+    int GetMoneyColCount(int rawCol) const;
+    virtual void EditButtonClick();
+    virtual void ShowPopupEditor(TKestColumn* column, int x, int y);
+    virtual void DoCellEditing();
+    virtual void DoCalcFieldAfterInput(const QString& text);
+    QString EditText() const { return editText_; }
+    void SetEditTextValue(const QString& t) { editText_ = t; }
+    data::Variant LookupKeyValue() const { return lookupKeyValue_; }
+    void SetLookupKeyValue(const data::Variant& v) { lookupKeyValue_ = v; }
+    // The field under the editor changed from elsewhere: the editor shows it anew.
+    void ReloadEditorIfStale();
 
     // ---- operations other parts call ----------------------------------------------------------------
     void MoveCol(int rawCol, int direction, bool select);
@@ -191,8 +222,17 @@ public:
     std::function<void(TKestCustomDBGrid*, TMouseButton, TShiftState, int, int)> OnMouseDown;
     std::function<void(TKestCustomDBGrid*)> OnDblClick;
     std::function<void(TKestCustomDBGrid*)> OnPaint;
+    std::function<void(TKestColumn*, const TRect&)> OnCellEditing;
+    std::function<void(TKestCustomDBGrid*, data::TField*, bool&)> OnCalcFieldInput;
+    std::function<void(TKestCustomDBGrid*, data::TField*, const QString&)> OnCalcFieldAfterInput;
+    std::function<void(TKestCustomDBGrid*, int, TKestColumn*)> OnEditButtonClick;
+    std::function<void(const TRect&)> OnUpdateEdit;
 
 protected:
+    // The editor hands the grid the keys it does not keep.
+    friend class TInplaceEdit;
+    friend class TKestInplaceEdit;
+    friend class TKestMoneyEdit;
     virtual TKestDBGridColumns* CreateColumns();
     virtual void SetColumnAttributes();
     virtual void CellClick(TKestColumn* column);
@@ -298,6 +338,10 @@ private:
     bool pressWasDouble_ = false;
     int vertScrollBarWidth_ = 0;
     std::unique_ptr<QPixmap> upDownBitmap_;
+    TKestInplaceEdit* editor_ = nullptr;   // a child widget: the grid's one editor, made on first use
+    TGridCoord editorCell_;                // the cell the editor was loaded for; -1 to reload
+    QString editText_;
+    data::Variant lookupKeyValue_;
 };
 
 }  // namespace grid

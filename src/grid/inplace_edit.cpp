@@ -1,0 +1,245 @@
+#include "grid/inplace_edit.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "grid/grid_errors.h"
+#include "grid/kest_db_grid.h"
+
+namespace grid {
+
+using namespace vk;
+using SS = TShiftStateItem;
+
+TInplaceEdit::TInplaceEdit(TKestCustomDBGrid* grid) : QLineEdit(grid->viewport()), grid_(grid) {
+    setFrame(false);
+    setVisible(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setMaxLength(32767);
+}
+
+void TInplaceEdit::UpdateContents() {
+    clear();
+    const int col = grid_->Col();
+    const int row = grid_->Row();
+    SetEditMask(grid_->GetEditMask(col, row));
+    SetText(grid_->GetEditText(col, row));
+    SetMaxLength(grid_->GetEditLimit());
+}
+
+void TInplaceEdit::SetText(const QString& t) {
+    setText(t);
+    setModified(false);
+}
+
+void TInplaceEdit::SetEditMask(const QString& m) {
+    if (m != inputMask()) setInputMask(m);
+}
+
+void TInplaceEdit::Deselect() {
+    deselect();
+    setCursorPosition(int(text().size()));
+}
+
+void TInplaceEdit::InternalMove(const TRect& r, bool redraw) {
+    if (r.IsEmpty()) {
+        Hide();
+        return;
+    }
+    const bool hadGridFocus = grid_->hasFocus();
+    const bool wasVisible = isVisible();
+    setGeometry(r.ToQRect());
+    raise();
+    show();
+    if (hadGridFocus) setFocus(Qt::OtherFocusReason);
+    if (redraw || !wasVisible) update();
+}
+
+void TInplaceEdit::Hide() {
+    if (!isVisible()) return;
+    const bool hadFocus = hasFocus();
+    hide();
+    if (hadFocus) grid_->setFocus(Qt::OtherFocusReason);
+}
+
+void TInplaceEdit::SendChar(QChar ch) {
+    Guarded([&] {
+        QChar key = ch;
+        KeyPress(key);
+        if (!key.isNull()) InsertChar(key);
+    });
+}
+
+void TInplaceEdit::ClearSelected() {
+    if (hasSelectedText()) del();
+}
+
+bool TInplaceEdit::ReplaceText(const QString& t) {
+    if (!grid_->CanEditModify()) return false;
+    setText(t);
+    setModified(true);
+    return true;
+}
+
+void TInplaceEdit::InsertChar(QChar ch) {
+    if (ch == QChar(8)) {
+        backspace();
+    } else if (ch.unicode() >= 32) {
+        insert(QString(ch));
+    } else {
+        return;
+    }
+    setModified(true);
+}
+
+// The keys the editor itself does not use go to the grid: moving between records and
+// columns, cancelling, inserting.
+void TInplaceEdit::KeyDown(int& key, TShiftState shift) {
+    auto toGrid = [&] {
+        grid_->KeyDown(key, shift);
+        key = 0;
+    };
+    const bool ctrl = shift.Has(SS::ssCtrl);
+    const bool alwaysShow = grid_->Options().Has(TDBGridOption::dgAlwaysShowEditor);
+    const int len = int(text().size());
+    const bool atStart = !hasSelectedText() && cursorPosition() == 0;
+    const bool atEnd = !hasSelectedText() && cursorPosition() == len;
+    switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_ESCAPE: toGrid(); break;
+    case VK_INSERT:
+        if (shift.Empty()) toGrid();
+        else if (shift == TShiftState{SS::ssShift} && !grid_->CanEditModify()) key = 0;
+        break;
+    case VK_LEFT:
+    case VK_HOME:
+        if (ctrl || (alwaysShow && atStart)) toGrid();
+        break;
+    case VK_RIGHT:
+    case VK_END:
+        if (ctrl || (alwaysShow && atEnd)) toGrid();
+        break;
+    case VK_TAB:
+        if (!shift.Has(SS::ssAlt)) toGrid();
+        break;
+    case VK_DELETE:
+        if (ctrl) toGrid();
+        else if (!grid_->CanEditModify()) key = 0;
+        break;
+    case VK_F2:
+        Deselect();
+        key = 0;
+        break;
+    default: break;
+    }
+}
+
+// Characters pass when the grid accepts them and the cell may change; a refused one beeps.
+void TInplaceEdit::KeyPress(QChar& key) {
+    grid_->KeyPress(key);
+    const ushort k = key.unicode();
+    if (k >= 32 && !grid_->CanEditAcceptKey(key)) {
+        key = QChar();
+        MessageBeep();
+        return;
+    }
+    if (k == 13 || k == 10 || k == 27 || k == 9) {
+        key = QChar();
+        return;
+    }
+    if ((k >= 32 || k == 8 || k == 22 || k == 24) && !grid_->CanEditModify()) key = QChar();
+}
+
+void TInplaceEdit::MouseDown(TMouseButton, TShiftState, int, int) {}
+void TInplaceEdit::MouseMove(TShiftState, int, int) {}
+void TInplaceEdit::MouseUp(TMouseButton, TShiftState, int, int) {}
+bool TInplaceEdit::PassMouseToEdit(int, int) const { return true; }
+
+void TInplaceEdit::keyPressEvent(QKeyEvent* e) {
+    Guarded([&] { HandleKey(e); });
+    e->accept();
+}
+
+void TInplaceEdit::HandleKey(QKeyEvent* e) { RunKey(e); }
+
+void TInplaceEdit::RunKey(QKeyEvent* e) {
+    const TShiftState shift = ShiftStateOf(e->modifiers());
+    charKilled_ = false;
+    const int original = VirtualKeyOf(e);
+    int key = original;
+    if (key != 0) {
+        KeyDown(key, shift);
+        if (key == 0) {
+            // The key-down was consumed; its character may still arrive, as the platform does.
+            if (!charKilled_ && !e->text().isEmpty()) {
+                QChar ch = e->text().at(0);
+                KeyPress(ch);
+            }
+            return;
+        }
+        if (key != original) {
+            // A handler turned the key into another one: the edit control sees that one.
+            QKeyEvent other(QEvent::KeyPress, key == VK_LEFT ? Qt::Key_Left : Qt::Key_unknown, e->modifiers());
+            QLineEdit::keyPressEvent(&other);
+            return;
+        }
+    }
+    const QString t = e->text();
+    if (!charKilled_ && !t.isEmpty()) {
+        const QChar typed = t.at(0);
+        QChar ch = typed;
+        KeyPress(ch);
+        if (ch.isNull()) return;
+        if (ch != typed) {
+            InsertChar(ch);
+            return;
+        }
+    }
+    if (!isVisible()) return;
+    QLineEdit::keyPressEvent(e);
+}
+
+void TInplaceEdit::mousePressEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (PassMouseToEdit(p.x(), p.y())) QLineEdit::mousePressEvent(e);
+    Guarded([&] { MouseDown(MouseButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
+}
+
+void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (PassMouseToEdit(p.x(), p.y())) QLineEdit::mouseDoubleClickEvent(e);
+    TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
+    shift.Include(SS::ssDouble);
+    Guarded([&] { MouseDown(MouseButtonOf(e->button()), shift, p.x(), p.y()); });
+}
+
+void TInplaceEdit::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (PassMouseToEdit(p.x(), p.y())) QLineEdit::mouseMoveEvent(e);
+    Guarded([&] { MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
+}
+
+void TInplaceEdit::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    QLineEdit::mouseReleaseEvent(e);
+    Guarded([&] { MouseUp(MouseButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
+}
+
+void TInplaceEdit::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    Guarded([&] { FocusLost(); });
+}
+
+bool TInplaceEdit::event(QEvent* e) {
+    // Tab and Backtab belong to the grid's column moves, not to Qt's focus chain.
+    if (QKeyEvent* tab = TabKeyEvent(e)) {
+        keyPressEvent(tab);
+        return true;
+    }
+    return QLineEdit::event(e);
+}
+
+}  // namespace grid

@@ -1,0 +1,84 @@
+#pragma once
+// The editor a grid places over its current cell: a borderless line edit that asks the grid
+// which keys it may take, hands navigation keys back to the grid, and is loaded from and
+// written back to the grid's cell text. Qt delivers one key event where the grid's editor is
+// written against a key-down followed by its character; the adapter here runs both phases.
+#include <QLineEdit>
+
+#include "grid/grid_types.h"
+#include "grid/key_events.h"
+
+namespace grid {
+
+class TKestCustomDBGrid;
+
+class TInplaceEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TInplaceEdit(TKestCustomDBGrid* grid);
+
+    TKestCustomDBGrid* Grid() const { return grid_; }
+    // Reloads the editor from the grid's current cell.
+    virtual void UpdateContents();
+    // Places the editor over a cell and shows it; Move repaints, UpdateLoc only when shown anew.
+    void Move(const TRect& r) { InternalMove(r, true); }
+    void UpdateLoc(const TRect& r) { InternalMove(r, false); }
+    virtual void InternalMove(const TRect& r, bool redraw);
+    virtual void Hide();
+    // The editor's window is showing (not a flag: what the screen has).
+    bool Visible() const { return isVisible(); }
+
+    QString Text() const { return text(); }
+    void SetText(const QString& t);
+    // 0 means no limit.
+    void SetMaxLength(int n) { setMaxLength(n > 0 ? n : 32767); }
+    int MaxLength() const { return maxLength() == 32767 ? 0 : maxLength(); }
+    void SetEditMask(const QString& m);
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool v) { setReadOnly(v); }
+    // Whether the user changed the text since it was last loaded.
+    bool Modified() const { return isModified(); }
+    void Deselect();
+
+    // A character typed from elsewhere (the calculator's keys, a key that opened the editor):
+    // it passes through the editor's own key rules before it reaches the text.
+    void SendChar(QChar ch);
+    // Deletes the selected text, as the edit control's clear command does.
+    void ClearSelected();
+    // Replaces the whole text as an edit of the user's: only when the cell may change, and then
+    // the change is written back like typing.
+    bool ReplaceText(const QString& t);
+
+protected:
+    virtual void KeyDown(int& key, TShiftState shift);
+    virtual void KeyPress(QChar& key);
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void FocusLost() {}
+    // One key as it arrived: the key-down phase, then its character. Subclasses that route
+    // keys elsewhere (an open drop-down) override this.
+    virtual void HandleKey(QKeyEvent* e);
+    void RunKey(QKeyEvent* e);
+    // Called from a key-down handler: the character of this key is not delivered.
+    void KillMessage() { charKilled_ = true; }
+
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    bool event(QEvent* e) override;
+
+    // Whether the platform part of a mouse press runs (text selection); false on the button.
+    virtual bool PassMouseToEdit(int x, int y) const;
+
+private:
+    void InsertChar(QChar ch);
+
+    TKestCustomDBGrid* grid_;
+    bool charKilled_ = false;
+};
+
+}  // namespace grid

@@ -1,0 +1,255 @@
+// The grid's side of editing: when its one in-place editor shows, what may change, the text a
+// cell starts with, and how the typed text goes back into the field.
+#include <QApplication>
+
+#include "data/dataset.h"
+#include "grid/kest_db_grid.h"
+#include "grid/kest_inplace_edit.h"
+#include "grid/kest_money_edit.h"
+
+namespace grid {
+
+using O = TDBGridOption;
+using OX = TKestDBGridOption;
+using DS = TKestDisplayStyle;
+
+namespace {
+
+bool IsIntegerType(data::TFieldType t) {
+    return t == data::TFieldType::ftSmallint || t == data::TFieldType::ftInteger || t == data::TFieldType::ftLargeint;
+}
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsSign(QChar c) { return c == QLatin1Char('+') || c == QLatin1Char('-'); }
+
+// The characters a field takes as typed input: numbers take digits, signs and (for floats)
+// the decimal point and an exponent; every other field takes any character.
+bool FieldAcceptsChar(const data::TField* f, QChar c) {
+    if (IsIntegerType(f->DataType())) return IsDigit(c) || IsSign(c);
+    if (f->DataType() == data::TFieldType::ftFloat)
+        return IsDigit(c) || IsSign(c) || c == QLatin1Char('.') || c == QLatin1Char('E') || c == QLatin1Char('e');
+    return true;
+}
+
+bool HasLines(const TKestColumn* c) { return c->HasKeyList() && !const_cast<TKestColumn*>(c)->KeyList().isEmpty(); }
+
+}  // namespace
+
+TKestInplaceEdit* TKestCustomDBGrid::CreateEditor() {
+    if (!editor_) {
+        editor_ = new TKestInplaceEdit(this);
+        editor_->SetGrid(this);
+    }
+    return editor_;
+}
+
+void TKestCustomDBGrid::SetEditorMode(bool v) {
+    if (v) ShowEditor();
+    else HideEditor();
+}
+
+void TKestCustomDBGrid::ShowEditor() {
+    TCustomGrid::SetEditorMode(true);
+    UpdateEdit();
+}
+
+void TKestCustomDBGrid::HideEditor() {
+    TCustomGrid::SetEditorMode(false);
+    if (!editor_) return;
+    // What was typed is kept as the grid's editor text; the data link writes it to the field.
+    if (editorCell_.X >= 0 && (editor_->Visible() || editor_->MoneyEdit()->isVisible())) UpdateText();
+    editorCell_ = TGridCoord{};
+    editor_->Hide();
+}
+
+void TKestCustomDBGrid::InvalidateEditor() {
+    editorCell_ = TGridCoord{};
+    UpdateEdit();
+}
+
+void TKestCustomDBGrid::ShowEditorChar(QChar ch) {
+    ShowEditor();
+    if (!editor_) return;
+    // The character that opened the editor is typed into it; on a money cell it is the money
+    // edit's first digit.
+    if (editor_->EditStyle() == TKestEditStyle::esMoney && editor_->MoneyEdit()->isVisible())
+        editor_->MoneyEdit()->SendChar(ch);
+    else if (editor_->Visible())
+        editor_->SendChar(ch);
+}
+
+void TKestCustomDBGrid::ReloadEditorIfStale() {
+    data::TField* f = SelectedField();
+    if (!f || f->AsString() == editText_) return;
+    InvalidateEditor();
+    if (editor_) editor_->Deselect();
+}
+
+void TKestCustomDBGrid::UpdateEdit() {
+    if (!CanEditShow()) return;
+    CreateEditor();
+    const TGridCoord cell{Col(), Row()};
+    if (!(editorCell_ == cell)) {
+        editorCell_ = cell;
+        editor_->UpdateContents();
+        editor_->selectAll();
+    }
+    if (!CanEditShow()) return;
+    const TRect r = CellRect(Col(), Row());
+    editor_->Move(r);
+    if (OnUpdateEdit) OnUpdateEdit(r);
+}
+
+void TKestCustomDBGrid::UpdateText() {
+    if (!editor_) return;
+    const QString s = editor_->EditStyle() == TKestEditStyle::esMoney ? editor_->MoneyEdit()->ValueText() : editor_->Text();
+    SetEditText(Col(), Row(), s);
+}
+
+bool TKestCustomDBGrid::CanEditShow() {
+    const bool active = hasFocus() || (editor_ && (editor_->hasFocus() || editor_->MoneyEdit()->hasFocus())) ||
+                        (window() && window()->focusWidget() == this);
+    bool r = layoutLock_ == 0 && options_.Has(O::dgEditing) && !options_.Has(O::dgRowSelect) && EditorMode() &&
+             (options_.Has(O::dgAlwaysShowEditor) || active);
+    TKestColumn* column = SelectedColumn();
+    if (!column) r = false;
+    if (r) r = column->GetColumnType() != TKestColumnType::ctKeyImageList && column->DisplayStyle() != DS::dsCheckBoxes;
+    data::TField* f = column ? column->Field() : nullptr;
+    if (!f) r = false;
+    if (r && column->DisplayStyle() == DS::dsMoney && options_.Has(O::dgAlwaysShowEditor)) r = false;
+    if (r && (column->DisplayStyle() == DS::dsProgressBar || column->DisplayStyle() == DS::dsCheckBoxes)) r = false;
+    if (!r && editor_ && (editor_->Visible() || editor_->MoneyEdit()->isVisible())) {
+        editorCell_ = TGridCoord{};
+        editor_->Hide();
+    }
+    return r;
+}
+
+bool TKestCustomDBGrid::CanEditModifyText() {
+    TKestColumn* column = SelectedColumn();
+    if (readOnly_ || !dataLink_->Active() || dataLink_->ReadOnly() || !column || column->ReadOnly()) return false;
+    data::TField* f = column->Field();
+    if (!f || !f->CanModify()) return false;
+    if (!column->CanModify(true)) return false;
+    const bool editing = dataLink_->Edit();
+    if (editing) dataLink_->Modified();
+    return editing;
+}
+
+bool TKestCustomDBGrid::CanEditModify() {
+    TKestColumn* column = SelectedColumn();
+    return CanEditModifyText() && column && column->GetColumnType() != TKestColumnType::ctKeyPickList;
+}
+
+bool TKestCustomDBGrid::CanEditAcceptKey(QChar key) {
+    TKestColumn* column = SelectedColumn();
+    if (!column) return false;
+    if (HasLines(column)) return true;
+    data::TField* f = column->Field();
+    bool r = dataLink_->Active() && f;
+    switch (column->InputStyle()) {
+    case TKestInputStyle::isDefault: r = r && FieldAcceptsChar(f, key); break;
+    case TKestInputStyle::isString: r = true; break;
+    case TKestInputStyle::isInteger: r = r && (IsDigit(key) || IsSign(key)); break;
+    case TKestInputStyle::isFloat: r = r && (IsDigit(key) || IsSign(key) || key == QLatin1Char('.')); break;
+    }
+    if (r) r = column->DisplayStyle() != DS::dsProgressBar && column->DisplayStyle() != DS::dsCheckBoxes;
+    return r;
+}
+
+QString TKestCustomDBGrid::GetEditText(int rawCol, int) {
+    QString result;
+    const int dc = RawToDataColumn(rawCol);
+    TKestColumn* column = dc < columns_->Count() ? columns_->Items(dc) : nullptr;
+    data::TField* f = column ? column->Field() : nullptr;
+    if (dataLink_->Active() && f) {
+        if (HasLines(column)) {
+            const int i = int(column->KeyList().indexOf(f->AsString()));
+            if (i > -1 && column->PickList().size() > i) result = column->PickList().at(i);
+        } else {
+            result = f->AsString();
+        }
+    }
+    // The data layer has no lookup fields, so no cell carries a lookup key.
+    lookupKeyValue_ = data::Variant();
+    editText_ = result;
+    return result;
+}
+
+QString TKestCustomDBGrid::GetEditMask(int, int) { return QString(); }
+
+int TKestCustomDBGrid::GetEditLimit() {
+    TKestColumn* column = SelectedColumn();
+    if (!column || HasLines(column)) return 0;
+    data::TField* f = column->Field();
+    return (f && f->DataType() == data::TFieldType::ftString) ? f->Size() : 0;
+}
+
+void TKestCustomDBGrid::SetEditText(int rawCol, int, const QString& text) {
+    editText_ = text;
+    const int dc = RawToDataColumn(rawCol);
+    if (dc < columns_->Count() && columns_->Items(dc)->DisplayStyle() == DS::dsMoney) DoCalcFieldAfterInput(text);
+}
+
+int TKestCustomDBGrid::GetMoneyColCount(int rawCol) const {
+    const int dc = RawToDataColumn(rawCol);
+    return dc < columns_->Count() ? columns_->Items(dc)->MoneyColCount() : 0;
+}
+
+void TKestCustomDBGrid::UpdateData() {
+    TKestColumn* column = SelectedColumn();
+    data::TField* f = SelectedField();
+    if (!f || !column) return;
+    if (HasLines(column)) {
+        const int i = int(column->PickList().indexOf(editText_));
+        if (i > -1 && column->KeyList().size() > i) f->SetAsString(column->KeyList().at(i));
+        else if (i == -1 && editText_.isEmpty()) f->Clear();
+        return;
+    }
+    if (column->DisplayStyle() == DS::dsCheckBoxes) {
+        switch (column->GetCheckBoxState()) {
+        case TCheckBoxState::cbUnchecked:
+            editText_ = column->ValueUnchecked().section(QLatin1Char(';'), 0, 0);
+            f->SetAsString(editText_);
+            break;
+        case TCheckBoxState::cbChecked:
+            editText_ = column->ValueChecked().section(QLatin1Char(';'), 0, 0);
+            f->SetAsString(editText_);
+            break;
+        case TCheckBoxState::cbGrayed: f->Clear(); break;
+        }
+        return;
+    }
+    f->SetAsString(editText_);
+}
+
+void TKestCustomDBGrid::EditButtonClick() {
+    if (OnEditButtonClick) OnEditButtonClick(this, SelectedIndex(), SelectedColumn());
+    else ShowPopupEditor(SelectedColumn(), std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
+}
+
+// The default action of the edit button opens a grid on a nested data set; the data layer has
+// no nested data sets, so there is nothing to open.
+void TKestCustomDBGrid::ShowPopupEditor(TKestColumn*, int, int) {}
+
+void TKestCustomDBGrid::DoCellEditing() {
+    if (!editor_ || !OnCellEditing || visibleColumns_.isEmpty()) return;
+    if (!editor_->Visible() && !editor_->MoneyEdit()->isVisible()) return;
+    OnCellEditing(SelectedColumn(), CellRect(Col(), Row()));
+}
+
+void TKestCustomDBGrid::DoCalcFieldAfterInput(const QString& text) {
+    if (!editor_ || !dataLink_->Active()) return;
+    TKestColumn* column = SelectedColumn();
+    if (!column) return;
+    const bool money = column->DisplayStyle() == DS::dsMoney;
+    const bool changed = editor_->MoneyEdit()->Changed();
+    if (!(money ? changed : editor_->Modified())) return;
+    data::TField* f = column->Field();
+    if (!f || !money) return;
+    bool canInput = false;
+    if (OnCalcFieldInput) OnCalcFieldInput(this, f, canInput);
+    if (canInput && OnCalcFieldAfterInput) OnCalcFieldAfterInput(this, f, text);
+}
+
+}  // namespace grid

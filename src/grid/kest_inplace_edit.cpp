@@ -1,0 +1,699 @@
+#include "grid/kest_inplace_edit.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
+
+#include "data/dataset.h"
+#include "grid/grid_errors.h"
+#include "grid/kest_calculator.h"
+#include "grid/kest_db_grid.h"
+#include "grid/kest_money_edit.h"
+
+namespace grid {
+
+using ES = TKestEditStyle;
+using DS = TKestDisplayStyle;
+using SS = TShiftStateItem;
+using namespace vk;
+
+namespace {
+
+constexpr Qt::WindowFlags kPopupFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+
+// A floating drop-down: above the grid's window, never taking the keyboard from the editor.
+void MakePopup(QWidget* w) {
+    w->setWindowFlags(kPopupFlags);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* child : w->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+}
+
+bool OneOf(ES s, std::initializer_list<ES> styles) {
+    for (ES x : styles)
+        if (s == x) return true;
+    return false;
+}
+
+bool HasKeyLines(TKestColumn* c) { return c->HasKeyList() && !c->KeyList().isEmpty(); }
+
+// The glyphs of the combo-framed buttons: 0 calendar, 1 calculator, 2 a list to open.
+void DrawEditButtonGlyph(QPainter& p, int index, const QRect& box) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::black);
+    switch (index) {
+    case 0:
+        p.drawRect(box.adjusted(2, 3, -3, -3));
+        p.fillRect(QRect(box.left() + 2, box.top() + 3, box.width() - 4, 3), Qt::darkBlue);
+        for (int y = box.top() + 8; y < box.bottom() - 3; y += 3)
+            for (int x = box.left() + 4; x < box.right() - 4; x += 3) p.drawPoint(x, y);
+        break;
+    case 1:
+        p.drawRect(box.adjusted(3, 2, -4, -2));
+        p.fillRect(QRect(box.left() + 5, box.top() + 4, box.width() - 10, 3), Qt::darkGreen);
+        for (int y = box.top() + 9; y < box.bottom() - 3; y += 3)
+            for (int x = box.left() + 5; x < box.right() - 5; x += 3) p.fillRect(QRect(x, y, 2, 2), Qt::black);
+        break;
+    default: {
+        const int cx = box.center().x(), cy = box.center().y();
+        const QPoint tri[3] = {QPoint(cx - 3, cy - 1), QPoint(cx + 4, cy - 1), QPoint(cx, cy + 3)};
+        p.setBrush(Qt::black);
+        p.drawPolygon(tri, 3);
+        break;
+    }
+    }
+    p.restore();
+}
+
+}  // namespace
+
+// ---- the style of a column ----------------------------------------------------------------------------
+
+TKestEditStyle GetColumnEditStyle(TKestColumn* column) {
+    ES s = ES::esSimple;
+    switch (column->ButtonStyle()) {
+    case TKestColumnButtonStyle::cbsEllipsis: s = ES::esEllipsis; break;
+    case TKestColumnButtonStyle::cbsNone: s = ES::esSimple; break;
+    case TKestColumnButtonStyle::cbsUpDown: s = ES::esUpDown; break;
+    case TKestColumnButtonStyle::cbsDropDown: s = ES::esDropDown; break;
+    case TKestColumnButtonStyle::cbsCalendar: s = ES::esDateCalendar; break;
+    case TKestColumnButtonStyle::cbsCalculator: s = ES::esCalculator; break;
+    case TKestColumnButtonStyle::cbsCheckListBox: s = ES::esCheckListBox; break;
+    case TKestColumnButtonStyle::cbsAuto:
+        // The data layer knows no lookup or currency fields: those branches never apply.
+        if (data::TField* f = column->Field()) {
+            if (column->HasPickList() && !column->PickList().isEmpty() && !column->ReadOnly()) s = ES::esPickList;
+            else if (f->DataType() == data::TFieldType::ftDateTime && !column->ReadOnly()) s = ES::esDateCalendar;
+        }
+        break;
+    }
+    switch (column->DisplayStyle()) {
+    case DS::dsMoney: s = ES::esMoney; break;
+    case DS::dsProgressBar: s = ES::esProgressBar; break;
+    case DS::dsCheckBoxes: s = ES::esCheckBoxes; break;
+    case DS::dsNormal: break;
+    }
+    if (column->EditControl) s = ES::esCustomControl;
+    return s;
+}
+
+void PaintEditButton(QPainter& canvas, TKestEditStyle style, const TRect& rect, bool pressed, bool enabled) {
+    const QRect r = rect.ToQRect();
+    if (OneOf(style, {ES::esPickList, ES::esDataList, ES::esDropDown, ES::esCheckListBox, ES::esCustomControl,
+                      ES::esCalculator, ES::esDateCalendar})) {
+        QStyleOptionButton opt;
+        opt.rect = r;
+        opt.palette = QApplication::palette();
+        opt.state = enabled ? QStyle::State_Enabled : QStyle::State_None;
+        opt.state |= pressed ? QStyle::State_Sunken : QStyle::State_Raised;
+        if (pressed) opt.features |= QStyleOptionButton::Flat;
+        QApplication::style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &opt, &canvas);
+        const int glyph = style == ES::esCalculator ? 1 : style == ES::esDateCalendar ? 0 : 2;
+        const QRect box(r.left() + (r.width() - 16) / 2, r.top() + (r.height() - 16) / 2, 16, 16);
+        DrawEditButtonGlyph(canvas, glyph, box);
+    } else if (style == ES::esEllipsis) {
+        QStyleOptionButton opt;
+        opt.rect = r;
+        opt.palette = QApplication::palette();
+        opt.state = QStyle::State_Enabled | (pressed ? QStyle::State_Sunken : QStyle::State_Raised);
+        QApplication::style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &opt, &canvas);
+        const int p = pressed ? 1 : 0;
+        const int x = r.width() / 2 - 1 + p;
+        const int y = r.height() / 2 - 1 + p;
+        const int w = std::clamp(r.width() / 8, 1, 2);
+        const int h = std::clamp(r.height() / 8, 1, 2);
+        for (int dx : {-2 * w, 0, 2 * w}) canvas.fillRect(QRect(r.left() + x + dx, r.top() + y, w, h), Qt::black);
+    }
+}
+
+// ---- the drop-down controls ---------------------------------------------------------------------------
+
+TKestPopupListBox::TKestPopupListBox(TKestInplaceEdit* editor) : QListWidget(editor), editor_(editor) {
+    TickCount = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    MakePopup(this);
+    setFrameShape(QFrame::Box);
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVisible(false);
+}
+
+// Typing selects the first line that begins with what was typed; a pause of two seconds
+// starts a new search.
+void TKestPopupListBox::keyPressEvent(QKeyEvent* e) {
+    const QString t = e->text();
+    const ushort k = t.isEmpty() ? 0 : t.at(0).unicode();
+    if (k == 8 || k == 27) {
+        searchText_.clear();
+    } else if (k >= 32 && k <= 255) {
+        const qint64 now = TickCount();
+        if (now - searchTime_ > 2000) searchText_.clear();
+        searchTime_ = now;
+        if (searchText_.size() < 32) searchText_ += t.at(0);
+        for (int i = 0; i < count(); ++i)
+            if (item(i)->text().startsWith(searchText_, Qt::CaseInsensitive)) {
+                setCurrentRow(i);
+                break;
+            }
+        e->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(e);
+}
+
+void TKestPopupListBox::mouseReleaseEvent(QMouseEvent* e) {
+    QListWidget::mouseReleaseEvent(e);
+    const QPoint p = e->position().toPoint();
+    // The item under the pointer is the choice, also after a drag over the list.
+    if (QListWidgetItem* it = itemAt(viewport()->mapFrom(this, p))) setCurrentItem(it);
+    const bool inside = p.x() >= 0 && p.x() < width() && p.y() >= 0 && p.y() < height();
+    Guarded([&] { editor_->ListMouseUp(inside); });
+}
+
+TKestPopupMonthCalendar::TKestPopupMonthCalendar(TKestInplaceEdit* editor) : TMonthCalendar(editor), editor_(editor) {
+    MakePopup(this);
+    setVisible(false);
+}
+
+void TKestPopupMonthCalendar::DayClicked(const QDate& d) {
+    SelectionChanged(d, d);
+    Guarded([&] { editor_->CloseUp(true); });
+}
+
+TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
+    setCursor(Qt::ArrowCursor);
+    setVisible(false);
+}
+
+void TUpDown::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int half = height() / 2;
+    for (int i = 0; i < 2; ++i) {
+        QStyleOptionButton opt;
+        opt.rect = QRect(0, i * half, width(), i == 0 ? half : height() - half);
+        opt.palette = palette();
+        opt.state = QStyle::State_Enabled | QStyle::State_Raised;
+        style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &opt, &p);
+        QStyleOption arrow;
+        arrow.rect = opt.rect.adjusted(2, 1, -2, -1);
+        arrow.palette = palette();
+        arrow.state = QStyle::State_Enabled;
+        style()->drawPrimitive(i == 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow, &p);
+    }
+}
+
+void TUpDown::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !OnClick) return;
+    const bool up = e->position().y() < height() / 2;
+    Guarded([&] { OnClick(up); });
+}
+
+// ---- the editor ----------------------------------------------------------------------------------------
+
+TKestInplaceEdit::TKestInplaceEdit(TKestCustomDBGrid* grid) : TInplaceEdit(grid) {
+    buttonWidth_ = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    moneyEdit_ = new TKestMoneyEdit(grid->viewport());
+    moneyEdit_->SetGrid(grid);
+    // Every change of the text is the grid's editor text at once.
+    connect(this, &QLineEdit::textChanged, this, [this] { Guarded([&] { Grid()->UpdateText(); }); });
+}
+
+TKestInplaceEdit::~TKestInplaceEdit() {
+    // Both are children of the grid's viewport, which may already have deleted the money edit.
+    delete moneyEdit_.data();
+    if (calculator_) calculator_->SetEditor(nullptr);
+}
+
+void TKestInplaceEdit::SetGrid(TKestCustomDBGrid* grid) { moneyEdit_->SetGrid(grid); }
+
+TKestColumn* TKestInplaceEdit::CurrentColumn() const { return Grid()->SelectedColumn(); }
+
+void TKestInplaceEdit::SetEditStyle(TKestEditStyle style) {
+    if (style == editStyle_) return;
+    editStyle_ = style;
+    switch (style) {
+    case ES::esPickList:
+        if (!pickList_) pickList_ = new TKestPopupListBox(this);
+        activeList_ = pickList_;
+        break;
+    case ES::esDateCalendar:
+        if (!calendar_) calendar_ = new TKestPopupMonthCalendar(this);
+        activeList_ = calendar_;
+        break;
+    case ES::esUpDown:
+        if (!upDown_) {
+            upDown_ = new TUpDown(this);
+            upDown_->OnClick = [this](bool up) { UpDownClick(up); };
+        }
+        break;
+    default: activeList_ = nullptr; break;
+    }
+    if (upDown_) upDown_->hide();
+    if (TKestColumn* c = CurrentColumn()) SetReadOnly(c->ReadOnly());
+    BoundsChanged();
+    update();
+}
+
+void TKestInplaceEdit::UpdateContents() {
+    TKestCustomDBGrid* g = Grid();
+    TKestColumn* column = CurrentColumn();
+    if (!column) return;
+    const int col = g->Col(), row = g->Row();
+    if (column->DisplayStyle() == DS::dsMoney) {
+        SetEditMask(g->GetEditMask(col, row));
+        moneyEdit_->SetCellCount(g->GetMoneyColCount(col));
+        moneyEdit_->SetControlText(g->GetEditText(col, row));
+        SetMaxLength(g->GetEditLimit());
+    }
+    SetEditStyle(GetColumnEditStyle(column));
+    QFont font = column->Font();
+    TColor color = column->Color();
+    bool readOnly = column->ReadOnly();
+    g->GetCellParams(column, font, color, readOnly, TGridDrawState{TGridDrawStateItem::gdFocused});
+    setFont(font);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, ColorToQColor(color));
+    setPalette(pal);
+    wordWrap_ = column->WordWrap() && g->MultiLineRows();
+    SetReadOnly(readOnly);
+    TInplaceEdit::UpdateContents();
+}
+
+void TKestInplaceEdit::BoundsChanged() {
+    setTextMargins(2, 0, editStyle_ == ES::esSimple ? 2 : buttonWidth_ + 2, 0);
+    if (editStyle_ == ES::esUpDown && upDown_) {
+        upDown_->setGeometry(width() - buttonWidth_, 0, buttonWidth_, height());
+        upDown_->show();
+    }
+}
+
+void TKestInplaceEdit::resizeEvent(QResizeEvent* e) {
+    TInplaceEdit::resizeEvent(e);
+    BoundsChanged();
+}
+
+void TKestInplaceEdit::InternalMove(const TRect& r, bool redraw) {
+    if (r.IsEmpty()) {
+        Hide();
+        return;
+    }
+    TKestCustomDBGrid* g = Grid();
+    TKestColumn* column = CurrentColumn();
+    const DS display = column ? column->DisplayStyle() : DS::dsNormal;
+    if (display == DS::dsNormal) {
+        const bool takeFocus = g->hasFocus() || moneyEdit_->hasFocus();
+        moneyEdit_->hide();
+        redraw = redraw || !isVisible();
+        setGeometry(r.ToQRect());
+        raise();
+        show();
+        if (takeFocus) setFocus(Qt::OtherFocusReason);
+        BoundsChanged();
+        if (redraw) update();
+    } else if (display == DS::dsMoney) {
+        if (g->Options().Has(TDBGridOption::dgAlwaysShowEditor)) UpdateContents();
+        const bool takeFocus = g->hasFocus() || hasFocus();
+        QLineEdit::hide();
+        moneyEdit_->setGeometry(r.ToQRect());
+        moneyEdit_->raise();
+        moneyEdit_->show();
+        BoundsChanged();
+        if (takeFocus) moneyEdit_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TKestInplaceEdit::Hide() {
+    const bool hadFocus = hasFocus() || moneyEdit_->hasFocus();
+    if (listVisible_) CloseUp(false);
+    QLineEdit::hide();
+    moneyEdit_->hide();
+    if (hadFocus) Grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void TKestInplaceEdit::PlaceList(QWidget* list) {
+    const QPoint p = mapToGlobal(QPoint(0, 0));
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect w = screen->availableGeometry();
+    int x = p.x();
+    int y = p.y() + height();
+    if (y + list->height() > w.bottom() + 1) y = p.y() - list->height();
+    if (list->width() > w.width()) list->resize(w.width(), list->height());
+    if (x + list->width() > w.right() + 1) x = w.right() + 1 - list->width();
+    list->move(x, y);
+    list->show();
+    listVisible_ = true;
+    update();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TKestInplaceEdit::DropDown() {
+    TKestCustomDBGrid* g = Grid();
+    TKestColumn* column = CurrentColumn();
+    if (!column) return;
+    if (editStyle_ == ES::esCalculator) {
+        auto* form = new TfrmCalculator(nullptr);
+        calculator_ = form;
+        form->SetEditor(this);
+        bool ok = false;
+        const double v = Text().trimmed().toDouble(&ok);
+        form->SetAccumulator(ok ? v : 0);
+        QPoint p = mapToGlobal(QPoint(0, height() + 1));
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen->geometry().height() < p.y() + form->height()) p.ry() -= form->height() + height() + 2;
+        form->move(p);
+        form->show();
+        form->activateWindow();
+        return;
+    }
+    if (editStyle_ == ES::esCustomControl) {
+        QWidget* control = column->EditControl;
+        if (!control) return;
+        control->setParent(this, control->windowFlags());
+        QPoint p = mapToGlobal(QPoint(0, height() + 1));
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen->geometry().height() < p.y() + control->height()) p.ry() -= control->height() + height() + 2;
+        control->move(control->isWindow() ? p : mapFromGlobal(p));
+        control->show();
+        return;
+    }
+    if (listVisible_ || !activeList_) return;
+    activeList_->resize(width(), activeList_->height());
+    QPalette pal = activeList_->palette();
+    pal.setColor(QPalette::Base, palette().color(QPalette::Base));
+    activeList_->setPalette(pal);
+    activeList_->setFont(font());
+    data::TField* f = column->Field();
+    if (activeList_ == calendar_) {
+        TDateTime date = DateToDateTime(QDate::currentDate());
+        if (!Text().isEmpty()) {
+            try {
+                date = StrToDate(Text());
+            } catch (const data::EConvertError&) {
+                // A text that is not a date shows the field's own date, or today for none.
+                const QDateTime fd = f ? f->AsDateTime() : QDateTime();
+                date = fd.isValid() ? DateToDateTime(fd.date()) : DateToDateTime(QDate::currentDate());
+            }
+        }
+        calendar_->HandleNeeded();
+        calendar_->SetDate(date);
+        int w = 0, h = 0;
+        if (calendar_->CanAutoSize(w, h)) calendar_->resize(w, h);
+    } else if (activeList_ == pickList_) {
+        pickList_->clear();
+        if (HasKeyLines(column)) {
+            const int n = int(std::min(column->PickList().size(), column->KeyList().size()));
+            for (int i = 0; i < n; ++i) pickList_->addItem(column->PickList().at(i));
+        } else if (column->HasPickList()) {
+            pickList_->addItems(column->PickList());
+        }
+        const int rows = column->DropDownRows();
+        const int ih = pickList_->ItemHeight();
+        for (int i = 0; i < pickList_->count(); ++i) pickList_->item(i)->setSizeHint(QSize(0, ih));
+        const int h = (pickList_->count() >= rows ? ih * rows : pickList_->count() * ih) + 4;
+        int widest = pickList_->viewport()->width();
+        const QFontMetrics fm(pickList_->font());
+        for (int i = 0; i < pickList_->count(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(pickList_->item(i)->text()));
+        pickList_->resize(widest + pickList_->width() - pickList_->viewport()->width(), h);
+        if (f && f->IsNull()) {
+            pickList_->setCurrentRow(-1);
+        } else {
+            const auto found = pickList_->findItems(Text(), Qt::MatchExactly);
+            pickList_->setCurrentRow(found.isEmpty() ? -1 : pickList_->row(found.first()));
+        }
+        pickList_->clearSelection();
+        if (pickList_->currentItem()) pickList_->currentItem()->setSelected(true);
+    }
+    PlaceList(activeList_);
+}
+
+void TKestInplaceEdit::CloseUp(bool accept) {
+    TKestCustomDBGrid* g = Grid();
+    TKestColumn* column = CurrentColumn();
+    if (listVisible_ && column) {
+        if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+        QString choice;
+        bool chosen = false;
+        if (activeList_ == pickList_ && pickList_->currentRow() >= 0) {
+            const int i = pickList_->currentRow();
+            chosen = true;
+            choice = HasKeyLines(column) ? column->KeyList().value(i) : pickList_->item(i)->text();
+        }
+        activeList_->hide();
+        listVisible_ = false;
+        update();
+        data::TField* f = column->Field();
+        if (accept && f) {
+            if (activeList_ == calendar_) {
+                if (column->CanModify(true)) {
+                    // The day only: through its short text, as a typed date would go.
+                    const TDateTime d = StrToDate(ShortDateString(calendar_->Date()));
+                    f->SetAsDateTime(QDateTime(DateTimeToDate(d), QTime(0, 0)));
+                }
+            } else if (activeList_ == pickList_) {
+                // A key list with no line chosen has nothing to write: field and text stay.
+                const bool keyed = HasKeyLines(column);
+                if (!(keyed && !chosen) && g->CanEditModifyText()) {
+                    if (keyed) setText(pickList_->item(pickList_->currentRow())->text());
+                    f->SetAsString(choice);
+                }
+            }
+        } else if (f && activeList_ == pickList_) {
+            if (column->GetColumnType() == TKestColumnType::ctKeyPickList) {
+                const int i = int(column->KeyList().indexOf(f->AsString()));
+                setText(i >= 0 ? column->PickList().value(i) : QString());
+            } else {
+                setText(f->AsString());
+            }
+        }
+    }
+    if (editStyle_ == ES::esCustomControl && column && column->EditControl) column->EditControl->hide();
+}
+
+void TKestInplaceEdit::DoDropDownKeys(int& key, TShiftState shift) {
+    const bool alt = shift.Has(SS::ssAlt);
+    if ((key == VK_UP || key == VK_DOWN) && alt) {
+        if (listVisible_) CloseUp(true);
+        else DropDown();
+        key = 0;
+    } else if ((key == VK_RETURN || key == VK_ESCAPE) && !alt && listVisible_) {
+        CloseUp(key == VK_RETURN);
+        key = 0;
+    }
+}
+
+// Keys of the styles with a drop-down: the drop-down keys first; while a list is open, the
+// keys that move in it go to the list.
+void TKestInplaceEdit::HandleKey(QKeyEvent* e) {
+    if (!OneOf(editStyle_, {ES::esPickList, ES::esDataList, ES::esDateCalendar, ES::esCalculator,
+                            ES::esCustomControl})) {
+        RunKey(e);
+        return;
+    }
+    const TShiftState shift = ShiftStateOf(e->modifiers());
+    int key = VirtualKeyOf(e);
+    if (key != 0) {
+        DoDropDownKeys(key, shift);
+        if (key == 0) return;
+    }
+    const QString t = e->text();
+    TKestColumn* column = CurrentColumn();
+    if (!t.isEmpty() && t.at(0).unicode() >= 32 && t.at(0).unicode() <= 255 && !listVisible_ && column &&
+        column->AutoDropDown())
+        DropDown();
+    const bool ctrl = shift.Has(SS::ssCtrl);
+    const bool listKey = key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN ||
+                         ((key == VK_HOME || key == VK_END) && ctrl) ||
+                         ((key == VK_LEFT || key == VK_RIGHT) && editStyle_ == ES::esDateCalendar);
+    if (key != 0 && listVisible_ && listKey && activeList_) {
+        QWidget* target = activeList_ == calendar_ ? calendar_->DayView() : activeList_;
+        QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text());
+        if (target) QApplication::sendEvent(target, &copy);
+        if (activeList_ == pickList_ && pickList_->currentItem() && pickList_->currentItem()->text() != Text())
+            setText(pickList_->currentItem()->text());
+        return;
+    }
+    RunKey(e);
+}
+
+void TKestInplaceEdit::KeyDown(int& key, TShiftState shift) {
+    TKestCustomDBGrid* g = Grid();
+    TKestColumn* column = CurrentColumn();
+    const bool buttonClickStyle = OneOf(editStyle_, {ES::esEllipsis, ES::esDropDown, ES::esCheckListBox,
+                                                     ES::esCustomControl});
+    const TKestColumnType type = column ? column->GetColumnType() : TKestColumnType::ctCommon;
+    const bool wholeSelected = selectionStart() <= 0 && selectedText().size() == text().size() &&
+                               (hasSelectedText() || text().isEmpty());
+    if (key == VK_RETURN && shift == TShiftState{SS::ssCtrl} && buttonClickStyle) {
+        KillMessage();
+        g->EditButtonClick();
+    } else if (key == VK_DELETE && shift.Empty() && wholeSelected && column && column->CanModify(true) &&
+               (editStyle_ == ES::esDataList || (editStyle_ == ES::esPickList && type == TKestColumnType::ctKeyPickList))) {
+        if (editStyle_ == ES::esPickList) {
+            setText(QString());
+            g->SetEditTextValue(QString());
+        }
+    } else if (key == VK_BACK && (type == TKestColumnType::ctLookupField || type == TKestColumnType::ctKeyPickList)) {
+        key = VK_LEFT;
+        TInplaceEdit::KeyDown(key, shift);
+    } else {
+        TInplaceEdit::KeyDown(key, shift);
+    }
+    if (key != 0 && ShortCut(key, shift) == g->EditButtonShortCut() && g->OnEditButtonClick) {
+        g->EditButtonClick();
+        key = 0;
+    }
+    if (key == VK_RETURN) {
+        g->KeyDown(key, shift);
+        key = 0;
+    }
+}
+
+void TKestInplaceEdit::KeyPress(QChar& key) {
+    TKestCustomDBGrid* g = Grid();
+    TKestColumn* column = CurrentColumn();
+    const ushort k = key.unicode();
+    if (column && k >= 32 && k <= 255 &&
+        (column->GetColumnType() == TKestColumnType::ctKeyPickList || editStyle_ == ES::esPickList) &&
+        g->CanEditModifyText()) {
+        const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
+        const QString s = text().left(caret) + key;
+        const QStringList& lines = column->PickList();
+        int found = -1;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines.at(i).startsWith(s, Qt::CaseSensitive)) {
+                found = i;
+                break;
+            }
+        if (found >= 0) {
+            key = QChar();
+            const QString line = lines.at(found);
+            setText(line);
+            setSelection(int(line.size()), int(s.size()) - int(line.size()));
+            g->SetEditTextValue(line);
+            if (pickList_) pickList_->setCurrentRow(found);
+            return;
+        }
+    }
+    TInplaceEdit::KeyPress(key);
+}
+
+bool TKestInplaceEdit::OverButton(int x, int y) const {
+    return editStyle_ != ES::esSimple && ButtonRect().Contains(x, y);
+}
+
+bool TKestInplaceEdit::PassMouseToEdit(int x, int y) const { return !OverButton(x, y) || editStyle_ == ES::esUpDown; }
+
+void TKestInplaceEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (button == TMouseButton::mbLeft && ButtonRect().Contains(x, y) && !shift.Has(SS::ssDouble)) {
+        if (OneOf(editStyle_, {ES::esEllipsis, ES::esPickList, ES::esDataList, ES::esDateCalendar, ES::esDropDown,
+                               ES::esCheckListBox})) {
+            if (listVisible_) {
+                CloseUp(false);
+            } else {
+                tracking_ = true;
+                TrackButton(x, y);
+                if (activeList_) DropDown();
+            }
+        } else if (editStyle_ == ES::esCalculator || editStyle_ == ES::esCustomControl) {
+            tracking_ = true;
+            TrackButton(x, y);
+            DropDown();
+        }
+    }
+    if (shift.Has(SS::ssDouble) && !OverButton(x, y))
+        if (TKestColumn* c = CurrentColumn()) c->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);
+}
+
+void TKestInplaceEdit::MouseMove(TShiftState, int x, int y) {
+    if (!tracking_) return;
+    TrackButton(x, y);
+    if (listVisible_ && activeList_) {
+        const QPoint p = activeList_->mapFromGlobal(mapToGlobal(QPoint(x, y)));
+        if (activeList_->rect().contains(p)) StopTracking();
+    }
+}
+
+void TKestInplaceEdit::MouseUp(TMouseButton button, TShiftState, int x, int y) {
+    // Where the button is let go decides, whatever moves came before.
+    if (tracking_) TrackButton(x, y);
+    const bool was = pressed_;
+    StopTracking();
+    if (button == TMouseButton::mbLeft && was &&
+        OneOf(editStyle_, {ES::esEllipsis, ES::esDropDown, ES::esCheckListBox, ES::esCustomControl}))
+        Grid()->EditButtonClick();
+}
+
+void TKestInplaceEdit::TrackButton(int x, int y) {
+    const bool now = ButtonRect().Contains(x, y);
+    if (now == pressed_) return;
+    pressed_ = now;
+    update(ButtonRect().ToQRect());
+}
+
+void TKestInplaceEdit::StopTracking() {
+    if (!tracking_) return;
+    TrackButton(-1, -1);
+    tracking_ = false;
+}
+
+void TKestInplaceEdit::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    // Over the button the pointer is an arrow, not the text cursor.
+    setCursor(OverButton(p.x(), p.y()) ? Qt::ArrowCursor : Qt::IBeamCursor);
+    TInplaceEdit::mouseMoveEvent(e);
+}
+
+void TKestInplaceEdit::FocusLost() {
+    CloseUp(false);
+    if (Modified()) Grid()->DoCalcFieldAfterInput(Text());
+}
+
+void TKestInplaceEdit::paintEvent(QPaintEvent* e) {
+    TKestCustomDBGrid* g = Grid();
+    if (g->OptionsEx().Has(TKestDBGridOption::dghDichromatic)) {
+        const int band = (g->Options().Has(TDBGridOption::dgTitles) ? 0 : 1) + g->Row();
+        QPalette pal = palette();
+        const QColor c = ColorToQColor(band % 2 == 0 ? g->RowDoubleColor() : g->RowSingleColor());
+        if (pal.color(QPalette::Base) != c) {
+            pal.setColor(QPalette::Base, c);
+            setPalette(pal);
+        }
+    }
+    TInplaceEdit::paintEvent(e);
+    if (editStyle_ != ES::esSimple && editStyle_ != ES::esUpDown) {
+        QPainter p(this);
+        PaintEditButton(p, editStyle_, ButtonRect(), pressed_ || listVisible_, true);
+    }
+    g->DoCellEditing();
+}
+
+void TKestInplaceEdit::UpDownClick(bool up) {
+    TKestCustomDBGrid* g = Grid();
+    TKestColumn* column = CurrentColumn();
+    if (!column || !column->CanModify(true)) return;
+    if (g->GetEditText(g->Col(), 0) != Text()) {
+        g->SetEditText(g->Col(), 0, Text());
+        g->UpdateData();
+    }
+    long double step = up ? column->Increment() : -column->Increment();
+    if (column->GetColumnType() != TKestColumnType::ctCommon) step = -step;
+    // The buttons step every column, not only those that a double click steps.
+    const bool keep = column->DblClickNextValue();
+    column->SetDblClickNextValue(true);
+    try {
+        column->SetNextFieldValue(step);
+    } catch (...) {
+        column->SetDblClickNextValue(keep);
+        throw;
+    }
+    column->SetDblClickNextValue(keep);
+}
+
+}  // namespace grid

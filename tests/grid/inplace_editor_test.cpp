@@ -1,0 +1,398 @@
+// The in-place editor driven as the user drives it: typing into a cell and writing it back,
+// refused keys, Escape, and every edit button with its drop-down.
+#include <QCalendarWidget>
+#include <QTableView>
+#include <QToolButton>
+
+#include "editor_grid_fixture.h"
+#include "grid/kest_calculator.h"
+
+namespace gridtest {
+namespace {
+
+using data::TDataSetState;
+using grid::TKestEditStyle;
+
+TEST_F(EditorGridTest, TypedTextReplacesTheCellAndEnterWritesItToTheField) {
+    Edit(kName);
+    ASSERT_TRUE(Editor()->Visible());
+    EXPECT_EQ(Editor()->geometry(), grid->CellRect(grid->Col(), grid->Row()).ToQRect());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("钢材"));
+    EXPECT_EQ(Editor()->selectedText(), QStringLiteral("钢材"));
+    Type(QStringLiteral("bolts"));
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("bolts"));
+    EXPECT_EQ(Field(kName)->AsString(), QStringLiteral("钢材")) << "nothing reaches the field while typing";
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid->SelectedIndex(), int(kQty)) << "Enter moves on to the next column";
+    EXPECT_EQ(Stored(kName), QStringLiteral("bolts"));
+}
+
+TEST_F(EditorGridTest, TypingOnTheGridOpensTheEditorWithThatCharacter) {
+    GoTo(kName);
+    QTest::keyClick(grid->viewport(), 'x');
+    ASSERT_TRUE(Editor() && Editor()->Visible());
+    EXPECT_TRUE(Editor()->hasFocus());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("x"));
+    Type(QStringLiteral("yz"));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(list->RecNo(), 2);
+    list->First();
+    EXPECT_EQ(Field(kName)->AsString(), QStringLiteral("xyz"));
+}
+
+TEST_F(EditorGridTest, EscapeRestoresTheCellAndLeavesTheFieldAlone) {
+    Edit(kName);
+    Type(QStringLiteral("junk"));
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Editor()->Visible());
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(Stored(kName), QStringLiteral("钢材"));
+    Edit(kName);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("钢材"));
+}
+
+TEST_F(EditorGridTest, RefusedKeysBeepAndStayOut) {
+    struct Case {
+        EditorCol col;
+        grid::TKestInputStyle style;
+        const char* typed;
+        const char* shown;
+        int beeps;
+    };
+    const Case cases[] = {
+        {kQty, grid::TKestInputStyle::isInteger, "-1a2.", "-12", 2},
+        {kPrice, grid::TKestInputStyle::isDefault, "3x.5e", "3.5e", 1},
+        {kPrice, grid::TKestInputStyle::isFloat, "3.5e", "3.5", 1},
+        {kName, grid::TKestInputStyle::isDefault, "a-1.", "a-1.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Column(c.col)->SetInputStyle(c.style);
+        beeps = 0;
+        Edit(c.col);
+        Type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(Editor()->Text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(beeps, c.beeps);
+        Key(Qt::Key_Escape);
+    }
+}
+
+TEST_F(EditorGridTest, AReadOnlyColumnShowsTheTextButTakesNoKey) {
+    Column(kName)->SetReadOnly(true);
+    Edit(kName);
+    Type(QStringLiteral("ab"));
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("钢材"));
+    EXPECT_EQ(list->State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(EditorGridTest, PickListOpensUnderTheCellAndAClickChoosesTheLine) {
+    Edit(kFruit);
+    ASSERT_EQ(Editor()->EditStyle(), TKestEditStyle::esPickList);
+    QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
+    grid::TKestPopupListBox* list = Editor()->PickList();
+    ASSERT_TRUE(Editor()->ListVisible() && list->isVisible());
+    EXPECT_EQ(list->height(), 3 * list->ItemHeight() + 4);
+    EXPECT_EQ(list->geometry().topLeft(), Editor()->mapToGlobal(QPoint(0, Editor()->height())));
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Apple"));
+    EXPECT_TRUE(Editor()->hasFocus()) << "the editor keeps the keyboard";
+    const QRect banana = list->visualItemRect(list->item(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, banana.center());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("Banana"));
+    EXPECT_EQ(Stored(kFruit), QStringLiteral("Banana"));
+}
+
+TEST_F(EditorGridTest, PickListKeysOpenMoveAcceptAndCancel) {
+    Edit(kFruit);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(Editor()->ListVisible());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("apricot")) << "the editor follows the list";
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Editor()->ListVisible());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("Apple")) << "Escape in the list restores the field's text";
+    EXPECT_TRUE(Editor()->Visible()) << "and only closes the list";
+
+    Key(Qt::Key_Down, Qt::AltModifier);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(Editor()->ListVisible());
+    EXPECT_EQ(Field(kFruit)->AsString(), QStringLiteral("Banana"));
+    EXPECT_EQ(grid->SelectedIndex(), int(kFruit)) << "the Enter that accepts stays in the cell";
+}
+
+TEST_F(EditorGridTest, TypingCompletesFromThePickListCaseSensitively) {
+    const struct {
+        const char* typed;
+        const char* completed;
+        const char* selected;
+    } cases[] = {{"a", "apricot", "pricot"}, {"A", "Apple", "pple"}, {"Ba", "Banana", "nana"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Edit(kFruit);
+        Type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(Editor()->Text(), QString::fromLatin1(c.completed));
+        EXPECT_EQ(Editor()->selectedText(), QString::fromLatin1(c.selected));
+        EXPECT_EQ(Editor()->cursorPosition(), int(strlen(c.typed)));
+        Key(Qt::Key_Escape);
+    }
+}
+
+TEST_F(EditorGridTest, AKeyPickListShowsNamesAndStoresKeys) {
+    Edit(kCode);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("乙"));
+    beeps = 0;
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("乙")) << "a key pick list changes only through the list";
+    EXPECT_EQ(beeps, 0) << "the key is not refused, only not taken";
+    QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
+    grid::TKestPopupListBox* popup = Editor()->PickList();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->currentRow(), 1);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualItemRect(popup->item(2)).center());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("丙"));
+    EXPECT_EQ(Stored(kCode), QStringLiteral("C"));
+}
+
+TEST_F(EditorGridTest, APressReleasedOutsideThePickListClosesItWithoutChoosing) {
+    Edit(kFruit);
+    QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
+    grid::TKestPopupListBox* popup = Editor()->PickList();
+    QTest::mousePress(popup->viewport(), Qt::LeftButton, {}, popup->visualItemRect(popup->item(1)).center());
+    QTest::mouseRelease(popup->viewport(), Qt::LeftButton, {}, QPoint(popup->width() + 20, 5));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(Stored(kFruit), QStringLiteral("Apple"));
+}
+
+TEST_F(EditorGridTest, ThePickListSearchRestartsAfterAPauseAndStopsAt32Characters) {
+    Edit(kFruit);
+    QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
+    grid::TKestPopupListBox* popup = Editor()->PickList();
+    qint64 now = 10000;
+    popup->TickCount = [&now] { return now; };
+    QTest::keyClick(popup, 'b');
+    EXPECT_EQ(popup->currentItem()->text(), QStringLiteral("Banana"));
+    now += 1500;
+    QTest::keyClick(popup, 'a');
+    EXPECT_EQ(popup->SearchText(), QStringLiteral("ba"));
+    now += 2001;
+    QTest::keyClick(popup, 'a');
+    EXPECT_EQ(popup->SearchText(), QStringLiteral("a"));
+    EXPECT_EQ(popup->currentItem()->text(), QStringLiteral("Apple")) << "case-insensitive";
+    for (int i = 0; i < 40; ++i) QTest::keyClick(popup, 'x');
+    EXPECT_EQ(popup->SearchText().size(), 32);
+}
+
+QTableView* CalendarView(grid::TKestPopupMonthCalendar* cal) {
+    return cal->Calendar()->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+}
+
+// The centre of a day of the shown month in the calendar's day table.
+QPoint DayCenter(QTableView* view, int day) {
+    const QAbstractItemModel* m = view->model();
+    bool inMonth = false;
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const int d = m->index(r, c).data().toInt();
+            if (d == 1) inMonth = !inMonth;
+            if (inMonth && d == day) return view->visualRect(m->index(r, c)).center();
+        }
+    return {};
+}
+
+TEST_F(EditorGridTest, TheCalendarOpensOnTheCellsDateAndAClickedDayReachesTheField) {
+    Edit(kDay);
+    ASSERT_EQ(Editor()->EditStyle(), TKestEditStyle::esDateCalendar);
+    QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
+    grid::TKestPopupMonthCalendar* cal = Editor()->PopupCalendar();
+    ASSERT_TRUE(cal->isVisible());
+    EXPECT_EQ(cal->Calendar()->selectedDate(), QDate(2024, 3, 10));
+    QTableView* view = CalendarView(cal);
+    ASSERT_TRUE(view);
+    const QPoint day = DayCenter(view, 21);
+    ASSERT_FALSE(day.isNull());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, day);
+    EXPECT_FALSE(cal->isVisible());
+    list->Post();
+    EXPECT_EQ(Field(kDay)->AsDateTime().date(), QDate(2024, 3, 21));
+}
+
+TEST_F(EditorGridTest, CalendarKeysMoveTheDayAndEnterAcceptsIt) {
+    Edit(kDay);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(Editor()->ListVisible());
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(Editor()->hasFocus());
+    Key(Qt::Key_Return);
+    list->Post();
+    EXPECT_EQ(Field(kDay)->AsDateTime().date(), QDate(2024, 3, 18));
+
+    Edit(kDay);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Editor()->ListVisible());
+    EXPECT_EQ(list->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(Field(kDay)->AsDateTime().date(), QDate(2024, 3, 18));
+}
+
+TEST_F(EditorGridTest, TheCalendarOfAnEmptyCellShowsTodayAndOfANonDateTheFieldsDate) {
+    Edit(kDay);
+    Editor()->ReplaceText(QString());
+    Key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Editor()->PopupCalendar()->Calendar()->selectedDate(), QDate::currentDate());
+    Key(Qt::Key_Escape);
+    Editor()->ReplaceText(QStringLiteral("soon"));
+    Key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Editor()->PopupCalendar()->Calendar()->selectedDate(), QDate(2024, 3, 10));
+    Key(Qt::Key_Escape);
+}
+
+TEST_F(EditorGridTest, CalculatorKeysComputeIntoTheCellAndTheFormGoesAway) {
+    Column(kPrice)->SetButtonStyle(grid::TKestColumnButtonStyle::cbsCalculator);
+    Edit(kPrice);
+    ASSERT_EQ(Editor()->EditStyle(), TKestEditStyle::esCalculator);
+    QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
+    QPointer<grid::TfrmCalculator> calc = Editor()->Calculator();
+    ASSERT_TRUE(calc && calc->isVisible());
+    EXPECT_EQ(calc->geometry().topLeft(), Editor()->mapToGlobal(QPoint(0, Editor()->height() + 1)));
+    EXPECT_EQ(double(calc->Accumulator()), 2.5);
+    for (const char* key : {"*", "4", "=", })
+        QTest::mouseClick(calc->Button(QString::fromLatin1(key)), Qt::LeftButton);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("10"));
+    QTest::qWait(1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(calc.isNull()) << "the calculator frees itself";
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid.get()));
+    EXPECT_TRUE(Editor()->hasFocus()) << "the cell's editor has the keyboard again";
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(kPrice), QStringLiteral("10"));
+}
+
+TEST_F(EditorGridTest, AResultTheUserDidNotTypeIsStillWrittenBack) {
+    Column(kPrice)->SetButtonStyle(grid::TKestColumnButtonStyle::cbsCalculator);
+    Edit(kPrice);
+    QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
+    QTest::mouseClick(Editor()->Calculator()->Button(QStringLiteral("+/-")), Qt::LeftButton);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("-2.5"));
+    Editor()->Calculator()->close();
+    grid->SetSelectedIndex(int(kName));
+    EXPECT_EQ(Stored(kPrice), QStringLiteral("-2.5"));
+}
+
+TEST_F(EditorGridTest, AnyKeyClosesTheCalculator) {
+    Column(kPrice)->SetButtonStyle(grid::TKestColumnButtonStyle::cbsCalculator);
+    Edit(kPrice);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    QPointer<grid::TfrmCalculator> calc = Editor()->Calculator();
+    ASSERT_TRUE(calc && calc->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(calc.data()));
+    EXPECT_EQ(grid::TfrmCalculator::CalculatorForm(), calc.data());
+    QTest::keyClick(calc.data(), Qt::Key_Shift);
+    EXPECT_FALSE(calc && calc->isVisible());
+}
+
+TEST_F(EditorGridTest, UpDownButtonsStepNumbersAndWalkPickLists) {
+    Column(kQty)->SetButtonStyle(grid::TKestColumnButtonStyle::cbsUpDown);
+    Column(kQty)->SetIncrement(5);
+    Edit(kQty);
+    ASSERT_TRUE(Editor()->UpDown() && Editor()->UpDown()->isVisible());
+    grid::TUpDown* updown = Editor()->UpDown();
+    QTest::mouseClick(updown, Qt::LeftButton, {}, QPoint(updown->width() / 2, 2));
+    EXPECT_EQ(Field(kQty)->AsInteger(), 15);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("15"));
+    QTest::mouseClick(updown, Qt::LeftButton, {}, QPoint(updown->width() / 2, updown->height() - 2));
+    QTest::mouseClick(updown, Qt::LeftButton, {}, QPoint(updown->width() / 2, updown->height() - 2));
+    EXPECT_EQ(Stored(kQty), QStringLiteral("5"));
+
+    Column(kFruit)->SetButtonStyle(grid::TKestColumnButtonStyle::cbsUpDown);
+    Edit(kFruit);
+    updown = Editor()->UpDown();
+    QTest::mouseClick(updown, Qt::LeftButton, {}, QPoint(updown->width() / 2, 2));
+    EXPECT_EQ(Stored(kFruit), QStringLiteral("Banana")) << "up runs back through the list, wrapping";
+}
+
+TEST_F(EditorGridTest, TheEllipsisButtonAndCtrlEnterCallTheProgram) {
+    std::vector<int> clicks;
+    grid->OnEditButtonClick = [&](grid::TKestCustomDBGrid* g, int col, grid::TKestColumn* c) {
+        EXPECT_EQ(g, grid.get());
+        EXPECT_EQ(c, Column(kNote));
+        clicks.push_back(col);
+    };
+    Edit(kNote);
+    ASSERT_EQ(Editor()->EditStyle(), TKestEditStyle::esEllipsis);
+    QTest::mousePress(Editor(), Qt::LeftButton, {}, ButtonCenter());
+    EXPECT_TRUE(Editor()->Pressed());
+    QTest::mouseRelease(Editor(), Qt::LeftButton, {}, ButtonCenter());
+    EXPECT_FALSE(Editor()->Pressed());
+    EXPECT_EQ(clicks, std::vector<int>{int(kNote)});
+    QTest::mousePress(Editor(), Qt::LeftButton, {}, ButtonCenter());
+    QTest::mouseRelease(Editor(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(clicks.size(), 1u) << "released off the button: no click";
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(Field(kNote)->AsString(), QStringLiteral("n0"));
+}
+
+TEST(ColumnEditStyle, FollowsButtonFieldAndDisplayStyle) {
+    data::TClientDataSet ds;
+    ds.AddFieldDef(QStringLiteral("t"), data::TFieldType::ftString, 10);
+    ds.AddFieldDef(QStringLiteral("d"), data::TFieldType::ftDateTime);
+    ds.CreateDataSet();
+    data::TDataSource src(&ds);
+    grid::TVelmDBGrid g;
+    grid::TKestColumn* text = g.Columns()->Add();
+    text->SetFieldName(QStringLiteral("t"));
+    grid::TKestColumn* date = g.Columns()->Add();
+    date->SetFieldName(QStringLiteral("d"));
+    g.SetDataSource(&src);
+    using BS = grid::TKestColumnButtonStyle;
+    using DS = grid::TKestDisplayStyle;
+    const QStringList picks{QStringLiteral("x")};
+    QWidget control;
+    struct Case {
+        grid::TKestColumn* column;
+        BS button;
+        bool pick;
+        bool readOnly;
+        DS display;
+        bool custom;
+        TKestEditStyle expected;
+    };
+    const Case cases[] = {
+        {text, BS::cbsAuto, false, false, DS::dsNormal, false, TKestEditStyle::esSimple},
+        {text, BS::cbsAuto, true, false, DS::dsNormal, false, TKestEditStyle::esPickList},
+        {text, BS::cbsAuto, true, true, DS::dsNormal, false, TKestEditStyle::esSimple},
+        {date, BS::cbsAuto, false, false, DS::dsNormal, false, TKestEditStyle::esDateCalendar},
+        {date, BS::cbsAuto, false, true, DS::dsNormal, false, TKestEditStyle::esSimple},
+        {date, BS::cbsNone, false, false, DS::dsNormal, false, TKestEditStyle::esSimple},
+        {text, BS::cbsEllipsis, false, false, DS::dsNormal, false, TKestEditStyle::esEllipsis},
+        {text, BS::cbsUpDown, false, false, DS::dsNormal, false, TKestEditStyle::esUpDown},
+        {text, BS::cbsDropDown, false, false, DS::dsNormal, false, TKestEditStyle::esDropDown},
+        {text, BS::cbsCalendar, false, false, DS::dsNormal, false, TKestEditStyle::esDateCalendar},
+        {text, BS::cbsCalculator, false, false, DS::dsNormal, false, TKestEditStyle::esCalculator},
+        {text, BS::cbsCheckListBox, false, false, DS::dsNormal, false, TKestEditStyle::esCheckListBox},
+        {text, BS::cbsEllipsis, false, false, DS::dsMoney, false, TKestEditStyle::esMoney},
+        {text, BS::cbsAuto, true, false, DS::dsProgressBar, false, TKestEditStyle::esProgressBar},
+        {text, BS::cbsAuto, false, false, DS::dsCheckBoxes, false, TKestEditStyle::esCheckBoxes},
+        {text, BS::cbsEllipsis, false, false, DS::dsMoney, true, TKestEditStyle::esCustomControl},
+    };
+    for (const Case& c : cases) {
+        c.column->RestoreDefaults();
+        c.column->SetButtonStyle(c.button);
+        c.column->SetPickList(c.pick ? &picks : nullptr);
+        c.column->SetReadOnly(c.readOnly);
+        c.column->SetDisplayStyle(c.display);
+        c.column->EditControl = c.custom ? &control : nullptr;
+        EXPECT_EQ(grid::GetColumnEditStyle(c.column), c.expected) << int(&c - cases);
+        c.column->SetDisplayStyle(DS::dsNormal);
+        c.column->EditControl = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace gridtest
