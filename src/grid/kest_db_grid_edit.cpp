@@ -107,8 +107,11 @@ void TKestCustomDBGrid::UpdateText() {
 }
 
 bool TKestCustomDBGrid::CanEditShow() {
-    const bool active = hasFocus() || (editor_ && (editor_->hasFocus() || editor_->MoneyEdit()->hasFocus())) ||
-                        (window() && window()->focusWidget() == this);
+    // The grid is the active control also while its window is inactive (a pop-up of the
+    // editor is in front): then its window's focus widget is the grid or one of the editors.
+    const QWidget* focus = window() ? window()->focusWidget() : nullptr;
+    const bool active = hasFocus() || focus == this ||
+                        (editor_ && focus && (focus == editor_ || focus == editor_->MoneyEdit()));
     bool r = layoutLock_ == 0 && options_.Has(O::dgEditing) && !options_.Has(O::dgRowSelect) && EditorMode() &&
              (options_.Has(O::dgAlwaysShowEditor) || active);
     TKestColumn* column = SelectedColumn();

@@ -305,6 +305,8 @@ void TKestCustomDBGrid::TopLeftChanged() {
         for (int r = 0; r < titleOffset_; ++r) InvalidateRow(r);
         atLeftEdge_ = atLeft;
     }
+    // The editor goes with its cell.
+    if (editor_ && EditorMode()) UpdateEdit();
 }
 
 }  // namespace grid

@@ -220,8 +220,10 @@ TKestInplaceEdit::TKestInplaceEdit(TKestCustomDBGrid* grid) : TInplaceEdit(grid)
     buttonWidth_ = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     moneyEdit_ = new TKestMoneyEdit(grid->viewport());
     moneyEdit_->SetGrid(grid);
-    // Every change of the text is the grid's editor text at once.
-    connect(this, &QLineEdit::textChanged, this, [this] { Guarded([&] { Grid()->UpdateText(); }); });
+    // Every change of the text is the grid's editor text at once; loading the cell is no change.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!loading_) Guarded([&] { Grid()->UpdateText(); });
+    });
 }
 
 TKestInplaceEdit::~TKestInplaceEdit() {
@@ -282,7 +284,14 @@ void TKestInplaceEdit::UpdateContents() {
     setPalette(pal);
     wordWrap_ = column->WordWrap() && g->MultiLineRows();
     SetReadOnly(readOnly);
-    TInplaceEdit::UpdateContents();
+    loading_ = true;
+    try {
+        TInplaceEdit::UpdateContents();
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
 }
 
 void TKestInplaceEdit::BoundsChanged() {

@@ -137,6 +137,7 @@ private:
     TKestPopupMonthCalendar* calendar_ = nullptr;
     bool wordWrap_ = false;
     TUpDown* upDown_ = nullptr;
+    bool loading_ = false;
 };
 
 }  // namespace grid

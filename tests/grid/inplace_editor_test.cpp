@@ -338,6 +338,23 @@ TEST_F(EditorGridTest, TheEllipsisButtonAndCtrlEnterCallTheProgram) {
     EXPECT_EQ(Field(kNote)->AsString(), QStringLiteral("n0"));
 }
 
+TEST_F(EditorGridTest, ACustomControlDropsDownBelowTheCellAndHidesWhenTheEditorCloses) {
+    QWidget chooser(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    chooser.resize(120, 60);
+    Column(kNote)->EditControl = &chooser;
+    int clicks = 0;
+    grid->OnEditButtonClick = [&](grid::TKestCustomDBGrid*, int, grid::TKestColumn*) { ++clicks; };
+    Edit(kNote);
+    ASSERT_EQ(Editor()->EditStyle(), TKestEditStyle::esCustomControl);
+    QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
+    EXPECT_TRUE(chooser.isVisible());
+    EXPECT_EQ(chooser.pos(), Editor()->mapToGlobal(QPoint(0, Editor()->height() + 1)));
+    EXPECT_EQ(clicks, 1) << "the release on the button is the program's too";
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(chooser.isVisible());
+    Column(kNote)->EditControl = nullptr;
+}
+
 TEST(ColumnEditStyle, FollowsButtonFieldAndDisplayStyle) {
     data::TClientDataSet ds;
     ds.AddFieldDef(QStringLiteral("t"), data::TFieldType::ftString, 10);
