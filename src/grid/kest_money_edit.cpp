@@ -11,7 +11,7 @@
 #include "grid/kest_db_grid.h"
 #include "grid/kest_inplace_edit.h"
 #include "grid/key_events.h"
-#include "grid/kest_draw.h"
+#include "grid/kest_money_text.h"
 
 namespace grid {
 
@@ -32,34 +32,6 @@ bool ReadNumber(const QString& t, long double& out) {
 }
 
 QString PadLeft(const QString& s, int n) { return s.size() >= n ? s : QString(n - int(s.size()), QLatin1Char(' ')) + s; }
-
-// Until the shared money painting is in the drawing primitives, the edit draws its cells here.
-QString Space(int count) { return count > 0 ? QString(count, QLatin1Char(' ')) : QString(); }
-
-QString FloatToMoneyText(double v) {
-    const QString cents = QString::number(std::round(std::fabs(v) * 100.0), 'f', 0);
-    return v < 0 ? QLatin1Char('-') + cents : cents;
-}
-
-void PaintMoneyText(QPainter& canvas, const QString& text, const TRect& r, bool notNegative, TColor back, int digits,
-                    bool dichromatic, TColor single, TColor dbl, int rowIndex) {
-    QString t = text;
-    if (t.trimmed().isEmpty() || t.trimmed() == QLatin1String("0")) t = QStringLiteral(" ");
-    t.remove(QLatin1Char('-'));
-    t = PadLeft(t, digits);
-    TColor fill = back;
-    if (dichromatic) fill = rowIndex % 2 == 0 ? single : dbl;
-    canvas.fillRect(r.ToQRect(), ColorToQColor(fill));
-    QFont f = canvas.font();
-    f.setFamily(QStringLiteral("Courier New"));
-    canvas.setFont(f);
-    const int cw = f.pointSize() > 0 ? f.pointSize() : (f.pixelSize() * 72 + 48) / 96;
-    canvas.setPen(ColorToQColor(notNegative ? clBlack : clRed));
-    for (int i = 0; i < digits && i < t.size(); ++i) {
-        const QRect cell(r.Right - (digits - i) * cw, r.Top, cw, r.Height());
-        canvas.drawText(cell, Qt::AlignCenter, QString(t.at(i)));
-    }
-}
 
 }  // namespace
 
