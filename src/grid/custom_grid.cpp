@@ -513,6 +513,7 @@ void TCustomGrid::paintEvent(QPaintEvent*) {
         canvas_ = &p;
         try {
             Paint();
+            PaintDragFeedback(p);
         } catch (const std::exception&) {
             error = std::current_exception();
         }

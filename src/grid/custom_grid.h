@@ -25,6 +25,10 @@ using TGridOptions = Flags<TGridOption>;
 enum TScrollCode { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
                    SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7 };
 
+// What the grid's own mouse handling is doing: sizing a column or a row at a border of the
+// fixed cells, or moving a column by its title.
+enum class TGridState { gsNormal, gsRowSizing, gsColSizing, gsColMoving };
+
 struct TScrollInfo {
     int nMin = 0, nMax = 0, nPage = 0, nPos = 0, nTrackPos = 0;
     bool operator==(const TScrollInfo&) const = default;
@@ -107,6 +111,12 @@ public:
     // The painter of the paint cycle under way; null outside painting.
     QPainter* Canvas() const { return canvas_; }
 
+    TGridState GridState() const { return gridState_; }
+    // Where a moved column would land, marked while the title is dragged; -1: none.
+    int MoveTarget() const { return gridState_ == TGridState::gsColMoving ? movePos_ : -1; }
+    // Whether (x, y) lies on a border where a press starts sizing a column or a row.
+    bool Sizing(int x, int y) const;
+
 protected:
     virtual void DrawCell(int col, int row, TRect rect, TGridDrawState state) = 0;
     virtual void Paint();
@@ -115,6 +125,23 @@ protected:
     virtual void TopLeftChanged() {}
     virtual void ColWidthsChanged() {}
     virtual void RowHeightsChanged() {}
+    // Sizing and moving by the mouse (custom_grid_sizing.cpp).
+    virtual void CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos, int& sizingOfs) const;
+    virtual bool BeginColumnDrag(int& origin, int& destination, QPoint pt);
+    virtual void ColumnMoved(int fromIndex, int toIndex);
+    // Moves a column with its width to another place and reports it (ColumnMoved).
+    void MoveColumn(int fromIndex, int toIndex);
+    // The hit zone around a border: 7 pixels for thin grid lines, else the line itself.
+    void BorderZone(int& left, int& width) const;
+    // A dotted sizing line at x (vertical) or y (horizontal) painted over the grid; -1: none.
+    void ShowSizingLine(Qt::Orientation o, int pos);
+    // Left edge of a shown column, top edge of a shown row; -1 when out of view.
+    int ColumnStart(int col) const;
+    int RowStart(int row) const;
+    // Ends a sizing or a move without applying it.
+    void CancelGridState();
+    // Another window took the mouse or the focus: every drag in progress ends unapplied.
+    virtual void CancelMode() { CancelGridState(); }
 
     // Key handling in two phases: KeyDown, then the character (WMChar) unless KeyDown
     // called KillMessage, as the platform delivers a key-down and then its character.
@@ -163,6 +190,7 @@ private:
     void OnVertAction(int action);
     void OnVertReleased();
     void PaintLines(QPainter& p, int col, int row, const TRect& r);
+    void PaintDragFeedback(QPainter& p);
 
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
@@ -186,6 +214,14 @@ private:
     QPainter* canvas_ = nullptr;
     bool reportingPaintError_ = false;
     int wheelAccumulator_ = 0;           // wheel turns below one notch, kept for the next event
+    TGridState gridState_ = TGridState::gsNormal;
+    int sizingIndex_ = -1;               // the column or row being sized
+    int sizingPos_ = 0;                  // where its far border is now
+    int sizingOfs_ = 0;                  // border minus the press point
+    int moveIndex_ = -1;                 // the column being moved and where it would go
+    int movePos_ = -1;
+    Qt::Orientation lineOrientation_ = Qt::Vertical;
+    int linePos_ = -1;
 };
 
 }  // namespace grid

@@ -90,9 +90,6 @@ void TCustomGrid::WMChar(QChar ch, TShiftState) {
     if (gridOptions_.Has(TGridOption::goEditing) && (ch.unicode() == 8 || ch.unicode() >= 32)) ShowEditorChar(ch);
     else KeyPress(ch);
 }
-void TCustomGrid::MouseDown(TMouseButton, TShiftState, int, int) {}
-void TCustomGrid::MouseMove(TShiftState, int, int) {}
-void TCustomGrid::MouseUp(TMouseButton, TShiftState, int, int) {}
 bool TCustomGrid::DoMouseWheelDown(TShiftState, QPoint) { return false; }
 bool TCustomGrid::DoMouseWheelUp(TShiftState, QPoint) { return false; }
 
@@ -162,7 +159,10 @@ void TCustomGrid::focusInEvent(QFocusEvent* e) {
 }
 
 void TCustomGrid::focusOutEvent(QFocusEvent* e) {
-    Guarded([&] { FocusLeaving(); });
+    Guarded([&] {
+        CancelMode();
+        FocusLeaving();
+    });
     QAbstractScrollArea::focusOutEvent(e);
     InvalidateGrid();
 }

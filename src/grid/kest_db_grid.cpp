@@ -29,6 +29,8 @@ bool TKestDBGridScrollBar::IsScrollBarVisible() const {
 
 TKestCustomDBGrid::TKestCustomDBGrid(QWidget* parent) : TCustomGrid(parent) {
     dataLink_ = std::make_unique<TKestGridDataLink>(this);
+    bookmarks_ = std::make_unique<TKestBookmarkList>(this);
+    selection_ = std::make_unique<TKestDBGridSelection>(this);
     columns_.reset(CreateColumns());
     checkGlyphs_ = std::make_unique<TKestCheckGlyphs>(this);
     horzScrollBar_ = std::make_unique<TKestDBGridScrollBar>(this, Qt::Horizontal);
@@ -116,6 +118,7 @@ void TKestCustomDBGrid::DefineFieldMap() {
 
 void TKestCustomDBGrid::LinkActive(bool value) {
     if (!value) HideEditor();
+    selection_->LinkActive(value);
     LayoutChanged();
     if (value && options_.Has(O::dgAlwaysShowEditor)) ShowEditor();
     UpdateScrollBar();
@@ -174,7 +177,6 @@ bool TKestCustomDBGrid::AcquireFocus() {
 
 bool TKestCustomDBGrid::IsActiveControl() const { return hasFocus() || window()->focusWidget() == this; }
 
-void TKestCustomDBGrid::ClearSelection() { selecting_ = false; }
 
 // ---- options and look ----------------------------------------------------------------------------
 

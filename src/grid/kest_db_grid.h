@@ -13,11 +13,16 @@
 #include "grid/grid_data_link.h"
 #include "grid/kest_check_glyphs.h"
 #include "grid/kest_columns.h"
+#include "grid/kest_selection.h"
+
+class QSettings;
 
 namespace grid {
 
 class TKestCustomDBGrid;
 class TKestInplaceEdit;
+// The section the layout operations use for a grid: its form's class name and its own name.
+QString GetDefaultSection(const QWidget* component);
 
 class TKestDBGridScrollBar {
 public:
@@ -110,7 +115,9 @@ public:
     int FrozenColCount() const { return frozenColCount_; }
     void SetFrozenColCount(int n);
     bool AutoFitColWidths() const { return autoFitColWidths_; }
-    void SetAutoFitColWidths(bool v) { autoFitColWidths_ = v; }
+    void SetAutoFitColWidths(bool v);
+    int MinAutoFitWidth() const { return minAutoFitWidth_; }
+    void SetMinAutoFitWidth(int w);
     bool MultiTitle() const { return multiTitle_; }
     void SetMultiTitle(bool v);
     bool DefaultDrawing() const { return defaultDrawing_; }
@@ -208,7 +215,37 @@ public:
     void DefaultDrawColumnCell(const TRect& rect, int dataCol, TKestColumn* column, TGridDrawState state);
     void DrawPromptText(QPainter& canvas, const TRect& r, TKestColumn* column);
 
+    // ---- mouse: title buttons, sort marking, sizing (kest_db_grid_mouse.cpp, kest_db_grid_sizing.cpp) --
+    TKestDBGridState GridMouseState() const { return gridMouseState_; }
+    // The raw column whose title button is held, and whether it is drawn pressed.
+    int PressedTitleColumn() const { return pressedTitleCol_; }
+    bool TitleButtonDown() const { return titleButtonDown_; }
+    void SetSortMarkedColumns();
+    void CalcFrozenSizingState(int x, int y, TKestDBGridState& state, int& column, int& position, int& offset) const;
+    bool FrozenSizing(int x, int y) const;
+
+    // ---- selection (kest_db_grid_selecting.cpp) ------------------------------------------------------
+    TKestBookmarkList& SelectedRows() { return *bookmarks_; }
+    TKestDBGridSelection& GridSelection() { return *selection_; }
+    // The bookmark of the record the fields read now (the row being painted, or the current one).
+    TBookmark ActiveBookmark() const;
+
+    // ---- layout persistence (kest_layout_store.cpp) ---------------------------------------------------
+    void SaveColumnsLayout(QSettings& store);
+    void RestoreColumnsLayout(QSettings& store, TKestColumnRestoreParams params);
+    void SaveColumnsLayoutIni(const QString& fileName, const QString& section, bool erase);
+    void RestoreColumnsLayoutIni(const QString& fileName, const QString& section, TKestColumnRestoreParams params);
+    void SaveGridLayout(QSettings& store);
+    void RestoreGridLayout(QSettings& store, TKestDBGridRestoreParams params);
+    void SaveGridLayoutIni(const QString& fileName, const QString& section, bool erase);
+    void RestoreGridLayoutIni(const QString& fileName, const QString& section, TKestDBGridRestoreParams params);
+
     // ---- events -------------------------------------------------------------------------------------
+    std::function<void(TKestCustomDBGrid*, int, TKestColumn*)> OnTitleBtnClick;
+    std::function<void(TKestCustomDBGrid*, int, TKestColumn*, bool&)> OnCheckButton;
+    std::function<void(TKestCustomDBGrid*)> OnSortMarkingChanged;
+    std::function<void(TKestCustomDBGrid*, int, int)> OnColumnMoved;
+    std::function<void(TKestCustomDBGrid*)> OnIndicatorClick;
     std::function<void(TKestCustomDBGrid*, TKestColumn*, QFont&, TColor&, bool&, TGridDrawState)> OnGetCellParams;
     std::function<void(TKestCustomDBGrid*, const TRect&, int, TKestColumn*, TGridDrawState)> OnDrawColumnCell;
     std::function<void(TKestColumn*)> OnCellClick;
@@ -240,6 +277,13 @@ protected:
     virtual void ColEnter();
     virtual void ColExit();
     virtual void DrawColumnCell(const TRect& rect, int dataCol, TKestColumn* column, TGridDrawState state);
+    virtual void DoTitleClick(int dataCol, TKestColumn* column);
+    virtual void CheckTitleButton(int dataCol, bool& enabled);
+    virtual void DoSortMarkingChanged();
+    void ColWidthsChanged() override;
+    void ColumnMoved(int fromIndex, int toIndex) override;
+    bool BeginColumnDrag(int& origin, int& destination, QPoint pt) override;
+    void CancelMode() override;
 
     // Grid base overrides.
     void DrawCell(int col, int row, TRect rect, TGridDrawState state) override;
@@ -280,6 +324,15 @@ private:
     bool IsCheckColumn(TKestColumn* column) const;
     TKestColumn* SelectedColumn() const;
     bool IsActiveControl() const;
+    void AutoFitColumns();
+    void ResizeWholeRightPart(TKestColumn* column, int newWidth);
+    void TrackButton(int x, int y);
+    void StopTracking();
+    void UpdateCursor(int x, int y);
+    bool OnColumnSelectBand(int x, int y) const;
+    bool SelectionMouseDown(TMouseButton button, TShiftState shift, const TGridCoord& cell, int x, int y);
+    void SelectionMouseMove(TShiftState shift, int x, int y);
+    void ExtendRectToCurrent();
 
     std::unique_ptr<TKestGridDataLink> dataLink_;
     std::unique_ptr<TKestDBGridColumns> columns_;
@@ -342,6 +395,27 @@ private:
     TGridCoord editorCell_;                // the cell the editor was loaded for; -1 to reload
     QString editText_;
     data::Variant lookupKeyValue_;
+    int minAutoFitWidth_ = 0;
+    // Mouse state: what a press started and where.
+    TKestDBGridState gridMouseState_ = TKestDBGridState::dgsNormal;
+    bool tracking_ = false;
+    int pressedTitleCol_ = -1;
+    bool titleButtonDown_ = false;
+    bool rightColumnDrag_ = false;
+    QPoint pressPoint_;
+    int frozenSizingCol_ = -1;
+    int frozenSizingPos_ = 0;
+    int frozenSizingOfs_ = 0;
+    bool sortMarkingPending_ = false;
+    std::unique_ptr<TKestBookmarkList> bookmarks_;
+    std::unique_ptr<TKestDBGridSelection> selection_;
+    TBookmark selectionAnchor_ = 0;
+    bool anchorWasSelected_ = false;
+    bool rowDragSelecting_ = false;
+    bool cellDragSelecting_ = false;
+    int rectAnchorCol_ = -1;      // the cell that was current when a data press came
+    TBookmark rectAnchorRow_ = 0;
+    QPoint lastMouse_;
 };
 
 }  // namespace grid

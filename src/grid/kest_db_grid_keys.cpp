@@ -39,11 +39,16 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
         case VK_DELETE:
             if (!readOnly_ && !ds->IsEmpty() && ds->CanModify() && AllowedOperationDelete()) {
                 bool confirmed = true;
+                const int rows = bookmarks_->Count();
                 if (options_.Has(O::dgConfirmDelete))
                     confirmed = QMessageBox::question(this, QApplication::applicationName(),
-                                                      QStringLiteral("是否确定删除选定的数据？"),
+                                                      rows < 2 ? QStringLiteral("是否确定删除选定的数据？")
+                                                               : QStringLiteral("是否确定删除选定的所有数据？"),
                                                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::No;
-                if (confirmed) ds->Delete();
+                if (confirmed) {
+                    if (rows > 0) bookmarks_->Delete();
+                    else ds->Delete();
+                }
             }
             // The record that became current is not the one the user pointed at.
             return;
@@ -125,7 +130,13 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
         column->Field()->Clear();
 }
 
-void TKestCustomDBGrid::KeyUp(int&, TShiftState) {}
+void TKestCustomDBGrid::KeyUp(int& key, TShiftState) {
+    // The sort markers a Ctrl+click changed are told once Ctrl is let go.
+    if (sortMarkingPending_ && key == vk::VK_CONTROL) {
+        sortMarkingPending_ = false;
+        DoSortMarkingChanged();
+    }
+}
 
 void TKestCustomDBGrid::KeyPress(QChar& key) {
     if (OnKeyPress) OnKeyPress(this, key);
@@ -168,28 +179,6 @@ void TKestCustomDBGrid::PriorRow(bool select) {
     else DoSelection(false, -1, true, false);
 }
 
-void TKestCustomDBGrid::DoSelection(bool select, int direction, bool rowMode, bool toEnd) {
-    data::TDataSet* ds = dataLink_->DataSet();
-    if (!rowMode && !options_.Has(O::dgRowSelect)) {
-        if (select && toEnd) direction == 1 ? ds->Last() : ds->First();
-        else ds->MoveBy(direction);
-        return;
-    }
-    BeginUpdate();
-    try {
-        while (direction != 0) {
-            if (!select) ClearSelection();
-            const int step = direction > 0 ? 1 : -1;
-            if (ds->MoveBy(step) == 0) break;
-            if (!toEnd) direction -= step;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
-}
-
 void TKestCustomDBGrid::Tab(bool goForward) {
     const int start = Col();
     int col = start;
@@ -218,7 +207,17 @@ void TKestCustomDBGrid::Tab(bool goForward) {
     EndUpdate();
 }
 
-void TKestCustomDBGrid::MoveCol(int rawCol, int direction, bool) {
+void TKestCustomDBGrid::MoveCol(int rawCol, int direction, bool select) {
+    const bool selectCells = select && !options_.Has(O::dgRowSelect) && dataLink_->Active();
+    if (selectCells && selection_->SelectionType() != TKestDBGridSelectionType::gstRectangle)
+        selection_->Rect().Select(SelectedIndex(), ActiveBookmark(), false);
+    struct Extend {
+        TKestCustomDBGrid* grid;
+        bool on;
+        ~Extend() {
+            if (on) grid->ExtendRectToCurrent();
+        }
+    } extend{this, selectCells};
     dataLink_->UpdateRecord();
     rawCol = std::clamp(rawCol, indicatorOffset_, ColCount() - 1);
     if (direction != 0) {

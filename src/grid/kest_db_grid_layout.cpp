@@ -109,6 +109,7 @@ void TKestCustomDBGrid::InternalLayout() {
     SetScrollBars(horzScrollBar_->Visible() && !autoFitColWidths_ ? TScrollStyle::ssHorizontal
                                                                    : TScrollStyle::ssNone);
     SetColumnAttributes();
+    if (autoFitColWidths_ && !IsDesigning()) AutoFitColumns();
     if (options_.Has(O::dgTitles) && (titleHeight_ != 0 || titleLines_ != 0)) {
         const QFontMetrics tfm(tallest);
         const int h = titleLines_ * tfm.height() + tfm.leading() + 2 + titleHeight_ +
@@ -294,6 +295,8 @@ void TKestCustomDBGrid::RowHeightsChanged() {
 }
 
 void TKestCustomDBGrid::Resized() {
+    // Fitted columns follow the client width.
+    if (autoFitColWidths_ && updateLock_ == 0 && !IsDesigning()) LayoutChanged();
     if (updateLock_ != 0) return;
     UpdateRowCount();
     UpdateScrollBar();

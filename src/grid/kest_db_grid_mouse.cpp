@@ -1,6 +1,8 @@
 // Mouse input: a press moves the current record and column, a release on the pressed
 // check-box cell steps its value, a double click steps it again, and clicks on titles and
-// cells reach the program's handlers.
+// cells reach the program's handlers. Title buttons are held and released like buttons and
+// may cycle the sort markers; frozen columns are sized at their titles, the other columns
+// and the rows by the grid base, which also moves a column dragged by its title.
 #include "data/dataset.h"
 #include "grid/kest_db_grid.h"
 
@@ -11,6 +13,7 @@ using SS = TShiftStateItem;
 
 void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     pressedCheckCell_ = TGridCoord{};
+    pressPoint_ = QPoint(x, y);
     const bool isDouble = shift.Has(SS::ssDouble);
     pressWasDouble_ = isDouble;
     if (!AcquireFocus()) {
@@ -33,11 +36,71 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
         return;
     }
 
+    if (button == TMouseButton::mbLeft) {
+        TKestDBGridState state;
+        int col = -1, pos = 0, ofs = 0;
+        CalcFrozenSizingState(x, y, state, col, pos, ofs);
+        if (state == TKestDBGridState::dgsColSizing) {
+            gridMouseState_ = state;
+            frozenSizingCol_ = col;
+            frozenSizingPos_ = pos;
+            frozenSizingOfs_ = ofs;
+            ShowSizingLine(Qt::Vertical, pos);
+            return;
+        }
+    }
+
     data::TDataSet* ds = dataLink_->DataSet();
     if (nextRowClickAppend_ && button == TMouseButton::mbLeft && !readOnly_ && options_.Has(O::dgEditing) &&
         cell.Y >= RowCount() - titleOffset_ - footerRowCount_ && dataCol && ds && ds->Active()) {
         if (AllowedOperationAppend()) ds->Append();
         SetCol(cell.X);
+        return;
+    }
+
+    if (Sizing(x, y)) {
+        dataLink_->UpdateRecord();
+        TCustomGrid::MouseDown(button, shift, x, y);
+        return;
+    }
+
+    if (OnColumnSelectBand(x, y) && column) {
+        InvalidateCol(cell.X);
+        gridMouseState_ = TKestDBGridState::dgsColSelecting;
+        if (shift.Has(SS::ssShift)) selection_->Columns().SelectShift(column, false);
+        else if (shift.Has(SS::ssCtrl)) selection_->Columns().InvertSelect(column);
+        else {
+            InvalidateGrid();
+            selection_->Columns().Select(column, false);
+        }
+        return;
+    }
+
+    const bool onTitle = cell.Y >= 0 && cell.Y < titleOffset_;
+    if (onTitle && dataCol && column && !IsDesigning()) {
+        if (button == TMouseButton::mbRight && options_.Has(O::dgColumnResize)) {
+            // A right press on a title drags the column as a left press would.
+            rightColumnDrag_ = true;
+            button = TMouseButton::mbLeft;
+        } else if (button == TMouseButton::mbLeft) {
+            bool enabled = column->Title()->TitleButton();
+            CheckTitleButton(dc, enabled);
+            if (enabled) {
+                tracking_ = true;
+                pressedTitleCol_ = cell.X;
+                TrackButton(x, y);
+                return;
+            }
+        }
+    }
+    if (onTitle && (IsDesigning() || options_.Has(O::dgColumnResize))) {
+        // The top-left corner selects everything, or clears what is selected.
+        if (!dataCol && options_.Has(O::dgMultiSelect) && dataLink_->Active()) {
+            if (selection_->SelectionType() != TKestDBGridSelectionType::gstNon) ClearSelection();
+            else selection_->SelectAll();
+        }
+        dataLink_->UpdateRecord();
+        TCustomGrid::MouseDown(button, shift, x, y);
         return;
     }
 
@@ -51,8 +114,13 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
         HideEditor();
         const int oldCol = Col();
         const int oldRow = Row();
-        if (cell.Y != Row()) dataLink_->MoveBy(cell.Y - Row());
+        rectAnchorCol_ = SelectedIndex();
+        rectAnchorRow_ = ActiveBookmark();
+        const bool multi = options_.Has(O::dgMultiSelect);
+        const bool rowPress = multi && (options_.Has(O::dgRowSelect) || !dataCol);
+        if (cell.Y != Row() && !(shift.Has(SS::ssShift) && rowPress)) dataLink_->MoveBy(cell.Y - Row());
         if (dataCol) MoveCol(cell.X, 0, false);
+        SelectionMouseDown(button, shift, cell, x, y);
         if (button == TMouseButton::mbLeft) {
             if ((cell.X == oldCol && cell.Y == oldRow) || options_.Has(O::dgAlwaysShowEditor)) ShowEditor();
             if (dataCol && IsCheckColumn(column)) pressedCheckCell_ = cell;
@@ -68,7 +136,39 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
 }
 
-void TKestCustomDBGrid::MouseMove(TShiftState, int x, int y) {
+void TKestCustomDBGrid::MouseMove(TShiftState shift, int x, int y) {
+    if (tracking_ && pressedTitleCol_ >= 0) {
+        TrackButton(x, y);
+        // Dragged sideways, a held title button becomes a column move.
+        if (std::abs(x - pressPoint_.x()) > 3 && options_.Has(O::dgColumnResize)) {
+            StopTracking();
+            TCustomGrid::MouseDown(TMouseButton::mbLeft, shift, pressPoint_.x(), pressPoint_.y());
+        }
+    }
+    SelectionMouseMove(shift, x, y);
+    if (gridMouseState_ == TKestDBGridState::dgsColSizing) {
+        frozenSizingPos_ = x + frozenSizingOfs_;
+        ShowSizingLine(Qt::Vertical, frozenSizingPos_);
+    }
+    TCustomGrid::MouseMove(shift, x, y);
+    UpdateCursor(x, y);
+}
+
+void TKestCustomDBGrid::UpdateCursor(int x, int y) {
+    if (gridMouseState_ == TKestDBGridState::dgsColSizing || GridState() == TGridState::gsColSizing ||
+        (GridState() == TGridState::gsNormal && (FrozenSizing(x, y) || Sizing(x, y)))) {
+        TGridState state;
+        int index = 0, pos = 0, ofs = 0;
+        CalcSizingState(x, y, state, index, pos, ofs);
+        const bool rows = GridState() == TGridState::gsRowSizing ||
+                          (GridState() == TGridState::gsNormal && state == TGridState::gsRowSizing);
+        viewport()->setCursor(rows ? Qt::SplitVCursor : Qt::SplitHCursor);
+        return;
+    }
+    if (GridState() == TGridState::gsRowSizing) {
+        viewport()->setCursor(Qt::SplitVCursor);
+        return;
+    }
     // Over a check-box cell of a record the cursor says that a click ticks it.
     const TGridCoord cell = MouseCoord(x, y);
     const int filler = RowCount() - footerRowCount_ - 1;
@@ -83,12 +183,56 @@ void TKestCustomDBGrid::MouseMove(TShiftState, int x, int y) {
 }
 
 void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (gridMouseState_ == TKestDBGridState::dgsColSizing) {
+        ShowSizingLine(Qt::Vertical, -1);
+        const int w = frozenSizingPos_ - ColumnStart(frozenSizingCol_);
+        // Through the base's setter, which reports the new width to ColWidthsChanged.
+        if (w > 1) SetColWidth(frozenSizingCol_, w);
+    }
+    gridMouseState_ = TKestDBGridState::dgsNormal;
+    const TGridState platformState = GridState();
     selecting_ = false;
+    if (platformState == TGridState::gsRowSizing) rowSizing_ = true;
+
+    const bool ctrl = shift.Has(SS::ssCtrl);
+    if (tracking_ && pressedTitleCol_ >= 0) {
+        const int pressed = pressedTitleCol_;
+        const TGridCoord at = MouseCoord(x, y);
+        const bool same = viewport()->rect().contains(x, y) && at.Y == 0 && at.X == pressed;
+        StopTracking();
+        const int c = pressed - indicatorOffset_;
+        if (same && c >= 0 && c < columns_->Count()) {
+            TKestColumn* column = columns_->Items(c);
+            DoTitleClick(c, column);
+            sortMarkingPending_ = ctrl;
+            if (optionsEx_.Has(TKestDBGridOption::dghAutoSortMarking)) column->Title()->SetNextSortMarkerValue(ctrl);
+            // With Ctrl more markers may follow; the change is told when Ctrl is let go.
+            if (!ctrl) DoSortMarkingChanged();
+        }
+    } else if (rightColumnDrag_) {
+        rightColumnDrag_ = false;
+        button = TMouseButton::mbLeft;
+    }
+
+    if (options_.Has(O::dgIndicator) && pressedTitleCol_ < 0) {
+        const TGridCoord at = MouseCoord(x, y);
+        if (viewport()->rect().contains(x, y) && at.Y >= titleOffset_ && at.X == 0 && ColCount() > 1 &&
+            OnIndicatorClick)
+            OnIndicatorClick(this);
+    }
+    StopTracking();
+
     const bool afterDouble = pressWasDouble_;
     pressWasDouble_ = false;
-    const TGridCoord cell = MouseCoord(x, y);
     const TGridCoord pressed = pressedCheckCell_;
     pressedCheckCell_ = TGridCoord{};
+    TCustomGrid::MouseUp(button, shift, x, y);
+    if (platformState == TGridState::gsColSizing || platformState == TGridState::gsRowSizing) {
+        rowSizing_ = false;
+        return;
+    }
+
+    const TGridCoord cell = MouseCoord(x, y);
     if (button != TMouseButton::mbLeft || cell.X < indicatorOffset_ || cell.Y < 0) return;
     const int dc = RawToDataColumn(cell.X);
     TKestColumn* column = dc < columns_->Count() ? columns_->Items(dc) : nullptr;
@@ -100,6 +244,58 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
     if (dataRow && cell == pressed && IsCheckColumn(column) && options_.Has(O::dgEditing) &&
         !options_.Has(O::dgRowSelect) && !afterDouble && column->CanModify(false))
         column->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);
+}
+
+void TKestCustomDBGrid::TrackButton(int x, int y) {
+    const TGridCoord at = MouseCoord(x, y);
+    const bool pressed = viewport()->rect().contains(x, y) && at.Y == 0 && at.X == pressedTitleCol_;
+    if (pressed == titleButtonDown_) return;
+    titleButtonDown_ = pressed;
+    InvalidateRow(0);
+}
+
+void TKestCustomDBGrid::StopTracking() {
+    if (!tracking_) return;
+    rowDragSelecting_ = false;
+    cellDragSelecting_ = false;
+    TrackButton(-1, -1);
+    tracking_ = false;
+    pressedTitleCol_ = -1;
+    gridMouseState_ = TKestDBGridState::dgsNormal;
+}
+
+void TKestCustomDBGrid::CancelMode() {
+    StopTracking();
+    if (gridMouseState_ == TKestDBGridState::dgsColSizing) ShowSizingLine(Qt::Vertical, -1);
+    gridMouseState_ = TKestDBGridState::dgsNormal;
+    TCustomGrid::CancelMode();
+}
+
+void TKestCustomDBGrid::DoTitleClick(int dataCol, TKestColumn* column) {
+    if (OnTitleBtnClick) OnTitleBtnClick(this, dataCol, column);
+}
+
+void TKestCustomDBGrid::CheckTitleButton(int dataCol, bool& enabled) {
+    if (dataCol < 0 || dataCol >= columns_->Count()) {
+        enabled = false;
+        return;
+    }
+    if (OnCheckButton) OnCheckButton(this, dataCol, columns_->Items(dataCol), enabled);
+}
+
+void TKestCustomDBGrid::DoSortMarkingChanged() {
+    if (OnSortMarkingChanged && optionsEx_.Has(TKestDBGridOption::dghAutoSortMarking)) OnSortMarkingChanged(this);
+}
+
+void TKestCustomDBGrid::SetSortMarkedColumns() {
+    sortMarkedColumns_.clear();
+    for (int i = 0; i < columns_->Count(); ++i) {
+        TKestColumn* c = columns_->Items(i);
+        const int k = c->Title()->SortIndex();
+        if (k <= 0) continue;
+        while (sortMarkedColumns_.size() < k) sortMarkedColumns_.append(nullptr);
+        sortMarkedColumns_[k - 1] = c;
+    }
 }
 
 void TKestCustomDBGrid::DblClick() {

@@ -274,6 +274,8 @@ void TKestCustomDBGrid::DrawDataCell(int dataCol, int dataRow, TRect r, TGridDra
 }
 
 bool TKestCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString&, TGridDrawState& state) {
+    if (options_.Has(O::dgMultiSelect) && dataLink_->Active())
+        return selection_->DataCellSelected(dataCol, ActiveBookmark());
     bool focusHighlight = hasFocus() && optionsEx_.Has(OX::dghHighlightFocus);
     const bool currentRow = titleOffset_ + dataRow == Row();
     if (rowHighlight_ && currentRow && DataToRawColumn(dataCol) != Col()) {

@@ -1,0 +1,175 @@
+// Selecting with keys and the mouse: Shift with the arrow keys selects records (whole-row
+// grids) or stretches a rectangle of cells; presses and drags do the same with the mouse, over
+// the indicator for records and over the lowest band of a title for whole columns.
+#include "data/dataset.h"
+#include "grid/kest_db_grid.h"
+
+namespace grid {
+
+using O = TDBGridOption;
+using OX = TKestDBGridOption;
+using SS = TShiftStateItem;
+using ST = TKestDBGridSelectionType;
+
+TBookmark TKestCustomDBGrid::ActiveBookmark() const {
+    data::TDataSet* ds = dataLink_->DataSet();
+    if (!ds || !ds->Active() || ds->IsEmpty() || ds->State() == data::TDataSetState::dsInsert) return 0;
+    return ds->ActiveIndex() + 1;
+}
+
+void TKestCustomDBGrid::ClearSelection() {
+    if (options_.Has(O::dgMultiSelect) && optionsEx_.Has(OX::dghClearSelection)) bookmarks_->Clear();
+    selecting_ = false;
+    if (selection_->SelectionType() != ST::gstNon && optionsEx_.Has(OX::dghClearSelection)) {
+        selection_->Clear();
+        InvalidateGrid();
+    }
+}
+
+void TKestCustomDBGrid::ExtendRectToCurrent() {
+    if (!dataLink_->Active()) return;
+    selection_->Rect().Select(SelectedIndex(), ActiveBookmark(), true);
+}
+
+void TKestCustomDBGrid::DoSelection(bool select, int direction, bool rowMode, bool toEnd) {
+    data::TDataSet* ds = dataLink_->DataSet();
+    if (!rowMode && !options_.Has(O::dgRowSelect)) {
+        if (!select) {
+            ds->MoveBy(direction);
+            return;
+        }
+        if (selection_->SelectionType() != ST::gstRectangle)
+            selection_->Rect().Select(SelectedIndex(), ActiveBookmark(), false);
+        if (toEnd) direction == 1 ? ds->Last() : ds->First();
+        else ds->MoveBy(direction);
+        ExtendRectToCurrent();
+        return;
+    }
+    BeginUpdate();
+    try {
+        while (direction != 0) {
+            const int step = direction > 0 ? 1 : -1;
+            bool addAfter = false;
+            if (options_.Has(O::dgMultiSelect) && dataLink_->Active()) {
+                if (select) {
+                    if (selecting_) {
+                        // Moving back towards the anchor unselects what the move selected.
+                        addAfter = TKestBookmarkList::Compare(bookmarks_->CurrentRow(), selectionAnchor_) != -step;
+                        if (!addAfter) bookmarks_->SetCurrentRowSelected(toggleSelection_ && anchorWasSelected_);
+                    } else {
+                        selectionAnchor_ = bookmarks_->CurrentRow();
+                        anchorWasSelected_ = bookmarks_->CurrentRowSelected();
+                        bookmarks_->SetCurrentRowSelected(toggleSelection_ ? !anchorWasSelected_ : true);
+                        selecting_ = true;
+                        addAfter = true;
+                    }
+                } else {
+                    ClearSelection();
+                }
+            } else if (!select) {
+                ClearSelection();
+            }
+            if (ds->MoveBy(step) == 0) break;
+            if (addAfter) bookmarks_->SetCurrentRowSelected(toggleSelection_ ? !anchorWasSelected_ : true);
+            if (!toEnd) direction -= step;
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+bool TKestCustomDBGrid::OnColumnSelectBand(int x, int y) const {
+    if (IsDesigning() || !dataLink_->Active() || !options_.Has(O::dgMultiSelect) || options_.Has(O::dgRowSelect))
+        return false;
+    if (Sizing(x, y) || FrozenSizing(x, y)) return false;
+    const TGridCoord cell = MouseCoord(x, y);
+    if (cell.Y < 0 || cell.Y >= titleOffset_ || cell.X < indicatorOffset_) return false;
+    const TRect r = CellRect(cell.X, cell.Y);
+    // The lowest seven pixels of the title, or all of a lower title.
+    return y >= std::max(r.Top, r.Bottom - 7);
+}
+
+bool TKestCustomDBGrid::SelectionMouseDown(TMouseButton button, TShiftState shift, const TGridCoord& cell, int x,
+                                           int y) {
+    (void)x;
+    (void)y;
+    const bool multi = options_.Has(O::dgMultiSelect);
+    const bool left = button == TMouseButton::mbLeft;
+    const bool ctrl = shift.Has(SS::ssCtrl);
+    const bool shiftDown = shift.Has(SS::ssShift);
+    data::TDataSet* ds = dataLink_->DataSet();
+    const bool onIndicator = cell.X < indicatorOffset_;
+    if (!onIndicator && (!multi || !options_.Has(O::dgRowSelect))) {
+        tracking_ = true;
+        cellDragSelecting_ = true;
+        const int dc = RawToDataColumn(cell.X);
+        if (!ctrl && !shiftDown && optionsEx_.Has(OX::dghClearSelection)) {
+            if (left || !selection_->DataCellSelected(dc, ActiveBookmark())) ClearSelection();
+        }
+        if (multi && left && !ds->IsEmpty()) {
+            if (shiftDown && selection_->SelectionType() != ST::gstRectangle)
+                selection_->Rect().Select(rectAnchorCol_, rectAnchorRow_, false);
+            selection_->Rect().Select(dc, ActiveBookmark(), shiftDown);
+            gridMouseState_ = TKestDBGridState::dgsRectSelecting;
+        }
+        return true;
+    }
+    if (!multi) return false;
+    selecting_ = false;
+    if (shiftDown && cell.Y != Row()) {
+        selecting_ = true;
+        toggleSelection_ = true;
+        DoSelection(true, cell.Y - Row(), true, false);
+    } else if (left) {
+        if (ctrl || !optionsEx_.Has(OX::dghClearSelection)) {
+            bookmarks_->SetCurrentRowSelected(!bookmarks_->CurrentRowSelected());
+        } else {
+            ClearSelection();
+            bookmarks_->SetCurrentRowSelected(true);
+        }
+    }
+    rowDragSelecting_ = true;
+    tracking_ = true;
+    selecting_ = true;
+    anchorWasSelected_ = !bookmarks_->CurrentRowSelected();
+    selectionAnchor_ = bookmarks_->CurrentRow();
+    toggleSelection_ = ctrl || !optionsEx_.Has(OX::dghClearSelection);
+    gridMouseState_ = TKestDBGridState::dgsRowSelecting;
+    return true;
+}
+
+void TKestCustomDBGrid::SelectionMouseMove(TShiftState shift, int x, int y) {
+    const bool rect = gridMouseState_ == TKestDBGridState::dgsRectSelecting;
+    if (rowDragSelecting_ || cellDragSelecting_ || rect) {
+        const int cx = std::clamp(x, 0, std::max(GridWidth() - 1, 0));
+        const int cy = std::clamp(y, 0, std::max(GridHeight() - 1, 0));
+        const TGridCoord cell = MouseCoord(cx, cy);
+        const bool moved = QPoint(x, y) != lastMouse_;
+        const TRect dr = DataRect();
+        if (y > dr.Top && y < dr.Bottom && cell.Y >= titleOffset_ && cell.Y != Row()) {
+            if (rect) {
+                dataLink_->MoveBy(cell.Y - Row());
+                ExtendRectToCurrent();
+            } else {
+                DoSelection(shift.Has(SS::ssLeft) && moved, cell.Y - Row(), true, false);
+            }
+        }
+        if (cellDragSelecting_ && x > dr.Left && x < dr.Right && cell.X >= indicatorOffset_ && cell.X != Col()) {
+            if (!options_.Has(O::dgAlwaysShowEditor)) MoveCol(cell.X, cell.X > Col() ? 1 : -1, false);
+            if (rect) ExtendRectToCurrent();
+        }
+        pressPoint_ = QPoint(x, y);
+    }
+    if (gridMouseState_ == TKestDBGridState::dgsColSelecting) {
+        const TGridCoord cell = MouseCoord(x, std::max(y, 0));
+        const TRect dr = DataRect();
+        const int dc = cell.X - indicatorOffset_;
+        if (x > dr.Left && x < dr.Right && dc >= 0 && dc < columns_->Count())
+            selection_->Columns().SelectShift(columns_->Items(dc), shift.Has(SS::ssCtrl));
+    }
+    lastMouse_ = QPoint(x, y);
+}
+
+}  // namespace grid

@@ -1,0 +1,215 @@
+// Saving a grid's column and row layout to an initialisation file or a settings object and
+// restoring all of it, or only the parts asked for.
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "data/client_dataset.h"
+#include "data/data_source.h"
+#include "grid/grid_errors.h"
+#include "grid/velm_db_grid.h"
+
+namespace gridtest {
+namespace {
+
+using grid::TKestColumnRestoreParam;
+using grid::TKestColumnRestoreParams;
+using grid::TKestDBGridRestoreParam;
+using grid::TKestDBGridRestoreParams;
+using grid::TKestSortMarker;
+
+const QString kSection = QStringLiteral("Layout");
+
+class LayoutStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath(QStringLiteral("grid.ini"));
+        list = std::make_unique<data::TClientDataSet>();
+        list->AddFieldDef(QStringLiteral("code"), data::TFieldType::ftString, 10);
+        list->AddFieldDef(QStringLiteral("name"), data::TFieldType::ftString, 40);
+        list->AddFieldDef(QStringLiteral("price"), data::TFieldType::ftFloat);
+        list->CreateDataSet();
+        source = std::make_unique<data::TDataSource>(list.get());
+        grid = std::make_unique<grid::TVelmDBGrid>();
+        grid->setObjectName(QStringLiteral("dbgX"));
+        AddColumn(QStringLiteral("code"), QStringLiteral("Code"), 60);
+        AddColumn(QStringLiteral("name"), QStringLiteral("Name"), 120);
+        grid->SetDataSource(source.get());
+        grid->resize(400, 200);
+    }
+    grid::TKestColumn* AddColumn(const QString& field, const QString& caption, int width) {
+        grid::TKestColumn* c = grid->Columns()->Add();
+        c->SetFieldName(field);
+        c->Title()->SetCaption(caption);
+        c->SetWidth(width);
+        return c;
+    }
+    grid::TKestColumn* Col(int i) const { return grid->Columns()->Items(i); }
+    QString Stored(const QString& ident) const {
+        QSettings s(file, QSettings::IniFormat);
+        return s.value(kSection + QLatin1Char('/') + ident).toString();
+    }
+    // Index, width, marker, visible, sort index, field, caption, alignment, title alignment, tag.
+    QStringList Describe() const {
+        QStringList out;
+        for (int i = 0; i < grid->Columns()->Count(); ++i) {
+            const grid::TKestColumn* c = Col(i);
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                       .arg(c->FieldName())
+                       .arg(c->Width())
+                       .arg(int(c->Title()->SortMarker()))
+                       .arg(c->Visible() ? 1 : 0)
+                       .arg(c->Title()->SortIndex())
+                       .arg(int(c->Alignment()))
+                       .arg(int(c->Title()->Alignment()))
+                       .arg(c->Tag())
+                       .arg(c->Title()->Caption());
+        }
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString file;
+    std::unique_ptr<data::TClientDataSet> list;
+    std::unique_ptr<data::TDataSource> source;
+    std::unique_ptr<grid::TVelmDBGrid> grid;
+};
+
+TEST_F(LayoutStore, OneValuePerColumnUnderGridNameDotFieldName) {
+    grid->SaveColumnsLayoutIni(file, kSection, true);
+    EXPECT_EQ(Stored(QStringLiteral("dbgX.code")), QStringLiteral("0,60,0,1,0,code,Code,0,2,0"));
+    EXPECT_EQ(Stored(QStringLiteral("dbgX.name")), QStringLiteral("1,120,0,1,0,name,Name,0,2,0"));
+    // The column layout alone writes no grid value.
+    EXPECT_EQ(Stored(QStringLiteral("(Default)")), QString());
+
+    grid->SetRowHeight(22);
+    grid->SaveGridLayoutIni(file, kSection, false);
+    EXPECT_EQ(Stored(QStringLiteral("(Default)")), QStringLiteral("22,0"));
+}
+
+TEST_F(LayoutStore, RestoringGivesTheSavedLayoutBackAfterWidthsOrderAndMarkersChanged) {
+    grid::TKestDBGridOptions ox = grid->OptionsEx();
+    ox.Include(grid::TKestDBGridOption::dghMultiSortMarking);
+    grid->SetOptionsEx(ox);
+    AddColumn(QStringLiteral("price"), QStringLiteral("单价, 含税 %1"), 80);
+    Col(1)->Title()->SetSortMarker(TKestSortMarker::smUp);
+    Col(2)->Title()->SetSortMarker(TKestSortMarker::smDown);
+    Col(2)->SetTag(7);
+    grid->SetRowHeight(21);
+    const QStringList saved = Describe();
+    grid->SaveGridLayoutIni(file, kSection, true);
+
+    Col(0)->SetWidth(33);
+    Col(2)->SetIndex(0);
+    Col(1)->SetVisible(false);
+    Col(0)->Title()->SetSortMarker(TKestSortMarker::smNone);
+    grid->SetRowHeight(30);
+    ASSERT_NE(Describe(), saved);
+
+    grid->RestoreGridLayoutIni(file, kSection,
+                               {TKestDBGridRestoreParam::grpColIndex, TKestDBGridRestoreParam::grpColWidths,
+                                TKestDBGridRestoreParam::grpSortMarker, TKestDBGridRestoreParam::grpColVisible,
+                                TKestDBGridRestoreParam::grpRowHeight});
+    EXPECT_EQ(Describe(), saved);
+    EXPECT_EQ(grid->RowHeight(), 21);
+    // The grid shows what the columns say.
+    EXPECT_EQ(grid->ColWidths(2), 80);
+}
+
+TEST_F(LayoutStore, OnlyTheAskedPartsAreRestored) {
+    AddColumn(QStringLiteral("price"), QStringLiteral("Price"), 80);
+    grid->SaveColumnsLayoutIni(file, kSection, true);
+    Col(0)->SetIndex(2);  // name, price, code
+    Col(0)->SetWidth(90);
+    Col(1)->Title()->SetCaption(QStringLiteral("Cost"));
+    Col(2)->SetTag(3);
+
+    grid->RestoreColumnsLayoutIni(file, kSection, {TKestColumnRestoreParam::crpColIndex});
+    EXPECT_EQ(Describe(), (QStringList{QStringLiteral("code 60 0 1 0 0 2 3 Code"),
+                                       QStringLiteral("name 90 0 1 0 0 2 0 Name"),
+                                       QStringLiteral("price 80 0 1 0 1 2 0 Cost")}));
+
+    grid->RestoreColumnsLayoutIni(file, kSection,
+                                  {TKestColumnRestoreParam::crpColWidths, TKestColumnRestoreParam::crpTitleCaption,
+                                   TKestColumnRestoreParam::crpTag});
+    EXPECT_EQ(Describe(), (QStringList{QStringLiteral("code 60 0 1 0 0 2 0 Code"),
+                                       QStringLiteral("name 120 0 1 0 0 2 0 Name"),
+                                       QStringLiteral("price 80 0 1 0 1 2 0 Price")}));
+}
+
+TEST_F(LayoutStore, CaptionsWithBlanksCommasOrNothingComeBackWholeAndShiftNothing) {
+    Col(0)->Title()->SetCaption(QStringLiteral("Unit price, net"));
+    Col(0)->SetTag(5);
+    Col(1)->Title()->SetCaption(QString());
+    Col(1)->Title()->SetAlignment(grid::TAlignment::taRightJustify);
+    Col(1)->SetTag(9);
+    const QStringList saved = Describe();
+    grid->SaveColumnsLayoutIni(file, kSection, true);
+    EXPECT_EQ(Stored(QStringLiteral("dbgX.code")), QStringLiteral("0,60,0,1,0,code,Unit price, net,0,2,5"));
+
+    for (int i = 0; i < 2; ++i) {
+        Col(i)->Title()->SetCaption(QStringLiteral("x"));
+        Col(i)->Title()->SetAlignment(grid::TAlignment::taLeftJustify);
+        Col(i)->SetTag(0);
+    }
+    grid->RestoreColumnsLayoutIni(file, kSection,
+                                  {TKestColumnRestoreParam::crpTitleCaption, TKestColumnRestoreParam::crpTitleAlignment,
+                                   TKestColumnRestoreParam::crpTag});
+    EXPECT_EQ(Describe(), saved);
+}
+
+TEST_F(LayoutStore, MissingValuesChangeNothingAndMissingGridValueGivesZeroRows) {
+    // A saved layout of another column set: "gone" has no column, "name" and "price" no saved value.
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue(kSection + QStringLiteral("/dbgX.gone"), QStringLiteral("0,99,0,1,0,gone,Gone,0,2,0"));
+        s.setValue(kSection + QStringLiteral("/dbgX.code"), QStringLiteral("2,150,x,1,0,code,Code,0,2,0"));
+    }
+    AddColumn(QStringLiteral("price"), QStringLiteral("Price"), 80);
+    grid->SetRowHeight(20);
+    grid->SetRowLines(1);
+    grid->RestoreGridLayoutIni(file, kSection,
+                               {TKestDBGridRestoreParam::grpColIndex, TKestDBGridRestoreParam::grpColWidths,
+                                TKestDBGridRestoreParam::grpSortMarker, TKestDBGridRestoreParam::grpRowHeight});
+    // code claims the last place before price, which only kept it; a marker that is no number
+    // falls back to the column's own.
+    EXPECT_EQ(Describe(), (QStringList{QStringLiteral("name 120 0 1 0 0 2 0 Name"),
+                                       QStringLiteral("price 80 0 1 0 1 2 0 Price"),
+                                       QStringLiteral("code 150 0 1 0 0 2 0 Code")}));
+    EXPECT_EQ(grid->RowHeight(), 0);
+    EXPECT_EQ(grid->RowLines(), 0);
+}
+
+TEST_F(LayoutStore, SettingsObjectUsesTheDefaultSectionAndErasesItFirst) {
+    QWidget form;
+    form.setObjectName(QStringLiteral("frmMain"));
+    grid->setParent(&form);
+    EXPECT_EQ(grid::GetDefaultSection(grid.get()), QStringLiteral("QWidgetdbgX"));
+    EXPECT_EQ(grid::GetDefaultSection(&form), QStringLiteral("QWidget"));
+    EXPECT_EQ(grid::GetDefaultSection(nullptr), QString());
+    {
+        QSettings store(file, QSettings::IniFormat);
+        store.setValue(QStringLiteral("QWidgetdbgX/stale"), 1);
+        grid->SaveGridLayout(store);
+        Col(0)->SetWidth(10);
+        grid->RestoreGridLayout(store, {TKestDBGridRestoreParam::grpColWidths});
+        EXPECT_FALSE(store.contains(QStringLiteral("QWidgetdbgX/stale")));
+        EXPECT_EQ(store.value(QStringLiteral("QWidgetdbgX/dbgX.code")).toString(),
+                  QStringLiteral("0,60,0,1,0,code,Code,0,2,0"));
+    }
+    EXPECT_EQ(Col(0)->Width(), 60);
+    grid->setParent(nullptr);
+}
+
+TEST_F(LayoutStore, AFileThatCannotBeWrittenFailsTheSave) {
+    // A folder stands where the file should be.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.ini")));
+    EXPECT_THROW(grid->SaveGridLayoutIni(dir.filePath(QStringLiteral("taken.ini")), kSection, true), data::Exception);
+}
+
+}  // namespace
+}  // namespace gridtest
