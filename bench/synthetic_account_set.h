@@ -102,4 +102,50 @@ inline QStringList SyntheticSourceSql(const SyntheticSize& n) {
     return sql;
 }
 
+// Lines per synthetic bill.
+constexpr int kBillLines = 5;
+
+// Bills of the target's current period (June 2024) on top of SyntheticSourceSql(n): the
+// first half purchase receipts, the rest sales bills, each with kBillLines lines of
+// different goods in their base unit. Every partner, goods and unit they name is one the
+// master-data mode carries, so each bill can be written whole.
+inline QStringList SyntheticBillSql(const SyntheticSize& n, int bills) {
+    const QString goods = QString::number(n.goods);
+    const QString traders = QString::number(n.traders);
+    const QString employees = QString::number(n.employees);
+    const QString lines = QString::number(kBillLines);
+    // Each family: header and line table, the header's key, the code prefix, a unit price
+    // and how many bills.
+    const struct {
+        const char* header;
+        const char* lineTable;
+        const char* key;
+        const char* prefix;
+        const char* price;
+        int count;
+    } families[] = {
+        {"recieved", "rcvddetail", "recievedid", "R", "2", bills / 2},
+        {"invoice", "saledetail", "invoiceid", "S", "3", bills - bills / 2},
+    };
+    QStringList sql;
+    for (const auto& f : families) {
+        const QString count = QString::number(f.count);
+        // Partners spread over the lists.
+        sql << QStringLiteral("INSERT INTO %1 (%2, code, billdate, clientid, shopid, opid, storeid, exemanid, departmentid,"
+                              " termdays, totalamt)"
+                              " SELECT i, '%3' || lpad(i::text, 8, '0'), timestamp '2024-06-01' + (i % 30) * interval '1 day',"
+                              "  1 + i % %4, 1 + i % 5, 1 + i % 50, 1 + i % 20, 1 + i % %5, 1 + i % 50, 30, %6 * %7 * 45"
+                              " FROM generate_series(1, %8) i")
+                   .arg(QLatin1String(f.header), QLatin1String(f.key), QLatin1String(f.prefix), traders, employees,
+                        lines, QLatin1String(f.price), count);
+        sql << QStringLiteral("INSERT INTO %1 (%2, itemno, goodsid, unitid, unitprice, quantity, price, nprice, amount,"
+                              " unitqty, goodsamt, taxamt)"
+                              " SELECT b, l, g, g * 3, %3, 45, %3, %3, %3 * 45, 45, %3 * 45, 0"
+                              " FROM generate_series(1, %4) b, generate_series(1, %5) l,"
+                              "  LATERAL (SELECT 1 + (b * %5 + l) % %6 AS g) x")
+                   .arg(QLatin1String(f.lineTable), QLatin1String(f.key), QLatin1String(f.price), count, lines, goods);
+    }
+    return sql;
+}
+
 }  // namespace bench

@@ -39,9 +39,16 @@ void TADOConnection::Close() {
 
 int TADOConnection::Execute(const QString& sql) { return GetSession().Execute(sql); }
 
-void TADOConnection::BeginTrans() {
-    GetSession().BeginTrans();
+void TADOConnection::BeginTrans(bool sendAhead) {
+    if (sendAhead)
+        GetSession().BeginTransSendingAhead();
+    else
+        GetSession().BeginTrans();
     inTransaction_ = true;
+}
+
+void TADOConnection::WaitForSent() {
+    if (session_) session_->WaitForSent();
 }
 
 void TADOConnection::CommitTrans() {

@@ -25,7 +25,12 @@ public:
     bool Connected() const { return session_ != nullptr; }
 
     int Execute(const QString& sql);
-    void BeginTrans();
+    // With sendAhead the transaction's inserts may go to the server without waiting for
+    // their answers (Session::SendRowChange): a failure surfaces at the next call that
+    // waits, at the latest the commit, and the caller can only roll back.
+    void BeginTrans(bool sendAhead = false);
+    // Waits for the answers to what was sent ahead; raises the first failure among them.
+    void WaitForSent();
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const { return inTransaction_; }

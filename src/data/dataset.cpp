@@ -36,6 +36,7 @@ void TDataSet::Open() {
         throw;
     }
     for (Record& r : rows_) r.values.resize(fields_.size());
+    RecordsChanged();
     cur_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
@@ -58,6 +59,7 @@ void TDataSet::Close() {
 
 void TDataSet::ClearData() {
     rows_.clear();
+    RecordsChanged();
     editBuf_.values.clear();
     assigned_.clear();
     modified_ = false;
@@ -76,6 +78,7 @@ void TDataSet::CheckActive() const {
 void TDataSet::LoadRow(Record row) {
     row.values.resize(fields_.size());
     rows_.push_back(std::move(row));
+    RecordsChanged();
 }
 
 // --- navigation -------------------------------------------------------------------------
@@ -169,6 +172,24 @@ void TDataSet::ClearFields() {
 
 // --- search -----------------------------------------------------------------------------
 
+// Equal values (Variant::operator==) hash alike: numbers by their float value, whatever
+// their type.
+size_t TDataSet::LocateHash(const Variant& v) {
+    switch (v.type()) {
+    case Variant::Type::Null:
+        return 0;
+    case Variant::Type::Bool:
+    case Variant::Type::Int:
+    case Variant::Type::Float:
+        return std::hash<double>()(v.AsFloat());
+    case Variant::Type::String:
+        return qHash(v.AsString());
+    case Variant::Type::DateTime:
+        return qHash(v.AsDateTime().toMSecsSinceEpoch());
+    }
+    return 0;
+}
+
 bool TDataSet::Locate(const QString& fieldName, const Variant& value) {
     CheckActive();
     CheckBrowseMode();
@@ -180,15 +201,26 @@ bool TDataSet::Locate(const QString& fieldName, const Variant& value) {
     } catch (const Exception&) {
         return false;  // a value the column cannot hold matches no record
     }
-    const size_t col = size_t(field->Index());
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].values[col] == wanted) {
-            MoveTo(int(i));
+    const int col = field->Index();
+    const LocateIndex& index = IndexOf(col);
+    const auto candidates = index.find(LocateHash(wanted));
+    if (candidates == index.end()) return false;
+    for (int i : candidates->second) {
+        if (rows_[size_t(i)].values[size_t(col)] == wanted) {
+            MoveTo(i);
             eof_ = bof_ = false;
             return true;
         }
     }
     return false;
+}
+
+const TDataSet::LocateIndex& TDataSet::IndexOf(int col) {
+    auto it = locateIndexes_.find(col);
+    if (it != locateIndexes_.end()) return it->second;
+    LocateIndex& index = locateIndexes_[col];
+    for (size_t i = 0; i < rows_.size(); ++i) index[LocateHash(rows_[i].values[size_t(col)])].push_back(int(i));
+    return index;
 }
 
 // --- record window ----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "data/field.h"
@@ -74,7 +75,9 @@ public:
     // --- search -----------------------------------------------------------------------
     // Exact match of one field's value (text compared case-sensitively, the whole value);
     // on a hit the record becomes current and true is returned, otherwise the cursor stays.
-    // Searches the records posted since Open as well as the loaded ones.
+    // Searches the records posted since Open as well as the loaded ones. A column searched
+    // once keeps an index of its values, so that a walk that searches per record does not
+    // scan every record each time.
     bool Locate(const QString& fieldName, const Variant& value);
 
     // --- editing ------------------------------------------------------------------------
@@ -162,6 +165,13 @@ private:
     void LeaveEditState();               // edit buffer dropped, browse state, notifications
     void ClearData();
     const Record& ViewRecord(int index) const;
+    // Locate's index of a column: record indexes (ascending) by the hash of their value.
+    // Appended records join it; any other change of the records drops it.
+    using LocateIndex = std::unordered_map<size_t, std::vector<int>>;
+    static size_t LocateHash(const Variant& v);
+    const LocateIndex& IndexOf(int col);
+    void RecordsChanged() { locateIndexes_.clear(); }
+    std::unordered_map<int, LocateIndex> locateIndexes_;
 
     std::vector<std::unique_ptr<TField>> fields_;
     std::vector<Record> rows_;

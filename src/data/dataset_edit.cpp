@@ -78,9 +78,17 @@ void TDataSet::Post() {
     // Raising here leaves state, buffer and cursor untouched, so the caller can Cancel.
     InternalPost(editBuf_, inserting ? nullptr : &rows_[size_t(cur_)], assigned_, inserting);
     if (inserting) {
+        if (size_t(insertPos_) == rows_.size()) {
+            // An appended record joins the indexes; one put before others moves them all.
+            for (auto& [col, index] : locateIndexes_)
+                index[LocateHash(editBuf_.values[size_t(col)])].push_back(insertPos_);
+        } else {
+            RecordsChanged();
+        }
         rows_.insert(rows_.begin() + insertPos_, std::move(editBuf_));
         cur_ = insertPos_;
     } else {
+        RecordsChanged();
         rows_[size_t(cur_)] = std::move(editBuf_);
     }
     eof_ = bof_ = false;
@@ -124,6 +132,7 @@ void TDataSet::Delete() {
     InternalDelete(rows_[size_t(cur_)]);
     const bool wasLast = cur_ == int(rows_.size()) - 1;
     rows_.erase(rows_.begin() + cur_);
+    RecordsChanged();
     if (cur_ >= int(rows_.size())) cur_ = int(rows_.size()) - 1;
     // Deleting the last record ends a walk that deletes as it goes.
     eof_ = wasLast;

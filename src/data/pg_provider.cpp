@@ -4,40 +4,12 @@
 #include <QSqlRecord>
 
 #include "data/errors.h"
+#include "data/pg_common.h"
+#include "data/pq_session.h"
 #include "data/qt_sql_session.h"
 
 namespace data {
 namespace {
-
-// Type OIDs of the PostgreSQL catalogue.
-enum PgType : int {
-    kBool = 16,
-    kName = 19,
-    kInt8 = 20,
-    kInt2 = 21,
-    kInt4 = 23,
-    kText = 25,
-    kFloat4 = 700,
-    kFloat8 = 701,
-    kMoney = 790,
-    kBpchar = 1042,
-    kVarchar = 1043,
-    kDate = 1082,
-    kTimestamp = 1114,
-    kTimestamptz = 1184,
-    kNumeric = 1700,
-};
-
-TFieldType TypeOf(int oid) {
-    static const QHash<int, TFieldType> types = {
-        {kVarchar, TFieldType::ftString},     {kText, TFieldType::ftString},       {kBpchar, TFieldType::ftString},
-        {kName, TFieldType::ftString},        {kInt2, TFieldType::ftSmallint},     {kInt4, TFieldType::ftInteger},
-        {kInt8, TFieldType::ftLargeint},      {kNumeric, TFieldType::ftFloat},     {kFloat4, TFieldType::ftFloat},
-        {kFloat8, TFieldType::ftFloat},       {kMoney, TFieldType::ftFloat},       {kBool, TFieldType::ftBoolean},
-        {kDate, TFieldType::ftDateTime},      {kTimestamp, TFieldType::ftDateTime}, {kTimestamptz, TFieldType::ftDateTime},
-    };
-    return types.value(oid, TFieldType::ftOther);
-}
 
 class PgSession : public QtSqlSession {
 public:
@@ -78,38 +50,16 @@ public:
         return out;
     }
 
-    QStringList PrimaryKey(const QString& table) override {
-        const QString key = table.toLower();
-        auto it = primaryKeys_.constFind(key);
-        if (it != primaryKeys_.constEnd())
-            return *it;
-        QStringList columns;
-        QSqlQuery q = RunBound(QStringLiteral("select a.attname from pg_index i"
-                                              " join pg_attribute a on a.attrelid = i.indrelid"
-                                              " and a.attnum = any(i.indkey)"
-                                              " where i.indrelid = to_regclass(quote_ident(?)) and i.indisprimary"
-                                              " order by array_position(i.indkey::int2[], a.attnum)"),
-                               {Variant(table)});
-        while (q.next())
-            columns << q.value(0).toString().toLower();
-        primaryKeys_.insert(key, columns);
-        return columns;
-    }
+    QStringList PrimaryKey(const QString& table) override { return shapes_.PrimaryKey(table); }
 
     void SetCommandTimeout(int seconds) override {
         Run(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds > 0 ? seconds : 0) * 1000));
     }
 
-    QString QuoteIdentifier(const QString& name) const override {
-        // A schema-qualified name is quoted part by part.
-        QStringList parts = name.split(QLatin1Char('.'));
-        for (QString& p : parts)
-            p = QLatin1Char('"') + QString(p).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        return parts.join(QLatin1Char('.'));
-    }
+    QString QuoteIdentifier(const QString& name) const override { return pg::QuoteIdentifier(name); }
 
 protected:
-    TFieldType TypeOfColumn(int typeId) const override { return TypeOf(typeId); }
+    TFieldType TypeOfColumn(int typeId) const override { return pg::TypeOf(typeId); }
 
     // QPSQL sends a date-time as UTC with a zone, which the server turns back into wall-clock
     // time in the session's zone: a midnight date moves to the day before when the two zones
@@ -120,48 +70,22 @@ protected:
         return v.ToQVariant();
     }
 
-    // The driver gives the table but not the column: a column counts as the table's own
-    // only when the table has a column of that name (an alias of an expression does not).
     void ResolveBaseColumns(std::vector<FieldDef>& defs) override {
-        for (FieldDef& d : defs) {
-            if (d.baseTable.isEmpty())
-                continue;
-            const QHash<QString, QString>& columns = TableColumns(d.baseTable);
-            auto it = columns.constFind(d.name.toLower());
-            if (it == columns.constEnd())
-                d.baseTable.clear();
-            else
-                d.baseColumn = *it;
-        }
+        pg::ResolveBaseColumns(defs, [this](const QString& table) -> const QHash<QString, QString>& {
+            return shapes_.Columns(table);
+        });
     }
 
     bool CachePreparedStatements() const override { return true; }
-    void SchemaMayHaveChanged() override {
-        tableColumns_.clear();
-        primaryKeys_.clear();
-    }
+    void SchemaMayHaveChanged() override { shapes_.Clear(); }
 
 private:
-    // Lower-case name -> the column's own name, per table.
-    const QHash<QString, QString>& TableColumns(const QString& table) {
-        const QString key = table.toLower();
-        auto it = tableColumns_.find(key);
-        if (it != tableColumns_.end())
-            return *it;
-        QHash<QString, QString> columns;
-        QSqlQuery q = RunBound(QStringLiteral("select attname from pg_attribute"
-                                              " where attrelid = to_regclass(quote_ident(?))"
-                                              " and attnum > 0 and not attisdropped"),
-                               {Variant(table)});
-        while (q.next()) {
-            const QString name = q.value(0).toString();
-            columns.insert(name.toLower(), name);
-        }
-        return *tableColumns_.insert(key, columns);
-    }
-
-    QHash<QString, QHash<QString, QString>> tableColumns_;
-    QHash<QString, QStringList> primaryKeys_;
+    pg::TableShapes shapes_{[this](const QString& sql, const QString& table) {
+        QStringList values;
+        QSqlQuery q = RunBound(sql, {Variant(table)});
+        while (q.next()) values << q.value(0).toString();
+        return values;
+    }};
 };
 
 }  // namespace
@@ -191,7 +115,7 @@ PgConnectValues PgConnectValuesFromParams(const QMap<QString, QString>& params) 
 
 std::unique_ptr<Session> OpenPgSessionFromParams(const QMap<QString, QString>& params) {
     const PgConnectValues v = PgConnectValuesFromParams(params);
-    return OpenPgSession(v.host, v.port, v.database, v.user, v.password);
+    return OpenPqSession(v.host, v.port, v.database, v.user, v.password);
 }
 
 }  // namespace data

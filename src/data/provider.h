@@ -23,9 +23,25 @@ public:
     virtual int Execute(const QString& sql) = 0;
     // Runs a statement with "?" placeholders bound to the values, in order.
     virtual int ExecuteParams(const QString& sql, const std::vector<Variant>& params) = 0;
+    // Runs an INSERT whose row count nobody reads. Inside a transaction begun with
+    // BeginTransSendingAhead a session may send it without waiting for the answer: its
+    // failure is then raised by the next call that waits for the server (WaitForSent or
+    // CommitTrans at the latest), and the transaction can only be rolled back.
+    virtual void SendRowChange(const QString& sql, const std::vector<Variant>& params) { ExecuteParams(sql, params); }
+    virtual void BeginTransSendingAhead() { BeginTrans(); }
+    // Waits for the answers to what was sent ahead; raises the first failure among them.
+    virtual void WaitForSent() {}
     // Runs a stored procedure with input values; returns the named output values.
     virtual std::vector<Variant> CallProcedure(const QString& name, const std::vector<Variant>& inputs,
                                                const QStringList& outputNames) = 0;
+    // Runs it `times` times with the same inputs (a session may send the calls together);
+    // the output values of each call, in call order.
+    virtual std::vector<std::vector<Variant>> CallProcedureTimes(const QString& name, const std::vector<Variant>& inputs,
+                                                                 const QStringList& outputNames, int times) {
+        std::vector<std::vector<Variant>> out;
+        for (int i = 0; i < times; ++i) out.push_back(CallProcedure(name, inputs, outputNames));
+        return out;
+    }
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;
     virtual void RollbackTrans() = 0;

@@ -163,8 +163,9 @@ void TADOQuery::WriteRow(const PendingPost& p) {
     Session& s = OpenSession();
     const QString table = WriteTable();
     if (p.kind == PostKind::Insert) {
+        // Nothing reads an insert's count: inside a transaction it may go ahead unanswered.
         const Statement st = InsertStatement(table, AssignedColumns(table, p), {&p});
-        s.ExecuteParams(st.sql, st.params);
+        s.SendRowChange(st.sql, st.params);
         return;
     }
     const std::vector<int> key = KeyColumns(table);
@@ -219,7 +220,7 @@ void TADOQuery::WriteBatch(const std::vector<PendingPost>& posts) {
                AssignedColumns(table, posts[i]) == columns && (run.size() + 1) * perRow <= kMaxParamsPerStatement)
             run.push_back(&posts[i++]);
         const Statement st = InsertStatement(table, columns, run);
-        s.ExecuteParams(st.sql, st.params);
+        s.SendRowChange(st.sql, st.params);
     }
 }
 

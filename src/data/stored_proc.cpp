@@ -18,7 +18,9 @@ TParameter* TADOStoredProc::ParamByName(const QString& name) const {
     throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
 }
 
-void TADOStoredProc::ExecProc() {
+void TADOStoredProc::ExecProc() { ExecProcTimes(1, QString()); }
+
+std::vector<Variant> TADOStoredProc::ExecProcTimes(int times, const QString& outputName) {
     if (!connection_)
         throw EDatabaseError(QStringLiteral("Missing Connection or ConnectionString"));
     if (!connection_->Connected())
@@ -34,9 +36,17 @@ void TADOStoredProc::ExecProc() {
             outputs.push_back(p.get());
         }
     }
-    const std::vector<Variant> values = connection_->GetSession().CallProcedure(name_, inputs, outputNames);
-    for (size_t i = 0; i < outputs.size() && i < values.size(); ++i)
-        outputs[i]->SetValue(values[i]);
+    const int wanted = outputName.isEmpty() ? -1 : int(outputNames.indexOf(ParamByName(outputName)->Name()));
+    Session& session = connection_->GetSession();
+    const std::vector<std::vector<Variant>> calls =
+        times == 1 ? std::vector<std::vector<Variant>>{session.CallProcedure(name_, inputs, outputNames)}
+                   : session.CallProcedureTimes(name_, inputs, outputNames, times);
+    std::vector<Variant> picked;
+    for (const std::vector<Variant>& values : calls) {
+        if (wanted >= 0 && size_t(wanted) < values.size()) picked.push_back(values[size_t(wanted)]);
+        for (size_t i = 0; i < outputs.size() && i < values.size(); ++i) outputs[i]->SetValue(values[i]);
+    }
+    return picked;
 }
 
 }  // namespace data

@@ -41,6 +41,10 @@ public:
     TParameter* ParamByName(const QString& name) const;  // case-insensitive; unknown raises
     // Sends the input values, stores the output values into their parameters.
     void ExecProc();
+    // Runs the procedure `times` times with the same inputs, the calls sent together where
+    // the session can; returns each call's value of the output parameter `outputName`, in
+    // call order, and leaves the last call's outputs in the parameters.
+    std::vector<Variant> ExecProcTimes(int times, const QString& outputName);
 
 private:
     TADOConnection* connection_ = nullptr;

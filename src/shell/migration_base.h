@@ -3,6 +3,9 @@
 // key procedure, the account-set facts, the shared import services and the import
 // routines. The main form derives from it; tests construct it alone with a recording log.
 #include <QDate>
+#include <QHash>
+#include <QList>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -115,15 +118,15 @@ public:
 
     // One key from ag_getnewkey under the key name (as a rule the table's name in capitals).
     int GetNewKey(const QString& keyName);
+    // `count` keys under the key name, the calls sent together: the keys that many GetNewKey
+    // calls would give, in order.
+    std::vector<int> GetNewKeys(const QString& keyName, int count);
 
     // Target lookups by name, code or full name. The branch must exist ("分支机构(name)不存在!");
     // the others give 0 for an empty key or a key the target lacks.
     int GetShopIdByName(const QString& name);
     data::Variant LookupValue(const QString& table, const QString& keyField, const QString& resultField,
                               const QString& key);
-    // LookupValue with a cheap condition tested before the key expression.
-    data::Variant LookupValueWhere(const QString& table, const QString& preFilter, const QString& keyField,
-                                   const QString& resultField, const QString& key);
     data::Variant LookupByFullName(const QString& table, const QString& fullNameFunction, const QString& resultField,
                                    const QString& fullName);
     int GetEmpTypeIdByName(const QString& name);
@@ -139,6 +142,10 @@ public:
     data::Variant GetSubjectIdByFullName(const QString& fullName);
     data::Variant GetTraderIdByName(const QString& name);
     data::Variant GetStoreIdByName(const QString& name);
+    // While a kind runs, its lookups on these target tables are answered from one read of
+    // each list it looks in, compared exactly as the target's "=" does; the kind must not
+    // write those tables. An empty list sends every lookup to the target again.
+    void AnswerLookupsFromMemory(const QStringList& tables);
 
     // Hierarchical codes: the next free two-character code under the prefix in table.field.
     QString NextCode(const QString& table, const QString& field, const QString& prefix);
@@ -199,7 +206,7 @@ public:
     void RunMasterDataKind(const MasterDataKind& kind);
     MasterDataRowAction TestMasterDataMatches(const MasterDataKind& kind);
     void RunMasterDataRow(const MasterDataKind& kind, int& count);
-    void DiscardMasterDataRow(bool posted);
+    void DiscardMasterDataRow(bool posted, bool oneTransaction);
 
     // One routine per master-data kind, each reached through its row of the list.
     void ImportBranches();
@@ -245,8 +252,10 @@ public:
     void ImportFixedAssetDecreaseTypes();
     void ImportFixedAssetIncreaseTypes();
     void ImportCashFlowItems();
-    // The unit and price rows of the goods adoqOld stands on, written under its new key.
-    void ImportGoodsUnitsAndPrices(const data::Variant& goodsId);
+    // The unit and price rows of the goods adoqOld stands on, written under its new key; the
+    // source rows come from the kind's pages, the target datasets are the kind's own.
+    struct GoodsChildren;
+    void ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsChildren& children);
     // Source prices whose unit row is missing: no goods can take them; they are logged.
     void LogPricesWithoutUnit();
     // The al_bank row of the bank account adoqOld stands on, added when the target lacks it.
@@ -354,13 +363,32 @@ public:
     // BILLS-END
 
 protected:
-    void AddLog(const QString& text) { if (frmRuning) frmRuning->AddLog(text); }
+    // What was sent ahead to the target is answered first: a line never tells of a step
+    // after a failure that has not been raised yet.
+    void AddLog(const QString& text) {
+        adoPG.WaitForSent();
+        if (frmRuning) frmRuning->AddLog(text);
+    }
 
 private:
     // Walks the ticked rows of one list and calls each row's routine.
     void RunList(data::TClientDataSet& list, const QString& nameField,
                  const std::function<void(const QString& name)>& runRow);
     QString runningStep_;   // what the run is doing, for the log line of a failure
+
+    // One target list read for the lookups of a kind: key text -> the rows holding it, in
+    // the order the target returned them.
+    struct LookupRow {
+        data::Variant result;
+        QString name;   // the row's own name, for full-name lookups
+    };
+    using LookupList = QHash<QString, QList<LookupRow>>;
+    // The first row whose keyExpression equals the key; with nameEndsKey only rows whose own
+    // name ends the key count. found tells a hit from a miss.
+    data::Variant LookupRowOf(const QString& table, const QString& keyExpression, const QString& resultField,
+                              const QString& key, bool nameEndsKey, bool& found);
+    QStringList memoryLookupTables_;
+    QHash<QString, LookupList> lookupLists_;   // by table, key expression and result column
 };
 
 // Raised by the run loops when the user closed the run window during a run.

@@ -344,6 +344,71 @@ TEST(DataSetLocate, NumberInTextColumnComparesTheText) {
     EXPECT_EQ(ds.RecNo(), 3);
 }
 
+// A column searched before is searched again after every kind of change to the records:
+// each search finds the first record that holds the value now, and nothing that left.
+TEST(DataSetLocate, FindsWhatTheRecordsHoldAfterEachChange) {
+    data::TClientDataSet ds;
+    ds.AddFieldDef("id", data::TFieldType::ftInteger);
+    ds.AddFieldDef("code", data::TFieldType::ftString, 10);
+    ds.CreateDataSet();
+    const auto add = [&](int id, const char* code) {
+        ds.Append();
+        ds.FieldByName("id")->SetAsInteger(id);
+        ds.FieldByName("code")->SetAsString(code);
+        ds.Post();
+    };
+    add(1, "a");
+    add(2, "b");
+    const auto foundId = [&](const Variant& code) {
+        return ds.Locate("code", code) ? ds.FieldByName("id")->AsInteger() : 0;
+    };
+    ASSERT_EQ(foundId("a"), 1);
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        const char* code;
+        int id;   // the first record holding the code afterwards; 0: none
+    } steps[] = {
+        {"appended", [&] { add(3, "c"); }, "c", 3},
+        {"appended twice", [&] { add(4, "a"); }, "a", 1},
+        {"edited away", [&] {
+             ASSERT_TRUE(ds.Locate("id", 1));
+             ds.Edit();
+             ds.FieldByName("code")->SetAsString("z");
+             ds.Post();
+         }, "a", 4},
+        {"edited to", [&] {
+             ASSERT_TRUE(ds.Locate("id", 2));
+             ds.Edit();
+             ds.FieldByName("code")->SetAsString("a");
+             ds.Post();
+         }, "a", 2},
+        {"deleted", [&] { ASSERT_TRUE(ds.Locate("id", 2)); ds.Delete(); }, "a", 4},
+        {"inserted before", [&] {
+             ds.First();
+             ds.Insert();
+             ds.FieldByName("id")->SetAsInteger(5);
+             ds.FieldByName("code")->SetAsString("a");
+             ds.Post();
+         }, "a", 5},
+        {"cancelled", [&] {
+             ds.Append();
+             ds.FieldByName("code")->SetAsString("q");
+             ds.Cancel();
+         }, "q", 0},
+        {"reopened empty", [&] {
+             ds.Close();
+             ds.CreateDataSet();
+         }, "a", 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.change();
+        EXPECT_EQ(foundId(QString::fromLatin1(s.code)), s.id);
+        EXPECT_EQ(ds.Locate("id", s.id), s.id != 0);
+    }
+}
+
 // --- field values -----------------------------------------------------------------------
 
 class FieldCoercion : public ::testing::Test {

@@ -98,10 +98,66 @@ TEST_F(ServicesTest, FullNameLookupsGoThroughTheTargetFunctions) {
                               "select string_agg(p.name, '->' order by length(p.lcode)) from %2 t join %2 p "
                               "on t.lcode like p.lcode || '%' where t.%3 = _id $$ language sql")
                    .arg(QString::fromLatin1(c.function), table, id));
-        EXPECT_EQ(c.lookup(base, QStringLiteral("华东->上海")).AsInteger(), 2);
-        EXPECT_EQ(c.lookup(base, QStringLiteral("上海")).AsInteger(), 3);
-        EXPECT_EQ(c.lookup(base, QStringLiteral("华北->上海")).AsInteger(), 0);
+        // From the target row by row, and from the list read once: the same answers.
+        for (const QStringList& memory : {QStringList(), QStringList{table}}) {
+            base.AnswerLookupsFromMemory(memory);
+            EXPECT_EQ(c.lookup(base, QStringLiteral("华东->上海")).AsInteger(), 2);
+            EXPECT_EQ(c.lookup(base, QStringLiteral("上海")).AsInteger(), 3);
+            EXPECT_EQ(c.lookup(base, QStringLiteral("华北->上海")).AsInteger(), 0);
+            EXPECT_EQ(c.lookup(base, QString()).AsInteger(), 0);
+        }
+        base.AnswerLookupsFromMemory({});
     }
+}
+
+// A kind that does not write the tables it looks names up in reads each list once: the
+// answers are the target's (exact compares, the first row, NULL results kept), and they
+// come from memory until the kind ends.
+TEST_F(ServicesTest, LookupsAnsweredFromMemoryGiveTheTargetsAnswers) {
+    QStringList tables;
+    for (const LookupCase& c : kLookups) {
+        Target(QString::fromUtf8(c.seed));
+        tables << QString::fromUtf8(c.seed).section(QLatin1Char(' '), 2, 2);
+    }
+    Target(QStringLiteral("insert into l_employ (empid, name) values (3, 'Anna'), (4, 'anna '), (5, 'Anna');"
+                          "insert into d_shop (shopid, code, name) values (1, NULL, '总部'), (2, '02', '');"));
+    tables << QStringLiteral("d_shop");
+    base.AnswerLookupsFromMemory(tables);
+    const auto answers = [&] {
+        QStringList out;
+        for (const LookupCase& c : kLookups)
+            for (const char* key : {"甲'1", "甲'2", ""})
+                out << QStringLiteral("%1(%2)=%3").arg(c.label, QString::fromUtf8(key),
+                                                         c.lookup(base, QString::fromUtf8(key)).AsString());
+        for (const char* name : {"Anna", "ANNA", "anna", "anna "})
+            out << QStringLiteral("employee(%1)=%2").arg(name, base.GetEmployeeIdByName(name).AsString());
+        out << QStringLiteral("shop code=") + (base.LookupValue(QStringLiteral("d_shop"), QStringLiteral("name"),
+                                                                QStringLiteral("code"), QStringLiteral("总部"))
+                                                   .IsNull()
+                                               ? QStringLiteral("NULL")
+                                               : QStringLiteral("?"));
+        out << QStringLiteral("shop ''=%1").arg(base.GetShopIdByName(QString()));
+        try {
+            base.GetShopIdByName(QStringLiteral("北京分店"));
+            out << QStringLiteral("no branch refusal");
+        } catch (const data::Exception& e) {
+            out << e.Message();
+        }
+        return out;
+    };
+    const QStringList fromMemory = answers();
+    base.AnswerLookupsFromMemory({});
+    EXPECT_EQ(fromMemory, answers());
+    EXPECT_TRUE(fromMemory.contains(QStringLiteral("employee(Anna)=3")));
+    EXPECT_TRUE(fromMemory.contains(QStringLiteral("employee(anna )=4")));
+
+    // Read once: rows the target loses later are still answered until the kind ends.
+    base.AnswerLookupsFromMemory(tables);
+    EXPECT_EQ(base.GetTraderIdByName(QStringLiteral("甲'1")).AsInteger(), 7);
+    Target(QStringLiteral("delete from l_trader"));
+    EXPECT_EQ(base.GetTraderIdByName(QStringLiteral("甲'1")).AsInteger(), 7);
+    base.AnswerLookupsFromMemory({});
+    EXPECT_EQ(base.GetTraderIdByName(QStringLiteral("甲'1")).AsInteger(), 0);
 }
 
 TEST_F(ServicesTest, ShopLookupFindsTheBranchOrRaisesItsMessage) {

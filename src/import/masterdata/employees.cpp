@@ -31,6 +31,8 @@ void TMigrationBase::ImportEmployees() {
     kind.keyColumn = QStringLiteral("empid");
     kind.matches = {{QStringLiteral("code"), QStringLiteral("empcode"), QStringLiteral("编码已存在")},
                     {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("姓名已存在")}};
+    kind.memoryLookups = {QStringLiteral("l_emptype"), QStringLiteral("l_department"), QStringLiteral("o_position"),
+                          QStringLiteral("d_shop")};
     kind.keyText = [this] { return masterdata::CodeAndName(adoqOld, QStringLiteral("empcode")); };
 
     // Older account sets have no position table. Only then are employees read without

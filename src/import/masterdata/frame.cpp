@@ -28,6 +28,57 @@ std::optional<QString> IdText(const data::Variant& id) {
     return QString::number(id.AsInt64());
 }
 
+ChildPages::ChildPages(TMigrationBase& base, const QString& parentColumn, SqlOf sqlOf, int pageSize)
+    : base_(base), parentColumn_(parentColumn), sqlOf_(std::move(sqlOf)), pageSize_(qMax(1, pageSize)) {}
+
+void ChildPages::SetParents(const std::vector<qint64>& ids) {
+    parents_ = ids;
+    parentIndex_.clear();
+    for (size_t i = 0; i < parents_.size(); ++i) parentIndex_.insert(parents_[i], i);
+    pageBegin_ = pageEnd_ = 0;
+    page_.reset();
+    firstRow_.clear();
+}
+
+data::TADOQuery& ChildPages::Of(qint64 parentId) {
+    if (!parentIndex_.contains(parentId)) {
+        // Not among the parents given: a page of its own.
+        parentIndex_.insert(parentId, parents_.size());
+        parents_.push_back(parentId);
+    }
+    const auto place = parentIndex_.constFind(parentId);
+    if (!page_ || *place < pageBegin_ || *place >= pageEnd_) {
+        pageBegin_ = *place;
+        pageEnd_ = qMin(parents_.size(), pageBegin_ + size_t(pageSize_));
+        qint64 first = parents_[pageBegin_];
+        qint64 last = first;
+        for (size_t i = pageBegin_; i < pageEnd_; ++i) {
+            first = qMin(first, parents_[i]);
+            last = qMax(last, parents_[i]);
+        }
+        page_.reset();
+        page_ = base_.NewSourceQuery(sqlOf_(QString::number(first), QString::number(last)), true);
+        firstRow_.clear();
+        for (page_->First(); !page_->Eof(); page_->Next()) {
+            const data::Variant id = page_->FieldByName(parentColumn_)->Value();
+            if (!id.IsNull() && !firstRow_.contains(id.AsInt64())) firstRow_.insert(id.AsInt64(), page_->RecNo());
+        }
+    }
+    const auto row = firstRow_.constFind(parentId);
+    if (row == firstRow_.constEnd()) {
+        page_->Last();   // and past it: Eof
+    } else {
+        page_->SetRecNo(*row);
+    }
+    return *page_;
+}
+
+bool ChildPages::AtChildOf(qint64 parentId) const {
+    if (!page_ || page_->Eof()) return false;
+    const data::Variant id = page_->FieldByName(parentColumn_)->Value();
+    return !id.IsNull() && id.AsInt64() == parentId;
+}
+
 }  // namespace masterdata
 
 void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
@@ -42,6 +93,7 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
     }
 
     std::function<void()> restore;
+    AnswerLookupsFromMemory(kind.memoryLookups);
     try {
         adoqOld.SetSQL(kind.sourceSql);
         adoqOld.Open();
@@ -64,10 +116,12 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
             } catch (const data::Exception&) {
             }
         }
+        AnswerLookupsFromMemory({});
         adoqOld.Close();
         adoqNew.Close();
         throw;
     }
+    AnswerLookupsFromMemory({});
     adoqOld.Close();
     adoqNew.Close();
 }
@@ -96,7 +150,9 @@ void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
 
     // The per-row handler: from here on a failure costs this record only.
     bool posted = false;
-    if (kind.oneTransaction) adoPG.BeginTrans();
+    // The record's rows go to the target together and are answered at the commit (or at
+    // the first step that waits for the target).
+    if (kind.oneTransaction) adoPG.BeginTrans(true);
     try {
         if (kind.guardedFill) kind.guardedFill();
         adoqNew.Post();
@@ -105,23 +161,23 @@ void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
         if (kind.oneTransaction) adoPG.CommitTrans();
         ++count;
     } catch (const data::Exception& e) {
-        DiscardMasterDataRow(posted);
+        DiscardMasterDataRow(posted, kind.oneTransaction);
         AddLog(QStringLiteral("导入") + (kind.errorLabel.isEmpty() ? kind.label : kind.errorLabel) +
                QLatin1Char('(') + kind.keyText() + QStringLiteral(")发生错误:") + e.Message());
     } catch (...) {
-        DiscardMasterDataRow(posted);
+        DiscardMasterDataRow(posted, kind.oneTransaction);
         throw;
     }
 }
 
-void TMigrationBase::DiscardMasterDataRow(bool posted) {
+void TMigrationBase::DiscardMasterDataRow(bool posted, bool oneTransaction) {
     const data::TDataSetState state = adoqNew.State();
     if (state == data::TDataSetState::dsInsert || state == data::TDataSetState::dsEdit) adoqNew.Cancel();
-    if (!adoPG.InTransaction()) return;
-    adoPG.RollbackTrans();
+    // A failed commit has ended the transaction already.
+    if (adoPG.InTransaction()) adoPG.RollbackTrans();
     // The rolled-back row is still among the rows in memory; reload them so that the
     // existence tests see what the target really holds.
-    if (posted) {
+    if (posted && oneTransaction) {
         adoqNew.Close();
         adoqNew.Open();
     }

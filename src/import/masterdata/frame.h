@@ -26,15 +26,23 @@
 // With oneTransaction a record whose main row was posted and then rolled back would still sit
 // among adoqNew's rows; the loop reloads targetSql then, so later rows are not refused for it.
 // The key procedure call of step 5b stays outside that transaction: a key once drawn is used
-// up, as the target expects. Hooks usually capture the routine's locals by reference: build
+// up, as the target expects. Inside it the record's inserts go to the target without waiting
+// for each answer (TADOConnection::BeginTrans with sendAhead): a refused insert is raised by
+// the next step that waits (a key draw, a log line, the commit), still within the handler
+// of step 5d, so the record is discarded and logged as before. Hooks usually capture the routine's locals by reference: build
 // the description in the routine and run it there.
+//
+// The lookups of the target tables named in memoryLookups are answered from one read of each
+// list per kind (the kind writes none of them).
 //
 // The existence tests see the target rows loaded in step 3 and every row posted since, so a
 // source row repeating one imported earlier in the same run is reported as existing. All
 // comparisons are exact (case and trailing blanks count), like the target's own "=" that the
 // id lookups use, so a record never reads as existing to one step and missing to another.
+#include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -80,6 +88,9 @@ struct TMigrationBase::MasterDataKind {
     std::function<void()> afterPost;
     // The guarded steps of a row write several rows: they go in one target transaction.
     bool oneTransaction = false;
+    // Target tables whose lookups this kind answers from one read of each list (tables the
+    // kind does not write; see TMigrationBase::AnswerLookupsFromMemory).
+    QStringList memoryLookups;
 };
 
 namespace masterdata {
@@ -97,6 +108,37 @@ void CopyFlag(data::TDataSet& target, const QString& targetColumn, const data::T
               const QString& sourceColumn);
 // An id as it goes into SQL text: a decimal integer; nothing for NULL.
 std::optional<QString> IdText(const data::Variant& id);
+
+// The child rows of the records of a kind's source cursor, read for a page of parents at a
+// time by one query instead of one query per parent, so that the source is asked a few
+// times per kind and memory holds one page, whatever the size of the account set.
+class ChildPages {
+public:
+    // sqlOf(first, last) selects the children of the parents whose ids lie between first and
+    // last (decimal texts), in the children's own order within each parent; parentColumn is
+    // the result column that holds the parent id.
+    using SqlOf = std::function<QString(const QString& first, const QString& last)>;
+    ChildPages(TMigrationBase& base, const QString& parentColumn, SqlOf sqlOf, int pageSize = 1000);
+    // The parent ids in the order the parent cursor walks them (ascending).
+    void SetParents(const std::vector<qint64>& ids);
+    // The page query standing on the first child of the parent; past its children (another
+    // parent's child or Eof) when it has none. Loads the page of the parent when needed.
+    data::TADOQuery& Of(qint64 parentId);
+    // Whether the query stands on a child of the parent.
+    bool AtChildOf(qint64 parentId) const;
+
+private:
+    TMigrationBase& base_;
+    QString parentColumn_;
+    SqlOf sqlOf_;
+    int pageSize_;
+    std::vector<qint64> parents_;
+    QHash<qint64, size_t> parentIndex_;   // parent id -> place in parents_
+    size_t pageBegin_ = 0;
+    size_t pageEnd_ = 0;                  // parents_[pageBegin_, pageEnd_) are in the page
+    std::unique_ptr<data::TADOQuery> page_;
+    QHash<qint64, int> firstRow_;         // parent id -> RecNo of its first child in the page
+};
 
 }  // namespace masterdata
 }  // namespace shell

@@ -42,13 +42,49 @@ QString GoodsKeyText(const data::TDataSet& goods) {
     return masterdata::CodeAndName(goods) + QLatin1Char(' ') + goods.FieldByName(QStringLiteral("specs"))->AsString();
 }
 
+// Posted rows stay in a dataset's memory: a kind's target dataset is opened again after
+// this many, so memory does not grow with the account set.
+constexpr int kRowsBeforeReopen = 1000;
+
+// A kind's target dataset before the next goods: a row a failed goods left unposted is
+// dropped (the goods' transaction has gone), and a full dataset is opened again.
+void ReadyForNextGoods(data::TADOQuery& q) {
+    if (q.State() == data::TDataSetState::dsInsert || q.State() == data::TDataSetState::dsEdit) q.Cancel();
+    if (q.RecordCount() < kRowsBeforeReopen) return;
+    q.Close();
+    q.Open();
+}
+
 }  // namespace
+
+struct TMigrationBase::GoodsChildren {
+    explicit GoodsChildren(TMigrationBase& base)
+        : units(base, QStringLiteral("goodsid"),
+                [](const QString& first, const QString& last) {
+                    return QStringLiteral("select * from  goodsunit where goodsid between ") + first +
+                           QStringLiteral(" and ") + last + QStringLiteral(" order by goodsid, unitid  ");
+                }),
+          // A price whose branch the source lacks would vanish in an inner join; it is read
+          // and logged instead.
+          prices(base, QStringLiteral("unit_goodsid"), [](const QString& first, const QString& last) {
+              return QStringLiteral("select a.*,b.unitname,b.goodsid as unit_goodsid,s.name as shopname from  shopprice a "
+                                    "inner join goodsunit b on a.unitid = b.unitid ") +
+                     QStringLiteral(" left join shop s on a.shopid = s.shopid  where b.goodsid between ") + first +
+                     QStringLiteral(" and ") + last + QStringLiteral(" order by b.goodsid, a.unitid  ");
+          }) {}
+
+    masterdata::ChildPages units;
+    masterdata::ChildPages prices;
+    std::unique_ptr<data::TADOQuery> targetUnits;
+    std::unique_ptr<data::TADOQuery> targetPrices;
+};
 
 void TMigrationBase::ImportGoods() {
     using masterdata::Copy;
     using masterdata::CopyFlag;
     GoodsMatchLists lists;
     data::Variant goodsId;   // the key of the goods being written, for its units and prices
+    GoodsChildren children(*this);
 
     MasterDataKind kind;
     kind.label = QStringLiteral("货品");
@@ -61,12 +97,23 @@ void TMigrationBase::ImportGoods() {
     kind.keyText = [this] { return GoodsKeyText(adoqOld); };
     // A goods, its units and its prices are written together or not at all.
     kind.oneTransaction = true;
+    kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),
+                          QStringLiteral("d_shop")};
 
-    kind.afterOpen = [this, &lists]() -> std::function<void()> {
+    kind.afterOpen = [this, &lists, &children]() -> std::function<void()> {
         auto existing = NewTargetQuery(QStringLiteral("select goodsid,code,name,specs from l_goods "), true);
         for (existing->First(); !existing->Eof(); existing->Next()) lists.Add(*existing);
         existing.reset();
         LogPricesWithoutUnit();
+        std::vector<qint64> goodsIds;
+        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
+            const data::Variant id = adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
+            if (!id.IsNull()) goodsIds.push_back(id.AsInt64());
+        }
+        children.units.SetParents(goodsIds);
+        children.prices.SetParents(goodsIds);
+        children.targetUnits = NewTargetQuery(QStringLiteral("select * from  l_goodsunit where 1=2 "), true);
+        children.targetPrices = NewTargetQuery(QStringLiteral("select * from  l_goodsprice where 1=2 "), true);
         // After the loop: every goods without an SKU gets its default one.
         return [this] {
             adoPG.Execute(QStringLiteral("insert into l_goodssku (skuid, goodsid, code, barcode, aprice, quantity, closed, "
@@ -133,27 +180,35 @@ void TMigrationBase::ImportGoods() {
                 GetGoodsTypeIdByFullName(adoqOld.FieldByName(QStringLiteral("goodstypefullname"))->AsString()).AsInteger());
     };
 
-    kind.afterPost = [this, &lists, &goodsId] {
-        ImportGoodsUnitsAndPrices(goodsId);
+    kind.afterPost = [this, &lists, &goodsId, &children] {
+        ImportGoodsUnitsAndPrices(goodsId, children);
         lists.Add(adoqOld);
     };
     RunMasterDataKind(kind);
 }
 
-void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId) {
+void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsChildren& children) {
     using masterdata::Copy;
-    const QString sourceGoodsId = masterdata::IdText(adoqOld.FieldByName(QStringLiteral("goodsid"))->Value()).value_or(
-        QStringLiteral("null"));
+    const data::Variant sourceId = adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
+    // A goods without a source id has no units or prices to read.
+    const std::optional<qint64> sourceGoodsId =
+        sourceId.IsNull() ? std::nullopt : std::optional<qint64>(sourceId.AsInt64());
     std::map<qint64, data::Variant> unitOfSourceUnit;   // source unitid -> the target unit written for it
 
-    auto units = NewTargetQuery(QStringLiteral("select * from  l_goodsunit where 1=2 "), true);
-    auto sourceUnits = NewSourceQuery(
-        QStringLiteral("select * from  goodsunit where goodsid=") + sourceGoodsId + QStringLiteral(" order by unitid  "), true);
+    ReadyForNextGoods(*children.targetUnits);
+    data::TADOQuery* units = children.targetUnits.get();
+    // The keys of the goods' units and of its closing unit, drawn together.
+    int unitCount = 0;
+    if (sourceGoodsId)
+        for (data::TADOQuery& u = children.units.Of(*sourceGoodsId); children.units.AtChildOf(*sourceGoodsId); u.Next())
+            ++unitCount;
+    const std::vector<int> unitKeys = GetNewKeys(QStringLiteral("L_GOODSUNIT"), unitCount + 1);
     int sequence = 0;
-    for (sourceUnits->First(); !sourceUnits->Eof(); sourceUnits->Next()) {
+    for (data::TADOQuery* sourceUnits = sourceGoodsId ? &children.units.Of(*sourceGoodsId) : nullptr;
+         sourceUnits && children.units.AtChildOf(*sourceGoodsId); sourceUnits->Next()) {
         const data::TADOQuery& s = *sourceUnits;
         units->Append();
-        const int unitId = GetNewKey(QStringLiteral("L_GOODSUNIT"));
+        const int unitId = unitKeys.at(size_t(sequence));
         units->FieldByName(QStringLiteral("unitid"))->SetAsInteger(unitId);
         units->FieldByName(QStringLiteral("goodsid"))->SetValue(goodsId);
         Copy(*units, QStringLiteral("unitname"), s, QStringLiteral("unitname"));
@@ -174,7 +229,7 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId) {
     }
     // Every goods ends with the target's closing unit row, with or without source units.
     units->Append();
-    units->FieldByName(QStringLiteral("unitid"))->SetAsInteger(GetNewKey(QStringLiteral("L_GOODSUNIT")));
+    units->FieldByName(QStringLiteral("unitid"))->SetAsInteger(unitKeys.back());
     units->FieldByName(QStringLiteral("goodsid"))->SetValue(goodsId);
     units->FieldByName(QStringLiteral("unitname"))->SetAsString(QStringLiteral(""));
     units->FieldByName(QStringLiteral("unittype"))->SetAsInteger(1);
@@ -183,17 +238,12 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId) {
     units->FieldByName(QStringLiteral("sequence"))->SetAsInteger(0);
     units->Post();
 
-    // A price whose branch the source lacks would vanish in an inner join; it is read and
-    // logged instead. A price goes to the unit written for its own source unit, never to
-    // another unit of the same name.
-    auto prices = NewTargetQuery(QStringLiteral("select * from  l_goodsprice where 1=2 "), true);
-    auto sourcePrices = NewSourceQuery(
-        QStringLiteral("select a.*,b.unitname,s.name as shopname from  shopprice a inner join goodsunit b on a.unitid = "
-                       "b.unitid ") +
-            QStringLiteral(" left join shop s on a.shopid = s.shopid  where b.goodsid=") + sourceGoodsId +
-            QStringLiteral(" order by a.unitid  "),
-        true);
-    for (sourcePrices->First(); !sourcePrices->Eof(); sourcePrices->Next()) {
+    // A price goes to the unit written for its own source unit, never to another unit of
+    // the same name.
+    ReadyForNextGoods(*children.targetPrices);
+    data::TADOQuery* prices = children.targetPrices.get();
+    for (data::TADOQuery* sourcePrices = sourceGoodsId ? &children.prices.Of(*sourceGoodsId) : nullptr;
+         sourcePrices && children.prices.AtChildOf(*sourceGoodsId); sourcePrices->Next()) {
         const data::TADOQuery& s = *sourcePrices;
         const auto skip = [&](const QString& reason) {
             AddLog(QStringLiteral("导入货品资料(") + GoodsKeyText(adoqOld) + QStringLiteral(")跳过价格:") + reason);

@@ -48,6 +48,8 @@ void TMigrationBase::ImportTraders() {
     kind.keyColumn = QStringLiteral("traderid");
     kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("编码已存在")},
                     {QStringLiteral("name"), QStringLiteral("shortname"), QStringLiteral("名称已存在")}};
+    kind.memoryLookups = {QStringLiteral("l_tradertype"), QStringLiteral("l_area"), QStringLiteral("d_shop"),
+                          QStringLiteral("l_department"), QStringLiteral("l_employ")};
     kind.keyText = [this] { return TraderKey(adoqOld); };
     // A trader, its addresses and its contacts are written together or not at all.
     kind.oneTransaction = true;

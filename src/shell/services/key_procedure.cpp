@@ -3,7 +3,10 @@
 
 namespace shell {
 
-int TMigrationBase::GetNewKey(const QString& keyName) {
+int TMigrationBase::GetNewKey(const QString& keyName) { return GetNewKeys(keyName, 1).at(0); }
+
+std::vector<int> TMigrationBase::GetNewKeys(const QString& keyName, int count) {
+    if (count <= 0) return {};
     if (spGetNewKey.ProcedureName().isEmpty()) {
         spGetNewKey.SetConnection(&adoPG);
         spGetNewKey.SetProcedureName(QStringLiteral("ag_getnewkey"));
@@ -13,8 +16,10 @@ int TMigrationBase::GetNewKey(const QString& keyName) {
                                  data::TParameterDirection::pdOutput);
     }
     spGetNewKey.ParamByName(QStringLiteral("_tablename"))->SetValue(data::Variant(keyName));
-    spGetNewKey.ExecProc();
-    return spGetNewKey.ParamByName(QStringLiteral("_newkey"))->Value().AsInteger();
+    std::vector<int> keys;
+    for (const data::Variant& key : spGetNewKey.ExecProcTimes(count, QStringLiteral("_newkey")))
+        keys.push_back(key.AsInteger());
+    return keys;
 }
 
 }  // namespace shell

@@ -6,26 +6,19 @@
 namespace shell {
 
 int TMigrationBase::GetShopIdByName(const QString& name) {
-    auto q = NewTargetQuery(QStringLiteral("select shopid from d_shop where name=") + data::Variant::QuotedStr(name), true);
-    if (q->IsEmpty())
-        throw data::Exception(QStringLiteral("分支机构(") + name + QStringLiteral(")不存在!"));
-    return q->FieldByName(QStringLiteral("shopid"))->AsInteger();
+    bool found = false;
+    const data::Variant id =
+        LookupRowOf(QStringLiteral("d_shop"), QStringLiteral("name"), QStringLiteral("shopid"), name, false, found);
+    if (!found) throw data::Exception(QStringLiteral("分支机构(") + name + QStringLiteral(")不存在!"));
+    return id.AsInteger();
 }
 
 data::Variant TMigrationBase::LookupValue(const QString& table, const QString& keyField, const QString& resultField,
                                           const QString& key) {
-    return LookupValueWhere(table, QString(), keyField, resultField, key);
-}
-
-data::Variant TMigrationBase::LookupValueWhere(const QString& table, const QString& preFilter, const QString& keyField,
-                                               const QString& resultField, const QString& key) {
     if (key.isEmpty()) return data::Variant(0);
-    auto q = NewTargetQuery(QStringLiteral("select ") + resultField + QStringLiteral(" from ") + table +
-                                QStringLiteral(" where ") + preFilter + keyField + QStringLiteral(" = ") +
-                                data::Variant::QuotedStr(key),
-                            true);
-    if (q->IsEmpty()) return data::Variant(0);
-    return q->FieldByName(resultField)->Value();
+    bool found = false;
+    const data::Variant v = LookupRowOf(table, keyField, resultField, key, false, found);
+    return found ? v : data::Variant(0);
 }
 
 // A full name ends with the type's own name, so only the types whose name ends the key
@@ -34,10 +27,66 @@ data::Variant TMigrationBase::LookupValueWhere(const QString& table, const QStri
 // imported goods or trader.
 data::Variant TMigrationBase::LookupByFullName(const QString& table, const QString& fullNameFunction,
                                                const QString& resultField, const QString& fullName) {
-    return LookupValueWhere(table,
-                            QStringLiteral("name = right(") + data::Variant::QuotedStr(fullName) +
-                                QStringLiteral(", length(name)) and "),
-                            fullNameFunction, resultField, fullName);
+    if (fullName.isEmpty()) return data::Variant(0);
+    bool found = false;
+    const data::Variant v = LookupRowOf(table, fullNameFunction, resultField, fullName, true, found);
+    return found ? v : data::Variant(0);
+}
+
+void TMigrationBase::AnswerLookupsFromMemory(const QStringList& tables) {
+    memoryLookupTables_.clear();
+    for (const QString& t : tables) memoryLookupTables_ << t.toLower();
+    lookupLists_.clear();
+}
+
+data::Variant TMigrationBase::LookupRowOf(const QString& table, const QString& keyExpression,
+                                          const QString& resultField, const QString& key, bool nameEndsKey,
+                                          bool& found) {
+    found = false;
+    if (!memoryLookupTables_.contains(table.toLower())) {
+        auto q = NewTargetQuery(
+            QStringLiteral("select ") + resultField + QStringLiteral(" from ") + table + QStringLiteral(" where ") +
+                (nameEndsKey ? QStringLiteral("name = right(") + data::Variant::QuotedStr(key) +
+                                   QStringLiteral(", length(name)) and ")
+                             : QString()) +
+                keyExpression + QStringLiteral(" = ") + data::Variant::QuotedStr(key),
+            true);
+        if (q->IsEmpty()) return data::Variant();
+        found = true;
+        return q->FieldByName(resultField)->Value();
+    }
+    // The whole list once per kind: the key is computed by the target for every row, as its
+    // own "=" would see it, and compared here to the letter.
+    const QString listKey = table + QLatin1Char('\n') + keyExpression + QLatin1Char('\n') + resultField;
+    auto list = lookupLists_.find(listKey);
+    if (list == lookupLists_.end()) {
+        auto q = NewTargetQuery(QStringLiteral("select ") + keyExpression + QStringLiteral(" as lookup_key, ") +
+                                    resultField + QStringLiteral(" as lookup_result") +
+                                    (nameEndsKey ? QStringLiteral(", name as lookup_name") : QString()) +
+                                    QStringLiteral(" from ") + table,
+                                true);
+        LookupList rows;
+        for (q->First(); !q->Eof(); q->Next()) {
+            const data::Variant k = q->FieldByName(QStringLiteral("lookup_key"))->Value();
+            if (k.IsNull()) continue;   // NULL equals nothing
+            LookupRow row{q->FieldByName(QStringLiteral("lookup_result"))->Value(), QString()};
+            if (nameEndsKey) {
+                const data::Variant name = q->FieldByName(QStringLiteral("lookup_name"))->Value();
+                if (name.IsNull()) continue;
+                row.name = name.AsString();
+            }
+            rows[k.AsString()].append(row);
+        }
+        list = lookupLists_.insert(listKey, rows);
+    }
+    const auto hit = list->constFind(key);
+    if (hit == list->constEnd()) return data::Variant();
+    for (const LookupRow& row : *hit) {
+        if (nameEndsKey && !key.endsWith(row.name)) continue;
+        found = true;
+        return row.result;
+    }
+    return data::Variant();
 }
 
 int TMigrationBase::GetEmpTypeIdByName(const QString& name) {

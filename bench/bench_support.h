@@ -1,0 +1,163 @@
+#pragma once
+// What the mode benchmarks share: a log that counts failed rows and times each kind, the
+// row counts of a target account set, ticking the selection lists, the floor (PostgreSQL's
+// COPY of the very rows the run wrote, into a fresh target) and the peak resident memory.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QSet>
+#include <cstdio>
+
+#include <functional>
+#include <vector>
+
+#include "shell/migration_base.h"
+#include "support/fixtures.h"
+#include "support/pg_cluster.h"
+#include "support/standin.h"
+
+namespace bench {
+
+// Counts the log's lines of failed rows and prints each kind's time, from one end banner
+// (or the start) to the next.
+class CountingLog : public shell::IRunLog {
+public:
+    CountingLog() { lap.start(); }
+    void AddLog(const QString& text) override {
+        if (text.contains(QStringLiteral("发生错误")) || text.contains(QStringLiteral("出错"))) {
+            if (errors++ < 5) std::printf("  log: %s\n", qPrintable(text));
+        }
+        if (text.startsWith(QStringLiteral("导入")) && text.contains(QStringLiteral("结束---"))) {
+            std::printf("  %6.2f s  %s\n", lap.restart() / 1000.0, qPrintable(text.left(text.indexOf(QLatin1Char('-')))));
+        }
+    }
+    int errors = 0;
+    QElapsedTimer lap;
+};
+
+inline QMap<QString, qint64> RowCounts(const QString& db) {
+    QMap<QString, qint64> counts;
+    const auto tables = testsupport::QueryRows(
+        db, QStringLiteral("select relname from pg_class where relkind = 'r' and relnamespace = 'public'::regnamespace"
+                           " and relname not in ('am_sysparam', 'as_tablekeys') order by relname"));
+    for (const QStringList& t : tables)
+        counts[t[0]] = testsupport::QueryRows(db, QStringLiteral("select count(*) from %1").arg(t[0])).at(0).at(0).toLongLong();
+    return counts;
+}
+
+inline qint64 RowsWritten(const QMap<QString, qint64>& before, const QMap<QString, qint64>& after) {
+    qint64 written = 0;
+    for (auto it = after.begin(); it != after.end(); ++it) written += it.value() - before.value(it.key());
+    return written;
+}
+
+// Ticks the rows of a selection list whose name is in `names` (every row when empty) and
+// unticks the others.
+inline void Tick(data::TClientDataSet& list, const QString& nameField, const QSet<QString>& names = {}) {
+    for (list.First(); !list.Eof(); list.Next()) {
+        list.Edit();
+        list.FieldByName(QStringLiteral("selected"))
+            ->SetAsBoolean(names.isEmpty() || names.contains(list.FieldByName(nameField)->AsString()));
+        list.Post();
+    }
+}
+
+// Seconds that COPY needs to load the rows the run added to `target` (the tables' rows
+// after minus before) into the same tables of a fresh target account set: every table
+// that grew is dumped whole by the server and loaded whole, so the floor loads at least
+// as many rows as the run wrote.
+inline double CopySeconds(const QString& target, const QMap<QString, qint64>& before, const QMap<QString, qint64>& after) {
+    const QString dir = testsupport::PgCluster::Instance().SocketDir();
+    const QString floorDb = testsupport::CreateTargetDatabase(QStringLiteral("bench_copy"));
+    QString load;
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (it.value() - before.value(it.key()) <= 0) continue;
+        const QString file = dir + QStringLiteral("/copy_") + it.key() + QStringLiteral(".dat");
+        testsupport::ExecSql(target, QStringLiteral("COPY %1 TO '%2'").arg(it.key(), file));
+        testsupport::ExecSql(floorDb, QStringLiteral("TRUNCATE %1").arg(it.key()));
+        load += QStringLiteral("COPY %1 FROM '%2';").arg(it.key(), file);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    testsupport::ExecSql(floorDb, load);
+    return qMax(timer.elapsed() / 1000.0, 0.001);
+}
+
+// The peak resident memory of this process starts again from what it holds now.
+inline void ResetPeakRss() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// The peak resident memory since the last reset, in MB.
+inline double PeakRssMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').at(0).toDouble() / 1024.0;
+    return 0;
+}
+
+
+
+// Connects the tool to a source and a target account set and reads both sides' facts, as
+// the connection page does.
+inline void Connect(shell::TMigrationBase& base, const QString& source, const QString& target) {
+    base.OpenSource(testsupport::SourceConnectionString(source));
+    base.ReadSourceFacts();
+    base.OpenTarget(testsupport::TargetConnectionString(target));
+    base.ReadTargetFacts();
+}
+
+// The run of one import mode, timed, with the rows it wrote and its peak memory.
+struct TimedRun {
+    qint64 rows = 0;
+    double seconds = 0;
+    double copySeconds = 0;
+    double peakMb = 0;
+};
+inline TimedRun TimeRun(shell::TMigrationBase& base, CountingLog& log, const QString& target, shell::TImportMode mode) {
+    const QMap<QString, qint64> before = RowCounts(target);
+    log.errors = 0;
+    ResetPeakRss();
+    QElapsedTimer timer;
+    timer.start();
+    log.lap.restart();
+    base.RunImport(mode);
+    TimedRun run;
+    run.seconds = timer.elapsed() / 1000.0;
+    run.peakMb = PeakRssMb();
+    const QMap<QString, qint64> after = RowCounts(target);
+    run.rows = RowsWritten(before, after);
+    run.copySeconds = CopySeconds(target, before, after);
+    return run;
+}
+
+// The closing line of one size: what the run wrote, how long it took and its ratio to COPY.
+inline void PrintSize(const char* mode, const QString& size, const TimedRun& run) {
+    std::printf("  %.0f rows/s; COPY %.3f s\n", run.rows / run.seconds, run.copySeconds);
+    std::printf("%s %s: %lld rows, %.2f s, ratio %.1fx COPY, peak RSS %.0f MB\n", mode, qPrintable(size),
+                static_cast<long long>(run.rows), run.seconds, run.seconds / run.copySeconds, run.peakMb);
+}
+
+// main() of a bench: runs each size given on the command line, or the defaults.
+inline int RunSizes(int argc, char** argv, const std::vector<double>& defaults, const std::function<void(double)>& run) {
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // progress shows when the output goes to a file
+    std::vector<double> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(QString::fromLocal8Bit(argv[i]).toDouble());
+    if (sizes.empty()) sizes = defaults;
+    try {
+        testsupport::InstallSourceStandIn();
+        for (double size : sizes) run(size);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench failed: %s\n", e.what());
+        testsupport::PgCluster::Shutdown();
+        return 1;
+    }
+    testsupport::PgCluster::Shutdown();
+    return 0;
+}
+
+}  // namespace bench

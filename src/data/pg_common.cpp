@@ -1,0 +1,77 @@
+#include "data/pg_common.h"
+
+namespace data::pg {
+namespace {
+
+// Type OIDs of the PostgreSQL catalogue.
+enum PgType : int {
+    kBool = 16,
+    kName = 19,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kMoney = 790,
+    kBpchar = 1042,
+    kVarchar = 1043,
+    kDate = 1082,
+    kTimestamp = 1114,
+    kTimestamptz = 1184,
+    kNumeric = 1700,
+};
+
+}  // namespace
+
+TFieldType TypeOf(int oid) {
+    static const QHash<int, TFieldType> types = {
+        {kVarchar, TFieldType::ftString},     {kText, TFieldType::ftString},       {kBpchar, TFieldType::ftString},
+        {kName, TFieldType::ftString},        {kInt2, TFieldType::ftSmallint},     {kInt4, TFieldType::ftInteger},
+        {kInt8, TFieldType::ftLargeint},      {kNumeric, TFieldType::ftFloat},     {kFloat4, TFieldType::ftFloat},
+        {kFloat8, TFieldType::ftFloat},       {kMoney, TFieldType::ftFloat},       {kBool, TFieldType::ftBoolean},
+        {kDate, TFieldType::ftDateTime},      {kTimestamp, TFieldType::ftDateTime}, {kTimestamptz, TFieldType::ftDateTime},
+    };
+    return types.value(oid, TFieldType::ftOther);
+}
+
+QString QuoteIdentifier(const QString& name) {
+    QStringList parts = name.split(QLatin1Char('.'));
+    for (QString& p : parts)
+        p = QLatin1Char('"') + QString(p).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return parts.join(QLatin1Char('.'));
+}
+
+QStringList TableShapes::PrimaryKey(const QString& table) {
+    const QString key = table.toLower();
+    auto it = primaryKeys_.constFind(key);
+    if (it != primaryKeys_.constEnd()) return *it;
+    const QString sql = QStringLiteral("select a.attname from pg_index i"
+                                       " join pg_attribute a on a.attrelid = i.indrelid"
+                                       " and a.attnum = any(i.indkey)"
+                                       " where i.indrelid = to_regclass(quote_ident(?)) and i.indisprimary"
+                                       " order by array_position(i.indkey::int2[], a.attnum)");
+    QStringList columns;
+    for (const QString& c : firstColumn_(sql, table)) columns << c.toLower();
+    primaryKeys_.insert(key, columns);
+    return columns;
+}
+
+const QHash<QString, QString>& TableShapes::Columns(const QString& table) {
+    const QString key = table.toLower();
+    auto it = columns_.constFind(key);
+    if (it != columns_.constEnd()) return *it;
+    const QString sql = QStringLiteral("select attname from pg_attribute"
+                                       " where attrelid = to_regclass(quote_ident(?))"
+                                       " and attnum > 0 and not attisdropped");
+    QHash<QString, QString> columns;
+    for (const QString& name : firstColumn_(sql, table)) columns.insert(name.toLower(), name);
+    return *columns_.insert(key, columns);
+}
+
+void TableShapes::Clear() {
+    columns_.clear();
+    primaryKeys_.clear();
+}
+
+}  // namespace data::pg

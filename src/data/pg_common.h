@@ -1,0 +1,55 @@
+#pragma once
+// What both PostgreSQL sessions share: the field type of a column type, identifier
+// quoting, the catalogue questions about a table and the rule that decides which result
+// columns are a table's own.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "data/field.h"
+
+namespace data::pg {
+
+// The field type of a PostgreSQL type OID; ftOther for any type the tool does not know.
+TFieldType TypeOf(int oid);
+// "name" (a schema-qualified name part by part), inner quotes doubled.
+QString QuoteIdentifier(const QString& name);
+
+// What a session has learnt about table shapes: each table's primary key and columns,
+// asked of the catalogue once; Clear after a statement that may have changed them.
+class TableShapes {
+public:
+    // The first column of each row of a catalogue statement with one "?" bound to the table.
+    using FirstColumn = std::function<QStringList(const QString& sql, const QString& table)>;
+    explicit TableShapes(FirstColumn firstColumn) : firstColumn_(std::move(firstColumn)) {}
+    // Primary-key columns (lower case), in key order; empty when the table has none.
+    QStringList PrimaryKey(const QString& table);
+    // Lower-case name -> the column's own name.
+    const QHash<QString, QString>& Columns(const QString& table);
+    void Clear();
+
+private:
+    FirstColumn firstColumn_;
+    QHash<QString, QHash<QString, QString>> columns_;
+    QHash<QString, QStringList> primaryKeys_;
+};
+
+// The driver gives the table but not the column: a column counts as the table's own only
+// when the table has a column of that name (an alias of an expression does not).
+// columnsOf(table) gives the table's columns, lower-case name -> own name.
+template <class ColumnsOf>
+void ResolveBaseColumns(std::vector<FieldDef>& defs, ColumnsOf&& columnsOf) {
+    for (FieldDef& d : defs) {
+        if (d.baseTable.isEmpty()) continue;
+        const QHash<QString, QString>& columns = columnsOf(d.baseTable);
+        auto it = columns.constFind(d.name.toLower());
+        if (it == columns.constEnd())
+            d.baseTable.clear();
+        else
+            d.baseColumn = *it;
+    }
+}
+
+}  // namespace data::pg

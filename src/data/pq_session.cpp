@@ -1,0 +1,511 @@
+#include "data/pq_session.h"
+
+#include <libpq-fe.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "data/errors.h"
+#include "data/pg_common.h"
+
+namespace data {
+namespace {
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
+
+// The server's message and its SQLSTATE, as the Qt driver words a failed statement.
+QString ResultMessage(const PGresult* r, PGconn* conn) {
+    QString message = Utf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
+    if (message.isEmpty()) message = Utf8(PQerrorMessage(conn));
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    if (state) message += QLatin1Char('(') + QString::fromLatin1(state) + QLatin1Char(')');
+    return message;
+}
+
+bool Succeeded(const PGresult* r) {
+    const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
+}
+
+// "?" marks become "$1", "$2", ... outside quoted literals.
+QString NumberedPlaceholders(const QString& sql) {
+    QString out;
+    out.reserve(sql.size() + 16);
+    bool inQuote = false;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('?') && !inQuote) {
+            out += QLatin1Char('$') + QString::number(++n);
+            continue;
+        }
+        if (c == QLatin1Char('\'')) inQuote = !inQuote;
+        out += c;
+    }
+    return out;
+}
+
+// A value as the text the server reads (NULL is told apart by the caller). The server
+// gives each parameter the type its place in the statement asks for.
+QByteArray ParamText(const Variant& v) {
+    switch (v.type()) {
+    case Variant::Type::Null:
+        return QByteArray();
+    case Variant::Type::Bool:
+        return v.AsBoolean() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    case Variant::Type::Int:
+        return QByteArray::number(qlonglong(v.AsInt64()));
+    case Variant::Type::Float:
+        // The shortest text that reads back as the same double.
+        return QByteArray::number(v.AsFloat(), 'g', QLocale::FloatingPointShortest);
+    case Variant::Type::String:
+        return v.AsString().toUtf8();
+    case Variant::Type::DateTime:
+        // Wall-clock time as it was read, never moved through a time zone.
+        return v.AsDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+    }
+    return QByteArray();
+}
+
+// The parameter texts of one execution and the pointers libpq takes.
+struct Params {
+    explicit Params(const std::vector<Variant>& values) {
+        texts.reserve(values.size());
+        for (const Variant& v : values) texts.push_back(ParamText(v));
+        // An empty text is a value, not NULL.
+        for (size_t i = 0; i < values.size(); ++i)
+            pointers.push_back(values[i].IsNull() ? nullptr : texts[i].constData());
+    }
+    int Count() const { return int(pointers.size()); }
+    const char* const* Values() const { return pointers.empty() ? nullptr : pointers.data(); }
+    std::vector<QByteArray> texts;
+    std::vector<const char*> pointers;
+};
+
+// A column value from its text form, typed as the Qt driver types it.
+Variant ValueOf(const char* text, int length, Oid oid) {
+    switch (pg::TypeOf(int(oid))) {
+    case TFieldType::ftString:
+    case TFieldType::ftOther:
+        return Variant(QString::fromUtf8(text, length));
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+        return Variant(int64_t(QByteArray::fromRawData(text, length).toLongLong()));
+    case TFieldType::ftFloat:
+        return Variant(QByteArray::fromRawData(text, length).toDouble());
+    case TFieldType::ftBoolean:
+        return Variant(length > 0 && text[0] == 't');
+    case TFieldType::ftDateTime: {
+        const QString s = QString::fromLatin1(text, length);
+        if (s.size() <= 10) return Variant(QDate::fromString(s, Qt::ISODate));
+        // "yyyy-MM-dd hh:mm:ss[.ffffff][+zz[:zz]]": a zone (timestamptz) is turned into
+        // local time; a plain timestamp is the wall-clock time it holds.
+        const qsizetype zone = s.indexOf(QRegularExpression(QStringLiteral("[+-]\\d\\d(:?\\d\\d)?(:\\d\\d)?$")), 19);
+        QString local = zone > 0 ? s.left(zone) : s;
+        local.replace(10, 1, QLatin1Char('T'));
+        QDateTime dt = QDateTime::fromString(local, Qt::ISODateWithMs);
+        if (!dt.isValid()) dt = QDateTime::fromString(local, Qt::ISODate);
+        if (zone > 0) {
+            QString offset = s.mid(zone);
+            if (offset.size() == 3) offset += QStringLiteral(":00");
+            dt = QDateTime::fromString(local + offset.left(6), Qt::ISODateWithMs).toLocalTime();
+        }
+        return Variant(dt);
+    }
+    default:
+        return Variant(QString::fromUtf8(text, length));
+    }
+}
+
+// Plain row changes and reads keep every table's shape; anything else can change it.
+bool IsPlainDml(const QString& sql) {
+    const QString text = sql.trimmed();
+    qsizetype n = 0;
+    while (n < text.size() && text[n].isLetter()) ++n;
+    const QString head = text.left(n).toLower();
+    return head == QLatin1String("insert") || head == QLatin1String("update") || head == QLatin1String("delete") ||
+           head == QLatin1String("select") || head == QLatin1String("with");
+}
+
+bool IsRowChange(const QString& sql) {
+    const QString text = sql.trimmed();
+    return IsPlainDml(text) && !text.startsWith(QLatin1String("select"), Qt::CaseInsensitive) &&
+           !text.startsWith(QLatin1String("with"), Qt::CaseInsensitive);
+}
+
+class PqSession : public Session {
+public:
+    PqSession(const QString& host, int port, const QString& database, const QString& user, const QString& password) {
+        std::vector<QByteArray> keys, values;
+        const auto add = [&](const char* key, const QString& value) {
+            if (value.isEmpty()) return;
+            keys.emplace_back(key);
+            values.push_back(value.toUtf8());
+        };
+        add("host", host);
+        if (port > 0) add("port", QString::number(port));
+        add("dbname", database);
+        add("user", user);
+        add("password", password);
+        add("client_encoding", QStringLiteral("UTF8"));
+        std::vector<const char*> k, v;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            k.push_back(keys[i].constData());
+            v.push_back(values[i].constData());
+        }
+        k.push_back(nullptr);
+        v.push_back(nullptr);
+        conn_ = PQconnectdbParams(k.data(), v.data(), 0);
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            const QString message = Utf8(PQerrorMessage(conn_));
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw EDatabaseError(message);
+        }
+        Exec(QStringLiteral("SET DATESTYLE TO 'ISO'"));
+        Exec(QStringLiteral("SET standard_conforming_strings = on"));
+    }
+
+    ~PqSession() override {
+        if (conn_) PQfinish(conn_);
+    }
+
+    void Query(const QString& sql, std::vector<FieldDef>& defs, std::vector<Record>& rows) override {
+        defs.clear();
+        rows.clear();
+        Result r = Exec(sql);
+        ReadResult(r.get(), defs, rows);
+        r.reset();
+        AfterCommand(sql);
+        pg::ResolveBaseColumns(defs, [this](const QString& table) -> const QHash<QString, QString>& {
+            return shapes_.Columns(table);
+        });
+    }
+
+    int Execute(const QString& sql) override {
+        Result r = Exec(sql);
+        const int affected = Affected(r.get());
+        r.reset();
+        AfterCommand(sql);
+        return affected;
+    }
+
+    int ExecuteParams(const QString& sql, const std::vector<Variant>& params) override {
+        Result r;
+        if (IsRowChange(sql)) {
+            Enqueue(sql, params, true);
+            r = Drain();
+        } else {
+            Drain();
+            const Params p(params);
+            r.reset(PQexecParams(conn_, NumberedPlaceholders(sql).toUtf8().constData(), p.Count(), nullptr, p.Values(),
+                                 nullptr, nullptr, 0));
+            Check(r.get());
+        }
+        const int affected = Affected(r.get());
+        r.reset();
+        AfterCommand(sql);
+        return affected;
+    }
+
+    void SendRowChange(const QString& sql, const std::vector<Variant>& params) override {
+        if (!sendingAhead_) {
+            ExecuteParams(sql, params);
+            return;
+        }
+        Enqueue(sql, params, false);
+    }
+
+    std::vector<Variant> CallProcedure(const QString& name, const std::vector<Variant>& inputs,
+                                       const QStringList& outputNames) override {
+        return CallProcedureTimes(name, inputs, outputNames, 1).at(0);
+    }
+
+    std::vector<std::vector<Variant>> CallProcedureTimes(const QString& name, const std::vector<Variant>& inputs,
+                                                         const QStringList& outputNames, int times) override {
+        QStringList marks;
+        for (size_t i = 0; i < inputs.size(); ++i) marks << QStringLiteral("?");
+        const QString sql = QStringLiteral("select * from %1(%2)").arg(QuoteIdentifier(name), marks.join(QLatin1Char(',')));
+        for (int i = 0; i < times; ++i) Enqueue(sql, inputs, true);
+        std::vector<Result> results;
+        DrainInto(results);
+        std::vector<std::vector<Variant>> out;
+        for (const Result& r : results) {
+            std::vector<Variant> values;
+            for (const QString& outName : outputNames) {
+                int column = -1;
+                for (int c = 0; c < PQnfields(r.get()) && column < 0; ++c)
+                    if (Utf8(PQfname(r.get(), c)).compare(outName, Qt::CaseInsensitive) == 0) column = c;
+                if (column < 0)
+                    throw EDatabaseError(QStringLiteral("Procedure %1 returns no parameter %2").arg(name, outName));
+                values.push_back(PQntuples(r.get()) > 0 && !PQgetisnull(r.get(), 0, column)
+                                     ? ValueOf(PQgetvalue(r.get(), 0, column), PQgetlength(r.get(), 0, column),
+                                               PQftype(r.get(), column))
+                                     : Variant());
+            }
+            out.push_back(std::move(values));
+        }
+        return out;
+    }
+
+    // BEGIN waits for nothing: it goes out with the transaction's first statement.
+    void BeginTrans() override { EnqueueCommand(QStringLiteral("BEGIN"), Pending::Kind::Command); }
+
+    void BeginTransSendingAhead() override {
+        BeginTrans();
+        sendingAhead_ = true;
+    }
+
+    void WaitForSent() override { Drain(); }
+
+    void CommitTrans() override {
+        sendingAhead_ = false;
+        EnqueueCommand(QStringLiteral("COMMIT"), Pending::Kind::Commit);
+        try {
+            Drain();
+        } catch (...) {
+            // A statement of the transaction failed, so the server skipped the COMMIT and the
+            // transaction stands aborted: it ends here, as a failed commit ends it.
+            EndAbortedTransaction();
+            throw;
+        }
+    }
+
+    void RollbackTrans() override {
+        sendingAhead_ = false;
+        try {
+            Drain();
+        } catch (const EDatabaseError&) {
+            // What was sent since the last wait is rolled back with the rest.
+        }
+        if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec(QStringLiteral("ROLLBACK"));
+    }
+
+    QStringList PrimaryKey(const QString& table) override { return shapes_.PrimaryKey(table); }
+
+    QString QuoteIdentifier(const QString& name) const override { return pg::QuoteIdentifier(name); }
+
+    void SetCommandTimeout(int seconds) override {
+        Exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds > 0 ? seconds : 0) * 1000));
+    }
+
+private:
+    // A statement sent in pipeline mode whose answer is still to be read.
+    struct Pending {
+        enum class Kind { Command, Prepare, Commit };
+        Kind kind;
+        QByteArray statementName;   // of a Prepare
+        bool keep;                  // the caller wants the result
+    };
+
+    // Runs a text statement (one or several) once everything sent before has been answered.
+    Result Exec(const QString& sql) {
+        Drain();
+        Result r(PQexec(conn_, sql.toUtf8().constData()));
+        Check(r.get());
+        return r;
+    }
+
+    std::vector<Record> QueryParams(const QString& sql, const std::vector<Variant>& params) {
+        Drain();
+        const Params p(params);
+        Result r(PQexecParams(conn_, NumberedPlaceholders(sql).toUtf8().constData(), p.Count(), nullptr, p.Values(),
+                              nullptr, nullptr, 0));
+        Check(r.get());
+        std::vector<FieldDef> defs;
+        std::vector<Record> rows;
+        ReadResult(r.get(), defs, rows, false);
+        return rows;
+    }
+
+    void Check(const PGresult* r) {
+        if (!Succeeded(r)) throw EDatabaseError(ResultMessage(r, conn_));
+    }
+
+    static int Affected(const PGresult* r) { return QByteArray(PQcmdTuples(const_cast<PGresult*>(r))).toInt(); }
+
+    void EnterPipeline() {
+        if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) return;
+        if (!PQenterPipelineMode(conn_)) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
+    }
+
+    void EnqueueCommand(const QString& sql, Pending::Kind kind) {
+        EnterPipeline();
+        if (!PQsendQueryParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+            throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
+        pending_.push_back({kind, QByteArray(), false});
+    }
+
+    // Queues one execution: a text run a second time is prepared once and executed by name
+    // from then on; one run once goes as an unnamed statement.
+    void Enqueue(const QString& sql, const std::vector<Variant>& params, bool keep) {
+        EnterPipeline();
+        const Params p(params);
+        auto named = prepared_.constFind(sql);
+        if (named == prepared_.constEnd() && seen_.contains(sql) && prepared_.size() < kMaxPrepared) {
+            const QByteArray name = "mig_" + QByteArray::number(++statementCounter_);
+            if (!PQsendPrepare(conn_, name.constData(), NumberedPlaceholders(sql).toUtf8().constData(), 0, nullptr))
+                throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
+            pending_.push_back({Pending::Kind::Prepare, name, false});
+            named = prepared_.insert(sql, name);
+        }
+        if (seen_.size() > kMaxSeen) seen_.clear();
+        seen_.insert(sql);
+        const int sent =
+            named != prepared_.constEnd()
+                ? PQsendQueryPrepared(conn_, named->constData(), p.Count(), p.Values(), nullptr, nullptr, 0)
+                : PQsendQueryParams(conn_, NumberedPlaceholders(sql).toUtf8().constData(), p.Count(), nullptr,
+                                    p.Values(), nullptr, nullptr, 0);
+        if (!sent) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
+        pending_.push_back({Pending::Kind::Command, QByteArray(), keep});
+    }
+
+    // Sends the pipeline's sync and reads every answer; returns the last kept result.
+    Result Drain() {
+        std::vector<Result> kept;
+        DrainInto(kept);
+        return kept.empty() ? Result() : std::move(kept.back());
+    }
+
+    void DrainInto(std::vector<Result>& kept) {
+        if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) return;
+        std::vector<Pending> pending = std::exchange(pending_, {});
+        QString firstError;
+        const auto fail = [&](const QString& message) {
+            if (firstError.isEmpty()) firstError = message;
+        };
+        if (!PQpipelineSync(conn_)) fail(Utf8(PQerrorMessage(conn_)));
+        for (const Pending& p : pending) {
+            // One statement's results, closed by a null result.
+            while (PGresult* raw = PQgetResult(conn_)) {
+                Result r(raw);
+                const ExecStatusType status = PQresultStatus(r.get());
+                if (status == PGRES_PIPELINE_ABORTED) continue;
+                if (!Succeeded(r.get())) {
+                    fail(ResultMessage(r.get(), conn_));
+                    if (p.kind == Pending::Kind::Prepare) prepared_.remove(prepared_.key(p.statementName));
+                    continue;
+                }
+                // COMMIT of a transaction the server has already aborted answers ROLLBACK.
+                if (p.kind == Pending::Kind::Commit && std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
+                    fail(QStringLiteral("Could not commit transaction"));
+                if (p.keep) kept.push_back(std::move(r));
+            }
+            if (PQstatus(conn_) == CONNECTION_BAD) break;
+        }
+        // The sync's own answer ends the pipeline.
+        for (int nulls = 0; PQstatus(conn_) != CONNECTION_BAD && nulls < 2;) {
+            Result r(PQgetResult(conn_));
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC) break;
+        }
+        if (PQstatus(conn_) == CONNECTION_BAD) {
+            fail(Utf8(PQerrorMessage(conn_)));
+        } else if (!PQexitPipelineMode(conn_)) {
+            fail(Utf8(PQerrorMessage(conn_)));
+        }
+        if (!firstError.isEmpty()) {
+            kept.clear();
+            throw EDatabaseError(firstError);
+        }
+    }
+
+    void EndAbortedTransaction() {
+        if (PQstatus(conn_) == CONNECTION_BAD || PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
+        Result r(PQexec(conn_, "ROLLBACK"));
+    }
+
+    // withTables: each column's base table is named (a catalogue question of its own, so
+    // the catalogue questions themselves go without).
+    void ReadResult(const PGresult* r, std::vector<FieldDef>& defs, std::vector<Record>& rows, bool withTables = true) {
+        PGresult* res = const_cast<PGresult*>(r);
+        const int columns = PQnfields(res);
+        defs.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c) {
+            FieldDef d;
+            d.name = Utf8(PQfname(res, c));
+            d.type = pg::TypeOf(int(PQftype(res, c)));
+            // As the Qt driver sizes a column: the type's size, else the declared length.
+            int length = PQfsize(res, c);
+            if (length == -1 && PQfmod(res, c) >= 4) length = PQfmod(res, c) - 4;
+            d.size = (d.type == TFieldType::ftString && length > 0) ? length : 0;
+            if (withTables) d.baseTable = TableName(PQftable(res, c));
+            defs.push_back(d);
+        }
+        const int count = PQntuples(res);
+        rows.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            Record record;
+            record.values.reserve(size_t(columns));
+            for (int c = 0; c < columns; ++c)
+                record.values.push_back(PQgetisnull(res, i, c)
+                                            ? Variant()
+                                            : ValueOf(PQgetvalue(res, i, c), PQgetlength(res, i, c), PQftype(res, c)));
+            rows.push_back(std::move(record));
+        }
+    }
+
+    // The name of the table a result column comes from (none for an expression).
+    QString TableName(Oid oid) {
+        if (oid == InvalidOid) return QString();
+        auto it = tableNames_.constFind(oid);
+        if (it != tableNames_.constEnd()) return *it;
+        const std::vector<Record> rows =
+            QueryParams(QStringLiteral("select relname from pg_class where oid = ?"), {Variant(int64_t(oid))});
+        const QString name = rows.empty() ? QString() : rows.front().values.at(0).AsString();
+        tableNames_.insert(oid, name);
+        return name;
+    }
+
+    // A statement that may have changed table shapes forgets what was learnt about them.
+    void AfterCommand(const QString& sql) {
+        if (IsPlainDml(sql)) return;
+        shapes_.Clear();
+        tableNames_.clear();
+        if (!prepared_.isEmpty()) {
+            prepared_.clear();
+            Exec(QStringLiteral("DEALLOCATE ALL"));
+        }
+        seen_.clear();
+    }
+
+    static constexpr qsizetype kMaxPrepared = 200;
+    static constexpr qsizetype kMaxSeen = 5000;
+
+    PGconn* conn_ = nullptr;
+    bool sendingAhead_ = false;   // inserts go out unanswered until the next wait
+    std::vector<Pending> pending_;
+    QHash<QString, QByteArray> prepared_;   // statement text -> its prepared name
+    QSet<QString> seen_;                    // texts run once, prepared when run again
+    quint64 statementCounter_ = 0;
+    QHash<Oid, QString> tableNames_;
+    pg::TableShapes shapes_{[this](const QString& sql, const QString& table) {
+        QStringList values;
+        for (const Record& r : QueryParams(sql, {Variant(table)})) values << r.values.at(0).AsString();
+        return values;
+    }};
+};
+
+}  // namespace
+
+std::unique_ptr<Session> OpenPqSession(const QString& host, int port, const QString& database, const QString& user,
+                                       const QString& password) {
+    return std::make_unique<PqSession>(host, port, database, user, password);
+}
+
+}  // namespace data

@@ -1,0 +1,25 @@
+#pragma once
+// The target session on libpq itself. The Qt driver sends each prepared execution as an
+// EXECUTE text and waits for every statement; this session prepares at the protocol level
+// and, inside a transaction, sends row changes (and BEGIN and COMMIT) in pipeline mode, so
+// that a record's statements travel to the server together and are answered together.
+//
+// Everything else reads as the Qt session does: the same field types, sizes and base
+// columns, the same values, and every failure an EDatabaseError carrying the server's
+// message followed by its SQLSTATE in parentheses. A failure inside the pipeline is raised
+// by the next call that waits for the server (at the latest the commit); the server then
+// skips everything sent after it, so the transaction holds none of the record, and the
+// caller rolls it back.
+#include <QString>
+#include <memory>
+
+#include "data/provider.h"
+
+namespace data {
+
+// Opens a session on a PostgreSQL database; raises EDatabaseError with libpq's message.
+// The values go to libpq as separate parameters; an empty one is left to libpq's default.
+std::unique_ptr<Session> OpenPqSession(const QString& host, int port, const QString& database, const QString& user,
+                                       const QString& password);
+
+}  // namespace data

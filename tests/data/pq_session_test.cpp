@@ -1,0 +1,204 @@
+// The target session on libpq: it reads and writes as the Qt driver's session does, and the
+// row changes it sends ahead inside a transaction are all-or-nothing with the transaction.
+#include <gtest/gtest.h>
+
+#include "data/errors.h"
+#include "data/pg_provider.h"
+#include "data/pq_session.h"
+#include "support/fixtures.h"
+#include "support/pg_cluster.h"
+
+using namespace data;
+using testsupport::ExecSql;
+using testsupport::QueryRows;
+
+namespace {
+
+class PqSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = testsupport::CreateTargetDatabase("pqsession");
+        ExecSql(db_,
+                "create table kinds (id integer primary key, code varchar(20), note text, fixed char(4), nm name,"
+                " small smallint, big bigint, qty numeric(18,6), ratio real, price double precision, flag boolean,"
+                " made date, stamp timestamp, zoned timestamptz);"
+                "insert into kinds values"
+                " (1, '甲''1', 'x?y', 'ab', 'nm', 7, 5000000000, 12.5, 0.25, 0.1, true, '2024-03-01',"
+                "  '2024-06-10 00:00:00', '2024-06-10 08:30:00+08'),"
+                " (2, '', null, null, null, -3, null, 2.675, null, 1e20, false, null, '2024-06-10 13:45:01.25', null),"
+                " (3, null, null, null, null, null, null, null, null, null, null, null, null, null);"
+                "create table lines (id integer primary key, code varchar(20) not null);");
+    }
+
+    std::unique_ptr<Session> Qt() { return OpenPg(false); }
+    std::unique_ptr<Session> Pq() { return OpenPg(true); }
+    std::unique_ptr<Session> OpenPg(bool pq) {
+        const auto& c = testsupport::PgCluster::Instance();
+        return pq ? OpenPqSession(c.Host(), c.Port(), db_, c.User(), QString())
+                  : OpenPgSession(c.Host(), c.Port(), db_, c.User(), QString());
+    }
+
+    QList<QStringList> Lines() { return QueryRows(db_, "select id::text, code from lines order by id"); }
+
+    QString db_;
+};
+
+TEST_F(PqSessionTest, ReadsEveryColumnAsTheQtSessionDoes) {
+    const QString sql = "select k.*, k.code as alias_code, upper(k.code) as upper_code, 1.5 as lit from kinds k"
+                        " order by k.id";
+    std::vector<FieldDef> qtDefs, pqDefs;
+    std::vector<Record> qtRows, pqRows;
+    Qt()->Query(sql, qtDefs, qtRows);
+    Pq()->Query(sql, pqDefs, pqRows);
+    ASSERT_EQ(pqDefs.size(), qtDefs.size());
+    for (size_t i = 0; i < qtDefs.size(); ++i) {
+        SCOPED_TRACE(qtDefs[i].name.toStdString());
+        EXPECT_EQ(pqDefs[i].name, qtDefs[i].name);
+        EXPECT_EQ(int(pqDefs[i].type), int(qtDefs[i].type));
+        EXPECT_EQ(pqDefs[i].size, qtDefs[i].size);
+        EXPECT_EQ(pqDefs[i].baseTable, qtDefs[i].baseTable);
+        EXPECT_EQ(pqDefs[i].baseColumn, qtDefs[i].baseColumn);
+    }
+    ASSERT_EQ(pqRows.size(), qtRows.size());
+    for (size_t r = 0; r < qtRows.size(); ++r) {
+        for (size_t c = 0; c < qtDefs.size(); ++c) {
+            SCOPED_TRACE(QStringLiteral("row %1 %2").arg(r).arg(qtDefs[c].name).toStdString());
+            const Variant& want = qtRows[r].values[c];
+            const Variant& got = pqRows[r].values[c];
+            EXPECT_EQ(int(got.type()), int(want.type()));
+            EXPECT_EQ(got.IsNull() ? QString("<null>") : got.AsString(), want.IsNull() ? QString("<null>") : want.AsString());
+        }
+    }
+}
+
+TEST_F(PqSessionTest, WritesBoundValuesAsTheQtSessionDoes) {
+    ExecSql(db_, "create table written (id integer, code varchar(20), qty numeric(18,2), price double precision,"
+                 " flag boolean, stamp timestamp, whole integer)");
+    const std::vector<std::vector<Variant>> rows = {
+        {Variant(1), Variant(QString("it's ? here")), Variant(2.675), Variant(0.1), Variant(true),
+         Variant(QDateTime(QDate(2024, 6, 10), QTime(0, 0))), Variant(int64_t(7))},
+        {Variant(2), Variant(QString("中文")), Variant(12345.678), Variant(1.0 / 3), Variant(false),
+         Variant(QDateTime(QDate(2024, 6, 10), QTime(13, 45, 1, 250))), Variant()},
+        {Variant(3), Variant(QString("")), Variant(), Variant(-0.5), Variant(), Variant(), Variant(-12)},
+        {Variant(4), Variant(), Variant(0.0), Variant(), Variant(), Variant(), Variant()},
+    };
+    const QString insert = "insert into written (id, code, qty, price, flag, stamp, whole) values (?, ?, ?, ?, ?, ?, ?)";
+    auto qt = Qt();
+    for (const auto& r : rows) qt->ExecuteParams(insert, r);
+    const QList<QStringList> byQt = QueryRows(db_, "select * from written order by id");
+    ExecSql(db_, "delete from written");
+    auto pq = Pq();
+    for (const auto& r : rows) pq->ExecuteParams(insert, r);   // the second run goes by a prepared name
+    EXPECT_EQ(QueryRows(db_, "select * from written order by id"), byQt);
+    EXPECT_EQ(pq->ExecuteParams("update written set whole = ? where id > ?", {Variant(9), Variant(1)}), 3);
+}
+
+TEST_F(PqSessionTest, FailuresCarryTheServersMessageAsTheQtSessionWordsIt) {
+    ExecSql(db_, "insert into lines values (1, 'a')");
+    const struct {
+        const char* label;
+        std::function<void(Session&)> action;
+    } cases[] = {
+        {"command", [](Session& s) { s.Execute("insert into lines values (1, 'b')"); }},
+        {"bound", [](Session& s) { s.ExecuteParams("insert into lines values (?, ?)", {Variant(2), Variant()}); }},
+        {"query", [](Session& s) {
+             std::vector<FieldDef> d;
+             std::vector<Record> r;
+             s.Query("select * from no_such_table", d, r);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString byQt = testsupport::DatabaseErrorOf([&] { c.action(*Qt()); });
+        EXPECT_NE(byQt, "<no error>");
+        EXPECT_EQ(testsupport::DatabaseErrorOf([&] { c.action(*Pq()); }), byQt);
+    }
+}
+
+// The statements of a transaction go out together: a failure among them leaves none of
+// them, is raised with the server's message by the next call that waits, and the session
+// goes on with the next transaction.
+TEST_F(PqSessionTest, RowChangesSentAheadAreAllOrNothing) {
+    ExecSql(db_, "insert into lines values (2, 'old')");
+    auto s = Pq();
+    const QString insert = "insert into lines (id, code) values (?, ?)";
+    const struct {
+        const char* label;
+        std::function<void()> wait;   // the call that waits for the server
+    } waits[] = {
+        {"commit", [&] { s->CommitTrans(); }},
+        {"key procedure", [&] { s->CallProcedure("ag_getnewkey", {Variant(QString("LINES"))}, {"_newkey"}); }},
+        {"query", [&] {
+             std::vector<FieldDef> d;
+             std::vector<Record> r;
+             s->Query("select 1", d, r);
+         }},
+    };
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.label);
+        s->BeginTransSendingAhead();
+        s->SendRowChange(insert, {Variant(1), Variant(QString("a"))});
+        s->SendRowChange(insert, {Variant(2), Variant(QString("dup"))});   // the key is taken
+        s->SendRowChange(insert, {Variant(3), Variant(QString("c"))});
+        const QString message = testsupport::DatabaseErrorOf(w.wait);
+        EXPECT_TRUE(message.contains("duplicate key") && message.endsWith("(23505)")) << message.toStdString();
+        s->RollbackTrans();
+        EXPECT_EQ(Lines(), (QList<QStringList>{{"2", "old"}}));
+    }
+    s->BeginTransSendingAhead();
+    s->SendRowChange(insert, {Variant(1), Variant(QString("a"))});
+    s->SendRowChange(insert, {Variant(3), Variant(QString("c"))});
+    s->CommitTrans();
+    EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}, {"2", "old"}, {"3", "c"}}));
+}
+
+// A failed commit ends the transaction, as the connection object expects: the next one
+// starts clean instead of in an aborted transaction.
+TEST_F(PqSessionTest, AFailedCommitLeavesNoTransactionOpen) {
+    auto s = Pq();
+    s->BeginTransSendingAhead();
+    s->SendRowChange("insert into lines (id, code) values (?, ?)", {Variant(1), Variant()});
+    EXPECT_TRUE(testsupport::RaisesDatabaseError([&] { s->CommitTrans(); }, "(23502)"));
+    s->BeginTransSendingAhead();
+    s->SendRowChange("insert into lines (id, code) values (?, ?)", {Variant(1), Variant(QString("a"))});
+    s->CommitTrans();
+    EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}}));
+}
+
+// A connection lost with a transaction's statements sent ahead leaves nothing of them; a
+// new session does the same work in full.
+TEST_F(PqSessionTest, ALostConnectionLeavesNothingHalfWritten) {
+    auto s = Pq();
+    std::vector<FieldDef> d;
+    std::vector<Record> pid;
+    s->Query("select pg_backend_pid()", d, pid);
+    s->BeginTransSendingAhead();
+    s->SendRowChange("insert into lines (id, code) values (?, ?)", {Variant(1), Variant(QString("a"))});
+    s->SendRowChange("insert into lines (id, code) values (?, ?)", {Variant(2), Variant(QString("b"))});
+    ExecSql(db_, QString("select pg_terminate_backend(%1)").arg(pid.at(0).values.at(0).AsInt64()));
+    EXPECT_THROW(s->CommitTrans(), EDatabaseError);
+    EXPECT_TRUE(Lines().isEmpty());
+
+    auto again = Pq();
+    again->BeginTransSendingAhead();
+    again->SendRowChange("insert into lines (id, code) values (?, ?)", {Variant(1), Variant(QString("a"))});
+    again->SendRowChange("insert into lines (id, code) values (?, ?)", {Variant(2), Variant(QString("b"))});
+    again->CommitTrans();
+    EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}, {"2", "b"}}));
+}
+
+// Keys drawn together are the keys drawn one by one.
+TEST_F(PqSessionTest, ProcedureCallsSentTogetherGiveTheKeysOfSingleCalls) {
+    auto s = Pq();
+    const std::vector<std::vector<Variant>> keys =
+        s->CallProcedureTimes("ag_getnewkey", {Variant(QString("LINES"))}, {"_newkey"}, 3);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].at(0).AsInteger(), 1);
+    EXPECT_EQ(keys[1].at(0).AsInteger(), 2);
+    EXPECT_EQ(keys[2].at(0).AsInteger(), 3);
+    EXPECT_EQ(s->CallProcedure("ag_getnewkey", {Variant(QString("LINES"))}, {"_NEWKEY"}).at(0).AsInteger(), 4);
+    EXPECT_TRUE(testsupport::RaisesDatabaseError(
+        [&] { s->CallProcedure("ag_getnewkey", {Variant(QString("LINES"))}, {"nokey"}); }, "returns no parameter nokey"));
+}
+
+}  // namespace
