@@ -84,7 +84,8 @@ public:
     void SetReadOnly(bool v) { readOnly_ = v; }
     TKestDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
     void SetAllowedOperations(TKestDBGridAllowedOperations ops) { allowedOperations_ = ops; }
-    bool AllowedOperationUpdate() const { return allowedOperations_.Has(TKestDBGridAllowedOperation::alopUpdate); }
+    // Existing records change only with alopUpdate; a new record may always be typed into.
+    bool AllowedOperationUpdate() const;
     bool AllowedOperationInsert() const { return allowedOperations_.Has(TKestDBGridAllowedOperation::alopInsert); }
     bool AllowedOperationAppend() const { return allowedOperations_.Has(TKestDBGridAllowedOperation::alopAppend); }
     bool AllowedOperationDelete() const { return allowedOperations_.Has(TKestDBGridAllowedOperation::alopDelete); }
@@ -205,6 +206,8 @@ public:
     void SetLookupKeyValue(const data::Variant& v) { lookupKeyValue_ = v; }
     // The field under the editor changed from elsewhere: the editor shows it anew.
     void ReloadEditorIfStale();
+    // The focus left one of the grid's editors: when it went outside the grid, the grid is left.
+    void EditorFocusLeft();
 
     // ---- operations other parts call ----------------------------------------------------------------
     void MoveCol(int rawCol, int direction, bool select);

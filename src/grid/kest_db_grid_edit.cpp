@@ -85,6 +85,14 @@ void TKestCustomDBGrid::ReloadEditorIfStale() {
     if (editor_) editor_->Deselect();
 }
 
+void TKestCustomDBGrid::EditorFocusLeft() {
+    // No focus widget: the window went inactive (a pop-up of the editor is in front), which
+    // leaves no control.
+    QWidget* now = QApplication::focusWidget();
+    if (!now || now == this || isAncestorOf(now)) return;
+    FocusLeaving();
+}
+
 void TKestCustomDBGrid::UpdateEdit() {
     if (!CanEditShow()) return;
     CreateEditor();
@@ -126,6 +134,12 @@ bool TKestCustomDBGrid::CanEditShow() {
         editor_->Hide();
     }
     return r;
+}
+
+bool TKestCustomDBGrid::AllowedOperationUpdate() const {
+    if (!dataLink_->Active()) return false;
+    return allowedOperations_.Has(TKestDBGridAllowedOperation::alopUpdate) ||
+           dataLink_->DataSet()->State() == data::TDataSetState::dsInsert;
 }
 
 bool TKestCustomDBGrid::CanEditModifyText() {

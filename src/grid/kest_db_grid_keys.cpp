@@ -292,6 +292,9 @@ void TKestCustomDBGrid::VScroll(int code, int pos) {
 }
 
 void TKestCustomDBGrid::FocusLeaving() {
+    // The focus going to the grid's own editor does not leave the grid; the editor reports
+    // the leaving when the focus goes on from it.
+    if (isAncestorOf(QApplication::focusWidget())) return;
     if (!dataLink_->Active()) return;
     data::TDataSet* ds = dataLink_->DataSet();
     try {

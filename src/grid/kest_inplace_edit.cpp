@@ -662,6 +662,7 @@ void TKestInplaceEdit::mouseMoveEvent(QMouseEvent* e) {
 void TKestInplaceEdit::FocusLost() {
     CloseUp(false);
     if (Modified()) Grid()->DoCalcFieldAfterInput(Text());
+    Grid()->EditorFocusLeft();
 }
 
 void TKestInplaceEdit::paintEvent(QPaintEvent* e) {

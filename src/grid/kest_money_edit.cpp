@@ -322,6 +322,7 @@ void TKestMoneyEdit::focusOutEvent(QFocusEvent* e) {
         resize(0, 0);
         hide();
         if (changed) grid_->DoCalcFieldAfterInput(ValueText());
+        grid_->EditorFocusLeft();
     });
     QWidget::focusOutEvent(e);
 }

@@ -86,6 +86,83 @@ TEST_F(EditorGridTest, AReadOnlyColumnShowsTheTextButTakesNoKey) {
     EXPECT_EQ(list->State(), TDataSetState::dsBrowse);
 }
 
+TEST_F(EditorGridTest, OnlyCellsThatCanBeTypedIntoOpenAnEditor) {
+    using O = grid::TDBGridOption;
+    const grid::TDBGridOptions standard = grid->Options();
+    grid::TDBGridOptions rowSelect = standard;
+    rowSelect.Include(O::dgRowSelect);
+    grid::TDBGridOptions noEditing = standard;
+    noEditing.Exclude(O::dgEditing);
+    const struct {
+        const char* name;
+        grid::TDBGridOptions options;
+        grid::TKestDisplayStyle display;
+        bool noField;
+        bool readOnlyGrid;
+        bool opens;
+    } cases[] = {
+        {"text", standard, grid::TKestDisplayStyle::dsNormal, false, false, true},
+        {"read-only grid", standard, grid::TKestDisplayStyle::dsNormal, false, true, true},
+        {"row select", rowSelect, grid::TKestDisplayStyle::dsNormal, false, false, false},
+        {"no editing", noEditing, grid::TKestDisplayStyle::dsNormal, false, false, false},
+        {"check boxes", standard, grid::TKestDisplayStyle::dsCheckBoxes, false, false, false},
+        {"progress bar", standard, grid::TKestDisplayStyle::dsProgressBar, false, false, false},
+        {"no field", standard, grid::TKestDisplayStyle::dsNormal, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->SetOptions(c.options);
+        grid->SetReadOnly(c.readOnlyGrid);
+        Column(kNote)->SetButtonStyle(grid::TKestColumnButtonStyle::cbsNone);
+        Column(kNote)->SetDisplayStyle(c.display);
+        if (c.noField) Column(kNote)->SetFieldName(QStringLiteral("nosuchfield"));
+        GoTo(kNote);
+        QTest::keyClick(grid->viewport(), Qt::Key_F2);
+        EXPECT_EQ(Editor() && Editor()->Visible(), c.opens);
+        if (c.opens) {
+            beeps = 0;
+            Type(QStringLiteral("q"));
+            EXPECT_EQ(Editor()->Text() == QStringLiteral("q"), !c.readOnlyGrid);
+            EXPECT_EQ(beeps, 0) << "a key that may not change the cell is dropped without a beep";
+        }
+        QTest::keyClick(grid->viewport(), Qt::Key_Escape);
+        if (Editor() && Editor()->hasFocus()) Key(Qt::Key_Escape);
+        Column(kNote)->SetDisplayStyle(grid::TKestDisplayStyle::dsNormal);
+        Column(kNote)->SetFieldName(QStringLiteral("note"));
+        grid->SetReadOnly(false);
+        grid->SetOptions(standard);
+    }
+}
+
+TEST_F(EditorGridTest, PlacingTheEditorAndPaintingItTellTheProgram) {
+    std::vector<grid::TRect> placed;
+    std::vector<grid::TKestColumn*> painted;
+    grid->OnUpdateEdit = [&](const grid::TRect& r) { placed.push_back(r); };
+    grid->OnCellEditing = [&](grid::TKestColumn* c, const grid::TRect&) { painted.push_back(c); };
+    Edit(kName);
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ(placed.back(), grid->CellRect(grid->Col(), grid->Row()));
+    Editor()->repaint();
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(painted.back(), Column(kName));
+}
+
+TEST_F(EditorGridTest, WithoutUpdateRightsOnlyANewRecordTakesTyping) {
+    grid->SetAllowedOperations({});
+    beeps = 0;
+    Edit(kName);
+    Type(QStringLiteral("z"));
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("钢材"));
+    Key(Qt::Key_Escape);
+    list->Append();
+    Edit(kName);
+    EXPECT_EQ(list->State(), TDataSetState::dsInsert) << "opening the editor does not leave the grid";
+    Type(QStringLiteral("new"));
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("new"));
+    EXPECT_EQ(Stored(kName), QStringLiteral("new"));
+    EXPECT_EQ(list->RecordCount(), 3);
+}
+
 TEST_F(EditorGridTest, PickListOpensUnderTheCellAndAClickChoosesTheLine) {
     Edit(kFruit);
     ASSERT_EQ(Editor()->EditStyle(), TKestEditStyle::esPickList);
@@ -154,6 +231,18 @@ TEST_F(EditorGridTest, AKeyPickListShowsNamesAndStoresKeys) {
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualItemRect(popup->item(2)).center());
     EXPECT_EQ(Editor()->Text(), QStringLiteral("丙"));
     EXPECT_EQ(Stored(kCode), QStringLiteral("C"));
+
+    Edit(kCode);
+    Editor()->setCursorPosition(1);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("丙")) << "Backspace only moves the caret";
+    EXPECT_EQ(Editor()->cursorPosition(), 0);
+    Editor()->selectAll();
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Editor()->Text(), QString());
+    Key(Qt::Key_Down);
+    list->First();
+    EXPECT_TRUE(Field(kCode)->IsNull()) << "an emptied key pick list clears the field";
 }
 
 TEST_F(EditorGridTest, APressReleasedOutsideThePickListClosesItWithoutChoosing) {
