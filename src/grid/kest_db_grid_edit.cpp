@@ -6,6 +6,7 @@
 #include "grid/kest_db_grid.h"
 #include "grid/kest_inplace_edit.h"
 #include "grid/kest_money_edit.h"
+#include "grid/kest_selection.h"
 
 namespace grid {
 
@@ -125,6 +126,9 @@ bool TKestCustomDBGrid::CanEditShow() {
     TKestColumn* column = SelectedColumn();
     if (!column) r = false;
     if (r) r = column->GetColumnType() != TKestColumnType::ctKeyImageList && column->DisplayStyle() != DS::dsCheckBoxes;
+    // While cells are selected the editor stays away, when a move clears the selection.
+    if (r && selection_->SelectionType() != TKestDBGridSelectionType::gstNon && optionsEx_.Has(OX::dghClearSelection))
+        r = false;
     data::TField* f = column ? column->Field() : nullptr;
     if (!f) r = false;
     if (r && column->DisplayStyle() == DS::dsMoney && options_.Has(O::dgAlwaysShowEditor)) r = false;

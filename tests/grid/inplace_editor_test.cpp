@@ -6,6 +6,7 @@
 
 #include "editor_grid_fixture.h"
 #include "grid/kest_calculator.h"
+#include "grid/kest_selection.h"
 
 namespace gridtest {
 namespace {
@@ -131,6 +132,25 @@ TEST_F(EditorGridTest, OnlyCellsThatCanBeTypedIntoOpenAnEditor) {
         Column(kNote)->SetFieldName(QStringLiteral("note"));
         grid->SetReadOnly(false);
         grid->SetOptions(standard);
+    }
+}
+
+TEST_F(EditorGridTest, ASelectionThatAMoveClearsKeepsTheEditorClosed) {
+    using OX = grid::TKestDBGridOption;
+    grid::TDBGridOptions o = grid->Options();
+    o.Include(grid::TDBGridOption::dgMultiSelect);
+    grid->SetOptions(o);
+    for (bool clearing : {true, false}) {
+        SCOPED_TRACE(clearing);
+        grid::TKestDBGridOptions ox = grid->OptionsEx();
+        ox.Set(OX::dghClearSelection, clearing);
+        grid->SetOptionsEx(ox);
+        GoTo(kName);
+        grid->GridSelection().Columns().Select(Column(kName), false);
+        QTest::keyClick(grid->viewport(), Qt::Key_F2);
+        EXPECT_EQ(Editor() && Editor()->Visible(), !clearing);
+        grid->GridSelection().Clear();
+        grid->HideEditor();
     }
 }
 
