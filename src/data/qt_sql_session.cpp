@@ -105,7 +105,14 @@ void QtSqlSession::Query(const QString& sql, std::vector<FieldDef>& defs, std::v
 }
 
 int QtSqlSession::Execute(const QString& sql) {
-    int affected = Run(sql).numRowsAffected();
+    QSqlQuery q = Run(sql);
+    const int affected = q.numRowsAffected();
+    // A text of several statements gives a result each; a failure in any but the first
+    // shows only in its own result.
+    while (q.nextResult()) {
+    }
+    if (q.lastError().isValid())
+        Raise(q.lastError());
     AfterCommand(sql);
     return affected;
 }

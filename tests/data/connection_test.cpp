@@ -89,12 +89,31 @@ TEST_F(ConnectionTest, FailuresCarryTheServersMessage) {
         {"selec 1", "syntax error at or near \"selec\""},
         {"insert into t values (1, 'a'), (1, 'b')", "duplicate key value violates unique constraint \"t_pkey\""},
         {"insert into t values (9, 'far too long for twenty')", "value too long for type character varying(20)"},
+        // Several statements in one text: whichever fails is reported, the last one included.
+        {"insert into t values (5, 'a'); insert into t values (5, 'b')", "duplicate key value violates unique"},
+        {"insert into t values (6, 'a'); select * from nowhere", "relation \"nowhere\" does not exist"},
+        {"select * from nowhere; insert into t values (7, 'a')", "relation \"nowhere\" does not exist"},
+        {"insert into t values (8, 'a'); insert into t values (8, 'b'); insert into t values (9, 'c')",
+         "duplicate key value violates unique"},
     };
     conn_.Open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
         EXPECT_TRUE(testsupport::RaisesDatabaseError([&] { conn_.Execute(c.sql); }, QString::fromUtf8(c.message)));
     }
+    // A text of several statements is all or nothing: none of the failed texts left a row.
+    EXPECT_EQ(QueryRows(db_, "select count(*) from t"), QList<QStringList>({{"0"}}));
+    conn_.Execute("insert into t values (1, 'a'); insert into t values (2, 'b')");
+    EXPECT_EQ(QueryRows(db_, "select count(*) from t"), QList<QStringList>({{"2"}}));
+}
+
+// The fixtures load through the same sessions: a broken statement in the middle of a
+// fixture text must stop the test, not leave it running on a half-built database.
+TEST_F(ConnectionTest, FixtureTextsFailOnAnyStatement) {
+    EXPECT_TRUE(testsupport::RaisesDatabaseError(
+        [&] { testsupport::ExecSql(db_, "insert into t values (1, 'a'); insert into nowhere values (1)"); },
+        "relation \"nowhere\" does not exist"));
+    EXPECT_EQ(QueryRows(db_, "select count(*) from t"), QList<QStringList>({{"0"}}));
 }
 
 TEST_F(ConnectionTest, AConnectionThatCannotOpenStaysClosed) {
