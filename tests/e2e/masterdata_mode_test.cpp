@@ -42,7 +42,11 @@ QString RowCountsSql() {
 }
 
 TEST_F(MasterDataModeTest, WholeModeThroughTheMainFormThenASecondRun) {
+    // The source account set is only read: every row stays as it was, through both runs.
+    const QList<QStringList> sourceBefore = testsupport::DumpTables(sets.source, QStringLiteral("dbo"));
+    ASSERT_FALSE(sourceBefore.isEmpty());
     const QStringList log = RunMasterDataMode();
+    EXPECT_EQ(testsupport::DumpTables(sets.source, QStringLiteral("dbo")), sourceBefore);
 
     // Every kind of the list ran between its two banners.
     const int kinds = int(MasterDataRoutines().size());
@@ -71,7 +75,7 @@ TEST_F(MasterDataModeTest, WholeModeThroughTheMainFormThenASecondRun) {
                   "   where p.goodsid = g.goodsid)"
                   " from l_goods g left join l_gcm c on c.gcmid = g.gcmid order by g.code")),
               (QList<QStringList>{{"G001", "食品->饮料->碳酸饮料", "库存商品", "0", "4", "东区店:瓶:3.8,总店:瓶:3.5,总店:箱:70"},
-                                  {"G002", "日用品", "库存商品", "1", "2", QString()},
+                                  {"G002", "日用品", "折扣", "1", "2", QString()},
                                   {"G003", QString(), QString(), "0", "1", QString()}}));
     EXPECT_EQ(Target(QStringLiteral(
                   "select e.code, p.name, k.name, s.name, d.name, t.name, e.isrep from l_employ e"
@@ -112,6 +116,7 @@ TEST_F(MasterDataModeTest, WholeModeThroughTheMainFormThenASecondRun) {
     EXPECT_TRUE(second.contains(QStringLiteral("导入货品(G001 可乐 500ml)发生错误:编码已存在")));
     EXPECT_TRUE(second.contains(QStringLiteral("导入员工(E02 李四)发生错误:编码已存在")));
     EXPECT_TRUE(second.contains(QStringLiteral("导入现金银行(工行基本户)发生错误:名称已存在")));
+    EXPECT_EQ(testsupport::DumpTables(sets.source, QStringLiteral("dbo")), sourceBefore);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ INSERT INTO gcm (gcmid, name, kind, isubid, ssubid) VALUES
     (1, '库存商品', 0, 4, 5), (2, '折扣核算', 1, NULL, NULL), (3, '其他收费项目核算', 1, NULL, NULL);
 INSERT INTO goods (goodsid, code, name, specs, kind, batchctrl, gcmid, goodstypeid, clientid) VALUES
     (1, 'G001', '可乐', '500ml', 0, 'F', 1, 3, 1),
-    (2, 'G002', '毛巾', '大号', 0, 'T', 1, 4, NULL),
+    (2, 'G002', '毛巾', '大号', 0, 'T', 2, 4, NULL),
     (3, 'G003', '纸巾', NULL, 0, NULL, 9, NULL, NULL);
 INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate, sprice, pprice) VALUES
     (1, 1, '瓶', 0, 1, 3, 2), (2, 1, '箱', 1, 24, 66, 45), (3, 1, '托', 2, 480, 1300, 900),

@@ -277,20 +277,22 @@ TEST_F(MasterDataTest, MergedDepreciationMethodIsRefusedUnderItsSourceName) {
     EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入固定资产折旧方法(平均年限法（一）)发生错误:名称已存在"));
 }
 
-// The two source classes are renamed in the source itself, so a second run renames
-// nothing and refuses both under their new names.
-TEST_F(MasterDataTest, InventoryClassRenameStaysInTheSource) {
+// The two classes take the target's names in the target only: the source keeps its own,
+// and a second run reads them under the target's names again and refuses both.
+TEST_F(MasterDataTest, InventoryClassRenameLeavesTheSourceAlone) {
     Source(QStringLiteral("INSERT INTO gcm (gcmid, name, kind) VALUES (1, '折扣核算', 1), (2, '其他收费项目核算', 1);"));
     base.ImportInventoryClasses();
     TakeLog();
     EXPECT_EQ(testsupport::QueryRows(sourceDb, QStringLiteral("select name from gcm order by gcmid")),
-              Rows({{"折扣"}, {"其他收入"}}));
+              Rows({{"折扣核算"}, {"其他收费项目核算"}}));
     base.ImportInventoryClasses();
     ExpectLog(TakeLog(),
               {Banner(QStringLiteral("导入存货类型开始")), QStringLiteral("导入存货类型(折扣)发生错误:名称已存在"),
                QStringLiteral("导入存货类型(其他收入)发生错误:名称已存在"), QStringLiteral("成功导入0记录!"),
                Banner(QStringLiteral("导入存货类型结束")), QString()},
               true);
+    EXPECT_EQ(testsupport::QueryRows(sourceDb, QStringLiteral("select name from gcm order by gcmid")),
+              Rows({{"折扣核算"}, {"其他收费项目核算"}}));
 }
 
 }  // namespace

@@ -179,6 +179,24 @@ QList<QStringList> QueryRows(const QString& dbname, const QString& sql) {
     return out;
 }
 
+QList<QStringList> DumpTables(const QString& dbname, const QString& schema) {
+    QList<QStringList> dump;
+    const QList<QStringList> tables = QueryRows(
+        dbname, QStringLiteral("select quote_ident(table_name) from information_schema.tables where table_schema = %1"
+                               " and table_type = 'BASE TABLE' order by table_name collate \"C\"")
+                    .arg(QStringLiteral("'") + QString(schema).replace(u'\'', QStringLiteral("''")) + u'\''));
+    for (const QStringList& table : tables) {
+        QStringList entry{table.value(0)};
+        const QString name = QStringLiteral("\"") + QString(schema).replace(u'"', QStringLiteral("\"\"")) +
+                             QStringLiteral("\".") + table.value(0);
+        for (const QStringList& row :
+             QueryRows(dbname, QStringLiteral("select r::text from %1 r order by r::text collate \"C\"").arg(name)))
+            entry << row.value(0);
+        dump << entry;
+    }
+    return dump;
+}
+
 QString TargetConnectionString(const QString& dbname) {
     const PgCluster& c = PgCluster::Instance();
     return QStringLiteral("Provider=MSDASQL.1;Driver={PostgreSQL ANSI}") + QStringLiteral(";Server=") + c.Host() +

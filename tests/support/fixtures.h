@@ -27,6 +27,11 @@ void ExecSql(const QString& dbname, const QString& sql);
 // compares equal to "" but can be told apart.
 QList<QStringList> QueryRows(const QString& dbname, const QString& sql);
 
+// Every row of every table of a schema, as text: one entry per table (its name first, then
+// its rows, each as PostgreSQL writes a row value, sorted), in table-name order. Two dumps
+// compare equal when no row was added, removed or changed.
+QList<QStringList> DumpTables(const QString& dbname, const QString& schema);
+
 // Connection strings as the tool builds them from its connection fields (no password).
 QString TargetConnectionString(const QString& dbname);
 QString SourceConnectionString(const QString& dbname);

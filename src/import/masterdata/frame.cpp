@@ -79,6 +79,11 @@ bool ChildPages::AtChildOf(qint64 parentId) const {
     return !id.IsNull() && id.AsInt64() == parentId;
 }
 
+QString InventoryClassNameSql(const QString& column) {
+    return QStringLiteral(" case when ") + column + QStringLiteral(" = '折扣核算' then '折扣' when ") + column +
+           QStringLiteral(" = '其他收费项目核算' then '其他收入' else ") + column + QStringLiteral(" end ");
+}
+
 }  // namespace masterdata
 
 void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {

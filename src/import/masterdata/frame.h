@@ -108,6 +108,10 @@ void CopyFlag(data::TDataSet& target, const QString& targetColumn, const data::T
               const QString& sourceColumn);
 // An id as it goes into SQL text: a decimal integer; nothing for NULL.
 std::optional<QString> IdText(const data::Variant& id);
+// A source inventory-class name column as the target names the class: "折扣核算" reads as
+// "折扣", "其他收费项目核算" as "其他收入". The renames happen where the tool reads the name;
+// the source rows keep theirs, for a company that still works in the old system.
+QString InventoryClassNameSql(const QString& column);
 
 // The child rows of the records of a kind's source cursor, read for a page of parents at a
 // time by one query instead of one query per parent, so that the source is asked a few

@@ -9,7 +9,8 @@ namespace {
 
 QString GoodsSourceSql() {
     return QStringLiteral(" select a.*,dbo.getgoodstypefullname(a.goodstypeid) as goodstypefullname , ") +
-           QStringLiteral(" b.name as gcmname,c.shortname as clientname  ") + QStringLiteral("  from goods a  ") +
+           masterdata::InventoryClassNameSql(QStringLiteral("b.name")) +
+           QStringLiteral("as gcmname,c.shortname as clientname  ") + QStringLiteral("  from goods a  ") +
            QStringLiteral(" left join gcm b on a.gcmid = b.gcmid ") +
            QStringLiteral(" left join client c on a.clientid = c.clientid ") + QStringLiteral("   order by a.goodsid ");
 }
