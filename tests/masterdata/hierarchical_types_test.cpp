@@ -26,19 +26,20 @@ struct TypeCase {
     QString targetFunction;
     QString banner;
     QString codePrefix;
+    QString errorLabel;
 };
 
 void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.title; }
 
 const TypeCase kTypeCases[] = {
     {"trader_types", &shell::TMigrationBase::ImportTraderTypes, "crm_tradertype", "tradetypeid",
-     "dbo.gettradertypefullname", "l_tradertype", "tradetypeid", "public.fn_gettradertypefullname", "往来类型", ""},
+     "dbo.gettradertypefullname", "l_tradertype", "tradetypeid", "public.fn_gettradertypefullname", "往来类型", "", "往来类别"},
     {"income_expense_types", &shell::TMigrationBase::ImportIncomeExpenseTypes, "ietype", "ietypeid",
-     "dbo.getietypefullname", "l_ietype", "ietypeid", "public.fn_getietypefullname", "收支类别", ""},
+     "dbo.getietypefullname", "l_ietype", "ietypeid", "public.fn_getietypefullname", "收支类别", "", "收支类别"},
     {"goods_types", &shell::TMigrationBase::ImportGoodsTypes, "goodstype", "goodstypeid", "dbo.getgoodstypefullname",
-     "l_goodstype", "gdtypeid", "public.fn_getgoodstypefullname", "货品类别", "C-"},
+     "l_goodstype", "gdtypeid", "public.fn_getgoodstypefullname", "货品类别", "C-", "货品类别"},
     {"areas", &shell::TMigrationBase::ImportAreas, "area", "areaid", "dbo.getareafullname", "l_area", "areaid",
-     "public.fn_getareafullname", "地区", ""},
+     "public.fn_getareafullname", "地区", "", "地区"},
 };
 
 class TypeKindTest : public MasterDataTest, public ::testing::WithParamInterface<TypeCase> {};
@@ -79,6 +80,36 @@ TEST_P(TypeKindTest, ThreeLevelTreeKeepsFullNamesEqualOnBothSides) {
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入") + c.banner + QStringLiteral("开始")), QStringLiteral("成功导入0记录!"),
                           Banner(QStringLiteral("导入") + c.banner + QStringLiteral("结束")), QString()});
     EXPECT_EQ(TargetRows(rowsSql), expected);
+}
+
+// A name longer than 32 Chinese characters (64 bytes on a GBK source) still heads its
+// children's full names; a type whose code has an odd length, on either side, is named
+// with its code and passed over, and the rest of the tree is still imported.
+TEST_P(TypeKindTest, LongNamesCarryTheirChildrenAndOddCodesAreSkipped) {
+    const TypeCase& c = GetParam();
+    const QString longName = QString(70, QChar(0x957F));  // 70 × "长"
+    Target(QStringLiteral("ALTER TABLE %1 ALTER COLUMN name TYPE varchar(200);"
+                          "INSERT INTO %1 (%2, code, lcode, name) VALUES (10, 'O', '033', '奇怪')")
+               .arg(c.targetTable, c.targetId));
+    Source(QStringLiteral("ALTER TABLE %1 ALTER COLUMN name TYPE varchar(200);"
+                          "INSERT INTO %1 (%2, lcode, name) VALUES (1, '01', '%3'), (2, '0101', '子'),"
+                          " (3, '011', '奇'), (4, '02', '华南')")
+               .arg(c.sourceTable, c.sourceId, longName));
+
+    (base.*c.routine)();
+    const QString prefix = QStringLiteral("导入") + c.errorLabel;
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入") + c.banner + QStringLiteral("开始")),
+                          prefix + QStringLiteral("(奇怪)发生错误:新账套中编码(033)长度不是偶数,跳过!"),
+                          prefix + QStringLiteral("(奇)发生错误:编码(011)长度不是偶数,跳过!"),
+                          QStringLiteral("成功导入3记录!"),
+                          Banner(QStringLiteral("导入") + c.banner + QStringLiteral("结束")), QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select c.lcode, c.name, p.name = '%3' from %1 c left join %1 p"
+                                        " on p.%2 = c.parentid where c.%2 <> 10 order by c.lcode")
+                             .arg(c.targetTable, c.targetId, longName)),
+              Rows({{"01", longName, "NULL"}, {"0101", "子", "True"}, {"02", "华南", "NULL"}}));
+    EXPECT_EQ(SourceColumn(base, QStringLiteral("select %1(%2) from %3").arg(c.sourceFunction, c.sourceId, c.sourceTable)),
+              QStringList({QString(), QStringLiteral("华南"), longName, longName + QStringLiteral("->子")}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select %1(10) is null").arg(c.targetFunction)), Rows({{"True"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TypeKindTest, ::testing::ValuesIn(kTypeCases),

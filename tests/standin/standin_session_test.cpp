@@ -148,10 +148,12 @@ TEST_F(StandInTest, FullNameFunctionsWalkTheTreeAsTSqlDoes) {
         SCOPED_TRACE(f.function.toStdString());
         // Three levels and a second top-level type, then gaps: a SELECT that finds no row
         // leaves the variable as it was, so "F" (parent missing) and "G" (no ancestor
-        // at all) get NULL, while "E" (grandparent missing) repeats its parent's name.
+        // at all) get NULL, while "E" (grandparent missing) repeats its parent's name; "I",
+        // whose code has an odd length, has no full name.
         testsupport::ExecSql(db_, QStringLiteral("insert into %1 (%2, lcode, name) values (1, '01', 'A'), "
                                                  "(2, '0101', 'B'), (3, '010101', '中文'), (4, '02', 'D'), "
-                                                 "(5, '030101', 'E'), (6, '0301', 'F'), (7, '040101', 'G')")
+                                                 "(5, '030101', 'E'), (6, '0301', 'F'), (7, '040101', 'G'), "
+                                                 "(8, '05', 'H'), (9, '051', 'I')")
                                       .arg(f.table, f.idColumn));
         // Twice, as every run of the import does: the second drop finds the function.
         for (int run = 0; run < 2; ++run) {
@@ -166,7 +168,9 @@ TEST_F(StandInTest, FullNameFunctionsWalkTheTreeAsTSqlDoes) {
                      {"4", "D"},
                      {"6", Null()},
                      {"5", "F->F->E"},
-                     {"7", Null()}}));
+                     {"7", Null()},
+                     {"8", "H"},
+                     {"9", Null()}}));
         EXPECT_EQ(Read(QStringLiteral("select dbo.%1(999) as fullname").arg(f.function)), R({{Null()}}));
     }
 }

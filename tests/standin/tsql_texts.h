@@ -30,9 +30,9 @@ inline FullNameFunction MakeFullNameFunction(const QString& function, const QStr
              QStringLiteral(" DROP FUNCTION [dbo].[%1] ").arg(function);
     f.create = QStringLiteral("create function %1(@%2 int) \r\n").arg(function, param) +
                QStringLiteral("  returns varchar(1024) \r\n") + QStringLiteral("  as \r\n") +
-               QStringLiteral("begin \r\n") + QStringLiteral("  declare @lcode varchar(64) \r\n") +
+               QStringLiteral("begin \r\n") + QStringLiteral("  declare @lcode varchar(1000) \r\n") +
                QStringLiteral("  declare @%1 varchar(1024) \r\n").arg(var) +
-               QStringLiteral("  declare @pname varchar(64) \r\n ") +
+               QStringLiteral("  declare @pname varchar(1000) \r\n ") +
                QStringLiteral("  select @%1 = name, @lcode = lcode \r\n ").arg(var) + fromPiece +
                firstCut +
                QStringLiteral("  while @lcode is not null and @lcode <> '' \r\n") + QStringLiteral("  begin \r\n") +
@@ -48,17 +48,17 @@ inline std::vector<FullNameFunction> FullNameFunctions() {
         MakeFullNameFunction(QStringLiteral("gettradertypefullname"), QStringLiteral("tradertypeid"),
                              QStringLiteral("tradertypename"), QStringLiteral("crm_tradertype"),
                              QStringLiteral("tradetypeid"),
-                             QStringLiteral("  from crm_tradertype   where tradetypeid = @tradertypeid \r\n "), false),
+                             QStringLiteral("  from crm_tradertype   where tradetypeid = @tradertypeid and len(lcode) % 2 = 0 \r\n "), false),
         MakeFullNameFunction(QStringLiteral("getietypefullname"), QStringLiteral("ietypeid"),
                              QStringLiteral("ietypename"), QStringLiteral("ietype"), QStringLiteral("ietypeid"),
-                             QStringLiteral("  from ietype  where ietypeid = @ietypeid \r\n "), false),
+                             QStringLiteral("  from ietype  where ietypeid = @ietypeid and len(lcode) % 2 = 0 \r\n "), false),
         MakeFullNameFunction(QStringLiteral("getgoodstypefullname"), QStringLiteral("goodstypeid"),
                              QStringLiteral("goodstypename"), QStringLiteral("goodstype"),
                              QStringLiteral("goodstypeid"),
-                             QStringLiteral("  from goodstype  where goodstypeid = @goodstypeid \r\n "), false),
+                             QStringLiteral("  from goodstype  where goodstypeid = @goodstypeid and len(lcode) % 2 = 0 \r\n "), false),
         MakeFullNameFunction(QStringLiteral("getareafullname"), QStringLiteral("areaid"), QStringLiteral("areaname"),
                              QStringLiteral("area"), QStringLiteral("areaid"),
-                             QStringLiteral("  from area  where areaid = @areaid \r\n "), true),
+                             QStringLiteral("  from area  where areaid = @areaid and len(lcode) % 2 = 0 \r\n "), true),
     };
 }
 

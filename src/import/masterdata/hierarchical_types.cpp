@@ -59,14 +59,29 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
         for (const QString& sql : masterdata::TargetFunctionStatements(t.functions)) base.adoPG.Execute(sql);
         return true;
     };
+    // A code of odd length cannot be walked two characters at a time: the full-name
+    // functions give such a type no full name, and the routine names it and passes it over.
+    const auto oddCode = [&](data::TADOQuery& q, const QString& lcode, const QString& where) {
+        if (lcode.size() % 2 == 0) return false;
+        log(rowLinePrefix + q.FieldByName(QStringLiteral("name"))->AsString() + QStringLiteral(")发生错误:") + where +
+            QStringLiteral("编码(") + lcode + QStringLiteral(")长度不是偶数,跳过!"));
+        return true;
+    };
     kind.afterOpen = [&] {
-        for (target.First(); !target.Eof(); target.Next())
+        for (target.First(); !target.Eof(); target.Next()) {
+            const QString lcode = target.FieldByName(QStringLiteral("lcode"))->AsString();
+            if (oddCode(target, lcode, QStringLiteral("新账套中"))) continue;
             byFullName.insert(target.FieldByName(QStringLiteral("fullname"))->AsString(),
-                              {target.FieldByName(t.idColumn)->AsInteger(),
-                               target.FieldByName(QStringLiteral("lcode"))->AsString()});
+                              {target.FieldByName(t.idColumn)->AsInteger(), lcode});
+        }
         return std::function<void()>();
     };
     kind.test = [&] {
+        // The source's LEN, as its function reads the code, leaves trailing blanks out.
+        const QString sourceCode = source.FieldByName(QStringLiteral("lcode"))->AsString();
+        qsizetype length = sourceCode.size();
+        while (length > 0 && sourceCode[length - 1] == QLatin1Char(' ')) --length;
+        if (oddCode(source, sourceCode.left(length), QString())) return MasterDataRowAction::Skip;
         const data::Variant fullNameValue = source.FieldByName(QStringLiteral("fullname"))->Value();
         if (fullNameValue.IsNull()) {
             log(rowLinePrefix + source.FieldByName(QStringLiteral("name"))->AsString() +
@@ -138,15 +153,15 @@ struct TreeNames {
 };
 
 const TreeNames kTraderTypes{"往来类型", "往来类别", "tradertype", "crm_tradertype", "tradetypeid",
-                             "  from crm_tradertype   where tradetypeid = @tradertypeid \r\n ", false,
+                             "  from crm_tradertype   where tradetypeid = @tradertypeid and len(lcode) % 2 = 0 \r\n ", false,
                              "l_tradertype", "tradetypeid", "L_TRADERTYPE", "", false};
 const TreeNames kIncomeExpenseTypes{"收支类别", "收支类别", "ietype", "ietype", "ietypeid",
-                                    "  from ietype  where ietypeid = @ietypeid \r\n ", false,
+                                    "  from ietype  where ietypeid = @ietypeid and len(lcode) % 2 = 0 \r\n ", false,
                                     "l_ietype", "ietypeid", "L_IETYPE", "", true};
 const TreeNames kGoodsTypes{"货品类别", "货品类别", "goodstype", "goodstype", "goodstypeid",
-                            "  from goodstype  where goodstypeid = @goodstypeid \r\n ", false,
+                            "  from goodstype  where goodstypeid = @goodstypeid and len(lcode) % 2 = 0 \r\n ", false,
                             "l_goodstype", "gdtypeid", "L_GOODSTYPE", "C-", false};
-const TreeNames kAreas{"地区", "地区", "area", "area", "areaid", "  from area  where areaid = @areaid \r\n ", true,
+const TreeNames kAreas{"地区", "地区", "area", "area", "areaid", "  from area  where areaid = @areaid and len(lcode) % 2 = 0 \r\n ", true,
                        "l_area", "areaid", "L_AREA", "", false};
 
 TypeKind Describe(const TreeNames& n) {

@@ -9,15 +9,18 @@ QStringList SourceFunctionStatements(const TypeFunctionNames& n) {
         QStringLiteral("]') AND type in (N'FN', N'IF', N'TF', N'FS', N'FT')) \r\n") +
         QStringLiteral(" DROP FUNCTION [dbo].[") + n.sourceFunction + QStringLiteral("] ");
     const QString var = QStringLiteral("@") + n.sourceVariable;
+    // The code and each ancestor's name are as wide as the full name: a varchar counts bytes
+    // on a GBK server, so 64 would cut an ancestor's name after 32 Chinese characters and
+    // its children would lose their parent.
     const QString create =
         QStringLiteral("create function ") + n.sourceFunction + QStringLiteral("(@") + n.sourceParam +
         QStringLiteral(" int) \r\n") +
         QStringLiteral("  returns varchar(1024) \r\n") +
         QStringLiteral("  as \r\n") +
         QStringLiteral("begin \r\n") +
-        QStringLiteral("  declare @lcode varchar(64) \r\n") +
+        QStringLiteral("  declare @lcode varchar(1000) \r\n") +
         QStringLiteral("  declare ") + var + QStringLiteral(" varchar(1024) \r\n") +
-        QStringLiteral("  declare @pname varchar(64) \r\n ") +
+        QStringLiteral("  declare @pname varchar(1000) \r\n ") +
         QStringLiteral("  select ") + var + QStringLiteral(" = name, @lcode = lcode \r\n ") +
         n.sourceFromLine +
         n.sourceFirstCut +
@@ -34,7 +37,9 @@ QStringList SourceFunctionStatements(const TypeFunctionNames& n) {
 
 QStringList TargetFunctionStatements(const TypeFunctionNames& n) {
     // The code and the ancestor's name pass through variables as wide as the full name, so
-    // a long name or a deep code cannot make the function fail.
+    // a long name or a deep code cannot make the function fail. A type whose code has an odd
+    // length has no full name (NULL): its code cannot be walked two characters at a time,
+    // and cutting it would fail on a negative length and take every caller's query with it.
     const QString create =
         QStringLiteral("CREATE OR REPLACE FUNCTION public.") + n.targetFunction + QStringLiteral("( \r\n") +
         QStringLiteral("     _") + n.targetParam + QStringLiteral(" int \r\n") +
@@ -50,7 +55,8 @@ QStringList TargetFunctionStatements(const TypeFunctionNames& n) {
         QStringLiteral(" begin \r\n") +
         QStringLiteral("   select  name,lcode \r\n") +
         QStringLiteral("       from ") + n.targetTable + QStringLiteral(" where ") + n.targetIdColumn +
-        QStringLiteral(" = _") + n.targetParam + QStringLiteral(" into _fullname,_lcode  ; \r\n") +
+        QStringLiteral(" = _") + n.targetParam + QStringLiteral(" and length(lcode) % 2 = 0") +
+        QStringLiteral(" into _fullname,_lcode  ; \r\n") +
         QStringLiteral("   _lcode = substring(_lcode,1,length(_lcode) -2 ); \r\n") +
         QStringLiteral("   while _lcode is not null and _lcode <> '' loop \r\n") +
         QStringLiteral("     select name from ") + n.targetTable + QStringLiteral(" where lcode = _lcode into _pname ; \r\n") +

@@ -1,7 +1,7 @@
 #pragma once
 // The full-name functions of the four hierarchical type kinds, one in each database: a
 // type's full name is its ancestors' names and its own joined by "->", found by walking
-// its lcode up two characters at a time.
+// its lcode up two characters at a time. A type whose lcode has an odd length gets NULL.
 #include <QString>
 #include <QStringList>
 
