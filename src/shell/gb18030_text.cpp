@@ -1,4 +1,4 @@
-#include "shell/gbk_text.h"
+#include "shell/gb18030_text.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -7,15 +7,15 @@
 
 namespace shell {
 
-QByteArray EncodeGbk(const QString& text) {
-    QStringEncoder encoder("GBK");
-    if (!encoder.isValid()) throw data::Exception(QStringLiteral("系统不支持GBK编码"));
+QByteArray EncodeGb18030(const QString& text) {
+    QStringEncoder encoder("GB18030");
+    if (!encoder.isValid()) throw data::Exception(QStringLiteral("系统不支持GB18030编码"));
     return encoder.encode(text);
 }
 
-QString DecodeGbk(const QByteArray& bytes) {
-    QStringDecoder decoder("GBK");
-    if (!decoder.isValid()) throw data::Exception(QStringLiteral("系统不支持GBK编码"));
+QString DecodeGb18030(const QByteArray& bytes) {
+    QStringDecoder decoder("GB18030");
+    if (!decoder.isValid()) throw data::Exception(QStringLiteral("系统不支持GB18030编码"));
     return decoder.decode(bytes);
 }
 

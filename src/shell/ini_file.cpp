@@ -4,7 +4,7 @@
 #include <QFileDevice>
 
 #include "data/errors.h"
-#include "shell/gbk_text.h"
+#include "shell/gb18030_text.h"
 
 namespace shell {
 
@@ -12,12 +12,24 @@ namespace {
 
 bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// A value is one line: a line break pasted into a field would otherwise start keys and
+// sections of its own in the file. Other control characters have no place in it either.
+QString OneLine(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (const QChar ch : value) {
+        const QChar::Category c = ch.category();
+        if (c != QChar::Other_Control && c != QChar::Separator_Line && c != QChar::Separator_Paragraph) out += ch;
+    }
+    return out;
+}
+
 }  // namespace
 
 IniFile IniFile::Load(const QString& path) {
     QFile f(path);
     if (!f.exists() || !f.open(QIODevice::ReadOnly)) return IniFile{};
-    return Parse(DecodeGbk(f.readAll()));
+    return Parse(DecodeGb18030(f.readAll()));
 }
 
 IniFile IniFile::Parse(const QString& text) {
@@ -58,7 +70,7 @@ std::optional<QString> IniFile::Value(const QString& section, const QString& key
 }
 
 void IniFile::SetValue(const QString& section, const QString& key, const QString& value) {
-    const Line line{key + QLatin1Char('=') + value, section, key, false};
+    const Line line{key + QLatin1Char('=') + OneLine(value), section, key, false};
     const int i = FindKey(section, key);
     if (i >= 0) {
         lines_[size_t(i)] = line;
@@ -91,7 +103,7 @@ void IniFile::Save(const QString& path) const {
                                    : f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!opened)
         throw data::Exception(QStringLiteral("无法写入配置文件 ") + path + QStringLiteral(": ") + f.errorString());
-    const QByteArray bytes = EncodeGbk(Text());
+    const QByteArray bytes = EncodeGb18030(Text());
     if (f.write(bytes) != bytes.size() || !f.flush())
         throw data::Exception(QStringLiteral("无法写入配置文件 ") + path + QStringLiteral(": ") + f.errorString());
 }

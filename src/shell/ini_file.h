@@ -9,14 +9,15 @@ namespace shell {
 
 class IniFile {
 public:
-    // A missing file reads as an empty one. The file is GBK text.
+    // A missing file reads as an empty one. The file is GB18030 text.
     static IniFile Load(const QString& path);
     static IniFile Parse(const QString& text);
 
     // The text after the first "=" of the key's line, as it stands.
     std::optional<QString> Value(const QString& section, const QString& key) const;
     // Replaces the key's value, or adds the key at the end of its section, or the section
-    // at the end of the file.
+    // at the end of the file. Control characters (line breaks included) are dropped from
+    // the value: it stays one line.
     void SetValue(const QString& section, const QString& key, const QString& value);
 
     QString Text() const;   // lines ended by CR LF

@@ -14,7 +14,7 @@
 #include <QTextDocument>
 
 #include "data/errors.h"
-#include "shell/gbk_text.h"
+#include "shell/gb18030_text.h"
 #include "shell/message_box.h"
 
 namespace shell {
@@ -92,7 +92,7 @@ void TfrmRuning::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 void TfrmRuning::SaveLog(const QString& fileName) const {
     QString text;
     for (const QString& l : lines_) text += l + QStringLiteral("\r\n");
-    const QByteArray bytes = EncodeGbk(text);
+    const QByteArray bytes = EncodeGb18030(text);
     QFile f(fileName);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
         throw data::Exception(QStringLiteral("无法写入文件 ") + fileName + QStringLiteral(": ") + f.errorString());

@@ -31,7 +31,7 @@ public:
     const QStringList& Lines() const { return lines_; }
     int ProgressMaximum() const { return progressMaximum_; }
     int ProgressPosition() const;
-    // Writes the log as GBK text, each line ended by CR LF, replacing the file.
+    // Writes the log as GB18030 text, each line ended by CR LF, replacing the file.
     void SaveLog(const QString& fileName) const;
 
     void Button1Click();   // "保存日志"

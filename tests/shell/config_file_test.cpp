@@ -1,4 +1,4 @@
-// config.ini: GBK text, the two sections and their keys, defaults, passwords in the
+// config.ini: GB18030 text, the two sections and their keys, defaults, passwords in the
 // secret store, and where the file lives.
 #include <QDir>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "shell/connection_config.h"
-#include "shell/gbk_text.h"
+#include "shell/gb18030_text.h"
 #include "shell/ini_file.h"
 #include "shell_test_support.h"
 
@@ -18,10 +18,10 @@ namespace {
 
 QString ConfigIn(const QString& folder) { return QDir(folder).filePath(QStringLiteral("config.ini")); }
 
-void WriteGbk(const QString& path, const QString& text) {
+void WriteGb18030(const QString& path, const QString& text) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(EncodeGbk(text));
+    f.write(EncodeGb18030(text));
 }
 
 
@@ -43,20 +43,24 @@ TEST(ConfigFile, MissingFileGivesTheDefaultsOfBothSections) {
     EXPECT_EQ(s.target.database, QString());
 }
 
-TEST(ConfigFile, SaveWritesAllElevenKeysAsGbkWithEmptyPasswordsAndLoadReadsThemBack) {
+TEST(ConfigFile, SaveWritesAllElevenKeysAsGb18030WithEmptyPasswordsAndLoadReadsThemBack) {
     const QString path = ConfigIn(shelltest::TempFolder());
     MemorySecretStore secrets;
     ConnectionSettings s;
     s.source = {QStringLiteral("srv"), QStringLiteral("SQL2008"), 1533, QStringLiteral("sa"),
                 QStringLiteral("pw with blank "), QString()};
     s.target = {QStringLiteral("pg"), 5433, QStringLiteral(" 用户 "), QStringLiteral(" lead;and}brace "),
-                QStringLiteral("账套")};
+                QStringLiteral("账套𩸽")};
     SaveConnectionSettings(path, s, secrets);
 
     const QString expected = QStringLiteral(
         "[源账套数据库]\r\n服务器=srv\r\n实例=SQL2008\r\n端口=1533\r\n登录名=sa\r\n密码=\r\n数据库=\r\n"
-        "[目标账套数据库]\r\n服务器=pg\r\n端口=5433\r\n登录名= 用户 \r\n密码=\r\n数据库=账套\r\n");
-    EXPECT_EQ(shelltest::ReadFileBytes(path), EncodeGbk(expected));
+        "[目标账套数据库]\r\n服务器=pg\r\n端口=5433\r\n登录名= 用户 \r\n密码=\r\n数据库=账套𩸽\r\n");
+    const QByteArray bytes = shelltest::ReadFileBytes(path);
+    EXPECT_EQ(DecodeGb18030(bytes), expected);
+    // The code page's own bytes: GBK's for [源账套数据库], four bytes for 𩸽, which GBK lacks.
+    EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("5b" "d4b4d5cbccd7cafdbeddbfe2" "5d0d0a"))) << bytes.toHex().constData();
+    EXPECT_TRUE(bytes.endsWith("=" + QByteArray::fromHex("d5cbccd7" "98349535") + "\r\n")) << bytes.toHex().constData();
     EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
 
@@ -66,7 +70,7 @@ TEST(ConfigFile, SaveWritesAllElevenKeysAsGbkWithEmptyPasswordsAndLoadReadsThemB
     EXPECT_EQ(back.target.login, QStringLiteral(" 用户 "));
     EXPECT_EQ(back.source.instance, QStringLiteral("SQL2008"));
     EXPECT_EQ(back.source.port, 1533);
-    EXPECT_EQ(back.target.database, QStringLiteral("账套"));
+    EXPECT_EQ(back.target.database, QStringLiteral("账套𩸽"));
 }
 
 TEST(ConfigFile, WithoutSecretStoreThePasswordIsNotRememberedAndNothingFails) {
@@ -82,7 +86,7 @@ TEST(ConfigFile, WithoutSecretStoreThePasswordIsNotRememberedAndNothingFails) {
 
 TEST(ConfigFile, BadOrMissingPortsGiveTheirSectionsDefault) {
     const QString path = ConfigIn(shelltest::TempFolder());
-    WriteGbk(path, QStringLiteral("[源账套数据库]\r\n端口=abc\r\n[目标账套数据库]\r\n端口=\r\n登录名=\r\n"));
+    WriteGb18030(path, QStringLiteral("[源账套数据库]\r\n端口=abc\r\n[目标账套数据库]\r\n端口=\r\n登录名=\r\n"));
     MemorySecretStore secrets;
     const ConnectionSettings s = LoadConnectionSettings(path, secrets);
     EXPECT_EQ(s.source.port, 1433);
@@ -93,19 +97,40 @@ TEST(ConfigFile, BadOrMissingPortsGiveTheirSectionsDefault) {
 
 TEST(ConfigFile, SavingKeepsOtherSectionsKeysAndCommentsAndTakesAnOldClearPasswordOnce) {
     const QString path = ConfigIn(shelltest::TempFolder());
-    WriteGbk(path, QStringLiteral("; 说明\r\n[其他]\r\nx=1\r\n\r\n[源账套数据库]\r\n密码=old\r\n额外=保留\r\n\r\n"
+    WriteGb18030(path, QStringLiteral("; 说明\r\n[其他]\r\nx=1\r\n\r\n[源账套数据库]\r\n密码=old\r\n额外=保留\r\n\r\n"
                                   "[目标账套数据库]\r\n服务器=pg\r\n"));
     MemorySecretStore secrets;
     ConnectionSettings s = LoadConnectionSettings(path, secrets);
     EXPECT_EQ(s.source.password, QStringLiteral("old"));
     SaveConnectionSettings(path, s, secrets);
 
-    const QString text = DecodeGbk(shelltest::ReadFileBytes(path));
+    const QString text = DecodeGb18030(shelltest::ReadFileBytes(path));
     EXPECT_TRUE(text.startsWith(QStringLiteral("; 说明\r\n[其他]\r\nx=1\r\n\r\n[源账套数据库]\r\n密码=\r\n额外=保留\r\n")))
         << qPrintable(text);
     EXPECT_EQ(text.count(QStringLiteral("[源账套数据库]")), 1);
     EXPECT_FALSE(text.contains(QStringLiteral("old")));
     EXPECT_EQ(LoadConnectionSettings(path, secrets).source.password, QStringLiteral("old"));
+}
+
+// A line break pasted into a field must not write keys or sections of its own: control
+// characters are dropped from every value written.
+TEST(ConfigFile, ControlCharactersInAFieldCannotAddKeysOrSections) {
+    const QString path = ConfigIn(shelltest::TempFolder());
+    MemorySecretStore secrets;
+    ConnectionSettings s = DefaultConnectionSettings();
+    s.target.database = QStringLiteral("db\n[目标账套数据库]\n数据库=evil");
+    s.source.server = QStringLiteral("srv\r\n端口=1\t\x1b");
+    s.source.database = QStringLiteral("账\u0085套\u2028");
+    SaveConnectionSettings(path, s, secrets);
+
+    const QString text = DecodeGb18030(shelltest::ReadFileBytes(path));
+    EXPECT_EQ(text.count(QStringLiteral("\r\n[目标账套数据库]\r\n")), 1) << qPrintable(text);
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 13) << qPrintable(text);
+    const ConnectionSettings back = LoadConnectionSettings(path, secrets);
+    EXPECT_EQ(back.target.database, QStringLiteral("db[目标账套数据库]数据库=evil"));
+    EXPECT_EQ(back.source.server, QStringLiteral("srv端口=1"));
+    EXPECT_EQ(back.source.port, 1433);
+    EXPECT_EQ(back.source.database, QStringLiteral("账套"));
 }
 
 TEST(ConfigFile, IniNamesCompareWithoutCaseAndValuesStayAsWritten) {

@@ -1,4 +1,4 @@
-// The run window's log: line format, saving as GBK with CR LF, the ".log" default.
+// The run window's log: line format, saving as GB18030 with CR LF, the ".log" default.
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -6,7 +6,6 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
-#include "shell/gbk_text.h"
 #include "shell/run_window.h"
 #include "shell_test_support.h"
 
@@ -57,20 +56,22 @@ TEST(RunWindow, LeadingEmptyLinesAreShownInTheWindow) {
     EXPECT_EQ(w.Memo1->document()->blockCount(), 3);
 }
 
-TEST(RunWindow, SaveWritesGbkLinesAppendsLogExtensionAndReplacesTheFile) {
+TEST(RunWindow, SaveWritesGb18030LinesAppendsLogExtensionAndReplacesTheFile) {
     const QString folder = shelltest::TempFolder();
     AnsweringRunWindow w;
-    w.AddLog(QStringLiteral("第一行"));
+    // 源账套 has the same two-byte codes as in GBK; 𩸽 is outside GBK and takes four bytes.
+    w.AddLog(QStringLiteral("源账套𩸽"));
     w.AddLog(QString());
     w.answer = QDir(folder).filePath(QStringLiteral("run"));
     w.Button1Click();
     const QString saved = w.answer + QStringLiteral(".log");
-    const QByteArray first = shelltest::ReadFileBytes(saved);
-    EXPECT_EQ(first, EncodeGbk(w.Lines()[0] + QStringLiteral("\r\n\r\n")));
+    const QByteArray stamp = w.Lines()[0].left(20).toLatin1();   // "yyyy-MM-dd hh:mm:ss "
+    const QByteArray firstLine = stamp + QByteArray::fromHex("d4b4d5cbccd7" "98349535") + "\r\n";
+    EXPECT_EQ(shelltest::ReadFileBytes(saved), firstLine + "\r\n");
 
-    w.AddLog(QStringLiteral("第二行"));
+    w.AddLog(QStringLiteral("x"));
     w.Button1Click();
-    EXPECT_EQ(shelltest::ReadFileBytes(saved), EncodeGbk(w.Lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    EXPECT_EQ(shelltest::ReadFileBytes(saved), firstLine + "\r\n" + w.Lines()[2].toLatin1() + "\r\n");
 
     w.answer = QDir(folder).filePath(QStringLiteral("run.txt"));
     w.Button1Click();
