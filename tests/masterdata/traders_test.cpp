@@ -16,7 +16,7 @@ protected:
             "INSERT INTO l_department (departmentid, code, name, shopid) VALUES (3, 'D1', '销售部', 1);"
             "INSERT INTO l_employ (empid, name) VALUES (4, '张三');"
             "INSERT INTO al_subject (subjectid, subcode, allsubname) VALUES (51, '112201', '应收账款-甲'),"
-            " (52, '220301', '预收账款-甲'), (53, '220201', '应付账款-己');"));
+            " (52, '220301', '预收账款-甲'), (53, '220201', '应付账款-己'), (54, '112301', '预付账款-己');"));
         Source(QStringLiteral(
             "INSERT INTO shop (shopid, code, name) VALUES (1, 'S1', '总店');"
             "INSERT INTO department (id, code, name, shopid) VALUES (1, 'D1', '销售部', 1);"
@@ -24,7 +24,8 @@ protected:
             "INSERT INTO crm_tradertype (tradetypeid, lcode, name) VALUES (1, '01', '批发'), (2, '0101', '华东批发');"
             "INSERT INTO area (areaid, lcode, name) VALUES (1, '01', '华东');"
             "INSERT INTO subject (subid, subcode, fullname, relevantid) VALUES (1, '112201', '应收账款-甲', 11300001),"
-            " (2, '220301', '预收账款-甲', 20400001), (3, '220201', '应付账款-己', 20300007);"));
+            " (2, '220301', '预收账款-甲', 20400001), (3, '220201', '应付账款-己', 20300007),"
+            " (4, '112301', '预付账款-己', 11500007);"));
         base.ImportTraderTypes();
         base.ImportAreas();
         TakeLog();
@@ -81,7 +82,7 @@ TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
                      "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
                     {"C6", "戊二", "戊二", "NULL", "0", "1", "0", "0", "NULL", "NULL", "1", "NULL", "NULL", "NULL", "NULL",
                      "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
-                    {"C7", "己", "己", "NULL", "0", "0", "0", "0", "NULL", "NULL", "1", "NULL", "NULL", "53", "NULL",
+                    {"C7", "己", "己", "NULL", "0", "0", "0", "0", "NULL", "NULL", "1", "NULL", "NULL", "53", "54",
                      "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
     // Addresses: the refused one ends that trader's addresses with a line saying so, the
     // trader keeps the ones before it; nothing of the failed trader C6 stays.

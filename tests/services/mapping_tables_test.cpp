@@ -1,6 +1,7 @@
 // The mapping tables: the target's lists as temporary tables of the source session.
 #include "data/errors.h"
 #include "services_fixture.h"
+#include "support/recording_providers.h"
 
 namespace servicestest {
 namespace {
@@ -59,6 +60,35 @@ TEST_F(MappingTablesTest, CopiesEveryListWithItsValues) {
               (QList<QStringList>{{"收入", "1"}, {"收入->租金", "2"}}));
     EXPECT_EQ(SessionRows(QStringLiteral("select code, flowid, name from #cashflow")),
               (QList<QStringList>{{"01", "4", "经营活动"}}));
+}
+
+// The columns as the source declares them: a target varchar(n) holds n characters, the
+// source's code page needs two bytes for a Chinese one, so 2n+1 bytes; an unbounded text
+// (a function's result) the widest column that can still be indexed.
+TEST_F(MappingTablesTest, TablesAreDeclaredWithSourceWidthsAndTypes) {
+    testsupport::RecordedStatements source, target;
+    {
+        testsupport::RecordingProviders recording(base, &source, &target);
+        base.BuildMappingTables();
+    }
+    const struct {
+        const char* table;
+        const char* create;
+    } cases[] = {
+        {"#shop", " create table #shop(name varchar(121) COLLATE Chinese_PRC_BIN ,shopid int )"},
+        {"#goods", " create table #goods(name varchar(201) COLLATE Chinese_PRC_BIN ,goodsid int ,specs varchar(201) "
+                   "COLLATE Chinese_PRC_BIN ,kind int ,costtype int ,skuid int ,isbatch int )"},
+        {"#goodsunit", " create table #goodsunit(unitname varchar(41) COLLATE Chinese_PRC_BIN ,unitid int ,goodsid int "
+                       ",isbase int ,unittype int ,rate numeric(38,8) )"},
+        {"#ietype", " create table #ietype(ietypefullname varchar(8000) COLLATE Chinese_PRC_BIN ,ietypeid int )"},
+    };
+    for (const auto& c : cases) {
+        const QString prefix = QStringLiteral(" create table ") + QLatin1String(c.table) + QLatin1Char('(');
+        QStringList creates;
+        for (const QString& command : source.commands)
+            if (command.startsWith(prefix)) creates << command;
+        EXPECT_EQ(creates, QStringList{QString::fromUtf8(c.create)}) << c.table;
+    }
 }
 
 TEST_F(MappingTablesTest, EmptyListGivesEmptyTable) {

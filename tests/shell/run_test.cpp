@@ -7,7 +7,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "shell/gbk_text.h"
+#include "shell/gb18030_text.h"
+#include "shell/message_box.h"
 #include "shell/routine_table.h"
 #include "shell_test_support.h"
 #include "support/fixtures.h"
@@ -107,7 +108,7 @@ TEST_F(RunTest, GateRefusesOldVersionsAfterSavingTheConfigurationSourceFirst) {
     EXPECT_EQ(secrets.values.value(QStringLiteral("target")), QStringLiteral("pw "));
     QFile f(configPath);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(DecodeGbk(f.readAll()).contains(QStringLiteral("密码=\r\n数据库=") + sets->target));
+    EXPECT_TRUE(DecodeGb18030(f.readAll()).contains(QStringLiteral("密码=\r\n数据库=") + sets->target));
 }
 
 TEST_F(RunTest, MissingVersionSettingIsShownAndNothingStarts) {
@@ -195,12 +196,20 @@ TEST_F(RunTest, AnExceptionEndsTheRunIsLoggedWithItsKindAndShown) {
          {QStringLiteral("币种"), QStringLiteral("部门"), QStringLiteral("员工"), QStringLiteral("货品")});
     form->failOn = QStringLiteral("员工");
     form->rbInitData->click();
+    // The log holds the reason before the box shows it: a user who closes the program at
+    // the box still has it in the log.
+    QStringList linesAtBox;
+    shell::SetMessageBoxHandler([&](const QString& text, const QString& caption, shell::TMessageIcon icon) {
+        boxes.boxes.push_back({text, caption, icon});
+        if (form->RunWindow()) linesAtBox = form->RunWindow()->Lines();
+    });
     form->btnImportClick();
     EXPECT_EQ(form->calls, (QStringList{QStringLiteral("币种"), QStringLiteral("部门"), QStringLiteral("员工")}));
     TfrmRuning* w = form->RunWindow();
     EXPECT_EQ(w->lblMessage->text(), QStringLiteral("正在导入员工"));
-    ASSERT_FALSE(w->Lines().isEmpty());
-    EXPECT_TRUE(w->Lines().last().endsWith(QStringLiteral(" 导入员工时出错,导入中止: boom"))) << qPrintable(w->Lines().last());
+    ASSERT_FALSE(linesAtBox.isEmpty());
+    EXPECT_TRUE(linesAtBox.last().endsWith(QStringLiteral(" 导入员工时出错,导入中止: boom"))) << qPrintable(linesAtBox.last());
+    EXPECT_EQ(w->Lines(), linesAtBox);
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("boom")});
     EXPECT_FALSE(w->Running());
     EXPECT_FALSE(form->isVisible());
@@ -224,16 +233,9 @@ TEST_F(RunTest, CloseDuringTheLastMasterRowSkipsTheMappingTables) {
     EXPECT_EQ(form->calls, QStringList{QStringLiteral("币种")});
 }
 
-// With the real dispatch, a kind whose routine is not there yet is named in the log and
-// the loop goes on.
+// With the real dispatch, a list row that no routine imports is named in the log and the
+// loop goes on.
 TEST(RunLoops, RowsWithoutRoutineAreLoggedAsNotImportable) {
-    QStringList missing;
-    for (const auto& e : BillRoutines())
-        if (!e.routine) missing << QString::fromUtf8(e.name);
-    for (const auto& e : MasterDataRoutines())
-        if (!e.routine) missing << QString::fromUtf8(e.name);
-    if (missing.isEmpty()) GTEST_SKIP() << "every kind has its routine";
-
     struct NoMapping : TMigrationBase {
         void BuildMappingTablesHook() override {}
     } base;
@@ -242,14 +244,18 @@ TEST(RunLoops, RowsWithoutRoutineAreLoggedAsNotImportable) {
     base.adoPG.Open();
     RecordingLog log;
     base.frmRuning = &log;
-    Tick(base.cdsBaseData, QStringLiteral("basename"), missing);
-    Tick(base.cdsBill, QStringLiteral("billname"), missing);
+    const QString unknown = QStringLiteral("未知种类");
+    const std::pair<data::TClientDataSet*, QString> lists[] = {{&base.cdsBaseData, QStringLiteral("basename")},
+                                                               {&base.cdsBill, QStringLiteral("billname")}};
+    for (const auto& [list, field] : lists) {
+        list->Append();
+        list->FieldByName(field)->SetAsString(unknown);
+        list->Post();
+        Tick(*list, field, {unknown});
+    }
     base.RunImport(TImportMode::Business);
-    QStringList expected;
-    for (const QString& name : ListNames(base.cdsBaseData, QStringLiteral("basename")) +
-                                   ListNames(base.cdsBill, QStringLiteral("billname")))
-        if (missing.contains(name)) expected << name + QStringLiteral(": 暂不支持导入");
-    EXPECT_EQ(log.lines, expected);
-    EXPECT_EQ(log.maximum, expected.size());
-    EXPECT_EQ(log.position, expected.size());
+    const QString line = unknown + QStringLiteral(": 暂不支持导入");
+    EXPECT_EQ(log.lines, (QStringList{line, line}));
+    EXPECT_EQ(log.maximum, 2);
+    EXPECT_EQ(log.position, 2);
 }
