@@ -352,6 +352,8 @@ private:
     void WriteFooterText(const TRect& r, int inset, const QString& text, TAlignment alignment, TKestColumn* column);
     void WriteMoneyFooter(const TRect& r, int inset, int dataRow, QString text, TColor background,
                           TAlignment alignment, TKestColumn* column);
+    void WriteFooterValue(const TRect& r, int inset, int dataRow, QString text, const QFont& font,
+                          TColor background, TAlignment alignment, TKestColumn* column);
     void DrawMoneyColumnLines(int dataCol, int dataRow, const TRect& r);
     void DrawProgressBar(const TRect& cell, TKestColumn* column, bool withValue, TColor background, int row);
     void DrawDisplayStyle(TKestColumn* column, int dataRow, const TRect& r);

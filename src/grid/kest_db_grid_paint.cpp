@@ -7,6 +7,7 @@
 #include "data/dataset.h"
 #include "grid/kest_db_grid.h"
 #include "grid/kest_draw.h"
+#include "grid/kest_inplace_edit.h"
 #include "grid/kest_money_text.h"
 
 namespace grid {
@@ -19,6 +20,8 @@ namespace {
 
 void UseBrush(QPainter& p, TColor c) { p.setBrush(ColorToQColor(c)); }
 void UseFontColor(QPainter& p, TColor c) { p.setPen(ColorToQColor(c)); }
+
+constexpr TColor kSelectedRow = 0x404040;
 
 class ActiveRecordGuard {
 public:
@@ -70,7 +73,8 @@ void TKestCustomDBGrid::DrawCell(int col, int row, TRect rect, TGridDrawState st
     else DrawDataCell(c, w, rect, state, inset, highlight);
     if (frame) {
         rect.Inflate(1, 1);
-        const TEdgeStyle style = highlight ? TEdgeStyle::SunkenInner : TEdgeStyle::RaisedInner;
+        const bool down = highlight || (fixed && c >= 0 && w < 0 && TitleHeldDown(c));
+        const TEdgeStyle style = down ? TEdgeStyle::SunkenInner : TEdgeStyle::RaisedInner;
         DrawEdge(p, rect, style, false, false, true, true);
         DrawEdge(p, rect, style, true, true, false, false);
     }
@@ -89,18 +93,34 @@ void TKestCustomDBGrid::DrawIndicatorCell(int dataRow, TRect r, int inset, bool&
         if (dataRow == (empty ? 1 : dataLink_->RecordCount())) DrawIndicatorFillerStrips(r);
     }
     if (!dataLink_->Active()) return;
-    DrawSerialNo(dataRow, r, inset);
-    if (dataRow != dataLink_->ActiveRecord()) return;
+    // A selected record's row is dark; the record is read through its buffer row.
+    bool selected = selection_->SelectionType() == TKestDBGridSelectionType::gstAll;
+    if (!selected && dataRow >= 0 && (dataRow < dataLink_->RecordCount() || footerRowCount_ == 0) &&
+        options_.Has(O::dgMultiSelect)) {
+        ActiveRecordGuard guard(dataLink_.get());
+        dataLink_->SetActiveRecord(dataRow);
+        selected = selection_->DataCellSelected(-1, ActiveBookmark());
+    }
+    if (selected) {
+        p.fillRect(r.ToQRect(), ColorToQColor(kSelectedRow));
+        highlight = true;
+    }
+    if (!selected) DrawSerialNo(dataRow, r, inset);
+    const bool active = dataRow == dataLink_->ActiveRecord();
+    if (!active && !selected) return;
     data::TDataSet* ds = dataLink_->DataSet();
-    selectedRow_ = dataRow + titleOffset_;
-    // The row mark: an arrow in browse state, a bar while editing, a star while inserting.
+    if (active) selectedRow_ = dataRow + titleOffset_;
+    // The row mark: an arrow in browse state (white on a selected row), a bar while editing,
+    // a star while inserting; a selected row that is not the current one shows none in browse.
+    const bool browse = ds->State() == data::TDataSetState::dsBrowse;
+    if (browse && !active) return;
     const int size = std::min(r.Height(), 9);
     const int x = r.Right - size - 1;
     const int y = (r.Top + r.Bottom - size) / 2;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
+    p.setBrush(selected && browse ? Qt::white : Qt::black);
     if (ds->State() == data::TDataSetState::dsEdit) {
         p.drawRect(x + size / 2 - 1, y, 2, size);
     } else if (ds->State() == data::TDataSetState::dsInsert) {
@@ -185,6 +205,10 @@ void TKestCustomDBGrid::DrawDataCell(int dataCol, int dataRow, TRect r, TGridDra
         return;
     }
     if (dataRow < 0 || dataRow >= records || !column) {
+        if (footerRowCount_ > 0 && TitleSelected(column)) {
+            UseBrush(p, clHighlight);
+            highlight = true;
+        }
         p.fillRect(r.ToQRect(), p.brush());
         // The rows below the last record continue the stripes of the records above them.
         if (optionsEx_.Has(OX::dghFullDraw) && dataRow == records) DrawFillerStrips(column, r, records);
@@ -193,6 +217,14 @@ void TKestCustomDBGrid::DrawDataCell(int dataCol, int dataRow, TRect r, TGridDra
 
     ActiveRecordGuard guard(dataLink_.get());
     dataLink_->SetActiveRecord(dataRow);
+    if (const int button = EditButtonWidth(column)) {
+        TRect b{r.Right - button, r.Top, r.Right, r.Bottom};
+        if (inset == 1) b.Inflate(1, 1);
+        const TKestEditStyle style = GetColumnEditStyle(column);
+        if (style == TKestEditStyle::esUpDown) p.drawPixmap(b.Left, b.Top, UpDownBitmap());
+        else PaintEditButton(p, style, b, false, dataLink_->Active());
+        r.Right -= button;
+    }
     data::TField* field = column->Field();
     QString text = field ? column->DisplayText() : QString();
     if (HighlightCell(dataCol, dataRow, text, state)) {

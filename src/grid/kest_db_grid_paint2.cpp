@@ -9,6 +9,7 @@
 #include "data/variant.h"
 #include "grid/kest_db_grid.h"
 #include "grid/kest_draw.h"
+#include "grid/kest_inplace_edit.h"
 #include "grid/kest_money_text.h"
 
 namespace grid {
@@ -76,6 +77,21 @@ void TKestCustomDBGrid::WriteMoneyFooter(const TRect& r, int inset, int dataRow,
     }
 }
 
+// What GetFooterParams returned, in its font and background: a money column writes a
+// numeric text as digits, the others write it as text with red word.
+void TKestCustomDBGrid::WriteFooterValue(const TRect& r, int inset, int dataRow, QString text, const QFont& font,
+                                         TColor background, TAlignment alignment, TKestColumn* column) {
+    QPainter& p = *Canvas();
+    p.setFont(font);
+    p.setBrush(ColorToQColor(background));
+    if (column->DisplayStyle() == TKestDisplayStyle::dsMoney) {
+        WriteMoneyFooter(r, inset, dataRow, text, background, alignment, column);
+    } else {
+        ApplyRedWord(text, true);
+        WriteFooterText(r, inset, text, alignment, column);
+    }
+}
+
 void TKestCustomDBGrid::DrawFooterCell(int dataCol, int dataRow, TRect r, TGridDrawState state, int inset) {
     QPainter& p = *Canvas();
     TKestColumn* column = dataCol >= 0 && dataCol < columns_->Count() ? columns_->Items(dataCol) : nullptr;
@@ -119,16 +135,11 @@ void TKestCustomDBGrid::DrawFooterCell(int dataCol, int dataRow, TRect r, TGridD
             }
             if (OnGetFooterParams && defaultDrawing_) {
                 background = footerColor_;
+                font = footerFont_;
                 text = FooterText(column);
                 alignment = column->Alignment();
                 GetFooterParams(dataCol, 0, column, font, background, alignment, state, text);
-                p.setBrush(ColorToQColor(background));
-                if (style == TKestDisplayStyle::dsMoney) {
-                    WriteMoneyFooter(r, inset, dataRow, text, background, alignment, column);
-                } else {
-                    ApplyRedWord(text, true);
-                    WriteFooterText(r, inset, text, alignment, column);
-                }
+                WriteFooterValue(r, inset, dataRow, text, font, background, alignment, column);
             }
             DrawMoneyColumnLines(dataCol, dataRow, r);
         } else if (defaultDrawing_) {
@@ -136,14 +147,7 @@ void TKestCustomDBGrid::DrawFooterCell(int dataCol, int dataRow, TRect r, TGridD
             alignment = column->Alignment();
             p.setPen(ColorToQColor(clTeal));
             GetFooterParams(dataCol, 0, column, font, background, alignment, state, text);
-            p.setBrush(ColorToQColor(background));
-            if (style == TKestDisplayStyle::dsMoney) {
-                WriteMoneyFooter(r, inset, dataRow, text, background, alignment, column);
-            } else {
-                ApplyRedWord(text, true);
-                p.setFont(font);
-                WriteFooterText(r, inset, text, alignment, column);
-            }
+            WriteFooterValue(r, inset, dataRow, text, font, background, alignment, column);
             DrawMoneyColumnLines(dataCol, dataRow, r);
         }
     }
@@ -242,11 +246,7 @@ void TKestCustomDBGrid::DrawDisplayStyle(TKestColumn* column, int dataRow, const
 
 int TKestCustomDBGrid::EditButtonWidth(TKestColumn* column) const {
     if (!column || !column->AlwaysShowEditor()) return 0;
-    const TKestColumnButtonStyle style = column->ButtonStyle();
-    const bool button = style == TKestColumnButtonStyle::cbsAuto
-                            ? column->GetColumnType() != TKestColumnType::ctCommon
-                            : style != TKestColumnButtonStyle::cbsNone;
-    return button ? vertScrollBarWidth_ : 0;
+    return GetColumnEditStyle(column) != TKestEditStyle::esSimple ? vertScrollBarWidth_ : 0;
 }
 
 // ---- indicator column ------------------------------------------------------------------------------

@@ -52,9 +52,16 @@ const TKestHeadTreeNode* TKestCustomDBGrid::TitleLeaf(int dataCol) const {
     return titleLeafs_[size_t(dataCol)];
 }
 
-// The held title button and the selected columns come with the mouse and selection handling.
-bool TKestCustomDBGrid::TitleHeldDown(int) const { return false; }
-bool TKestCustomDBGrid::TitleSelected(TKestColumn*) const { return false; }
+bool TKestCustomDBGrid::TitleHeldDown(int dataCol) const {
+    return PressedTitleColumn() - indicatorOffset_ == dataCol && TitleButtonDown();
+}
+
+// A selected column (or everything) shows dark in its title and light below its records.
+bool TKestCustomDBGrid::TitleSelected(TKestColumn* column) const {
+    const TKestDBGridSelectionType type = selection_->SelectionType();
+    return type == TKestDBGridSelectionType::gstAll ||
+           (type == TKestDBGridSelectionType::gstColumns && column && selection_->Columns().contains(column));
+}
 
 void TKestCustomDBGrid::SetVTitleMargin(int m) {
     vTitleMargin_ = m;

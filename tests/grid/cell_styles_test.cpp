@@ -126,5 +126,36 @@ TEST_F(CellStyles, SerialNumbersFollowTheRecordsAsTheGridScrolls) {
     EXPECT_EQ(CountPixels(img, footer.adjusted(2, 2, -2, -2), IsDark), 0);
 }
 
+TEST_F(CellStyles, ARectangleSelectionShowsItsCellsHighlighted) {
+    Open(Ledger(6), QSize(420, 200));
+    grid::TDBGridOptions o = grid->Options();
+    o.Include(grid::TDBGridOption::dgMultiSelect);
+    o.Include(grid::TDBGridOption::dgIndicator);
+    grid->SetOptions(o);
+    grid->SetShowSerialNo(true);
+    grid->SetIndicatorBarWidth(24);
+    AddColumn(QStringLiteral("name"), QStringLiteral("名称"), 80);
+    AddColumn(QStringLiteral("amount"), QStringLiteral("金额"), 80);
+    AddColumn(QStringLiteral("rate"), QStringLiteral("进度"), 80, DS::dsProgressBar);
+    Grab();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, Cell(0, 1).center());
+    QTest::mouseMove(grid->viewport(), Cell(1, 2).center());
+    QTest::mouseMove(grid->viewport(), Cell(1, 3).center());
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, Cell(1, 3).center());
+    ASSERT_EQ(grid->GridSelection().SelectionType(), grid::TKestDBGridSelectionType::gstRectangle);
+    const QImage img = Grab();
+    img.save(QStringLiteral("/tmp/grid_rectangle.png"));
+    const QRgb highlight = grid::ColorToQColor(grid::clHighlight).rgb();
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const QRect r = Cell(col, row);
+            const bool inside = row >= 1 && row <= 3;
+            EXPECT_EQ(img.pixel(r.left() + 2, r.bottom() - 1) == highlight, inside) << row << "," << col;
+        }
+    // A cell rectangle selects no record: the indicator keeps its serial numbers.
+    const QRect indicator = grid->CellRect(0, grid->TitleOffset() + 2).ToQRect();
+    EXPECT_EQ(img.pixel(indicator.left() + 2, indicator.top() + 2), grid::ColorToQColor(grid->FixedColor()).rgb());
+}
+
 }  // namespace
 }  // namespace gridtest

@@ -138,5 +138,43 @@ TEST_F(FooterValues, TheFooterRowShowsTextAndMoney) {
     EXPECT_EQ(CountPixels(img, a.adjusted(0, 0, -a.width() / 2, 0), IsDark), 0);  // right-aligned
 }
 
+// A program writes its own footer texts and colours through the footer events.
+TEST_F(FooterValues, TheFooterEventsGiveTextsAndColours) {
+    Open({{QStringLiteral("甲"), 2, {}}, {QStringLiteral("乙"), 3, {}}}, QSize(400, 160));
+    AddColumn(QStringLiteral("name"), QStringLiteral("名称"), 80);
+    grid::TKestColumn* money = Total(CT::ctSum);
+    money->SetDisplayStyle(grid::TKestDisplayStyle::dsMoney);
+    grid->SetShowCalcRow(true);
+    std::vector<std::pair<int, int>> drawn;
+    grid->OnGetFooterParams = [](grid::TKestCustomDBGrid*, int dataCol, int row, grid::TKestColumn*, QFont&,
+                                 grid::TColor& background, grid::TAlignment&, grid::TGridDrawState, QString& text) {
+        EXPECT_EQ(row, 0);
+        background = 0xCCFFCC;
+        if (dataCol == 0) text = QStringLiteral("合计");
+        else text = QStringLiteral("-7.5");  // a money footer paints a numeric text as digits
+    };
+    grid->OnDrawFooterCell = [&](grid::TKestCustomDBGrid*, int dataCol, int row, grid::TKestColumn*,
+                                 const grid::TRect&, grid::TGridDrawState) { drawn.emplace_back(dataCol, row); };
+    const QImage img = Grab();
+    img.save(QStringLiteral("/tmp/grid_footer_events.png"));
+    const int footerRow = grid->RowCount() - 1 - grid->TitleOffset();
+    const QRect name = Cell(0, footerRow);
+    EXPECT_EQ(img.pixelColor(name.right() - 2, name.bottom() - 2), QColor(0xCC, 0xFF, 0xCC));
+    EXPECT_GT(CountPixels(img, name.adjusted(0, 2, 0, 0), [](QColor c) { return c.red() < 150; }), 10);
+    const QRect m = Cell(1, footerRow);
+    QImage expected(m.size(), QImage::Format_RGB32);
+    {
+        QPainter p(&expected);
+        p.setFont(money->Font());
+        grid::PaintMoneyText(p, QStringLiteral("-750"), grid::TRect{0, 0, m.width(), m.height()}, false, 0xCCFFCC,
+                             money->MoneyColCount(), false, 0, 0, 0);
+        p.setPen(grid::ColorToQColor(grid::clSilver));
+        p.drawLine(0, 1, m.width(), 1);
+    }
+    EXPECT_EQ(img.copy(m), expected);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::pair{0, 0}), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::pair{1, 0}), drawn.end());
+}
+
 }  // namespace
 }  // namespace gridtest
