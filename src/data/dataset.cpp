@@ -85,16 +85,17 @@ void TDataSet::LoadRow(Record row) {
 
 void TDataSet::First() {
     CheckBrowseMode();
-    if (!rows_.empty()) MoveTo(0);
+    // The flags first: the links that hear of the move read them.
     bof_ = true;
     eof_ = rows_.empty();
+    if (!rows_.empty()) MoveTo(0);
 }
 
 void TDataSet::Last() {
     CheckBrowseMode();
-    if (!rows_.empty()) MoveTo(int(rows_.size()) - 1);
     eof_ = true;
     bof_ = rows_.empty();
+    if (!rows_.empty()) MoveTo(int(rows_.size()) - 1);
 }
 
 void TDataSet::Next() { MoveBy(1); }

@@ -64,6 +64,9 @@ public:
     bool IsEmpty() const { return RecordCount() == 0; }
     int RecordCount() const;   // records held (a pending insert not counted)
     int RecNo() const;         // 1-based position of the current record; 0 when empty or inserting
+    // Whether RecNo tells the position of a record among all records; a data set that only
+    // knows its neighbours says no, and a grid's bar then shows first, middle or last.
+    virtual bool IsSequenced() const { return true; }
     void SetRecNo(int recNo);
 
     // --- fields ---------------------------------------------------------------------

@@ -304,7 +304,9 @@ void TKestColumn::SetShowCalcValue(bool v) {
         RaiseGridError(QStringLiteral("此网格列的CalcType必须指定一个计算类型(CalcType)。"));
     if (v == showCalcValue_) return;
     showCalcValue_ = v;
-    if (TKestCustomDBGrid* g = Grid()) g->InvalidateFooter();
+    TKestCustomDBGrid* g = Grid();
+    if (v && g) calcLink_->Connect(g->DataSource());
+    if (g) g->InvalidateFooter();
 }
 
 void TKestColumn::SetDisplayStyle(TKestDisplayStyle s) {

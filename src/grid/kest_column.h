@@ -9,6 +9,7 @@
 
 #include "data/field.h"
 #include "grid/colors.h"
+#include "grid/kest_calc_data_link.h"
 #include "grid/kest_types.h"
 
 class QWidget;
@@ -155,6 +156,7 @@ public:
     void SetShowCalcValue(bool v);
     double CalcValue() const { return calcValue_; }
     void SetCalcValue(double v) { calcValue_ = v; }
+    TKestCalcDataLink* CalcDataLink() const { return calcLink_.get(); }
     bool PromptOnEmpty() const { return promptOnEmpty_; }
     void SetPromptOnEmpty(bool v) { promptOnEmpty_ = v; }
     QString PromptText() const { return promptText_; }
@@ -274,6 +276,7 @@ private:
     int dropDownWidth_ = 0;
     bool alwaysShowEditor_ = false;
     bool autoDropDown_ = false;
+    std::unique_ptr<TKestCalcDataLink> calcLink_ = std::make_unique<TKestCalcDataLink>(this);
 };
 
 // The column the grid makes from a data set's field when no columns were customised; its

@@ -8,6 +8,8 @@
 
 #include "data/dataset.h"
 #include "grid/grid_errors.h"
+#include "grid/kest_calc_data_link.h"
+#include "grid/kest_hints.h"
 
 namespace grid {
 
@@ -41,6 +43,7 @@ TKestCustomDBGrid::TKestCustomDBGrid(QWidget* parent) : TCustomGrid(parent) {
     titleFont_ = font();
     footerFont_ = font();
     vertScrollBarWidth_ = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    hints_ = new TKestGridHints(this);
     SetGridOptions({TGridOption::goFixedVertLine, TGridOption::goFixedHorzLine, TGridOption::goVertLine,
                     TGridOption::goHorzLine, TGridOption::goColSizing, TGridOption::goColMoving,
                     TGridOption::goEditing, TGridOption::goTabs});
@@ -70,6 +73,9 @@ void TKestCustomDBGrid::SetDataSource(data::TDataSource* ds) {
     if (ds == dataLink_->DataSource()) return;
     ClearSelection();
     dataLink_->SetDataSource(ds);
+    // The footer aggregates follow the grid to its new data source.
+    for (int i = 0; i < columns_->Count(); ++i)
+        if (columns_->Items(i)->ShowCalcValue()) columns_->Items(i)->CalcDataLink()->Connect(ds);
     LinkActive(dataLink_->Active());
 }
 

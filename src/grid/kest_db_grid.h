@@ -13,6 +13,7 @@
 #include "grid/grid_data_link.h"
 #include "grid/kest_check_glyphs.h"
 #include "grid/kest_columns.h"
+#include "grid/kest_head_tree.h"
 #include "grid/kest_selection.h"
 
 class QSettings;
@@ -21,6 +22,7 @@ namespace grid {
 
 class TKestCustomDBGrid;
 class TKestInplaceEdit;
+class TKestGridHints;
 // The section the layout operations use for a grid: its form's class name and its own name.
 QString GetDefaultSection(const QWidget* component);
 
@@ -120,6 +122,10 @@ public:
     int MinAutoFitWidth() const { return minAutoFitWidth_; }
     void SetMinAutoFitWidth(int w);
     bool MultiTitle() const { return multiTitle_; }
+    int VTitleMargin() const { return vTitleMargin_; }
+    void SetVTitleMargin(int m);
+    int HTitleMargin() const { return hTitleMargin_; }
+    void SetHTitleMargin(int m);
     void SetMultiTitle(bool v);
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool v) { defaultDrawing_ = v; }
@@ -161,6 +167,8 @@ public:
     virtual void LayoutChanged();
     void DeferLayout();
     void UpdateRowCount();
+    // Set while the row-count update moves the current cell to the first data row.
+    bool MovingToFirstRow() const { return movingToFirstRow_; }
     void UpdateScrollBar();
     void InvalidateFooter();
     void InvalidateGridRow(int rawRow) { InvalidateRow(rawRow); }
@@ -243,6 +251,21 @@ public:
     void SaveGridLayoutIni(const QString& fileName, const QString& section, bool erase);
     void RestoreGridLayoutIni(const QString& fileName, const QString& section, TKestDBGridRestoreParams params);
 
+    // ---- titles, footers and hints (kest_title_paint.cpp, kest_db_grid_paint2.cpp, kest_hints.cpp) ----
+    // The leaf of a column in the multi-level title tree; null without multi-level titles.
+    const TKestHeadTreeNode* TitleLeaf(int dataCol) const;
+    TKestHeadTreeNode* TitleRoot() { return &titleRoot_; }
+    void ClearPainted(TKestHeadTreeNode* node);
+    virtual void GetFooterParams(int dataCol, int footerRow, TKestColumn* column, QFont& font, TColor& background,
+                                 TAlignment& alignment, TGridDrawState state, QString& text);
+    void DefaultDrawFooterCell(const TRect& rect, int dataCol, int footerRow, TKestColumn* column,
+                               TGridDrawState state);
+    // The column's aggregate as the footer writes it.
+    QString FooterText(TKestColumn* column) const;
+    TKestGridHints* Hints() const { return hints_; }
+    // Width of the edit button an always-shown editor keeps at the cell's right; 0 without one.
+    int EditButtonWidth(TKestColumn* column) const;
+
     // ---- events -------------------------------------------------------------------------------------
     std::function<void(TKestCustomDBGrid*, int, TKestColumn*)> OnTitleBtnClick;
     std::function<void(TKestCustomDBGrid*, int, TKestColumn*, bool&)> OnCheckButton;
@@ -267,6 +290,11 @@ public:
     std::function<void(TKestCustomDBGrid*, data::TField*, const QString&)> OnCalcFieldAfterInput;
     std::function<void(TKestCustomDBGrid*, int, TKestColumn*)> OnEditButtonClick;
     std::function<void(const TRect&)> OnUpdateEdit;
+    std::function<void(TKestCustomDBGrid*, int, int, TKestColumn*, QFont&, TColor&, TAlignment&, TGridDrawState,
+                       QString&)>
+        OnGetFooterParams;
+    std::function<void(TKestCustomDBGrid*, int, int, TKestColumn*, const TRect&, TGridDrawState)> OnDrawFooterCell;
+    std::function<void(TKestCustomDBGrid*, TKestColumn*, QFont&, TColor&, TKestSortMarker&, bool)> OnGetBtnParams;
 
 protected:
     // The editor hands the grid the keys it does not keep.
@@ -311,6 +339,7 @@ protected:
 
 private:
     void InternalLayout();
+    void LayoutFooter(bool empty, int line, int pitch);
     void CMDeferLayout();
     void PostDeferredLayout();
     void NextRow(bool select);
@@ -318,10 +347,25 @@ private:
     void Tab(bool goForward);
     void DoSelection(bool select, int direction, bool rowMode, bool toEnd);
     bool IsTabStop(int dataCol) const;
-    void DrawIndicatorCell(int dataRow, TRect r, bool& highlight);
+    void DrawIndicatorCell(int dataRow, TRect r, int inset, bool& highlight);
     void DrawTitleCell(int dataCol, TRect r, TGridDrawState state, int inset, bool& highlight);
     void DrawDataCell(int dataCol, int dataRow, TRect r, TGridDrawState state, int inset, bool& highlight);
-    void DrawFooterCell(int dataCol, TRect r, int inset);
+    void DrawFooterCell(int dataCol, int dataRow, TRect r, TGridDrawState state, int inset);
+    void ApplyRedWord(QString& text, bool drop);
+    void WriteFooterText(const TRect& r, int inset, const QString& text, TAlignment alignment, TKestColumn* column);
+    void WriteMoneyFooter(const TRect& r, int inset, int dataRow, QString text, TColor background,
+                          TAlignment alignment, TKestColumn* column);
+    void WriteFooterValue(const TRect& r, int inset, int dataRow, QString text, const QFont& font,
+                          TColor background, TAlignment alignment, TKestColumn* column);
+    void DrawMoneyColumnLines(int dataCol, int dataRow, const TRect& r);
+    void DrawProgressBar(const TRect& cell, TKestColumn* column, bool withValue, TColor background, int row);
+    void DrawDisplayStyle(TKestColumn* column, int dataRow, const TRect& r);
+    void DrawSerialNo(int dataRow, const TRect& r, int inset);
+    void DrawIndicatorFillerStrips(const TRect& r);
+    void DrawParentCaptions(int dataCol, const TRect& cell, TGridDrawState state, bool highlight);
+    bool TitleHeldDown(int dataCol) const;
+    bool TitleSelected(TKestColumn* column) const;
+    void BuildTitleTree();
     void DrawFillerStrips(TKestColumn* column, const TRect& p, int start);
     void DrawCheckBox(TKestColumn* column, const TRect& r, bool highlight);
     bool IsCheckColumn(TKestColumn* column) const;
@@ -393,6 +437,12 @@ private:
     TGridCoord pressedCheckCell_;
     bool pressWasDouble_ = false;
     int vertScrollBarWidth_ = 0;
+    TKestHeadTreeNode titleRoot_{QStringLiteral("Root"), 10, 0};
+    std::vector<TKestHeadTreeNode*> titleLeafs_;
+    int vTitleMargin_ = 10;
+    int hTitleMargin_ = 0;
+    TKestGridHints* hints_ = nullptr;  // a child object of the grid
+    bool movingToFirstRow_ = false;
     std::unique_ptr<QPixmap> upDownBitmap_;
     TKestInplaceEdit* editor_ = nullptr;   // a child widget: the grid's one editor, made on first use
     TGridCoord editorCell_;                // the cell the editor was loaded for; -1 to reload

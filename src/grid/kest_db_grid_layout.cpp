@@ -1,6 +1,8 @@
 // Which columns exist and which are fixed, their widths, and the heights of the title row,
 // the data rows, the filler row and the footer rows; the vertical bar's range.
 #include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
 #include <QScrollBar>
 
 #include "data/dataset.h"
@@ -116,6 +118,12 @@ void TKestCustomDBGrid::InternalLayout() {
                       (options_.Has(O::dgRowLines) ? 1 : 0);
         SetRowHeights(0, h);
     }
+    if (options_.Has(O::dgTitles) && multiTitle_) {
+        BuildTitleTree();
+    } else {
+        titleRoot_.FreeAllChild();
+        titleLeafs_.clear();
+    }
     SetColumnAttributes();
     UpdateRowCount();
     UpdateActive();
@@ -172,97 +180,84 @@ void TKestCustomDBGrid::UpdateRowCount() {
         ~Reset() { flag = false; }
     } reset{inUpdateRowCount_};
 
-    const int pitch = DefaultRowHeight() + (options_.Has(O::dgRowLines) ? GridLineWidth() : 0);
+    const int line = options_.Has(O::dgRowLines) ? GridLineWidth() : 0;
+    const int pitch = DefaultRowHeight() + line;
     const auto resetHeights = [&] {
         const int title = RowHeights(0);
         SetDefaultRowHeight(DefaultRowHeight());
         if (titleOffset_ > 0) SetRowHeights(0, title);
     };
-    // The first footer row's share: between 0.8 and 1.8 pitches with full drawing, one pitch
-    // without, nothing when the footer shows no values.
-    const auto footerShare = [&](int f) {
-        if (f < 0.8 * pitch) f += pitch;
-        if (f > 1.8 * pitch) f -= pitch;
-        if (!optionsEx_.Has(OX::dghFullDraw)) f = pitch;
-        if (!showCalcRow_) f = 0;
-        return f;
-    };
-    const int fillerOfOneRow = titleOffset_ + 1;
-    const auto oneRowForm = [&] {
-        dataLink_->SetBufferCount(1);
-        SetRowCount(titleOffset_ + 2 + footerRowCount_);
-        SetRowHeights(fillerOfOneRow, 0);
-    };
 
     if (RowCount() <= titleOffset_) SetRowCount(titleOffset_ + 1);
     SetFixedRows(titleOffset_);
 
-    if (!dataLink_->Active() || dataLink_->RecordCount() == 0) {
+    const bool empty = !dataLink_->Active() || dataLink_->RecordCount() == 0;
+    if (empty) {
         MoveColRow(Col(), titleOffset_, false, false);
         SetRowCount(titleOffset_ + 1);
         resetHeights();
-        if (footerRowCount_ > 0) {
-            const int h = ClientHeight() - GridHeight();
-            SetRowCount(RowCount() + footerRowCount_ + 1);
-            const int f = footerShare((ClientHeight() - RowHeights(0) - DefaultRowHeight()) % pitch);
-            SetRowHeights(RowCount() - footerRowCount_, f);
-            SetRowHeights(fillerOfOneRow, f + 1 < h ? h - f - 1 : 0);
+    } else {
+        SetRowCount(1000);
+        resetHeights();
+        dataLink_->SetBufferCount(std::max(VisibleRowCount(), 1));
+        {
+            // The editor stays hidden while the current cell passes through the first row.
+            movingToFirstRow_ = true;
+            struct Clear {
+                bool& flag;
+                ~Clear() { flag = false; }
+            } clear{movingToFirstRow_};
+            MoveColRow(Col(), titleOffset_, false, false);
         }
-        return;
+        SetRowCount(dataLink_->RecordCount() + titleOffset_);
+        if (options_.Has(O::dgRowSelect)) SetTopRow(FixedRows());
     }
-
-    SetRowCount(1000);
-    resetHeights();
-    dataLink_->SetBufferCount(std::max(VisibleRowCount(), 1));
-    SetRowCount(dataLink_->RecordCount() + titleOffset_);
-    if (options_.Has(O::dgRowSelect)) SetTopRow(FixedRows());
-
-    if (footerRowCount_ > 0) {
-        const int h = ClientHeight() - GridHeight();
-        int f = footerShare(h % pitch);
-        if (f < h) {
-            SetRowCount(RowCount() + footerRowCount_ + 1);
-            SetRowHeights(RowCount() - footerRowCount_ - 1, h - f - 1);
-        } else if (DefaultRowHeight() < h) {
-            if (pitch * dataLink_->RecordCount() <= f - h) {
-                oneRowForm();
-            } else {
-                const int n = (f - h) / pitch + 1;
-                SetRowCount(RowCount() + (footerRowCount_ - n) + 1);
-                dataLink_->SetBufferCount(dataLink_->RecordCount() - n);
-                const int rest = (h + 1) % pitch;
-                if (dataLink_->BufferCount() <= 0) oneRowForm();
-                else if (rest == 0 || rest == 1)
-                    SetRowHeights(RowCount() - footerRowCount_ - 1, DefaultRowHeight() - (1 - rest));
-            }
-        } else if (h != 0 && h != -1) {
-            SetRowCount(RowCount() + 1);
-            int buffers = dataLink_->BufferCount() - footerRowCount_;
-            if (buffers > 1) {
-                if (DefaultRowHeight() == h) --buffers;
-                dataLink_->SetBufferCount(buffers);
-                SetRowHeights(RowCount() - footerRowCount_ - 1, 0);
-                f = f + h - 1;
-            } else {
-                dataLink_->SetBufferCount(1);
-                SetRowCount(titleOffset_ + 2 + footerRowCount_);
-                const int line = options_.Has(O::dgRowLines) ? GridLineWidth() : 0;
-                SetRowHeights(fillerOfOneRow,
-                              std::max(0, ClientHeight() - (line * (titleOffset_ + 2) + RowHeights(0) +
-                                                            RowHeights(1) + f)));
-            }
-        } else {
-            const int buffers = dataLink_->BufferCount() - footerRowCount_ - 1;
-            if (buffers > 0) {
-                dataLink_->SetBufferCount(buffers);
-                SetRowHeights(RowCount() - footerRowCount_ - 1, h == 0 ? DefaultRowHeight() : DefaultRowHeight() - 1);
-            } else {
-                oneRowForm();
-            }
-        }
-        SetRowHeights(RowCount() - footerRowCount_, f);
-    }
+    if (footerRowCount_ > 0) LayoutFooter(empty, line, pitch);
     UpdateActive();
+}
+
+// Below the data rows: the filler row, then the footer rows, the last of them ending at the
+// bottom of the client area. The first footer row's share F is one pitch without full
+// drawing, nothing when the footer shows no values, and with full drawing whatever is left
+// below the last whole data row, kept between 0.8 and 1.8 pitches. As many data rows show as
+// leave room for that; the filler row takes the rest, so no row runs past the bottom.
+void TKestCustomDBGrid::LayoutFooter(bool empty, int line, int pitch) {
+    const int k = footerRowCount_;
+    int titleExtent = 0;
+    const int titleLine = GridOptions().Has(TGridOption::goFixedHorzLine) ? GridLineWidth() : 0;
+    for (int r = 0; r < titleOffset_; ++r) titleExtent += std::max(RowHeights(r), 0) + titleLine;
+    // Height for the data rows, the filler and the first footer row; the last footer row's
+    // own grid line may fall just below the client area.
+    const int space = ClientHeight() - titleExtent - line - (k - 1) * pitch;
+    const int least = int(std::ceil(0.8 * pitch));
+    const int most = int(std::floor(1.8 * pitch));
+    const bool full = optionsEx_.Has(OX::dghFullDraw);
+    const int minShare = !showCalcRow_ ? 0 : full ? least : pitch;
+    const int fit = std::max((space - minShare) / std::max(pitch, 1), 1);
+
+    int rows = 1;
+    if (!empty) {
+        dataLink_->SetBufferCount(fit);
+        rows = std::max(dataLink_->RecordCount(), 1);
+    }
+    SetRowCount(titleOffset_ + rows + 1 + k);
+    const int rest = space - rows * pitch;
+    int share = 0;
+    if (showCalcRow_ && !full) {
+        share = pitch;
+    } else if (showCalcRow_) {
+        // A short data set leaves a filler above the footer: the share is what a whole
+        // number of rows leaves over; a full grid gives the footer all that is left.
+        share = rows < fit ? (rest + line) % pitch : rest;
+        if (share < least) share += pitch;
+        if (share > most) share -= pitch;
+    }
+    // Below the smallest height that holds a data row and the footer, the footer gives way
+    // rather than leave the client area.
+    share = std::clamp(share, 0, std::max(rest, 0));
+    const int filler = titleOffset_ + rows;
+    SetRowHeights(filler, std::max(rest - share, 0));
+    SetRowHeights(filler + 1, share);
 }
 
 void TKestCustomDBGrid::UpdateScrollBar() {
@@ -270,11 +265,20 @@ void TKestCustomDBGrid::UpdateScrollBar() {
     data::TDataSet* ds = dataLink_->DataSet();
     TScrollInfo info = GetScrollInfo();
     TScrollInfo next = info;
-    next.nMin = 1;
-    next.nPage = VisibleDataRowCount();
-    next.nMax = ds->RecordCount() + next.nPage - 1;
-    if (ds->State() == data::TDataSetState::dsBrowse || ds->State() == data::TDataSetState::dsEdit)
-        next.nPos = ds->RecNo();
+    if (ds->IsSequenced()) {
+        next.nMin = 1;
+        next.nPage = VisibleDataRowCount();
+        next.nMax = ds->RecordCount() + next.nPage - 1;
+        const data::TDataSetState s = ds->State();
+        if (s == data::TDataSetState::dsInactive || s == data::TDataSetState::dsBrowse ||
+            s == data::TDataSetState::dsEdit)
+            next.nPos = ds->RecNo();
+    } else {
+        next.nMin = 0;
+        next.nPage = 0;
+        next.nMax = 4;
+        next.nPos = ds->Bof() ? 0 : ds->Eof() ? 4 : 2;
+    }
     if (!vertScrollBar_->Visible()) next.nMax = next.nMin;
     next.nTrackPos = info.nTrackPos;
     if (!(next == info)) SetScrollInfo(next);

@@ -7,6 +7,8 @@
 #include "data/dataset.h"
 #include "grid/kest_db_grid.h"
 #include "grid/kest_draw.h"
+#include "grid/kest_inplace_edit.h"
+#include "grid/kest_money_text.h"
 
 namespace grid {
 
@@ -18,6 +20,8 @@ namespace {
 
 void UseBrush(QPainter& p, TColor c) { p.setBrush(ColorToQColor(c)); }
 void UseFontColor(QPainter& p, TColor c) { p.setPen(ColorToQColor(c)); }
+
+constexpr TColor kSelectedRow = 0x404040;
 
 class ActiveRecordGuard {
 public:
@@ -36,6 +40,7 @@ private:
 void TKestCustomDBGrid::Paint() {
     TCustomGrid::Paint();
     QPainter& p = *Canvas();
+    if (options_.Has(O::dgTitles) && multiTitle_) titleRoot_.DoForAllNode([this](TKestHeadTreeNode* n) { ClearPainted(n); });
     if (!IsDesigning() && options_.Has(O::dgRowSelect) && defaultDrawing_ && hasFocus()) {
         const TGridRect s = Selection();
         DrawFocusRect(p, BoxRect(s.Left - frozenColCount_, s.Top, s.Right, s.Bottom));
@@ -62,36 +67,60 @@ void TKestCustomDBGrid::DrawCell(int col, int row, TRect rect, TGridDrawState st
     const int inset = frame ? 1 : 2;
     if (frame) rect.Inflate(-1, -1);
     bool highlight = false;
-    if (fixed && c < 0) DrawIndicatorCell(w, rect, highlight);
+    if (fixed && c < 0) DrawIndicatorCell(w, rect, inset, highlight);
     else if (fixed && w < 0) DrawTitleCell(c, rect, state, inset, highlight);
-    else if (isFooter) DrawFooterCell(c, rect, inset);
+    else if (isFooter) DrawFooterCell(c, w, rect, state, inset);
     else DrawDataCell(c, w, rect, state, inset, highlight);
     if (frame) {
         rect.Inflate(1, 1);
-        const TEdgeStyle style = highlight ? TEdgeStyle::SunkenInner : TEdgeStyle::RaisedInner;
+        const bool down = highlight || (fixed && c >= 0 && w < 0 && TitleHeldDown(c));
+        const TEdgeStyle style = down ? TEdgeStyle::SunkenInner : TEdgeStyle::RaisedInner;
         DrawEdge(p, rect, style, false, false, true, true);
         DrawEdge(p, rect, style, true, true, false, false);
     }
+    if (fixed && c >= 0 && w < 0 && multiTitle_) DrawParentCaptions(c, rect, state, highlight);
 }
 
-void TKestCustomDBGrid::DrawIndicatorCell(int dataRow, TRect r, bool& highlight) {
+void TKestCustomDBGrid::DrawIndicatorCell(int dataRow, TRect r, int inset, bool& highlight) {
     QPainter& p = *Canvas();
     const int filler = RowCount() - footerRowCount_ - 1 - titleOffset_;
     TColor brush = FixedColor();
     if (footerRowCount_ > 0 && dataRow == filler && !optionsEx_.Has(OX::dghFrozen3D)) brush = Color();
     p.fillRect(r.ToQRect(), ColorToQColor(brush));
     highlight = false;
-    if (!dataLink_->Active() || dataRow != dataLink_->ActiveRecord()) return;
+    if (optionsEx_.Has(OX::dghFullDraw)) {
+        const bool empty = !dataLink_->Active() || dataLink_->DataSet()->IsEmpty();
+        if (dataRow == (empty ? 1 : dataLink_->RecordCount())) DrawIndicatorFillerStrips(r);
+    }
+    if (!dataLink_->Active()) return;
+    // A selected record's row is dark; the record is read through its buffer row.
+    bool selected = selection_->SelectionType() == TKestDBGridSelectionType::gstAll;
+    if (!selected && dataRow >= 0 && (dataRow < dataLink_->RecordCount() || footerRowCount_ == 0) &&
+        options_.Has(O::dgMultiSelect)) {
+        ActiveRecordGuard guard(dataLink_.get());
+        dataLink_->SetActiveRecord(dataRow);
+        selected = selection_->DataCellSelected(-1, ActiveBookmark());
+    }
+    if (selected) {
+        p.fillRect(r.ToQRect(), ColorToQColor(kSelectedRow));
+        highlight = true;
+    }
+    if (!selected) DrawSerialNo(dataRow, r, inset);
+    const bool active = dataRow == dataLink_->ActiveRecord();
+    if (!active && !selected) return;
     data::TDataSet* ds = dataLink_->DataSet();
-    selectedRow_ = dataRow + titleOffset_;
-    // The row mark: an arrow in browse state, a bar while editing, a star while inserting.
+    if (active) selectedRow_ = dataRow + titleOffset_;
+    // The row mark: an arrow in browse state (white on a selected row), a bar while editing,
+    // a star while inserting; a selected row that is not the current one shows none in browse.
+    const bool browse = ds->State() == data::TDataSetState::dsBrowse;
+    if (browse && !active) return;
     const int size = std::min(r.Height(), 9);
     const int x = r.Right - size - 1;
     const int y = (r.Top + r.Bottom - size) / 2;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
+    p.setBrush(selected && browse ? Qt::white : Qt::black);
     if (ds->State() == data::TDataSetState::dsEdit) {
         p.drawRect(x + size / 2 - 1, y, 2, size);
     } else if (ds->State() == data::TDataSetState::dsInsert) {
@@ -106,68 +135,6 @@ void TKestCustomDBGrid::DrawIndicatorCell(int dataRow, TRect r, bool& highlight)
         p.drawPath(arrow);
     }
     p.restore();
-}
-
-void TKestCustomDBGrid::DrawTitleCell(int dataCol, TRect r, TGridDrawState, int inset, bool& highlight) {
-    QPainter& p = *Canvas();
-    highlight = false;
-    if (dataCol < 0 || dataCol >= columns_->Count()) {
-        p.fillRect(r.ToQRect(), ColorToQColor(FixedColor()));
-        return;
-    }
-    TKestColumn* column = columns_->Items(dataCol);
-    TKestColumnTitle* title = column->Title();
-    p.setFont(title->Font());
-    UseFontColor(p, clWindowText);
-    UseBrush(p, title->Color());
-    TRect t = r;
-    const TKestSortMarker marker = title->SortMarker();
-    bool drawMarker = marker != TKestSortMarker::smNone;
-    if (drawMarker) {
-        t.Right -= 16;
-        if (t.Left > t.Right) {
-            t.Right += 14;
-            drawMarker = false;
-        }
-    }
-    p.fillRect(QRect(t.Right, r.Top, r.Right - t.Right, r.Height()), p.brush());
-    const bool tall = titleHeight_ != 0 || titleLines_ != 0;
-    KestWriteText(p, t, inset, inset, title->Caption(), tall ? title->Alignment() : title->Alignment(),
-                  tall ? TTextLayout::tlCenter : TTextLayout::tlTop, tall, title->EndEllipsis(), 0, 0);
-    if (drawMarker) {
-        // A small triangle: pointing down for a descending marker, up for an ascending one.
-        const int mx = r.Right - 10 - 2;
-        const int my = (r.Top + r.Bottom - 9) / 2;
-        QPainterPath tri;
-        if (marker == TKestSortMarker::smDown) {
-            tri.moveTo(mx, my + 2);
-            tri.lineTo(mx + 9, my + 2);
-            tri.lineTo(mx + 4.5, my + 7);
-        } else {
-            tri.moveTo(mx, my + 7);
-            tri.lineTo(mx + 9, my + 7);
-            tri.lineTo(mx + 4.5, my + 2);
-        }
-        tri.closeSubpath();
-        p.save();
-        p.setPen(Qt::NoPen);
-        p.setBrush(ColorToQColor(clBtnShadow));
-        p.drawPath(tri);
-        p.restore();
-    }
-}
-
-void TKestCustomDBGrid::DrawFooterCell(int dataCol, TRect r, int inset) {
-    QPainter& p = *Canvas();
-    p.fillRect(r.ToQRect(), ColorToQColor(footerColor_));
-    if (!showCalcRow_ || dataCol < 0 || dataCol >= columns_->Count()) return;
-    TKestColumn* column = columns_->Items(dataCol);
-    if (!column->ShowCalcValue()) return;
-    p.setFont(footerFont_);
-    UseFontColor(p, clWindowText);
-    UseBrush(p, footerColor_);
-    KestWriteText(p, r, inset, inset, QString::number(column->CalcValue()), column->Alignment(),
-                  TTextLayout::tlTop, false, column->EndEllipsis(), 0, 0);
 }
 
 bool TKestCustomDBGrid::IsCheckColumn(TKestColumn* column) const {
@@ -205,6 +172,13 @@ void TKestCustomDBGrid::DrawFillerStrips(TKestColumn* column, const TRect& r, in
             p.fillRect(strip, ColorToQColor(n % 2 == 0 ? rowSingleColor_ : rowDoubleColor_));
         else
             p.fillRect(strip, ColorToQColor(column ? column->Color() : Color()));
+        const TRect s = TRect::FromQRect(strip);
+        if (column && column->DisplayStyle() == TKestDisplayStyle::dsMoney)
+            PaintMoneyText(p, QString(), s, true, column->Color(), column->MoneyColCount(),
+                           optionsEx_.Has(OX::dghDichromatic), rowSingleColor_, rowDoubleColor_, n);
+        else if (column && column->DisplayStyle() == TKestDisplayStyle::dsProgressBar)
+            DrawProgressBar(s, column, false, column->Color(), n);
+        if (column) DrawMoneyColumnLines(column->Index(), n, s);
         if (options_.Has(O::dgRowLines))
             p.fillRect(QRect(r.Left, top + h - 1, r.Width(), 1), ColorToQColor(clSilver));
     }
@@ -231,6 +205,10 @@ void TKestCustomDBGrid::DrawDataCell(int dataCol, int dataRow, TRect r, TGridDra
         return;
     }
     if (dataRow < 0 || dataRow >= records || !column) {
+        if (footerRowCount_ > 0 && TitleSelected(column)) {
+            UseBrush(p, clHighlight);
+            highlight = true;
+        }
         p.fillRect(r.ToQRect(), p.brush());
         // The rows below the last record continue the stripes of the records above them.
         if (optionsEx_.Has(OX::dghFullDraw) && dataRow == records) DrawFillerStrips(column, r, records);
@@ -239,6 +217,14 @@ void TKestCustomDBGrid::DrawDataCell(int dataCol, int dataRow, TRect r, TGridDra
 
     ActiveRecordGuard guard(dataLink_.get());
     dataLink_->SetActiveRecord(dataRow);
+    if (const int button = EditButtonWidth(column)) {
+        TRect b{r.Right - button, r.Top, r.Right, r.Bottom};
+        if (inset == 1) b.Inflate(1, 1);
+        const TKestEditStyle style = GetColumnEditStyle(column);
+        if (style == TKestEditStyle::esUpDown) p.drawPixmap(b.Left, b.Top, UpDownBitmap());
+        else PaintEditButton(p, style, b, false, dataLink_->Active());
+        r.Right -= button;
+    }
     data::TField* field = column->Field();
     QString text = field ? column->DisplayText() : QString();
     if (HighlightCell(dataCol, dataRow, text, state)) {
@@ -265,7 +251,9 @@ void TKestCustomDBGrid::DrawDataCell(int dataCol, int dataRow, TRect r, TGridDra
         if (field && field->AsString().isEmpty() && column->PromptOnEmpty()) DrawPromptText(p, r, column);
     }
     DrawColumnCell(r, dataCol, column, state);
+    DrawDisplayStyle(column, dataRow, r);
     if (column->DisplayStyle() == TKestDisplayStyle::dsCheckBoxes) DrawCheckBox(column, r, highlight);
+    DrawMoneyColumnLines(dataCol, dataRow, r);
 
     if (defaultDrawing_ && state.Has(DS::gdSelected) &&
         (options_.Has(O::dgAlwaysShowSelection) || hasFocus()) && !IsDesigning() &&

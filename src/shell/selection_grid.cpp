@@ -23,6 +23,8 @@ QWidget* CreateSelectionGrid(QWidget* parent, data::TDataSource* source, const Q
     name->SetReadOnly(true);
     name->Title()->SetCaption(nameTitle);
     name->SetWidth(225);
+    // The longest bill rows do not fit the column: resting the mouse on one shows it whole.
+    name->SetToolTips(true);
     g->SetDataSource(source);
     return g;
 }

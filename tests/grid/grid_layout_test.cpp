@@ -23,13 +23,11 @@ TEST_P(RowCountFollows, RecordCountAndHeight) {
     const int client = grid->ClientHeight();
     // Rows that fit whole below the title; the last grid line may touch the bottom edge.
     const int fit = (client + 1 - titleExtent) / pitch;
-    int dataRows = std::min(c.records, fit);
-    int rowCount = 1 + dataRows + 2;
     const int leftover = client - (titleExtent + fit * pitch);
-    if (c.records >= fit && (leftover == 0 || leftover == -1)) {
-        dataRows = fit - 2;  // filler and footer take the last two rows
-        rowCount = 1 + fit;
-    }
+    // When the rows fill the client area exactly, the last one gives way to the filler and the
+    // footer, whose grid lines need the room.
+    const int dataRows = std::min(c.records, leftover == 0 || leftover == -1 ? fit - 1 : fit);
+    const int rowCount = 1 + dataRows + 2;
     if (c.records == 0) {
         EXPECT_EQ(grid->RowCount(), 4);  // title, one empty data row, filler, footer
         EXPECT_EQ(grid->verticalScrollBar()->maximum(), grid->verticalScrollBar()->minimum());

@@ -1,0 +1,161 @@
+// Money cells in digit cells with green rules between money columns, progress bars with their
+// share, and serial numbers that follow the records as the grid scrolls.
+#include <QPainter>
+
+#include "grid/kest_draw.h"
+#include "grid/kest_money_text.h"
+#include "ledger_grid_fixture.h"
+
+namespace gridtest {
+namespace {
+
+using DS = grid::TKestDisplayStyle;
+
+std::vector<Entry> Ledger(int n) {
+    std::vector<Entry> e;
+    for (int i = 1; i <= n; ++i) e.push_back({QStringLiteral("行%1").arg(i), i * 10.25, double(i * 10 % 110)});
+    return e;
+}
+
+class CellStyles : public LedgerGridTest {};
+
+TEST_F(CellStyles, MoneyCellsAreDigitCellsAndMoneyColumnsMeetOnAGreenRule) {
+    Open({{QStringLiteral("甲"), 1234.56, {}}, {QStringLiteral("乙"), -7.5, {}}, {QStringLiteral("丙"), std::nullopt, {}}});
+    grid::TKestColumn* debit = AddColumn(QStringLiteral("amount"), QStringLiteral("借方"), 14 * 9, DS::dsMoney);
+    AddColumn(QStringLiteral("amount"), QStringLiteral("贷方"), 14 * 9, DS::dsMoney);
+    AddColumn(QStringLiteral("name"), QStringLiteral("摘要"), 80);
+    QFont nine = grid->font();
+    nine.setPointSize(9);
+    debit->SetFont(nine);
+    const QImage img = Grab();
+    img.save(QStringLiteral("/tmp/grid_money.png"));
+    const struct {
+        int row;
+        const char* cents;
+        bool notNegative;
+    } cases[] = {{0, "123456", true}, {1, "750", false}, {2, "0", true}};  // NULL shows the lines alone
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const QRect r = Cell(0, c.row);
+        QImage expected(r.size(), QImage::Format_RGB32);
+        QPainter p(&expected);
+        p.setFont(nine);
+        grid::PaintMoneyText(p, QString::fromLatin1(c.cents), grid::TRect{0, 0, r.width(), r.height()},
+                             c.notNegative, grid->Color(), debit->MoneyColCount(), true, grid->RowSingleColor(),
+                             grid->RowDoubleColor(), c.row);
+        p.end();
+        EXPECT_EQ(img.copy(r), expected);
+        EXPECT_EQ(img.pixelColor(r.right() + 1, r.center().y()), QColor(0, 0x80, 0));  // the rule between them
+    }
+    // The rule stops at the last money column.
+    const QRect credit = Cell(1, 0);
+    EXPECT_NE(img.pixelColor(credit.right() + 1, credit.center().y()), QColor(0, 0x80, 0));
+}
+
+TEST_F(CellStyles, AProgressBarShowsItsShareAndPercentage) {
+    Open({{QStringLiteral("半"), {}, 50.256}, {QStringLiteral("满"), {}, 100}, {QStringLiteral("空"), {}, std::nullopt},
+          {QStringLiteral("超"), {}, 250}});
+    grid::TKestColumn* rate = AddColumn(QStringLiteral("rate"), QStringLiteral("进度"), 104, DS::dsProgressBar);
+    const QImage img = Grab();
+    img.save(QStringLiteral("/tmp/grid_progress.png"));
+    const QColor highlight = grid::ColorToQColor(grid::clHighlight);
+    const struct {
+        int row;
+        int filled;
+    } cases[] = {{0, 50}, {1, 100}, {2, 0}, {3, 100}};  // a bar of 100 pixels; never past its end
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const QRect r = Cell(0, c.row);
+        const QRect topOfBar(r.left() + 2, r.top() + 2, r.width() - 4, 1);
+        ASSERT_EQ(topOfBar.width(), 100);
+        EXPECT_EQ(CountPixels(img, topOfBar, [&](QColor p) { return p == highlight; }), c.filled);
+        // The rest of the bar, or past a full one the cell's two-pixel margin.
+        const QRgb after = img.pixel(topOfBar.left() + c.filled, topOfBar.top());
+        EXPECT_EQ(after, c.filled < 100 ? grid::ColorToQColor(grid::cl3DLight).rgb() : img.pixel(r.right(), r.top()));
+    }
+    // The label: the value cut after two decimals, as a share of MaxValue.
+    rate->SetMaxValue(200);
+    const QImage half = Grab();
+    EXPECT_NE(half.copy(Cell(0, 1)), img.copy(Cell(0, 1)));
+    EXPECT_EQ(CountPixels(half, Cell(0, 1).adjusted(2, 2, -2, -2), [&](QColor p) { return p == highlight; }) > 0,
+              true);
+}
+
+TEST_F(CellStyles, SerialNumbersFollowTheRecordsAsTheGridScrolls) {
+    Open(Ledger(30), QSize(300, 200));
+    grid::TDBGridOptions o = grid->Options();
+    o.Include(grid::TDBGridOption::dgIndicator);
+    grid->SetOptions(o);
+    grid->SetIndicatorBarWidth(28);
+    grid->SetShowSerialNo(true);
+    AddColumn(QStringLiteral("name"), QStringLiteral("名称"), 120);
+    // The number a cell should show, written as the grid writes it, inside the 3-D frame.
+    const auto numberImage = [&](const QRect& r, int n) {
+        QImage img(r.size(), QImage::Format_RGB32);
+        img.fill(grid::ColorToQColor(grid->FixedColor()));
+        QPainter p(&img);
+        p.setFont(grid->TitleFont());
+        p.setPen(grid::ColorToQColor(grid::clWindowText));
+        p.setBrush(grid::ColorToQColor(grid->FixedColor()));
+        grid::KestWriteText(p, grid::TRect{1, 1, r.width() - 1, r.height() - 1}, 1, 1, QString::number(n),
+                            grid::TAlignment::taCenter, grid::TTextLayout::tlCenter, true, true, 0, 0);
+        return img.copy(2, 2, r.width() - 4, r.height() - 4);
+    };
+    const auto shown = [&](const QImage& img, int dataRow) {
+        const QRect r = grid->CellRect(0, grid->TitleOffset() + dataRow).ToQRect();
+        return img.copy(r.adjusted(2, 2, -2, -2));
+    };
+    QImage img = Grab();
+    img.save(QStringLiteral("/tmp/grid_serial.png"));
+    for (int row = 1; row < 4; ++row) {
+        const QRect r = grid->CellRect(0, grid->TitleOffset() + row).ToQRect();
+        EXPECT_EQ(shown(img, row), numberImage(r, row + 1)) << row;
+    }
+    ledger->SetRecNo(25);
+    img = Grab();
+    const int active = grid->DataLink()->ActiveRecord();
+    const int top = 25 - active;
+    ASSERT_GT(top, 1);
+    const int row = active == 0 ? 1 : 0;
+    const QRect r = grid->CellRect(0, grid->TitleOffset() + row).ToQRect();
+    EXPECT_EQ(shown(img, row), numberImage(r, top + row));
+    // The footer's indicator cell carries no number.
+    grid->SetShowCalcRow(true);
+    img = Grab();
+    const QRect footer = grid->CellRect(0, grid->RowCount() - 1).ToQRect();
+    EXPECT_EQ(CountPixels(img, footer.adjusted(2, 2, -2, -2), IsDark), 0);
+}
+
+TEST_F(CellStyles, ARectangleSelectionShowsItsCellsHighlighted) {
+    Open(Ledger(6), QSize(420, 200));
+    grid::TDBGridOptions o = grid->Options();
+    o.Include(grid::TDBGridOption::dgMultiSelect);
+    o.Include(grid::TDBGridOption::dgIndicator);
+    grid->SetOptions(o);
+    grid->SetShowSerialNo(true);
+    grid->SetIndicatorBarWidth(24);
+    AddColumn(QStringLiteral("name"), QStringLiteral("名称"), 80);
+    AddColumn(QStringLiteral("amount"), QStringLiteral("金额"), 80);
+    AddColumn(QStringLiteral("rate"), QStringLiteral("进度"), 80, DS::dsProgressBar);
+    Grab();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, Cell(0, 1).center());
+    QTest::mouseMove(grid->viewport(), Cell(1, 2).center());
+    QTest::mouseMove(grid->viewport(), Cell(1, 3).center());
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, Cell(1, 3).center());
+    ASSERT_EQ(grid->GridSelection().SelectionType(), grid::TKestDBGridSelectionType::gstRectangle);
+    const QImage img = Grab();
+    img.save(QStringLiteral("/tmp/grid_rectangle.png"));
+    const QRgb highlight = grid::ColorToQColor(grid::clHighlight).rgb();
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const QRect r = Cell(col, row);
+            const bool inside = row >= 1 && row <= 3;
+            EXPECT_EQ(img.pixel(r.left() + 2, r.bottom() - 1) == highlight, inside) << row << "," << col;
+        }
+    // A cell rectangle selects no record: the indicator keeps its serial numbers.
+    const QRect indicator = grid->CellRect(0, grid->TitleOffset() + 2).ToQRect();
+    EXPECT_EQ(img.pixel(indicator.left() + 2, indicator.top() + 2), grid::ColorToQColor(grid->FixedColor()).rgb());
+}
+
+}  // namespace
+}  // namespace gridtest

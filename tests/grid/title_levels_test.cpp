@@ -1,0 +1,110 @@
+// Multi-level titles in the grid: the title row is as tall as the bands need, each leaf writes
+// its caption in its own band, and a group's caption stands centred over all its columns.
+#include "grid/kest_head_tree.h"
+#include "ledger_grid_fixture.h"
+
+namespace gridtest {
+namespace {
+
+using DS = grid::TKestDisplayStyle;
+
+class TitleLevels : public LedgerGridTest {
+protected:
+    void OpenTwoLevels() {
+        Open({{QStringLiteral("甲"), 12.5, 30}, {QStringLiteral("乙"), -3, 80}}, QSize(420, 200));
+        AddColumn(QStringLiteral("amount"), QStringLiteral("金额|借方"), 90);
+        AddColumn(QStringLiteral("amount"), QStringLiteral("金额|贷方"), 90);
+        AddColumn(QStringLiteral("name"), QStringLiteral("摘要"), 80);
+        grid->SetMultiTitle(true);
+    }
+    // The horizontal extent of the dark pixels of r.
+    static std::pair<int, int> InkSpan(const QImage& img, const QRect& r) {
+        int left = r.right() + 1, right = r.left() - 1;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (IsDark(img.pixelColor(x, y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return {left, right};
+    }
+};
+
+TEST_F(TitleLevels, TheTitleRowHoldsEveryBand) {
+    OpenTwoLevels();
+    const grid::TKestHeadTreeNode* debit = grid->TitleLeaf(0);
+    ASSERT_NE(debit, nullptr);
+    EXPECT_EQ(debit->Text, QStringLiteral("借方"));
+    ASSERT_NE(debit->Host, grid->TitleRoot());
+    EXPECT_EQ(debit->Host->Text, QStringLiteral("金额"));
+    EXPECT_EQ(grid->TitleLeaf(1)->Host, debit->Host);
+    EXPECT_EQ(grid->TitleLeaf(2)->Host, grid->TitleRoot());
+    const int line = QFontMetrics(grid->TitleFont()).boundingRect(QRect(0, 0, 80, 999), Qt::TextWordWrap,
+                                                                    QStringLiteral("借方")).height();
+    const int band = line + grid->VTitleMargin();
+    EXPECT_EQ(debit->Height, band);
+    EXPECT_EQ(debit->Host->Height, band);
+    EXPECT_EQ(grid->TitleLeaf(2)->Height, 2 * band);
+    EXPECT_EQ(grid->RowHeights(0), 2 * band - 1);
+    // Switching the levels off gives the plain title row back.
+    grid->SetMultiTitle(false);
+    EXPECT_EQ(grid->TitleLeaf(0), nullptr);
+    EXPECT_LT(grid->RowHeights(0), 2 * band - 1);
+}
+
+TEST_F(TitleLevels, AGroupCaptionIsCentredOverItsColumns) {
+    OpenTwoLevels();
+    const QImage img = Grab();
+    img.save(QStringLiteral("/tmp/grid_two_level_title.png"));
+    const QRect left = grid->CellRect(0, 0).ToQRect(), right = grid->CellRect(1, 0).ToQRect();
+    const int band = grid->TitleLeaf(0)->Host->Height;
+    const QRect groupBand(left.left() + 2, left.top() + 2, right.right() - left.left() - 3, band - 4);
+    const auto [l, r] = InkSpan(img, groupBand);
+    ASSERT_LT(l, r);
+    EXPECT_LT(l, left.right());   // both cells write a part of it
+    EXPECT_GT(r, right.left());
+    EXPECT_LE(std::abs((l + r) / 2 - (left.left() + right.right()) / 2), 2);
+    // Each leaf's caption sits in its own band, centred in its cell.
+    const QRect leafBand(left.left() + 2, left.top() + band + 1, left.width() - 4, left.height() - band - 2);
+    const auto [ll, lr] = InkSpan(img, leafBand);
+    ASSERT_LT(ll, lr);
+    EXPECT_LE(std::abs((ll + lr) / 2 - left.center().x()), 2);
+    // No grid line crosses the group's band between its two columns.
+    EXPECT_FALSE(IsDark(img.pixelColor(left.right() + 1, left.top() + band / 2)));
+    EXPECT_TRUE(IsDark(img.pixelColor(left.right() + 1, left.top() + band + 4)));
+}
+
+// The grid this work is about, to look at: money, a progress bar, serial numbers, a two-level
+// title and a footer with a sum and an average.
+TEST_F(TitleLevels, AShowcaseGridToLookAt) {
+    Open({{QStringLiteral("采购付款(预付冲应付)->往来核销单(预付冲应付)"), 1234.56, 45},
+          {QStringLiteral("销售收款"), -88.2, 100},
+          {QStringLiteral("费用开支"), std::nullopt, std::nullopt},
+          {QStringLiteral("其他收入"), 5000, 12.5}},
+         QSize(640, 220));
+    grid::TDBGridOptions o = grid->Options();
+    o.Include(grid::TDBGridOption::dgIndicator);
+    grid->SetOptions(o);
+    grid->SetIndicatorBarWidth(24);
+    grid->SetShowSerialNo(true);
+    grid->SetMultiTitle(true);
+    AddColumn(QStringLiteral("name"), QStringLiteral("业务"), 150)->SetToolTips(true);
+    grid::TKestColumn* debit = AddColumn(QStringLiteral("amount"), QStringLiteral("金额|借方"), 126, DS::dsMoney);
+    debit->SetCalcType(grid::TKestCalcType::ctSum);
+    debit->SetShowCalcValue(true);
+    grid::TKestColumn* avg = AddColumn(QStringLiteral("amount"), QStringLiteral("金额|平均"), 90);
+    avg->SetAlignment(grid::TAlignment::taRightJustify);
+    avg->SetCalcType(grid::TKestCalcType::ctAveg);
+    avg->SetShowCalcValue(true);
+    AddColumn(QStringLiteral("rate"), QStringLiteral("进度"), 100, DS::dsProgressBar);
+    grid->SetShowCalcRow(true);
+    const QImage img = Grab();
+    ASSERT_TRUE(img.save(QStringLiteral("/tmp/grid_showcase.png")));
+    EXPECT_DOUBLE_EQ(debit->CalcValue(), 1234.56 - 88.2 + 5000);
+    EXPECT_DOUBLE_EQ(avg->CalcValue(), (1234.56 - 88.2 + 5000) / 3);
+    const int footer = grid->RowCount() - 1;
+    EXPECT_EQ(grid->CellRect(1, footer).Bottom, grid->ClientHeight());
+}
+
+}  // namespace
+}  // namespace gridtest
