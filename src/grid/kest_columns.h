@@ -1,6 +1,7 @@
 #pragma once
 // The grid's ordered set of columns, and the small typed list of column references the grid
 // keeps for its visible and sort-marked columns.
+#include <QIODevice>
 #include <QList>
 #include <vector>
 
@@ -32,6 +33,13 @@ public:
     void SetState(TDBGridColumnsState s);
     void RebuildColumns();
     void RestoreDefaults();
+    // The column set as a stream or file (kest_column_stream.cpp); loading replaces every column
+    // by one that takes the read values through the column's Assign.
+    void SaveToStream(QIODevice& stream) const;
+    void SaveToFile(const QString& fileName) const;
+    void LoadFromStream(QIODevice& stream);
+    void LoadFromFile(const QString& fileName);
+    void Assign(const TKestDBGridColumns& source);
 
     void BeginUpdate() { ++updateCount_; }
     void EndUpdate();

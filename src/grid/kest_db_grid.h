@@ -4,6 +4,7 @@
 // filler row and the footer rows. Painting, keyboard and mouse handling live in their own
 // files (kest_db_grid_*.cpp); the in-place editor, selection, multi-level titles, footer
 // aggregates and persistence attach to the virtual operations declared here.
+#include <QBasicTimer>
 #include <QFont>
 #include <functional>
 #include <memory>
@@ -232,6 +233,10 @@ public:
     int PressedTitleColumn() const { return pressedTitleCol_; }
     bool TitleButtonDown() const { return titleButtonDown_; }
     void SetSortMarkedColumns();
+    // The timer that keeps a drag selection going while the mouse is outside the data area.
+    bool AutoScrolling() const { return autoScrollTimer_.isActive(); }
+    int AutoScrollInterval() const { return autoScrollInterval_; }
+    int AutoScrollTimerId() const { return autoScrollTimer_.timerId(); }
     void CalcFrozenSizingState(int x, int y, TKestDBGridState& state, int& column, int& position, int& offset) const;
     bool FrozenSizing(int x, int y) const;
 
@@ -315,6 +320,7 @@ protected:
     void ColumnMoved(int fromIndex, int toIndex) override;
     bool BeginColumnDrag(int& origin, int& destination, QPoint pt) override;
     void CancelMode() override;
+    void timerEvent(QTimerEvent* e) override;
 
     // Grid base overrides.
     void DrawCell(int col, int row, TRect rect, TGridDrawState state) override;
@@ -380,6 +386,9 @@ private:
     bool SelectionMouseDown(TMouseButton button, TShiftState shift, const TGridCoord& cell, int x, int y);
     void SelectionMouseMove(TShiftState shift, int x, int y);
     void ExtendRectToCurrent();
+    void TimerScroll();
+    void ResetTimer(int interval);
+    void StopTimer();
 
     std::unique_ptr<TKestGridDataLink> dataLink_;
     std::unique_ptr<TKestDBGridColumns> columns_;
@@ -469,6 +478,9 @@ private:
     int rectAnchorCol_ = -1;      // the cell that was current when a data press came
     TBookmark rectAnchorRow_ = 0;
     QPoint lastMouse_;
+    TShiftState lastShift_;
+    QBasicTimer autoScrollTimer_;
+    int autoScrollInterval_ = 0;
 };
 
 }  // namespace grid

@@ -5,6 +5,7 @@
 // and the rows by the grid base, which also moves a column dragged by its title.
 #include "data/dataset.h"
 #include "grid/kest_db_grid.h"
+#include "grid/kest_resources.h"
 
 namespace grid {
 
@@ -14,6 +15,7 @@ using SS = TShiftStateItem;
 void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     pressedCheckCell_ = TGridCoord{};
     pressPoint_ = QPoint(x, y);
+    lastMouse_ = pressPoint_;
     const bool isDouble = shift.Has(SS::ssDouble);
     pressWasDouble_ = isDouble;
     if (!AcquireFocus()) {
@@ -67,6 +69,8 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
     if (OnColumnSelectBand(x, y) && column) {
         InvalidateCol(cell.X);
         gridMouseState_ = TKestDBGridState::dgsColSelecting;
+        lastMouse_ = QPoint(x, y);
+        ResetTimer(60);
         if (shift.Has(SS::ssShift)) selection_->Columns().SelectShift(column, false);
         else if (shift.Has(SS::ssCtrl)) selection_->Columns().InvertSelect(column);
         else {
@@ -169,16 +173,25 @@ void TKestCustomDBGrid::UpdateCursor(int x, int y) {
         viewport()->setCursor(Qt::SplitVCursor);
         return;
     }
-    // Over a check-box cell of a record the cursor says that a click ticks it.
     const TGridCoord cell = MouseCoord(x, y);
     const int filler = RowCount() - footerRowCount_ - 1;
     const int dc = RawToDataColumn(cell.X);
     data::TDataSet* ds = dataLink_->DataSet();
-    const bool overCheck = cell.X >= indicatorOffset_ && cell.Y >= titleOffset_ &&
-                           (footerRowCount_ == 0 || cell.Y < filler) && dataLink_->Active() && ds && !ds->IsEmpty() &&
-                           dc < columns_->Count() &&
+    const bool withData = dataLink_->Active() && ds && !ds->IsEmpty();
+    const bool dataRow = cell.Y >= titleOffset_ && (footerRowCount_ == 0 || cell.Y < filler);
+    // Where a press selects: the indicator of a record, the lowest band of a title.
+    if (withData && options_.Has(O::dgMultiSelect) && cell.X >= 0 && cell.X < indicatorOffset_ && dataRow) {
+        viewport()->setCursor(RowSelectCursor());
+        return;
+    }
+    if (OnColumnSelectBand(x, y)) {
+        viewport()->setCursor(ColSelectCursor());
+        return;
+    }
+    // Over a check-box cell of a record the cursor says that a click ticks it.
+    const bool overCheck = cell.X >= indicatorOffset_ && dataRow && withData && dc < columns_->Count() &&
                            columns_->Items(dc)->DisplayStyle() == TKestDisplayStyle::dsCheckBoxes;
-    if (overCheck) viewport()->setCursor(Qt::PointingHandCursor);
+    if (overCheck) viewport()->setCursor(CheckBoxCursor());
     else viewport()->unsetCursor();
 }
 
@@ -189,6 +202,7 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
         // Through the base's setter, which reports the new width to ColWidthsChanged.
         if (w > 1) SetColWidth(frozenSizingCol_, w);
     }
+    if (gridMouseState_ != TKestDBGridState::dgsNormal) StopTimer();
     gridMouseState_ = TKestDBGridState::dgsNormal;
     const TGridState platformState = GridState();
     selecting_ = false;
@@ -256,6 +270,7 @@ void TKestCustomDBGrid::TrackButton(int x, int y) {
 
 void TKestCustomDBGrid::StopTracking() {
     if (!tracking_) return;
+    StopTimer();
     rowDragSelecting_ = false;
     cellDragSelecting_ = false;
     TrackButton(-1, -1);
@@ -267,6 +282,7 @@ void TKestCustomDBGrid::StopTracking() {
 void TKestCustomDBGrid::CancelMode() {
     StopTracking();
     if (gridMouseState_ == TKestDBGridState::dgsColSizing) ShowSizingLine(Qt::Vertical, -1);
+    else if (gridMouseState_ != TKestDBGridState::dgsNormal) StopTimer();
     gridMouseState_ = TKestDBGridState::dgsNormal;
     TCustomGrid::CancelMode();
 }

@@ -1,7 +1,10 @@
 // Selecting with keys and the mouse: Shift with the arrow keys selects records (whole-row
 // grids) or stretches a rectangle of cells; presses and drags do the same with the mouse, over
 // the indicator for records and over the lowest band of a title for whole columns.
+#include <QTimerEvent>
+
 #include "data/dataset.h"
+#include "grid/grid_errors.h"
 #include "grid/kest_db_grid.h"
 
 namespace grid {
@@ -161,15 +164,87 @@ void TKestCustomDBGrid::SelectionMouseMove(TShiftState shift, int x, int y) {
             if (rect) ExtendRectToCurrent();
         }
         pressPoint_ = QPoint(x, y);
+        lastShift_ = shift;
+        TimerScroll();
     }
     if (gridMouseState_ == TKestDBGridState::dgsColSelecting) {
         const TGridCoord cell = MouseCoord(x, std::max(y, 0));
         const TRect dr = DataRect();
         const int dc = cell.X - indicatorOffset_;
+        lastMouse_ = QPoint(x, y);
         if (x > dr.Left && x < dr.Right && dc >= 0 && dc < columns_->Count())
             selection_->Columns().SelectShift(columns_->Items(dc), shift.Has(SS::ssCtrl));
+        else TimerScroll();
     }
     lastMouse_ = QPoint(x, y);
+}
+
+void TKestCustomDBGrid::ResetTimer(int interval) {
+    autoScrollInterval_ = interval;
+    autoScrollTimer_.start(interval, this);
+}
+
+void TKestCustomDBGrid::StopTimer() { autoScrollTimer_.stop(); }
+
+void TKestCustomDBGrid::timerEvent(QTimerEvent* e) {
+    if (e->timerId() != autoScrollTimer_.timerId()) {
+        TCustomGrid::timerEvent(e);
+        return;
+    }
+    Guarded([&] { TimerScroll(); });
+}
+
+void TKestCustomDBGrid::TimerScroll() {
+    const TRect dr = DataRect();
+    int interval = autoScrollInterval_;
+    if (gridMouseState_ == TKestDBGridState::dgsColSelecting) {
+        const int x = lastMouse_.x();
+        if (x > dr.Left && x < dr.Right) return;
+        const int visible = VisibleColCount();
+        int target = -1;
+        if (x >= dr.Right) {
+            if (LeftCol() + visible < ColCount()) SetLeftCol(LeftCol() + 1);
+            const int last = LeftCol() + VisibleColCount() - 1;
+            target = last + 1 < ColCount() ? last + 1 : last;
+            interval = 200 - 10 * (x - dr.Right);
+        } else {
+            if (LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+            target = LeftCol() > FixedCols() ? LeftCol() - 1 : LeftCol();
+            interval = 200 - 10 * (dr.Left - x);
+        }
+        const int dc = RawToDataColumn(target);
+        if (target >= indicatorOffset_ && dc < columns_->Count())
+            selection_->Columns().SelectShift(columns_->Items(dc), true);
+    } else {
+        const QPoint p = pressPoint_;
+        int vertical = 0, horizontal = 0, vdist = 0, hdist = 0;
+        if (p.y() < dr.Top) vertical = -1, vdist = dr.Top - p.y();
+        else if (p.y() >= dr.Bottom) vertical = 1, vdist = p.y() - dr.Bottom + 1;
+        if (p.x() < dr.Left) horizontal = -1, hdist = dr.Left - p.x();
+        else if (p.x() >= dr.Right) horizontal = 1, hdist = p.x() - dr.Right;
+        const int distance = std::max(vdist, hdist);
+        if (vertical == 0 && horizontal == 0) {
+            StopTimer();
+            return;
+        }
+        // Farther out, faster: up to eight records a tick.
+        const int step = std::min(distance / 6, 8) * vertical;
+        const bool rect = gridMouseState_ == TKestDBGridState::dgsRectSelecting;
+        if (vertical != 0 && !rect) DoSelection(lastShift_.Has(SS::ssLeft), step, true, false);
+        if (horizontal != 0 && cellDragSelecting_) {
+            if (horizontal < 0 && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+            if (horizontal > 0 && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+        }
+        if (gridMouseState_ != TKestDBGridState::dgsRowSelecting)
+            MoveCol(Col() + horizontal, horizontal < 1 ? -1 : 1, false);
+        if (rect) {
+            dataLink_->MoveBy(step);
+            const bool atLeft = horizontal < 0 && LeftCol() == FixedCols();
+            selection_->Rect().Select(atLeft ? 0 : SelectedIndex(), ActiveBookmark(), true);
+        }
+        interval = 200 - 15 * distance;
+    }
+    ResetTimer(std::max(interval, 0));
 }
 
 }  // namespace grid

@@ -1,5 +1,6 @@
 // The selection lists of the main form: ticking with the mouse and the keyboard, and what
 // the grid must never do to the list (add, remove, or change the read-only name).
+#include "grid/kest_resources.h"
 #include "selection_grid_fixture.h"
 
 namespace gridtest {
@@ -228,7 +229,9 @@ namespace {
 TEST_F(SelectionGridTest, TheCursorOverACheckCellShowsThatAClickTicks) {
     Open(Names(2));
     QTest::mouseMove(Viewport(), CellCenter(kCheckCol, kFirstDataRow));
-    EXPECT_EQ(Viewport()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(Viewport()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(Viewport()->cursor().hotSpot(), grid::CheckBoxCursor().hotSpot());
+    EXPECT_EQ(Viewport()->cursor().pixmap().cacheKey(), grid::CheckBoxCursor().pixmap().cacheKey());
     QTest::mouseMove(Viewport(), CellCenter(kNameCol, kFirstDataRow));
     EXPECT_EQ(Viewport()->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseMove(Viewport(), CellCenter(kCheckCol, 0));  // the title

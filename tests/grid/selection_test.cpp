@@ -1,5 +1,8 @@
 // Selecting records, cell rectangles and whole columns of a multi-select grid with keys and
 // mouse drags, and deleting the selected records.
+#include <QTimerEvent>
+
+#include "grid/kest_resources.h"
 #include "selection_grid_fixture.h"
 
 namespace gridtest {
@@ -10,8 +13,8 @@ using ST = grid::TKestDBGridSelectionType;
 
 class Selecting : public SelectionGridTest {
 protected:
-    void OpenMulti(bool rowSelect, bool indicator) {
-        Open(Names(8), QSize(420, 260));
+    void OpenMulti(bool rowSelect, bool indicator, int records = 8) {
+        Open(Names(records), QSize(420, 260));
         grid::TDBGridOptions o = grid->Options();
         o.Include(O::dgMultiSelect);
         o.Set(O::dgRowSelect, rowSelect);
@@ -49,6 +52,8 @@ TEST_F(Selecting, ShiftArrowsSelectRecordsAndStepBackUnselects) {
 
 TEST_F(Selecting, IndicatorClicksAndDragsSelectRecords) {
     OpenMulti(false, true);
+    QTest::mouseMove(Viewport(), CellCenter(0, 2));
+    EXPECT_EQ(Viewport()->cursor().hotSpot(), grid::RowSelectCursor().hotSpot());
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCenter(0, 2));
     EXPECT_EQ(Rows(), std::vector<int>{2});
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, CellCenter(0, 4));
@@ -110,6 +115,11 @@ TEST_F(Selecting, ColumnsAreSelectedAtTheLowestBandOfTheirTitles) {
         const grid::TRect r = grid->CellRect(col, 0);
         return QPoint(r.Left + r.Width() / 2, r.Bottom - 2);
     };
+    QTest::mouseMove(Viewport(), band(1));
+    EXPECT_EQ(Viewport()->cursor().pixmap().cacheKey(), grid::ColSelectCursor().pixmap().cacheKey());
+    // Above the band a press is a title press.
+    QTest::mouseMove(Viewport(), band(1) - QPoint(0, 8));
+    EXPECT_NE(Viewport()->cursor().pixmap().cacheKey(), grid::ColSelectCursor().pixmap().cacheKey());
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, band(1));
     EXPECT_EQ(grid->GridSelection().SelectionType(), ST::gstColumns);
     EXPECT_TRUE(Cell(1, 1) && Cell(1, 8));
@@ -122,6 +132,32 @@ TEST_F(Selecting, ColumnsAreSelectedAtTheLowestBandOfTheirTitles) {
     EXPECT_FALSE(Cell(1, 1));
 }
 
+
+TEST_F(Selecting, BelowTheRecordsTheTimerKeepsSelectingFasterTheFartherOut) {
+    OpenMulti(false, true, 40);
+    const grid::TRect data = grid->DataRect();
+    QTest::mousePress(Viewport(), Qt::LeftButton, {}, CellCenter(0, 1));
+    // Ten pixels below the last record: a record a tick, every 200 - 15 x 10 ms.
+    QTest::mouseMove(Viewport(), QPoint(5, data.Bottom + 9));
+    EXPECT_TRUE(grid->AutoScrolling());
+    EXPECT_EQ(grid->AutoScrollInterval(), 50);
+    const size_t before = Rows().size();
+    QTimerEvent tick(grid->AutoScrollTimerId());
+    QApplication::sendEvent(grid.get(), &tick);
+    QApplication::sendEvent(grid.get(), &tick);
+    EXPECT_EQ(Rows().size(), before + 2);
+    EXPECT_EQ(Rows().front(), 1);
+    EXPECT_EQ(Rows().back(), list->RecNo());
+    // Thirty pixels out: five records a tick and no waiting.
+    QTest::mouseMove(Viewport(), QPoint(5, data.Bottom + 29));
+    EXPECT_EQ(grid->AutoScrollInterval(), 0);
+    // Back over the records' cells the timer stops.
+    QTest::mouseMove(Viewport(), CellCenter(1, 3));
+    EXPECT_FALSE(grid->AutoScrolling());
+    QTest::mouseMove(Viewport(), QPoint(5, data.Bottom + 9));
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, QPoint(5, data.Bottom + 9));
+    EXPECT_FALSE(grid->AutoScrolling());
+}
 
 TEST(SelectionColumns, ShiftExtendsFromTheAnchorAndShrinksWhatTheLastExtensionTook) {
     grid::TVelmDBGrid g;
