@@ -64,6 +64,24 @@ void TADOConnection::RollbackTrans() {
     s.RollbackTrans();
 }
 
+void TADOConnection::RollbackIfOpen() {
+    if (!inTransaction_) return;
+    try {
+        RollbackTrans();
+    } catch (const Exception&) {
+    }
+}
+
+bool TADOConnection::Responds() {
+    if (!session_) return false;
+    try {
+        session_->Execute(QStringLiteral("select 1"));
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 Session& TADOConnection::GetSession() const {
     if (!session_)
         throw EDatabaseError(QStringLiteral("Operation is not allowed when the object is closed."));

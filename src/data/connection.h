@@ -34,6 +34,12 @@ public:
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const { return inTransaction_; }
+    // Rolls back the open transaction, if any. A failure of the roll-back itself (a session
+    // the server has closed) is dropped: the failure that led here is the one to report.
+    void RollbackIfOpen();
+    // Whether the server still answers a trivial statement: after a failed statement, tells
+    // a refused record from a lost connection. Outside a transaction only.
+    bool Responds();
 
     // The open session; raises EDatabaseError when closed.
     Session& GetSession() const;

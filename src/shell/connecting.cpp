@@ -17,6 +17,9 @@ void Reopen(data::TADOConnection& connection, const QString& connectionString) {
 void TMigrationBase::OpenSource(const QString& connectionString) {
     sourceFacts.Clear();
     Reopen(adoSQLServer, connectionString);
+    // The login's language decides how the server reads '2024-06-01' otherwise (day-month
+    // under some): every date literal of the tool is written year-month-day.
+    adoSQLServer.Execute(QStringLiteral("SET DATEFORMAT ymd"));
 }
 
 void TMigrationBase::OpenTarget(const QString& connectionString) {

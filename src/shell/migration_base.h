@@ -156,13 +156,22 @@ public:
     int SubjectLevelOfLength(int length) const;
 
     // The mapping tables: target lists copied into temporary tables of the source session.
-    void CopyToTempTable(const QString& tableName, const QString& targetSql);
+    // Returns the table's columns, the name first and the id second.
+    QStringList CopyToTempTable(const QString& tableName, const QString& targetSql);
     void BuildMappingTables();
+    // Leaves one row per key (keys: the columns the readers join on), the lowest id, and logs
+    // each key the table held more than once.
+    void KeepOneRowPerName(const QString& tableName, const QString& label, const QStringList& keys,
+                           const QString& idColumn);
 
     // Finds the target's copy of a referenced bill (and checks the referenced line's goods
     // when goodsName is not empty). False with the reason in message when it does not hold.
     bool FindRefBill(const QString& kindName, const QString& billCode, int itemNo, const QString& goodsName,
                      const QString& goodsSpecs, int& kind, int& billId, QString& message);
+    // After a record or bill failed: true when either connection no longer answers. The
+    // caller then lets the failure end the run, once, with the server's own reason, instead
+    // of logging every later record as a failure of its own.
+    bool ConnectionLost();
     // SERVICES-END
 
     // ---- run loops -------------------------------------------------------------------
@@ -205,8 +214,13 @@ public:
     enum class MasterDataRowAction;
     void RunMasterDataKind(const MasterDataKind& kind);
     MasterDataRowAction TestMasterDataMatches(const MasterDataKind& kind);
+    // True (and logged) when a key the record is found by is NULL.
+    bool RefuseNullMasterDataKey(const MasterDataKind& kind);
     void RunMasterDataRow(const MasterDataKind& kind, int& count);
-    void DiscardMasterDataRow(bool posted, bool oneTransaction);
+    // A failed record: adoqNew's pending row cancelled, the target transaction rolled back.
+    void DiscardTargetRow();
+    // adoqNew closed and opened again, after a rolled-back row.
+    void ReloadTargetRows();
 
     // One routine per master-data kind, each reached through its row of the list.
     void ImportBranches();
@@ -290,11 +304,10 @@ public:
     void ImportInitialConsignments();
     struct OpeningBillKind;
     struct OpeningBillPass;
-    // The day before the target's start period; bills dated before it are open at the start.
+    // The first day of the target's start period; bills dated before it are open at the start.
     QDate OpeningBillCutOff();
     void RunOpeningBills(const OpeningBillKind& kind);
     void RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPass& pass, int& billId, int& count);
-    void DiscardOpeningBill(bool posted);
     // OPENING3-END
     // OPENING4-BEGIN
     // The source ledger as the two opening vouchers -2 (year opening) and -1 (year to date).
@@ -315,6 +328,12 @@ public:
     struct BillRun;
     void RunBillKind(const BillKind& kind, const QDate& firstDay, const QDate& lastDay);
     void RunBill(const BillKind& kind, data::TADOQuery& bills, int& count);
+    // The bill's header and lines into its cached datasets; false when the bill was refused
+    // (and logged).
+    bool CacheBill(const BillKind& kind, BillRun& bill, int billId);
+    bool CacheLines(const BillKind& kind, BillRun& bill);
+    // The cached bill in one target transaction, counted when committed.
+    void SendBill(const BillKind& kind, BillRun& bill, int& count);
     void ImportPurchaseOrders(const QDate& firstDay, const QDate& lastDay);
     void ImportPurchaseReceipts(const QDate& firstDay, const QDate& lastDay);
     void ImportCashPurchases(const QDate& firstDay, const QDate& lastDay);

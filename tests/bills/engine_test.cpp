@@ -25,7 +25,6 @@ protected:
         kind.headerSql = QStringLiteral(
             "select m.*, s.name as shopname, ns.shopid as nshopid from porder m "
             "left join shop s on m.shopid = s.shopid left join #shop ns on s.name = ns.name ");
-        kind.periodOpening = QStringLiteral("  where m.billdate between '");
         kind.headerTail = QStringLiteral(" order by m.orderid ");
         kind.sourceKeyColumn = QStringLiteral("orderid");
         kind.lineSql = QStringLiteral("select o.* from orderdetail o where o.orderid = ");

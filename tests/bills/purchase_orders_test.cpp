@@ -69,10 +69,11 @@ TEST_F(PurchaseOrdersTest, TakesConfirmedOrUndropshippedOrdersOfThePeriodInSourc
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 3));
-    // Keys follow the source ids; no contact person: the order's own contator.
+    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 4));
+    // Keys follow the source ids; no contact person: the order's own contator. A bill stamped
+    // during the last day is inside the period.
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, contactor from p_order order by billid")),
-              Rows({{"1", "B-F", "NULL"}, {"2", "C-T1", "NULL"}, {"3", "A-null", "自己"}}));
+              Rows({{"1", "G-late", "NULL"}, {"2", "B-F", "NULL"}, {"3", "C-T1", "NULL"}, {"4", "A-null", "自己"}}));
 }
 
 TEST_F(PurchaseOrdersTest, RefusesAnOrderWhosePartnersTheTargetLacks) {
@@ -142,12 +143,14 @@ TEST_F(PurchaseOrdersTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
     Source(QStringLiteral(
         "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
         "  (1, 'GOODS', '2024-06-10', 1, 1, 1), (2, 'UNIT', '2024-06-10', 1, 1, 1), "
-        "  (3, 'NOUNIT', '2024-06-10', 1, 1, 1), (4, 'FINE', '2024-06-10', 1, 1, 1);"
+        "  (3, 'NOUNIT', '2024-06-10', 1, 1, 1), (4, 'NOSOURCE', '2024-06-10', 1, 1, 1),"
+        "  (5, 'FINE', '2024-06-10', 1, 1, 1);"
         "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice) values "
         "  (1, 1, 1, 1, 1, 1), (1, 2, 1, 2, 1, 1), (1, 3, 3, 4, 1, 1), (1, 4, 3, 4, 1, 1),"
         "  (2, 1, 2, 5, 1, 1),"        // 箱 is no unit of type 0 in the target
         "  (3, 1, 2, NULL, 1, 1),"
-        "  (4, 1, 2, 3, 1, 1), (4, 2, 42, 1, 1, 1)"));   // goods missing in the source: not read
+        "  (4, 1, 2, 3, 1, 1), (4, 2, 42, 1, 1, 1),"   // goods missing in the source
+        "  (5, 1, 2, 3, 1, 1)"));
     Map();
 
     Run();
@@ -155,12 +158,13 @@ TEST_F(PurchaseOrdersTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
     ExpectLog(log.lines,
               {Start(), QStringLiteral("导入采购订单GOODS时出错: 螺母 M8 在目标账套中找不到!"),
                QStringLiteral("导入采购订单UNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
-               QStringLiteral("导入采购订单NOUNIT时出错: 垫片  单位:在目标账套中找不到!"), Closing(kWord, 1)[0],
-               Closing(kWord, 1)[1], QString()});
+               QStringLiteral("导入采购订单NOUNIT时出错: 垫片  单位:在目标账套中找不到!"),
+               QStringLiteral("导入采购订单NOSOURCE时出错: 商品ID 42 在源账套中不存在,整单不能导入!"),
+               Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});
     // Each dropped bill used its key; nothing of it was sent.
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"4", "FINE"}}));
+    EXPECT_EQ(TargetRows(kCodes), Rows({{"5", "FINE"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, goodsid, unitid from p_orderdetail")),
-              Rows({{"4", "1", "71", "82"}}));
+              Rows({{"5", "1", "71", "82"}}));
 }
 
 TEST_F(PurchaseOrdersTest, RollsBackABillTheTargetRefusesAndGoesOn) {
@@ -183,28 +187,26 @@ TEST_F(PurchaseOrdersTest, RollsBackABillTheTargetRefusesAndGoesOn) {
               Rows({{"3", "1", "2"}}));
 }
 
-TEST_F(PurchaseOrdersTest, ALineWithoutPriceEndsTheRunAfterTheBillsBefore) {
+TEST_F(PurchaseOrdersTest, APriceTheArithmeticCannotUseRefusesItsBillAndTheRunGoesOn) {
     Source(QStringLiteral(
         "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
         "  (1, 'FIRST', '2024-06-10', 1, 1, 1), (2, 'NOPRICE', '2024-06-11', 1, 1, 1), "
-        "  (3, 'LATER', '2024-06-12', 1, 1, 1);"
-        "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice) values "
-        "  (1, 1, 1, 1, 1, 1), (2, 1, 1, 1, 1, NULL), (3, 1, 1, 1, 1, 1)"));
+        "  (3, 'NOUNITPRICE', '2024-06-11', 1, 1, 1), (4, 'TAXLESS', '2024-06-11', 1, 1, 1), "
+        "  (5, 'LATER', '2024-06-12', 1, 1, 1);"
+        "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, taxrate) values "
+        "  (1, 1, 1, 1, 1, 1, 17), (2, 1, 1, 1, 1, 1, 17), (2, 2, 1, 1, 1, NULL, 17), (3, 1, 1, 1, NULL, 1, 17),"
+        "  (4, 1, 1, 1, 1, 1, -100), (5, 1, 1, 1, 1, 1, 17)"));
     Map();
 
-    EXPECT_THROW(
-        {
-            try {
-                Run();
-            } catch (const data::EVariantError& e) {
-                EXPECT_EQ(e.Message(), QStringLiteral("Invalid variant operation"));
-                throw;
-            }
-        },
-        data::EVariantError);
+    Run();
 
-    ExpectLog(log.lines, {Start()});
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"1", "FIRST"}}));
+    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入采购订单NOPRICE时出错: 字段nprice为空,整单不能导入!"),
+                                     QStringLiteral("导入采购订单NOUNITPRICE时出错: 字段unitprice为空,整单不能导入!"),
+                                     QStringLiteral("导入采购订单TAXLESS时出错: 字段taxrate为-100,价格无法换算,整单不能导入!")} +
+                             Closing(kWord, 2));
+    EXPECT_EQ(TargetRows(kCodes), Rows({{"1", "FIRST"}, {"5", "LATER"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from p_orderdetail order by billid")),
+              Rows({{"1", "1"}, {"5", "1"}}));
 }
 
 TEST_F(PurchaseOrdersTest, APeriodWithoutOrdersLogsTheCountZero) {

@@ -26,7 +26,8 @@ TEST_F(BankTransfersTest, CarriesTransfersWithTheBranchesOfTheirAccounts) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(kWord)} + Closing(kWord, 2));
+    // A transfer stamped during the last day is inside the period.
+    ExpectLog(log.lines, QStringList{Start(kWord)} + Closing(kWord, 3));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, shopid, empid, opid, checkno, "
                   "outaccountid, outshopid, outamount, outmoneyid, outexrate, inaccountid, inshopid, inmoneyid, "
@@ -34,8 +35,10 @@ TEST_F(BankTransfersTest, CarriesTransfersWithTheBranchesOfTheirAccounts) {
               Rows({{"1", "1", "0", "YH-1", "2024-06-05", "2", "50", "40", "C-1", "91", "2", "100", "0", "1", "90",
                      "1", "0", "1", "100", "100", "100", "存现"},
                     {"2", "1", "0", "YH-2", "2024-06-30", "NULL", "NULL", "40", "NULL", "90", "1", "0.01", "0", "1",
-                     "91", "2", "0", "1", "0.01", "0.01", "0.01", "NULL"}}));
-    EXPECT_EQ(LastKey(QStringLiteral("AC_MOVE")), QStringLiteral("2"));
+                     "91", "2", "0", "1", "0.01", "0.01", "0.01", "NULL"},
+                    {"3", "1", "0", "YH-late", "2024-06-30", "1", "NULL", "40", "NULL", "90", "1", "1", "0", "1", "91",
+                     "2", "0", "1", "1", "1", "1", "NULL"}}));
+    EXPECT_EQ(LastKey(QStringLiteral("AC_MOVE")), QStringLiteral("3"));
 }
 
 TEST_F(BankTransfersTest, RefusesATransferWhosePartnersTheTargetLacks) {

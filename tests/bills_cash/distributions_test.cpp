@@ -63,8 +63,9 @@ TEST_F(DistributionsTest, TakesTheBillsOfThePeriodInSourceOrder) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(kWord)} + Closing(kWord, 2));
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"6", "B-last"}, {"7", "A-first"}}));
+    // A bill stamped during the last day is inside the period.
+    ExpectLog(log.lines, QStringList{Start(kWord)} + Closing(kWord, 3));
+    EXPECT_EQ(TargetRows(kCodes), Rows({{"6", "E-late"}, {"7", "B-last"}, {"8", "A-first"}}));
 }
 
 TEST_F(DistributionsTest, RefusesABillWhosePartnersTheTargetLacks) {
@@ -141,6 +142,8 @@ TEST_F(DistributionsTest, DropsTheWholeBillAtItsFirstUnfitLine) {
         {"1, 1, 41, NULL, 1", "引用的请配单在目标账套中找不到!"},
         {"1, 1, 41, 7, 3", "引用的明细行 螺丝 M6在目标账套中找不到!"},
         {"1, 1, 41, 7, 2", "引用的明细行 螺丝 M6在目标账套中商品不一样!"},
+        // Goods the source itself does not know.
+        {"42, 1, NULL, NULL, NULL", "商品ID 42 在源账套中不存在,整单不能导入!"},
     };
     int id = 0;
     QStringList expected{Start(kWord)};
@@ -157,17 +160,15 @@ TEST_F(DistributionsTest, DropsTheWholeBillAtItsFirstUnfitLine) {
     }
     Source(QStringLiteral(
         "insert into deliver (deliverid, code, billdate, opid, shopid) values (50, 'FINE', '2024-06-10', 1, 1);"
-        "insert into deliverdetail (deliverid, itemno, goodsid, unitid) values (50, 1, 1, 1);"
-        // A line whose goods row the source lacks is not read at all.
-        "insert into deliverdetail (deliverid, itemno, goodsid, unitid) values (50, 2, 42, 1)"));
+        "insert into deliverdetail (deliverid, itemno, goodsid, unitid) values (50, 1, 1, 1)"));
     Map();
 
     Run();
 
     ExpectLog(log.lines, expected + Closing(kWord, 1));
     // Every dropped bill used its key; nothing of it was sent.
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"13", "FINE"}}));
-    EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from d_distributedetail")), Rows({{"13", "1"}}));
+    EXPECT_EQ(TargetRows(kCodes), Rows({{"14", "FINE"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from d_distributedetail")), Rows({{"14", "1"}}));
 }
 
 TEST_F(DistributionsTest, RollsBackABillTheTargetRefusesAndGoesOn) {

@@ -24,7 +24,7 @@ protected:
     std::optional<testsupport::RecordingProviders> recording_;
 };
 
-const char* const kPeriod = "  where m.billdate between '2024-06-01'  and '2024-06-30' ";
+const char* const kPeriod = "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' ";
 
 const char* const kShopToProjectJoins =
     "   left join shop s on m.shopid=s.shopid "
@@ -64,13 +64,13 @@ TEST_F(CashStatementTextsTest, Distributions) {
                       " g.unit as goods_unit, "
                       " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,"
                       " dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid   "
-                      " from deliverdetail o inner join "
+                      " from deliverdetail o left join "
                       "   dbo.goods g on o.goodsid = g.goodsid left outer join  "
                       "      dbo.goodsunit u on o.unitid = u.unitid "
                       "  left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') "
                       "  left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and "
                       "nu.unittype = 0 "
-                      " where o.deliverid = 7")}));
+                      " where o.deliverid = 7 order by itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
               (QStringList{QStringLiteral("select * from d_distribute where billcode = 'A''1'"),
                            QStringLiteral("select * from d_distributedetail where 1=2 ")}));
@@ -107,7 +107,7 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
          " select d.*,b.name as ietype_name,nb.ietypeid as nietypeid  "
          "  from incomed d inner join ietype b on  d.ietypeid = b.ietypeid "
          " left join #ietype nb on dbo.getietypefullname(b.ietypeid) = nb.ietypefullname "
-         " where d.incomeid = 7",
+         " where d.incomeid = 7 order by itemno",
          {"select * from b_income where billcode = 'A''1'", "select * from b_incomedetail where 1=2 ",
           "select * from b_incomechild where 1=2 "}},
         {&shell::TMigrationBase::ImportExpenses,
@@ -125,7 +125,7 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
          " select d.*,b.name as ietype_name,nb.ietypeid as nietypeid  "
          "  from expensed d inner join ietype b on  d.ietypeid = b.ietypeid "
          " left join #ietype nb on dbo.getietypefullname(b.ietypeid) = nb.ietypefullname "
-         " where d.expenseid = 7",
+         " where d.expenseid = 7 order by itemno",
          {"select * from b_expense where billcode = 'A''1'", "select * from b_expensedetail where 1=2 ",
           "select * from b_expensechild where 1=2 "}},
     };

@@ -167,22 +167,37 @@ TEST_F(PayablePaymentsTest, RollsBackAPaymentTheTargetRefusesAndGoesOn) {
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from a_paydetail")), Rows({{"2", "1"}}));
 }
 
-TEST_F(PayablePaymentsTest, AFirstLineWithoutAmountEndsTheRunAndKeepsTheBillsBefore) {
+// The discount is subtracted on the first line: a NULL amount there, or a NULL discount,
+// refuses that payment with the field named; the payments after it go on.
+TEST_F(PayablePaymentsTest, AFirstLineOrDiscountWithoutValueRefusesItsBillAndTheRunGoesOn) {
     Source(kPay + QStringLiteral("(1, 'FIRST', '2024-06-10', 0, 1, 1, 1, 1, 1, 20, 0, 20),"
                                  "(2, 'NOAMOUNT', '2024-06-11', 0, 1, 1, 1, 1, 1, 20, 0, 20),"
-                                 "(3, 'LATER', '2024-06-12', 0, 1, 1, 1, 1, 1, 20, 0, 20);"
-                                 "insert into paydetail (payid, itemno, amount) values (1, 1, 20), (2, 1, NULL)"));
+                                 "(3, 'NODISCOUNT', '2024-06-11', 0, 1, 1, 1, 1, 1, 20, NULL, 20),"
+                                 "(4, 'LATER', '2024-06-12', 0, 1, 1, 1, 1, 1, 20, 0, 20);"
+                                 "insert into paydetail (payid, itemno, amount) values (1, 1, 20), (2, 1, NULL),"
+                                 " (3, 1, 20), (4, 1, 20)"));
     Map();
 
-    try {
-        Run();
-        ADD_FAILURE() << "the run went on";
-    } catch (const data::EVariantError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Invalid variant operation"));
-    }
+    Run();
 
-    EXPECT_EQ(log.lines, QStringList{Banner(QStringLiteral("导入付款单(应付帐款)开始"))});
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"1", "FIRST"}}));
+    ExpectLog(log.lines, Log({QStringLiteral("导入付款单NOAMOUNT时出错: 字段amount为空,整单不能导入!"),
+                              QStringLiteral("导入付款单NODISCOUNT时出错: 字段discamount为空,整单不能导入!")},
+                             2));
+    EXPECT_EQ(TargetRows(kCodes), Rows({{"1", "FIRST"}, {"4", "LATER"}}));
+}
+
+// The header's discount lands on item 1 even when the source returns its lines in another order.
+TEST_F(PayablePaymentsTest, TheDiscountGoesOnItemOneWhateverOrderTheLinesAreStoredIn) {
+    Source(kPay + QStringLiteral("(1, 'P-1', '2024-06-10', 0, 1, 1, 1, 1, 1, 100, 5, 95);"
+                                 "insert into paydetail (payid, itemno, amount) values (1, 2, 40);"
+                                 "insert into paydetail (payid, itemno, amount) values (1, 1, 60)"));
+    Map();
+
+    Run();
+
+    ExpectLog(log.lines, Log({}, 1));
+    EXPECT_EQ(TargetRows(QStringLiteral("select itemno, amount, discamt, factamt from a_paydetail order by itemno")),
+              Rows({{"1", "60", "5", "55"}, {"2", "40", "0", "40"}}));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ const char* const kPayLines =
     " v.shouldpayamt + d.amount as shouldpayamt "
     " from paydetail d "
     " left outer join v_payselectbill v on d.refertype = v.billtypeid and d.referbillid = v.billid "
-    " where d.payid = 7";
+    " where d.payid = 7 order by itemno";
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
 
@@ -104,7 +104,7 @@ TEST_F(PaymentStatementTextsTest, PaymentKinds) {
                                    "  from pay m "
                                    "   left join employ e on m.exemanid=e.empid " +
                                    Text(c.employJoin) + Text(kClientToBank) + Text(c.payMethodJoins) +
-                                   "  where m.billdate between '2024-06-01'  and '2024-06-30'  and m.ispp = " +
+                                   "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  and m.ispp = " +
                                    QString::number(c.ispp) + "  order by m.payid ",
                                Text(kPayLines)}));
         EXPECT_EQ(TargetSelects(), c.targetSelects);
@@ -133,7 +133,7 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                                Text(kClientToBank) +
                                "   left join paytype pt on m.paytypeid = pt.paytypeid "
                                "   left join #paymethod npt on pt.name = npt.name "
-                               "  where m.billdate between '2024-06-01'  and '2024-06-30'  order by m.purchaseappid ",
+                               "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  order by m.purchaseappid ",
                            QStringLiteral(" select d.*,"
                                           "   g.code as goods_code, "
                                           "   g.[name] as goods_name, "
@@ -150,7 +150,7 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                                           "  left join goodsunit u on d.unitid=u.unitid "
                                           "  left join #goodsunit nu on nu.goodsid = ng.goodsid and u.unitname = "
                                           "nu.unitname and nu.unittype = 0  "
-                                          " where d.purchaseappid = 7"),
+                                          " where d.purchaseappid = 7 order by itemno"),
                            // The referenced code's quote is doubled. A store found is asked for
                            // once; one the target lacks, for every line.
                            QStringLiteral("select s.name as storename  from recieved m , store s where m.code ='R''3'  "

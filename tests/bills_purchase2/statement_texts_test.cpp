@@ -68,14 +68,14 @@ TEST_F(StatementTextsTest, PurchaseReturns) {
                       QStringLiteral("   left join bank b on m.bankid = b.bankid "
                                      "   left join #account nb on b.name = nb.name "
                                      "   left join crm_linkman lm on m.linkmanid = lm.id "
-                                     "  where m.billdate between '2024-06-01'  and '2024-06-30'  order by m.preturnid "),
+                                     "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  order by m.preturnid "),
                   QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
                                  " g.unit as goods_unit, "
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,"
                                  " dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,"
                                  "ng.costtype,ng.skuid  "
-                                 " from dbo.prdetail o inner join ") +
-                      QString::fromUtf8(kLineJoins) + QStringLiteral(" where o.preturnid = 7")}));
+                                 " from dbo.prdetail o left join ") +
+                      QString::fromUtf8(kLineJoins) + QStringLiteral(" where o.preturnid = 7 order by itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
               (QStringList{QStringLiteral("select * from p_purchase where billcode = 'A''1'"),
                            QStringLiteral("select * from p_purchasedetail where 1=2 ")}));
@@ -100,13 +100,13 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
                                  "nw.storeid as nstoreid "
                                  "  from valuedrcvd m ") +
                       QString::fromUtf8(kPartnerJoins) +
-                      QStringLiteral("  where m.billdate between '2024-06-01'  and '2024-06-30'  order by m.billid "),
+                      QStringLiteral("  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  order by m.billid "),
                   QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
                                  " g.unit as goods_unit, "
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid,"
                                  " dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode  "
-                                 " from dbo.valuedrcvddetail o inner join ") +
-                      QString::fromUtf8(kLineJoins) + QStringLiteral(" where o.billid = 7")}));
+                                 " from dbo.valuedrcvddetail o left join ") +
+                      QString::fromUtf8(kLineJoins) + QStringLiteral(" where o.billid = 7 order by itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
               (QStringList{QStringLiteral("select * from p_value where billcode = 'V1'"),
                            QStringLiteral("select * from p_valuedetail where 1=2 ")}));

@@ -77,16 +77,17 @@ TEST_F(ValuationReceiptsTest, TakesEveryReceiptOfThePeriodWithItsKindFromTheSour
         "  (4, 'T0', '2024-06-01', 0, 1, 1, 1), (3, 'T1', '2024-06-30', 1, 1, 1, 1),"
         "  (2, 'TNULL', '2024-06-15', NULL, 1, 1, 1), (1, 'T5', '2024-06-15', 5, 1, 1, 1),"
         "  (6, 'JULY', '2024-07-01', 0, 1, 1, 1), (7, 'MAY', '2024-05-31', 0, 1, 1, 1),"
-        // The period ends at the last day's midnight, as the source compares dates.
+        // Stamped during the last day: inside the period.
         "  (8, 'LATE', '2024-06-30 10:00', 0, 1, 1, 1)"));
     Map();
 
     Run();
 
-    ExpectLog(log.lines, Log({}, 4));
+    ExpectLog(log.lines, Log({}, 5));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, billkind from p_value where billid > 300 "
                                         "order by billid")),
-              Rows({{"301", "T5", "2"}, {"302", "TNULL", "1"}, {"303", "T1", "2"}, {"304", "T0", "1"}}));
+              Rows({{"301", "T5", "2"}, {"302", "TNULL", "1"}, {"303", "T1", "2"}, {"304", "T0", "1"},
+                    {"305", "LATE", "1"}}));
 }
 
 TEST_F(ValuationReceiptsTest, RefusesAReceiptWhosePartnersTheTargetLacks) {
@@ -126,7 +127,7 @@ TEST_F(ValuationReceiptsTest, RefusesAReceiptWhosePartnersTheTargetLacks) {
 }
 
 TEST_F(ValuationReceiptsTest, DropsTheWholeReceiptAtItsFirstRefusedLine) {
-    for (int id = 1; id <= 5; ++id) Receipt(id, QStringLiteral("L%1").arg(id));
+    for (int id = 1; id <= 6; ++id) Receipt(id, QStringLiteral("L%1").arg(id));
     Source(QStringLiteral(
         "insert into valuedrcvd (billid, code) values (91, 'VR-GONE');"
         "insert into valuedrcvddetail (billid, itemno, goodsid, unitid, refertype, referbillid, referitemno) values "
@@ -135,7 +136,8 @@ TEST_F(ValuationReceiptsTest, DropsTheWholeReceiptAtItsFirstRefusedLine) {
         "  (2, 1, 2, 5, NULL, NULL, NULL),"
         "  (3, 1, 1, 1, 22, 91, 1),"
         "  (4, 1, 1, 1, 6, 1, 2),"
-        "  (5, 1, 1, 1, 6, 1, 1), (5, 2, 99, 1, 0, NULL, NULL)"));   // goods missing in the source: not read
+        "  (5, 1, 1, 1, 6, 1, 1), (5, 2, 99, 1, 0, NULL, NULL),"   // goods missing in the source
+        "  (6, 1, 1, 1, 6, 1, 1)"));
     Map();
 
     Run();
@@ -143,14 +145,15 @@ TEST_F(ValuationReceiptsTest, DropsTheWholeReceiptAtItsFirstRefusedLine) {
     ExpectLog(log.lines, Log({QStringLiteral("导入估价入库单L1时出错: 螺母 M8 在目标账套中找不到!"),
                               QStringLiteral("导入估价入库单L2时出错: 垫片  单位:箱在目标账套中找不到!"),
                               QStringLiteral("导入估价入库单L3时出错: 引用的估价入库单VR-GONE在目标账套中找不到!"),
-                              QStringLiteral("导入估价入库单L4时出错: 引用的明细行 螺丝 M6在目标账套中找不到!")},
+                              QStringLiteral("导入估价入库单L4时出错: 引用的明细行 螺丝 M6在目标账套中找不到!"),
+                              QStringLiteral("导入估价入库单L5时出错: 商品ID 99 在源账套中不存在,整单不能导入!")},
                              1));
     // Each refused receipt used up its key; nothing of it was sent.
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode from p_value where billid > 300")),
-              Rows({{"305", "L5"}}));
+              Rows({{"306", "L6"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, referbilltype, referbillid from p_valuedetail "
                                         "where billid > 300")),
-              Rows({{"305", "1", "2", "200"}}));
+              Rows({{"306", "1", "2", "200"}}));
 }
 
 TEST_F(ValuationReceiptsTest, RefusesCodesTheTargetHoldsAndImportsEachReceiptOnce) {

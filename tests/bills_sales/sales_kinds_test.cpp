@@ -1,5 +1,5 @@
 // What the four sales kinds do alike, each kind a row: partners the target lacks, a line
-// whose price arithmetic fails, and a period without bills.
+// whose price arithmetic cannot be done, and a period without bills.
 #include "data/errors.h"
 #include "sales_env.h"
 
@@ -91,7 +91,7 @@ TEST_P(SalesKindsTest, RefusesABillWhosePartnersTheTargetLacks) {
     EXPECT_EQ(LastKey(QString::fromUtf8(GetParam().target).toUpper()), QStringLiteral("1"));
 }
 
-TEST_P(SalesKindsTest, ALineWithoutPriceEndsTheRunAfterTheBillsBefore) {
+TEST_P(SalesKindsTest, ALineWithoutPriceRefusesItsBillAndTheNextBillGoesOn) {
     const Kind& k = GetParam();
     AddBill(1, QStringLiteral("FIRST"), QStringLiteral("2024-06-10"), QStringLiteral("clientid, opid, shopid"),
             QStringLiteral("3, 1, 1"));
@@ -105,18 +105,19 @@ TEST_P(SalesKindsTest, ALineWithoutPriceEndsTheRunAfterTheBillsBefore) {
                .arg(QString::fromUtf8(k.lines), QString::fromUtf8(k.key), QString::fromUtf8(k.priceColumn)));
     Map();
 
-    EXPECT_THROW(Run(), data::EVariantError);
+    Run();
 
-    // No summary, no end banner: the run ends here.
-    ExpectLog(log.lines, {Start()});
-    EXPECT_EQ(Codes(), Rows({{"FIRST"}}));
+    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入%1NOPRICE时出错: 字段%2为空,整单不能导入!")
+                                                  .arg(Word(), QString::fromUtf8(k.priceColumn))} +
+                             Closing(Word(), 2));
+    EXPECT_EQ(Codes(), Rows({{"FIRST"}, {"LATER"}}));
 }
 
 TEST_P(SalesKindsTest, APeriodWithoutBillsLogsTheCountZero) {
-    // Bills of the month before, and one stamped after midnight of the period's last day.
+    // Bills of the month before, the last one late on its last day, and one of the month after.
     AddBill(1, QStringLiteral("MAY"), QStringLiteral("2024-05-31"), QStringLiteral("clientid, opid, shopid"),
             QStringLiteral("3, 1, 1"));
-    AddBill(2, QStringLiteral("LATE"), QStringLiteral("2024-06-30 08:00"), QStringLiteral("clientid, opid, shopid"),
+    AddBill(2, QStringLiteral("LATE"), QStringLiteral("2024-05-31 23:59"), QStringLiteral("clientid, opid, shopid"),
             QStringLiteral("3, 1, 1"));
     AddBill(3, QStringLiteral("JULY"), QStringLiteral("2024-07-01"), QStringLiteral("clientid, opid, shopid"),
             QStringLiteral("3, 1, 1"));

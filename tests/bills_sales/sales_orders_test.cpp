@@ -74,10 +74,12 @@ TEST_F(SalesOrdersTest, TakesConfirmedOrUndropshippedOrdersOfThePeriodInSourceOr
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 3));
+    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 4));
     // Keys follow the source ids; no contact person: the order's own contator, in both columns.
+    // An order stamped during the last day is inside the period.
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, contactor, linkman from s_order order by billid")),
-              Rows({{"1", "B-F", "NULL", "NULL"}, {"2", "C-T1", "NULL", "NULL"}, {"3", "A-null", "自己", "自己"}}));
+              Rows({{"1", "G-late", "NULL", "NULL"}, {"2", "B-F", "NULL", "NULL"}, {"3", "C-T1", "NULL", "NULL"},
+                    {"4", "A-null", "自己", "自己"}}));
 }
 
 TEST_F(SalesOrdersTest, RefusesCodesTheTargetHoldsAndImportsEachOrderOnce) {
@@ -107,22 +109,24 @@ TEST_F(SalesOrdersTest, DropsTheWholeOrderAtItsFirstUnmappableLine) {
     Source(QStringLiteral(
         "insert into sorder (sorderid, code, billdate, clientid, opid, shopid) values "
         "  (1, 'GOODS', '2024-06-10', 3, 1, 1), (2, 'UNIT', '2024-06-10', 3, 1, 1), "
-        "  (3, 'FINE', '2024-06-10', 3, 1, 1);"
+        "  (3, 'NOSOURCE', '2024-06-10', 3, 1, 1), (4, 'FINE', '2024-06-10', 3, 1, 1);"
         "insert into sorderdetail (sorderid, itemno, goodsid, unitid, unitprice, nprice) values "
         "  (1, 1, 1, 1, 1, 1), (1, 2, 3, 4, 1, 1), (1, 3, 2, 5, 1, 1),"
         "  (2, 1, 2, 5, 1, 1),"        // 箱 is no unit of type 0 in the target
-        "  (3, 1, 2, 3, 1, 1), (3, 2, 42, 1, 1, 1)"));   // goods missing in the source: not read
+        "  (3, 1, 2, 3, 1, 1), (3, 2, 42, 1, 1, 1),"   // goods missing in the source
+        "  (4, 1, 2, 3, 1, 1)"));
     Map();
 
     Run();
 
     ExpectLog(log.lines,
               {Start(), QStringLiteral("导入销售订单GOODS时出错: 螺母 M8 在目标账套中找不到!"),
-               QStringLiteral("导入销售订单UNIT时出错: 垫片  单位:箱在目标账套中找不到!"), Closing(kWord, 1)[0],
-               Closing(kWord, 1)[1], QString()});
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"3", "FINE"}}));
+               QStringLiteral("导入销售订单UNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
+               QStringLiteral("导入销售订单NOSOURCE时出错: 商品ID 42 在源账套中不存在,整单不能导入!"),
+               Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});
+    EXPECT_EQ(TargetRows(kCodes), Rows({{"4", "FINE"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, goodsid, unitid from s_orderdetail")),
-              Rows({{"3", "1", "71", "82"}}));
+              Rows({{"4", "1", "71", "82"}}));
 }
 
 TEST_F(SalesOrdersTest, RollsBackAnOrderTheTargetRefusesAndGoesOn) {

@@ -79,12 +79,12 @@ TEST_F(StatementTextsTest, SalesOrders) {
                       QStringLiteral("   left join crm_linkman lm on p.linkmanid = lm.id "
                                      "  where ((p.dsorder is null or p.dsorder = 'F') or  ( p.dsorder='T' and "
                                      "p.billstatus = 1)) "
-                                     " and p.billdate between '2024-06-01'  and '2024-06-30'  order by p.sorderid "),
+                                     " and p.billdate >= '2024-06-01' and p.billdate < '2024-07-01'  order by p.sorderid "),
                   QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
                                  " g.unit as goods_unit, "
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid  "
-                                 " from sorderdetail o inner join ") +
-                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.sorderid = 7")}));
+                                 " from sorderdetail o left join ") +
+                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.sorderid = 7 order by itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
               (QStringList{QStringLiteral("select * from s_order where billcode = 'A''1'"),
                            QStringLiteral("select * from s_orderdetail where 1=2 ")}));
@@ -107,11 +107,11 @@ TEST_F(StatementTextsTest, SalesInvoices) {
                                  "  from invoice m ") +
                       PartnerJoins(QStringLiteral("m")) + QString::fromUtf8(kStoreJoins) +
                       QStringLiteral("   left join crm_linkman lm on m.linkmanid = lm.id "
-                                     "  where m.billdate between '2024-06-01'  and '2024-06-30'  "
+                                     "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  "
                                      "order by m.invoiceid "),
                   QString::fromUtf8(kBillLineColumns) + QStringLiteral("   ") +
-                      QStringLiteral(" from saledetail o inner join ") + QString::fromUtf8(kGoodsJoins) +
-                      QStringLiteral(" where o.invoiceid = 7")}));
+                      QStringLiteral(" from saledetail o left join ") + QString::fromUtf8(kGoodsJoins) +
+                      QStringLiteral(" where o.invoiceid = 7 order by itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
               (QStringList{QStringLiteral("select * from s_sale where billcode = 'I1'"),
                            QStringLiteral("select * from s_saledetail where 1=2 ")}));
@@ -139,11 +139,11 @@ TEST_F(StatementTextsTest, SalesReturns) {
                       PartnerJoins(QStringLiteral("m")) + QString::fromUtf8(kStoreJoins) +
                       QString::fromUtf8(kAccountJoins) +
                       QStringLiteral("   left join crm_linkman lm on m.linkmanid = lm.id "
-                                     "  where m.billdate between '2024-03-01'  and '2024-03-31'  "
+                                     "  where m.billdate >= '2024-03-01' and m.billdate < '2024-04-01'  "
                                      "order by m.returnid "),
                   QString::fromUtf8(kBillLineColumns) + QStringLiteral("  ") +
-                      QStringLiteral(" from dbo.returndetail o inner join ") + QString::fromUtf8(kGoodsJoins) +
-                      QStringLiteral(" where o.returnid = 7")}));
+                      QStringLiteral(" from dbo.returndetail o left join ") + QString::fromUtf8(kGoodsJoins) +
+                      QStringLiteral(" where o.returnid = 7 order by itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
               (QStringList{QStringLiteral("select * from s_sale where billcode = 'R1'"),
                            QStringLiteral("select * from s_saledetail where 1=2 ")}));
@@ -171,11 +171,11 @@ TEST_F(StatementTextsTest, CashSales) {
                       PartnerJoins(QStringLiteral("m")) + QString::fromUtf8(kStoreJoins) +
                       QString::fromUtf8(kAccountJoins) +
                       QStringLiteral("   left join crm_linkman lm on m.linkmanid = lm.id "
-                                     "  where m.billdate between '2024-06-01'  and '2024-06-30'  "
+                                     "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  "
                                      "order by m.csaleid "),
                   QString::fromUtf8(kBillLineColumns) + QStringLiteral("  ") +
-                      QStringLiteral(" from dbo.csaledetail o inner join ") + QString::fromUtf8(kGoodsJoins) +
-                      QStringLiteral(" where o.csaleid = 7")}));
+                      QStringLiteral(" from dbo.csaledetail o left join ") + QString::fromUtf8(kGoodsJoins) +
+                      QStringLiteral(" where o.csaleid = 7 order by itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
               (QStringList{QStringLiteral("select * from s_sale where billcode = 'C1'"),
                            QStringLiteral("select * from s_saledetail where 1=2 ")}));

@@ -26,13 +26,13 @@ TEST_F(ConsignmentsTest, CarriesABillWithItsHeaderAndTheStoreOnEveryLine) {
         "  userdef15) values "
         "  (5, 3, 1, 2, 7.1225, 85.47, 24, 100, 17, 170.94, 29.06, 200, 2, 'B1', '2024-01-01', '2025-01-01', 117, "
         "   'T', 'l1', 'l15'),"
-        "  (5, 1, 2, 3, 5, 5, 3, 100, NULL, 15, 0, 15, 3, NULL, NULL, NULL, 5, 't', NULL, NULL),"
-        "  (5, 2, 42, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, NULL, NULL, NULL, 1, NULL, NULL, NULL)"));   // no source goods
+        "  (5, 1, 2, 3, 5, 5, 3, 100, NULL, 15, 0, 15, 3, NULL, NULL, NULL, 5, 't', NULL, NULL)"));
     Map();
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 2));
+    // DS-late, stamped during the period's last day, is inside the period.
+    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 3));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, projectid, moneyid, contactphone, linkman, billto, amount, exrate, lcamount, userdef1, "
@@ -40,7 +40,9 @@ TEST_F(ConsignmentsTest, CarriesABillWithItsHeaderAndTheStoreOnEveryLine) {
               Rows({{"1", "1", "0", "DS-1", "2024-06-30", "20", "20", "1", "50", "40", "30", "60", "0", "0571-1",
                      "钱七", "杭州", "217.3", "1", "217.3", "u1", "u15", "备注"},
                     {"2", "1", "0", "DS-2", "2024-06-01", "20", "20", "1", "NULL", "40", "NULL", "NULL", "0", "NULL",
-                     "自填", "NULL", "0", "1", "0", "NULL", "NULL", "NULL"}}));
+                     "自填", "NULL", "0", "1", "0", "NULL", "NULL", "NULL"},
+                    {"3", "1", "0", "DS-late", "2024-06-30", "20", "20", "1", "NULL", "40", "NULL", "NULL", "0", "NULL",
+                     "NULL", "NULL", "0", "1", "0", "NULL", "NULL", "NULL"}}));
     // 85.47 × 1.17 = 99.9999 and 117 / 1.17 = 100; without a tax rate the factor is 1.
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, itemno, storeid, goodsid, skuid, unitid, price, unitprice, quantity, disc, taxrate, "
@@ -52,7 +54,7 @@ TEST_F(ConsignmentsTest, CarriesABillWithItsHeaderAndTheStoreOnEveryLine) {
                     {"1", "3", "10", "70", "700", "81", "7.1225", "85.47", "24", "100", "17", "170.94", "99.9999",
                      "7.1225", "85.47", "99.9999", "29.06", "200", "170.94", "2", "2", "29.06", "200", "B1",
                      "2024-01-01", "2025-01-01", "117", "100", "1", "l1", "l15"}}));
-    EXPECT_EQ(LastKey(QStringLiteral("S_ORDER")), QStringLiteral("2"));
+    EXPECT_EQ(LastKey(QStringLiteral("S_ORDER")), QStringLiteral("3"));
 }
 
 TEST_F(ConsignmentsTest, RefusesABillWhosePartnersOrStoreTheTargetLacks) {

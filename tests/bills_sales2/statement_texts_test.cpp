@@ -55,7 +55,7 @@ const char* const kReceiptLines =
     " v.shouldpayamt + d.amount as shouldpayamt "
     " from chargedetail d "
     " left outer join v_chargeselectbill v on d.refertype = v.billtypeid and d.referbillid = v.billid "
-    " where d.chargeid = 7";
+    " where d.chargeid = 7 order by itemno";
 
 TEST_F(StatementTextsTest, Consignments) {
     Source(QStringLiteral("insert into deputesale (deputesaleid, code, billdate, clientid, opid, shopid, storeid) "
@@ -87,12 +87,12 @@ TEST_F(StatementTextsTest, Consignments) {
                                  "   left join store st on p.storeid = st.storeid "
                                  "   left join #store nst on st.name = nst.name "
                                  "   left join crm_linkman lm on p.linkmanid = lm.id "
-                                 "  where p.billdate between '2024-06-01'  and '2024-06-30'  order by p.deputesaleid "),
+                                 "  where p.billdate >= '2024-06-01' and p.billdate < '2024-07-01'  order by p.deputesaleid "),
                   QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
                                  " g.unit as goods_unit, "
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid  "
-                                 " from deputesaledetail o inner join ") +
-                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.deputesaleid = 7")}));
+                                 " from deputesaledetail o left join ") +
+                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.deputesaleid = 7 order by itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
               (QStringList{QStringLiteral("select * from s_deputesale where billcode = 'A''1'"),
                            QStringLiteral("select * from s_deputesaledetail where 1=2 ")}));
@@ -127,15 +127,15 @@ TEST_F(StatementTextsTest, ConsignmentSettlements) {
                                  "   left join #store nw on w.name = nw.name "
                                  "   left join bank b on m.bankid = b.bankid "
                                  "   left join #account nb on b.name = nb.name "
-                                 "  where m.billdate between '2024-06-01'  and '2024-06-30'  "
+                                 "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  "
                                  "order by m.deputesettlementid "),
                   QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
                                  " g.unit as goods_unit, "
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,"
                                  " dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,"
                                  "ng.costtype,ng.skuid  "
-                                 " from deputesettlementdetail o inner join ") +
-                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.deputesettlementid = 7")}));
+                                 " from deputesettlementdetail o left join ") +
+                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.deputesettlementid = 7 order by itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
               (QStringList{QStringLiteral("select * from s_sale where billcode = 'S1'"),
                            QStringLiteral("select * from s_saledetail where 1=2 ")}));
@@ -160,7 +160,7 @@ TEST_F(StatementTextsTest, ReceivableReceipts) {
                                               "   left join #account nb  on b.name = nb.name "
                                               "   left join paytype pt on m.paytypeid = pt.paytypeid "
                                               "    left join #paymethod npt on pt.name = npt.name "
-                                              "  where m.billdate between '2024-06-01'  and '2024-06-30' "
+                                              "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' "
                                               " and m.ispc = 0  order by m.chargeid "),
                            QString::fromUtf8(kReceiptLines)}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
@@ -186,7 +186,7 @@ TEST_F(StatementTextsTest, AdvanceReceipts) {
                                          "   left join paytype pt on m.paytypeid = pt.paytypeid "
                                          "   left join #paymethod npt on pt.name = npt.name "
                                          "   left join #account nb  on b.name = nb.name "
-                                         "  where m.billdate between '2024-06-01'  and '2024-06-30' "
+                                         "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' "
                                          " and m.ispc = 1  order by m.chargeid ")});
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
               (QStringList{QStringLiteral("select * from a_charge where billcode = 'A1'"),
@@ -205,7 +205,7 @@ TEST_F(StatementTextsTest, AdvanceOffsets) {
                                ReceiptJoins("   left join client c on m.clientid=c.clientid ") +
                                QStringLiteral("   left join bank b on m.bankid = b.bankid "
                                               "   left join #account nb  on b.name = nb.name "
-                                              "  where m.billdate between '2024-06-01'  and '2024-06-30' "
+                                              "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' "
                                               " and m.ispc = 2  order by m.chargeid "),
                            QString::fromUtf8(kReceiptLines)}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),

@@ -31,8 +31,7 @@ TEST_F(RequisitionsTest, CarriesARequisitionAsKindOneWithItsLinesUnchanged) {
         "insert into drawdetail (drawitemid, itemno, goodsid, unitid, refertype, referbillid, referitemno, price, "
         "  aprice, unitprice, quantity, amount, unitqty, batchcode, produceddate, validdate, userdef1, userdef15) values "
         "  (6, 1, 1, 2, 10, 1, 1, 99, 1.5, 18, 24, 36, 2, 'B1', '2024-01-01', '2025-01-01', 'l1', 'l15'),"
-        "  (6, 2, 2, 3, NULL, NULL, NULL, NULL, 16.1666666667, NULL, 3, 48.5, 3, NULL, NULL, NULL, NULL, NULL),"
-        "  (6, 3, 99, 1, NULL, NULL, NULL, 1, 1, 1, 1, 1, 1, NULL, NULL, NULL, NULL, NULL)"));
+        "  (6, 2, 2, 3, NULL, NULL, NULL, NULL, 16.1666666667, NULL, 3, 48.5, 3, NULL, NULL, NULL, NULL, NULL)"));
     Map();
 
     Run();

@@ -57,7 +57,7 @@ const char* const kLineJoins =
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 QString Period(const char* key) {
-    return QStringLiteral("  where m.billdate between '2024-06-01'  and '2024-06-30'  order by m.") + U(key) +
+    return QStringLiteral("  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  order by m.") + U(key) +
            QStringLiteral(" ");
 }
 QString OneStoreHeader(const char* table, const char* employee, const char* store, const char* key) {
@@ -67,8 +67,8 @@ QString OneStoreHeader(const char* table, const char* employee, const char* stor
            QStringLiteral("   left join #store nw on w.name = nw.name ") + Period(key);
 }
 QString LineQuery(const char* table, const char* key) {
-    return U(kLineColumns) + QStringLiteral(" from ") + U(table) + QStringLiteral(" o inner join ") + U(kLineJoins) +
-           QStringLiteral(" where o.") + U(key) + QStringLiteral(" = 7");
+    return U(kLineColumns) + QStringLiteral(" from ") + U(table) + QStringLiteral(" o left join ") + U(kLineJoins) +
+           QStringLiteral(" where o.") + U(key) + QStringLiteral(" = 7 order by itemno");
 }
 
 TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {

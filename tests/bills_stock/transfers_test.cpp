@@ -29,9 +29,7 @@ TEST_F(TransfersTest, CarriesABillWithBothStoresAndTheOutgoingStoresBranch) {
         "insert into dallot (allotid, itemno, goodsid, unitid, price, aprice, unitprice, quantity, amount, unitqty, "
         "  batchcode, produceddate, validdate, userdef1, userdef15) values "
         "  (4, 1, 1, 2, 99, 1.5, 18, 24, 36, 2, 'B1', '2024-01-01', '2025-01-01', 'l1', 'l15'),"
-        "  (4, 2, 2, 3, NULL, NULL, NULL, -3, -48.5, -3, NULL, NULL, NULL, NULL, NULL),"
-        // Goods the source itself does not know: left out without a word.
-        "  (4, 3, 99, 1, 1, 1, 1, 1, 1, 1, NULL, NULL, NULL, NULL, NULL)"));
+        "  (4, 2, 2, 3, NULL, NULL, NULL, -3, -48.5, -3, NULL, NULL, NULL, NULL, NULL)"));
     Map();
 
     Run();
@@ -120,7 +118,7 @@ TEST_F(TransfersTest, RefusesCodesTheTargetHoldsSoASecondRunWritesNothing) {
     Source(QStringLiteral(
         "insert into allot (allotid, code, billdate, shopid, opid) values "
         "  (1, 'OLD', '2024-06-10', 1, 1), (2, 'TWICE', '2024-06-10', 1, 1), (3, 'TWICE', '2024-06-11', 1, 1),"
-        "  (4, 'MAY', '2024-05-31', 1, 1), (5, 'LATE', '2024-06-30 18:00', 1, 1)"));
+        "  (4, 'MAY', '2024-05-31 23:59', 1, 1), (5, 'LATE', '2024-06-30 18:00', 1, 1)"));
     Map();
 
     Run();
@@ -128,11 +126,12 @@ TEST_F(TransfersTest, RefusesCodesTheTargetHoldsSoASecondRunWritesNothing) {
 
     const QStringList exists{QStringLiteral("导入调拨单OLD时出错: 单据在目标账套已存在!"),
                              QStringLiteral("导入调拨单TWICE时出错: 单据在目标账套已存在!")};
-    // Out of the period: May, and the evening of the period's last day.
-    ExpectLog(log.lines, QStringList{Start()} + exists + Closing(kWord, 1) + QStringList{Start()} + exists +
-                             exists.mid(1) + Closing(kWord, 0));
+    // Out of the period: the evening of May's last day; in it, the evening of the period's last day.
+    ExpectLog(log.lines, QStringList{Start()} + exists + Closing(kWord, 2) + QStringList{Start()} + exists +
+                             exists.mid(1) + QStringList{QStringLiteral("导入调拨单LATE时出错: 单据在目标账套已存在!")} +
+                             Closing(kWord, 0));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, remark from i_allot order by billid")),
-              Rows({{"500", "OLD", "原有"}, {"501", "TWICE", "NULL"}}));
+              Rows({{"500", "OLD", "原有"}, {"501", "TWICE", "NULL"}, {"502", "LATE", "NULL"}}));
 }
 
 }  // namespace

@@ -41,20 +41,23 @@ protected:
 TEST_F(AssembliesTest, CarriesABillWithBothSidesOfLinesEachWithItsStore) {
     Source(QStringLiteral(
         "insert into combin (combinid, code, billdate, exemanid, shopid, opid, departmentid, projectid, memo, "
-        "  userdef1, userdef15) values (5, 'ZZ-1', '2024-06-05', 1, 1, 1, 1, 1, '备注', 'u1', 'u15');"
+        "  userdef1, userdef15) values (5, 'ZZ-1', '2024-06-05', 1, 1, 1, 1, 1, '备注', 'u1', 'u15'),"
+        "  (6, 'ZZ-2', '2024-06-06', 1, 1, 1, 1, 1, NULL, NULL, NULL);"
         "insert into combin_o (combinid, itemno, storeid, goodsid, unitid, price, aprice, unitprice, quantity, amount, "
         "  unitqty, batchcode, produceddate, validdate, userdef1, userdef15) values "
         "  (5, 1, 1, 1, 2, 1.5, 1.25, 18, 24, 30, 2, 'B1', '2024-01-01', '2025-01-01', 'l1', 'l15'),"
         "  (5, 2, NULL, 2, 3, NULL, NULL, NULL, -3, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
         "insert into combin_i (combinid, itemno, storeid, goodsid, unitid, price, aprice, unitprice, quantity, amount, "
         "  unitqty, userdef1) values (5, 1, 1, 2, 3, 7, 6, 7, 1, 7, 1, 'r1'),"
-        // A line whose goods the source lacks is not read.
-        "  (5, 2, 1, 42, 1, 1, 1, 1, 1, 1, 1, NULL)"));
+        // A received line whose goods the source lacks refuses its bill.
+        "  (6, 1, 1, 42, 1, 1, 1, 1, 1, 1, 1, NULL)"));
     Map();
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 1));
+    ExpectLog(log.lines,
+              QStringList{Start(), QStringLiteral("导入组装拆卸单ZZ-2时出错: 商品ID 42 在源账套中不存在,整单不能导入!")} +
+                  Closing(kWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billstate, billcode, billdate, shopid, empid, opid, departmentid, projectid, "
                   "userdef1, userdef2, userdef15, remark from i_erpcombin")),
@@ -66,7 +69,7 @@ TEST_F(AssembliesTest, CarriesABillWithBothSidesOfLinesEachWithItsStore) {
                                "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(Received(), Rows({{"1", "1", "10", "71", "710", "82", "7", "6", "7", "1", "7", "1", "1", "NULL", "NULL",
                                  "NULL", "r1", "NULL"}}));
-    EXPECT_EQ(LastKey(QStringLiteral("I_ERPCOMBIN")), QStringLiteral("1"));
+    EXPECT_EQ(LastKey(QStringLiteral("I_ERPCOMBIN")), QStringLiteral("2"));
 }
 
 TEST_F(AssembliesTest, RefusesABillWhosePartnersTheTargetLacks) {

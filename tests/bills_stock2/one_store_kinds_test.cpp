@@ -101,13 +101,15 @@ TEST_P(OneStoreKindsTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
     Bill(2, QStringLiteral("UNIT"));
     Bill(3, QStringLiteral("NOUNIT"));
     Bill(4, QStringLiteral("COSTED"));
-    Bill(5, QStringLiteral("FINE"));
+    Bill(5, QStringLiteral("NOSOURCE"));
+    Bill(6, QStringLiteral("FINE"));
     Lines(QStringLiteral(
         "(1, 1, 1, 1, 1), (1, 2, 3, 4, 1), (1, 3, 2, 5, 1),"   // only the first failing line is named
         "(2, 1, 2, 5, 1),"                                     // 箱 is no unit of type 0 in the target
         "(3, 1, 1, NULL, 1),"
         "(4, 1, 1, 1, 1), (4, 2, 1, 2, 1), (4, 3, 2, 3, 1),"   // the third line's goods are costed one by one
-        "(5, 1, 1, 1, 1), (5, 2, 42, 1, 1)"));                 // goods the source lacks: not read
+        "(5, 1, 1, 1, 1), (5, 2, 42, 1, 1),"                   // goods the source lacks
+        "(6, 1, 1, 1, 1)"));
     Map();
 
     Run();
@@ -116,12 +118,13 @@ TEST_P(OneStoreKindsTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
     ExpectLog(log.lines, QStringList{Start(), prefix + QStringLiteral("GOODS时出错: 螺母 M8 在目标账套中找不到!"),
                                      prefix + QStringLiteral("UNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
                                      prefix + QStringLiteral("NOUNIT时出错: 螺丝 M6 单位:在目标账套中找不到!"),
-                                     prefix + QStringLiteral("COSTED时出错: 垫片  在目标账套中是个别计价商品,整单不能导入!")} +
+                                     prefix + QStringLiteral("COSTED时出错: 垫片  在目标账套中是个别计价商品,整单不能导入!"),
+                                     prefix + QStringLiteral("NOSOURCE时出错: 商品ID 42 在源账套中不存在,整单不能导入!")} +
                              End(1));
     // Each dropped bill used its key; nothing of it was sent.
-    EXPECT_EQ(Codes(), Rows({{"5", "FINE"}}));
-    EXPECT_EQ(LineRows(), Rows({{"5", "1", "70", "80", "1"}}));
-    EXPECT_EQ(LastKey(QString::fromUtf8(K().keyName)), QStringLiteral("5"));
+    EXPECT_EQ(Codes(), Rows({{"6", "FINE"}}));
+    EXPECT_EQ(LineRows(), Rows({{"6", "1", "70", "80", "1"}}));
+    EXPECT_EQ(LastKey(QString::fromUtf8(K().keyName)), QStringLiteral("6"));
 }
 
 TEST_P(OneStoreKindsTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {

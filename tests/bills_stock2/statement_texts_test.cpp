@@ -36,7 +36,7 @@ const QString kPartners = QStringLiteral(
     "   left join #department ndep on dep.name = ndep.name "
     "   left join j_project pj on m.projectid = pj.projectid"
     "   left join #project npj on pj.name = npj.name ");
-const QString kPeriod = QStringLiteral("  where m.billdate between '2024-06-01'  and '2024-06-30' ");
+const QString kPeriod = QStringLiteral("  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' ");
 
 QString OneStoreHeader(const QString& table, const QString& storeColumn, const QString& key) {
     return QStringLiteral(
@@ -58,13 +58,13 @@ QString GoodsLines(const QString& table, const QString& key, int id) {
                " from ") +
            table +
            QStringLiteral(
-               " o inner join "
+               " o left join "
                "   dbo.goods g on o.goodsid = g.goodsid left outer join  "
                "      dbo.goodsunit u on o.unitid = u.unitid "
                "  left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') "
                "  left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and nu.unittype = 0 "
                " where o.") +
-           key + QStringLiteral(" = ") + QString::number(id);
+           key + QStringLiteral(" = ") + QString::number(id) + QStringLiteral(" order by itemno");
 }
 
 TEST_F(StatementTextsTest, Assemblies) {
@@ -84,7 +84,7 @@ TEST_F(StatementTextsTest, Assemblies) {
                       " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,"
                       " ng.costtype,ng.skuid ,  "
                       " w.name as store_name, nw.storeid as nstoreid "
-                      " from combin_o o inner join "
+                      " from combin_o o left join "
                       "   dbo.goods g on o.goodsid = g.goodsid left outer join  "
                       "      dbo.goodsunit u on o.unitid = u.unitid "
                       "  left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') "
@@ -92,22 +92,22 @@ TEST_F(StatementTextsTest, Assemblies) {
                       "nu.unittype = 0 "
                       "  left join store w on o.storeid = w.storeid "
                       "  left join #store nw on w.name = nw.name "
-                      " where o.combinid = 5"),
+                      " where o.combinid = 5 order by itemno"),
                   QStringLiteral(
                       " select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
                       " g.unit as goods_unit, "
                       " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,"
                       " w.name as store_name,nw.storeid as nstoreid , "
                       " ng.costtype,ng.skuid   "
-                      " from combin_i o inner join "
+                      " from combin_i o left join "
                       "   dbo.goods g on o.goodsid = g.goodsid left outer join  "
                       "      dbo.goodsunit u on o.unitid = u.unitid "
-                      "   left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') "
-                      "   left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and "
+                      "  left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') "
+                      "  left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and "
                       "nu.unittype = 0 "
                       "   left join store w on o.storeid = w.storeid"
                       "   left join #store nw on w.name = nw.name "
-                      " where o.combinid = 5"),
+                      " where o.combinid = 5 order by itemno"),
               }));
     EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from i_erpcombin where billcode = 'A''1'"),
                                             QStringLiteral("select * from i_combindetail where 1=2 "),

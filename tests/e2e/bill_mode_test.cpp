@@ -20,7 +20,7 @@ class BillModeTest : public MainFormTest {
 protected:
     void SetUp() override {
         LoadAccountSets({QStringLiteral("source_account_set.sql"), QStringLiteral("bill_source.sql")},
-                        {QStringLiteral("target_account_set.sql")});
+                        {QStringLiteral("target_account_set.sql"), QStringLiteral("bill_target.sql")});
     }
 
     QStringList RunBillMode() {
@@ -118,11 +118,17 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
     const QStringList log = RunBillMode();
     const QStringList bills = BillPart(log);
     // The master-data pass reports only the records the new account set already held.
-    EXPECT_EQ(Matching(log.mid(0, log.size() - bills.size()), QStringLiteral("错误|不存在|跳过|不能|出错")),
-              (QStringList{"导入分支机构(S1 总店)发生错误:代码已存在", "导入操作员(001 系统管理员)发生错误:编码已存在",
-                           "导入固定资产折旧方法(不计提折旧)发生错误:名称已存在"}));
-    // Only June's bills: the May order stays out.
-    EXPECT_EQ(bills, BillLog({{"采购订单", {{}, 1}}, {"采购收货单", {{}, 1}}, {"销售开单", {{}, 1}},
+    EXPECT_EQ(Matching(log.mid(0, log.size() - bills.size()), QStringLiteral("错误|不存在|跳过|不能|出错|重名")),
+              (QStringList{"导入分支机构(S1 总店)发生错误:代码已存在", "导入仓库(东区仓)发生错误:名称已存在",
+                           "导入操作员(001 系统管理员)发生错误:编码已存在",
+                           "导入固定资产折旧方法(不计提折旧)发生错误:名称已存在",
+                           "目标账套的仓库有重名: 东区仓 (ID 900,901),按ID 900对照!"}));
+    // Only June's bills, the one stamped in the period's last minute too: the May order
+    // stays out. The orders without a code, a price or source goods are refused, named.
+    const QStringList refusedOrders = {"导入采购订单(orderid=4)时出错: 单据编号为空,不能导入!",
+                                       "导入采购订单PO-NOPRICE时出错: 字段nprice为空,整单不能导入!",
+                                       "导入采购订单PO-NOGOODS时出错: 商品ID 99 在源账套中不存在,整单不能导入!"};
+    EXPECT_EQ(bills, BillLog({{"采购订单", {refusedOrders, 2}}, {"采购收货单", {{}, 1}}, {"销售开单", {{}, 1}},
                               {"调拨单", {{}, 1}}, {"费用开支单", {{}, 1}}}))
         << bills.join(QLatin1Char('\n')).toStdString();
 
@@ -133,12 +139,14 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
                   " from p_order o join p_orderdetail l on l.billid = o.billid left join l_trader t on t.traderid = o.traderid"
                   " left join d_shop sh on sh.shopid = o.shopid left join m_operator op on op.opid = o.opid"
                   " left join l_employ e on e.empid = o.empid left join l_department d on d.departmentid = o.departmentid"
-                  " left join l_goods g on g.goodsid = l.goodsid left join l_goodsunit u on u.unitid = l.unitid")),
-              (QList<QStringList>{{"PO-1", "2024-06-05", "可乐厂", "总店", "收银员", "张三", "采购部", "90", "1", "G001", "瓶", "45", "2"}}));
+                  " left join l_goods g on g.goodsid = l.goodsid left join l_goodsunit u on u.unitid = l.unitid"
+                  " order by o.billid")),
+              (QList<QStringList>{{"PO-1", "2024-06-05", "可乐厂", "总店", "收银员", "张三", "采购部", "90", "1", "G001", "瓶", "45", "2"},
+                                  {"PO-LATE", "2024-06-30", "可乐厂", "总店", "收银员", "张三", "采购部", "4", "1", "G001", "瓶", "2", "2"}}));
     // The receipt's line refers to the order the same run wrote.
     EXPECT_EQ(Target(QStringLiteral(
                   "select p.billcode, p.billdate, t.name, s.name, g.code, u.unitname, l.quantity::float8, l.amount::float8, l.referbilltype::text,"
-                  " (l.referbillid = (select billid from p_order))::int, l.referitemno, l.referbillcode"
+                  " (l.referbillid = (select billid from p_order where billcode = 'PO-1'))::int, l.referitemno, l.referbillcode"
                   " from p_purchase p join p_purchasedetail l on l.billid = p.billid left join l_trader t on t.traderid = p.traderid"
                   " left join l_store s on s.storeid = l.storeid left join l_goods g on g.goodsid = l.goodsid"
                   " left join l_goodsunit u on u.unitid = l.unitid")),
@@ -155,6 +163,8 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
                   " left join l_store so on so.storeid = b.storeid left join l_goods g on g.goodsid = l.goodsid"
                   " left join l_goodsunit u on u.unitid = l.unitid")),
               (QList<QStringList>{{"DB-1", "2024-06-20", "东区仓", "主仓", "G001", "瓶", "10"}}));
+    // Of the two stores of that name, the lower id.
+    EXPECT_EQ(Target(QStringLiteral("select instoreid from i_allot")), (QList<QStringList>{{"900"}}));
     EXPECT_EQ(Target(QStringLiteral(
                   "select b.billcode, b.billdate, e.name, b.amount::float8, i.name, l.amount::float8"
                   " from b_expense b join b_expensedetail l on l.billid = b.billid left join l_employ e on e.empid = b.empid"
@@ -164,7 +174,10 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
     // The second run refuses every bill of the first as present and leaves the target as it was.
     const QList<QStringList> kept = BillRows();
     const QStringList second = BillPart(RunBillMode());
-    EXPECT_EQ(second, BillLog({{"采购订单", {{"导入采购订单PO-1时出错: 订单在目标账套已存在!"}, 0}},
+    EXPECT_EQ(second, BillLog({{"采购订单", {{"导入采购订单PO-1时出错: 订单在目标账套已存在!",
+                                               "导入采购订单PO-LATE时出错: 订单在目标账套已存在!", refusedOrders[0],
+                                               refusedOrders[1], refusedOrders[2]},
+                                              0}},
                                {"采购收货单", {{"导入采购收货单R-1时出错: 单据在目标账套已存在!"}, 0}},
                                {"销售开单", {{"导入销售开单SI-1时出错: 单据在目标账套已存在!"}, 0}},
                                {"调拨单", {{"导入调拨单DB-1时出错: 单据在目标账套已存在!"}, 0}},

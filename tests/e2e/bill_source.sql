@@ -24,3 +24,15 @@ INSERT INTO expense (expenseid, code, billdate, empid, shopid, opid, bankid, pay
     (1, 'FY-1', '2024-06-25', 1, 1, 2, 1, 1, 50, 1);
 INSERT INTO expensed (expenseid, itemno, ietypeid, amount) VALUES
     (1, 1, 2, 50);
+-- Awkward but ordinary orders: one stamped in the last minute of the period (read), one
+-- without a code, one whose line has no price, one whose line names goods the source lacks.
+INSERT INTO porder (orderid, code, billdate, clientid, shopid, opid, exemanid, departmentid, amount) VALUES
+    (3, 'PO-LATE', '2024-06-30 23:59', 1, 1, 2, 1, 1, 4),
+    (4, NULL, '2024-06-06', 1, 1, 2, 1, 1, 4),
+    (5, 'PO-NOPRICE', '2024-06-07', 1, 1, 2, 1, 1, 4),
+    (6, 'PO-NOGOODS', '2024-06-08', 1, 1, 2, 1, 1, 4);
+INSERT INTO orderdetail (orderid, itemno, goodsid, unitid, price, quantity, unitprice, nprice, amount, unitqty, goodsamt, taxamt) VALUES
+    (3, 1, 1, 1, 2, 2, 2, 2, 4, 2, 4, 0),
+    (4, 1, 1, 1, 2, 2, 2, 2, 4, 2, 4, 0),
+    (5, 1, 1, 1, 2, 2, 2, NULL, 4, 2, 4, 0),
+    (6, 1, 99, 1, 2, 2, 2, 2, 4, 2, 4, 0);

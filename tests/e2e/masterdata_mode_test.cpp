@@ -15,7 +15,8 @@ namespace {
 class MasterDataModeTest : public MainFormTest {
 protected:
     void SetUp() override {
-        LoadAccountSets({QStringLiteral("source_account_set.sql")}, {QStringLiteral("target_account_set.sql")});
+        LoadAccountSets({QStringLiteral("source_account_set.sql"), QStringLiteral("masterdata_source.sql")},
+                        {QStringLiteral("target_account_set.sql")});
     }
 
     QStringList RunMasterDataMode() {
@@ -61,9 +62,11 @@ TEST_F(MasterDataModeTest, WholeModeThroughTheMainFormThenASecondRun) {
                                    "成功导入2记录!", "成功导入2记录!", "成功导入4记录!", "成功导入1记录!", "成功导入1记录!",
                                    "成功导入2记录!", "成功导入2记录!", "成功导入1记录!", "成功导入2记录!", "成功导入1记录!",
                                    "成功导入2记录!"}));
-    // Only the records the new account set already held are reported, and no row failed.
+    // Only the records the new account set already held are reported, and the type without a
+    // name; no row failed.
     EXPECT_EQ(Matching(log, QStringLiteral("发生错误|跳过")),
-              (QStringList{"导入分支机构(S1 总店)发生错误:代码已存在", "导入操作员(001 系统管理员)发生错误:编码已存在",
+              (QStringList{"导入分支机构(S1 总店)发生错误:代码已存在", "导入员工类别()发生错误:name为空,不能导入!",
+                           "导入操作员(001 系统管理员)发生错误:编码已存在",
                            "导入固定资产折旧方法(不计提折旧)发生错误:名称已存在"}));
 
     // The kinds found each other by the names written before them.
@@ -116,6 +119,7 @@ TEST_F(MasterDataModeTest, WholeModeThroughTheMainFormThenASecondRun) {
     EXPECT_TRUE(second.contains(QStringLiteral("导入货品(G001 可乐 500ml)发生错误:编码已存在")));
     EXPECT_TRUE(second.contains(QStringLiteral("导入员工(E02 李四)发生错误:编码已存在")));
     EXPECT_TRUE(second.contains(QStringLiteral("导入现金银行(工行基本户)发生错误:名称已存在")));
+    EXPECT_TRUE(second.contains(QStringLiteral("导入员工类别()发生错误:name为空,不能导入!")));
     EXPECT_EQ(testsupport::DumpTables(sets.source, QStringLiteral("dbo")), sourceBefore);
 }
 

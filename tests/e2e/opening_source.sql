@@ -54,3 +54,16 @@ INSERT INTO profitloss (yearmon, subid, ydebit, ycredit) VALUES (202402, 5, 0, 8
 -- Cash flow: one voucher of February on the sales item, one of March that is not read.
 INSERT INTO credence (credid, creddate) VALUES (1, '2024-02-10'), (2, '2024-03-05');
 INSERT INTO cashitem (credid, cashid, debit, credit) VALUES (1, 101, 500, 0), (2, 101, 70, 0);
+
+-- Awkward records: a second customer under the first one's short name, whose balance is
+-- summed into the one target trader; a valuation receipt of the last evening before the
+-- start, which the opening carries; one without a code, which it refuses.
+INSERT INTO client (clientid, code, shortname, name, clientkind, tradetypeid, areaid, shopid, departmentid, empid, traderid,
+                    suramt, balance)
+VALUES (3, 'C003', '好客超市', NULL, 1, 2, 2, 2, NULL, NULL, 3, 0, 25);
+INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid, departmentid, opid, exemanid, projectid)
+VALUES (2, 'GJ002', '2024-02-29 23:30', 0, 1, 1, 1, 1, 2, 1, 1),
+       (3, NULL, '2024-02-10', 0, 1, 1, 1, 1, 2, 1, 1);
+INSERT INTO valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) VALUES
+    (2, 1, 1, 1, 2, 0, 3, 3),
+    (3, 1, 1, 1, 1, 0, 3, 3);

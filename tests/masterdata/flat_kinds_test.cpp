@@ -27,12 +27,13 @@ const QString kShopTarget = QStringLiteral("INSERT INTO d_shop (shopid, code, lc
 const FlatCase kCases[] = {
     {"employee_types", &shell::TMigrationBase::ImportEmployeeTypes,
      QStringLiteral("INSERT INTO l_emptype (emptypeid, code, name) VALUES (5, 'ET9', '经理');"),
+     // A type without a name would be searched as "" and written again by every run.
      QStringLiteral("INSERT INTO emptype (emptypeid, name) VALUES (1, '经理'), (3, '店员'), (7, '坏'), (12, '司机'),"
-                    " (13, '店员');"),
+                    " (13, '店员'), (14, NULL);"),
      QStringLiteral("l_emptype"), QStringLiteral("name <> '坏'"),
      {Banner(QStringLiteral("导入员工类别开始")), QStringLiteral("导入员工类别(经理)发生错误:名称已存在"),
       QStringLiteral("导入员工类别(坏)发生错误:…"), QStringLiteral("导入员工类别(店员)发生错误:名称已存在"),
-      QStringLiteral("成功导入2记录!"), Banner(QStringLiteral("导入员工类别结束")), QString()},
+      QStringLiteral("导入员工类别()发生错误:name为空,不能导入!"), QStringLiteral("成功导入2记录!"), Banner(QStringLiteral("导入员工类别结束")), QString()},
      false, QStringLiteral("select emptypeid, code, name from l_emptype order by emptypeid"),
      Rows({{"5", "ET9", "经理"}, {"6", "ET3", "店员"}, {"8", "ET12", "司机"}}), QStringLiteral("L_EMPTYPE"),
      QStringLiteral("8")},

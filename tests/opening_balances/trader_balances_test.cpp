@@ -1,5 +1,5 @@
 // Trader opening balances: which clients are carried, which row they set, and what a
-// missing trader, a repeated trader and a second run do.
+// missing trader, two clients of one trader and a second run do.
 #include "opening_env.h"
 #include "support/fixtures.h"
 
@@ -68,20 +68,24 @@ TEST_F(TraderBalancesTest, SuppliersUseTheirOwnTextsAndReplaceACustomersFigures)
     EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "-30", "-45", "-30", "-45", "NULL"}}));
 }
 
-// Two clients of one name land on one row; both count, and the row holds one client's
-// figures, not a mixture.
-TEST_F(TraderBalancesTest, ClientsOfOneTraderShareItsRow) {
-    Source(QStringLiteral("INSERT INTO client (clientid, shortname, clientkind, suramt, balance) VALUES"
-                          " (1, '乙公司', 1, 10, 11), (2, '乙公司', 1, 20, 22);"));
+// Two clients of one name land on one row: their figures are summed there (NULL adds
+// nothing) and the sum is logged with both codes; a second run writes the same sum.
+TEST_F(TraderBalancesTest, ClientsOfOneTraderAreSummedIntoItsRow) {
+    Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, suramt, balance) VALUES"
+                          " (1, 'K2', '乙公司', 1, 10, 11), (2, 'K1', '乙公司', 1, 20, NULL), (3, 'K3', '甲公司', 1, 5, 5);"));
     BuildMappingTables();
+    const QStringList expected = {Banner(QStringLiteral("导入客户往来初始化")),
+                                  QStringLiteral("客户往来初始化: 源账套K1、K2对应目标账套的同一往来单位乙公司,余额已合计!"),
+                                  QStringLiteral("导入了3条客户往来初始化记录!"),
+                                  Banner(QStringLiteral("导入客户往来初始化结束")), QString()};
+    const QList<QStringList> balances = Rows({{"1", "0", "1", "1", "5", "5", "5", "5", "NULL"},
+                                              {"2", "0", "1", "1", "30", "11", "30", "11", "NULL"}});
 
-    base.ImportCustomerBalances();
-    EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入了2条客户往来初始化记录!"));
-    const QList<QStringList> rows = TargetRows(kBalances);
-    ASSERT_EQ(rows.size(), 1);
-    const QStringList amounts = rows[0].mid(4, 4);
-    EXPECT_TRUE(amounts == QStringList({"10", "11", "10", "11"}) || amounts == QStringList({"20", "22", "20", "22"}))
-        << amounts.join(QLatin1Char(' ')).toStdString();
+    for (int run = 1; run <= 2; ++run) {
+        base.ImportCustomerBalances();
+        ExpectLog(TakeLog(), expected);
+        EXPECT_EQ(TargetRows(kBalances), balances) << "run " << run;
+    }
 }
 
 // A failing post ends the routine with the database's message and no count line.

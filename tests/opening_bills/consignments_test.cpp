@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithTheirOpenLines) {
-    // Start January 2024: cut-off 2023-12-31.
+    // Start January 2024: bills dated before 2024-01-01.
     Source(QStringLiteral(
         "insert into deputesaleinit (deputesaleinitid, code, billdate, shopid, storeid, clientid, departmentid, opid, "
         "  empid) values "
@@ -56,7 +56,8 @@ TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithT
         "insert into deputesale (deputesaleid, code, billdate, billtype, shopid, storeid, clientid, departmentid, "
         "  opid, empid, projectid) values "
         "  (1, 'CS1', '2023-12-30', 0, 1, 1, 2, 1, 1, 1, 1),"
-        "  (2, 'CS2', '2023-12-31', 0, 1, 1, 2, 1, 1, 1, 1),"   // on the cut-off day
+        "  (2, 'CS2', '2023-12-31 22:00', 0, 1, 1, 2, 1, 1, 1, 1),"   // late on the day before the start
+        "  (5, 'CS5', '2024-01-01', 0, 1, 1, 2, 1, 1, 1, 1),"         // the start: a bill of the period
         "  (3, 'CS3', '2023-06-01', 1, 1, 1, 2, 1, 1, 1, 1),"   // not a consignment out
         "  (4, 'CS4', '2023-11-01', 0, 2, 1, 2, 2, 2, 2, 2);"   // partners the target lacks
         "insert into deputesaledetail (deputesaleid, itemno, goodsid, unitid, unitqty, returnqty, settledqty, "
@@ -64,25 +65,28 @@ TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithT
         "  (1, 1, 1, 1, 3, 0, 0, 1.234, 1.234, 1.1),"
         "  (2, 1, 1, 1, 3, 0, 0, 1, 1, 1),"
         "  (3, 1, 1, 1, 3, 0, 0, 1, 1, 1),"
-        "  (4, 1, 2, 3, 3, 0, 0, 1, 1, 1)"));   // goods without specs: never matched
+        "  (4, 1, 2, 3, 3, 0, 0, 1, 1, 1),"   // goods without specs: never matched
+        "  (5, 1, 1, 1, 3, 0, 0, 1, 1, 1)"));
     Map();
 
     base.ImportInitialConsignments();
 
-    ExpectLog(log.lines, Log({}, 3));
+    ExpectLog(log.lines, Log({}, 4));
     // moneyid and exrate keep the table's defaults; only the bills of the second pass carry a project.
     EXPECT_EQ(TargetRows(kHeaders),
               Rows({{"-1", "初始化~CI1", "1", "2025-05-01", "1", "40", "21", "21", "30", "50", "NULL", "0", "1",
                      "12.5", "12.5"},
                     {"-2", "初始化~CS1", "1", "2023-12-30", "1", "40", "21", "21", "30", "50", "60", "0", "1", "3.7",
                      "3.7"},
-                    {"-3", "初始化~CS4", "1", "2023-11-01", "NULL", "NULL", "21", "21", "NULL", "NULL", "NULL", "0",
+                    {"-3", "初始化~CS2", "1", "2023-12-31", "1", "40", "21", "21", "30", "50", "60", "0", "1", "3", "3"},
+                    {"-4", "初始化~CS4", "1", "2023-11-01", "NULL", "NULL", "21", "21", "NULL", "NULL", "NULL", "0",
                      "1", "0", "0"}}));
     // 10 - 3 - 2 = 5 boxes of 12 = 60 pieces at 2.5 = 12.5, no aprice = 0; 3 × 1.234 -> 3.70.
     EXPECT_EQ(TargetRows(kLines),
               Rows({{"-1", "1", "10", "70", "700", "81", "5", "60", "2.5", "0.21", "12.5", "12.5", "2.5", "0.21", "0"},
                     {"-2", "1", "10", "70", "700", "80", "3", "3", "1.234", "1.234", "3.7", "3.7", "1.234", "1.234",
-                     "1.1"}}));
+                     "1.1"},
+                    {"-3", "1", "10", "70", "700", "80", "3", "3", "1", "1", "3", "3", "1", "1", "1"}}));
 }
 
 TEST_F(ConsignmentsTest, ChecksDuplicateThenClientThenStoreAcrossBothPasses) {

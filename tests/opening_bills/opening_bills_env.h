@@ -14,8 +14,14 @@ protected:
     void SetUp() override;
     // The target's start period.
     void SetStart(int year, int month);
-    // Builds the mapping tables from what the target holds now.
-    void Map() { base.BuildMappingTables(); }
+    // Builds the mapping tables from what the target holds now. The operator the target holds
+    // twice is logged there, once, and taken off the log.
+    void Map() {
+        const qsizetype before = log.lines.size();
+        base.BuildMappingTables();
+        EXPECT_EQ(log.lines.mid(before), QStringList{QStringLiteral("目标账套的操作员有重名: 张三 (ID 40,41),按ID 40对照!")});
+        log.lines.resize(before);
+    }
 };
 
 }  // namespace opentest

@@ -61,7 +61,7 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
                                  "vendor_shortname    from valuedrcvd m      inner join  ( select distinct billid "
                                  "from valuedrcvddetail where unitqty > returnqty ) b   on m.billid = b.billid ") +
                       Joins(QStringLiteral("exemanid"), true) +
-                      QStringLiteral(" where m.billdate <'2023-12-31' and  m.billtype = 0  order by m.billid "),
+                      QStringLiteral(" where m.billdate <'2024-01-01' and  m.billtype = 0  order by m.billid "),
                   QStringLiteral("select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - d.returnqty as unitnetqty, "
                                  "nu.rate as unitrate,d.unitprice,d.price   from valuedrcvddetail d , goods g ,#goods "
                                  "ng , goodsunit u ,#goodsunit nu  where  d.goodsid = g.goodsid and g.name = ng.name "
@@ -109,7 +109,7 @@ TEST_F(StatementTextsTest, Consignments) {
                                  "select distinct deputesaleid from deputesaledetail where unitqty > returnqty + "
                                  "settledqty ) b  on  m.deputesaleid = b.deputesaleid ") +
                       Joins(QStringLiteral("empid"), true) +
-                      QStringLiteral(" where m.billdate < '2024-02-29'  and  m.billtype = 0 order by m.deputesaleid "),
+                      QStringLiteral(" where m.billdate < '2024-03-01'  and  m.billtype = 0 order by m.deputesaleid "),
                   lineHead + QStringLiteral("deputesaledetail") + lineTail + QStringLiteral("d.deputesaleid = 4") +
                       lineOpen,
               }));

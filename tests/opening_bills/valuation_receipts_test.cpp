@@ -35,12 +35,13 @@ protected:
 };
 
 TEST_F(ValuationReceiptsTest, CarriesOpenReceiptsBeforeTheCutOffWithTheirOpenLines) {
-    SetStart(2024, 3);   // cut-off 2024-02-29
+    SetStart(2024, 3);   // bills dated before 2024-03-01
     Source(QStringLiteral(
         "insert into valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid, departmentid, opid, "
         "  exemanid, projectid) values "
         "  (1, 'VR001', '2024-02-28 15:30', 0, 1, 1, 1, 1, 1, 1, 1),"
-        "  (2, 'VR002', '2024-02-29', 0, 1, 1, 1, 1, 1, 1, 1),"     // on the cut-off day
+        "  (2, 'VR002', '2024-02-29 23:59', 0, 1, 1, 1, 1, 1, 1, 1),"   // late on the day before the start
+        "  (6, 'VR006', '2024-03-01', 0, 1, 1, 1, 1, 1, 1, 1),"         // the start: a bill of the period
         "  (3, 'VR003', '2024-01-15', 1, 1, 1, 1, 1, 1, 1, 1),"     // not a receipt
         "  (4, 'VR004', '2024-01-10', 0, 1, 1, 1, 1, 1, 1, 1),"     // fully returned
         "  (5, 'VR005', '2023-12-01', 0, 2, 2, 1, 2, 2, 2, 2);"     // partners the target lacks
@@ -52,21 +53,25 @@ TEST_F(ValuationReceiptsTest, CarriesOpenReceiptsBeforeTheCutOffWithTheirOpenLin
         "  (2, 1, 1, 1, 1, 0, 1, 1),"
         "  (3, 1, 1, 1, 1, 0, 1, 1),"
         "  (4, 1, 1, 1, 2, 2, 1, 1),"
-        "  (5, 1, 3, 4, 2, 0, 1, 1)"));         // goods the target lacks
+        "  (5, 1, 3, 4, 2, 0, 1, 1),"           // goods the target lacks
+        "  (6, 1, 1, 1, 1, 0, 1, 1)"));
     Map();
 
     base.ImportInitialValuationReceipts();
 
-    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入估价入库初始化开始"))} + Summary(2));
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入估价入库初始化开始"))} + Summary(3));
     EXPECT_EQ(TargetRows(kHeaders),
               Rows({{"-1", "初始化~VR001", "1", "2024-02-28", "1", "40", "20", "20", "30", "50", "60", "0", "1", "18.7",
                      "18.7"},
-                    {"-2", "初始化~VR005", "1", "2023-12-01", "NULL", "NULL", "20", "20", "NULL", "NULL", "NULL", "0",
+                    {"-2", "初始化~VR002", "1", "2024-02-29", "1", "40", "20", "20", "30", "50", "60", "0", "1", "1",
+                     "1"},
+                    {"-3", "初始化~VR005", "1", "2023-12-01", "NULL", "NULL", "20", "20", "NULL", "NULL", "NULL", "0",
                      "1", "0", "0"}}));
     // 10 - 4 = 6 boxes of 12 = 72 pieces at 2.5 = 15; 3 × 1.234 = 3.702 -> 3.70.
     EXPECT_EQ(TargetRows(kLines),
               Rows({{"-1", "1", "10", "70", "700", "81", "6", "72", "2.5", "0.2083", "15", "15", "2.5", "0.2083"},
-                    {"-1", "3", "10", "70", "700", "80", "3", "3", "1.234", "1.234", "3.7", "3.7", "1.234", "1.234"}}));
+                    {"-1", "3", "10", "70", "700", "80", "3", "3", "1.234", "1.234", "3.7", "3.7", "1.234", "1.234"},
+                    {"-2", "1", "10", "70", "700", "80", "1", "1", "1", "1", "1", "1", "1", "1"}}));
 }
 
 TEST_F(ValuationReceiptsTest, CountsDownBelowTheLowestOpeningBillAndNeverWritesABillTwice) {
@@ -93,6 +98,23 @@ TEST_F(ValuationReceiptsTest, CountsDownBelowTheLowestOpeningBillAndNeverWritesA
                              Summary(0));
     EXPECT_EQ(TargetRows(kIdsAndCodes), written);
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from p_valuedetail")), Rows({{"2"}}));
+}
+
+// Without a code an opening bill could not be told from the next one without a code.
+TEST_F(ValuationReceiptsTest, RefusesABillWithoutACode) {
+    OpenReceipt(1, QStringLiteral("A"));
+    OpenReceipt(2, QStringLiteral("  "));
+    OpenReceipt(3, QStringLiteral("C"));
+    Source(QStringLiteral("update valuedrcvd set code = NULL where billid = 1"));
+    Map();
+
+    base.ImportInitialValuationReceipts();
+
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
+                                     QStringLiteral("导入估价入库初始化单(billid=1)发生错误:单据编号为空,不能导入!"),
+                                     QStringLiteral("导入估价入库初始化单(billid=2)发生错误:单据编号为空,不能导入!")} +
+                             Summary(1));
+    EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~C"}}));
 }
 
 TEST_F(ValuationReceiptsTest, RefusesABillWhoseVendorTheTargetLacksAndGivesItsIdToTheNext) {
@@ -128,7 +150,7 @@ TEST_F(ValuationReceiptsTest, ABillThatFailsLeavesNothingAndIsCarriedByALaterRun
         {"header refused", "ALTER TABLE p_value ADD CONSTRAINT refused CHECK (billcode <> '初始化~A')",
          "ALTER TABLE p_value DROP CONSTRAINT refused", "…"},
         {"unit without rate", "update l_goodsunit set rate = NULL where unitid = 81",
-         "update l_goodsunit set rate = 12 where unitid = 81", "Invalid variant operation"},
+         "update l_goodsunit set rate = 12 where unitid = 81", "字段unitrate为空,整单不能导入!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -77,7 +77,7 @@ protected:
             " (5, 'A001', '重复', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
             "  1, 1, NULL, NULL, NULL, 1, NULL, NULL, 1),"
             // Not taken: no depreciation method, no balance row of the start month, a branch
-            // missing in the source, cleared on the cut-off day.
+            // missing in the source, cleared late on the day before the start.
             " (6, 'A006', '无折旧', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
             "  1, 1, NULL, NULL, NULL, 0, NULL, NULL, 1),"
             " (7, 'A007', '无余额', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
@@ -92,7 +92,7 @@ protected:
             // An asset type the source lacks.
             " (11, 'A011', '无类别', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
             "  1, 99, NULL, NULL, NULL, 1, NULL, NULL, 1);"
-            "insert into astclear (id, cleardate) values (9, '2024-02-29'), (10, '2024-03-01');"
+            "insert into astclear (id, cleardate) values (9, '2024-02-29 18:00'), (10, '2024-03-01');"
             "insert into astbalance (id, yearmon, bastdebit, astdebit, astcredit, yastdebit, yastcredit, bdprcredit,"
             " dprdebit, dprcredit, ydprdebit, ydprcredit, deprvalue, currwl) values"
             " (1, '202403', 10000, 0.125, 0, 500, 100, 2000, 0, 150.333, 10, 300.5, 0, NULL),"

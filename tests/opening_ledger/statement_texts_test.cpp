@@ -100,7 +100,7 @@ TEST_F(OpeningStatementsTest, FixedAssets) {
                       "YDprCredit, isnull(a.DprDebit,0) DprDebit,isnull(a.DprCredit,0) DprCredit   From AssetCard "
                       "ast,AstBalance a, shop s  Where a.ID=ast.ID and ast.shopid = s.shopid and ast.depreciateid > 0 "
                       "and 1=1   and a.YearMon between '202403' and '202403'   and ast.id Not In (Select id From "
-                      "AstClear Where ClearDate<='2024-02-29')  order by a.id "),
+                      "AstClear Where ClearDate<'2024-03-01')  order by a.id "),
                   card(QStringLiteral("7")),
                   QStringLiteral("select count(*) as reccount  from astbalance  where id = 7 and deprvalue <> 0  "),
                   QStringLiteral("select * from AttachAst where id=7"),

@@ -6,17 +6,26 @@
 namespace servicestest {
 namespace {
 
+class RecordingLog : public shell::IRunLog {
+public:
+    void AddLog(const QString& text) override { lines << text; }
+    QStringList lines;
+};
+
 class MappingTablesTest : public ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
         OpenSource();
+        base.frmRuning = &log;
         // The income/expense-type import creates this function; the mapping tables need it.
         Target(QStringLiteral(
             "create or replace function public.fn_getietypefullname(_ietypeid int) returns varchar as $$ "
             "select string_agg(p.name, '->' order by length(p.lcode)) from l_ietype t join l_ietype p "
             "on t.lcode like p.lcode || '%' where t.ietypeid = _ietypeid $$ language sql"));
     }
+
+    RecordingLog log;
 };
 
 TEST_F(MappingTablesTest, CopiesEveryListWithItsValues) {
@@ -111,11 +120,33 @@ TEST_F(MappingTablesTest, SecondBuildReplacesEveryTable) {
     EXPECT_EQ(SessionRows(QStringLiteral("select name, projectid from #project")), (QList<QStringList>{{"乙", "2"}}));
 }
 
-TEST_F(MappingTablesTest, OperatorTableHoldsOneRowPerNameWithTheSmallestId) {
-    Target(QStringLiteral("insert into m_operator (opid, opname) values (9, '张三'), (4, '张三'), (6, '李四'), (5, '王五'), (7, '王五')"));
+// A join on a name the target holds twice would return every source row twice: each table
+// keeps the lowest id of a name, and each such name is logged once when the tables are built.
+TEST_F(MappingTablesTest, EveryTableHoldsOneRowPerNameWithTheSmallestIdAndLogsTheOthers) {
+    Target(QStringLiteral(
+        "insert into m_operator (opid, opname) values (9, '张三'), (4, '张三'), (6, '李四'), (5, '王五'), (7, '王五');"
+        "insert into l_trader (traderid, name) values (30, '甲'), (21, '甲'), (25, '甲'), (22, '乙');"
+        // Goods are one name with their specs, a NULL specs the same as an empty one.
+        "insert into l_goods (goodsid, name, specs, kind, costtype, isbatch) values "
+        "  (3, '螺丝', 'M6', 0, 1, 0), (1, '螺丝', 'M8', 0, 1, 0), (2, '垫片', NULL, 0, 1, 0), (4, '垫片', '', 0, 1, 0);"
+        // Units are one name per goods.
+        "insert into l_goodsunit (unitid, goodsid, unitname, isbase, unittype, rate) values "
+        "  (7, 3, '个', 1, 0, 1), (8, 3, '个', 0, 0, 1), (9, 1, '个', 1, 0, 1)"));
     base.BuildMappingTables();
+
+    EXPECT_EQ(log.lines, (QStringList{QStringLiteral("目标账套的操作员有重名: 张三 (ID 4,9),按ID 4对照!"),
+                                      QStringLiteral("目标账套的操作员有重名: 王五 (ID 5,7),按ID 5对照!"),
+                                      QStringLiteral("目标账套的往来单位有重名: 甲 (ID 21,25,30),按ID 21对照!"),
+                                      QStringLiteral("目标账套的商品有重名: 垫片 (ID 2,4),按ID 2对照!"),
+                                      QStringLiteral("目标账套的商品单位有重名: 3 个 (ID 7,8),按ID 7对照!")}));
     EXPECT_EQ(SessionRows(QStringLiteral("select opname, opid from #operator order by opid")),
               (QList<QStringList>{{"张三", "4"}, {"王五", "5"}, {"李四", "6"}}));
+    EXPECT_EQ(SessionRows(QStringLiteral("select name, traderid from #trader order by traderid")),
+              (QList<QStringList>{{"甲", "21"}, {"乙", "22"}}));
+    EXPECT_EQ(SessionRows(QStringLiteral("select goodsid from #goods order by goodsid")),
+              (QList<QStringList>{{"1"}, {"2"}, {"3"}}));
+    EXPECT_EQ(SessionRows(QStringLiteral("select unitid from #goodsunit order by unitid")),
+              (QList<QStringList>{{"7"}, {"9"}}));
 }
 
 TEST_F(MappingTablesTest, NamesJoinOnlyWhenEqualByteForByte) {

@@ -8,6 +8,7 @@
 #include "shell/account_facts.h"
 #include "shell_test_support.h"
 #include "support/fixtures.h"
+#include "support/recording_providers.h"
 
 using namespace shell;
 using namespace shelltest;
@@ -62,6 +63,20 @@ TEST_F(ConnectTest, BothSidesShowTheirFactsAndReportSuccess) {
     EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("提示"));
     EXPECT_TRUE(form->adoSQLServer.Connected());
     EXPECT_TRUE(form->adoPG.Connected());
+}
+
+// The tool writes every date literal year-month-day; the session is told so on connecting,
+// whatever the login's language would make of '2024-06-01'.
+TEST_F(ConnectTest, TheSourceSessionReadsDatesYearMonthDay) {
+    BoxRecorder boxes;
+    form->Button3Click();
+    form->Button4Click();
+    testsupport::RecordedStatements source;
+    testsupport::RecordedStatements target;
+    testsupport::RecordingProviders providers(*form, &source, &target);
+    source.commands.clear();
+    form->Button3Click();
+    EXPECT_EQ(source.commands.value(0), QStringLiteral("SET DATEFORMAT ymd"));
 }
 
 TEST_F(ConnectTest, MissingSubjectLengthLeavesTheConnectionClosedAndOnlyTheFactsBeforeIt) {

@@ -164,6 +164,15 @@ QString RewriteTSql(const QString& sql) {
     if (head.IsWord("insert") || head.IsWord("update") || head.IsWord("delete"))
         return RewriteTSqlTokens(src, first, end, kNoVariables);
     if (head.IsWord("if")) return RewriteDropIdiom(src, first, end);
+    if (head.IsWord("set")) {
+        // SET DATEFORMAT ymd: how the server reads date literals; the same order here.
+        const int option = src.NextSig(first + 1, end);
+        const int value = option < 0 ? -1 : src.NextSig(option + 1, end);
+        if (option >= 0 && src[option].IsWord("dateformat") && value >= 0 && src[value].IsWord("ymd") &&
+            src.NextSig(value + 1, end) < 0)
+            return QStringLiteral("SET DateStyle = 'ISO, YMD'");
+        RefuseTSql(QStringLiteral("the statement SET %1").arg(option < 0 ? QString() : src[option].text.toUpper()));
+    }
     if (head.IsWord("create")) {
         const int what = src.NextSig(first + 1, end);
         if (what >= 0 && src[what].IsWord("table")) return RewriteCreateTable(src, what, end);

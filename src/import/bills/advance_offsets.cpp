@@ -15,7 +15,6 @@ void TMigrationBase::ImportAdvanceOffsets(const QDate& firstDay, const QDate& la
                      ReceiptPartnerJoins(QStringLiteral("   left join client c on m.clientid=c.clientid ")) +
                      QStringLiteral("   left join bank b on m.bankid = b.bankid ") +
                      QStringLiteral("   left join #account nb  on b.name = nb.name ");
-    kind.periodOpening = QStringLiteral("  where m.billdate between '");
     kind.headerTail = QStringLiteral(" and m.ispc = 2 ") + QStringLiteral(" order by m.chargeid ");
     kind.sourceKeyColumn = QStringLiteral("chargeid");
     kind.lineSql = ReceiptLineSql();

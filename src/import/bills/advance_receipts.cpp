@@ -18,7 +18,6 @@ void TMigrationBase::ImportAdvanceReceipts(const QDate& firstDay, const QDate& l
         QStringLiteral("   left join paytype pt on m.paytypeid = pt.paytypeid ") +
         QStringLiteral("   left join #paymethod npt on pt.name = npt.name ") +
         QStringLiteral("   left join #account nb  on b.name = nb.name ");
-    kind.periodOpening = QStringLiteral("  where m.billdate between '");
     kind.headerTail = QStringLiteral(" and m.ispc = 1 ") + QStringLiteral(" order by m.chargeid ");
     kind.sourceKeyColumn = QStringLiteral("chargeid");
     kind.headerTable = QStringLiteral("a_charge");

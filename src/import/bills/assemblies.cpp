@@ -54,7 +54,6 @@ void TMigrationBase::ImportAssemblies(const QDate& firstDay, const QDate& lastDa
                      QStringLiteral("   left join #department ndep on dep.name = ndep.name ") +
                      QStringLiteral("   left join j_project pj on m.projectid = pj.projectid") +
                      QStringLiteral("   left join #project npj on pj.name = npj.name ");
-    kind.periodOpening = QStringLiteral("  where m.billdate between '");
     kind.headerTail = QStringLiteral(" order by m.combinid ");
     kind.sourceKeyColumn = QStringLiteral("combinid");
     kind.headerTable = QStringLiteral("i_erpcombin");
@@ -71,7 +70,7 @@ void TMigrationBase::ImportAssemblies(const QDate& firstDay, const QDate& lastDa
     // The goods the bill takes out of stock: individually costed goods cannot leave this way.
     kind.lineSql = GoodsColumns() + QStringLiteral(" ng.costtype,ng.skuid ,  ") +
                    QStringLiteral(" w.name as store_name, nw.storeid as nstoreid ") +
-                   QStringLiteral(" from combin_o o inner join ") + GoodsLineJoins() +
+                   QStringLiteral(" from combin_o o left join ") + GoodsLineJoins() +
                    QStringLiteral("  left join store w on o.storeid = w.storeid ") +
                    QStringLiteral("  left join #store nw on w.name = nw.name ") + QStringLiteral(" where o.combinid = ");
     kind.lineTable = QStringLiteral("i_combindetail");
@@ -83,13 +82,8 @@ void TMigrationBase::ImportAssemblies(const QDate& firstDay, const QDate& lastDa
     BillKind::LineSet received;
     received.lineSql =
         GoodsColumns() + QStringLiteral(" w.name as store_name,nw.storeid as nstoreid , ") +
-        QStringLiteral(" ng.costtype,ng.skuid   ") + QStringLiteral(" from combin_i o inner join ") +
-        QStringLiteral("   dbo.goods g on o.goodsid = g.goodsid left outer join  ") +
-        QStringLiteral("      dbo.goodsunit u on o.unitid = u.unitid ") +
-        QStringLiteral("   left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') ") +
-        QStringLiteral(
-            "   left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and nu.unittype = 0 ") +
-        QStringLiteral("   left join store w on o.storeid = w.storeid") +
+        QStringLiteral(" ng.costtype,ng.skuid   ") + QStringLiteral(" from combin_i o left join ") +
+        GoodsLineJoins() + QStringLiteral("   left join store w on o.storeid = w.storeid") +
         QStringLiteral("   left join #store nw on w.name = nw.name ") + QStringLiteral(" where o.combinid = ");
     received.lineTable = QStringLiteral("i_discombindetail");
     received.lineChecks = {StoreMapped(QStringLiteral("收入仓库"))};

@@ -9,7 +9,6 @@ void SetTexts(BillKind& kind, const QString& word) {
 }
 
 void SetPeriod(BillKind& kind, const QString& sourceKeyColumn) {
-    kind.periodOpening = QStringLiteral("  where m.billdate between '");
     kind.headerTail = QStringLiteral(" order by m.") + sourceKeyColumn + QStringLiteral(" ");
     kind.sourceKeyColumn = sourceKeyColumn;
 }

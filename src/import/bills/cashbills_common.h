@@ -14,7 +14,7 @@ using BillRun = TMigrationBase::BillRun;
 // The texts of a kind named by its log word; a code the target holds is "单据在目标账套已存在!".
 void SetTexts(BillKind& kind, const QString& word);
 
-// "  where m.billdate between '" ... " order by m." + sourceKeyColumn + " ".
+// The period on m.billdate, ordered " order by m." + sourceKeyColumn + " ".
 void SetPeriod(BillKind& kind, const QString& sourceKeyColumn);
 
 // " 时出错: " + what + name + "在目标账套不存在!" after the check prefix.

@@ -30,7 +30,7 @@ void TMigrationBase::ImportConsignments(const QDate& firstDay, const QDate& last
         QStringLiteral("   left join store st on p.storeid = st.storeid ") +
         QStringLiteral("   left join #store nst on st.name = nst.name ") +
         QStringLiteral("   left join crm_linkman lm on p.linkmanid = lm.id ");
-    kind.periodOpening = QStringLiteral("  where p.billdate between '");
+    kind.periodColumn = QStringLiteral("p.billdate");
     kind.headerTail = QStringLiteral(" order by p.deputesaleid ");
     kind.sourceKeyColumn = QStringLiteral("deputesaleid");
     kind.lineSql = QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, ") +

@@ -7,12 +7,52 @@
 
 namespace shell {
 
+namespace {
+
+// The refusals of the engine's own checks, after linePrefix + code + "时出错: ".
+QString NullValueText(const QString& column) {
+    return QStringLiteral("字段") + column + QStringLiteral("为空,整单不能导入!");
+}
+QString ZeroTaxFactorText(const QString& rate) {
+    return QStringLiteral("字段taxrate为") + rate + QStringLiteral(",价格无法换算,整单不能导入!");
+}
+QString MissingSourceGoodsText(const QString& goodsId) {
+    return QStringLiteral("商品ID ") + goodsId + QStringLiteral(" 在源账套中不存在,整单不能导入!");
+}
+// A bill without a code, named by its source key instead.
+QString NoCodeLine(const QString& linePrefix, const QString& keyColumn, const QString& key) {
+    return linePrefix + QStringLiteral("(") + keyColumn + QStringLiteral("=") + key +
+           QStringLiteral(")时出错: 单据编号为空,不能导入!");
+}
+
+data::Variant Needed(const data::TADOQuery& rows, const QString& column) {
+    data::Variant value = rows.FieldByName(column)->Value();
+    if (value.IsNull()) throw data::EVariantError(NullValueText(column));
+    return value;
+}
+
+}  // namespace
+
 namespace bills {
 
 QString Banner(const QString& text) { return text + QString(53, QLatin1Char('-')); }
 
+bool SourceGoodsPresent(TMigrationBase::BillRun& bill, QString& message) {
+    if (!bill.Line(QStringLiteral("goods_name")).IsNull()) return true;
+    message = bill.Failure(MissingSourceGoodsText(bill.Line(QStringLiteral("goodsid")).AsString()));
+    return false;
+}
+
+double TaxFactor(const TMigrationBase::BillRun& bill) {
+    const data::Variant rate = bill.Line(QStringLiteral("taxrate"));
+    const double factor = rate.AsFloat() * 0.01 + 1;
+    if (factor == 0.0) throw data::EVariantError(ZeroTaxFactorText(rate.AsString()));
+    return factor;
+}
+
 bool GoodsMapped(TMigrationBase&, TMigrationBase::BillRun& bill, QString& message) {
     if (!bill.Line(QStringLiteral("ngoodsid")).IsNull()) return true;
+    if (!SourceGoodsPresent(bill, message)) return false;
     message = bill.Failure(bill.Line(QStringLiteral("goods_name")).AsString() + QStringLiteral(" ") +
                            bill.Line(QStringLiteral("goods_specs")).AsString() + QStringLiteral(" 在目标账套中找不到!"));
     return false;
@@ -86,6 +126,10 @@ std::unique_ptr<data::TADOQuery> OpenCache(TMigrationBase& base, const QString& 
 
 }  // namespace
 
+data::Variant TMigrationBase::BillRun::BillNumber(const QString& column) const { return Needed(bills, column); }
+
+data::Variant TMigrationBase::BillRun::LineNumber(const QString& column) const { return Needed(*lines, column); }
+
 data::TADOQuery& TMigrationBase::BillRun::Table(const QString& table) const {
     for (size_t i = 0; i < tables.size(); ++i)
         if (tableNames[i] == table) return *tables[i];
@@ -104,10 +148,12 @@ data::TADOQuery& TMigrationBase::BillRun::AppendChild(const QString& table) cons
 void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, const QDate& lastDay) {
     AddLog(bills::Banner(kind.startBanner));
     const QString first = firstDay.toString(QStringLiteral("yyyy-MM-dd"));
-    const QString last = lastDay.toString(QStringLiteral("yyyy-MM-dd"));
+    // Bill dates carry a time of day: the period ends before the next day begins.
+    const QString next = lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
     std::unique_ptr<data::TADOQuery> headers =
-        NewSourceQuery(kind.headerSql + kind.periodOpening + first + QStringLiteral("' ") + QStringLiteral(" and '") +
-                           last + QStringLiteral("' ") + kind.headerTail,
+        NewSourceQuery(kind.headerSql + kind.periodOpening + kind.periodColumn + QStringLiteral(" >= '") + first +
+                           QStringLiteral("' and ") + kind.periodColumn + QStringLiteral(" < '") + next +
+                           QStringLiteral("' ") + kind.headerTail,
                        true);
     int count = 0;
     while (!headers->Eof()) {
@@ -125,6 +171,13 @@ void TMigrationBase::RunBill(const BillKind& kind, data::TADOQuery& headers, int
     bill.code = headers.FieldByName(QStringLiteral("code"))->AsString();
     bill.linePrefix = kind.linePrefix;
     bill.lineTableName = kind.lineTable;
+    const QString sourceKey = headers.FieldByName(kind.sourceKeyColumn)->AsString();
+
+    // Searched as "" but written as NULL, such a bill would be written again by every run.
+    if (bill.code.trimmed().isEmpty()) {
+        AddLog(NoCodeLine(kind.linePrefix, kind.sourceKeyColumn, sourceKey));
+        return;
+    }
 
     for (const BillHeaderCheck& check : kind.headerChecks) {
         if (!bill.Bill(check.idColumn).IsNull()) continue;
@@ -141,11 +194,10 @@ void TMigrationBase::RunBill(const BillKind& kind, data::TADOQuery& headers, int
             *this, kind.tableStatements.value(table, QStringLiteral("select * from ") + table + QStringLiteral(" where 1=2 "))));
         bill.tableNames.push_back(table);
     }
-    if (!kind.lineSql.isEmpty())
-        bill.lines = NewSourceQuery(kind.lineSql + headers.FieldByName(kind.sourceKeyColumn)->AsString(), true);
+    const QString lineOrder = QStringLiteral(" order by itemno");
+    if (!kind.lineSql.isEmpty()) bill.lines = NewSourceQuery(kind.lineSql + sourceKey + lineOrder, true);
     for (const BillKind::LineSet& set : kind.moreLines)
-        bill.moreLines.push_back(
-            NewSourceQuery(set.lineSql + headers.FieldByName(kind.sourceKeyColumn)->AsString(), true));
+        bill.moreLines.push_back(NewSourceQuery(set.lineSql + sourceKey + lineOrder, true));
 
     if (bill.header->RecordCount() > 0) {
         AddLog(bill.Failure(kind.existsText));
@@ -153,12 +205,28 @@ void TMigrationBase::RunBill(const BillKind& kind, data::TADOQuery& headers, int
     }
 
     const int billId = GetNewKey(kind.keyName);
-    bill.header->Append();
-    bill.header->FieldByName(QStringLiteral("billid"))->SetAsInteger(billId);
-    kind.fillHeader(*this, bill);
-    bill.header->Post();
-    if (kind.beforeLines) kind.beforeLines(*this, bill);
+    if (!CacheBill(kind, bill, billId)) return;
+    SendBill(kind, bill, count);
+}
 
+bool TMigrationBase::CacheBill(const BillKind& kind, BillRun& bill, int billId) {
+    try {
+        bill.header->Append();
+        bill.header->FieldByName(QStringLiteral("billid"))->SetAsInteger(billId);
+        kind.fillHeader(*this, bill);
+        bill.header->Post();
+        if (kind.beforeLines) kind.beforeLines(*this, bill);
+        return CacheLines(kind, bill);
+    } catch (const data::EVariantError& e) {
+        // A value of this bill the hooks cannot compute with: the bill goes, the run goes on.
+        AddLog(bill.Failure(e.Message()));
+    } catch (const data::EConvertError& e) {
+        AddLog(bill.Failure(e.Message()));
+    }
+    return false;
+}
+
+bool TMigrationBase::CacheLines(const BillKind& kind, BillRun& bill) {
     auto carryLines = [&](const std::vector<BillKind::LineCheck>& lineChecks, const BillKind::Hook& fillLine) {
         for (; !bill.lines->Eof(); bill.lines->Next()) {
             bill.refKind = 0;
@@ -179,14 +247,17 @@ void TMigrationBase::RunBill(const BillKind& kind, data::TADOQuery& headers, int
         }
         return true;
     };
-    if (bill.lines && !carryLines(kind.lineChecks, kind.fillLine)) return;
+    if (bill.lines && !carryLines(kind.lineChecks, kind.fillLine)) return false;
     for (size_t i = 0; i < kind.moreLines.size(); ++i) {
         // The set's lines take the place of the kind's own, so its checks and map read them alike.
         std::swap(bill.lines, bill.moreLines[i]);
         bill.lineTableName = kind.moreLines[i].lineTable;
-        if (!carryLines(kind.moreLines[i].lineChecks, kind.moreLines[i].fillLine)) return;
+        if (!carryLines(kind.moreLines[i].lineChecks, kind.moreLines[i].fillLine)) return false;
     }
+    return true;
+}
 
+void TMigrationBase::SendBill(const BillKind& kind, BillRun& bill, int& count) {
     std::vector<data::TADOQuery*> batches{bill.header.get()};
     if (kind.sendOrder.empty()) {
         for (const auto& t : bill.tables) batches.push_back(t.get());
@@ -196,8 +267,8 @@ void TMigrationBase::RunBill(const BillKind& kind, data::TADOQuery& headers, int
 
     adoPG.BeginTrans();
     auto rollBack = [&]() {
-        // A failed commit has ended the transaction already.
-        if (adoPG.InTransaction()) adoPG.RollbackTrans();
+        // On a dead connection the roll-back fails too, with no text: the first error stays.
+        adoPG.RollbackIfOpen();
         for (data::TADOQuery* q : batches) q->CancelBatch();
     };
     try {
@@ -209,6 +280,8 @@ void TMigrationBase::RunBill(const BillKind& kind, data::TADOQuery& headers, int
     } catch (const data::Exception& e) {
         rollBack();
         AddLog(bill.Failure(e.Message()));
+        // Every later bill would fail the same way: the run ends here, once.
+        if (ConnectionLost()) throw;
     } catch (...) {
         // Whatever ends the run must not leave half a bill in an open transaction.
         rollBack();

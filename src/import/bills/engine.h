@@ -4,34 +4,41 @@
 // header checks, line checks) plus a few hooks; the loop lives only in
 // TMigrationBase::RunBillKind. What it does, in order:
 //
-//   1. startBanner + 53 hyphens; the period as two "yyyy-MM-dd" texts.
-//   2. The source header query: headerSql + periodOpening + first day + "' " + " and '" +
-//      last day + "' " + headerTail, opened at once; it stays open for the whole kind.
+//   1. startBanner + 53 hyphens; the period as "yyyy-MM-dd" texts.
+//   2. The source header query: headerSql + periodOpening + periodColumn + " >= '" + first
+//      day + "' and " + periodColumn + " < '" + the day after the last + "' " + headerTail,
+//      opened at once; it stays open for the whole kind. A bill stamped late on the last
+//      day is still inside the period.
 //   3. For each header row, one bill:
-//      a. header checks in order; the first whose mapped id is NULL (and, for a check made
+//      a. a bill without a code (NULL or blank) is refused: it could never be found again,
+//         so every run would write it anew.
+//      b. header checks in order; the first whose mapped id is NULL (and, for a check made
 //         only for named partners, whose name is not empty) logs
 //         (lineForm ? linePrefix : checkPrefix) + code + label + name + tail; nothing is made.
-//      b. the target header dataset ("select * from " + headerTable + " where billcode = " +
+//      c. the target header dataset ("select * from " + headerTable + " where billcode = " +
 //         the quoted code), one empty dataset per further table (" where 1=2 "), all in the
-//         batch-optimistic mode, then the source line query (lineSql + the bill's source key).
+//         batch-optimistic mode, then the source line query (lineSql + the bill's source key
+//         + " order by itemno", so that what goes "on the first line" always lands on item 1).
 //         From here on they are freed whichever way the bill ends.
-//      c. existence: a header row with that code logs linePrefix + code + "时出错: " + existsText.
-//      d. a key under keyName; the header row appended, billid set, fillHeader, posted (cached).
-//      e. beforeLines (child rows built from the header), then per source line the line
+//      d. existence: a header row with that code logs linePrefix + code + "时出错: " + existsText.
+//      e. a key under keyName; the header row appended, billid set, fillHeader, posted (cached).
+//      f. beforeLines (child rows built from the header), then per source line the line
 //         checks in order; the first that fails logs its line (as a rule
 //         linePrefix + code + "时出错: " + reason) and the bill is dropped with everything
 //         cached. A line that passes is appended to lineTable with billid and itemno,
-//         fillLine, posted (cached).
-//      f. one target transaction: UpdateBatch of the header, then of every further table
+//         fillLine, posted (cached). A value the hooks cannot compute with (a NULL price,
+//         a tax rate that zeroes the divisor) drops the bill the same way, naming the field.
+//      g. one target transaction: UpdateBatch of the header, then of every further table
 //         (in sendOrder when given),
 //         the kind's extra statements, CommitTrans, count. A database layer error there rolls
 //         the transaction back, drops the cached rows and logs
-//         linePrefix + code + "时出错: " + message; the next bill goes on.
+//         linePrefix + code + "时出错: " + message; the next bill goes on, unless a
+//         connection no longer answers: then the error ends the run with the server's reason.
 //   4. "成功导入" + count + summaryTail, endBanner + 53 hyphens, an empty line.
 //
 // Any other error (a statement that does not open, a column a query lacks, the key
-// procedure, arithmetic on a NULL price) leaves the routine and ends the run; the bill in
-// progress has sent nothing, bills committed before stay.
+// procedure) leaves the routine and ends the run; the bill in progress has sent nothing,
+// bills committed before stay.
 //
 // The key is drawn outside the bill's transaction: a bill dropped at a line or rolled back
 // has used it up, as the target's key register expects.
@@ -81,6 +88,10 @@ struct TMigrationBase::BillRun {
     }
     data::Variant Bill(const QString& column) const { return bills.FieldByName(column)->Value(); }
     data::Variant Line(const QString& column) const { return lines->FieldByName(column)->Value(); }
+    // A value the hooks compute with: NULL refuses the bill (data::EVariantError naming the
+    // column), where the arithmetic would only say "Invalid variant operation".
+    data::Variant BillNumber(const QString& column) const;
+    data::Variant LineNumber(const QString& column) const;
     // The target dataset of a further table (raises for a table the kind did not make).
     data::TADOQuery& Table(const QString& table) const;
     // The line table's dataset.
@@ -106,10 +117,11 @@ struct TMigrationBase::BillKind {
 
     // Source statements.
     QString headerSql;     // up to the period condition (the kind's own filter included)
-    QString periodOpening; // "  where m.billdate between '" or " and p.billdate between '"
+    QString periodOpening = QStringLiteral("  where ");  // or " and " after the kind's own filter
+    QString periodColumn = QStringLiteral("m.billdate");  // the bill date the period selects on
     QString headerTail;    // after the period: a further filter and the order clause
     QString sourceKeyColumn;  // the bill's source id, appended as text to lineSql
-    QString lineSql;       // empty: the kind has no source lines
+    QString lineSql;       // empty: the kind has no source lines; ordered by itemno
 
     // Target.
     QString headerTable;
@@ -146,7 +158,8 @@ namespace bills {
 QString Banner(const QString& text);
 
 // Line checks of goods lines: the goods, then the unit, mapped into the target. A kind
-// whose unit message names the bill differently passes its own prefix.
+// whose unit message names the bill differently passes its own prefix. A line whose goods
+// the source itself lacks (its goods_name is NULL) refuses the bill naming the goods id.
 bool GoodsMapped(TMigrationBase& base, TMigrationBase::BillRun& bill, QString& message);
 TMigrationBase::BillKind::LineCheck UnitMapped(const QString& linePrefix = QString());
 // Goods the target costs piece by piece refuse the whole bill (the line query selects the
@@ -156,6 +169,12 @@ bool NotIndividuallyCosted(TMigrationBase& base, TMigrationBase::BillRun& bill, 
 // name) must find the bill it refers to in the target; sets the run's refKind/refBillId.
 // Any other reference type passes without a lookup.
 TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds);
+
+// A line's goods the source lacks: false with the refusal naming the line's goodsid.
+bool SourceGoodsPresent(TMigrationBase::BillRun& bill, QString& message);
+// 1 + taxrate / 100 of the current line (a NULL rate is no tax); a rate of -100, which
+// would divide by zero, refuses the bill naming the field.
+double TaxFactor(const TMigrationBase::BillRun& bill);
 
 // Copies source values into the target row the dataset is editing, NULL staying NULL.
 void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value);

@@ -38,6 +38,7 @@ int ReferencedStore(TMigrationBase& base, QHash<QString, int>& storeByCode, cons
 
 // Goods and units whose mapping failed, named without blanks between name and specs.
 bool AllocatedGoodsMapped(TMigrationBase&, BillRun& bill, QString& message) {
+    if (!bills::SourceGoodsPresent(bill, message)) return false;
     QString missing;
     if (bill.Line(QStringLiteral("ngoodsid")).IsNull())
         missing = QStringLiteral("在目标账套中找不到!");
@@ -64,7 +65,6 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
                      PartnerJoins(QStringLiteral("   left join #employ ne  on e.name = ne.name ")) +
                      QStringLiteral("   left join paytype pt on m.paytypeid = pt.paytypeid ") +
                      QStringLiteral("   left join #paymethod npt on pt.name = npt.name ");
-    kind.periodOpening = QStringLiteral("  where m.billdate between '");
     kind.headerTail = QStringLiteral(" order by m.purchaseappid ");
     kind.sourceKeyColumn = QStringLiteral("purchaseappid");
     kind.lineSql = QStringLiteral(" select d.*,") + QStringLiteral("   g.code as goods_code, ") +

@@ -45,7 +45,6 @@ QString PayLineSql() {
 }
 
 void SetPayFlow(BillKind& kind, int ispp) {
-    kind.periodOpening = QStringLiteral("  where m.billdate between '");
     kind.headerTail = QStringLiteral(" and m.ispp = ") + QString::number(ispp) + QStringLiteral(" ") +
                       QStringLiteral(" order by m.payid ");
     kind.sourceKeyColumn = QStringLiteral("payid");
@@ -153,8 +152,9 @@ void FillPayLine(BillRun& bill) {
         bills::Copy(l, QStringLiteral("disc"), bill.Bill(QStringLiteral("disc")));
         const data::Variant discount = bill.Bill(QStringLiteral("discamount"));
         bills::Copy(l, QStringLiteral("discamt"), discount);
-        // A NULL amount or discount cannot be subtracted ("Invalid variant operation").
-        bills::Copy(l, QStringLiteral("factamt"), amount - discount);
+        // A NULL amount or discount cannot be subtracted: it refuses the bill.
+        bills::Copy(l, QStringLiteral("factamt"),
+                    bill.LineNumber(QStringLiteral("amount")) - bill.BillNumber(QStringLiteral("discamount")));
         bills::Copy(l, QStringLiteral("lcfactamt"), l.FieldByName(QStringLiteral("factamt"))->Value());
     } else {
         bills::Copy(l, QStringLiteral("disc"), 100);

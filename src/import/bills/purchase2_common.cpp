@@ -7,7 +7,6 @@ namespace shell::purchase2 {
 void SetFamily(BillKind& kind, const QString& word, const QString& sourceKeyColumn, const QString& headerTable,
                const QString& keyName, const QString& lineTable) {
     purchasebills::SetTexts(kind, word, QStringLiteral("单据在目标账套已存在!"));
-    kind.periodOpening = QStringLiteral("  where m.billdate between '");
     kind.headerTail = QStringLiteral(" order by m.") + sourceKeyColumn + QStringLiteral(" ");
     kind.sourceKeyColumn = sourceKeyColumn;
     kind.headerTable = headerTable;

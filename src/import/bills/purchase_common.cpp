@@ -42,7 +42,6 @@ std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account) {
 
 void SetPurchaseBillFlow(BillKind& kind, const QString& lineTable, const QString& sourceKeyColumn,
                          const QString& afterSkuid, const QString& unitPrefix) {
-    kind.periodOpening = QStringLiteral("  where m.billdate between '");
     kind.headerTail = QStringLiteral(" order by m.") + sourceKeyColumn + QStringLiteral(" ");
     kind.sourceKeyColumn = sourceKeyColumn;
     kind.lineSql = BillLineColumns(afterSkuid) + LineJoins(lineTable, sourceKeyColumn);
@@ -80,7 +79,7 @@ QString BillLineColumns(const QString& afterSkuid) {
 }
 
 QString LineJoins(const QString& lineTable, const QString& sourceKeyColumn) {
-    return QStringLiteral(" from dbo.") + lineTable + QStringLiteral(" o inner join ") +
+    return QStringLiteral(" from dbo.") + lineTable + QStringLiteral(" o left join ") +
            QStringLiteral("   dbo.goods g on o.goodsid = g.goodsid left outer join  ") +
            QStringLiteral("      dbo.goodsunit u on o.unitid = u.unitid ") +
            QStringLiteral("  left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') ") +
@@ -123,9 +122,9 @@ void FillCommonLine(BillRun& bill) {
     for (const char* column : {"price", "quantity", "disc", "taxrate", "amount", "unitprice", "taxamt", "goodsamt",
                                "batchcode", "validdate"})
         copy(QString::fromLatin1(column), QString::fromLatin1(column));
-    // A NULL tax rate means no tax; a NULL price cannot be taxed ("Invalid variant operation").
-    const data::Variant taxFactor(bill.Line(QStringLiteral("taxrate")).AsFloat() * 0.01 + 1);
-    const data::Variant taxPrice(RoundValue((bill.Line(QStringLiteral("unitprice")) * taxFactor).AsFloat(), 6));
+    // A NULL tax rate means no tax; a NULL price cannot be taxed and refuses the bill.
+    const data::Variant taxFactor(bills::TaxFactor(bill));
+    const data::Variant taxPrice(RoundValue((bill.LineNumber(QStringLiteral("unitprice")) * taxFactor).AsFloat(), 6));
     bills::Copy(l, QStringLiteral("taxprice"), taxPrice);
     bills::Copy(l, QStringLiteral("lctaxprice"), taxPrice);
     copy(QStringLiteral("lcprice"), QStringLiteral("price"));
@@ -137,7 +136,7 @@ void FillCommonLine(BillRun& bill) {
     copy(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
     copy(QStringLiteral("productdate"), QStringLiteral("produceddate"));
     copy(QStringLiteral("origtaxprice"), QStringLiteral("nprice"));
-    bills::Copy(l, QStringLiteral("origprice"), bill.Line(QStringLiteral("nprice")) / taxFactor);
+    bills::Copy(l, QStringLiteral("origprice"), bill.LineNumber(QStringLiteral("nprice")) / taxFactor);
     bills::Copy(l, QStringLiteral("islargess"), data::FlagFromText(bill.Line(QStringLiteral("ispresent"))));
     CopyUserFields(l, [&](const QString& column) { return bill.Line(column); });
 }
@@ -154,7 +153,8 @@ void FillStoreAndReference(BillRun& bill) {
 
 QString PaymentRowSql(BillRun& bill, const QDate& payDate) {
     const QString billId = bill.header->FieldByName(QStringLiteral("billid"))->AsString();
-    const QString amount = bill.header->FieldByName(QStringLiteral("amount"))->AsString();
+    // The bill's total, as its header carries it; without one no payment row can be written.
+    const QString amount = bill.BillNumber(QStringLiteral("totalamt")).AsString();
     return QStringLiteral("insert into p_purchasechild(billid,itemno,paydate,amount,lcamount) ") +
            QStringLiteral(" values(") + billId + QStringLiteral(",1,") + QStringLiteral("'") +
            payDate.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("', ") + amount + QStringLiteral(",") +

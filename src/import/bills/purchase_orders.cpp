@@ -28,7 +28,8 @@ void TMigrationBase::ImportPurchaseOrders(const QDate& firstDay, const QDate& la
         QStringLiteral("   left join crm_linkman lm on p.linkmanid = lm.id ") +
         // Drop-shipped orders count only once confirmed.
         QStringLiteral("  where ((p.dsorder is null or p.dsorder = 'F') or  ( p.dsorder='T' and p.billstatus = 1)) ");
-    kind.periodOpening = QStringLiteral(" and p.billdate between '");
+    kind.periodOpening = QStringLiteral(" and ");
+    kind.periodColumn = QStringLiteral("p.billdate");
     kind.headerTail = QStringLiteral(" order by p.orderid ");
     kind.sourceKeyColumn = QStringLiteral("orderid");
     kind.lineSql = QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, ") +

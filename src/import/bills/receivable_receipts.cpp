@@ -20,7 +20,6 @@ void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate
         QStringLiteral("   left join #account nb  on b.name = nb.name ") +
         QStringLiteral("   left join paytype pt on m.paytypeid = pt.paytypeid ") +
         QStringLiteral("    left join #paymethod npt on pt.name = npt.name ");
-    kind.periodOpening = QStringLiteral("  where m.billdate between '");
     kind.headerTail = QStringLiteral(" and m.ispc = 0 ") + QStringLiteral(" order by m.chargeid ");
     kind.sourceKeyColumn = QStringLiteral("chargeid");
     kind.lineSql = ReceiptLineSql();
@@ -50,8 +49,9 @@ void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate
             bills::Copy(l, QStringLiteral("disc"), bill.Bill(QStringLiteral("disc")));
             const data::Variant discount = bill.Bill(QStringLiteral("discamount"));
             bills::Copy(l, QStringLiteral("discamt"), discount);
-            // A NULL amount or discount cannot be subtracted ("Invalid variant operation").
-            bills::Copy(l, QStringLiteral("factamt"), amount - discount);
+            // A NULL amount or discount cannot be subtracted: it refuses the bill.
+            bills::Copy(l, QStringLiteral("factamt"),
+                        bill.LineNumber(QStringLiteral("amount")) - bill.BillNumber(QStringLiteral("discamount")));
             bills::Copy(l, QStringLiteral("lcfactamt"), l.FieldByName(QStringLiteral("factamt"))->Value());
         } else {
             bills::Copy(l, QStringLiteral("disc"), 100);

@@ -46,7 +46,7 @@ QString BillLineColumns(const QString& afterSkuid) {
 }
 
 QString LineJoins(const QString& fromTable, const QString& sourceKeyColumn) {
-    return QStringLiteral(" from ") + fromTable + QStringLiteral(" o inner join ") +
+    return QStringLiteral(" from ") + fromTable + QStringLiteral(" o left join ") +
            QStringLiteral("   dbo.goods g on o.goodsid = g.goodsid left outer join  ") +
            QStringLiteral("      dbo.goodsunit u on o.unitid = u.unitid ") +
            QStringLiteral("  left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') ") +
@@ -56,7 +56,6 @@ QString LineJoins(const QString& fromTable, const QString& sourceKeyColumn) {
 }
 
 void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const QString& lineSql) {
-    kind.periodOpening = QStringLiteral("  where m.billdate between '");
     kind.headerTail = QStringLiteral(" order by m.") + sourceKeyColumn + QStringLiteral(" ");
     kind.sourceKeyColumn = sourceKeyColumn;
     kind.lineSql = lineSql;

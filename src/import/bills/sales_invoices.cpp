@@ -36,7 +36,7 @@ void TMigrationBase::ImportSalesInvoices(const QDate& firstDay, const QDate& las
     // The whole bill falls due after its payment term; no term means on the bill date.
     kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
         return QStringList{
-            PaymentRowSql(bill, DueDate(bill), bill.header->FieldByName(QStringLiteral("amount"))->AsString())};
+            PaymentRowSql(bill, DueDate(bill), bill.BillNumber(QStringLiteral("totalamt")).AsString())};
     };
     RunBillKind(kind, firstDay, lastDay);
 }

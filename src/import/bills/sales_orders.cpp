@@ -16,7 +16,8 @@ void TMigrationBase::ImportSalesOrders(const QDate& firstDay, const QDate& lastD
         QStringLiteral("  from sorder p ") + PartnerJoins(QStringLiteral("p")) + LinkmanJoin(QStringLiteral("p")) +
         // Drop-shipped orders count only once confirmed.
         QStringLiteral("  where ((p.dsorder is null or p.dsorder = 'F') or  ( p.dsorder='T' and p.billstatus = 1)) ");
-    kind.periodOpening = QStringLiteral(" and p.billdate between '");
+    kind.periodOpening = QStringLiteral(" and ");
+    kind.periodColumn = QStringLiteral("p.billdate");
     kind.headerTail = QStringLiteral(" order by p.sorderid ");
     kind.sourceKeyColumn = QStringLiteral("sorderid");
     kind.lineSql = QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, ") +

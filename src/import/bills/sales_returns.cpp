@@ -27,7 +27,7 @@ void FillReturnLine(salesbills::BillRun& bill) {
     for (const char* column : {"quantity", "amount", "taxamt", "goodsamt"})
         negate(QString::fromLatin1(column), QString::fromLatin1(column));
     // Prices keep their sign; a return without a unit price has no tax-inclusive one either.
-    const double taxFactor = bill.Line(QStringLiteral("taxrate")).AsFloat() * 0.01 + 1;
+    const double taxFactor = bills::TaxFactor(bill);
     const data::Variant taxPrice(RoundValue(bill.Line(QStringLiteral("unitprice")).AsFloat() * taxFactor, 6));
     bills::Copy(l, QStringLiteral("taxprice"), taxPrice);
     bills::Copy(l, QStringLiteral("lctaxprice"), taxPrice);
@@ -40,7 +40,7 @@ void FillReturnLine(salesbills::BillRun& bill) {
     negate(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
     copy(QStringLiteral("productdate"), QStringLiteral("produceddate"));
     copy(QStringLiteral("origtaxprice"), QStringLiteral("nprice"));
-    bills::Copy(l, QStringLiteral("origprice"), bill.Line(QStringLiteral("nprice")) / data::Variant(taxFactor));
+    bills::Copy(l, QStringLiteral("origprice"), bill.LineNumber(QStringLiteral("nprice")) / data::Variant(taxFactor));
     bills::Copy(l, QStringLiteral("islargess"), data::FlagFromText(bill.Line(QStringLiteral("ispresent"))));
     for (int i = 1; i <= 15; ++i) copy(QStringLiteral("userdef%1").arg(i), QStringLiteral("userdef%1").arg(i));
     purchasebills::FillStoreAndReference(bill);

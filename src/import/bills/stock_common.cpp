@@ -32,13 +32,12 @@ QString GoodsLineJoins() {
 }
 
 QString GoodsLineSql(const QString& sourceLineTable, const QString& keyColumn) {
-    return GoodsLineColumns() + QStringLiteral(" from ") + sourceLineTable + QStringLiteral(" o inner join ") +
+    return GoodsLineColumns() + QStringLiteral(" from ") + sourceLineTable + QStringLiteral(" o left join ") +
            GoodsLineJoins() + QStringLiteral(" where o.") + keyColumn + QStringLiteral(" = ");
 }
 
 void SetStockFlow(BillKind& kind, const QString& headerTable, const QString& keyName, const QString& lineTable,
                   const QString& sourceLineTable, const QString& sourceKeyColumn) {
-    kind.periodOpening = QStringLiteral("  where m.billdate between '");
     kind.headerTail = QStringLiteral(" order by m.") + sourceKeyColumn + QStringLiteral(" ");
     kind.sourceKeyColumn = sourceKeyColumn;
     kind.lineSql = GoodsLineSql(sourceLineTable, sourceKeyColumn);

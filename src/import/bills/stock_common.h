@@ -23,7 +23,7 @@ void SetTexts(BillKind& kind, const QString& word);
 // The select list of a goods line up to its skuid column (goods, unit, mapped ids, the
 // referenced bill's code, costing method and SKU), then " from ".
 QString GoodsLineColumns();
-// The goods and unit joins after "<line table> o inner join ", through the mapping tables.
+// The goods and unit joins after "<line table> o left join ", through the mapping tables.
 QString GoodsLineJoins();
 // The whole goods line query of a bill, up to the bill's source key: the lines of
 // sourceLineTable whose keyColumn is the key.

@@ -142,7 +142,21 @@ MasterDataRowAction TMigrationBase::TestMasterDataMatches(const MasterDataKind& 
     return MasterDataRowAction::Append;
 }
 
+bool TMigrationBase::RefuseNullMasterDataKey(const MasterDataKind& kind) {
+    // A NULL key is searched as "" and never found, so every run would write the record again.
+    std::vector<QString> keys = kind.requiredKeys;
+    for (const MasterDataMatch& m : kind.matches) keys.push_back(m.sourceColumn);
+    for (const QString& key : keys) {
+        if (!adoqOld.FieldByName(key)->IsNull()) continue;
+        AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() + QStringLiteral(")发生错误:") +
+               key + QStringLiteral("为空,不能导入!"));
+        return true;
+    }
+    return false;
+}
+
 void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
+    if (RefuseNullMasterDataKey(kind)) return;
     const MasterDataRowAction action = kind.test ? kind.test() : TestMasterDataMatches(kind);
     if (action == MasterDataRowAction::Skip) return;
     if (action == MasterDataRowAction::Append) {
@@ -166,26 +180,29 @@ void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
         if (kind.oneTransaction) adoPG.CommitTrans();
         ++count;
     } catch (const data::Exception& e) {
-        DiscardMasterDataRow(posted, kind.oneTransaction);
+        DiscardTargetRow();
         AddLog(QStringLiteral("导入") + (kind.errorLabel.isEmpty() ? kind.label : kind.errorLabel) +
                QLatin1Char('(') + kind.keyText() + QStringLiteral(")发生错误:") + e.Message());
+        // Every later record would fail the same way: the run ends here, once.
+        if (ConnectionLost()) throw;
+        if (posted && kind.oneTransaction) ReloadTargetRows();
     } catch (...) {
-        DiscardMasterDataRow(posted, kind.oneTransaction);
+        DiscardTargetRow();
         throw;
     }
 }
 
-void TMigrationBase::DiscardMasterDataRow(bool posted, bool oneTransaction) {
+void TMigrationBase::DiscardTargetRow() {
     const data::TDataSetState state = adoqNew.State();
     if (state == data::TDataSetState::dsInsert || state == data::TDataSetState::dsEdit) adoqNew.Cancel();
-    // A failed commit has ended the transaction already.
-    if (adoPG.InTransaction()) adoPG.RollbackTrans();
-    // The rolled-back row is still among the rows in memory; reload them so that the
+    adoPG.RollbackIfOpen();
+}
+
+void TMigrationBase::ReloadTargetRows() {
+    // A rolled-back row is still among the rows in memory; reload them so that the
     // existence tests see what the target really holds.
-    if (posted && oneTransaction) {
-        adoqNew.Close();
-        adoqNew.Open();
-    }
+    adoqNew.Close();
+    adoqNew.Open();
 }
 
 }  // namespace shell

@@ -12,7 +12,9 @@
 //   4. afterOpen (optional): may return a restore step; it runs exactly once, after the loop
 //      on the normal path (before the summary) or in the clean-up when an error ends the kind.
 //   5. For each source row:
-//      a. the existence test: `test` when given, else the match keys in their order, each an
+//      a. a row whose match key (or required key) is NULL is refused with a line: it would
+//         be searched as "" and never found, so every run would write it again;
+//         then the existence test: `test` when given, else the match keys in their order, each an
 //         exact Locate on adoqNew of the source value read as text; a hit logs
 //         "导入" + label + "(" + keyText() + ")发生错误:" + reason and skips the row.
 //      b. Append (and the key from the key procedure into keyColumn) or Edit, as the test said;
@@ -20,7 +22,8 @@
 //      d. the per-row handler: guardedFill, Post, afterPost, then the count. A data::Exception
 //         here discards the row (pending append or edit cancelled; with oneTransaction the
 //         record's target transaction rolled back, so its child rows go too) and logs
-//         "导入" + errorLabel + "(" + keyText() + ")发生错误:" + message; the loop goes on.
+//         "导入" + errorLabel + "(" + keyText() + ")发生错误:" + message; the loop goes on,
+//         unless a connection no longer answers: then that error ends the run, once.
 //   6. "成功导入" + count + "记录!", then "导入" + endLabel + "结束" + 53 hyphens, then "".
 //
 // With oneTransaction a record whose main row was posted and then rolled back would still sit
@@ -77,6 +80,9 @@ struct TMigrationBase::MasterDataKind {
     QString keyName;     // for the key procedure, e.g. "L_EMPTYPE"
     QString keyColumn;   // where the new key goes, e.g. "emptypeid"
     std::vector<MasterDataMatch> matches;
+    // Source columns a kind with its own `test` finds its target row by: like the match keys,
+    // a NULL one refuses the record ("<column>为空,不能导入!"), as it could never be found again.
+    std::vector<QString> requiredKeys;
     // The text between the parentheses of the row lines, read from adoqOld.
     std::function<QString()> keyText;
 

@@ -96,6 +96,7 @@ void TMigrationBase::ImportGoods() {
     kind.keyName = QStringLiteral("L_GOODS");
     kind.keyColumn = QStringLiteral("goodsid");
     kind.keyText = [this] { return GoodsKeyText(adoqOld); };
+    kind.requiredKeys = {QStringLiteral("code"), QStringLiteral("name")};
     // A goods, its units and its prices are written together or not at all.
     kind.oneTransaction = true;
     kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),

@@ -21,6 +21,7 @@ void TMigrationBase::ImportSubjects() {
     kind.keyName = QStringLiteral("AL_SUBJECT");
     kind.keyColumn = QStringLiteral("subjectid");
     kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("fullname"))->AsString(); };
+    kind.requiredKeys = {kSubcode};
     // A new subject and its parent's detail flag are written together or not at all.
     kind.oneTransaction = true;
 

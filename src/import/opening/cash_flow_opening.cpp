@@ -66,7 +66,7 @@ void TMigrationBase::ImportInitialCashFlow() {
             }
             adoPG.CommitTrans();
         } catch (...) {
-            opening::RollbackIfOpen(adoPG);
+            adoPG.RollbackIfOpen();
             throw;
         }
     });

@@ -21,7 +21,7 @@ QString FixedAssetBalanceSql(const QString& period, const QString& cutOff) {
            QStringLiteral(" From AssetCard ast,AstBalance a, shop s  Where a.ID=ast.ID and ast.shopid = s.shopid and "
                           "ast.depreciateid > 0 and 1=1 ") +
            QStringLiteral("  and a.YearMon between '") + period + QStringLiteral("'") + QStringLiteral(" and '") + period +
-           QStringLiteral("' ") + QStringLiteral("  and ast.id Not In (Select id From AstClear Where ClearDate<='") +
+           QStringLiteral("' ") + QStringLiteral("  and ast.id Not In (Select id From AstClear Where ClearDate<'") +
            cutOff + QStringLiteral("') ") + QStringLiteral(" order by a.id ");
 }
 
@@ -69,7 +69,8 @@ void TMigrationBase::ImportInitialFixedAssets() {
 
     const opening::StartPeriod start = opening::ReadStartPeriod(*this);
     const QString period = QStringLiteral("%1").arg(start.year * 100 + start.month, 4, 10, QLatin1Char('0'));
-    const QString cutOff = start.firstDay.addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    // Cleared before the start month began, at whatever time of day: as the opening bills.
+    const QString cutOff = start.firstDay.toString(QStringLiteral("yyyy-MM-dd"));
     const int depreciationSubjectId = DepreciationSubjectId(*this);
     const std::unique_ptr<data::TADOQuery> balances = NewSourceQuery(FixedAssetBalanceSql(period, cutOff), true);
 

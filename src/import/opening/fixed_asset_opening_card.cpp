@@ -165,7 +165,7 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
         }
         adoPG.CommitTrans();
     } catch (...) {
-        opening::RollbackIfOpen(adoPG);
+        adoPG.RollbackIfOpen();
         throw;
     }
     return true;

@@ -180,7 +180,7 @@ void TMigrationBase::ImportInitialLedger() {
             LogOpeningEnd(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条财务初始化数据!"),
                           endBanner);
         } catch (...) {
-            opening::RollbackIfOpen(adoPG);
+            adoPG.RollbackIfOpen();
             throw;
         }
     });

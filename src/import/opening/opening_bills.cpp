@@ -59,7 +59,9 @@ QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, bool
 QDate TMigrationBase::OpeningBillCutOff() {
     const int month = data::Variant(GetTargetParam(QStringLiteral("StartMonth"))).AsInteger();
     const int year = data::Variant(GetTargetParam(QStringLiteral("StartYear"))).AsInteger();
-    return opening::MonthStart(year, month).addDays(-1);
+    // Bills dated before the first day of the start month, whatever their time of day: the
+    // bill import reads from that day on, so every bill is carried by one of the two.
+    return opening::MonthStart(year, month);
 }
 
 void TMigrationBase::RunOpeningBills(const OpeningBillKind& kind) {
@@ -98,6 +100,12 @@ void TMigrationBase::RunOpeningBills(const OpeningBillKind& kind) {
 void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPass& pass, int& billId,
                                     int& count) {
     const QString code = adoqOld.FieldByName(QStringLiteral("billcode"))->AsString();
+    if (code.trimmed().isEmpty()) {
+        // Without a code the bill could not be told from the next one without a code.
+        AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + pass.idColumn + QLatin1Char('=') +
+               adoqOld.FieldByName(pass.idColumn)->AsString() + QStringLiteral(")发生错误:单据编号为空,不能导入!"));
+        return;
+    }
     const QString billCode = QStringLiteral("初始化~") + code;
     if (adoqNew.Locate(QStringLiteral("billcode"), data::Variant(billCode))) {
         AddLog(QStringLiteral("导入") + kind.billLabel + QLatin1Char('(') + billCode +
@@ -151,8 +159,10 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
             line(QStringLiteral("unitid"))->SetValue(source(QStringLiteral("unitid")));
             const data::Variant openQuantity = source(QStringLiteral("unitnetqty"));
             line(QStringLiteral("unitquantity"))->SetValue(openQuantity);
-            // A unit without a rate cannot give a base quantity: "Invalid variant operation".
-            line(QStringLiteral("quantity"))->SetValue(source(QStringLiteral("unitrate")) * openQuantity);
+            // A unit without a rate cannot give a base quantity: the bill is refused.
+            const data::Variant rate = source(QStringLiteral("unitrate"));
+            if (rate.IsNull()) throw data::EVariantError(QStringLiteral("字段unitrate为空,整单不能导入!"));
+            line(QStringLiteral("quantity"))->SetValue(rate * openQuantity);
             line(QStringLiteral("unitprice"))->SetValue(source(QStringLiteral("unitprice")));
             line(QStringLiteral("price"))->SetValue(source(QStringLiteral("price")));
             line(QStringLiteral("amount"))
@@ -177,25 +187,16 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
         ++count;
         --billId;
     } catch (const data::Exception& e) {
-        DiscardOpeningBill(posted);
+        DiscardTargetRow();
         AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code + QStringLiteral(")发生错误:") +
                e.Message());
+        // Every later bill would fail the same way: the run ends here, once.
+        if (ConnectionLost()) throw;
+        // A failed commit ends the transaction too, so the reload goes by the post alone.
+        if (posted) ReloadTargetRows();
     } catch (...) {
-        DiscardOpeningBill(posted);
+        DiscardTargetRow();
         throw;
-    }
-}
-
-void TMigrationBase::DiscardOpeningBill(bool posted) {
-    const data::TDataSetState state = adoqNew.State();
-    if (state == data::TDataSetState::dsInsert || state == data::TDataSetState::dsEdit) adoqNew.Cancel();
-    if (adoPG.InTransaction()) adoPG.RollbackTrans();
-    // The rolled-back header still sits among adoqNew's rows; reload them so that the
-    // duplicate test sees only what the target holds. A failed commit ends the transaction
-    // too, so the reload goes by the post alone.
-    if (posted) {
-        adoqNew.Close();
-        adoqNew.Open();
     }
 }
 

@@ -23,14 +23,6 @@ StartPeriod ReadStartPeriod(TMigrationBase& base) {
     return period;
 }
 
-void RollbackIfOpen(data::TADOConnection& connection) {
-    if (!connection.InTransaction()) return;
-    try {
-        connection.RollbackTrans();
-    } catch (const data::Exception&) {
-    }
-}
-
 void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>& body) {
     try {
         body();

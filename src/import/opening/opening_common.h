@@ -1,6 +1,6 @@
 #pragma once
-// What the opening routines share: the target's start period and the
-// roll-back of their target transaction on the way out of a failure.
+// What the opening routines share: the target's start period and the clean-up of the
+// general queries on the way out of a failure.
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -24,10 +24,6 @@ struct StartPeriod {
 };
 // StartYear and StartMonth of the target, in that order.
 StartPeriod ReadStartPeriod(TMigrationBase& base);
-
-// Rolls back the connection's open transaction, if any. A failure of the roll-back itself
-// is dropped: the failure that led here is the one to report.
-void RollbackIfOpen(data::TADOConnection& connection);
 
 // Runs the body and closes the two general queries however it ends.
 void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>& body);

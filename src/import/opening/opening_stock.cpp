@@ -116,7 +116,7 @@ void TMigrationBase::ImportInitialInventory() {
             "upper(m.tablename) = 'AA_BILLFLOW' "));
         adoPG.CommitTrans();
     } catch (...) {
-        opening::RollbackIfOpen(adoPG);
+        adoPG.RollbackIfOpen();
         throw;
     }
 

@@ -1,11 +1,28 @@
 // The traders' opening balances: each source client of the kind with a non-zero amount
-// sets the balance row of the target trader of the same name.
+// sets the balance row of the target trader of the same name. Two source clients of one
+// short name land on the one target trader: their balances are summed there, and the sum
+// is logged with both codes, so the ledger's total stays whole and nothing is replaced
+// silently. A row from an earlier run is set anew, so a second run writes the same.
+#include <QHash>
+#include <QStringList>
+
 #include "data/dataset.h"
 #include "data/query.h"
 #include "import/masterdata/frame.h"
 #include "shell/migration_base.h"
 
 namespace shell {
+
+namespace {
+
+// NULL adds nothing; two NULLs stay NULL.
+data::Variant Sum(const data::Variant& a, const data::Variant& b) {
+    if (a.IsNull()) return b;
+    if (b.IsNull()) return a;
+    return a + b;
+}
+
+}  // namespace
 
 struct TMigrationBase::TraderBalanceKind {
     int clientKind;           // source client.clientkind
@@ -33,21 +50,34 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
     const std::unique_ptr<data::TADOQuery> balances =
         NewTargetQuery(QStringLiteral("select * from l_traderbalance  "), true);
     const std::unique_ptr<data::TADOQuery> clients = NewSourceQuery(
-        QStringLiteral("select nc.traderid , a.suramt,a.balance,a.shortname ") +
+        QStringLiteral("select nc.traderid , a.suramt,a.balance,a.shortname,a.code ") +
             QStringLiteral(" from client a left join #trader nc on a.shortname = nc.name ") +
             QStringLiteral(" where a.clientkind = ") + QString::number(kind.clientKind) +
-            QStringLiteral(" and (suramt <> 0 or balance <> 0) "),
+            QStringLiteral(" and (suramt <> 0 or balance <> 0) order by a.code "),
         true);
 
     int count = 0;
+    // The source codes each target trader's balance was set from in this run.
+    QHash<qint64, QStringList> codesOfTrader;
     for (clients->First(); !clients->Eof(); clients->Next()) {
         const data::Variant traderId = clients->FieldByName(QStringLiteral("traderid"))->Value();
+        const QString shortName = clients->FieldByName(QStringLiteral("shortname"))->AsString();
         if (traderId.IsNull()) {
-            AddLog(kind.missingPrefix + clients->FieldByName(QStringLiteral("shortname"))->AsString() +
-                   kind.missingSuffix);
+            AddLog(kind.missingPrefix + shortName + kind.missingSuffix);
             continue;
         }
+        data::Variant surAmt = clients->FieldByName(QStringLiteral("suramt"))->Value();
+        data::Variant balance = clients->FieldByName(QStringLiteral("balance"))->Value();
+        QStringList& codes = codesOfTrader[traderId.AsInt64()];
+        codes << clients->FieldByName(QStringLiteral("code"))->AsString();
         if (balances->Locate(QStringLiteral("traderid"), traderId)) {
+            if (codes.size() > 1) {
+                // Set by another client of this run: added to, not replaced.
+                surAmt = Sum(balances->FieldByName(QStringLiteral("bsuramt"))->Value(), surAmt);
+                balance = Sum(balances->FieldByName(QStringLiteral("bbalamt"))->Value(), balance);
+                AddLog(kind.label + QStringLiteral(": 源账套") + codes.join(QStringLiteral("、")) +
+                       QStringLiteral("对应目标账套的同一往来单位") + shortName + QStringLiteral(",余额已合计!"));
+            }
             balances->Edit();
         } else {
             balances->Append();
@@ -56,8 +86,6 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
             balances->FieldByName(QStringLiteral("bbalrate"))->SetAsInteger(1);
             balances->FieldByName(QStringLiteral("bsurrate"))->SetAsInteger(1);
         }
-        const data::Variant surAmt = clients->FieldByName(QStringLiteral("suramt"))->Value();
-        const data::Variant balance = clients->FieldByName(QStringLiteral("balance"))->Value();
         balances->FieldByName(QStringLiteral("bsuramt"))->SetValue(surAmt);
         balances->FieldByName(QStringLiteral("bbalamt"))->SetValue(balance);
         balances->FieldByName(QStringLiteral("blcsuramt"))->SetValue(surAmt);

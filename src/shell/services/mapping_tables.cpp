@@ -1,6 +1,14 @@
 // The mapping tables: the target's lists copied into temporary tables of the source
 // session, so that the opening and bill imports translate source names into target ids
 // inside their own source statements (a join on the name, compared byte for byte).
+//
+// A join on the name returns a source row once per target row of that name: two target
+// goods (or traders, stores, ...) of one name would double every line and header that
+// names them. So each table keeps one row per name, the one with the lowest id, and every
+// name the target holds more than once is logged once, with its ids and the id used. The
+// source server compares the names, exactly as the readers' joins will.
+#include <QMap>
+
 #include "data/errors.h"
 #include "shell/migration_base.h"
 #include "shell/services/temp_table_sql.h"
@@ -11,44 +19,58 @@ namespace {
 
 struct MappingTable {
     const char* name;
+    const char* label;       // the list as the log names it
     const char* targetSql;
     const char* extraIndex;  // created right after the table is filled; nullptr for none
+    // The columns the readers join on: nullptr for the first column alone.
+    const char* keyColumns = nullptr;
 };
 
 constexpr MappingTable kMappingTables[] = {
-    {"#shop", "select name,shopid from d_shop order by shopid ", nullptr},
-    {"#operator", "select opname,min(opid) as opid  from m_operator group by opname order by opid", nullptr},
-    {"#store", "select name,storeid,shopid from l_store order by storeid ", nullptr},
-    {"#trader", "select name,traderid,shopid from l_trader order by traderid", nullptr},
-    {"#account", "select name,accountid,shopid from ac_account order by accountid ", nullptr},
-    {"#paymethod", "select name,paymethodid,accountid from l_paymethod order by paymethodid ", nullptr},
-    {"#goods",
+    {"#shop", "分支机构", "select name,shopid from d_shop order by shopid ", nullptr},
+    {"#operator", "操作员", "select opname,opid from m_operator order by opid", nullptr},
+    {"#store", "仓库", "select name,storeid,shopid from l_store order by storeid ", nullptr},
+    {"#trader", "往来单位", "select name,traderid,shopid from l_trader order by traderid", nullptr},
+    {"#account", "现金银行账户", "select name,accountid,shopid from ac_account order by accountid ", nullptr},
+    {"#paymethod", "付款方式", "select name,paymethodid,accountid from l_paymethod order by paymethodid ", nullptr},
+    {"#goods", "商品",
      "select a.name,a.goodsid,a.specs,a.kind,a.costtype,b.skuid,a.isbatch "
      " from l_goods a  "
      " left join (select goodsid,min(skuid) as skuid from l_goodssku group by goodsid ) b on a.goodsid = b.goodsid "
      "  order by a.goodsid  ",
-     "create index idx_goods_name2 on #goods(name,specs) "},
-    {"#goodsunit",
+     "create index idx_goods_name2 on #goods(name,specs) ", "name,specs"},
+    {"#goodsunit", "商品单位",
      "select unitname,unitid,goodsid,isbase,unittype,rate from l_goodsunit where unittype = 0  order by unitid  ",
-     "create index idx_goodsunit_u on #goodsunit(goodsid,unitid) "},
-    {"#subject", "select allsubname,subjectid,subcode,moneyid,isdebit  from al_subject  order by subcode  ", nullptr},
-    {"#department", "select name,departmentid  from l_department order by departmentid  ", nullptr},
-    {"#employ", "select name,empid  from l_employ order by empid  ", nullptr},
-    {"#money", "select name,moneyid,code  from al_money order by moneyid ", nullptr},
-    {"#project", "select name,projectid  from al_project order by projectid ", nullptr},
-    {"#ietype", "select fn_getietypefullname(ietypeid) as ietypefullname ,ietypeid from l_ietype order by code ",
+     "create index idx_goodsunit_u on #goodsunit(goodsid,unitid) ", "goodsid,unitname"},
+    {"#subject", "会计科目", "select allsubname,subjectid,subcode,moneyid,isdebit  from al_subject  order by subcode  ",
      nullptr},
-    {"#fastatus", "select name,statusid from al_fastatus order by statusid  ", nullptr},
-    {"#fanewtype", "select name,newtypeid from al_fanewtype order by newtypeid ", nullptr},
-    {"#fadeltype", "select name,fadeltypeid from al_fadeltype order by fadeltypeid ", nullptr},
-    {"#fadeprmethod", "select name,deprmethodid from al_fadeprmethod order by deprmethodid ", nullptr},
-    {"#fatype", "select name,fatypeid from al_fatype order by fatypeid ", nullptr},
-    {"#cashflow", "select code,flowid,name from al_cashflow order by code ", nullptr},
+    {"#department", "部门", "select name,departmentid  from l_department order by departmentid  ", nullptr},
+    {"#employ", "职员", "select name,empid  from l_employ order by empid  ", nullptr},
+    {"#money", "币种", "select name,moneyid,code  from al_money order by moneyid ", nullptr},
+    {"#project", "项目", "select name,projectid  from al_project order by projectid ", nullptr},
+    {"#ietype", "收支类型",
+     "select fn_getietypefullname(ietypeid) as ietypefullname ,ietypeid from l_ietype order by code ", nullptr},
+    {"#fastatus", "固定资产使用状态", "select name,statusid from al_fastatus order by statusid  ", nullptr},
+    {"#fanewtype", "固定资产增加方式", "select name,newtypeid from al_fanewtype order by newtypeid ", nullptr},
+    {"#fadeltype", "固定资产减少方式", "select name,fadeltypeid from al_fadeltype order by fadeltypeid ", nullptr},
+    {"#fadeprmethod", "折旧方法", "select name,deprmethodid from al_fadeprmethod order by deprmethodid ", nullptr},
+    {"#fatype", "固定资产类别", "select name,fatypeid from al_fatype order by fatypeid ", nullptr},
+    {"#cashflow", "现金流量项目", "select code,flowid,name from al_cashflow order by code ", nullptr},
 };
+
+// "b.k = a.k and ...": a text key NULL on both sides counts as equal only where the readers
+// say so (the goods' specs).
+QString KeyMatch(const QStringList& keys) {
+    QStringList terms;
+    for (const QString& k : keys)
+        terms << (k == QLatin1String("specs") ? QStringLiteral("isnull(b.specs,'') = isnull(a.specs,'')")
+                                             : QStringLiteral("b.") + k + QStringLiteral(" = a.") + k);
+    return terms.join(QStringLiteral(" and "));
+}
 
 }  // namespace
 
-void TMigrationBase::CopyToTempTable(const QString& tableName, const QString& targetSql) {
+QStringList TMigrationBase::CopyToTempTable(const QString& tableName, const QString& targetSql) {
     adoSQLServer.Execute(
         QStringLiteral("IF  EXISTS (SELECT * FROM tempdb.sys.objects WHERE object_id = OBJECT_ID(N'tempdb..") +
         tableName + QStringLiteral("') AND type in (N'U')) ") + QStringLiteral(" DROP TABLE  ") + tableName);
@@ -84,12 +106,56 @@ void TMigrationBase::CopyToTempTable(const QString& tableName, const QString& ta
         if (inserter.AddRow(literals)) adoSQLServer.Execute(inserter.Take());
     }
     if (inserter.HasRows()) adoSQLServer.Execute(inserter.Take());
+    return columns;
+}
+
+void TMigrationBase::KeepOneRowPerName(const QString& tableName, const QString& label, const QStringList& keys,
+                                       const QString& idColumn) {
+    const QString match = KeyMatch(keys);
+    QStringList keyColumns;
+    for (const QString& k : keys) keyColumns << QStringLiteral("a.") + k;
+    auto rows = NewSourceQuery(QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + QStringLiteral(",a.") +
+                                   idColumn + QStringLiteral(" as id, (select min(b.") + idColumn +
+                                   QStringLiteral(") from ") + tableName + QStringLiteral(" b where ") + match +
+                                   QStringLiteral(") as keptid from ") + tableName +
+                                   QStringLiteral(" a where exists (select 1 from ") + tableName +
+                                   QStringLiteral(" b where ") + match + QStringLiteral(" and b.") + idColumn +
+                                   QStringLiteral(" <> a.") + idColumn + QStringLiteral(") order by keptid, a.") +
+                                   idColumn,
+                               true);
+    // keptid -> the name as logged and every id of that name, lowest first.
+    QMap<qint64, std::pair<QString, QStringList>> names;
+    QStringList dropped;
+    for (; !rows->Eof(); rows->Next()) {
+        const qint64 kept = rows->FieldByName(QStringLiteral("keptid"))->AsInt64();
+        const QString id = QString::number(rows->FieldByName(QStringLiteral("id"))->AsInt64());
+        auto& entry = names[kept];
+        if (entry.second.isEmpty()) {
+            QStringList parts;
+            for (int i = 0; i < keys.size(); ++i) parts << rows->Fields(i)->AsString();
+            entry.first = parts.join(QLatin1Char(' ')).trimmed();
+        }
+        entry.second << id;
+        if (id != QString::number(kept)) dropped << id;
+    }
+    rows.reset();
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        AddLog(QStringLiteral("目标账套的") + label + QStringLiteral("有重名: ") + it->first + QStringLiteral(" (ID ") +
+               it->second.join(QLatin1Char(',')) + QStringLiteral("),按ID ") + QString::number(it.key()) +
+               QStringLiteral("对照!"));
+    if (!dropped.isEmpty())
+        adoSQLServer.Execute(QStringLiteral("delete from ") + tableName + QStringLiteral(" where ") + idColumn +
+                             QStringLiteral(" in (") + dropped.join(QLatin1Char(',')) + QStringLiteral(")"));
 }
 
 void TMigrationBase::BuildMappingTables() {
     for (const MappingTable& t : kMappingTables) {
-        CopyToTempTable(QString::fromUtf8(t.name), QString::fromUtf8(t.targetSql));
+        const QString tableName = QString::fromUtf8(t.name);
+        const QStringList columns = CopyToTempTable(tableName, QString::fromUtf8(t.targetSql));
         if (t.extraIndex) adoSQLServer.Execute(QString::fromUtf8(t.extraIndex));
+        const QStringList keys =
+            t.keyColumns ? QString::fromUtf8(t.keyColumns).split(QLatin1Char(',')) : QStringList{columns[0]};
+        KeepOneRowPerName(tableName, QString::fromUtf8(t.label), keys, columns[1]);
     }
 }
 
