@@ -381,6 +381,9 @@ private:
 
     void DrainInto(std::vector<Result>& kept) {
         if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) return;
+        // A session the server has closed cannot leave the pipeline; with nothing sent there
+        // is nothing to answer, and the failure that closed it has been raised already.
+        if (pending_.empty() && PQstatus(conn_) == CONNECTION_BAD) return;
         std::vector<Pending> pending = std::exchange(pending_, {});
         QString firstError;
         const auto fail = [&](const QString& message) {

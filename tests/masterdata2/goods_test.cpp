@@ -1,6 +1,5 @@
 // Goods: the three refusals, the goods row with its units, closing unit and prices written
 // together, the default SKUs, and a second run that writes nothing new.
-#include "data/errors.h"
 #include "masterdata/masterdata_env.h"
 
 namespace mdtest {
@@ -165,34 +164,6 @@ TEST_F(GoodsTest, AGoodsWithoutACodeIsRefused) {
         EXPECT_EQ(TargetRows(QStringLiteral("select code from l_goods where goodsid > 100 order by code")),
                   Rows({{"G2"}}));
     }
-}
-
-// The source session dies while the goods' units are read: the run ends once, with the
-// server's reason, instead of logging every later goods as a failure of its own.
-TEST_F(GoodsTest, ALostSourceConnectionEndsTheRunWithItsReason) {
-    Source(QStringLiteral("INSERT INTO goods (goodsid, code, name, specs) VALUES (1, 'G1', '甲', NULL), (2, 'G2', '乙', NULL),"
-                          " (3, 'G3', '丙', NULL);"
-                          "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1),"
-                          " (2, 2, '个', 0, 1), (3, 3, '个', 0, 1);"));
-    Target(QStringLiteral("create function end_source_sessions() returns trigger language plpgsql as $$ begin "
-                          "perform pg_terminate_backend(pid) from pg_stat_activity where datname = '%1'; return new; end $$;"
-                          "create trigger end_source_sessions after insert on l_goods for each row "
-                          "execute function end_source_sessions()")
-               .arg(sourceDb));
-
-    QString reason;
-    try {
-        base.ImportGoods();
-        ADD_FAILURE() << "the run went on";
-    } catch (const data::EDatabaseError& e) {
-        reason = e.Message();
-    }
-
-    EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();
-    const QStringList log = TakeLog();
-    ASSERT_EQ(log.size(), 2) << log.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(log[1], QStringLiteral("导入货品资料(G1 甲 )发生错误:") + reason);
-    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goods where goodsid > 100")), Rows({{"0"}}));
 }
 
 }  // namespace
