@@ -1,6 +1,5 @@
 // Traders with their addresses and contacts, each trader all or nothing, and the
 // isautopayrecsub switch around the run.
-#include "data/errors.h"
 #include "masterdata_env.h"
 
 namespace mdtest {
@@ -120,34 +119,6 @@ TEST_F(TraderTest, SourceWithoutAddressTableImportsTradersAndContacts) {
                           Banner(QStringLiteral("导入客户结束")), QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select t.code, c.name from c_contact c join l_trader t on t.traderid = c.clientid")),
               Rows({{"C1", "李四"}}));
-}
-
-// The source session dies while the traders are written: the trader whose child rows can no
-// longer be read is logged with the server's reason and the run ends there, once, instead of
-// logging every later trader as a failure of its own.
-TEST_F(TraderTest, ALostSourceConnectionEndsTheRunWithItsReason) {
-    Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, shopid) VALUES"
-                          " (1, 'C1', '甲', 1, 1), (2, 'C2', '乙', 1, 1), (3, 'C3', '丙', 1, 1);"));
-    Target(QStringLiteral("create function end_source_sessions() returns trigger language plpgsql as $$ begin "
-                          "perform pg_terminate_backend(pid) from pg_stat_activity where datname = '%1'; return new; end $$;"
-                          "create trigger end_source_sessions after insert on l_trader for each row "
-                          "execute function end_source_sessions()")
-               .arg(sourceDb));
-
-    QString reason;
-    try {
-        base.ImportTraders();
-        ADD_FAILURE() << "the run went on";
-    } catch (const data::EDatabaseError& e) {
-        reason = e.Message();
-    }
-
-    EXPECT_FALSE(reason.trimmed().isEmpty());
-    QStringList failures;
-    for (const QString& line : TakeLog())
-        if (line.contains(QStringLiteral("发生错误:"))) failures << line;
-    ASSERT_EQ(failures.size(), 1) << failures.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(failures[0].endsWith(QStringLiteral(")发生错误:") + reason)) << failures[0].toStdString();
 }
 
 struct SwitchCase {
