@@ -53,7 +53,8 @@ void TKestToolTipsWindow::ActivateHint(const QRect& screenRect, const QString& t
 // ---- the grid's hint handling ----------------------------------------------------------------------
 
 TKestGridHints::TKestGridHints(TKestCustomDBGrid* grid) : QObject(grid), grid_(grid) {
-    grid_->viewport()->installEventFilter(this);
+    viewport_ = grid_->viewport();
+    viewport_->installEventFilter(this);
 }
 
 TKestGridHints::~TKestGridHints() { delete window_; }
@@ -200,7 +201,7 @@ void TKestGridHints::Hide() {
 }
 
 bool TKestGridHints::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != grid_->viewport()) return false;
+    if (watched != viewport_) return false;
     switch (event->type()) {
         case QEvent::MouseMove: {
             const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();

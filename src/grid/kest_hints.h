@@ -54,6 +54,9 @@ private:
     void Hide();
 
     TKestCustomDBGrid* grid_;
+    // The viewport as it was when watching began: events still arrive while the grid is being
+    // destroyed, when the grid can no longer be asked for it.
+    QObject* viewport_ = nullptr;
     TKestToolTipsWindow* window_ = nullptr;
     TRect shownRect_;
     bool shown_ = false;
