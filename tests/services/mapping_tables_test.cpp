@@ -73,7 +73,8 @@ TEST_F(MappingTablesTest, CopiesEveryListWithItsValues) {
 
 // The columns as the source declares them: a target varchar(n) holds n characters, the
 // source's code page needs two bytes for a Chinese one, so 2n+1 bytes; an unbounded text
-// (a function's result) the widest column that can still be indexed.
+// (a function's result) the widest column that can still be indexed. Text takes the
+// account set's collation, not tempdb's, which the readers' joins could not compare with.
 TEST_F(MappingTablesTest, TablesAreDeclaredWithSourceWidthsAndTypes) {
     testsupport::RecordedStatements source, target;
     {
@@ -84,12 +85,12 @@ TEST_F(MappingTablesTest, TablesAreDeclaredWithSourceWidthsAndTypes) {
         const char* table;
         const char* create;
     } cases[] = {
-        {"#shop", " create table #shop(name varchar(121) COLLATE Chinese_PRC_BIN ,shopid int )"},
-        {"#goods", " create table #goods(name varchar(201) COLLATE Chinese_PRC_BIN ,goodsid int ,specs varchar(201) "
-                   "COLLATE Chinese_PRC_BIN ,kind int ,costtype int ,skuid int ,isbatch int )"},
-        {"#goodsunit", " create table #goodsunit(unitname varchar(41) COLLATE Chinese_PRC_BIN ,unitid int ,goodsid int "
+        {"#shop", " create table #shop(name varchar(121) collate database_default ,shopid int )"},
+        {"#goods", " create table #goods(name varchar(201) collate database_default ,goodsid int ,specs varchar(201) "
+                   "collate database_default ,kind int ,costtype int ,skuid int ,isbatch int )"},
+        {"#goodsunit", " create table #goodsunit(unitname varchar(41) collate database_default ,unitid int ,goodsid int "
                        ",isbase int ,unittype int ,rate numeric(38,8) )"},
-        {"#ietype", " create table #ietype(ietypefullname varchar(8000) COLLATE Chinese_PRC_BIN ,ietypeid int )"},
+        {"#ietype", " create table #ietype(ietypefullname varchar(8000) collate database_default ,ietypeid int )"},
     };
     for (const auto& c : cases) {
         const QString prefix = QStringLiteral(" create table ") + QLatin1String(c.table) + QLatin1Char('(');
@@ -149,15 +150,48 @@ TEST_F(MappingTablesTest, EveryTableHoldsOneRowPerNameWithTheSmallestIdAndLogsTh
               (QList<QStringList>{{"7"}, {"9"}}));
 }
 
-TEST_F(MappingTablesTest, NamesJoinOnlyWhenEqualByteForByte) {
-    Target(QStringLiteral("insert into d_shop (shopid, name) values (1, 'MAIN'), (2, '分店')"));
-    Source(QStringLiteral("insert into shop (shopid, code, name) values (1, '01', 'Main'), (2, '02', '分店')"));
+// The source server compares the names under the account set's collation: letter case
+// and trailing blanks aside, as every other source text.
+TEST_F(MappingTablesTest, NamesJoinAsTheSourceComparesThem) {
+    Target(QStringLiteral("insert into d_shop (shopid, name) values (1, 'MAIN'), (2, '分店'), (3, 'East')"));
+    Source(QStringLiteral("insert into shop (shopid, code, name) values (1, '01', 'Main  '), (2, '02', '分店'),"
+                          " (3, '03', ' East')"));
     base.BuildMappingTables();
-    const auto rows = SessionRows(QStringLiteral(
-        "select s.shopid, ns.shopid as nshopid from shop s left join #shop ns on s.name = ns.name order by s.shopid"));
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_TRUE(rows[0][1].isNull());  // Main is not MAIN
-    EXPECT_EQ(rows[1][1], QStringLiteral("2"));
+    EXPECT_EQ(SessionRows(QStringLiteral(
+                  "select s.shopid, ns.shopid as nshopid from shop s left join #shop ns on s.name = ns.name order by s.shopid")),
+              (QList<QStringList>{{"1", "1"}, {"2", "2"}, {"3", QString()}}));
+}
+
+// Names that differ only in case, width or trailing blanks are one name to the source.
+// Spelled alike in the target, they are one name held twice (lowest id kept); spelled
+// apart, they are different target records that no source join can tell apart, so none
+// is kept and the source rows naming them stay unmatched.
+TEST_F(MappingTablesTest, NamesTheSourceCannotTellApartAreNotMatched) {
+    Target(QStringLiteral(
+        "insert into d_shop (shopid, name) values (1, 'Main'), (2, 'MAIN'), (3, '分店'), (4, '分店'), (5, 'East'),"
+        "  (6, 'East '), (7, 'West'), (8, 'Ｗest'), (9, 'North');"
+        "insert into l_goods (goodsid, name, specs, kind, costtype, isbatch) values "
+        "  (1, 'Bolt', 'M6', 0, 1, 0), (2, 'bolt', 'm6', 0, 1, 0), (3, 'Nut', NULL, 0, 1, 0), (4, 'Nut', '', 0, 1, 0)"));
+    Source(QStringLiteral("insert into shop (shopid, code, name) values (1, '01', 'main'), (2, '02', 'MAIN'),"
+                          " (3, '03', '分店'), (4, '04', 'EAST'), (5, '05', 'west'), (6, '06', 'north ')"));
+    base.BuildMappingTables();
+
+    EXPECT_EQ(log.lines,
+              (QStringList{QStringLiteral("目标账套的分支机构有源账套不能区分的名称: 'Main','MAIN' (ID 1,2),都不对照!"),
+                           QStringLiteral("目标账套的分支机构有重名: 分店 (ID 3,4),按ID 3对照!"),
+                           QStringLiteral("目标账套的分支机构有源账套不能区分的名称: 'East','East ' (ID 5,6),都不对照!"),
+                           QStringLiteral("目标账套的分支机构有源账套不能区分的名称: 'West','Ｗest' (ID 7,8),都不对照!"),
+                           QStringLiteral("目标账套的商品有源账套不能区分的名称: 'Bolt' 'M6','bolt' 'm6' (ID 1,2),都不对照!"),
+                           QStringLiteral("目标账套的商品有重名: Nut (ID 3,4),按ID 3对照!")}));
+    EXPECT_EQ(SessionRows(QStringLiteral("select goodsid from #goods order by goodsid")), (QList<QStringList>{{"3"}}));
+    EXPECT_EQ(SessionRows(QStringLiteral("select s.shopid, ns.shopid as nshopid from shop s left join #shop ns"
+                                         " on s.name = ns.name order by s.shopid")),
+              (QList<QStringList>{{"1", QString()},
+                                  {"2", QString()},
+                                  {"3", "3"},
+                                  {"4", QString()},
+                                  {"5", QString()},
+                                  {"6", "9"}}));
 }
 
 TEST_F(MappingTablesTest, LargeListsArriveWhole) {

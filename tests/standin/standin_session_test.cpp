@@ -61,7 +61,7 @@ protected:
 const QString kDropShop = QStringLiteral(
     "IF  EXISTS (SELECT * FROM tempdb.sys.objects WHERE object_id = OBJECT_ID(N'tempdb..#shop') AND type in (N'U')) "
     " DROP TABLE  #shop");
-const QString kCreateShop = QStringLiteral(" create table #shop(name varchar(61) COLLATE Chinese_PRC_BIN , shopid int )");
+const QString kCreateShop = QStringLiteral(" create table #shop(name varchar(61) collate database_default , shopid int )");
 const QString kIndexShopName = QStringLiteral(" create index idx_shop_name on #shop(name)");
 const QString kIndexShopId = QStringLiteral(" create index idx_shop_id on #shop(shopid)");
 
@@ -115,10 +115,11 @@ TEST_F(StandInTest, RunsEachConstructOnTheSourceDatabase) {
 // The int/text "=" operators of the stand-in must not take over a varchar column compared
 // with a literal: the text would be cast to int and fail ("货品2001") or match by number.
 TEST_F(StandInTest, VarcharColumnsCompareWithLiteralsAsText) {
-    testsupport::ExecSql(db_, QStringLiteral("create table dbo.standin_goods(goodsid int, name varchar(66), code varchar(10));"
+    testsupport::ExecSql(db_, QStringLiteral("create table dbo.standin_goods(goodsid int, name varchar(66) collate dbo.standin_ci,"
+                                             " code varchar(10));"
                                              "insert into dbo.standin_goods values (1, '货品2001', '2001'), "
                                              "(2, '货品2002', '02001'), (3, 'x', '2001');"));
-    conn_->Execute(QStringLiteral(" create table #goods(name varchar(66),goodsid int,code varchar(10))"));
+    conn_->Execute(QStringLiteral(" create table #goods(name varchar(66) collate database_default,goodsid int,code varchar(10))"));
     conn_->Execute(QStringLiteral(" create table #shopc(name varchar(66) COLLATE Chinese_PRC_BIN,goodsid int)"));
     conn_->Execute(QStringLiteral("insert into #goods(name,goodsid,code) select name,goodsid,code from standin_goods"));
     conn_->Execute(QStringLiteral("insert into #shopc(name,goodsid) select name,goodsid from standin_goods"));
@@ -141,6 +142,63 @@ TEST_F(StandInTest, VarcharColumnsCompareWithLiteralsAsText) {
         {"select goodsid from #goods where isnull(name,'') = N'x'", R({{"3"}})},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(QString::fromUtf8(c.tsql)), c.expected) << c.tsql;
+}
+
+// The account sets' usual collation, as the stand-in follows it: letter case and trailing
+// blanks do not count in "=", joins, IN, group by and union; leading and inner blanks do.
+// LIKE ignores case as well. Each case is one account-set row and one row of a temporary
+// table declared as the mapping tables are.
+TEST_F(StandInTest, TextComparesAsTheAccountSetsCollationDoes) {
+    conn_->Execute(QStringLiteral(" create table #m(name varchar(21) collate database_default ,id int )"));
+    const struct {
+        const char* source;
+        const char* mapped;
+        bool equal;
+    } cases[] = {
+        {"abc", "abc", true},     {"abc ", "ABC", true},   {"ABC", "abc  ", true}, {"中文 ", "中文", true},
+        {"Ab-C", "aB-c", true},   {" abc", "abc", false},  {"a b", "ab", false},   {"abc", "abd", false},
+        {"中文", "中 文", false},
+    };
+    for (const auto& c : cases) {
+        const QString source = QString::fromUtf8(c.source);
+        const QString mapped = QString::fromUtf8(c.mapped);
+        SCOPED_TRACE(("'" + source + "' ~ '" + mapped + "'").toStdString());
+        testsupport::ExecSql(db_, QStringLiteral("delete from shop; insert into shop (shopid, code, name) values (1, 'S1', '%1')")
+                                      .arg(source));
+        conn_->Execute(QStringLiteral("delete from #m"));
+        conn_->Execute(QStringLiteral("insert into #m (name, id) values (N'%1', 7)").arg(mapped));
+        const QString n = c.equal ? QStringLiteral("1") : QStringLiteral("0");
+        EXPECT_EQ(Read(QStringLiteral("select count(*) from shop s join #m m on s.name = m.name")), R({{n}}));
+        EXPECT_EQ(Read(QStringLiteral("select count(*) from shop where name = N'%1'").arg(mapped)), R({{n}}));
+        EXPECT_EQ(Read(QStringLiteral("select count(*) from #m where name in (N'x', N'%1')").arg(source)), R({{n}}));
+        EXPECT_EQ(Read(QStringLiteral("select count(*) from (select name from shop union select name from #m) u")),
+                  R({{c.equal ? QStringLiteral("1") : QStringLiteral("2")}}));
+    }
+    testsupport::ExecSql(db_, QStringLiteral("delete from shop; insert into shop (shopid, code, name) values"
+                                             " (1, 'S1', 'Main'), (2, 'S2', 'MAIN '), (3, 'S3', 'main x')"));
+    EXPECT_EQ(Read(QStringLiteral("select count(*) as n from (select name from shop group by name) g")), R({{"2"}}));
+    EXPECT_EQ(Read(QStringLiteral("select shopid from shop where name like 'ma%' order by shopid")),
+              R({{"1"}, {"2"}, {"3"}}));
+    EXPECT_EQ(Read(QStringLiteral("select shopid from shop where name not like 'MAIN _' order by shopid")),
+              R({{"1"}, {"2"}}));
+}
+
+// A temporary table's text column left to tempdb's collation cannot be joined with an
+// account-set column, as on a server whose default collation differs from the account set's.
+// The stand-in finds the conflict only when it compares a row: each table holds one.
+TEST_F(StandInTest, TempTableTextWithoutTheAccountSetsCollationConflicts) {
+    testsupport::ExecSql(db_, QStringLiteral("insert into shop (shopid, code, name) values (1, 'S1', 'Main')"));
+    conn_->Execute(QStringLiteral(" create table #t(name varchar(21) ,id int )"));
+    conn_->Execute(QStringLiteral(" create table #b(name varchar(21) COLLATE Chinese_PRC_BIN ,id int )"));
+    for (const char* table : {"#t", "#b"}) {
+        SCOPED_TRACE(table);
+        conn_->Execute(QStringLiteral("insert into %1 (name, id) values (N'Main', 1)").arg(QLatin1String(table)));
+        EXPECT_TRUE(testsupport::RaisesDatabaseError(
+            [&] { Read(QStringLiteral("select s.shopid from shop s join %1 t on s.name = t.name").arg(QLatin1String(table))); },
+            QStringLiteral("collation")));
+    }
+    // A literal takes the column's collation: no conflict.
+    EXPECT_EQ(Read(QStringLiteral("select count(*) from #t where name = N'MAIN'")), R({{"1"}}));
 }
 
 TEST_F(StandInTest, FullNameFunctionsWalkTheTreeAsTSqlDoes) {
@@ -189,10 +247,10 @@ TEST_F(StandInTest, TempTablesAreCreatedFilledReadDroppedAndCreatedAgain) {
         EXPECT_EQ(q.RecordCount(), 0);
         AppendShop(q, QStringLiteral("总店"), 1);
         AppendShop(q, QStringLiteral("Branch"), 2);
-        // The binary collation: "branch" does not find "Branch".
+        // The account set's collation: "branch" finds "Branch".
         EXPECT_EQ(Read(QStringLiteral("select s.shopid, ns.shopid as nshopid from shop s left join #shop ns on "
                                       "s.name = ns.name order by s.shopid")),
-                  R({{"10", "1"}, {"11", Null()}}));
+                  R({{"10", "1"}, {"11", "2"}}));
     }
     conn_->Execute(kDropShop);
     EXPECT_THROW(Read(QStringLiteral("select * from #shop")), data::EDatabaseError);

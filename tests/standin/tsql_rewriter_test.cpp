@@ -26,9 +26,14 @@ TEST(TSqlRewriter, RewritesEachConstructOfTheSubset) {
          "(N'U'))  DROP TABLE  #shop",
          "DROP TABLE IF EXISTS \"#shop\""},
         {" create table #shop(name varchar(61) COLLATE Chinese_PRC_BIN , shopid int )",
-         "CREATE TEMP TABLE \"#shop\"(\"name\" varchar(61) COLLATE \"C\", \"shopid\" int)"},
-        {" create table #goodsunit(unitname varchar(21) COLLATE Chinese_PRC_BIN , rate numeric(38,8) )",
-         "CREATE TEMP TABLE \"#goodsunit\"(\"unitname\" varchar(21) COLLATE \"C\", \"rate\" numeric(38,8))"},
+         "CREATE TEMP TABLE \"#shop\"(\"name\" bpchar COLLATE \"C\" CHECK (octet_length(convert_to(\"name\"::text, "
+         "'GB18030')) <= 61), \"shopid\" int)"},
+        {" create table #goodsunit(unitname varchar(21) collate database_default , rate numeric(38,8) )",
+         "CREATE TEMP TABLE \"#goodsunit\"(\"unitname\" bpchar collate dbo.standin_ci CHECK (octet_length(convert_to("
+         "\"unitname\"::text, 'GB18030')) <= 21), \"rate\" numeric(38,8))"},
+        {" create table #t(name varchar(5))",
+         "CREATE TEMP TABLE \"#t\"(\"name\" bpchar COLLATE dbo.standin_tempdb CHECK (octet_length(convert_to("
+         "\"name\"::text, 'GB18030')) <= 5))"},
         {" create table #t(id bigint , isbatch bit , made datetime )",
          "CREATE TEMP TABLE \"#t\"(\"id\" bigint, \"isbatch\" smallint, \"made\" timestamp(3))"},
         {" create index idx_shop_name on #shop(name)", "CREATE INDEX idx_shop_name ON \"#shop\"(name)"},
@@ -65,6 +70,11 @@ TEST(TSqlRewriter, RewritesEachConstructOfTheSubset) {
          "select sum(currwl) as wl, count(*) as n, min(a), max(b) from astbalance"},
         {"select name from t where name = 'a' COLLATE Chinese_PRC_BIN",
          "select name from t where name = 'a' COLLATE \"C\""},
+        {"select name from t where name = 'a' collate DATABASE_DEFAULT",
+         "select name from t where name = 'a' collate dbo.standin_ci"},
+        // LIKE ignores case under the account set's collation
+        {"select name from t where name like 'a%' and code not like '0_'",
+         "select name from t where name COLLATE \"C\" ILIKE 'a%' and code COLLATE \"C\" NOT ILIKE '0_'"},
         // "+" that adds stays; "+" next to a string concatenates
         {"select 1 from client a left join subject sub1 on  sub1.relevantid = 113 * 100000 + a.clientid ",
          "select 1 from client a left join subject sub1 on  sub1.relevantid = 113 * 100000 + a.clientid "},

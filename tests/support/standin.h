@@ -6,14 +6,36 @@
 // first (tsql_rewriter.h). Results, field metadata, primary keys and identifier quoting
 // are the PostgreSQL session's own.
 //
+// Text compares as the account sets' usual collations do (tests/fixtures/source/05_standin.sql
+// and 99_standin_text.sql): every text column of the account set is a bpchar under
+// dbo.standin_ci, so letter case, character width and trailing blanks do not count in "=",
+// joins, IN, group by and union, while leading and inner blanks do; LIKE ignores case too
+// (rewritten to ILIKE under a deterministic collation, as PostgreSQL refuses LIKE under a
+// nondeterministic one). The views of the account set are made again over the converted
+// columns. A temporary table's text
+// column takes the account set's collation only with "collate database_default"; left to
+// tempdb's (dbo.standin_tempdb) or given Chinese_PRC_BIN, a join with an account-set column
+// fails on the collation conflict, as on a server whose default collation differs (found
+// when the join compares its first row, where SQL Server refuses the statement itself).
+//
 // Where it differs from SQL Server, so that no test relies on either behaviour:
-//  - text compares case-sensitively and trailing blanks count ('a' <> 'a '), while the
-//    source server's usual collation ignores both (LEN still ignores trailing blanks);
+//  - a text that went through an expression is plain text: concatenation drops a bpchar's
+//    trailing blanks, and such an expression compared with a literal counts them;
+//  - text sorts in ICU's root order, not the Chinese collation's;
+//  - LIKE folds the case of Latin letters only, and counts character width and the
+//    value's trailing blanks;
+//  - a varchar counts characters where the source counts bytes of its code page (GBK,
+//    two per Chinese character): account-set columns have no width at all, a function's
+//    variable is cut at n characters; only a temporary table's column holds at most n
+//    bytes, counted in GB18030 (GBK's bytes for every GBK character; four for one GBK
+//    lacks, which SQL Server would store as '?');
 //  - result column names come back in lower case unless the SQL quotes them;
 //  - temporary tables are the session's PostgreSQL temporary tables named "#name";
 //  - an int column compared with a varchar column converts the text to int (as SQL Server
 //    does) through the operators of tests/fixtures/source/05_standin.sql;
-//  - stored procedures are refused: the tool calls none on the source.
+//  - stored procedures are refused: the tool calls none on the source;
+//  - tables a test creates itself keep PostgreSQL's own text rules unless it declares them
+//    with "collate dbo.standin_ci".
 #include <QMap>
 #include <QString>
 #include <memory>

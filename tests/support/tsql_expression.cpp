@@ -113,9 +113,23 @@ private:
         if (RefusedWords().contains(lower)) RefuseTSql(lower.toUpper());
         const int next = Next(i);
         if (lower == "collate") {
-            if (next < 0 || !src_[next].IsWord("chinese_prc_bin"))
+            const QString collation = next < 0 ? QString() : TSqlCollation(src_[next].text);
+            if (collation.isEmpty())
                 RefuseTSql(QStringLiteral("the collation %1").arg(next < 0 ? QString() : src_[next].text));
-            Out(next) = QStringLiteral("\"C\"");
+            Out(next) = collation;
+            return;
+        }
+        if (lower == "like") {
+            // The account set's collation ignores case in LIKE as well; PostgreSQL refuses
+            // LIKE under a nondeterministic collation, so the match runs case-blind under
+            // a deterministic one (which wins over the column's implicit collation).
+            const int prev = Prev(i);
+            if (prev >= 0 && src_[prev].IsWord("not")) {
+                Out(prev) = QStringLiteral("COLLATE \"C\" NOT");
+                Out(i) = QStringLiteral("ILIKE");
+            } else {
+                Out(i) = QStringLiteral("COLLATE \"C\" ILIKE");
+            }
             return;
         }
         if (next < 0 || !src_[next].IsSymbol("(")) return;
@@ -237,6 +251,13 @@ const TSqlVariable* TSqlScope::Find(const QString& name) const {
 
 QString RewriteTSqlTokens(const TSqlSource& src, int begin, int end, const TSqlScope& scope) {
     return Rewriter(src, begin, end, scope).Run();
+}
+
+QString TSqlCollation(const QString& name) {
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("chinese_prc_bin")) return QStringLiteral("\"C\"");
+    if (lower == QLatin1String("database_default")) return QStringLiteral("dbo.standin_ci");
+    return QString();
 }
 
 QString PgIdentifier(const QString& name) {

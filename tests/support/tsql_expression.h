@@ -1,6 +1,6 @@
 #pragma once
 // Token-level rewriting of T-SQL clauses into PostgreSQL: names, literals, the few
-// built-in functions the tool calls, COLLATE and the string "+". Statements are shaped by
+// built-in functions the tool calls, COLLATE, LIKE and the string "+". Statements are shaped by
 // tsql_rewriter.cpp and tsql_function.cpp; this file rewrites what lies between.
 //
 // The string "+": T-SQL uses one operator for addition and concatenation, PostgreSQL two.
@@ -33,6 +33,10 @@ struct TSqlScope {
 // what it does not know: unknown functions, variables outside the scope, T-SQL-only
 // keywords, other collations, doubtful "+".
 QString RewriteTSqlTokens(const TSqlSource& src, int begin, int end, const TSqlScope& scope);
+
+// The stand-in's collation for a T-SQL one: Chinese_PRC_BIN compares byte for byte ("C"),
+// database_default is the account set's own (dbo.standin_ci); empty for any other.
+QString TSqlCollation(const QString& name);
 
 // A name as a quoted PostgreSQL identifier, lower-cased as the source schema is folded.
 QString PgIdentifier(const QString& name);

@@ -100,9 +100,22 @@ QString RewriteCreateTable(const TSqlSource& src, int table, int end) {
         int type = src.NextSig(i + 1, defEnd);
         bool text = false;
         const QString pgType = ReadTSqlType(src, type, defEnd, &text);
-        const QString rest = RewriteTSqlTokens(src, type, defEnd, kNoVariables).trimmed();
-        columns << PgIdentifier(src[i].Name()) + QStringLiteral(" ") + pgType +
-                       (rest.isEmpty() ? QString() : QStringLiteral(" ") + rest);
+        QString rest = RewriteTSqlTokens(src, type, defEnd, kNoVariables).trimmed();
+        const QString column = PgIdentifier(src[i].Name());
+        if (!text) {
+            columns << column + QStringLiteral(" ") + pgType + (rest.isEmpty() ? QString() : QStringLiteral(" ") + rest);
+        } else {
+            // Text as the source compares it (bpchar: trailing blanks ignored), under the
+            // collation the statement names or else tempdb's, which is not the account
+            // set's; at most n bytes of the source's code page (GBK, within GB18030).
+            bool collated = false;
+            for (int j = type; j < defEnd; ++j) collated = collated || src[j].IsWord("collate");
+            if (!collated) rest.prepend(QStringLiteral("COLLATE dbo.standin_tempdb "));
+            const QString width = pgType.section(u'(', 1).chopped(1);  // varchar(n)
+            columns << column + QStringLiteral(" bpchar ") + rest.trimmed() +
+                           QStringLiteral(" CHECK (octet_length(convert_to(") + column +
+                           QStringLiteral("::text, 'GB18030')) <= ") + width + QStringLiteral(")");
+        }
         i = defEnd < close ? src.NextSig(defEnd + 1, close) : -1;
     }
     return QStringLiteral("CREATE TEMP TABLE ") + PgIdentifier(src[name].Name()) + QStringLiteral("(") +

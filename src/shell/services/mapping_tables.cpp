@@ -1,12 +1,16 @@
 // The mapping tables: the target's lists copied into temporary tables of the source
 // session, so that the opening and bill imports translate source names into target ids
-// inside their own source statements (a join on the name, compared byte for byte).
+// inside their own source statements (a join on the name). The names compare as the
+// account set compares its own text: the usual collations ignore letter case and trailing
+// blanks, while the target compares exactly.
 //
 // A join on the name returns a source row once per target row of that name: two target
 // goods (or traders, stores, ...) of one name would double every line and header that
 // names them. So each table keeps one row per name, the one with the lowest id, and every
 // name the target holds more than once is logged once, with its ids and the id used. The
-// source server compares the names, exactly as the readers' joins will.
+// source server compares the names, exactly as the readers' joins will. Names the target
+// holds apart but the source cannot ('ABC' and 'abc') keep no row at all: either choice
+// would send some source rows to a record that is not theirs.
 #include <QMap>
 
 #include "data/errors.h"
@@ -68,6 +72,15 @@ QString KeyMatch(const QStringList& keys) {
     return terms.join(QStringLiteral(" and "));
 }
 
+// A name exactly as the target holds it, for a log line: each part quoted, so that case
+// and trailing blanks show; an empty part after the first (goods without specs) left out.
+QString Spelling(const QStringList& parts) {
+    QStringList quoted;
+    for (int i = 0; i < parts.size(); ++i)
+        if (i == 0 || !parts[i].isEmpty()) quoted << QLatin1Char('\'') + parts[i] + QLatin1Char('\'');
+    return quoted.join(QLatin1Char(' '));
+}
+
 }  // namespace
 
 QStringList TMigrationBase::CopyToTempTable(const QString& tableName, const QString& targetSql) {
@@ -123,26 +136,44 @@ void TMigrationBase::KeepOneRowPerName(const QString& tableName, const QString& 
                                    QStringLiteral(" <> a.") + idColumn + QStringLiteral(") order by keptid, a.") +
                                    idColumn,
                                true);
-    // keptid -> the name as logged and every id of that name, lowest first.
-    QMap<qint64, std::pair<QString, QStringList>> names;
-    QStringList dropped;
+    // keptid -> the names of one group as the source compares them.
+    struct Group {
+        QString logged;          // the first spelling, as the log names a duplicated name
+        QStringList ids;         // lowest first
+        QStringList spellings;   // each distinct spelling, its parts quoted
+    };
+    QMap<qint64, Group> groups;
     for (; !rows->Eof(); rows->Next()) {
         const qint64 kept = rows->FieldByName(QStringLiteral("keptid"))->AsInt64();
-        const QString id = QString::number(rows->FieldByName(QStringLiteral("id"))->AsInt64());
-        auto& entry = names[kept];
-        if (entry.second.isEmpty()) {
-            QStringList parts;
-            for (int i = 0; i < keys.size(); ++i) parts << rows->Fields(i)->AsString();
-            entry.first = parts.join(QLatin1Char(' ')).trimmed();
-        }
-        entry.second << id;
-        if (id != QString::number(kept)) dropped << id;
+        QStringList parts;
+        for (int i = 0; i < keys.size(); ++i)
+            parts << (rows->Fields(i)->IsNull() ? QString() : rows->Fields(i)->AsString());
+        Group& g = groups[kept];
+        if (g.ids.isEmpty()) g.logged = parts.join(QLatin1Char(' ')).trimmed();
+        g.ids << QString::number(rows->FieldByName(QStringLiteral("id"))->AsInt64());
+        const QString spelling = Spelling(parts);
+        if (!g.spellings.contains(spelling)) g.spellings << spelling;
     }
     rows.reset();
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-        AddLog(QStringLiteral("目标账套的") + label + QStringLiteral("有重名: ") + it->first + QStringLiteral(" (ID ") +
-               it->second.join(QLatin1Char(',')) + QStringLiteral("),按ID ") + QString::number(it.key()) +
-               QStringLiteral("对照!"));
+    QStringList dropped;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const Group& g = it.value();
+        if (g.spellings.size() == 1) {
+            AddLog(QStringLiteral("目标账套的") + label + QStringLiteral("有重名: ") + g.logged + QStringLiteral(" (ID ") +
+                   g.ids.join(QLatin1Char(',')) + QStringLiteral("),按ID ") + QString::number(it.key()) +
+                   QStringLiteral("对照!"));
+            dropped << g.ids.mid(1);
+        } else {
+            // The target holds these as different names (it compares exactly), the source's
+            // collation cannot tell them apart (case, width, trailing blanks). Whichever row
+            // were kept, the source rows spelled like the others would land on it: none is
+            // kept, so those source rows stay unmatched and are reported as such.
+            AddLog(QStringLiteral("目标账套的") + label + QStringLiteral("有源账套不能区分的名称: ") +
+                   g.spellings.join(QLatin1Char(',')) + QStringLiteral(" (ID ") + g.ids.join(QLatin1Char(',')) +
+                   QStringLiteral("),都不对照!"));
+            dropped << g.ids;
+        }
+    }
     if (!dropped.isEmpty())
         adoSQLServer.Execute(QStringLiteral("delete from ") + tableName + QStringLiteral(" where ") + idColumn +
                              QStringLiteral(" in (") + dropped.join(QLatin1Char(',')) + QStringLiteral(")"));

@@ -15,7 +15,10 @@ QString TempTableColumnDefinition(const data::TField& field) {
             // in bytes, and a Chinese character takes two of them. An unbounded text (a
             // full-name function's result) gets the widest column that can still be indexed.
             const int bytes = field.Size() > 0 ? std::min(2 * field.Size() + 1, 8000) : 8000;
-            return name + QStringLiteral(" varchar(") + QString::number(bytes) + QStringLiteral(") COLLATE Chinese_PRC_BIN ");
+            // The account set's collation, not tempdb's: on a server whose default collation
+            // differs, a join between the two would fail on the conflict. Names then compare
+            // as every other source text does (the account set's rules for case and blanks).
+            return name + QStringLiteral(" varchar(") + QString::number(bytes) + QStringLiteral(") collate database_default ");
         }
         case data::TFieldType::ftSmallint:
         case data::TFieldType::ftInteger:
