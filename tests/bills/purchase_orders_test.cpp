@@ -167,6 +167,35 @@ TEST_F(PurchaseOrdersTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
               Rows({{"5", "1", "71", "82"}}));
 }
 
+// The source matches names as its collation does, case aside; the target holds 'Acme' and
+// 'ACME' as two traders. No order may land on one of them by the source's choice: both
+// stay unmatched, even for the source name spelled exactly like one of them.
+TEST_F(PurchaseOrdersTest, NamesTheSourceCannotTellApartRefuseTheirBills) {
+    Target(QStringLiteral(
+        "insert into l_trader (traderid, name, shopid) values (21, 'Acme', 1), (22, 'ACME', 1);"
+        "insert into l_goods (goodsid, name, specs) values (72, 'Bolt', 'M6'), (73, 'bolt', 'M6');"
+        "insert into l_goodsunit (unitid, goodsid, unitname, isbase, unittype, rate) values "
+        "  (84, 72, '个', 1, 0, 1), (85, 73, '个', 1, 0, 1)"));
+    Source(QStringLiteral(
+        "insert into client (clientid, code, shortname) values (3, 'V3', 'Acme');"
+        "insert into goods (goodsid, code, name, specs, unit) values (4, 'G4', 'BOLT', 'M6', '个');"
+        "insert into goodsunit (unitid, goodsid, unitname) values (6, 4, '个');"
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
+        "  (1, 'TRADER', '2024-06-10', 3, 1, 1), (2, 'GOODS', '2024-06-10', 1, 1, 1);"
+        "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice) values (2, 1, 4, 6, 1, 1)"));
+    Map();
+
+    Run();
+
+    ExpectLog(log.lines,
+              QStringList{QStringLiteral("目标账套的往来单位有源账套不能区分的名称: 'Acme','ACME' (ID 21,22),都不对照!"),
+                          QStringLiteral("目标账套的商品有源账套不能区分的名称: 'Bolt' 'M6','bolt' 'M6' (ID 72,73),都不对照!"),
+                          Start(), QStringLiteral("导入采购订单 TRADER 时出错: 供应商Acme在目标账套不存在!"),
+                          QStringLiteral("导入采购订单GOODS时出错: BOLT M6 在目标账套中找不到!")} +
+                  Closing(kWord, 0));
+    EXPECT_TRUE(TargetRows(kCodes).isEmpty());
+}
+
 TEST_F(PurchaseOrdersTest, RollsBackABillTheTargetRefusesAndGoesOn) {
     Target(QStringLiteral("alter table p_orderdetail add constraint no_thirteen check (quantity <> 13)"));
     Source(QStringLiteral(

@@ -144,8 +144,9 @@ TEST_F(StandInTest, VarcharColumnsCompareWithLiteralsAsText) {
     for (const auto& c : cases) EXPECT_EQ(Read(QString::fromUtf8(c.tsql)), c.expected) << c.tsql;
 }
 
-// The account sets' usual collation, as the stand-in follows it: letter case and trailing
-// blanks do not count in "=", joins, IN, group by and union; leading and inner blanks do.
+// The account sets' usual collation, as the stand-in follows it: letter case, character
+// width and trailing blanks do not count in "=", joins, IN, group by and union; leading
+// and inner blanks do.
 // LIKE ignores case as well. Each case is one account-set row and one row of a temporary
 // table declared as the mapping tables are.
 TEST_F(StandInTest, TextComparesAsTheAccountSetsCollationDoes) {
@@ -155,9 +156,9 @@ TEST_F(StandInTest, TextComparesAsTheAccountSetsCollationDoes) {
         const char* mapped;
         bool equal;
     } cases[] = {
-        {"abc", "abc", true},     {"abc ", "ABC", true},   {"ABC", "abc  ", true}, {"中文 ", "中文", true},
-        {"Ab-C", "aB-c", true},   {" abc", "abc", false},  {"a b", "ab", false},   {"abc", "abd", false},
-        {"中文", "中 文", false},
+        {"abc", "abc", true},     {"abc ", "ABC", true},  {"ABC", "abc  ", true}, {"中文 ", "中文", true},
+        {"Ab-C", "aB-c", true},   {"ＡＢＣ", "abc", true},
+        {" abc", "abc", false},   {"a b", "ab", false},   {"abc", "abd", false},  {"中文", "中 文", false},
     };
     for (const auto& c : cases) {
         const QString source = QString::fromUtf8(c.source);
