@@ -23,6 +23,14 @@ public:
     using Exception::Exception;
 };
 
+// The connection itself has gone (the server ended the session, the network dropped): not
+// one statement's failure but every later one's, so whoever meets it ends the run instead of
+// refusing one record. The message is the driver's or server's reason for the loss.
+class EConnectionLost : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 // A text that is not a whole number (or not a float/date) converted as one.
 class EConvertError : public Exception {
 public:

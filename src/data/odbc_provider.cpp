@@ -74,6 +74,14 @@ protected:
 
     // One pass over a result is what the SQL Server driver does well.
     bool ForwardOnlyResults() const override { return true; }
+
+    // The ODBC driver keeps calling itself open after the link to the server has dropped:
+    // after a failure, a connection that no longer answers a trivial statement has gone.
+    bool ConnectionGone() const override {
+        if (QtSqlSession::ConnectionGone()) return true;
+        QSqlQuery probe(Database());
+        return !probe.exec(QStringLiteral("select 1"));
+    }
 };
 
 // "server\instance,port" -> its three parts (instance and port may be empty).

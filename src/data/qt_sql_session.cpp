@@ -50,12 +50,29 @@ QString QtSqlSession::DriverMessage(const QSqlError& error) {
     return text.isEmpty() ? error.text() : text;
 }
 
-void QtSqlSession::Raise(const QSqlError& error) { throw EDatabaseError(DriverMessage(error)); }
+void QtSqlSession::Raise(const QSqlError& error) {
+    const QString message = DriverMessage(error);
+    if (!lostReason_.isEmpty() || ConnectionGone()) {
+        if (lostReason_.isEmpty())
+            lostReason_ = message.isEmpty() ? QStringLiteral("The connection to the database server was lost.") : message;
+        throw EConnectionLost(lostReason_);
+    }
+    throw EDatabaseError(message);
+}
+
+void QtSqlSession::RaiseFrom(QSqlQuery& q) {
+    // The statement lets go of the connection first: a probe of it must not find it busy.
+    const QSqlError error = q.lastError();
+    q.finish();
+    Raise(error);
+}
+
+bool QtSqlSession::ConnectionGone() const { return !Database().isOpen(); }
 
 void QtSqlSession::OpenDatabase() {
     QSqlDatabase db = Database();
     if (!db.open())
-        Raise(db.lastError());
+        throw EDatabaseError(DriverMessage(db.lastError()));
 }
 
 QSqlQuery QtSqlSession::Run(const QString& sql) {
@@ -63,7 +80,7 @@ QSqlQuery QtSqlSession::Run(const QString& sql) {
     q.setForwardOnly(ForwardOnlyResults());
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(sql))
-        Raise(q.lastError());
+        RaiseFrom(q);
     return q;
 }
 
@@ -72,11 +89,11 @@ QSqlQuery QtSqlSession::RunBound(const QString& sql, const std::vector<Variant>&
     q.setForwardOnly(ForwardOnlyResults());
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.prepare(sql))
-        Raise(q.lastError());
+        RaiseFrom(q);
     for (const Variant& v : params)
         q.addBindValue(BindValue(v));
     if (!q.exec())
-        Raise(q.lastError());
+        RaiseFrom(q);
     return q;
 }
 
@@ -98,7 +115,7 @@ void QtSqlSession::Query(const QString& sql, std::vector<FieldDef>& defs, std::v
             rows.push_back(std::move(r));
         }
         if (q.lastError().isValid())
-            Raise(q.lastError());
+            RaiseFrom(q);
     }
     AfterCommand(sql);
     ResolveBaseColumns(defs);
@@ -112,7 +129,7 @@ int QtSqlSession::Execute(const QString& sql) {
     while (q.nextResult()) {
     }
     if (q.lastError().isValid())
-        Raise(q.lastError());
+        RaiseFrom(q);
     AfterCommand(sql);
     return affected;
 }
@@ -148,7 +165,7 @@ QSqlQuery& QtSqlSession::Prepared(const QString& sql) {
     q.setForwardOnly(ForwardOnlyResults());
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.prepare(sql))
-        Raise(q.lastError());
+        RaiseFrom(q);
     prepared_.emplace_front(sql, std::move(q));
     if (prepared_.size() > kMaxPrepared)
         prepared_.pop_back();

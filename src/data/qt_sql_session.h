@@ -28,7 +28,11 @@ public:
 
     // The message of a driver error as the driver wrote it.
     static QString DriverMessage(const QSqlError& error);
-    [[noreturn]] static void Raise(const QSqlError& error);
+    // Raises a failed call's error: as EConnectionLost when the connection has gone with it,
+    // carrying the reason the connection was lost, else as EDatabaseError.
+    [[noreturn]] void Raise(const QSqlError& error);
+    // Raises the error of a failed statement, which is finished first.
+    [[noreturn]] void RaiseFrom(QSqlQuery& q);
 
 protected:
     // Registers a connection of the given Qt driver under a name no other session uses.
@@ -49,6 +53,10 @@ protected:
     virtual QVariant BindValue(const Variant& v) const { return v.ToQVariant(); }
     // Called after a command that may have changed table shapes (anything but plain DML).
     virtual void SchemaMayHaveChanged() {}
+    // Whether the connection has gone after a failed call. A driver that stops calling itself
+    // open (libpq's closed session) says so; Qt then refuses every later call without an error
+    // text, so the reason has to be kept from the failure that lost it.
+    virtual bool ConnectionGone() const;
     // Whether results are read in one pass only (a driver without scrollable results).
     virtual bool ForwardOnlyResults() const { return false; }
     // Whether row changes sent with bound values keep their prepared statement for reuse.
@@ -71,6 +79,7 @@ private:
     std::list<std::pair<QString, QSqlQuery>> prepared_;   // most recently used first
 
     QString connectionName_;
+    QString lostReason_;   // the first failure's text once the connection has gone
 };
 
 }  // namespace data

@@ -13,6 +13,7 @@
 
 #include "data/client_dataset.h"
 #include "data/connection.h"
+#include "data/errors.h"
 #include "data/query.h"
 #include "data/stored_proc.h"
 #include "data/variant.h"
@@ -168,10 +169,11 @@ public:
     // when goodsName is not empty). False with the reason in message when it does not hold.
     bool FindRefBill(const QString& kindName, const QString& billCode, int itemNo, const QString& goodsName,
                      const QString& goodsSpecs, int& kind, int& billId, QString& message);
-    // After a record or bill failed: true when either connection no longer answers. The
-    // caller then lets the failure end the run, once, with the server's own reason, instead
-    // of logging every later record as a failure of its own.
-    bool ConnectionLost();
+    // After a record or bill failed with `failure`: true when that was the loss of a
+    // connection, or either connection no longer answers. The caller then lets the failure
+    // end the run, once, with the server's own reason, instead of logging every later record
+    // as a failure of its own.
+    bool ConnectionLost(const data::Exception& failure);
     // SERVICES-END
 
     // ---- run loops -------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Traders with their addresses and contacts, each trader all or nothing, and the
 // isautopayrecsub switch around the run.
+#include "data/errors.h"
 #include "masterdata_env.h"
 
 namespace mdtest {
@@ -119,6 +120,41 @@ TEST_F(TraderTest, SourceWithoutAddressTableImportsTradersAndContacts) {
                           Banner(QStringLiteral("导入客户结束")), QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select t.code, c.name from c_contact c join l_trader t on t.traderid = c.clientid")),
               Rows({{"C1", "李四"}}));
+}
+
+// The source session dies while the traders are written (here: as the second trader draws its
+// key, so that its addresses are the first source read to meet the closed session). The run
+// ends there, once, with the server's reason: no line for the later traders, nothing of the
+// broken trader in the target, the switch set back.
+TEST_F(TraderTest, ALostSourceConnectionEndsTheRunWithItsReason) {
+    Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
+                          " (1, 'C1', '甲', 1, 1, 1), (2, 'C2', '乙', 1, 1, 2), (3, 'C3', '丙', 1, 1, 3);"));
+    // pg_terminate_backend waits until the session has ended: no race with the next read.
+    Target(QStringLiteral("create function end_source_sessions() returns trigger language plpgsql as $$ begin "
+                          "if exists (select 1 from l_trader where code = 'C1') then "
+                          "  perform pg_terminate_backend(pid, 10000) from pg_stat_activity where datname = '%1'; "
+                          "end if; return new; end $$;"
+                          "create trigger end_source_sessions after insert or update on as_tablekeys for each row "
+                          "when (new.tablename = 'L_TRADER') execute function end_source_sessions()")
+               .arg(sourceDb));
+    const QString before = SwitchValue();
+
+    QString reason;
+    try {
+        base.ImportTraders();
+        ADD_FAILURE() << "the run went on";
+    } catch (const data::EDatabaseError& e) {
+        reason = e.Message();
+    }
+
+    EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();
+    EXPECT_EQ(TakeLog(), (QStringList{Banner(QStringLiteral("导入往来单位开始")),
+                                      QStringLiteral("导入客户(C2 乙)发生错误:") + reason}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select t.code, (select count(*) from l_traderaddress a where a.traderid = "
+                                        "t.traderid) + (select count(*) from c_contact c where c.clientid = "
+                                        "t.traderid) from l_trader t order by t.traderid")),
+              Rows({{"C1", "0"}}));
+    EXPECT_EQ(SwitchValue(), before);
 }
 
 struct SwitchCase {

@@ -2,6 +2,7 @@
 // database of the test cluster.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "data/connection.h"
@@ -338,4 +339,30 @@ TEST_F(StandInTest, ChineseTextSurvivesTheRoundTrip) {
     conn_->Execute(QStringLiteral("insert into #shop(name, shopid) values (N'%1', 2)").arg(text));
     EXPECT_EQ(Read(QStringLiteral("select name from #shop where name = N'%1' order by shopid").arg(text)),
               R({{text}, {text}}));
+}
+
+// A statement the server refuses leaves the session usable; a session the server ends is lost
+// for good: the statement that meets it and every later one raise the loss with the server's
+// reason (the driver itself has no text for the calls after the first).
+TEST_F(StandInTest, ALostSessionRaisesItsReasonForEveryLaterCall) {
+    const auto lostReason = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const data::EConnectionLost& e) {
+            return e.Message();
+        } catch (const data::EDatabaseError& e) {
+            return QStringLiteral("not lost: ") + e.Message();
+        }
+        return QStringLiteral("no error");
+    };
+    EXPECT_TRUE(lostReason([&] { Read(QStringLiteral("select * from no_such_table")); }).startsWith(u"not lost: "));
+    EXPECT_EQ(Read(QStringLiteral("select count(*) as n from accoptions where optionname = 'CROPID'")), R({{"1"}}));
+
+    testsupport::ExecSql(db_, QStringLiteral("select pg_terminate_backend(pid, 10000) from pg_stat_activity "
+                                             "where datname = current_database() and pid <> pg_backend_pid()"));
+
+    const QString reason = lostReason([&] { Read(QStringLiteral("select count(*) as n from accoptions")); });
+    EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();
+    EXPECT_EQ(lostReason([&] { conn_->Execute(QStringLiteral("delete from accoptions")); }), reason);
+    EXPECT_EQ(lostReason([&] { Read(QStringLiteral("select 1 as n")); }), reason);
 }

@@ -281,7 +281,7 @@ void TMigrationBase::SendBill(const BillKind& kind, BillRun& bill, int& count) {
         rollBack();
         AddLog(bill.Failure(e.Message()));
         // Every later bill would fail the same way: the run ends here, once.
-        if (ConnectionLost()) throw;
+        if (ConnectionLost(e)) throw;
     } catch (...) {
         // Whatever ends the run must not leave half a bill in an open transaction.
         rollBack();

@@ -184,7 +184,7 @@ void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
         AddLog(QStringLiteral("导入") + (kind.errorLabel.isEmpty() ? kind.label : kind.errorLabel) +
                QLatin1Char('(') + kind.keyText() + QStringLiteral(")发生错误:") + e.Message());
         // Every later record would fail the same way: the run ends here, once.
-        if (ConnectionLost()) throw;
+        if (ConnectionLost(e)) throw;
         if (posted && kind.oneTransaction) ReloadTargetRows();
     } catch (...) {
         DiscardTargetRow();

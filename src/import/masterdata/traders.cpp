@@ -1,6 +1,7 @@
 #include <QDate>
 #include <optional>
 
+#include "data/errors.h"
 #include "import/masterdata/frame.h"
 
 namespace shell {
@@ -171,6 +172,8 @@ bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, const 
             target->Post();
             adoPG.Execute(savepoint);
         }
+    } catch (const data::EConnectionLost&) {
+        throw;   // not the addresses' failure: the trader's and the run's
     } catch (const data::Exception& e) {
         adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT trader_address"));
         failure = e.Message();

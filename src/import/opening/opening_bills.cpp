@@ -191,7 +191,7 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
         AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code + QStringLiteral(")发生错误:") +
                e.Message());
         // Every later bill would fail the same way: the run ends here, once.
-        if (ConnectionLost()) throw;
+        if (ConnectionLost(e)) throw;
         // A failed commit ends the transaction too, so the reload goes by the post alone.
         if (posted) ReloadTargetRows();
     } catch (...) {
