@@ -25,13 +25,25 @@ struct AwkwardKind {
     bool goods;               // the lines name goods
     const char* target;       // target header and line tables
     const char* targetLines;
+    // Lines that name another source record instead of goods: the line column and what the
+    // refusal calls the record when the source lacks it. Goods kinds name goodsid, "商品".
+    const char* refColumn = nullptr;
+    const char* refWhat = nullptr;
 };
+
+// A failing case names its kind by the source header table.
+inline void PrintTo(const AwkwardKind& kind, std::ostream* os) { *os << kind.header; }
 
 template <class Base>
 class AwkwardBillsTest : public Base, public ::testing::WithParamInterface<AwkwardKind> {
 protected:
     QString Word() const { return QString::fromUtf8(GetParam().word); }
     QString Start() const { return Banner(QStringLiteral("导入") + Word() + QStringLiteral("开始")); }
+    // The line column naming a source record the bill is refused without; empty: none.
+    QString RefColumn() const {
+        return GetParam().goods ? QStringLiteral("goodsid") : QString::fromUtf8(GetParam().refColumn);
+    }
+    QString RefWhat() const { return GetParam().goods ? QStringLiteral("商品") : QString::fromUtf8(GetParam().refWhat); }
     void Run() { (this->base.*GetParam().run)(kFirstDay, kLastDay); }
 
     void AddBill(int id, const QString& code, const QString& date) {
@@ -104,9 +116,10 @@ protected:
         if (k.nullColumn)
             this->Source(QStringLiteral("update %1 set %2 = NULL where %3 = 7 and itemno = 1")
                              .arg(QString::fromUtf8(k.lines), QString::fromUtf8(k.nullColumn), QString::fromUtf8(k.key)));
-        if (k.goods)
-            this->Source(QStringLiteral("update %1 set goodsid = 99 where %2 = 8")
-                             .arg(QString::fromUtf8(k.lines), QString::fromUtf8(k.key)));
+        const bool sourceLacks = !RefColumn().isEmpty();
+        if (sourceLacks)
+            this->Source(QStringLiteral("update %1 set %2 = 99 where %3 = 8")
+                             .arg(QString::fromUtf8(k.lines), RefColumn(), QString::fromUtf8(k.key)));
         const QString key = QString::fromUtf8(k.key);
         QStringList refused = {
             QStringLiteral("导入%1(%2=5)时出错: 单据编号为空,不能导入!").arg(Word(), key),
@@ -117,9 +130,9 @@ protected:
                                                                                 QString::fromUtf8(k.nullColumn) +
                                                                                 QStringLiteral("为空,整单不能导入!")
                                                                           : QStringLiteral("…"));
-        const QString noGoods = Refusal(QStringLiteral("NOGOODS"), k.goods
-                                                                      ? QStringLiteral("商品ID 99 在源账套中不存在,整单不能导入!")
-                                                                      : QStringLiteral("…"));
+        const QString noGoods = Refusal(QStringLiteral("NOGOODS"),
+                                        sourceLacks ? RefWhat() + QStringLiteral("ID 99 在源账套中不存在,整单不能导入!")
+                                                : QStringLiteral("…"));
         this->Map();
         EXPECT_EQ(this->TakeLog(), mapped);
 
@@ -131,7 +144,7 @@ protected:
         QList<QStringList> written = Rows({{"EDGE-FIRST", "1"}, {"EDGE-LAST", "1"}});
         if (k.nullColumn) expected << nullValue;
         else written << QStringList{QStringLiteral("NULLVALUE"), QStringLiteral("2")};
-        if (k.goods) expected << noGoods;
+        if (sourceLacks) expected << noGoods;
         else written << QStringList{QStringLiteral("NOGOODS"), QStringLiteral("1")};
         ExpectLog(this->log.lines, expected + Closing(Word(), int(written.size())));
         EXPECT_EQ(Written(), written);

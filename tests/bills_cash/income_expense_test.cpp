@@ -43,17 +43,22 @@ TEST_P(IncomeExpenseTest, CarriesBillsWithTheirSettlementLinesAndOpenAmount) {
         "  (7, 'PAID', '2024-06-05', 1, 1, 1, 1, 1, 1, 2, 1, 300.5, 1, '备注', 'u1', 'u15'),"
         // Names an account and a payment method but is not settled: neither is written.
         "  (8, 'OPEN', '2024-06-06', NULL, NULL, 1, 1, NULL, NULL, 2, 1, 80, 0, NULL, NULL, NULL),"
-        "  (9, 'NOAMT', '2024-06-07', NULL, NULL, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+        "  (9, 'NOAMT', '2024-06-07', NULL, NULL, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        "  (10, 'NOTYPE', '2024-06-08', NULL, NULL, 1, 1, NULL, NULL, NULL, NULL, 5, 0, NULL, NULL, NULL);"
         "insert into {src}d ({src}id, itemno, ietypeid, amount, userdef1, userdef15) values "
         "  (7, 1, 2, 100.5, 'l1', 'l15'),"
         "  (7, 3, 4, 200, NULL, NULL),"    // 租金 under 费用, not under 收入
-        "  (7, 4, 99, 5, NULL, NULL),"     // a type the source lacks: not read
-        "  (8, 1, 5, 80, NULL, NULL)")));
+        "  (8, 1, 5, 80, NULL, NULL),"
+        "  (10, 1, 2, 1, NULL, NULL),"
+        "  (10, 2, 99, 4, NULL, NULL)")));  // a type the source lacks: the bill is refused
     Map();
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(Word())} + Closing(Word(), 3));
+    ExpectLog(log.lines, QStringList{Start(Word()),
+                                     QStringLiteral("导入") + Word() +
+                                         QStringLiteral("NOTYPE时出错: 收支类别ID 99 在源账套中不存在,整单不能导入!")} +
+                             Closing(Word(), 3));
     EXPECT_EQ(TargetRows(Sql(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, projectid, moneyid, exrate, amount, lcamount, paymethodid, accountid, payamt, "
@@ -72,7 +77,8 @@ TEST_P(IncomeExpenseTest, CarriesBillsWithTheirSettlementLinesAndOpenAmount) {
                     {"2", "1", "104", "80", "80", "NULL", "NULL"}}));
     EXPECT_EQ(TargetRows(Sql(QStringLiteral("select billid, itemno, amount, lcamount from {tgt}child order by billid"))),
               Rows({{"1", "1", "0", "0"}, {"2", "1", "80", "80"}, {"3", "1", "0", "0"}}));
-    EXPECT_EQ(Key(), QStringLiteral("3"));
+    // The refused bill has used up the key it drew.
+    EXPECT_EQ(Key(), QStringLiteral("4"));
 }
 
 TEST_P(IncomeExpenseTest, RefusesABillWhosePartnersTheTargetLacks) {

@@ -105,7 +105,7 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
          "   left join #employ ne  on e.name = ne.name "
          "   left join client c on m.clientid=c.clientid ",
          " select d.*,b.name as ietype_name,nb.ietypeid as nietypeid  "
-         "  from incomed d inner join ietype b on  d.ietypeid = b.ietypeid "
+         "  from incomed d left join ietype b on  d.ietypeid = b.ietypeid "
          " left join #ietype nb on dbo.getietypefullname(b.ietypeid) = nb.ietypefullname "
          " where d.incomeid = 7 order by itemno",
          {"select * from b_income where billcode = 'A''1'", "select * from b_incomedetail where 1=2 ",
@@ -123,7 +123,7 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
          "   left join #employ ne  on e.name = ne.name "
          "   left join client c on m.traderid = c.clientid ",
          " select d.*,b.name as ietype_name,nb.ietypeid as nietypeid  "
-         "  from expensed d inner join ietype b on  d.ietypeid = b.ietypeid "
+         "  from expensed d left join ietype b on  d.ietypeid = b.ietypeid "
          " left join #ietype nb on dbo.getietypefullname(b.ietypeid) = nb.ietypefullname "
          " where d.expenseid = 7 order by itemno",
          {"select * from b_expense where billcode = 'A''1'", "select * from b_expensedetail where 1=2 ",

@@ -124,12 +124,14 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
                            "导入固定资产折旧方法(不计提折旧)发生错误:名称已存在",
                            "目标账套的仓库有重名: 东区仓 (ID 900,901),按ID 900对照!"}));
     // Only June's bills, the one stamped in the period's last minute too: the May order
-    // stays out. The orders without a code, a price or source goods are refused, named.
+    // stays out. The orders without a code, a price or source goods are refused, named, and so
+    // is the expense with a type the source lacks.
     const QStringList refusedOrders = {"导入采购订单(orderid=4)时出错: 单据编号为空,不能导入!",
                                        "导入采购订单PO-NOPRICE时出错: 字段nprice为空,整单不能导入!",
                                        "导入采购订单PO-NOGOODS时出错: 商品ID 99 在源账套中不存在,整单不能导入!"};
+    const QString refusedExpense = QStringLiteral("导入费用开支单FY-NOTYPE时出错: 收支类别ID 99 在源账套中不存在,整单不能导入!");
     EXPECT_EQ(bills, BillLog({{"采购订单", {refusedOrders, 2}}, {"采购收货单", {{}, 1}}, {"销售开单", {{}, 1}},
-                              {"调拨单", {{}, 1}}, {"费用开支单", {{}, 1}}}))
+                              {"调拨单", {{}, 1}}, {"费用开支单", {{refusedExpense}, 1}}}))
         << bills.join(QLatin1Char('\n')).toStdString();
 
     // The order, with the partners the master-data pass of the same run wrote.
@@ -181,7 +183,7 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
                                {"采购收货单", {{"导入采购收货单R-1时出错: 单据在目标账套已存在!"}, 0}},
                                {"销售开单", {{"导入销售开单SI-1时出错: 单据在目标账套已存在!"}, 0}},
                                {"调拨单", {{"导入调拨单DB-1时出错: 单据在目标账套已存在!"}, 0}},
-                               {"费用开支单", {{"导入费用开支单FY-1时出错: 单据在目标账套已存在!"}, 0}}}))
+                               {"费用开支单", {{"导入费用开支单FY-1时出错: 单据在目标账套已存在!", refusedExpense}, 0}}}))
         << second.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(BillRows(), kept);
 }

@@ -36,3 +36,9 @@ INSERT INTO orderdetail (orderid, itemno, goodsid, unitid, price, quantity, unit
     (4, 1, 1, 1, 2, 2, 2, 2, 4, 2, 4, 0),
     (5, 1, 1, 1, 2, 2, 2, NULL, 4, 2, 4, 0),
     (6, 1, 99, 1, 2, 2, 2, 2, 4, 2, 4, 0);
+-- An expense whose second line names an income/expense type the source lacks: refused, named.
+INSERT INTO expense (expenseid, code, billdate, empid, shopid, opid, bankid, paytypeid, amount, settlementtype) VALUES
+    (2, 'FY-NOTYPE', '2024-06-26', 1, 1, 2, 1, 1, 30, 1);
+INSERT INTO expensed (expenseid, itemno, ietypeid, amount) VALUES
+    (2, 1, 2, 10),
+    (2, 2, 99, 20);

@@ -68,10 +68,11 @@ BillKind IncomeExpenseKind(const IncomeExpenseNames& names) {
         QStringLiteral("   left join paytype pt on m.paytypeid = pt.paytypeid ") +
         QStringLiteral("   left join #paymethod npt  on pt.name = npt.name ");
     SetPeriod(kind, sourceKey);
-    // Types are matched by their full names: one name may stand under several parents.
+    // Types are matched by their full names: one name may stand under several parents. A
+    // line whose type the source has lost is still read, so that its bill is refused.
     kind.lineSql = QStringLiteral(" select d.*,b.name as ietype_name,nb.ietypeid as nietypeid  ") +
                    QStringLiteral("  from ") + names.sourceTable +
-                   QStringLiteral("d d inner join ietype b on  d.ietypeid = b.ietypeid ") +
+                   QStringLiteral("d d left join ietype b on  d.ietypeid = b.ietypeid ") +
                    QStringLiteral(" left join #ietype nb on dbo.getietypefullname(b.ietypeid) = nb.ietypefullname ") +
                    QStringLiteral(" where d.") + sourceKey + QStringLiteral(" = ");
     kind.headerTable = names.targetTable;
@@ -93,6 +94,9 @@ BillKind IncomeExpenseKind(const IncomeExpenseNames& names) {
     const QString checkPrefix = kind.checkPrefix;
     kind.lineChecks = {[checkPrefix](TMigrationBase&, BillRun& bill, QString& message) {
         if (!bill.Line(QStringLiteral("nietypeid")).IsNull()) return true;
+        if (!bills::SourceRowPresent(bill, QStringLiteral("ietype_name"), QStringLiteral("ietypeid"),
+                                     QStringLiteral("收支类别"), message))
+            return false;
         // Both kinds have always called the line's type an income type.
         message = checkPrefix + bill.code + QStringLiteral(" 时出错: 收入类型 ") +
                   bill.Line(QStringLiteral("ietype_name")).AsString() + QStringLiteral("在目标账套不存在!");

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data/errors.h"
+#include "import/line_refusals.h"
 
 namespace shell {
 
@@ -15,9 +16,6 @@ QString NullValueText(const QString& column) {
 }
 QString ZeroTaxFactorText(const QString& rate) {
     return QStringLiteral("字段taxrate为") + rate + QStringLiteral(",价格无法换算,整单不能导入!");
-}
-QString MissingSourceGoodsText(const QString& goodsId) {
-    return QStringLiteral("商品ID ") + goodsId + QStringLiteral(" 在源账套中不存在,整单不能导入!");
 }
 // A bill without a code, named by its source key instead.
 QString NoCodeLine(const QString& linePrefix, const QString& keyColumn, const QString& key) {
@@ -37,10 +35,15 @@ namespace bills {
 
 QString Banner(const QString& text) { return text + QString(53, QLatin1Char('-')); }
 
-bool SourceGoodsPresent(TMigrationBase::BillRun& bill, QString& message) {
-    if (!bill.Line(QStringLiteral("goods_name")).IsNull()) return true;
-    message = bill.Failure(MissingSourceGoodsText(bill.Line(QStringLiteral("goodsid")).AsString()));
+bool SourceRowPresent(TMigrationBase::BillRun& bill, const QString& nameColumn, const QString& idColumn,
+                      const QString& what, QString& message) {
+    if (!bill.Line(nameColumn).IsNull()) return true;
+    message = bill.Failure(refusals::MissingInSource(what, bill.Line(idColumn).AsString()));
     return false;
+}
+
+bool SourceGoodsPresent(TMigrationBase::BillRun& bill, QString& message) {
+    return SourceRowPresent(bill, QStringLiteral("goods_name"), QStringLiteral("goodsid"), QStringLiteral("商品"), message);
 }
 
 double TaxFactor(const TMigrationBase::BillRun& bill) {
@@ -53,8 +56,8 @@ double TaxFactor(const TMigrationBase::BillRun& bill) {
 bool GoodsMapped(TMigrationBase&, TMigrationBase::BillRun& bill, QString& message) {
     if (!bill.Line(QStringLiteral("ngoodsid")).IsNull()) return true;
     if (!SourceGoodsPresent(bill, message)) return false;
-    message = bill.Failure(bill.Line(QStringLiteral("goods_name")).AsString() + QStringLiteral(" ") +
-                           bill.Line(QStringLiteral("goods_specs")).AsString() + QStringLiteral(" 在目标账套中找不到!"));
+    message = bill.Failure(refusals::GoodsNotInTarget(bill.Line(QStringLiteral("goods_name")).AsString(),
+                                                      bill.Line(QStringLiteral("goods_specs")).AsString()));
     return false;
 }
 
@@ -62,10 +65,9 @@ TMigrationBase::BillKind::LineCheck UnitMapped(const QString& linePrefix) {
     return [linePrefix](TMigrationBase&, TMigrationBase::BillRun& bill, QString& message) {
         if (!bill.Line(QStringLiteral("nunitid")).IsNull()) return true;
         message = bill.Failure(linePrefix.isEmpty() ? bill.linePrefix : linePrefix,
-                               bill.Line(QStringLiteral("goods_name")).AsString() + QStringLiteral(" ") +
-                                   bill.Line(QStringLiteral("goods_specs")).AsString() + QStringLiteral(" 单位:") +
-                                   bill.Line(QStringLiteral("unit_name")).AsString() +
-                                   QStringLiteral("在目标账套中找不到!"));
+                               refusals::UnitNotInTarget(bill.Line(QStringLiteral("goods_name")).AsString(),
+                                                         bill.Line(QStringLiteral("goods_specs")).AsString(),
+                                                         bill.Line(QStringLiteral("unit_name")).AsString()));
         return false;
     };
 }

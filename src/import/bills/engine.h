@@ -170,6 +170,10 @@ bool NotIndividuallyCosted(TMigrationBase& base, TMigrationBase::BillRun& bill, 
 // Any other reference type passes without a lookup.
 TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds);
 
+// A line whose record the source lacks (its nameColumn, read through a left join, is NULL):
+// false with the refusal naming what it is and the line's idColumn, e.g. "商品ID 99 ...".
+bool SourceRowPresent(TMigrationBase::BillRun& bill, const QString& nameColumn, const QString& idColumn,
+                      const QString& what, QString& message);
 // A line's goods the source lacks: false with the refusal naming the line's goodsid.
 bool SourceGoodsPresent(TMigrationBase::BillRun& bill, QString& message);
 // 1 + taxrate / 100 of the current line (a NULL rate is no tax); a rate of -100, which

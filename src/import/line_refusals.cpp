@@ -1,0 +1,17 @@
+#include "import/line_refusals.h"
+
+namespace shell::refusals {
+
+QString MissingInSource(const QString& what, const QString& id) {
+    return what + QStringLiteral("ID ") + id + QStringLiteral(" 在源账套中不存在,整单不能导入!");
+}
+
+QString GoodsNotInTarget(const QString& name, const QString& specs) {
+    return name + QLatin1Char(' ') + specs + QStringLiteral(" 在目标账套中找不到!");
+}
+
+QString UnitNotInTarget(const QString& name, const QString& specs, const QString& unit) {
+    return name + QLatin1Char(' ') + specs + QStringLiteral(" 单位:") + unit + QStringLiteral("在目标账套中找不到!");
+}
+
+}  // namespace shell::refusals

@@ -1,0 +1,17 @@
+#pragma once
+// The reasons a whole bill or opening bill is refused for one of its lines, worded once for
+// the bill kinds and the opening bills alike. Each is the text after the routine's own
+// "...时出错: " or "...发生错误:".
+#include <QString>
+
+namespace shell::refusals {
+
+// A line names a record the source itself no longer holds, e.g. "商品ID 99 在源账套中不存在,
+// 整单不能导入!": the line cannot be carried, and the bill is not written without it.
+QString MissingInSource(const QString& what, const QString& id);
+// A line's goods, by name and specs, that the target lacks.
+QString GoodsNotInTarget(const QString& name, const QString& specs);
+// A line's unit of those goods that the target lacks.
+QString UnitNotInTarget(const QString& name, const QString& specs, const QString& unit);
+
+}  // namespace shell::refusals
