@@ -126,15 +126,20 @@ TEST_F(OpeningModeTest, MasterDataThenEveryOpeningKindThroughTheMainFormThenASec
     // The second customer of one short name is not a trader of its own.
     EXPECT_EQ(Matching(log.mid(0, log.size() - opening.size()), QStringLiteral("错误|不存在|跳过|不能")),
               (QStringList{"导入分支机构(S1 总店)发生错误:代码已存在", "导入往来单位(C003 好客超市)发生错误:名称已存在",
-                           "导入操作员(001 系统管理员)发生错误:编码已存在",
+                           "导入往来单位(C004 好客超市)发生错误:名称已存在", "导入操作员(001 系统管理员)发生错误:编码已存在",
                            "导入固定资产折旧方法(不计提折旧)发生错误:名称已存在"}))
         << log.join(QLatin1Char('\n')).toStdString();
-    // The two customers' balances are summed into the one trader, and said so; the receipt
-    // of the last evening before the start is carried, the one without a code refused.
-    const QString summed = QStringLiteral("客户往来初始化: 源账套C002、C003对应目标账套的同一往来单位好客超市,余额已合计!");
+    // The two customers' and the supplier's balances are summed into the one trader by both
+    // routines, and said so; the receipt of the last evening before the start is carried, the
+    // one without a code and the one with goods the source lacks refused.
+    const QString summed = QStringLiteral("源账套C002、C003、C004对应目标账套的同一往来单位好客超市,余额已合计!");
+    const QString customers = QStringLiteral("客户往来初始化: ") + summed;
+    const QString suppliers = QStringLiteral("供应商往来初始化: ") + summed;
     const QString noCode = QStringLiteral("导入估价入库初始化单(billid=3)发生错误:单据编号为空,不能导入!");
-    EXPECT_EQ(opening, OpeningLog({"导入了2条初始化库存记录!"}, {summed, "导入了2条客户往来初始化记录!"},
-                                  {"导入了1条供应商往来初始化记录!"}, {"成功导入1张单据!"}, {noCode, "成功导入2张单据!"},
+    const QString noGoods = QStringLiteral("导入估价入库初始化单(GJ004)发生错误:商品ID 99 在源账套中不存在,整单不能导入!");
+    EXPECT_EQ(opening, OpeningLog({"导入了2条初始化库存记录!"}, {customers, "导入了2条客户往来初始化记录!"},
+                                  {suppliers, "导入了2条供应商往来初始化记录!"}, {"成功导入1张单据!"},
+                                  {noCode, noGoods, "成功导入2张单据!"},
                                   {"导入了2条出纳初始化记录!"},
                                   {"成功导入1条固定资产!"}, {"成功导入2条财务初始化数据!"},
                                   {"成功导入1条现金流量初始化数据!"}))
@@ -161,7 +166,7 @@ TEST_F(OpeningModeTest, MasterDataThenEveryOpeningKindThroughTheMainFormThenASec
     // Trader and cash balances: the source's current figures on the traders and accounts
     // that the master-data pass of the same run wrote.
     EXPECT_EQ(TraderBalances(), (QList<QStringList>{{"可乐厂", "0", "1", "1", "50", "1200", "50", "1200"},
-                                                    {"好客超市", "0", "1", "1", "0", "375", "0", "375"}}));
+                                                    {"好客超市", "0", "1", "1", "5", "355", "5", "355"}}));
     EXPECT_EQ(CashBalances(), (QList<QStringList>{{"工行基本户", "1", "0", "2024", "2", "10000", "0", "0", "1", "10000", "10000"},
                                                   {"现金", "1", "0", "2024", "2", "888.5", "0", "0", "1", "888.5", "888.5"}}));
 
@@ -232,10 +237,10 @@ TEST_F(OpeningModeTest, MasterDataThenEveryOpeningKindThroughTheMainFormThenASec
                                         "INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty) VALUES (5, 1, 1, 1, 7);"));
     const QStringList second = OpeningPart(RunOpeningMode());
     QStringList expected =
-        OpeningLog({}, {summed, "导入了2条客户往来初始化记录!"}, {"导入了1条供应商往来初始化记录!"},
+        OpeningLog({}, {customers, "导入了2条客户往来初始化记录!"}, {suppliers, "导入了2条供应商往来初始化记录!"},
                    {"导入委托代销单(初始化~WT001)发生错误:单据已存在", "成功导入0张单据!"},
                    {"导入估价入库单(初始化~GJ001)发生错误:单据已存在", "导入估价入库单(初始化~GJ002)发生错误:单据已存在",
-                    noCode, "成功导入0张单据!"},
+                    noCode, noGoods, "成功导入0张单据!"},
                    {"导入了2条出纳初始化记录!"},
                    {"导入固定资产(FA01)发生错误:固定资产已存在!", "成功导入0条固定资产!"},
                    {"成功导入2条财务初始化数据!"}, {"成功导入1条现金流量初始化数据!"});
@@ -245,7 +250,7 @@ TEST_F(OpeningModeTest, MasterDataThenEveryOpeningKindThroughTheMainFormThenASec
 
     EXPECT_EQ(KeptRows(), kept);
     EXPECT_EQ(TraderBalances(), (QList<QStringList>{{"可乐厂", "0", "1", "1", "50", "1200", "50", "1200"},
-                                                    {"好客超市", "0", "1", "1", "0", "425", "0", "425"}}));
+                                                    {"好客超市", "0", "1", "1", "5", "405", "5", "405"}}));
     EXPECT_EQ(CashBalances(), (QList<QStringList>{{"工行基本户", "1", "0", "2024", "2", "10000", "0", "0", "1", "10000", "10000"},
                                                   {"现金", "1", "0", "2024", "2", "900", "0", "0", "1", "900", "900"}}));
     EXPECT_EQ(Target(QStringLiteral("select credid from aa_cred order by credid")), (QList<QStringList>{{"-2"}, {"-1"}}));

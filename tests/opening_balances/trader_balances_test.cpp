@@ -29,7 +29,7 @@ TEST_F(TraderBalancesTest, CustomersSetOrCreateTheTradersRows) {
         " (1, '甲公司', 1, 100, 250.5),"
         " (2, '乙公司', 1, 0, 120),"       // carried with a zero amount
         " (3, '丙公司', 1, 0, 0),"         // nothing to carry, not logged
-        " (4, '丁公司', 2, 70, 70),"       // a supplier: not this routine's
+        " (4, '丙公司', 2, 70, 70),"       // a supplier of no customer's trader: not this routine's
         " (5, '无此客户', 1, 10, 0),"      // no target trader
         " (6, '丁公司', 1, NULL, 40);"));  // a NULL amount stays NULL
     BuildMappingTables();
@@ -53,19 +53,43 @@ TEST_F(TraderBalancesTest, CustomersSetOrCreateTheTradersRows) {
                                            {"4", "0", "1", "1", "NULL", "40", "NULL", "40", "NULL"}}));
 }
 
-TEST_F(TraderBalancesTest, SuppliersUseTheirOwnTextsAndReplaceACustomersFigures) {
-    Source(QStringLiteral("INSERT INTO client (clientid, shortname, clientkind, suramt, balance) VALUES"
-                          " (1, '甲公司', 1, 100, 100), (2, '甲公司', 2, -30, -45), (3, '无此供应商', 2, 0, 5);"));
+// A customer and a supplier of one name land on the one target trader: neither routine
+// replaces the other's figures. Each writes the sum of both, names both codes, and gives the
+// same row whichever runs, in whichever order, however often.
+TEST_F(TraderBalancesTest, ACustomerAndASupplierOfOneTraderAreSummedByEitherRoutine) {
+    Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, suramt, balance) VALUES"
+                          " (1, 'K1', '甲公司', 1, 100, 100), (2, 'G1', '甲公司', 2, -30, -45),"
+                          " (3, 'G2', '无此供应商', 2, 0, 5), (4, 'G3', '乙公司', 2, 7, 8);"));
     BuildMappingTables();
+    const QString summed = QStringLiteral("源账套G1、K1对应目标账套的同一往来单位甲公司,余额已合计!");
+    const QStringList customers = {Banner(QStringLiteral("导入客户往来初始化")),
+                                   QStringLiteral("客户往来初始化: ") + summed,
+                                   QStringLiteral("导入了1条客户往来初始化记录!"),
+                                   Banner(QStringLiteral("导入客户往来初始化结束")), QString()};
+    const QStringList suppliers = {Banner(QStringLiteral("导入供应商往来初始化")),
+                                   QStringLiteral("供应商往来初始化: ") + summed,
+                                   QStringLiteral("供应商资料(无此供应商)目标账套不存在"),
+                                   QStringLiteral("导入了2条供应商往来初始化记录!"),
+                                   Banner(QStringLiteral("导入供应商往来初始化结束")), QString()};
+    const QList<QStringList> both = Rows({{"1", "0", "1", "1", "70", "55", "70", "55", "NULL"},
+                                          {"2", "0", "1", "1", "7", "8", "7", "8", "NULL"}});
 
     base.ImportCustomerBalances();
+    ExpectLog(TakeLog(), customers);
+    EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "70", "55", "70", "55", "NULL"}}));
     base.ImportSupplierBalances();
-    const QStringList log = TakeLog();
-    ExpectLog(log.mid(4), {Banner(QStringLiteral("导入供应商往来初始化")),
-                           QStringLiteral("供应商资料(无此供应商)目标账套不存在"),
-                           QStringLiteral("导入了1条供应商往来初始化记录!"),
-                           Banner(QStringLiteral("导入供应商往来初始化结束")), QString()});
-    EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "-30", "-45", "-30", "-45", "NULL"}}));
+    ExpectLog(TakeLog(), suppliers);
+    EXPECT_EQ(TargetRows(kBalances), both);
+
+    // Again, the other way round, and each alone: the same rows.
+    base.ImportSupplierBalances();
+    base.ImportCustomerBalances();
+    EXPECT_EQ(TakeLog(), suppliers + customers);
+    EXPECT_EQ(TargetRows(kBalances), both);
+    base.ImportSupplierBalances();
+    EXPECT_EQ(TargetRows(kBalances), both);
+    base.ImportCustomerBalances();
+    EXPECT_EQ(TargetRows(kBalances), both);
 }
 
 // Two clients of one name land on one row: their figures are summed there (NULL adds

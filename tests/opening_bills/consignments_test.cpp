@@ -65,7 +65,7 @@ TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithT
         "  (1, 1, 1, 1, 3, 0, 0, 1.234, 1.234, 1.1),"
         "  (2, 1, 1, 1, 3, 0, 0, 1, 1, 1),"
         "  (3, 1, 1, 1, 3, 0, 0, 1, 1, 1),"
-        "  (4, 1, 2, 3, 3, 0, 0, 1, 1, 1),"   // goods without specs: never matched
+        "  (4, 1, 2, 3, 3, 0, 0, 1, 1, 1),"   // goods without specs on both sides
         "  (5, 1, 1, 1, 3, 0, 0, 1, 1, 1)"));
     Map();
 
@@ -80,13 +80,14 @@ TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithT
                      "3.7"},
                     {"-3", "初始化~CS2", "1", "2023-12-31", "1", "40", "21", "21", "30", "50", "60", "0", "1", "3", "3"},
                     {"-4", "初始化~CS4", "1", "2023-11-01", "NULL", "NULL", "21", "21", "NULL", "NULL", "NULL", "0",
-                     "1", "0", "0"}}));
+                     "1", "3", "3"}}));
     // 10 - 3 - 2 = 5 boxes of 12 = 60 pieces at 2.5 = 12.5, no aprice = 0; 3 × 1.234 -> 3.70.
     EXPECT_EQ(TargetRows(kLines),
               Rows({{"-1", "1", "10", "70", "700", "81", "5", "60", "2.5", "0.21", "12.5", "12.5", "2.5", "0.21", "0"},
                     {"-2", "1", "10", "70", "700", "80", "3", "3", "1.234", "1.234", "3.7", "3.7", "1.234", "1.234",
                      "1.1"},
-                    {"-3", "1", "10", "70", "700", "80", "3", "3", "1", "1", "3", "3", "1", "1", "1"}}));
+                    {"-3", "1", "10", "70", "700", "80", "3", "3", "1", "1", "3", "3", "1", "1", "1"},
+                    {"-4", "1", "10", "71", "710", "82", "3", "3", "1", "1", "3", "3", "1", "1", "1"}}));
 }
 
 TEST_F(ConsignmentsTest, ChecksDuplicateThenClientThenStoreAcrossBothPasses) {

@@ -17,7 +17,7 @@ void OpeningBillsTest::SetUp() {
         "insert into l_employ (empid, name) values (50, '李四');"
         "insert into al_project (projectid, name) values (60, '项目A');"
         "insert into l_goods (goodsid, name, specs) values (70, '螺丝', 'M6'), (71, '垫片', NULL);"
-        "insert into l_goodssku (skuid, goodsid) values (701, 70), (700, 70);"
+        "insert into l_goodssku (skuid, goodsid) values (701, 70), (700, 70), (710, 71);"
         "insert into l_goodsunit (unitid, goodsid, unitname, isbase, unittype, rate) values "
         "  (80, 70, '个', 1, 0, 1), (81, 70, '盒', 0, 0, 12), (82, 71, '个', 1, 0, 1)"));
     Source(QStringLiteral(

@@ -63,11 +63,12 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
                       Joins(QStringLiteral("exemanid"), true) +
                       QStringLiteral(" where m.billdate <'2024-01-01' and  m.billtype = 0  order by m.billid "),
                   QStringLiteral("select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - d.returnqty as unitnetqty, "
-                                 "nu.rate as unitrate,d.unitprice,d.price   from valuedrcvddetail d , goods g ,#goods "
-                                 "ng , goodsunit u ,#goodsunit nu  where  d.goodsid = g.goodsid and g.name = ng.name "
-                                 "and g.specs = ng.specs  and d.unitid = u.unitid and ng.goodsid = nu.goodsid  and "
-                                 "u.unitname = nu.unitname  and  billid=7 and d.unitqty > d.returnqty   order by "
-                                 "d.itemno "),
+                                 "nu.rate as unitrate,d.unitprice,d.price ,d.goodsid as src_goodsid,g.name as "
+                                 "goods_name,g.specs as goods_specs,u.unitname as unit_name   from valuedrcvddetail d "
+                                 "left join goods g on d.goodsid = g.goodsid  left join #goods ng on g.name = ng.name "
+                                 "and isnull(ng.specs,'') = isnull(g.specs,'')  left join goodsunit u on d.unitid = "
+                                 "u.unitid  left join #goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = "
+                                 "nu.unitname  where billid=7 and d.unitqty > d.returnqty   order by d.itemno "),
               }));
     EXPECT_EQ(targetQueries.filter(QStringLiteral("select * from")),
               (QStringList{QStringLiteral("select * from p_value where billid < 0 order by billid desc "),
@@ -87,11 +88,13 @@ TEST_F(StatementTextsTest, Consignments) {
     base.ImportInitialConsignments();
 
     const QString lineTail = QStringLiteral(
-        " d , goods g ,#goods ng , goodsunit u ,#goodsunit nu  where  d.goodsid = g.goodsid and g.name = ng.name and "
-        "g.specs = ng.specs  and d.unitid = u.unitid and ng.goodsid = nu.goodsid  and u.unitname = nu.unitname  and  ");
+        " d left join goods g on d.goodsid = g.goodsid  left join #goods ng on g.name = ng.name and "
+        "isnull(ng.specs,'') = isnull(g.specs,'')  left join goodsunit u on d.unitid = u.unitid  left join "
+        "#goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = nu.unitname  where ");
     const QString lineHead = QStringLiteral(
         "select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - d.returnqty - d.settledqty as unitnetqty, nu.rate "
-        "as unitrate,d.unitprice,d.price,d.aprice   from ");
+        "as unitrate,d.unitprice,d.price,d.aprice ,d.goodsid as src_goodsid,g.name as goods_name,g.specs as "
+        "goods_specs,u.unitname as unit_name   from ");
     const QString lineOpen = QStringLiteral(" and d.unitqty > d.returnqty + d.settledqty   order by d.itemno ");
     EXPECT_EQ(sourceQueries,
               (QStringList{

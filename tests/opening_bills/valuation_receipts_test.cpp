@@ -47,29 +47,30 @@ TEST_F(ValuationReceiptsTest, CarriesOpenReceiptsBeforeTheCutOffWithTheirOpenLin
         "  (5, 'VR005', '2023-12-01', 0, 2, 2, 1, 2, 2, 2, 2);"     // partners the target lacks
         "insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) values "
         "  (1, 1, 1, 2, 10, 4, 2.5, 0.2083),"
-        "  (1, 2, 2, 3, 7, 0, 1, 1),"           // goods without specs: never matched
+        "  (1, 2, 2, 3, 7, 0, 1, 1),"           // goods without specs on both sides
         "  (1, 3, 1, 1, 3, 0, 1.234, 1.234),"
         "  (1, 4, 1, 1, 5, 5, 9, 9),"           // returned
         "  (2, 1, 1, 1, 1, 0, 1, 1),"
         "  (3, 1, 1, 1, 1, 0, 1, 1),"
         "  (4, 1, 1, 1, 2, 2, 1, 1),"
-        "  (5, 1, 3, 4, 2, 0, 1, 1),"           // goods the target lacks
+        "  (5, 1, 3, 4, 2, 0, 1, 1),"           // goods the target lacks: the bill is refused
         "  (6, 1, 1, 1, 1, 0, 1, 1)"));
     Map();
 
     base.ImportInitialValuationReceipts();
 
-    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入估价入库初始化开始"))} + Summary(3));
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
+                                     QStringLiteral("导入估价入库初始化单(VR005)发生错误:螺母 M8 在目标账套中找不到!")} +
+                             Summary(2));
     EXPECT_EQ(TargetRows(kHeaders),
-              Rows({{"-1", "初始化~VR001", "1", "2024-02-28", "1", "40", "20", "20", "30", "50", "60", "0", "1", "18.7",
-                     "18.7"},
+              Rows({{"-1", "初始化~VR001", "1", "2024-02-28", "1", "40", "20", "20", "30", "50", "60", "0", "1", "25.7",
+                     "25.7"},
                     {"-2", "初始化~VR002", "1", "2024-02-29", "1", "40", "20", "20", "30", "50", "60", "0", "1", "1",
-                     "1"},
-                    {"-3", "初始化~VR005", "1", "2023-12-01", "NULL", "NULL", "20", "20", "NULL", "NULL", "NULL", "0",
-                     "1", "0", "0"}}));
-    // 10 - 4 = 6 boxes of 12 = 72 pieces at 2.5 = 15; 3 × 1.234 = 3.702 -> 3.70.
+                     "1"}}));
+    // 10 - 4 = 6 boxes of 12 = 72 pieces at 2.5 = 15; 7 × 1 = 7; 3 × 1.234 = 3.702 -> 3.70.
     EXPECT_EQ(TargetRows(kLines),
               Rows({{"-1", "1", "10", "70", "700", "81", "6", "72", "2.5", "0.2083", "15", "15", "2.5", "0.2083"},
+                    {"-1", "2", "10", "71", "710", "82", "7", "7", "1", "1", "7", "7", "1", "1"},
                     {"-1", "3", "10", "70", "700", "80", "3", "3", "1.234", "1.234", "3.7", "3.7", "1.234", "1.234"},
                     {"-2", "1", "10", "70", "700", "80", "1", "1", "1", "1", "1", "1", "1", "1"}}));
 }
@@ -98,6 +99,49 @@ TEST_F(ValuationReceiptsTest, CountsDownBelowTheLowestOpeningBillAndNeverWritesA
                              Summary(0));
     EXPECT_EQ(TargetRows(kIdsAndCodes), written);
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from p_valuedetail")), Rows({{"2"}}));
+}
+
+// An open line the target cannot take refuses its whole bill, named, and nothing of it is
+// written; the next bill goes on, and a second run writes nothing new.
+TEST_F(ValuationReceiptsTest, RefusesABillWithALineTheTargetCannotTake) {
+    struct Case {
+        const char* name;
+        int goods;
+        int unit;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"goods the source lacks", 99, 1, "商品ID 99 在源账套中不存在,整单不能导入!"},
+        {"goods the target lacks", 3, 4, "螺母 M8 在目标账套中找不到!"},
+        {"unit the target lacks", 1, 5, "螺丝 M6 单位:箱在目标账套中找不到!"},
+    };
+    Source(QStringLiteral("insert into goodsunit (unitid, goodsid, unitname) values (5, 1, '箱')"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Target(QStringLiteral("delete from p_value; delete from p_valuedetail"));
+        Source(QStringLiteral("delete from valuedrcvd; delete from valuedrcvddetail"));
+        OpenReceipt(1, QStringLiteral("A"));
+        OpenReceipt(2, QStringLiteral("B"));
+        Source(QStringLiteral("insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, "
+                              "unitprice, price) values (1, 2, %1, %2, 1, 0, 1, 1)")
+                   .arg(c.goods)
+                   .arg(c.unit));
+        Map();
+        TakeLog();
+        const QString refused = QStringLiteral("导入估价入库初始化单(A)发生错误:") + QString::fromUtf8(c.reason);
+
+        base.ImportInitialValuationReceipts();
+        ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")), refused} + Summary(1));
+        EXPECT_EQ(TargetRows(QStringLiteral("select h.billcode, count(d.itemno) from p_value h left join p_valuedetail "
+                                            "d on d.billid = h.billid group by h.billcode")),
+                  Rows({{"初始化~B", "1"}}));
+
+        base.ImportInitialValuationReceipts();
+        ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")), refused,
+                                         QStringLiteral("导入估价入库单(初始化~B)发生错误:单据已存在")} +
+                                 Summary(0));
+        EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from p_valuedetail")), Rows({{"1"}}));
+    }
 }
 
 // Without a code an opening bill could not be told from the next one without a code.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "data/errors.h"
+#include "import/line_refusals.h"
 #include "import/opening/opening_common.h"
 #include "shell/services/rounding.h"
 
@@ -14,6 +15,20 @@ namespace openingbills {
 namespace {
 
 const QString kHyphens(53, QLatin1Char('-'));
+
+// Raises the refusal of an open line whose goods the source lacks, or whose goods or unit the
+// target lacks: the opening bill is not written without it.
+void RefuseUnmappedLine(const data::TDataSet& line) {
+    const auto text = [&line](const QString& column) { return line.FieldByName(column)->AsString(); };
+    if (line.FieldByName(QStringLiteral("goods_name"))->IsNull())
+        throw data::Exception(refusals::MissingInSource(QStringLiteral("商品"), text(QStringLiteral("src_goodsid"))));
+    if (line.FieldByName(QStringLiteral("goodsid"))->IsNull())
+        throw data::Exception(refusals::GoodsNotInTarget(text(QStringLiteral("goods_name")),
+                                                         text(QStringLiteral("goods_specs"))));
+    if (line.FieldByName(QStringLiteral("unitid"))->IsNull())
+        throw data::Exception(refusals::UnitNotInTarget(
+            text(QStringLiteral("goods_name")), text(QStringLiteral("goods_specs")), text(QStringLiteral("unit_name"))));
+}
 
 }  // namespace
 
@@ -44,14 +59,20 @@ QString PartnerJoins(const QString& employeeColumn, bool withProject) {
 
 QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, bool withAprice,
                      const QString& billMatch, const QString& openCondition) {
+    // Every open line is read, mapped or not, so that a line the target cannot take refuses
+    // its bill instead of leaving it without that line. Goods match by name and specs, a
+    // missing specs matching a missing specs, as the bills of the period do.
     return QStringLiteral("select d.itemno,ng.goodsid,ng.skuid,nu.unitid,") + openQuantity +
            QStringLiteral(" as unitnetqty,") + QStringLiteral(" nu.rate as unitrate,d.unitprice,d.price") +
-           (withAprice ? QStringLiteral(",d.aprice ") : QStringLiteral(" ")) + QStringLiteral("  from ") + lineTable +
-           QStringLiteral(" d , goods g ,#goods ng , goodsunit u ,#goodsunit nu ") +
-           QStringLiteral(" where  d.goodsid = g.goodsid and g.name = ng.name and g.specs = ng.specs ") +
-           QStringLiteral(" and d.unitid = u.unitid and ng.goodsid = nu.goodsid ") +
-           QStringLiteral(" and u.unitname = nu.unitname  and  ") + billMatch + QStringLiteral(" and ") +
-           openCondition + QStringLiteral("  ") + QStringLiteral(" order by d.itemno ");
+           (withAprice ? QStringLiteral(",d.aprice ") : QStringLiteral(" ")) +
+           QStringLiteral(",d.goodsid as src_goodsid,g.name as goods_name,g.specs as goods_specs,"
+                          "u.unitname as unit_name ") +
+           QStringLiteral("  from ") + lineTable + QStringLiteral(" d left join goods g on d.goodsid = g.goodsid ") +
+           QStringLiteral(" left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') ") +
+           QStringLiteral(" left join goodsunit u on d.unitid = u.unitid ") +
+           QStringLiteral(" left join #goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = nu.unitname ") +
+           QStringLiteral(" where ") + billMatch + QStringLiteral(" and ") + openCondition + QStringLiteral("  ") +
+           QStringLiteral(" order by d.itemno ");
 }
 
 }  // namespace openingbills
@@ -150,6 +171,7 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
         auto line = [&lines](const QString& column) { return lines->FieldByName(column); };
         auto source = [&sourceLines](const QString& column) { return sourceLines->FieldByName(column)->Value(); };
         for (sourceLines->First(); !sourceLines->Eof(); sourceLines->Next()) {
+            openingbills::RefuseUnmappedLine(*sourceLines);
             lines->Append();
             line(QStringLiteral("billid"))->SetAsInteger(billId);
             line(QStringLiteral("itemno"))->SetValue(source(QStringLiteral("itemno")));

@@ -8,7 +8,8 @@
 //
 // One bill, in order: duplicate test, the kind's partner checks (logged and skipped), the
 // header appended and filled (not guarded: a failure there ends the run), then, guarded per
-// bill, the open lines read and cached, the header's totals set, and header and lines sent in
+// bill, the open lines read and cached (a line whose goods the source lacks, or whose goods or
+// unit the target lacks, refuses the whole bill, naming them), the header's totals set, and header and lines sent in
 // one target transaction. A bill that fails there leaves nothing behind, is logged with the
 // database's message and takes no id; the next bill goes on.
 #include <QString>
@@ -49,8 +50,8 @@ QString StartBanner(const QString& label);
 // The tab-led left joins that map a source bill's partners to target ids by name.
 // employeeColumn is the bill's column of the handling employee; the project joins come last.
 QString PartnerJoins(const QString& employeeColumn, bool withProject);
-// The open lines of one bill with target goods, sku and unit; lines whose goods or unit the
-// target lacks are not selected. openQuantity is the SQL of a line's open quantity,
+// The open lines of one bill with target goods, sku and unit (NULL where the target lacks
+// them) and the source's goods id, goods name and specs and unit name. openQuantity is the SQL of a line's open quantity,
 // billMatch the condition on the bill id, openCondition the one that keeps open lines.
 QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, bool withAprice,
                      const QString& billMatch, const QString& openCondition);

@@ -1,9 +1,12 @@
 // The traders' opening balances: each source client of the kind with a non-zero amount
-// sets the balance row of the target trader of the same name. Two source clients of one
-// short name land on the one target trader: their balances are summed there, and the sum
-// is logged with both codes, so the ledger's total stays whole and nothing is replaced
-// silently. A row from an earlier run is set anew, so a second run writes the same.
+// sets the balance row of the target trader of the same name. Several source clients may land
+// on the one target trader: two clients of one short name, or a customer and a supplier of
+// one name (the one target trader is both). Their balances are summed there, and the sum is
+// logged with every code, so the ledger's total stays whole and nothing is replaced silently.
+// Either routine writes that same sum, whichever runs, in whichever order, and however often:
+// a row from an earlier run is set anew, so a second run writes the same.
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include "data/dataset.h"
@@ -45,39 +48,51 @@ void TMigrationBase::ImportSupplierBalances() {
 void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
     AddLog(QStringLiteral("导入") + kind.label + masterdata::BannerTail());
 
-    // Read once: a row appended below joins it, so a second client of the same trader
-    // updates that row instead of adding another.
+    // Read once; each trader's row is set once per routine, with the sum of its clients.
     const std::unique_ptr<data::TADOQuery> balances =
         NewTargetQuery(QStringLiteral("select * from l_traderbalance  "), true);
+    // The clients of both kinds: those of the other kind count where they share a trader.
     const std::unique_ptr<data::TADOQuery> clients = NewSourceQuery(
-        QStringLiteral("select nc.traderid , a.suramt,a.balance,a.shortname,a.code ") +
+        QStringLiteral("select nc.traderid , a.suramt,a.balance,a.shortname,a.code,a.clientkind ") +
             QStringLiteral(" from client a left join #trader nc on a.shortname = nc.name ") +
-            QStringLiteral(" where a.clientkind = ") + QString::number(kind.clientKind) +
-            QStringLiteral(" and (suramt <> 0 or balance <> 0) order by a.code "),
+            QStringLiteral(" where a.clientkind in (1,2) and (suramt <> 0 or balance <> 0) order by a.code "),
         true);
 
-    int count = 0;
-    // The source codes each target trader's balance was set from in this run.
-    QHash<qint64, QStringList> codesOfTrader;
+    // Every client that lands on a trader, in code order: the trader's whole balance.
+    struct TraderSum {
+        QStringList codes;
+        data::Variant surAmt;
+        data::Variant balance;
+    };
+    QHash<qint64, TraderSum> sums;
     for (clients->First(); !clients->Eof(); clients->Next()) {
+        const data::Variant traderId = clients->FieldByName(QStringLiteral("traderid"))->Value();
+        if (traderId.IsNull()) continue;
+        TraderSum& sum = sums[traderId.AsInt64()];
+        sum.codes << clients->FieldByName(QStringLiteral("code"))->AsString();
+        sum.surAmt = Sum(sum.surAmt, clients->FieldByName(QStringLiteral("suramt"))->Value());
+        sum.balance = Sum(sum.balance, clients->FieldByName(QStringLiteral("balance"))->Value());
+    }
+
+    int count = 0;
+    QSet<qint64> written;
+    for (clients->First(); !clients->Eof(); clients->Next()) {
+        if (clients->FieldByName(QStringLiteral("clientkind"))->AsInteger() != kind.clientKind) continue;
         const data::Variant traderId = clients->FieldByName(QStringLiteral("traderid"))->Value();
         const QString shortName = clients->FieldByName(QStringLiteral("shortname"))->AsString();
         if (traderId.IsNull()) {
             AddLog(kind.missingPrefix + shortName + kind.missingSuffix);
             continue;
         }
-        data::Variant surAmt = clients->FieldByName(QStringLiteral("suramt"))->Value();
-        data::Variant balance = clients->FieldByName(QStringLiteral("balance"))->Value();
-        QStringList& codes = codesOfTrader[traderId.AsInt64()];
-        codes << clients->FieldByName(QStringLiteral("code"))->AsString();
+        // Each client counts; the trader's row is written once, with the sum of all of them.
+        ++count;
+        if (written.contains(traderId.AsInt64())) continue;
+        written.insert(traderId.AsInt64());
+        const TraderSum& sum = sums[traderId.AsInt64()];
+        if (sum.codes.size() > 1)
+            AddLog(kind.label + QStringLiteral(": 源账套") + sum.codes.join(QStringLiteral("、")) +
+                   QStringLiteral("对应目标账套的同一往来单位") + shortName + QStringLiteral(",余额已合计!"));
         if (balances->Locate(QStringLiteral("traderid"), traderId)) {
-            if (codes.size() > 1) {
-                // Set by another client of this run: added to, not replaced.
-                surAmt = Sum(balances->FieldByName(QStringLiteral("bsuramt"))->Value(), surAmt);
-                balance = Sum(balances->FieldByName(QStringLiteral("bbalamt"))->Value(), balance);
-                AddLog(kind.label + QStringLiteral(": 源账套") + codes.join(QStringLiteral("、")) +
-                       QStringLiteral("对应目标账套的同一往来单位") + shortName + QStringLiteral(",余额已合计!"));
-            }
             balances->Edit();
         } else {
             balances->Append();
@@ -86,12 +101,11 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
             balances->FieldByName(QStringLiteral("bbalrate"))->SetAsInteger(1);
             balances->FieldByName(QStringLiteral("bsurrate"))->SetAsInteger(1);
         }
-        balances->FieldByName(QStringLiteral("bsuramt"))->SetValue(surAmt);
-        balances->FieldByName(QStringLiteral("bbalamt"))->SetValue(balance);
-        balances->FieldByName(QStringLiteral("blcsuramt"))->SetValue(surAmt);
-        balances->FieldByName(QStringLiteral("blcbalamt"))->SetValue(balance);
+        balances->FieldByName(QStringLiteral("bsuramt"))->SetValue(sum.surAmt);
+        balances->FieldByName(QStringLiteral("bbalamt"))->SetValue(sum.balance);
+        balances->FieldByName(QStringLiteral("blcsuramt"))->SetValue(sum.surAmt);
+        balances->FieldByName(QStringLiteral("blcbalamt"))->SetValue(sum.balance);
         balances->Post();
-        ++count;
     }
 
     AddLog(QStringLiteral("导入了") + QString::number(count) + kind.countLabel);
