@@ -35,6 +35,7 @@ void TDataSet::Open() {
         fields_.clear();
         throw;
     }
+    for (const auto& def : lookupDefs_) AddLookup(def);
     for (Record& r : rows_) r.values.resize(fields_.size());
     RecordsChanged();
     cur_ = rows_.empty() ? -1 : 0;
@@ -166,6 +167,74 @@ void TDataSet::AddField(const FieldDef& def) {
     if (Active()) DataEvent(TDataEvent::deLayoutChange, 0);
 }
 
+void TDataSet::AddLookup(const std::pair<FieldDef, LookupDef>& def) {
+    auto field = std::make_unique<TField>(this, def.first, FieldCount());
+    field->kind_ = TFieldKind::fkLookup;
+    field->lookup_ = def.second;
+    fields_.push_back(std::move(field));
+}
+
+void TDataSet::AddLookupField(const FieldDef& def, const LookupDef& lookup) {
+    lookupDefs_.emplace_back(def, lookup);
+    lookupDefs_.back().first.baseTable.clear();  // never written
+    if (!Active()) return;
+    AddLookup(lookupDefs_.back());
+    for (Record& r : rows_) r.values.resize(fields_.size());
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) {
+        editBuf_.values.resize(fields_.size());
+        assigned_.resize(fields_.size(), false);
+    }
+    DataEvent(TDataEvent::deLayoutChange, 0);
+}
+
+void TDataSet::MoveField(int from, int to) {
+    const int n = FieldCount();
+    if (from < 0 || from >= n) return;
+    to = std::clamp(to, 0, n - 1);
+    if (from == to) return;
+    auto move = [from, to](auto& v) {
+        if (from < to) std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to + 1);
+        else std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
+    };
+    move(fields_);
+    for (Record& r : rows_) move(r.values);
+    if (editBuf_.values.size() == size_t(n)) move(editBuf_.values);
+    if (assigned_.size() == size_t(n)) {
+        std::vector<bool>& a = assigned_;
+        std::vector<char> bits(a.begin(), a.end());
+        move(bits);
+        a.assign(bits.begin(), bits.end());
+    }
+    for (int i = 0; i < n; ++i) fields_[size_t(i)]->index_ = i;
+    RecordsChanged();
+    if (Active()) DataEvent(TDataEvent::deLayoutChange, 0);
+}
+
+Variant TDataSet::LookupFieldValue(const TField& field) const {
+    const TDataSet* source = field.LookupDataSet();
+    const TField* key = FindField(field.KeyFields());
+    if (!source || !key || !source->Active()) return Variant();
+    const Variant k = key->Value();
+    if (k.IsNull()) return Variant();
+    return source->Lookup(field.LookupKeyFields(), k, field.LookupResultField());
+}
+
+Variant TDataSet::Lookup(const QString& keyField, const Variant& keyValue, const QString& resultField) const {
+    const TField* key = FindField(keyField);
+    const TField* result = FindField(resultField);
+    if (!Active() || !key || !result || keyValue.IsNull()) return Variant();
+    Variant wanted;
+    try {
+        wanted = key->Coerce(keyValue);
+    } catch (const Exception&) {
+        return Variant();
+    }
+    const int col = key->Index();
+    for (const Record& r : rows_)
+        if (r.values[size_t(col)] == wanted) return r.values[size_t(result->Index())];
+    return Variant();
+}
+
 void TDataSet::ClearFields() {
     fields_.clear();
     if (Active()) DataEvent(TDataEvent::deLayoutChange, 0);
@@ -209,6 +278,24 @@ bool TDataSet::Locate(const QString& fieldName, const Variant& value) {
     for (int i : candidates->second) {
         if (rows_[size_t(i)].values[size_t(col)] == wanted) {
             MoveTo(i);
+            eof_ = bof_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TDataSet::Locate(const QString& fieldName, const QString& text, bool caseInsensitive, bool partialKey) {
+    CheckActive();
+    CheckBrowseMode();
+    const int col = FieldByName(fieldName)->Index();
+    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const Variant& v = rows_[i].values[size_t(col)];
+        if (v.IsNull()) continue;
+        const QString s = v.AsString();
+        if (partialKey ? s.startsWith(text, cs) : s.compare(text, cs) == 0) {
+            MoveTo(int(i));
             eof_ = bof_ = false;
             return true;
         }

@@ -74,6 +74,13 @@ public:
     TField* Fields(int index) const;
     TField* FieldByName(const QString& name) const;  // case-insensitive; unknown name raises EDatabaseError
     TField* FindField(const QString& name) const;    // case-insensitive; nullptr when unknown
+    // A field the program defines (a lookup field): kept across Close and Open, added after
+    // the fields the data set builds itself. Its record slot holds nothing of the source.
+    void AddLookupField(const FieldDef& def, const LookupDef& lookup);
+    // Moves the field at `from` to position `to` (values move with it).
+    void MoveField(int from, int to);
+    // A lookup field's value on the record the fields read now.
+    Variant LookupFieldValue(const TField& field) const;
 
     // --- search -----------------------------------------------------------------------
     // Exact match of one field's value (text compared case-sensitively, the whole value);
@@ -82,6 +89,12 @@ public:
     // once keeps an index of its values, so that a walk that searches per record does not
     // scan every record each time.
     bool Locate(const QString& fieldName, const Variant& value);
+    // As a user searches: the first record whose text starts with `text` (partialKey) or
+    // equals it, with letter case ignored when caseInsensitive.
+    bool Locate(const QString& fieldName, const QString& text, bool caseInsensitive, bool partialKey);
+    // The value of resultField on the first record whose keyField equals keyValue, without
+    // moving the cursor; Null when there is none.
+    Variant Lookup(const QString& keyField, const Variant& keyValue, const QString& resultField) const;
 
     // --- editing ------------------------------------------------------------------------
     void Append();   // new record at the end, state dsInsert
@@ -177,6 +190,8 @@ private:
     std::unordered_map<int, LocateIndex> locateIndexes_;
 
     std::vector<std::unique_ptr<TField>> fields_;
+    std::vector<std::pair<FieldDef, LookupDef>> lookupDefs_;
+    void AddLookup(const std::pair<FieldDef, LookupDef>& def);
     std::vector<Record> rows_;
     int cur_ = -1;                       // 0-based cursor in the view; -1 when empty
     bool eof_ = true;

@@ -37,19 +37,45 @@ TField::TField(TDataSet* dataSet, const FieldDef& def, int index) : dataSet_(dat
 
 bool TField::CanModify() const { return !readOnly_ && dataSet_ != nullptr && dataSet_->CanModify(); }
 
-Variant TField::Value() const { return dataSet_ ? dataSet_->ActiveValue(index_) : Variant(); }
+Variant TField::Value() const {
+    if (!dataSet_) return Variant();
+    if (Lookup()) return dataSet_->LookupFieldValue(*this);
+    return dataSet_->ActiveValue(index_);
+}
 
 void TField::SetValue(const Variant& v) { dataSet_->SetFieldValue(index_, v); }
+
+void TField::SetText(const QString& text) {
+    if (OnSetText) OnSetText(*this, text);
+    else SetAsString(text);
+}
+
+TFieldAlignment TField::Alignment() const {
+    if (hasAlignment_) return alignment_;
+    switch (def_.type) {
+        case TFieldType::ftSmallint:
+        case TFieldType::ftInteger:
+        case TFieldType::ftLargeint:
+        case TFieldType::ftFloat:
+            return TFieldAlignment::taRightJustify;
+        default:
+            return TFieldAlignment::taLeftJustify;
+    }
+}
+
+void TField::SetIndex(int i) { dataSet_->MoveField(index_, i); }
 
 Variant TField::Coerce(const Variant& v) const {
     if (v.IsNull()) return v;
     const bool text = v.type() == Variant::Type::String;
     // An empty text clears a non-text field, as typing nothing into it does.
-    if (text && def_.type != TFieldType::ftString && def_.type != TFieldType::ftOther && v.AsString().trimmed().isEmpty())
+    if (text && def_.type != TFieldType::ftString && def_.type != TFieldType::ftOther && def_.type != TFieldType::ftMemo &&
+        def_.type != TFieldType::ftGraphic && v.AsString().trimmed().isEmpty())
         return Variant();
 
     switch (def_.type) {
         case TFieldType::ftString:
+        case TFieldType::ftMemo:
             return Variant(v.AsString());
         case TFieldType::ftSmallint:
         case TFieldType::ftInteger:
@@ -91,6 +117,7 @@ Variant TField::Coerce(const Variant& v) const {
                 throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(v.AsString()));
             return Variant(v.AsDateTime());
         case TFieldType::ftOther:
+        case TFieldType::ftGraphic:
             return v;
     }
     return v;

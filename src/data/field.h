@@ -3,6 +3,7 @@
 // dataset's active record (the edit buffer while the dataset is in edit or insert state,
 // the record a data link made active while it paints).
 #include <QString>
+#include <functional>
 
 #include "data/variant.h"
 
@@ -10,7 +11,12 @@ namespace data {
 
 class TDataSet;
 
-enum class TFieldType { ftString, ftSmallint, ftInteger, ftLargeint, ftFloat, ftBoolean, ftDateTime, ftOther };
+enum class TFieldType { ftString, ftSmallint, ftInteger, ftLargeint, ftFloat, ftBoolean, ftDateTime, ftOther,
+                        ftMemo, ftGraphic };
+// Where a field's value comes from: the record (data), the program (calculated), or another
+// data set, found by this record's key (lookup).
+enum class TFieldKind { fkData, fkCalculated, fkLookup };
+enum class TFieldAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // What a driver reports about a result column; a dataset builds its fields from these.
 struct FieldDef {
@@ -20,6 +26,15 @@ struct FieldDef {
     QString baseTable;      // table the column comes from; empty for a computed column
     QString baseColumn;     // column name in that table
     bool required = false;
+};
+
+// What a lookup field shows: lookupResultField of the lookupDataSet record whose
+// lookupKeyFields equals this record's keyFields.
+struct LookupDef {
+    QString keyFields;
+    TDataSet* lookupDataSet = nullptr;
+    QString lookupKeyFields;
+    QString lookupResultField;
 };
 
 class TField {
@@ -34,6 +49,15 @@ public:
     const QString& BaseColumn() const { return def_.baseColumn; }
     // A column without a base table (a function call, an expression) is never written.
     bool Computed() const { return def_.baseTable.isEmpty(); }
+    TFieldKind FieldKind() const { return kind_; }
+    void SetFieldKind(TFieldKind k) { kind_ = k; }
+    bool Lookup() const { return kind_ == TFieldKind::fkLookup; }
+    const QString& KeyFields() const { return lookup_.keyFields; }
+    TDataSet* LookupDataSet() const { return lookup_.lookupDataSet; }
+    const QString& LookupKeyFields() const { return lookup_.lookupKeyFields; }
+    const QString& LookupResultField() const { return lookup_.lookupResultField; }
+    // Memo text and pictures: large values that a grid cell shows by a glyph, not in place.
+    bool IsBlob() const { return def_.type == TFieldType::ftMemo || def_.type == TFieldType::ftGraphic; }
     const FieldDef& Def() const { return def_; }
     TDataSet* DataSet() const { return dataSet_; }
 
@@ -42,7 +66,15 @@ public:
     // Display helpers the grid uses.
     QString DisplayLabel() const { return displayLabel_.isEmpty() ? def_.name : displayLabel_; }
     void SetDisplayLabel(const QString& s) { displayLabel_ = s; }
-    int DisplayWidth() const { return def_.size > 0 ? def_.size : 10; }
+    int DisplayWidth() const { return displayWidth_ > 0 ? displayWidth_ : def_.size > 0 ? def_.size : 10; }
+    void SetDisplayWidth(int w) { displayWidth_ = w; }
+    // Numbers align right unless told otherwise.
+    TFieldAlignment Alignment() const;
+    void SetAlignment(TFieldAlignment a) { alignment_ = a; hasAlignment_ = true; }
+    const QString& EditMask() const { return editMask_; }
+    void SetEditMask(const QString& m) { editMask_ = m; }
+    // Moves the field to position i of its data set's fields; the others close up.
+    void SetIndex(int i);
     bool Visible() const { return visible_; }
     void SetVisible(bool v) { visible_ = v; }
     bool CanModify() const;
@@ -69,6 +101,9 @@ public:
     void SetAsBoolean(bool v) { SetValue(Variant(v)); }
     void SetAsDateTime(const QDateTime& v) { SetValue(Variant(v)); }
     void Clear() { SetValue(Variant()); }
+    // The text a user typed: through OnSetText when the program set one, else SetAsString.
+    void SetText(const QString& text);
+    std::function<void(TField& sender, const QString& text)> OnSetText;
 
     // Converts a value to this field's type (used by SetValue and by dataset loaders).
     Variant Coerce(const Variant& v) const;
@@ -80,6 +115,13 @@ private:
     bool readOnly_ = false;
     bool visible_ = true;
     QString displayLabel_;
+    int displayWidth_ = 0;
+    TFieldAlignment alignment_ = TFieldAlignment::taLeftJustify;
+    bool hasAlignment_ = false;
+    QString editMask_;
+    TFieldKind kind_ = TFieldKind::fkData;
+    LookupDef lookup_;
+    friend class TDataSet;
 };
 
 }  // namespace data

@@ -98,6 +98,8 @@ Variant ValueOf(const char* text, int length, Oid oid) {
     switch (pg::TypeOf(int(oid))) {
     case TFieldType::ftString:
     case TFieldType::ftOther:
+    case TFieldType::ftMemo:
+    case TFieldType::ftGraphic:
         return Variant(QString::fromUtf8(text, length));
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:

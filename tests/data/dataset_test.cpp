@@ -522,3 +522,124 @@ TEST(ClientDataSet, KeepsRowsInAppendOrder) {
 }
 
 }  // namespace
+
+// --- fields the program defines: lookups, order, typed text ----------------------------------
+
+namespace {
+
+// A lookup list of goods (id, name) and records that point into it by goodsid, with a lookup
+// field "goodsname" that shows the goods' name.
+struct LookupSets {
+    data::TClientDataSet goods;
+    data::TClientDataSet lines;
+    LookupSets() {
+        goods.AddFieldDef(QStringLiteral("id"), data::TFieldType::ftInteger);
+        goods.AddFieldDef(QStringLiteral("name"), data::TFieldType::ftString, 20);
+        goods.CreateDataSet();
+        for (auto [id, name] : {std::pair{1, "Apple"}, std::pair{2, "apricot"}, std::pair{3, "Banana"}}) {
+            goods.Append();
+            goods.FieldByName(QStringLiteral("id"))->SetAsInteger(id);
+            goods.FieldByName(QStringLiteral("name"))->SetAsString(QString::fromLatin1(name));
+            goods.Post();
+        }
+        lines.AddFieldDef(QStringLiteral("goodsid"), data::TFieldType::ftInteger);
+        lines.AddFieldDef(QStringLiteral("qty"), data::TFieldType::ftFloat);
+        data::FieldDef look;
+        look.name = QStringLiteral("goodsname");
+        lines.AddLookupField(look, {QStringLiteral("goodsid"), &goods, QStringLiteral("id"), QStringLiteral("name")});
+        lines.CreateDataSet();
+    }
+    void AddLine(const Variant& goodsId, double qty) {
+        lines.Append();
+        lines.FieldByName(QStringLiteral("goodsid"))->SetValue(goodsId);
+        lines.FieldByName(QStringLiteral("qty"))->SetAsFloat(qty);
+        lines.Post();
+    }
+};
+
+}  // namespace
+
+TEST(LookupField, ShowsTheLookedUpRecordOfTheKeyAndFollowsTheKey) {
+    LookupSets s;
+    s.AddLine(Variant(2), 1);
+    s.AddLine(Variant(), 2);
+    s.AddLine(Variant(9), 3);
+    data::TField* name = s.lines.FieldByName(QStringLiteral("goodsname"));
+    EXPECT_TRUE(name->Lookup());
+    EXPECT_TRUE(name->Computed()) << "a lookup field is never written to a table";
+    QStringList shown;
+    for (s.lines.First(); !s.lines.Eof(); s.lines.Next()) shown << (name->IsNull() ? QStringLiteral("<null>") : name->AsString());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("apricot"), QStringLiteral("<null>"), QStringLiteral("<null>")}));
+
+    // The value follows the key in the edit buffer, and the lookup list's cursor stays.
+    s.goods.Last();
+    s.lines.First();
+    s.lines.Edit();
+    s.lines.FieldByName(QStringLiteral("goodsid"))->SetAsInteger(1);
+    EXPECT_EQ(name->AsString(), QStringLiteral("Apple"));
+    s.lines.Cancel();
+    EXPECT_EQ(name->AsString(), QStringLiteral("apricot"));
+    EXPECT_EQ(s.goods.RecNo(), 3);
+
+    // Closing and opening again keeps the field; a closed lookup list shows nothing.
+    s.lines.Close();
+    s.lines.Open();
+    ASSERT_NE(s.lines.FindField(QStringLiteral("goodsname")), nullptr);
+    s.goods.Close();
+    EXPECT_TRUE(s.lines.FieldByName(QStringLiteral("goodsname"))->IsNull());
+}
+
+TEST(FieldOrder, MovingAFieldMovesItsValuesAndKeepsReadsAndWrites) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(3));
+    ds.Open();
+    data::TField* id = ds.FieldByName(QStringLiteral("id"));
+    id->SetIndex(1);
+    EXPECT_EQ(ds.Fields(0)->FieldName(), QStringLiteral("name"));
+    EXPECT_EQ(ds.Fields(1), id);
+    EXPECT_EQ(id->Index(), 1);
+    ds.Last();
+    EXPECT_EQ(id->AsInteger(), 3);
+    EXPECT_EQ(ds.Fields(0)->AsString(), QStringLiteral("r3"));
+    EXPECT_TRUE(ds.Locate(QStringLiteral("id"), Variant(2)));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("r2"));
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("two"));
+    ds.Post();
+    ASSERT_EQ(ds.posts.size(), 1u);
+    EXPECT_EQ(ds.posts[0].values.values[0].AsString(), QStringLiteral("two"));
+    EXPECT_EQ(ds.posts[0].values.values[1].AsInteger(), 2);
+    EXPECT_EQ(ds.posts[0].assigned, (std::vector<bool>{true, false}));
+}
+
+TEST(DataSetLocate, PartialAndCaseInsensitiveSearchFindsTheFirstMatch) {
+    struct Case {
+        const char* text;
+        bool caseInsensitive, partial;
+        int recNo;  // 0: not found, cursor stays
+    };
+    const Case cases[] = {{"ap", true, true, 1}, {"ap", false, true, 2}, {"Ap", false, true, 1},
+                          {"b", true, true, 3},  {"ap", true, false, 0}, {"APPLE", true, false, 1},
+                          {"APPLE", false, false, 0}, {"x", true, true, 0}};
+    LookupSets s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        s.goods.Last();
+        const bool found = s.goods.Locate(QStringLiteral("name"), QString::fromLatin1(c.text), c.caseInsensitive, c.partial);
+        EXPECT_EQ(found, c.recNo != 0);
+        EXPECT_EQ(s.goods.RecNo(), c.recNo ? c.recNo : 3);
+    }
+}
+
+TEST(FieldText, TypedTextGoesThroughTheProgramsHandler) {
+    LookupSets s;
+    s.AddLine(Variant(1), 1);
+    data::TField* qty = s.lines.FieldByName(QStringLiteral("qty"));
+    EXPECT_EQ(qty->Alignment(), data::TFieldAlignment::taRightJustify);
+    EXPECT_EQ(s.lines.FieldByName(QStringLiteral("goodsname"))->Alignment(), data::TFieldAlignment::taLeftJustify);
+    s.lines.Edit();
+    qty->SetText(QStringLiteral("7"));
+    EXPECT_EQ(qty->AsFloat(), 7.0);
+    qty->OnSetText = [](data::TField& f, const QString& t) { f.SetAsFloat(t.toDouble() * 10); };
+    qty->SetText(QStringLiteral("7"));
+    EXPECT_EQ(qty->AsFloat(), 70.0);
+}

@@ -32,6 +32,8 @@ QString TempTableColumnDefinition(const data::TField& field) {
         case data::TFieldType::ftDateTime:
             return name + QStringLiteral(" datetime ");
         case data::TFieldType::ftOther:
+        case data::TFieldType::ftMemo:
+        case data::TFieldType::ftGraphic:
             break;
     }
     throw data::EDatabaseError(QStringLiteral("Column '") + name + QStringLiteral("' has a type a mapping table cannot hold"));
