@@ -94,14 +94,7 @@ void TKestColumn::SetFieldName(const QString& name) {
 
 TAlignment TKestColumn::DefaultAlignment() const {
     data::TField* f = Field();
-    if (!f) return TAlignment::taLeftJustify;
-    switch (f->DataType()) {
-    case data::TFieldType::ftSmallint:
-    case data::TFieldType::ftInteger:
-    case data::TFieldType::ftLargeint:
-    case data::TFieldType::ftFloat: return TAlignment::taRightJustify;
-    default: return TAlignment::taLeftJustify;
-    }
+    return f ? TAlignment(int(f->Alignment())) : TAlignment::taLeftJustify;
 }
 
 TAlignment TKestColumn::Alignment() const { return assigned_.Has(CV::cvAlignment) ? alignment_ : DefaultAlignment(); }
@@ -205,7 +198,7 @@ void TKestColumn::SetMaxWidth(int w) {
 
 bool TKestColumn::DefaultWordWrap() const {
     data::TField* f = Field();
-    return Grid() && f && f->DataType() == data::TFieldType::ftString;
+    return Grid() && f && (f->DataType() == data::TFieldType::ftString || f->DataType() == data::TFieldType::ftMemo);
 }
 
 bool TKestColumn::WordWrap() const { return assigned_.Has(CV::cvWordWrap) ? wordWrap_ : DefaultWordWrap(); }
@@ -256,6 +249,30 @@ void TKestColumn::SetKeyList(const QStringList* lines) {
     }
     keyList_ = *lines;
     if (TKestCustomDBGrid* g = Grid()) g->InvalidateGrid();
+}
+
+void TKestColumn::SetImageList(TKestImageList* list) {
+    imageList_ = list;
+    if (TKestCustomDBGrid* g = Grid()) g->InvalidateGrid();
+}
+
+QString TKestColumn::DefaultLookupDisplayFields() const {
+    data::TField* f = Field();
+    return f ? f->LookupResultField() : QString();
+}
+
+QString TKestColumn::LookupDisplayFields() const {
+    return assigned_.Has(CV::cvLookupDisplayFields) ? lookupDisplayFields_ : DefaultLookupDisplayFields();
+}
+
+void TKestColumn::SetLookupDisplayFields(const QString& fields) {
+    if (!assigned_.Has(CV::cvLookupDisplayFields) && fields == DefaultLookupDisplayFields()) {
+        Changed(false);
+        return;
+    }
+    lookupDisplayFields_ = fields;
+    assigned_.Include(CV::cvLookupDisplayFields);
+    Changed(false);
 }
 
 void TKestColumn::SetNotInKeyListIndex(int i) {
@@ -365,6 +382,7 @@ void TKestColumn::Assign(const TKestColumn& s) {
         if (s.assigned_.Has(CV::cvWordWrap)) SetWordWrap(s.WordWrap());
         SetEndEllipsis(s.endEllipsis_);
         SetDropDownWidth(s.dropDownWidth_);
+        if (s.assigned_.Has(CV::cvLookupDisplayFields)) SetLookupDisplayFields(s.LookupDisplayFields());
         SetAutoDropDown(s.autoDropDown_);
         SetAlwaysShowEditor(s.alwaysShowEditor_);
         SetWordWrap(s.WordWrap());
@@ -386,7 +404,31 @@ void TKestColumn::Assign(const TKestColumn& s) {
 
 TKestColumnTitle* TPassthroughColumn::CreateTitle() { return new TPassthroughColumnTitle(this); }
 
-void TPassthroughColumn::SetAlignment(TAlignment a) { TKestColumn::SetAlignment(a); }
+// While the grid shows its data set, a generated column's look is its field's: the change goes
+// to the field, and every grid over the data set shows it.
+void TPassthroughColumn::SetAlignment(TAlignment a) {
+    TKestCustomDBGrid* g = Grid();
+    if (g && g->DataLink()->Active() && Field()) {
+        Field()->SetAlignment(data::TFieldAlignment(int(a)));
+        Changed(false);
+        return;
+    }
+    TKestColumn::SetAlignment(a);
+}
+
+void TPassthroughColumn::SetWidth(int w) {
+    TKestCustomDBGrid* g = Grid();
+    data::TField* f = Field();
+    if (g && g->testAttribute(Qt::WA_WState_Created) && f && g->UpdateFields()) {
+        const QFontMetrics fm(Font());
+        // Characters of "0" that fit, with half an average character of slack.
+        const int a = fm.averageCharWidth() / 2;
+        const int d = std::max(1, fm.horizontalAdvance(QLatin1Char('0')));
+        f->SetDisplayWidth((a + w - 3) / d);
+        if (g->LayoutFromDataSet() && !AssignedValues().Has(CV::cvWidth)) return;
+    }
+    TKestColumn::SetWidth(w);
+}
 
 void TPassthroughColumn::SetReadOnly(bool v) {
     TKestCustomDBGrid* g = Grid();
@@ -404,6 +446,14 @@ void TPassthroughColumn::SetField(data::TField* f) {
     SetInitWidth(Width());
 }
 
-void TPassthroughColumn::SetIndex(int i) { TKestColumn::SetIndex(i); }
+// The data set's field order follows a generated column that moves, so that the next layout,
+// which builds the columns in field order, keeps the move.
+void TPassthroughColumn::SetIndex(int i) {
+    TKestCustomDBGrid* g = Grid();
+    if (g && g->DataLink()->Active() && Field() && i >= 0 && i < g->DataLink()->FieldCount())
+        if (data::TField* target = g->DataLink()->Fields(i); target && target != Field())
+            Field()->SetIndex(target->Index());
+    if (Index() != i) TKestColumn::SetIndex(i);
+}
 
 }  // namespace grid

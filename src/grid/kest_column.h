@@ -2,6 +2,7 @@
 // A displayed column of the data grid and its title. Most look properties read a default
 // (from the field or the grid) until they are set; AssignedValues records which were set.
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "data/field.h"
 #include "grid/colors.h"
 #include "grid/kest_calc_data_link.h"
+#include "grid/kest_image_list.h"
 #include "grid/kest_types.h"
 
 class QWidget;
@@ -138,6 +140,13 @@ public:
     QStringList& KeyList();
     bool HasKeyList() const { return keyList_.has_value(); }
     void SetKeyList(const QStringList* lines);
+    // Images shown for the key-list values (a key-image column).
+    TKestImageList* ImageList() const { return imageList_; }
+    void SetImageList(TKestImageList* list);
+    // The lookup set's fields a lookup column's drop-down lists; by default its result field.
+    QString LookupDisplayFields() const;
+    void SetLookupDisplayFields(const QString& fields);
+    QString DefaultLookupDisplayFields() const;
     int NotInKeyListIndex() const { return notInKeyListIndex_; }
     void SetNotInKeyListIndex(int i);
     int MinWidth() const { return minWidth_; }
@@ -210,6 +219,8 @@ public:
     void SetCheckBoxState(TCheckBoxState state);
     void SetNextFieldValue(long double increment);
     bool CanModify(bool tryEdit);
+    // The field an edit of this column changes: a lookup column's key field, else its own.
+    data::TField* FieldToEdit() const;
     int AllowableWidth(int w) const;
 
     // Tells the collection (and so the grid) that this column, or with all every column, changed.
@@ -228,8 +239,9 @@ protected:
     void BindField(data::TField* f) { field_ = f; }
     void ClearFieldName() { fieldName_.clear(); }
     // Whether the field may be edited through the grid now (the rules shared by CanModify
-    // and SetNextFieldValue), and the field to edit.
+    // and SetNextFieldValue).
     bool EditAllowed() const;
+    void StepLookup(bool forward);
 
 private:
     friend class TKestColumnTitle;
@@ -262,6 +274,8 @@ private:
     TKestColumnValues assigned_;
     bool visible_ = true;
     std::optional<QStringList> keyList_;
+    QPointer<TKestImageList> imageList_;
+    QString lookupDisplayFields_;
     int notInKeyListIndex_ = -1;
     int minWidth_ = 0;
     int maxWidth_ = 0;
@@ -287,6 +301,7 @@ public:
     void SetField(data::TField* f) override;
     void SetReadOnly(bool v) override;
     void SetIndex(int i) override;
+    void SetWidth(int w) override;
 
 protected:
     TKestColumnTitle* CreateTitle() override;

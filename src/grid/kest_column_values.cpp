@@ -41,13 +41,18 @@ QString TKestColumn::DisplayText() const {
         if (notInKeyListIndex_ >= 0 && pickCount > notInKeyListIndex_) return pickList_->at(notInKeyListIndex_);
         return QString();
     }
+    if (f->DataType() == data::TFieldType::ftMemo && Grid() &&
+        Grid()->OptionsEx().Has(TKestDBGridOption::dghDrawMemoText))
+        return f->AsString();
     return f->DisplayText();
 }
 
 TKestColumnType TKestColumn::GetColumnType() const {
+    if (data::TField* f = Field(); f && f->Lookup()) return TKestColumnType::ctLookupField;
     const bool keys = keyList_ && !keyList_->isEmpty();
     if (pickList_ && !pickList_->isEmpty() && !keys) return TKestColumnType::ctPickList;
     if (!keys) return TKestColumnType::ctCommon;
+    if (imageList_) return TKestColumnType::ctKeyImageList;
     if (pickList_) return TKestColumnType::ctKeyPickList;
     return TKestColumnType::ctCommon;
 }
@@ -82,9 +87,18 @@ bool TKestColumn::EditAllowed() const {
     TKestGridDataLink* link = g->DataLink();
     if (!link->Active() || link->ReadOnly()) return false;
     if (ReadOnly()) return false;
-    data::TField* f = Field();
+    data::TField* f = FieldToEdit();
     if (!f) return false;
+    // Memo text and pictures are not typed into a cell unless the program converts the text.
+    if (f->IsBlob() && !f->OnSetText) return false;
     return f->CanModify() && g->AllowedOperationUpdate();
+}
+
+data::TField* TKestColumn::FieldToEdit() const {
+    data::TField* f = Field();
+    if (!f || !f->Lookup()) return f;
+    if (f->KeyFields().isEmpty() || !f->DataSet()) return nullptr;
+    return f->DataSet()->FindField(f->KeyFields());
 }
 
 bool TKestColumn::CanModify(bool tryEdit) {
@@ -130,6 +144,10 @@ void TKestColumn::SetNextFieldValue(long double increment) {
         f->SetAsString(list.at(next));
         return;
     }
+    if (type == TKestColumnType::ctLookupField) {
+        StepLookup(increment == 1.0L);
+        return;
+    }
     if (!IsNumericField(f->DataType())) return;
     const double v = f->IsNull() ? double(-increment) : f->AsFloat();
     try {
@@ -137,6 +155,26 @@ void TKestColumn::SetNextFieldValue(long double increment) {
     } catch (const data::EDatabaseError&) {
         // The field keeps its value when the data set refuses the step.
     }
+}
+
+// Moves the lookup set from the record of the current key to the next (or previous) one,
+// wrapping at the ends, and takes its key.
+void TKestColumn::StepLookup(bool forward) {
+    data::TField* f = Field();
+    data::TField* key = FieldToEdit();
+    data::TDataSet* lookup = f->LookupDataSet();
+    if (!key || !lookup || !lookup->Active() || lookup->IsEmpty()) return;
+    if (key->IsNull() || !lookup->Locate(f->LookupKeyFields(), key->Value())) {
+        lookup->First();
+    } else if (forward) {
+        if (lookup->RecNo() >= lookup->RecordCount()) lookup->First();
+        else lookup->Next();
+    } else {
+        if (lookup->RecNo() <= 1) lookup->Last();
+        else lookup->Prior();
+    }
+    // The lookup field shows the new key's record by itself.
+    key->SetAsString(lookup->FieldByName(f->LookupKeyFields())->AsString());
 }
 
 }  // namespace grid

@@ -7,6 +7,7 @@
 #include <QBasicTimer>
 #include <QFont>
 #include <functional>
+#include <QPointer>
 #include <memory>
 
 #include "data/data_source.h"
@@ -14,12 +15,16 @@
 #include "grid/grid_data_link.h"
 #include "grid/kest_check_glyphs.h"
 #include "grid/kest_columns.h"
+#include "grid/kest_image_list.h"
 #include "grid/kest_head_tree.h"
 #include "grid/kest_selection.h"
 
 class QSettings;
 
 namespace grid {
+
+enum class TEditButtonGlyph;
+
 
 class TKestCustomDBGrid;
 class TKestInplaceEdit;
@@ -155,6 +160,9 @@ public:
     TRect DataRect() const;
     int StdDefaultRowHeight() const;
     bool MultiLineRows() const { return multiLineRows_; }
+    // Images that titles show in place of their captions (a title's ImageIndex picks one).
+    TKestImageList* TitleImages() const { return titleImages_; }
+    void SetTitleImages(TKestImageList* list);
     bool LayoutFromDataSet() const { return layoutFromDataSet_; }
     void SetLayoutFromDataSet(bool v) { layoutFromDataSet_ = v; }
     bool UpdateFields() const { return updateFields_; }
@@ -278,6 +286,9 @@ public:
     std::function<void(TKestCustomDBGrid*, int, int)> OnColumnMoved;
     std::function<void(TKestCustomDBGrid*)> OnIndicatorClick;
     std::function<void(TKestCustomDBGrid*, TKestColumn*, QFont&, TColor&, bool&, TGridDrawState)> OnGetCellParams;
+    // A picture for the indicator cell of a data row (row, the cell, a picture of the cell's
+    // size to draw into); a picture left null shows the usual mark.
+    std::function<void(TKestCustomDBGrid*, int, const TRect&, QPixmap&)> OnGetIndicatorParams;
     std::function<void(TKestCustomDBGrid*, const TRect&, int, TKestColumn*, TGridDrawState)> OnDrawColumnCell;
     std::function<void(TKestColumn*)> OnCellClick;
     std::function<void(TKestColumn*)> OnTitleClick;
@@ -354,6 +365,13 @@ private:
     void DoSelection(bool select, int direction, bool rowMode, bool toEnd);
     bool IsTabStop(int dataCol) const;
     void DrawIndicatorCell(int dataRow, TRect r, int inset, bool& highlight);
+    void DrawIndicatorMark(int dataRow, const TRect& r, bool active, bool selected);
+    static void DrawTitleImage(QPainter& p, TKestImageList& images, int index, const TRect& t, TAlignment alignment,
+                               int d, TColor background);
+    void DrawIndicatorPicture(int dataRow, const TRect& r);
+    static int IndicatorMarkSize(const TRect& r);
+    void DrawKeyImage(TKestColumn* column, data::TField* field, const TRect& r, TColor background);
+    static void DrawCentredGlyph(QPainter& p, const TRect& r, TEditButtonGlyph glyph);
     void DrawTitleCell(int dataCol, TRect r, TGridDrawState state, int inset, bool& highlight);
     void DrawDataCell(int dataCol, int dataRow, TRect r, TGridDrawState state, int inset, bool& highlight);
     void DrawFooterCell(int dataCol, int dataRow, TRect r, TGridDrawState state, int inset);
@@ -415,6 +433,7 @@ private:
     bool showSerialNo_ = false;
     bool readOnly_ = false;
     bool layoutFromDataSet_ = false;
+    QPointer<TKestImageList> titleImages_;
     int titleOffset_ = 1;
     int indicatorOffset_ = 0;
     int updateLock_ = 0;

@@ -131,6 +131,9 @@ bool TKestCustomDBGrid::CanEditShow() {
         r = false;
     data::TField* f = column ? column->Field() : nullptr;
     if (!f) r = false;
+    // A memo is edited in place only where the grid shows its text; a picture never.
+    if (f && f->DataType() == data::TFieldType::ftMemo) r = r && optionsEx_.Has(OX::dghDrawMemoText);
+    if (f && f->DataType() == data::TFieldType::ftGraphic) r = false;
     if (r && column->DisplayStyle() == DS::dsMoney && options_.Has(O::dgAlwaysShowEditor)) r = false;
     if (r && (column->DisplayStyle() == DS::dsProgressBar || column->DisplayStyle() == DS::dsCheckBoxes)) r = false;
     if (!r && editor_ && (editor_->Visible() || editor_->MoneyEdit()->isVisible())) {
@@ -151,6 +154,9 @@ bool TKestCustomDBGrid::CanEditModifyText() {
     if (readOnly_ || !dataLink_->Active() || dataLink_->ReadOnly() || !column || column->ReadOnly()) return false;
     data::TField* f = column->Field();
     if (!f || !f->CanModify()) return false;
+    if (f->IsBlob() && !f->OnSetText &&
+        !(optionsEx_.Has(OX::dghDrawMemoText) && f->DataType() == data::TFieldType::ftMemo))
+        return false;
     if (!column->CanModify(true)) return false;
     const bool editing = dataLink_->Edit();
     if (editing) dataLink_->Modified();
@@ -159,7 +165,14 @@ bool TKestCustomDBGrid::CanEditModifyText() {
 
 bool TKestCustomDBGrid::CanEditModify() {
     TKestColumn* column = SelectedColumn();
-    return CanEditModifyText() && column && column->GetColumnType() != TKestColumnType::ctKeyPickList;
+    bool r = CanEditModifyText() && column && column->GetColumnType() != TKestColumnType::ctKeyPickList;
+    // A calculated field takes typing only when the program says it computes from it.
+    if (data::TField* f = column ? column->Field() : nullptr; f && f->FieldKind() == data::TFieldKind::fkCalculated) {
+        bool canInput = false;
+        if (OnCalcFieldInput) OnCalcFieldInput(this, f, canInput);
+        r = canInput;
+    }
+    return r;
 }
 
 bool TKestCustomDBGrid::CanEditAcceptKey(QChar key) {
@@ -187,17 +200,27 @@ QString TKestCustomDBGrid::GetEditText(int rawCol, int) {
         if (HasLines(column)) {
             const int i = int(column->KeyList().indexOf(f->AsString()));
             if (i > -1 && column->PickList().size() > i) result = column->PickList().at(i);
+        } else if (optionsEx_.Has(OX::dghDrawMemoText) && f->DataType() == data::TFieldType::ftMemo) {
+            result = f->AsString();
+            result.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         } else {
             result = f->AsString();
         }
     }
-    // The data layer has no lookup fields, so no cell carries a lookup key.
     lookupKeyValue_ = data::Variant();
+    if (dataLink_->Active() && f && f->Lookup() && !f->KeyFields().isEmpty())
+        if (const data::TField* key = f->DataSet()->FindField(f->KeyFields())) lookupKeyValue_ = key->Value();
     editText_ = result;
     return result;
 }
 
-QString TKestCustomDBGrid::GetEditMask(int, int) { return QString(); }
+QString TKestCustomDBGrid::GetEditMask(int rawCol, int) {
+    const int dc = RawToDataColumn(rawCol);
+    TKestColumn* column = dc >= 0 && dc < columns_->Count() ? columns_->Items(dc) : nullptr;
+    data::TField* f = column ? column->Field() : nullptr;
+    if (!dataLink_->Active() || !f || HasLines(column)) return QString();
+    return f->EditMask();
+}
 
 int TKestCustomDBGrid::GetEditLimit() {
     TKestColumn* column = SelectedColumn();
@@ -227,6 +250,15 @@ void TKestCustomDBGrid::UpdateData() {
         else if (i == -1 && editText_.isEmpty()) f->Clear();
         return;
     }
+    if (f->Lookup() && !f->KeyFields().isEmpty()) {
+        data::TField* key = f->DataSet()->FindField(f->KeyFields());
+        if (key && key->CanModify()) {
+            f->DataSet()->Edit();
+            key->SetValue(lookupKeyValue_);
+        }
+        // The lookup field shows the key's record by itself; the typed text is not stored.
+        return;
+    }
     if (column->DisplayStyle() == DS::dsCheckBoxes) {
         switch (column->GetCheckBoxState()) {
         case TCheckBoxState::cbUnchecked:
@@ -241,7 +273,8 @@ void TKestCustomDBGrid::UpdateData() {
         }
         return;
     }
-    f->SetAsString(editText_);
+    if (optionsEx_.Has(OX::dghDrawMemoText) && f->DataType() == data::TFieldType::ftMemo) f->SetAsString(editText_);
+    else f->SetText(editText_);
 }
 
 void TKestCustomDBGrid::EditButtonClick() {

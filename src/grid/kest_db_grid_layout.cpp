@@ -134,12 +134,24 @@ bool TKestCustomDBGrid::IsTabStop(int dataCol) const {
     return dataCol >= 0 && dataCol < int(tabStops_.size()) && tabStops_[size_t(dataCol)];
 }
 
+namespace {
+
+// A lookup field is as read-only as the key field it changes.
+bool FieldReadOnly(const data::TField* f) {
+    if (f->ReadOnly()) return true;
+    if (!f->Lookup()) return false;
+    const data::TField* key = f->DataSet() ? f->DataSet()->FindField(f->KeyFields()) : nullptr;
+    return !key || key->ReadOnly();
+}
+
+}  // namespace
+
 void TKestCustomDBGrid::SetColumnAttributes() {
     tabStops_.assign(size_t(columns_->Count()), false);
     for (int i = 0; i < columns_->Count(); ++i) {
         TKestColumn* c = columns_->Items(i);
         data::TField* f = c->Field();
-        tabStops_[size_t(i)] = c->Visible() && dataLink_->Active() && f && !f->ReadOnly() &&
+        tabStops_[size_t(i)] = c->Visible() && dataLink_->Active() && f && !FieldReadOnly(f) &&
                                c->DisplayStyle() != TKestDisplayStyle::dsCheckBoxes;
         const int raw = i + indicatorOffset_;
         SetColWidth(raw, c->Visible() ? c->Width() : (options_.Has(O::dgColLines) ? -1 : 0));
@@ -314,6 +326,11 @@ void TKestCustomDBGrid::TopLeftChanged() {
     }
     // The editor goes with its cell.
     if (editor_ && EditorMode()) UpdateEdit();
+}
+
+void TKestCustomDBGrid::SetTitleImages(TKestImageList* list) {
+    titleImages_ = list;
+    LayoutChanged();
 }
 
 }  // namespace grid

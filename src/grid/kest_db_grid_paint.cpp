@@ -9,6 +9,7 @@
 #include "grid/kest_draw.h"
 #include "grid/kest_inplace_edit.h"
 #include "grid/kest_money_text.h"
+#include "grid/kest_resources.h"
 
 namespace grid {
 
@@ -107,6 +108,12 @@ void TKestCustomDBGrid::DrawIndicatorCell(int dataRow, TRect r, int inset, bool&
     }
     if (!selected) DrawSerialNo(dataRow, r, inset);
     const bool active = dataRow == dataLink_->ActiveRecord();
+    DrawIndicatorMark(dataRow, r, active, selected);
+    DrawIndicatorPicture(dataRow, r);
+}
+
+void TKestCustomDBGrid::DrawIndicatorMark(int dataRow, const TRect& r, bool active, bool selected) {
+    QPainter& p = *Canvas();
     if (!active && !selected) return;
     data::TDataSet* ds = dataLink_->DataSet();
     if (active) selectedRow_ = dataRow + titleOffset_;
@@ -114,7 +121,7 @@ void TKestCustomDBGrid::DrawIndicatorCell(int dataRow, TRect r, int inset, bool&
     // a star while inserting; a selected row that is not the current one shows none in browse.
     const bool browse = ds->State() == data::TDataSetState::dsBrowse;
     if (browse && !active) return;
-    const int size = std::min(r.Height(), 9);
+    const int size = IndicatorMarkSize(r);
     const int x = r.Right - size - 1;
     const int y = (r.Top + r.Bottom - size) / 2;
     p.save();
@@ -135,6 +142,41 @@ void TKestCustomDBGrid::DrawIndicatorCell(int dataRow, TRect r, int inset, bool&
         p.drawPath(arrow);
     }
     p.restore();
+}
+
+void TKestCustomDBGrid::DrawIndicatorPicture(int dataRow, const TRect& r) {
+    if (!OnGetIndicatorParams || dataRow < 0) return;
+    QPainter& p = *Canvas();
+    QPixmap picture(r.Width(), r.Height());
+    picture.fill(ColorToQColor(FixedColor()));
+    {
+        ActiveRecordGuard guard(dataLink_.get());
+        if (dataRow < dataLink_->RecordCount() || footerRowCount_ == 0) dataLink_->SetActiveRecord(dataRow);
+        OnGetIndicatorParams(this, dataRow, r, picture);
+    }
+    if (picture.isNull()) return;
+    p.fillRect(r.ToQRect(), ColorToQColor(FixedColor()));
+    p.drawPixmap(0, (r.Top + r.Bottom - IndicatorMarkSize(r)) / 2 - 2, picture);
+}
+
+int TKestCustomDBGrid::IndicatorMarkSize(const TRect& r) { return std::min(r.Height(), 9); }
+
+// A key-image cell shows the image of its value's place in the key list, or the image of
+// values not in the list.
+void TKestCustomDBGrid::DrawKeyImage(TKestColumn* column, data::TField* field, const TRect& r, TColor background) {
+    QPainter& p = *Canvas();
+    p.fillRect(r.ToQRect(), p.brush());
+    TKestImageList* images = column->ImageList();
+    if (!images) return;
+    images->SetBkColor(background);
+    int index = int(column->KeyList().indexOf(field->AsString()));
+    if (index < 0) index = column->NotInKeyListIndex();
+    images->Draw(p, r.Left + r.Width() / 2 - images->Width() / 2, r.Top + r.Height() / 2 - images->Height() / 2,
+                 index);
+}
+
+void TKestCustomDBGrid::DrawCentredGlyph(QPainter& p, const TRect& r, TEditButtonGlyph glyph) {
+    p.drawPixmap(r.Left + (r.Width() - 16) / 2, r.Top + (r.Height() - 16) / 2, EditButtonImage(glyph));
 }
 
 bool TKestCustomDBGrid::IsCheckColumn(TKestColumn* column) const {
@@ -246,8 +288,26 @@ void TKestCustomDBGrid::DrawDataCell(int dataCol, int dataRow, TRect r, TGridDra
     p.setFont(font);
     UseBrush(p, background);
     if (defaultDrawing_) {
-        KestWriteText(p, r, inset, inset, text, column->Alignment(), TTextLayout::tlCenter,
-                      column->WordWrap() && multiLineRows_, column->EndEllipsis(), 0, 0);
+        const data::TFieldType type = field ? field->DataType() : data::TFieldType::ftOther;
+        if (column->GetColumnType() == TKestColumnType::ctKeyImageList) {
+            if (field) DrawKeyImage(column, field, r, background);
+        } else if (type == data::TFieldType::ftMemo && !optionsEx_.Has(OX::dghDrawMemoText)) {
+            p.fillRect(r.ToQRect(), p.brush());
+            DrawCentredGlyph(p, r, TEditButtonGlyph::Memo);
+        } else if (type == data::TFieldType::ftGraphic) {
+            p.fillRect(r.ToQRect(), p.brush());
+            QPixmap picture;
+            if (optionsEx_.Has(OX::dghDrawGraphic) && picture.loadFromData(field->AsString().toLatin1())) {
+                TRect inner = r;
+                inner.Inflate(-1, -1);
+                p.drawPixmap(inner.ToQRect(), picture);
+            } else if (!optionsEx_.Has(OX::dghDrawGraphic)) {
+                DrawCentredGlyph(p, r, TEditButtonGlyph::Graphic);
+            }
+        } else {
+            KestWriteText(p, r, inset, inset, text, column->Alignment(), TTextLayout::tlCenter,
+                          column->WordWrap() && multiLineRows_, column->EndEllipsis(), 0, 0);
+        }
         if (field && field->AsString().isEmpty() && column->PromptOnEmpty()) DrawPromptText(p, r, column);
     }
     DrawColumnCell(r, dataCol, column, state);

@@ -87,8 +87,15 @@ TKestEditStyle GetColumnEditStyle(TKestColumn* column) {
     case TKestColumnButtonStyle::cbsCalculator: s = ES::esCalculator; break;
     case TKestColumnButtonStyle::cbsCheckListBox: s = ES::esCheckListBox; break;
     case TKestColumnButtonStyle::cbsAuto:
-        // The data layer knows no lookup or currency fields: those branches never apply.
-        if (data::TField* f = column->Field()) {
+        // The data layer knows no currency fields: that branch never applies.
+        if (data::TField* f = column->Field(); f && f->Lookup()) {
+            const data::TField* key = f->DataSet() ? f->DataSet()->FindField(f->KeyFields()) : nullptr;
+            TKestCustomDBGrid* g = column->Grid();
+            const bool ownReadOnly = column->AssignedValues().Has(TKestColumnValue::cvReadOnly) && column->ReadOnly();
+            if (key && g && (key->CanModify() || g->IsDesigning()) && !ownReadOnly && !g->ReadOnly() &&
+                g->DataLink()->Active() && !g->DataLink()->ReadOnly())
+                s = ES::esDataList;
+        } else if (f) {
             if (column->HasPickList() && !column->PickList().isEmpty() && !column->ReadOnly()) s = ES::esPickList;
             else if (f->DataType() == data::TFieldType::ftDateTime && !column->ReadOnly()) s = ES::esDateCalendar;
         }
@@ -244,6 +251,15 @@ void TKestInplaceEdit::SetEditStyle(TKestEditStyle style) {
         if (!pickList_) pickList_ = new TKestPopupListBox(this);
         activeList_ = pickList_;
         break;
+    case ES::esDataList:
+        if (!dataList_) {
+            dataList_ = new TKestPopupDataList(this);
+            MakePopup(dataList_);
+            dataList_->OnListMouse = [this](bool leftHeld) { Guarded([&] { ListMouse(leftHeld); }); };
+            dataList_->OnListMouseUp = [this](bool inside) { Guarded([&] { ListMouseUp(inside); }); };
+        }
+        activeList_ = dataList_;
+        break;
     case ES::esDateCalendar:
         if (!calendar_) calendar_ = new TKestPopupMonthCalendar(this);
         activeList_ = calendar_;
@@ -362,7 +378,6 @@ void TKestInplaceEdit::PlaceList(QWidget* list) {
 }
 
 void TKestInplaceEdit::DropDown() {
-    TKestCustomDBGrid* g = Grid();
     TKestColumn* column = CurrentColumn();
     if (!column) return;
     if (editStyle_ == ES::esCalculator) {
@@ -398,7 +413,9 @@ void TKestInplaceEdit::DropDown() {
     activeList_->setPalette(pal);
     activeList_->setFont(font());
     data::TField* f = column->Field();
-    if (activeList_ == calendar_) {
+    if (activeList_ == dataList_) {
+        DropDownDataList(column);
+    } else if (activeList_ == calendar_) {
         TDateTime date = DateToDateTime(QDate::currentDate());
         if (!Text().isEmpty()) {
             try {
@@ -442,6 +459,49 @@ void TKestInplaceEdit::DropDown() {
     PlaceList(activeList_);
 }
 
+void TKestInplaceEdit::DropDownDataList(TKestColumn* column) {
+    TKestCustomDBGrid* g = Grid();
+    data::TField* f = column->Field();
+    if (!f) return;
+    dataList_->SetRowCount(int(column->DropDownRows()));
+    const QString displayFields = column->LookupDisplayFields();
+    data::TDataSet* lookup = f->LookupDataSet();
+    int listFieldIndex = 0;
+    const QStringList names = displayFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).trimmed().compare(f->LookupResultField(), Qt::CaseInsensitive) == 0) listFieldIndex = i;
+    dataList_->SetListSource(lookup, f->LookupKeyFields(), displayFields, listFieldIndex);
+    const int frame = dataList_->width() - dataList_->viewport()->width();
+    if (column->DropDownWidth() == -1 && lookup && lookup->Active()) {
+        // As wide as the listed fields need in the editor's font.
+        const QFontMetrics fm(font());
+        int width = 0;
+        for (const QString& name : names)
+            if (const data::TField* shown = lookup->FindField(name.trimmed()))
+                width += fm.horizontalAdvance(QLatin1Char('0')) * shown->DisplayWidth() + 4;
+        dataList_->resize(std::max(width + frame, this->width()), dataList_->height());
+    } else if (column->DropDownWidth() > 0) {
+        dataList_->resize(column->DropDownWidth() + frame, dataList_->height());
+    }
+    dataList_->SetKeyValue(g->LookupKeyValue());
+}
+
+void TKestInplaceEdit::ListMouse(bool leftHeld) {
+    if (editStyle_ == ES::esDataList && dataList_ && leftHeld) setText(dataList_->SelectedItem());
+}
+
+// The chosen record's key goes into the key field, which the lookup field follows.
+void TKestInplaceEdit::AcceptDataList(TKestColumn* column, const data::Variant& key) {
+    data::TField* f = column->Field();
+    data::TField* keyField = column->FieldToEdit();
+    if (!f || !keyField || !keyField->CanModify() || !column->CanModify(true)) return;
+    f->DataSet()->Edit();
+    keyField->SetValue(key);
+    Grid()->SetLookupKeyValue(key);
+    setText(dataList_->SelectedItem());
+    Grid()->SetEditTextValue(Text());
+}
+
 void TKestInplaceEdit::CloseUp(bool accept) {
     TKestCustomDBGrid* g = Grid();
     TKestColumn* column = CurrentColumn();
@@ -449,6 +509,7 @@ void TKestInplaceEdit::CloseUp(bool accept) {
         if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
         QString choice;
         bool chosen = false;
+        const data::Variant listKey = activeList_ == dataList_ ? dataList_->KeyValue() : data::Variant();
         if (activeList_ == pickList_ && pickList_->currentRow() >= 0) {
             const int i = pickList_->currentRow();
             chosen = true;
@@ -459,7 +520,10 @@ void TKestInplaceEdit::CloseUp(bool accept) {
         update();
         data::TField* f = column->Field();
         if (accept && f) {
-            if (activeList_ == calendar_) {
+            if (activeList_ == dataList_) {
+                // No line chosen leaves the key as it was.
+                if (!listKey.IsNull()) AcceptDataList(column, listKey);
+            } else if (activeList_ == calendar_) {
                 if (column->CanModify(true)) {
                     // The day only: through its short text, as a typed date would go.
                     const TDateTime d = StrToDate(ShortDateString(calendar_->Date()));
@@ -473,6 +537,8 @@ void TKestInplaceEdit::CloseUp(bool accept) {
                     f->SetAsString(choice);
                 }
             }
+        } else if (f && activeList_ == dataList_) {
+            setText(f->AsString());
         } else if (f && activeList_ == pickList_) {
             if (column->GetColumnType() == TKestColumnType::ctKeyPickList) {
                 const int i = int(column->KeyList().indexOf(f->AsString()));
@@ -526,6 +592,7 @@ void TKestInplaceEdit::HandleKey(QKeyEvent* e) {
         if (target) QApplication::sendEvent(target, &copy);
         if (activeList_ == pickList_ && pickList_->currentItem() && pickList_->currentItem()->text() != Text())
             setText(pickList_->currentItem()->text());
+        if (activeList_ == dataList_) setText(dataList_->SelectedItem());
         return;
     }
     RunKey(e);
@@ -547,6 +614,13 @@ void TKestInplaceEdit::KeyDown(int& key, TShiftState shift) {
         if (editStyle_ == ES::esPickList) {
             setText(QString());
             g->SetEditTextValue(QString());
+        } else if (data::TField* keyField = column->FieldToEdit(); keyField && keyField->CanModify()) {
+            // A lookup emptied: no key, and so no looked-up record.
+            keyField->DataSet()->Edit();
+            keyField->Clear();
+            g->SetLookupKeyValue(data::Variant());
+            setText(QString());
+            g->SetEditTextValue(QString());
         }
     } else if (key == VK_BACK && (type == TKestColumnType::ctLookupField || type == TKestColumnType::ctKeyPickList)) {
         key = VK_LEFT;
@@ -564,10 +638,35 @@ void TKestInplaceEdit::KeyDown(int& key, TShiftState shift) {
     }
 }
 
+// Typing into a lookup cell completes from the lookup set: the first record whose shown text
+// begins with what was typed, in any letter case; the completed part stays selected.
+bool TKestInplaceEdit::IncrementalLookup(QChar& key) {
+    TKestCustomDBGrid* g = Grid();
+    TKestColumn* column = CurrentColumn();
+    data::TField* f = column ? column->Field() : nullptr;
+    data::TDataSet* lookup = f ? f->LookupDataSet() : nullptr;
+    if (!lookup || !lookup->Active() || !g->AllowedOperationUpdate()) return false;
+    const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
+    const QString s = text().left(caret) + key;
+    if (!lookup->Locate(f->LookupResultField(), s, true, true)) return false;
+    key = QChar();
+    if (g->DataLink()->Edit()) g->DataLink()->Modified();
+    const QString found = lookup->FieldByName(f->LookupResultField())->AsString();
+    loading_ = true;
+    setText(found);
+    loading_ = false;
+    setSelection(int(found.size()), int(s.size()) - int(found.size()));
+    g->SetLookupKeyValue(lookup->FieldByName(f->LookupKeyFields())->Value());
+    g->SetEditTextValue(found);
+    if (dataList_) dataList_->SetKeyValue(g->LookupKeyValue());
+    return true;
+}
+
 void TKestInplaceEdit::KeyPress(QChar& key) {
     TKestCustomDBGrid* g = Grid();
     TKestColumn* column = CurrentColumn();
     const ushort k = key.unicode();
+    if (editStyle_ == ES::esDataList && k >= 32 && k <= 255 && IncrementalLookup(key)) return;
     if (column && k >= 32 && k <= 255 &&
         (column->GetColumnType() == TKestColumnType::ctKeyPickList || editStyle_ == ES::esPickList) &&
         g->CanEditModifyText()) {

@@ -11,6 +11,7 @@
 #include "grid/kest_calculator.h"
 #include "grid/kest_money_edit.h"
 #include "grid/kest_month_calendar.h"
+#include "grid/kest_popup_data_list.h"
 #include "grid/kest_types.h"
 
 class QPainter;
@@ -84,6 +85,7 @@ public:
     void SetWordWrap(bool v) { wordWrap_ = v; }
     TKestMoneyEdit* MoneyEdit() const { return moneyEdit_; }
     TKestPopupListBox* PickList() const { return pickList_; }
+    TKestPopupDataList* DataList() const { return dataList_; }
     TKestPopupMonthCalendar* PopupCalendar() const { return calendar_; }
     TUpDown* UpDown() const { return upDown_; }
     TfrmCalculator* Calculator() const { return calculator_; }
@@ -102,6 +104,8 @@ public:
     void UpDownClick(bool up);
     // A release over the open list: inside accepts the item under the pointer.
     void ListMouseUp(bool inside) { CloseUp(inside); }
+    // The left button held over the lookup list shows the line under it in the editor.
+    void ListMouse(bool leftHeld);
 
 protected:
     void KeyDown(int& key, TShiftState shift) override;
@@ -124,11 +128,15 @@ private:
     void StopTracking();
     void PlaceList(QWidget* list);
     bool OverButton(int x, int y) const;
+    void DropDownDataList(TKestColumn* column);
+    void AcceptDataList(TKestColumn* column, const data::Variant& key);
+    bool IncrementalLookup(QChar& key);
 
     QPointer<TKestMoneyEdit> moneyEdit_;
     QPointer<TfrmCalculator> calculator_;
     int buttonWidth_ = 16;
     TKestPopupListBox* pickList_ = nullptr;
+    TKestPopupDataList* dataList_ = nullptr;
     QWidget* activeList_ = nullptr;
     TKestEditStyle editStyle_ = TKestEditStyle::esSimple;
     bool listVisible_ = false;

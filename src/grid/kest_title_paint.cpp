@@ -107,6 +107,11 @@ void TKestCustomDBGrid::DrawTitleCell(int dataCol, TRect r, TGridDrawState, int 
         r.Top = r.Bottom - leaf->Height + 3;
         caption = leaf->Text;
     }
+    // A title image stands in place of the caption.
+    TKestImageList* images = titleImages_;
+    const bool image = images && title->ImageIndex() > -1;
+    const int iw = image ? images->Width() : 0;
+    if (image) caption.clear();
     TRect t = r;
     TKestSortMarker marker = title->SortMarker();
     if (column->Field() && OnGetBtnParams) {
@@ -123,10 +128,10 @@ void TKestCustomDBGrid::DrawTitleCell(int dataCol, TRect r, TGridDrawState, int 
         t.Right -= 16;
         if (sortMarkedColumns_.size() > 1)
             ix = QFontMetrics(SortIndexFont()).horizontalAdvance(QString::number(title->SortIndex()));
-        if (t.Left > t.Right) {
+        if (t.Left + iw > t.Right) {
             t.Right += 14 - ix;
             drawMarker = false;
-            if (t.Left > t.Right) {
+            if (t.Left + iw > t.Right) {
                 t.Right += 2 + ix;
                 ix = 0;
             }
@@ -151,6 +156,7 @@ void TKestCustomDBGrid::DrawTitleCell(int dataCol, TRect r, TGridDrawState, int 
         KestWriteText(p, t, inset, inset, caption, title->Alignment(), TTextLayout::tlTop, false,
                       title->EndEllipsis(), d, -d);
     }
+    if (image) DrawTitleImage(p, *images, title->ImageIndex(), t, multiTitle_ ? TAlignment::taCenter : title->Alignment(), d, background);
     if (drawMarker || ix != 0) {
         const int y = (r.Top + r.Bottom - kMarkerHeight) / 2 + d;
         if (drawMarker) DrawSortMarker(p, r.Right - kMarkerWidth - 2 - ix + d, y, marker);
@@ -162,6 +168,28 @@ void TKestCustomDBGrid::DrawTitleCell(int dataCol, TRect r, TGridDrawState, int 
             p.setFont(titleFont_);
         }
     }
+}
+
+void TKestCustomDBGrid::DrawTitleImage(QPainter& p, TKestImageList& images, int index, const TRect& t,
+                                       TAlignment alignment, int d, TColor background) {
+    images.SetBkColor(background);
+    int x = 0;
+    switch (alignment) {
+    case TAlignment::taLeftJustify: x = t.Left + d; break;
+    case TAlignment::taRightJustify: x = t.Right - images.Width() + d; break;
+    case TAlignment::taCenter: x = (t.Left + t.Right - images.Width()) / 2 + d; break;
+    }
+    const int y = (t.Top + t.Bottom - images.Height()) / 2;
+    const QRect area(x, y, images.Width(), images.Height());
+    // An image larger than its room is cut at the title's edges, not drawn over its neighbours.
+    if (t.ToQRect().contains(area)) {
+        images.Draw(p, x, y, index);
+        return;
+    }
+    p.save();
+    p.setClipRect(t.ToQRect(), Qt::IntersectClip);
+    images.Draw(p, x, y, index);
+    p.restore();
 }
 
 // The captions of the groups above a leaf, each band as wide as its group; this cell writes
