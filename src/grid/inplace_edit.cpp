@@ -11,6 +11,59 @@ namespace grid {
 using namespace vk;
 using SS = TShiftStateItem;
 
+namespace {
+
+// A field's edit mask ("mask;keep literals;blank": 0 a digit and 9 an optional one, L and l
+// letters, A and a letters or digits, C and c any character, # a digit or sign, > and < the
+// case, <> no case, \ the next character as it is, _ a blank) in the line edit's own form.
+// The line edit always keeps the literals in its text.
+QString LineEditMask(const QString& mask) {
+    if (mask.isEmpty()) return QString();
+    const QStringList parts = mask.split(QLatin1Char(';'));
+    const QString& body = parts.at(0);
+    static const QString special = QStringLiteral("AaNnXx90Dd#HhBb><!{}[]\\");
+    QString out;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body.at(i);
+        switch (c.unicode()) {
+        case '0': out += QLatin1Char('9'); break;
+        case '9': out += QLatin1Char('0'); break;
+        case '#': out += QLatin1Char('#'); break;
+        case 'L': out += QLatin1Char('A'); break;
+        case 'l': out += QLatin1Char('a'); break;
+        case 'A': out += QLatin1Char('N'); break;
+        case 'a': out += QLatin1Char('n'); break;
+        case 'C': out += QLatin1Char('X'); break;
+        case 'c': out += QLatin1Char('x'); break;
+        case '!': break;  // blanks kept at the front: the line edit has no such choice
+        case '>': out += QLatin1Char('>'); break;
+        case '<':
+            if (i + 1 < body.size() && body.at(i + 1) == QLatin1Char('>')) {
+                out += QLatin1Char('!');
+                ++i;
+            } else {
+                out += QLatin1Char('<');
+            }
+            break;
+        case '_': out += QLatin1Char(' '); break;
+        case '\\':
+            if (i + 1 < body.size()) {
+                const QChar next = body.at(++i);
+                if (special.contains(next)) out += QLatin1Char('\\');
+                out += next;
+            }
+            break;
+        default:
+            if (special.contains(c)) out += QLatin1Char('\\');
+            out += c;
+        }
+    }
+    const QChar blank = parts.size() > 2 && !parts.at(2).isEmpty() ? parts.at(2).at(0) : QLatin1Char('_');
+    return out + QLatin1Char(';') + blank;
+}
+
+}  // namespace
+
 TInplaceEdit::TInplaceEdit(TKestCustomDBGrid* grid) : QLineEdit(grid->viewport()), grid_(grid) {
     setFrame(false);
     setVisible(false);
@@ -33,7 +86,8 @@ void TInplaceEdit::SetText(const QString& t) {
 }
 
 void TInplaceEdit::SetEditMask(const QString& m) {
-    if (m != inputMask()) setInputMask(m);
+    const QString mask = LineEditMask(m);
+    if (mask != inputMask()) setInputMask(mask);
 }
 
 void TInplaceEdit::Deselect() {

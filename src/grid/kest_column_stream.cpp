@@ -296,6 +296,13 @@ const std::vector<Property>& Properties() {
         p.push_back({"DropDownWidth",
                      [](const TKestColumn& c) { return When(c.DropDownWidth() != 0, QString::number(c.DropDownWidth())); },
                      [](TKestColumn& c, const Value& v) { c.SetDropDownWidth(v.Int()); }});
+        p.push_back({"LookupDisplayFields",
+                     [](const TKestColumn& c) {
+                         return When(c.AssignedValues().Has(CV::cvLookupDisplayFields) &&
+                                         c.LookupDisplayFields() != c.DefaultLookupDisplayFields(),
+                                     Quote(c.LookupDisplayFields()));
+                     },
+                     [](TKestColumn& c, const Value& v) { c.SetLookupDisplayFields(v.String()); }});
         flag("AutoDropDown", &TKestColumn::AutoDropDown, &TKestColumn::SetAutoDropDown, false);
         flag("Visible", &TKestColumn::Visible, &TKestColumn::SetVisible, true);
         p.push_back({"KeyList.Strings",

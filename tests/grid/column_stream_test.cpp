@@ -34,6 +34,7 @@ protected:
         code->Title()->SetAlignment(grid::TAlignment::taLeftJustify);
         code->SetVisible(false);
         code->SetMoneyColCount(9);
+        code->SetLookupDisplayFields(QStringLiteral("name;spec"));
         TKestColumn* name = source.Columns()->Add();
         name->SetFieldName(QStringLiteral("名称"));
         name->SetDisplayStyle(grid::TKestDisplayStyle::dsCheckBoxes);
@@ -59,6 +60,7 @@ TEST_F(ColumnStream, WritesEveryStoredPropertyByNameUnderTheWrapper) {
                              "      Title.Alignment = taLeftJustify\n"
                              "      Title.Caption = 'Code''s'\n"
                              "      Width = 60\n"
+                             "      LookupDisplayFields = 'name;spec'\n"
                              "      Visible = False\n"
                              "      MoneyColCount = 9\n"
                              "    end\n"
@@ -88,6 +90,7 @@ TEST_F(ColumnStream, ReadColumnsReplaceTheOldOnesThroughAssign) {
     EXPECT_EQ(code->Width(), 60);
     EXPECT_EQ(code->Title()->Caption(), QStringLiteral("Code's"));
     EXPECT_EQ(code->Title()->Alignment(), grid::TAlignment::taLeftJustify);
+    EXPECT_EQ(code->LookupDisplayFields(), QStringLiteral("name;spec"));
     EXPECT_EQ(name->DisplayStyle(), grid::TKestDisplayStyle::dsCheckBoxes);
     EXPECT_EQ(const_cast<TKestColumn*>(name)->PickList(),
               (QStringList{QStringLiteral("甲"), QStringLiteral("a 'quoted' b"), QString()}));

@@ -78,6 +78,28 @@ TEST_F(EditorGridTest, RefusedKeysBeepAndStayOut) {
     }
 }
 
+TEST_F(EditorGridTest, AFieldsEditMaskShapesWhatIsTyped) {
+    struct Case {
+        const char* mask;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"000-00;1;_", "12a345", "123-45"},  // digits only; the literal is kept
+        {">LL\\-9;1;_", "ab7", "AB-7"},      // letters, upper-cased; an escaped literal
+        {"", "12a", "12a"},                  // no mask
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        Field(kName)->SetEditMask(QString::fromLatin1(c.mask));
+        Edit(kName);
+        Type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(Editor()->Text(), QString::fromLatin1(c.shown));
+        Key(Qt::Key_Escape);
+        Key(Qt::Key_Escape);
+    }
+}
+
 TEST_F(EditorGridTest, AReadOnlyColumnShowsTheTextButTakesNoKey) {
     Column(kName)->SetReadOnly(true);
     Edit(kName);
