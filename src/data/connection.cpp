@@ -47,6 +47,8 @@ void TADOConnection::BeginTrans(bool sendAhead) {
     inTransaction_ = true;
 }
 
+void TADOConnection::SendCommand(const QString& sql) { GetSession().SendCommand(sql); }
+
 void TADOConnection::WaitForSent() {
     if (session_) session_->WaitForSent();
 }

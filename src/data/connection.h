@@ -29,6 +29,9 @@ public:
     // their answers (Session::SendRowChange): a failure surfaces at the next call that
     // waits, at the latest the commit, and the caller can only roll back.
     void BeginTrans(bool sendAhead = false);
+    // Runs one statement (never several) whose answer nobody reads; inside a transaction
+    // begun with sendAhead it goes without waiting, as the inserts do.
+    void SendCommand(const QString& sql);
     // Waits for the answers to what was sent ahead; raises the first failure among them.
     void WaitForSent();
     void CommitTrans();

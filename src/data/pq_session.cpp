@@ -141,6 +141,15 @@ bool IsPlainDml(const QString& sql) {
            head == QLatin1String("select") || head == QLatin1String("with");
 }
 
+// A savepoint set or released changes no table either: a record that sets one per child
+// row must not make the session forget its prepared statements each time.
+bool KeepsShapes(const QString& sql) {
+    if (IsPlainDml(sql)) return true;
+    const QString text = sql.trimmed();
+    return text.startsWith(QLatin1String("savepoint"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1String("release"), Qt::CaseInsensitive);
+}
+
 bool IsRowChange(const QString& sql) {
     const QString text = sql.trimmed();
     return IsPlainDml(text) && !text.startsWith(QLatin1String("select"), Qt::CaseInsensitive) &&
@@ -228,6 +237,16 @@ public:
             return;
         }
         Enqueue(sql, params, false);
+    }
+
+    void SendCommand(const QString& sql) override {
+        if (!sendingAhead_) {
+            Execute(sql);
+            return;
+        }
+        // Sent as one statement of the extended protocol, which takes no more than one.
+        Enqueue(sql, {}, false);
+        AfterCommand(sql);
     }
 
     std::vector<Variant> CallProcedure(const QString& name, const std::vector<Variant>& inputs,
@@ -397,7 +416,11 @@ private:
             while (PGresult* raw = PQgetResult(conn_)) {
                 Result r(raw);
                 const ExecStatusType status = PQresultStatus(r.get());
-                if (status == PGRES_PIPELINE_ABORTED) continue;
+                if (status == PGRES_PIPELINE_ABORTED) {
+                    // Skipped after an earlier failure: a statement it was to prepare does not exist.
+                    if (p.kind == Pending::Kind::Prepare) prepared_.remove(prepared_.key(p.statementName));
+                    continue;
+                }
                 if (!Succeeded(r.get())) {
                     fail(ResultMessage(r.get(), conn_));
                     if (p.kind == Pending::Kind::Prepare) prepared_.remove(prepared_.key(p.statementName));
@@ -479,7 +502,7 @@ private:
 
     // A statement that may have changed table shapes forgets what was learnt about them.
     void AfterCommand(const QString& sql) {
-        if (IsPlainDml(sql)) return;
+        if (KeepsShapes(sql)) return;
         shapes_.Clear();
         tableNames_.clear();
         if (!prepared_.isEmpty()) {

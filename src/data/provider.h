@@ -28,6 +28,8 @@ public:
     // failure is then raised by the next call that waits for the server (WaitForSent or
     // CommitTrans at the latest), and the transaction can only be rolled back.
     virtual void SendRowChange(const QString& sql, const std::vector<Variant>& params) { ExecuteParams(sql, params); }
+    // One statement (never several) whose answer nobody reads; sent ahead like a row change.
+    virtual void SendCommand(const QString& sql) { Execute(sql); }
     virtual void BeginTransSendingAhead() { BeginTrans(); }
     // Waits for the answers to what was sent ahead; raises the first failure among them.
     virtual void WaitForSent() {}

@@ -97,6 +97,9 @@ public:
     void CloseSource();   // closes the connection and clears its facts
     void CloseTarget();
 
+    // Parents whose child rows (a bill's lines, a trader's addresses) one source query reads.
+    int childPageSize = 500;
+
     // ---- query factories, lookups, code generator, rounding, mapping tables,
     //      referenced-bill check (shared import services) -------------------------------
     std::unique_ptr<data::TADOQuery> NewSourceQuery(const QString& sql, bool open);
@@ -245,13 +248,15 @@ public:
     // The special code of the first-level ancestor of a subject code in the target.
     QString GetTopSubjectSpecialCode(const QString& code);
     // The child rows of the trader adoqOld stands on, written under its new key; the source
-    // rows are selected by the client's id resp. its own traderid, as decimal text. The
+    // rows are those of the client's id resp. its own traderid, from the kind's pages. The
     // addresses are optional: a failure ends them (those written stay) and is returned in
     // `failure` with false, the trader itself goes on.
-    bool ImportTraderAddresses(const data::Variant& traderId, const QString& clientId, QString& failure);
+    struct TraderChildren;
+    bool ImportTraderAddresses(const data::Variant& traderId, qint64 clientId, TraderChildren& children,
+                               QString& failure);
     // Whether the source account set holds a table of that name (older sets lack some).
     bool SourceHasTable(const QString& table);
-    void ImportTraderContacts(const data::Variant& traderId, const QString& linkTraderId);
+    void ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children);
     // MASTERDATA-END
 
     // MASTERDATA2-BEGIN
@@ -329,11 +334,13 @@ public:
     struct BillKind;
     struct BillRun;
     void RunBillKind(const BillKind& kind, const QDate& firstDay, const QDate& lastDay);
-    void RunBill(const BillKind& kind, data::TADOQuery& bills, int& count);
+    struct BillKindRun;
+    // The bill the kind's header cursor stands on.
+    void RunBill(BillKindRun& run, int& count);
     // The bill's header and lines into its cached datasets; false when the bill was refused
     // (and logged).
-    bool CacheBill(const BillKind& kind, BillRun& bill, int billId);
-    bool CacheLines(const BillKind& kind, BillRun& bill);
+    bool CacheBill(BillKindRun& run, BillRun& bill, int billId);
+    bool CacheLines(BillKindRun& run, BillRun& bill);
     // The cached bill in one target transaction, counted when committed.
     void SendBill(const BillKind& kind, BillRun& bill, int& count);
     void ImportPurchaseOrders(const QDate& firstDay, const QDate& lastDay);

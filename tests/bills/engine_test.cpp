@@ -1,6 +1,6 @@
 // The bill loop with a kind of its own: child rows built from the header, tables made in
 // one order and sent in another, a header check worded like a line, lines without checks,
-// and a kind without source lines.
+// a kind without source lines, and the lines of many bills read in pages.
 #include "bills_env.h"
 #include "import/bills/engine.h"
 
@@ -98,6 +98,44 @@ TEST_F(BillEngineTest, AKindWithoutSourceLinesSendsItsHeaderAndChildRows) {
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, amount from p_purchasechild")),
               Rows({{"1", "1", "5"}}));
     EXPECT_TRUE(TargetRows(QStringLiteral("select * from p_purchasedetail")).isEmpty());
+}
+
+TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
+    // Pages of two bills, so that bills and their lines meet across page edges.
+    base.childPageSize = 2;
+    BillKind kind = TestKind();
+    kind.lineChecks = {[](shell::TMigrationBase&, BillRun& bill, QString& message) {
+        if (bill.Line(QStringLiteral("quantity")).AsInteger() != 0) return true;
+        message = bill.Failure(QStringLiteral("数量为零"));
+        return false;
+    }};
+    // B has no lines; the second A repeats a code written before it; the first E is refused at
+    // its line, so the second E is no repeat; F lies outside the period, its line is no one's.
+    Source(QStringLiteral(
+        "insert into porder (orderid, code, billdate, shopid, amount) values "
+        "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 1, 6), (3, 'C', '2024-06-05', 1, 7),"
+        "  (4, 'A', '2024-06-06', 1, 8), (5, 'E', '2024-06-07', 1, 9), (6, 'E', '2024-06-08', 1, 10),"
+        "  (7, 'F', '2024-05-31', 1, 11);"
+        "insert into orderdetail (orderid, itemno, goodsid, quantity) values "
+        "  (3, 2, 1, 32), (1, 2, 1, 12), (7, 1, 1, 71), (3, 1, 1, 31), (1, 1, 1, 11), (5, 1, 1, 0), (6, 1, 1, 61),"
+        "  (4, 1, 1, 41)"));
+    Map();
+
+    base.RunBillKind(kind, kFirstDay, kLastDay);
+
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
+                                     QStringLiteral("导入测试单A时出错: 单据在目标账套已存在!"),
+                                     QStringLiteral("导入测试单E时出错: 数量为零")} +
+                             Closing(4));
+    // The refused E used its key up; the repeated A drew none.
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, amount from p_purchase order by billid")),
+              Rows({{"1", "A", "5"}, {"2", "B", "6"}, {"3", "C", "7"}, {"5", "E", "10"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select maxkey from as_tablekeys where tablename = 'P_PURCHASE'")),
+              Rows({{"5"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, amount from p_purchasechild order by billid")),
+              Rows({{"1", "1", "5"}, {"2", "1", "6"}, {"3", "1", "7"}, {"5", "1", "10"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, quantity from p_purchasedetail order by billid, itemno")),
+              Rows({{"1", "1", "11"}, {"1", "2", "12"}, {"3", "1", "31"}, {"3", "2", "32"}, {"5", "1", "61"}}));
 }
 
 }  // namespace

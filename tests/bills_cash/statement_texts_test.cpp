@@ -70,9 +70,9 @@ TEST_F(CashStatementTextsTest, Distributions) {
                       "  left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') "
                       "  left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and "
                       "nu.unittype = 0 "
-                      " where o.deliverid = 7 order by itemno")}));
+                      " where o.deliverid in (7) order by o.deliverid, itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from d_distribute where billcode = 'A''1'"),
+              (QStringList{QStringLiteral("select * from d_distribute where 1=2 "),
                            QStringLiteral("select * from d_distributedetail where 1=2 ")}));
 }
 
@@ -107,8 +107,8 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
          " select d.*,b.name as ietype_name,nb.ietypeid as nietypeid  "
          "  from incomed d left join ietype b on  d.ietypeid = b.ietypeid "
          " left join #ietype nb on dbo.getietypefullname(b.ietypeid) = nb.ietypefullname "
-         " where d.incomeid = 7 order by itemno",
-         {"select * from b_income where billcode = 'A''1'", "select * from b_incomedetail where 1=2 ",
+         " where d.incomeid in (7) order by d.incomeid, itemno",
+         {"select * from b_income where 1=2 ", "select * from b_incomedetail where 1=2 ",
           "select * from b_incomechild where 1=2 "}},
         {&shell::TMigrationBase::ImportExpenses,
          "insert into expense (expenseid, code, billdate, opid, shopid) values (7, 'A''1', '2024-06-10', 1, 1)",
@@ -125,8 +125,8 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
          " select d.*,b.name as ietype_name,nb.ietypeid as nietypeid  "
          "  from expensed d left join ietype b on  d.ietypeid = b.ietypeid "
          " left join #ietype nb on dbo.getietypefullname(b.ietypeid) = nb.ietypefullname "
-         " where d.expenseid = 7 order by itemno",
-         {"select * from b_expense where billcode = 'A''1'", "select * from b_expensedetail where 1=2 ",
+         " where d.expenseid in (7) order by d.expenseid, itemno",
+         {"select * from b_expense where 1=2 ", "select * from b_expensedetail where 1=2 ",
           "select * from b_expensechild where 1=2 "}},
     };
     for (const IncomeExpenseTexts& k : kinds) {
@@ -177,7 +177,7 @@ TEST_F(CashStatementTextsTest, BankTransfers) {
                                          "   left join #account nb2  on b2.name = nb2.name ") +
                           QString::fromUtf8(kPeriod) + QStringLiteral(" order by m.moveid ")});
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              QStringList{QStringLiteral("select * from b_move where billcode = 'A''1'")});
+              QStringList{QStringLiteral("select * from b_move where 1=2 ")});
 }
 
 }  // namespace

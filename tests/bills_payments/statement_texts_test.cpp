@@ -56,7 +56,7 @@ const char* const kPayLines =
     " v.shouldpayamt + d.amount as shouldpayamt "
     " from paydetail d "
     " left outer join v_payselectbill v on d.refertype = v.billtypeid and d.referbillid = v.billid "
-    " where d.payid = 7 order by itemno";
+    " where d.payid in (7) order by d.payid, itemno";
 
 QString Text(const char* text) { return QString::fromUtf8(text); }
 
@@ -77,18 +77,18 @@ TEST_F(PaymentStatementTextsTest, PaymentKinds) {
          " ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name, "
          " npt.paymethodid as npaymethodid,pt.name as paytype_name , b.bankname,b.bankcode ",
          "   left join #employ  ne on e.name = ne.name ", payMethodJoins,
-         {QStringLiteral("select * from a_pay where billcode = 'P''1'"),
+         {QStringLiteral("select * from a_pay where 1=2 "),
           QStringLiteral("select * from a_paydetail where 1=2 "), QStringLiteral("select * from a_paychild where 1=2 ")}},
         {1, &shell::TMigrationBase::ImportPrepayments,
          " ndep.departmentid as ndepartmentid,nb.accountid as naccountid, b.name as account_name, "
          " npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode ",
          "   left join #employ ne on e.name = ne.name ", payMethodJoins,
-         {QStringLiteral("select * from a_pay where billcode = 'P''1'"),
+         {QStringLiteral("select * from a_pay where 1=2 "),
           QStringLiteral("select * from a_paydetail where 1=2 "), QStringLiteral("select * from a_paychild where 1=2 ")}},
         {2, &shell::TMigrationBase::ImportPrepaymentOffsets,
          " ndep.departmentid as ndepartmentid,nb.accountid as naccountid  ",
          "   left join #employ ne  on e.name = ne.name ", "",
-         {QStringLiteral("select * from a_counteract where billcode = 'P''1'"),
+         {QStringLiteral("select * from a_counteract where 1=2 "),
           QStringLiteral("select * from a_counteractdetail where 1=2 ")}},
     };
     for (const Case& c : cases) {
@@ -150,7 +150,7 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                                           "  left join goodsunit u on d.unitid=u.unitid "
                                           "  left join #goodsunit nu on nu.goodsid = ng.goodsid and u.unitname = "
                                           "nu.unitname and nu.unittype = 0  "
-                                          " where d.purchaseappid = 7 order by itemno"),
+                                          " where d.purchaseappid in (7) order by d.purchaseappid, itemno"),
                            // The referenced code's quote is doubled. A store found is asked for
                            // once; one the target lacks, for every line.
                            QStringLiteral("select s.name as storename  from recieved m , store s where m.code ='R''3'  "
@@ -163,7 +163,7 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
               (QStringList{QStringLiteral("select storeid from l_store where name = '主仓'"),
                            QStringLiteral("select storeid from l_store where name = '旧仓'"),
                            QStringLiteral("select storeid from l_store where name = '旧仓'")}));
-    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from p_ppurchaseapp where billcode = 'A''1'"),
+    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from p_ppurchaseapp where 1=2 "),
                                             QStringLiteral("select * from p_ppurchaseappchild where 1=2"),
                                             QStringLiteral("select * from p_ppurchaseappdetail where 1=2 ")}));
 }

@@ -75,9 +75,9 @@ TEST_F(StatementTextsTest, PurchaseReturns) {
                                  " dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,"
                                  "ng.costtype,ng.skuid  "
                                  " from dbo.prdetail o left join ") +
-                      QString::fromUtf8(kLineJoins) + QStringLiteral(" where o.preturnid = 7 order by itemno")}));
+                      QString::fromUtf8(kLineJoins) + QStringLiteral(" where o.preturnid in (7) order by o.preturnid, itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from p_purchase where billcode = 'A''1'"),
+              (QStringList{QStringLiteral("select * from p_purchase where 1=2 "),
                            QStringLiteral("select * from p_purchasedetail where 1=2 ")}));
     EXPECT_EQ(target_.commands.filter(QStringLiteral("p_purchasechild")),
               QStringList{QStringLiteral("insert into p_purchasechild(billid,itemno,paydate,amount,lcamount)  "
@@ -106,9 +106,9 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid,"
                                  " dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode  "
                                  " from dbo.valuedrcvddetail o left join ") +
-                      QString::fromUtf8(kLineJoins) + QStringLiteral(" where o.billid = 7 order by itemno")}));
+                      QString::fromUtf8(kLineJoins) + QStringLiteral(" where o.billid in (7) order by o.billid, itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from p_value where billcode = 'V1'"),
+              (QStringList{QStringLiteral("select * from p_value where 1=2 "),
                            QStringLiteral("select * from p_valuedetail where 1=2 ")}));
     EXPECT_TRUE(target_.commands.filter(QStringLiteral("insert")).isEmpty()) << target_.commands.join('\n').toStdString();
 }

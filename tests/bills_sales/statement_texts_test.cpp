@@ -84,9 +84,9 @@ TEST_F(StatementTextsTest, SalesOrders) {
                                  " g.unit as goods_unit, "
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid  "
                                  " from sorderdetail o left join ") +
-                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.sorderid = 7 order by itemno")}));
+                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.sorderid in (7) order by o.sorderid, itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_order where billcode = 'A''1'"),
+              (QStringList{QStringLiteral("select * from s_order where 1=2 "),
                            QStringLiteral("select * from s_orderdetail where 1=2 ")}));
 }
 
@@ -111,9 +111,9 @@ TEST_F(StatementTextsTest, SalesInvoices) {
                                      "order by m.invoiceid "),
                   QString::fromUtf8(kBillLineColumns) + QStringLiteral("   ") +
                       QStringLiteral(" from saledetail o left join ") + QString::fromUtf8(kGoodsJoins) +
-                      QStringLiteral(" where o.invoiceid = 7 order by itemno")}));
+                      QStringLiteral(" where o.invoiceid in (7) order by o.invoiceid, itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_sale where billcode = 'I1'"),
+              (QStringList{QStringLiteral("select * from s_sale where 1=2 "),
                            QStringLiteral("select * from s_saledetail where 1=2 ")}));
     EXPECT_EQ(target_.commands.filter(QStringLiteral("s_salechild")),
               QStringList{QStringLiteral("insert into s_salechild(billid,itemno,paydate,amount,lcamount)  "
@@ -143,9 +143,9 @@ TEST_F(StatementTextsTest, SalesReturns) {
                                      "order by m.returnid "),
                   QString::fromUtf8(kBillLineColumns) + QStringLiteral("  ") +
                       QStringLiteral(" from dbo.returndetail o left join ") + QString::fromUtf8(kGoodsJoins) +
-                      QStringLiteral(" where o.returnid = 7 order by itemno")}));
+                      QStringLiteral(" where o.returnid in (7) order by o.returnid, itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_sale where billcode = 'R1'"),
+              (QStringList{QStringLiteral("select * from s_sale where 1=2 "),
                            QStringLiteral("select * from s_saledetail where 1=2 ")}));
     EXPECT_EQ(target_.commands.filter(QStringLiteral("s_salechild")),
               QStringList{QStringLiteral("insert into s_salechild(billid,itemno,paydate,amount,lcamount)  "
@@ -175,9 +175,9 @@ TEST_F(StatementTextsTest, CashSales) {
                                      "order by m.csaleid "),
                   QString::fromUtf8(kBillLineColumns) + QStringLiteral("  ") +
                       QStringLiteral(" from dbo.csaledetail o left join ") + QString::fromUtf8(kGoodsJoins) +
-                      QStringLiteral(" where o.csaleid = 7 order by itemno")}));
+                      QStringLiteral(" where o.csaleid in (7) order by o.csaleid, itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_sale where billcode = 'C1'"),
+              (QStringList{QStringLiteral("select * from s_sale where 1=2 "),
                            QStringLiteral("select * from s_saledetail where 1=2 ")}));
     // A cash sale is settled when made: no payment schedule.
     EXPECT_TRUE(target_.commands.filter(QStringLiteral("s_salechild")).isEmpty());

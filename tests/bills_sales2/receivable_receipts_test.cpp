@@ -19,10 +19,11 @@ TEST_F(ReceivableReceiptsTest, CarriesAReceiptWithItsSettledBillsAndMoneyRow) {
         "insert into charge (chargeid, code, billdate, exemanid, clientid, shopid, opid, departmentid, bankid, "
         "  paytypeid, checkno, memo, ispc, amount, disc, discamount, factamount, userdef1, userdef15) values "
         "  (5, 'R-1', '2024-06-10', 1, 1, 1, 1, 1, 1, 1, 'CK1', '备注', 0, 1000, 98, 20, 980, 'u1', 'u15'),"
-        "  (6, 'R-2', '2024-06-11', NULL, 1, 1, 1, 2, 1, 1, NULL, NULL, 0, 500, NULL, NULL, NULL, NULL, NULL),"
+        "  (6, 'R-2', '2024-06-11', NULL, 1, 1, 1, 2, 1, 1, NULL, NULL, 0, 500, 90, 10, NULL, NULL, NULL),"
         "  (7, 'ADV', '2024-06-11', NULL, 1, 1, 1, NULL, 1, 1, NULL, NULL, 1, 300, NULL, NULL, NULL, NULL, NULL);"
         "insert into chargedetail (chargeid, itemno, refertype, referbillid, amount, userdef1, userdef15) values "
-        "  (5, 1, 2, 3, 600, 'l1', 'l15'), (5, 2, 28, 9, 400, NULL, NULL), (5, 3, 1, 3, 0, NULL, NULL)"));
+        "  (5, 1, 2, 3, 600, 'l1', 'l15'), (5, 2, 28, 9, 400, NULL, NULL), (5, 3, 1, 3, 0, NULL, NULL),"
+        "  (6, 1, 2, 3, 500, NULL, NULL)"));
     Map();
 
     Run();
@@ -33,9 +34,10 @@ TEST_F(ReceivableReceiptsTest, CarriesAReceiptWithItsSettledBillsAndMoneyRow) {
                   "amount, disc, discamt, factamt, forwardamt, userdef1, userdef15, remark from a_charge order by billid")),
               Rows({{"1", "2", "0", "R-1", "2024-06-10", "20", "1", "50", "40", "30", "1000", "98", "20", "980", "0",
                      "u1", "u15", "备注"},
-                    {"2", "2", "0", "R-2", "2024-06-11", "20", "1", "NULL", "40", "NULL", "500", "NULL", "NULL",
-                     "NULL", "-500", "NULL", "NULL", "NULL"}}));
-    // The first line carries the discount; a sales order is not looked up and keeps no code.
+                    {"2", "2", "0", "R-2", "2024-06-11", "20", "1", "NULL", "40", "NULL", "500", "90", "10",
+                     "NULL", "-490", "NULL", "NULL", "NULL"}}));
+    // Each receipt's first line carries its discount; a sales order is not looked up and keeps
+    // no code.
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, itemno, moneyid, amount, lcamount, disc, discamt, factamt, lcfactamt, userdef1, "
                   "userdef15, referbilltype, referbillid, referitemno, referbillcode from a_chargedetail "
@@ -43,7 +45,9 @@ TEST_F(ReceivableReceiptsTest, CarriesAReceiptWithItsSettledBillsAndMoneyRow) {
               Rows({{"1", "1", "0", "600", "600", "98", "20", "580", "580", "l1", "l15", "14", "700", "0", "INV-1"},
                     {"1", "2", "0", "400", "400", "100", "0", "400", "400", "NULL", "NULL", "14", "701", "0", "ST-9"},
                     {"1", "3", "0", "0", "0", "100", "0", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL",
-                     "NULL"}}));
+                     "NULL"},
+                    {"2", "1", "0", "500", "500", "90", "10", "490", "490", "NULL", "NULL", "14", "700", "0",
+                     "INV-1"}}));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, itemno, moneyid, exrate, accountid, bank, bankaccno, checkno, amount, lcamount, "
                   "covtmoneyid, covtexrate, covtamount, paymethodid from a_chargechild order by billid")),

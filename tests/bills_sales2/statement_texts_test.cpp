@@ -55,7 +55,7 @@ const char* const kReceiptLines =
     " v.shouldpayamt + d.amount as shouldpayamt "
     " from chargedetail d "
     " left outer join v_chargeselectbill v on d.refertype = v.billtypeid and d.referbillid = v.billid "
-    " where d.chargeid = 7 order by itemno";
+    " where d.chargeid in (7) order by d.chargeid, itemno";
 
 TEST_F(StatementTextsTest, Consignments) {
     Source(QStringLiteral("insert into deputesale (deputesaleid, code, billdate, clientid, opid, shopid, storeid) "
@@ -92,9 +92,9 @@ TEST_F(StatementTextsTest, Consignments) {
                                  " g.unit as goods_unit, "
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid  "
                                  " from deputesaledetail o left join ") +
-                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.deputesaleid = 7 order by itemno")}));
+                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.deputesaleid in (7) order by o.deputesaleid, itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_deputesale where billcode = 'A''1'"),
+              (QStringList{QStringLiteral("select * from s_deputesale where 1=2 "),
                            QStringLiteral("select * from s_deputesaledetail where 1=2 ")}));
 }
 
@@ -135,9 +135,9 @@ TEST_F(StatementTextsTest, ConsignmentSettlements) {
                                  " dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,"
                                  "ng.costtype,ng.skuid  "
                                  " from deputesettlementdetail o left join ") +
-                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.deputesettlementid = 7 order by itemno")}));
+                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.deputesettlementid in (7) order by o.deputesettlementid, itemno")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_sale where billcode = 'S1'"),
+              (QStringList{QStringLiteral("select * from s_sale where 1=2 "),
                            QStringLiteral("select * from s_saledetail where 1=2 ")}));
     EXPECT_EQ(target_.commands.filter(QStringLiteral("s_salechild")),
               QStringList{QStringLiteral(
@@ -164,7 +164,7 @@ TEST_F(StatementTextsTest, ReceivableReceipts) {
                                               " and m.ispc = 0  order by m.chargeid "),
                            QString::fromUtf8(kReceiptLines)}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from a_charge where billcode = 'R1'"),
+              (QStringList{QStringLiteral("select * from a_charge where 1=2 "),
                            QStringLiteral("select * from a_chargedetail where 1=2 "),
                            QStringLiteral("select * from a_chargechild where 1=2 ")}));
 }
@@ -189,7 +189,7 @@ TEST_F(StatementTextsTest, AdvanceReceipts) {
                                          "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' "
                                          " and m.ispc = 1  order by m.chargeid ")});
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from a_charge where billcode = 'A1'"),
+              (QStringList{QStringLiteral("select * from a_charge where 1=2 "),
                            QStringLiteral("select * from a_chargechild where 1=2 ")}));
 }
 
@@ -209,7 +209,7 @@ TEST_F(StatementTextsTest, AdvanceOffsets) {
                                               " and m.ispc = 2  order by m.chargeid "),
                            QString::fromUtf8(kReceiptLines)}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from a_counteract where billcode = 'O1'"),
+              (QStringList{QStringLiteral("select * from a_counteract where 1=2 "),
                            QStringLiteral("select * from a_counteractdetail where 1=2 ")}));
 }
 

@@ -68,7 +68,7 @@ QString OneStoreHeader(const char* table, const char* employee, const char* stor
 }
 QString LineQuery(const char* table, const char* key) {
     return U(kLineColumns) + QStringLiteral(" from ") + U(table) + QStringLiteral(" o left join ") + U(kLineJoins) +
-           QStringLiteral(" where o.") + U(key) + QStringLiteral(" = 7 order by itemno");
+           QStringLiteral(" where o.") + U(key) + QStringLiteral(" in (7) order by o.") + U(key) + QStringLiteral(", itemno");
 }
 
 TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
@@ -125,9 +125,10 @@ TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
         c.run(base);
 
         EXPECT_EQ(source_.queries, (QStringList{c.header, c.lines}));
-        EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from ")).filter(QStringLiteral("billcode")),
-                  (QStringList{QStringLiteral("select * from ") + U(c.targetHeader) +
-                               QStringLiteral(" where billcode = 'A''1'")}));
+        EXPECT_EQ(target_.queries.filter(QStringLiteral("billcode from")),
+                  (QStringList{QStringLiteral("select billcode from ") + U(c.targetHeader)}));
+        EXPECT_TRUE(target_.queries.contains(QStringLiteral("select * from ") + U(c.targetHeader) +
+                                             QStringLiteral(" where 1=2 ")));
         EXPECT_TRUE(target_.queries.contains(QStringLiteral("select * from ") + U(c.targetLines) +
                                              QStringLiteral(" where 1=2 ")));
     }

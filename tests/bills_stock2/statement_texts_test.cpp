@@ -64,7 +64,8 @@ QString GoodsLines(const QString& table, const QString& key, int id) {
                "  left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') "
                "  left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and nu.unittype = 0 "
                " where o.") +
-           key + QStringLiteral(" = ") + QString::number(id) + QStringLiteral(" order by itemno");
+           key + QStringLiteral(" in (") + QString::number(id) + QStringLiteral(") order by o.") + key +
+           QStringLiteral(", itemno");
 }
 
 TEST_F(StatementTextsTest, Assemblies) {
@@ -92,7 +93,7 @@ TEST_F(StatementTextsTest, Assemblies) {
                       "nu.unittype = 0 "
                       "  left join store w on o.storeid = w.storeid "
                       "  left join #store nw on w.name = nw.name "
-                      " where o.combinid = 5 order by itemno"),
+                      " where o.combinid in (5) order by o.combinid, itemno"),
                   QStringLiteral(
                       " select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
                       " g.unit as goods_unit, "
@@ -107,9 +108,9 @@ TEST_F(StatementTextsTest, Assemblies) {
                       "nu.unittype = 0 "
                       "   left join store w on o.storeid = w.storeid"
                       "   left join #store nw on w.name = nw.name "
-                      " where o.combinid = 5 order by itemno"),
+                      " where o.combinid in (5) order by o.combinid, itemno"),
               }));
-    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from i_erpcombin where billcode = 'A''1'"),
+    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from i_erpcombin where 1=2 "),
                                             QStringLiteral("select * from i_combindetail where 1=2 "),
                                             QStringLiteral("select * from i_discombindetail where 1=2 ")}));
 }
@@ -121,7 +122,7 @@ TEST_F(StatementTextsTest, Stocktakes) {
     EXPECT_EQ(source_.queries,
               (QStringList{OneStoreHeader(QStringLiteral("balitem"), QStringLiteral("balsid"), QStringLiteral("balitemid")),
                            GoodsLines(QStringLiteral("baldetail"), QStringLiteral("balitemid"), 7)}));
-    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from i_balitem where billcode = 'B'"),
+    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from i_balitem where 1=2 "),
                                             QStringLiteral("select * from i_balitemdetail where 1=2 ")}));
 }
 
@@ -132,7 +133,7 @@ TEST_F(StatementTextsTest, StockRequests) {
     EXPECT_EQ(source_.queries,
               (QStringList{OneStoreHeader(QStringLiteral("askdeliver"), QStringLiteral("storeid"), QStringLiteral("askid")),
                            GoodsLines(QStringLiteral("askdeliverdetail"), QStringLiteral("askid"), 8)}));
-    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from d_request where billcode = 'C'"),
+    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from d_request where 1=2 "),
                                             QStringLiteral("select * from d_requestdetail where 1=2 ")}));
 }
 

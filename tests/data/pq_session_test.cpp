@@ -115,8 +115,8 @@ TEST_F(PqSessionTest, FailuresCarryTheServersMessageAsTheQtSessionWordsIt) {
     }
 }
 
-// The statements of a transaction go out together: a failure among them leaves none of
-// them, is raised with the server's message by the next call that waits, and the session
+// The statements of a transaction (row changes and single commands) go out together: a
+// failure among them leaves none of them, is raised with the server's message by the next call that waits, and the session
 // goes on with the next transaction.
 TEST_F(PqSessionTest, RowChangesSentAheadAreAllOrNothing) {
     ExecSql(db_, "insert into lines values (2, 'old')");
@@ -138,7 +138,7 @@ TEST_F(PqSessionTest, RowChangesSentAheadAreAllOrNothing) {
         SCOPED_TRACE(w.label);
         s->BeginTransSendingAhead();
         s->SendRowChange(insert, {Variant(1), Variant(QString("a"))});
-        s->SendRowChange(insert, {Variant(2), Variant(QString("dup"))});   // the key is taken
+        s->SendCommand("insert into lines (id, code) values (2, 'dup')");   // the key is taken
         s->SendRowChange(insert, {Variant(3), Variant(QString("c"))});
         const QString message = testsupport::DatabaseErrorOf(w.wait);
         EXPECT_TRUE(message.contains("duplicate key") && message.endsWith("(23505)")) << message.toStdString();
@@ -148,8 +148,9 @@ TEST_F(PqSessionTest, RowChangesSentAheadAreAllOrNothing) {
     s->BeginTransSendingAhead();
     s->SendRowChange(insert, {Variant(1), Variant(QString("a"))});
     s->SendRowChange(insert, {Variant(3), Variant(QString("c"))});
+    s->SendCommand("insert into lines (id, code) values (4, 'd')");
     s->CommitTrans();
-    EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}, {"2", "old"}, {"3", "c"}}));
+    EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}, {"2", "old"}, {"3", "c"}, {"4", "d"}}));
 }
 
 // A failed commit ends the transaction, as the connection object expects: the next one

@@ -38,6 +38,8 @@ protected:
 };
 
 TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
+    // The child rows of two traders per read, so that traders meet their rows across pages.
+    base.childPageSize = 2;
     Source(QStringLiteral("UPDATE accoptions SET OptionValue = '1' WHERE optionname = 'ISBAND'"));
     RefuseInTarget(QStringLiteral("c_contact"), QStringLiteral("name <> '坏'"));
     Target(QStringLiteral("ALTER TABLE l_traderaddress ADD CONSTRAINT bad_address CHECK (detailaddress <> '坏地址')"));
@@ -99,6 +101,13 @@ TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
                     {"C7", "L5", "钱七", "2", "NULL", "NULL", "1", "NULL", "0", "0", "True"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from c_contact")), Rows({{"3"}}));
     EXPECT_EQ(SwitchValue(), QStringLiteral("0"));
+    // Each trader that got as far as its key has used one up (C5 refused, C6 rolled back),
+    // in source order, as one call of the key procedure per trader gives them.
+    EXPECT_EQ(TargetRows(QStringLiteral("select code, traderid from l_trader order by traderid")),
+              Rows({{"C1", "1"}, {"C2", "2"}, {"C7", "5"}, {"C6", "6"}}));
+    // No key was drawn for a trader refused before its key: the next one drawn is 7.
+    EXPECT_EQ(TargetRows(QStringLiteral("select maxkey from as_tablekeys where tablename = 'L_TRADER'")),
+              Rows({{"6"}}));
 
     // A second run refuses every trader written by the first.
     base.ImportTraders();
@@ -129,13 +138,14 @@ TEST_F(TraderTest, SourceWithoutAddressTableImportsTradersAndContacts) {
 TEST_F(TraderTest, ALostSourceConnectionEndsTheRunWithItsReason) {
     Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
                           " (1, 'C1', '甲', 1, 1, 1), (2, 'C2', '乙', 1, 1, 2), (3, 'C3', '丙', 1, 1, 3);"));
-    // pg_terminate_backend waits until the session has ended: no race with the next read.
+    // The source goes while C2 is written, before its child rows are read (a page per
+    // trader). pg_terminate_backend waits until the session has ended: no race with the read.
+    base.childPageSize = 1;
     Target(QStringLiteral("create function end_source_sessions() returns trigger language plpgsql as $$ begin "
-                          "if exists (select 1 from l_trader where code = 'C1') then "
                           "  perform pg_terminate_backend(pid, 10000) from pg_stat_activity where datname = '%1'; "
-                          "end if; return new; end $$;"
-                          "create trigger end_source_sessions after insert or update on as_tablekeys for each row "
-                          "when (new.tablename = 'L_TRADER') execute function end_source_sessions()")
+                          "  return new; end $$;"
+                          "create trigger end_source_sessions after insert on l_trader for each row "
+                          "when (new.code = 'C2') execute function end_source_sessions()")
                .arg(sourceDb));
     const QString before = SwitchValue();
 

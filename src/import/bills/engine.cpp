@@ -1,10 +1,12 @@
 #include "import/bills/engine.h"
 
+#include <QRegularExpression>
 #include <stdexcept>
 #include <utility>
 
 #include "data/errors.h"
 #include "import/line_refusals.h"
+#include "shell/services/keys_ahead.h"
 
 namespace shell {
 
@@ -22,6 +24,19 @@ QString NoCodeLine(const QString& linePrefix, const QString& keyColumn, const QS
     return linePrefix + QStringLiteral("(") + keyColumn + QStringLiteral("=") + key +
            QStringLiteral(")时出错: 单据编号为空,不能导入!");
 }
+
+// The first header check the bill the cursor stands on fails, or none.
+const BillHeaderCheck* FailedHeaderCheck(const TMigrationBase::BillKind& kind, const data::TADOQuery& headers) {
+    for (const BillHeaderCheck& check : kind.headerChecks) {
+        if (!headers.FieldByName(check.idColumn)->IsNull()) continue;
+        if (check.onlyWhenNamed && headers.FieldByName(check.nameColumn)->AsString().isEmpty()) continue;
+        return &check;
+    }
+    return nullptr;
+}
+
+// Bills whose keys are drawn together.
+constexpr int kKeysAhead = 100;
 
 data::Variant Needed(const data::TADOQuery& rows, const QString& column) {
     data::Variant value = rows.FieldByName(column)->Value();
@@ -126,7 +141,98 @@ std::unique_ptr<data::TADOQuery> OpenCache(TMigrationBase& base, const QString& 
     return q;
 }
 
+// Bills a kind's target dataset takes before it is opened again.
+constexpr int kRowsBeforeReopen = 1000;
+
+// The lines of a page of bills: a line statement ends with "where <alias>.<key> = ", made
+// to be completed by one bill's key; the page selects the keys of many bills instead and
+// orders by bill, then by item.
+std::unique_ptr<ChildPages> LinePages(TMigrationBase& base, const QString& lineSql) {
+    static const QRegularExpression keyTest(QStringLiteral("([A-Za-z_#][\\w#]*)\\.([A-Za-z_]\\w*)\\s*=\\s*$"));
+    const QRegularExpressionMatch m = keyTest.match(lineSql);
+    // A description whose line statement ends otherwise: a fault of the kind, not of a bill.
+    if (!m.hasMatch()) throw std::logic_error("line statement without its closing key test: " + lineSql.toStdString());
+    const QString stem = lineSql.left(m.capturedStart());
+    const QString key = m.captured(1) + QLatin1Char('.') + m.captured(2);
+    return std::make_unique<ChildPages>(
+        base, m.captured(2),
+        [stem, key](const QString&, const QString&, const QString& list) {
+            return stem + key + QStringLiteral(" in (") + list + QStringLiteral(") order by ") + key +
+                   QStringLiteral(", itemno");
+        },
+        base.childPageSize);
+}
+
 }  // namespace
+
+TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, data::TADOQuery& h)
+    : base(b), kind(k), headers(h) {
+    std::vector<qint64> keys;
+    for (headers.First(); !headers.Eof(); headers.Next()) {
+        const data::Variant key = headers.FieldByName(kind.sourceKeyColumn)->Value();
+        if (!key.IsNull()) keys.push_back(key.AsInt64());
+    }
+    headers.First();
+    if (!kind.lineSql.isEmpty()) {
+        lines = LinePages(base, kind.lineSql);
+        lines->SetParents(keys);
+    }
+    for (const BillKind::LineSet& set : kind.moreLines) {
+        moreLines.push_back(LinePages(base, set.lineSql));
+        moreLines.back()->SetParents(keys);
+    }
+}
+
+TMigrationBase::BillKindRun::~BillKindRun() = default;
+
+void TMigrationBase::BillKindRun::OpenTarget() {
+    if (targetOpen) return;
+    header = OpenCache(base, QStringLiteral("select * from ") + kind.headerTable + QStringLiteral(" where 1=2 "));
+    for (const QString& table : kind.tables)
+        tables.push_back(OpenCache(
+            base, kind.tableStatements.value(table, QStringLiteral("select * from ") + table + QStringLiteral(" where 1=2 "))));
+    auto known = base.NewTargetQuery(QStringLiteral("select billcode from ") + kind.headerTable, true);
+    for (known->First(); !known->Eof(); known->Next()) {
+        const data::Variant code = known->Fields(0)->Value();
+        if (!code.IsNull()) codes.insert(code.AsString());
+    }
+    targetOpen = true;
+}
+
+int TMigrationBase::BillKindRun::NextKey() {
+    if (keys.empty()) {
+        // The keys of this bill and of the bills after it that will ask for one, drawn
+        // together: those with a code that pass their header checks and whose code the
+        // target does not hold, up to a code that repeats (whether that bill asks for a key
+        // depends on how the one before it ends). The keys are those one call per bill gives.
+        const int here = headers.RecNo();
+        QSet<QString> ahead;
+        int wanted = 0;
+        for (; !headers.Eof() && wanted < kKeysAhead; headers.Next()) {
+            const QString code = headers.FieldByName(QStringLiteral("code"))->AsString();
+            if (code.trimmed().isEmpty() || FailedHeaderCheck(kind, headers) || codes.contains(code)) continue;
+            if (ahead.contains(code)) break;
+            ahead.insert(code);
+            ++wanted;
+        }
+        headers.SetRecNo(here);
+        for (int key : KeysAhead(base, kind.keyName, qMax(wanted, 1))) keys.push_back(key);
+    }
+    const int key = keys.front();
+    keys.pop_front();
+    return key;
+}
+
+void TMigrationBase::BillKindRun::Trim() {
+    if (!targetOpen) return;
+    const auto trim = [](data::TADOQuery& q) {
+        if (q.RecordCount() < kRowsBeforeReopen) return;
+        q.Close();
+        q.Open();
+    };
+    trim(*header);
+    for (const auto& t : tables) trim(*t);
+}
 
 data::Variant TMigrationBase::BillRun::BillNumber(const QString& column) const { return Needed(bills, column); }
 
@@ -158,9 +264,12 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
                            QStringLiteral("' ") + kind.headerTail,
                        true);
     int count = 0;
-    while (!headers->Eof()) {
-        RunBill(kind, *headers, count);
-        headers->Next();
+    {
+        BillKindRun run(*this, kind, *headers);
+        for (; !headers->Eof(); headers->Next()) {
+            RunBill(run, count);
+            run.Trim();
+        }
     }
     headers.reset();
     AddLog(QStringLiteral("成功导入") + QString::number(count) + kind.summaryTail);
@@ -168,57 +277,65 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
     AddLog(QString());
 }
 
-void TMigrationBase::RunBill(const BillKind& kind, data::TADOQuery& headers, int& count) {
+void TMigrationBase::RunBill(BillKindRun& run, int& count) {
+    const BillKind& kind = run.kind;
+    data::TADOQuery& headers = run.headers;
     BillRun bill(headers);
     bill.code = headers.FieldByName(QStringLiteral("code"))->AsString();
     bill.linePrefix = kind.linePrefix;
     bill.lineTableName = kind.lineTable;
-    const QString sourceKey = headers.FieldByName(kind.sourceKeyColumn)->AsString();
+    const data::Variant sourceKey = headers.FieldByName(kind.sourceKeyColumn)->Value();
+    bill.sourceId = sourceKey.AsInt64();
 
     // Searched as "" but written as NULL, such a bill would be written again by every run.
     if (bill.code.trimmed().isEmpty()) {
-        AddLog(NoCodeLine(kind.linePrefix, kind.sourceKeyColumn, sourceKey));
+        AddLog(NoCodeLine(kind.linePrefix, kind.sourceKeyColumn, sourceKey.AsString()));
         return;
     }
 
-    for (const BillHeaderCheck& check : kind.headerChecks) {
-        if (!bill.Bill(check.idColumn).IsNull()) continue;
-        const QString name = bill.Bill(check.nameColumn).AsString();
-        if (check.onlyWhenNamed && name.isEmpty()) continue;
-        AddLog((check.lineForm ? kind.linePrefix : kind.checkPrefix) + bill.code + check.label + name + check.tail);
+    if (const BillHeaderCheck* check = FailedHeaderCheck(kind, headers)) {
+        AddLog((check->lineForm ? kind.linePrefix : kind.checkPrefix) + bill.code + check->label +
+               bill.Bill(check->nameColumn).AsString() + check->tail);
         return;
     }
 
-    bill.header = OpenCache(*this, QStringLiteral("select * from ") + kind.headerTable +
-                                       QStringLiteral(" where billcode = ") + data::Variant::QuotedStr(bill.code));
-    for (const QString& table : kind.tables) {
-        bill.tables.push_back(OpenCache(
-            *this, kind.tableStatements.value(table, QStringLiteral("select * from ") + table + QStringLiteral(" where 1=2 "))));
-        bill.tableNames.push_back(table);
+    run.OpenTarget();
+    bill.header = run.header.get();
+    for (size_t i = 0; i < kind.tables.size(); ++i) {
+        bill.tables.push_back(run.tables[i].get());
+        bill.tableNames.push_back(kind.tables[i]);
     }
-    const QString lineOrder = QStringLiteral(" order by itemno");
-    if (!kind.lineSql.isEmpty()) bill.lines = NewSourceQuery(kind.lineSql + sourceKey + lineOrder, true);
-    for (const BillKind::LineSet& set : kind.moreLines)
-        bill.moreLines.push_back(NewSourceQuery(set.lineSql + sourceKey + lineOrder, true));
+    // The bill's lines are read (with the page they belong to) before anything is decided.
+    if (run.lines) run.lines->Of(bill.sourceId);
+    for (const auto& set : run.moreLines) set->Of(bill.sourceId);
 
-    if (bill.header->RecordCount() > 0) {
+    if (run.codes.contains(bill.code)) {
         AddLog(bill.Failure(kind.existsText));
         return;
     }
 
-    const int billId = GetNewKey(kind.keyName);
-    if (!CacheBill(kind, bill, billId)) return;
+    const int billId = run.NextKey();
+    if (!CacheBill(run, bill, billId)) {
+        // The bill goes whole or not at all: what it cached leaves the kind's datasets.
+        bill.header->CancelBatch();
+        for (data::TADOQuery* t : bill.tables) t->CancelBatch();
+        return;
+    }
+    const QString written = bill.header->FieldByName(QStringLiteral("billcode"))->AsString();
+    const int before = count;
     SendBill(kind, bill, count);
+    if (count > before) run.codes.insert(written);
 }
 
-bool TMigrationBase::CacheBill(const BillKind& kind, BillRun& bill, int billId) {
+bool TMigrationBase::CacheBill(BillKindRun& run, BillRun& bill, int billId) {
+    const BillKind& kind = run.kind;
     try {
         bill.header->Append();
         bill.header->FieldByName(QStringLiteral("billid"))->SetAsInteger(billId);
         kind.fillHeader(*this, bill);
         bill.header->Post();
         if (kind.beforeLines) kind.beforeLines(*this, bill);
-        return CacheLines(kind, bill);
+        return CacheLines(run, bill);
     } catch (const data::EVariantError& e) {
         // A value of this bill the hooks cannot compute with: the bill goes, the run goes on.
         AddLog(bill.Failure(e.Message()));
@@ -228,15 +345,17 @@ bool TMigrationBase::CacheBill(const BillKind& kind, BillRun& bill, int billId) 
     return false;
 }
 
-bool TMigrationBase::CacheLines(const BillKind& kind, BillRun& bill) {
-    auto carryLines = [&](const std::vector<BillKind::LineCheck>& lineChecks, const BillKind::Hook& fillLine) {
-        for (; !bill.lines->Eof(); bill.lines->Next()) {
+bool TMigrationBase::CacheLines(BillKindRun& run, BillRun& bill) {
+    const BillKind& kind = run.kind;
+    auto carryLines = [&](ChildPages& pages, const std::vector<BillKind::LineCheck>& lineChecks,
+                          const BillKind::Hook& fillLine) {
+        bill.linesCached = 0;
+        for (bill.lines = &pages.Of(bill.sourceId); pages.AtChildOf(bill.sourceId); bill.lines->Next()) {
             bill.refKind = 0;
             bill.refBillId = 0;
             for (const BillKind::LineCheck& check : lineChecks) {
                 QString message;
                 if (check(*this, bill, message)) continue;
-                // The bill goes whole or not at all: what was cached goes with the datasets.
                 AddLog(message);
                 return false;
             }
@@ -246,28 +365,30 @@ bool TMigrationBase::CacheLines(const BillKind& kind, BillRun& bill) {
             bills::Copy(line, QStringLiteral("itemno"), bill.Line(QStringLiteral("itemno")));
             fillLine(*this, bill);
             line.Post();
+            ++bill.linesCached;
         }
         return true;
     };
-    if (bill.lines && !carryLines(kind.lineChecks, kind.fillLine)) return false;
+    if (run.lines && !carryLines(*run.lines, kind.lineChecks, kind.fillLine)) return false;
     for (size_t i = 0; i < kind.moreLines.size(); ++i) {
         // The set's lines take the place of the kind's own, so its checks and map read them alike.
-        std::swap(bill.lines, bill.moreLines[i]);
         bill.lineTableName = kind.moreLines[i].lineTable;
-        if (!carryLines(kind.moreLines[i].lineChecks, kind.moreLines[i].fillLine)) return false;
+        if (!carryLines(*run.moreLines[i], kind.moreLines[i].lineChecks, kind.moreLines[i].fillLine)) return false;
     }
     return true;
 }
 
 void TMigrationBase::SendBill(const BillKind& kind, BillRun& bill, int& count) {
-    std::vector<data::TADOQuery*> batches{bill.header.get()};
+    std::vector<data::TADOQuery*> batches{bill.header};
     if (kind.sendOrder.empty()) {
-        for (const auto& t : bill.tables) batches.push_back(t.get());
+        for (data::TADOQuery* t : bill.tables) batches.push_back(t);
     } else {
         for (const QString& table : kind.sendOrder) batches.push_back(&bill.Table(table));
     }
 
-    adoPG.BeginTrans();
+    // The bill's rows go to the target together; a refused row is raised by the next step
+    // that waits for the target (an extra statement or the commit).
+    adoPG.BeginTrans(true);
     auto rollBack = [&]() {
         // On a dead connection the roll-back fails too, with no text: the first error stays.
         adoPG.RollbackIfOpen();
@@ -276,7 +397,7 @@ void TMigrationBase::SendBill(const BillKind& kind, BillRun& bill, int& count) {
     try {
         for (data::TADOQuery* q : batches) q->UpdateBatch();
         if (kind.extraStatements)
-            for (const QString& sql : kind.extraStatements(*this, bill)) adoPG.Execute(sql);
+            for (const QString& sql : kind.extraStatements(*this, bill)) adoPG.SendCommand(sql);
         adoPG.CommitTrans();
         ++count;
     } catch (const data::Exception& e) {

@@ -15,13 +15,20 @@
 //      b. header checks in order; the first whose mapped id is NULL (and, for a check made
 //         only for named partners, whose name is not empty) logs
 //         (lineForm ? linePrefix : checkPrefix) + code + label + name + tail; nothing is made.
-//      c. the target header dataset ("select * from " + headerTable + " where billcode = " +
-//         the quoted code), one empty dataset per further table (" where 1=2 "), all in the
-//         batch-optimistic mode, then the source line query (lineSql + the bill's source key
-//         + " order by itemno", so that what goes "on the first line" always lands on item 1).
-//         From here on they are freed whichever way the bill ends.
-//      d. existence: a header row with that code logs linePrefix + code + "时出错: " + existsText.
-//      e. a key under keyName; the header row appended, billid set, fillHeader, posted (cached).
+//      c. the kind's target datasets, opened once for the whole kind when the first bill
+//         gets this far: the header table and one per further table (" where 1=2 "), all in
+//         the batch-optimistic mode, and the codes of the header table's bills, read once
+//         and kept current as bills commit. The bill's source lines come from a page of the
+//         lines of many bills: lineSql with its closing "<alias>.<key> = " turned into
+//         "<alias>.<key> in (the page's keys) order by <alias>.<key>, itemno", read when the
+//         first bill of the page gets this far, so that what goes "on the first line"
+//         always lands on item 1. Whichever way a bill ends, nothing it cached stays in the
+//         datasets.
+//      d. existence: a target bill with that code (compared to the letter, as the target's
+//         "=" does) logs linePrefix + code + "时出错: " + existsText.
+//      e. a key under keyName (drawn together with the keys of the bills after it that will
+//         ask for one, as many calls of the key procedure); the header row appended,
+//         billid set, fillHeader, posted (cached).
 //      f. beforeLines (child rows built from the header), then per source line the line
 //         checks in order; the first that fails logs its line (as a rule
 //         linePrefix + code + "时出错: " + reason) and the bill is dropped with everything
@@ -29,8 +36,8 @@
 //         fillLine, posted (cached). A value the hooks cannot compute with (a NULL price,
 //         a tax rate that zeroes the divisor) drops the bill the same way, naming the field.
 //      g. one target transaction: UpdateBatch of the header, then of every further table
-//         (in sendOrder when given),
-//         the kind's extra statements, CommitTrans, count. A database layer error there rolls
+//         (in sendOrder when given), sent ahead without waiting for each answer, the kind's
+//         extra statements, CommitTrans, count; the code joins the known codes. A database layer error there rolls
 //         the transaction back, drops the cached rows and logs
 //         linePrefix + code + "时出错: " + message; the next bill goes on, unless a
 //         connection no longer answers: then the error ends the run with the server's reason.
@@ -41,9 +48,12 @@
 // bills committed before stay.
 //
 // The key is drawn outside the bill's transaction: a bill dropped at a line or rolled back
-// has used it up, as the target's key register expects.
+// has used it up, as the target's key register expects; so have the keys drawn ahead when
+// an error ends the run.
 #include <QMap>
+#include <QSet>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +61,7 @@
 #include "data/query.h"
 #include "data/variant.h"
 #include "shell/migration_base.h"
+#include "shell/services/child_pages.h"
 
 namespace shell {
 
@@ -71,12 +82,15 @@ struct TMigrationBase::BillRun {
     data::TADOQuery& bills;                             // current row: the bill
     QString code;                                       // the source code, as text
     QString linePrefix;                                 // the kind's line prefix
-    std::unique_ptr<data::TADOQuery> header;            // target header, cached row
-    std::vector<std::unique_ptr<data::TADOQuery>> tables;  // further tables, in the order made
+    qint64 sourceId = 0;                                // the bill's source key
+    data::TADOQuery* header = nullptr;                  // the kind's target header; the bill's row is current
+    std::vector<data::TADOQuery*> tables;               // further tables, in the order made
     std::vector<QString> tableNames;                    // their table names
     QString lineTableName;                              // the one that takes the lines
-    std::unique_ptr<data::TADOQuery> lines;             // the source lines (may be absent)
-    std::vector<std::unique_ptr<data::TADOQuery>> moreLines;  // the further line sets' source lines
+    data::TADOQuery* lines = nullptr;                   // the source line page, on the current line
+    // Lines of this bill cached in the line table before the current one (the kind's
+    // datasets hold the rows of the bills before it too).
+    int linesCached = 0;
     // The referenced bill of the current line, as a reference line check found it.
     int refKind = 0;
     int refBillId = 0;
@@ -148,8 +162,34 @@ struct TMigrationBase::BillKind {
         Hook fillLine;
     };
     std::vector<LineSet> moreLines;
-    // Statements run on the target inside the bill's transaction, after the batches.
+    // Statements run on the target inside the bill's transaction, after the batches, each
+    // one statement (they are sent ahead with the rows).
     std::function<QStringList(TMigrationBase&, BillRun&)> extraStatements;
+};
+
+// What a kind keeps for all its bills: the header cursor with the source keys it walks,
+// the target datasets, the codes the header table holds and the pages of source lines.
+struct TMigrationBase::BillKindRun {
+    BillKindRun(TMigrationBase& base, const BillKind& kind, data::TADOQuery& headers);
+    ~BillKindRun();
+    // Opens the target datasets and reads the codes, once.
+    void OpenTarget();
+    // The key of the bill the cursor stands on, which has passed every test before its key.
+    int NextKey();
+    // A dataset that has taken many bills is opened again (empty), so that memory does not
+    // grow with the account set; nothing of a bill may be pending then.
+    void Trim();
+
+    TMigrationBase& base;
+    const BillKind& kind;
+    data::TADOQuery& headers;
+    bool targetOpen = false;
+    std::unique_ptr<data::TADOQuery> header;
+    std::vector<std::unique_ptr<data::TADOQuery>> tables;
+    QSet<QString> codes;
+    std::deque<int> keys;                                  // drawn for the bills ahead
+    std::unique_ptr<ChildPages> lines;                     // the kind's own lines (lineSql)
+    std::vector<std::unique_ptr<ChildPages>> moreLines;    // one per further line set
 };
 
 namespace bills {

@@ -148,7 +148,7 @@ void FillPayLine(BillRun& bill) {
     bills::Copy(l, QStringLiteral("amount"), amount);
     bills::Copy(l, QStringLiteral("lcamount"), amount);
     // Nothing of the bill is written yet: this is its first line, which carries the discount.
-    if (l.RecordCount() == 0) {
+    if (bill.linesCached == 0) {
         bills::Copy(l, QStringLiteral("disc"), bill.Bill(QStringLiteral("disc")));
         const data::Variant discount = bill.Bill(QStringLiteral("discamount"));
         bills::Copy(l, QStringLiteral("discamt"), discount);

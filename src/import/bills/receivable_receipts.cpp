@@ -45,7 +45,7 @@ void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate
         bills::Copy(l, QStringLiteral("amount"), amount);
         bills::Copy(l, QStringLiteral("lcamount"), amount);
         // Nothing of the receipt is cached yet: its first line carries the whole discount.
-        if (l.RecordCount() == 0) {
+        if (bill.linesCached == 0) {
             bills::Copy(l, QStringLiteral("disc"), bill.Bill(QStringLiteral("disc")));
             const data::Variant discount = bill.Bill(QStringLiteral("discamount"));
             bills::Copy(l, QStringLiteral("discamt"), discount);

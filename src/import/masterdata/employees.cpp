@@ -34,6 +34,7 @@ void TMigrationBase::ImportEmployees() {
     kind.memoryLookups = {QStringLiteral("l_emptype"), QStringLiteral("l_department"), QStringLiteral("o_position"),
                           QStringLiteral("d_shop")};
     kind.keyText = [this] { return masterdata::CodeAndName(adoqOld, QStringLiteral("empcode")); };
+    kind.keysAhead = true;
 
     // Older account sets have no position table. Only then are employees read without
     // positions, and the log says so; any other failure of the statement ends the run.

@@ -1,5 +1,9 @@
 #include "import/masterdata/frame.h"
 
+#include "shell/services/keys_ahead.h"
+
+#include <QSet>
+#include <algorithm>
 #include <utility>
 
 namespace shell {
@@ -28,55 +32,13 @@ std::optional<QString> IdText(const data::Variant& id) {
     return QString::number(id.AsInt64());
 }
 
-ChildPages::ChildPages(TMigrationBase& base, const QString& parentColumn, SqlOf sqlOf, int pageSize)
-    : base_(base), parentColumn_(parentColumn), sqlOf_(std::move(sqlOf)), pageSize_(qMax(1, pageSize)) {}
-
-void ChildPages::SetParents(const std::vector<qint64>& ids) {
-    parents_ = ids;
-    parentIndex_.clear();
-    for (size_t i = 0; i < parents_.size(); ++i) parentIndex_.insert(parents_[i], i);
-    pageBegin_ = pageEnd_ = 0;
-    page_.reset();
-    firstRow_.clear();
-}
-
-data::TADOQuery& ChildPages::Of(qint64 parentId) {
-    if (!parentIndex_.contains(parentId)) {
-        // Not among the parents given: a page of its own.
-        parentIndex_.insert(parentId, parents_.size());
-        parents_.push_back(parentId);
-    }
-    const auto place = parentIndex_.constFind(parentId);
-    if (!page_ || *place < pageBegin_ || *place >= pageEnd_) {
-        pageBegin_ = *place;
-        pageEnd_ = qMin(parents_.size(), pageBegin_ + size_t(pageSize_));
-        qint64 first = parents_[pageBegin_];
-        qint64 last = first;
-        for (size_t i = pageBegin_; i < pageEnd_; ++i) {
-            first = qMin(first, parents_[i]);
-            last = qMax(last, parents_[i]);
-        }
-        page_.reset();
-        page_ = base_.NewSourceQuery(sqlOf_(QString::number(first), QString::number(last)), true);
-        firstRow_.clear();
-        for (page_->First(); !page_->Eof(); page_->Next()) {
-            const data::Variant id = page_->FieldByName(parentColumn_)->Value();
-            if (!id.IsNull() && !firstRow_.contains(id.AsInt64())) firstRow_.insert(id.AsInt64(), page_->RecNo());
-        }
-    }
-    const auto row = firstRow_.constFind(parentId);
-    if (row == firstRow_.constEnd()) {
-        page_->Last();   // and past it: Eof
-    } else {
-        page_->SetRecNo(*row);
-    }
-    return *page_;
-}
-
-bool ChildPages::AtChildOf(qint64 parentId) const {
-    if (!page_ || page_->Eof()) return false;
-    const data::Variant id = page_->FieldByName(parentColumn_)->Value();
-    return !id.IsNull() && id.AsInt64() == parentId;
+void ReadyForNextRecord(data::TADOQuery& q) {
+    // Posted rows stay in a dataset's memory: after this many it is opened again.
+    constexpr int kRowsBeforeReopen = 1000;
+    if (q.State() == data::TDataSetState::dsInsert || q.State() == data::TDataSetState::dsEdit) q.Cancel();
+    if (q.RecordCount() < kRowsBeforeReopen) return;
+    q.Close();
+    q.Open();
 }
 
 QString InventoryClassNameSql(const QString& column) {
@@ -107,6 +69,7 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
         if (kind.afterOpen) restore = kind.afterOpen();
 
         int count = 0;
+        kind.keysDrawn.clear();
         for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) RunMasterDataRow(kind, count);
 
         if (restore) std::exchange(restore, nullptr)();
@@ -142,6 +105,51 @@ MasterDataRowAction TMigrationBase::TestMasterDataMatches(const MasterDataKind& 
     return MasterDataRowAction::Append;
 }
 
+namespace {
+
+// The key of the row base.adoqOld stands on, which is appended (MasterDataKind::keysAhead).
+int NextMasterDataKey(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind) {
+    if (!kind.keysAhead) return base.GetNewKey(kind.keyName);
+    data::TADOQuery& adoqOld = base.adoqOld;
+    data::TADOQuery& adoqNew = base.adoqNew;
+    if (kind.keysDrawn.empty()) {
+        const auto appends = [&] {
+            if (kind.appendsAhead) return kind.appendsAhead();
+            for (const MasterDataMatch& m : kind.matches) {
+                const data::TField* source = adoqOld.FieldByName(m.sourceColumn);
+                if (source->IsNull() || adoqNew.Locate(m.targetColumn, data::Variant(source->AsString()))) return false;
+            }
+            return true;
+        };
+        const auto keysOf = [&] {
+            if (kind.aheadKeys) return kind.aheadKeys();
+            QStringList keys;
+            for (const MasterDataMatch& m : kind.matches)
+                keys << m.targetColumn + QLatin1Char('\n') + adoqOld.FieldByName(m.sourceColumn)->AsString();
+            return keys;
+        };
+        constexpr int kKeysAhead = 100;
+        const int here = adoqOld.RecNo();
+        QSet<QString> ahead;
+        for (const QString& key : keysOf()) ahead.insert(key);
+        int wanted = 1;   // the current row's
+        for (adoqOld.Next(); !adoqOld.Eof() && wanted < kKeysAhead; adoqOld.Next()) {
+            if (!appends()) continue;
+            const QStringList keys = keysOf();
+            if (std::any_of(keys.begin(), keys.end(), [&](const QString& k) { return ahead.contains(k); })) break;
+            for (const QString& key : keys) ahead.insert(key);
+            ++wanted;
+        }
+        adoqOld.SetRecNo(here);
+        for (int key : KeysAhead(base, kind.keyName, wanted)) kind.keysDrawn.push_back(key);
+    }
+    const int key = kind.keysDrawn.front();
+    kind.keysDrawn.pop_front();
+    return key;
+}
+
+}  // namespace
+
 bool TMigrationBase::RefuseNullMasterDataKey(const MasterDataKind& kind) {
     // A NULL key is searched as "" and never found, so every run would write the record again.
     std::vector<QString> keys = kind.requiredKeys;
@@ -160,8 +168,10 @@ void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
     const MasterDataRowAction action = kind.test ? kind.test() : TestMasterDataMatches(kind);
     if (action == MasterDataRowAction::Skip) return;
     if (action == MasterDataRowAction::Append) {
+        // The key first: drawing ahead looks the rows after this one up in adoqNew.
+        const int key = NextMasterDataKey(*this, kind);
         adoqNew.Append();
-        adoqNew.FieldByName(kind.keyColumn)->SetValue(GetNewKey(kind.keyName));
+        adoqNew.FieldByName(kind.keyColumn)->SetValue(key);
     } else {
         adoqNew.Edit();
     }

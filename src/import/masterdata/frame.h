@@ -17,7 +17,8 @@
 //         then the existence test: `test` when given, else the match keys in their order, each an
 //         exact Locate on adoqNew of the source value read as text; a hit logs
 //         "导入" + label + "(" + keyText() + ")发生错误:" + reason and skips the row.
-//      b. Append (and the key from the key procedure into keyColumn) or Edit, as the test said;
+//      b. Append (and the key from the key procedure into keyColumn, drawn ahead with those of
+//         the rows after it with keysAhead) or Edit, as the test said;
 //      c. fill: the plain column copies. Not guarded: a failure here ends the run.
 //      d. the per-row handler: guardedFill, Post, afterPost, then the count. A data::Exception
 //         here discards the row (pending append or edit cancelled; with oneTransaction the
@@ -42,8 +43,8 @@
 // source row repeating one imported earlier in the same run is reported as existing. All
 // comparisons are exact (case and trailing blanks count), like the target's own "=" that the
 // id lookups use, so a record never reads as existing to one step and missing to another.
-#include <QHash>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -97,6 +98,17 @@ struct TMigrationBase::MasterDataKind {
     // Target tables whose lookups this kind answers from one read of each list (tables the
     // kind does not write; see TMigrationBase::AnswerLookupsFromMemory).
     QStringList memoryLookups;
+    // Keys drawn ahead: when a row is appended, the keys of the rows after it that will be
+    // appended too are drawn with its own, as many calls of the key procedure, so that each
+    // row gets the key one call per row would give it. A row counts when appendsAhead (for a
+    // kind with match keys: no NULL key and no match in adoqNew) holds for it, up to the
+    // first row that shares one of aheadKeys (the match keys' values) with a row before it:
+    // whether that row is appended depends on how the earlier one ends. Both read adoqOld's
+    // current row and log nothing.
+    bool keysAhead = false;
+    std::function<bool()> appendsAhead;
+    std::function<QStringList()> aheadKeys;
+    mutable std::deque<int> keysDrawn;   // drawn ahead, not yet taken
 };
 
 namespace masterdata {
@@ -119,36 +131,10 @@ std::optional<QString> IdText(const data::Variant& id);
 // the source rows keep theirs, for a company that still works in the old system.
 QString InventoryClassNameSql(const QString& column);
 
-// The child rows of the records of a kind's source cursor, read for a page of parents at a
-// time by one query instead of one query per parent, so that the source is asked a few
-// times per kind and memory holds one page, whatever the size of the account set.
-class ChildPages {
-public:
-    // sqlOf(first, last) selects the children of the parents whose ids lie between first and
-    // last (decimal texts), in the children's own order within each parent; parentColumn is
-    // the result column that holds the parent id.
-    using SqlOf = std::function<QString(const QString& first, const QString& last)>;
-    ChildPages(TMigrationBase& base, const QString& parentColumn, SqlOf sqlOf, int pageSize = 1000);
-    // The parent ids in the order the parent cursor walks them (ascending).
-    void SetParents(const std::vector<qint64>& ids);
-    // The page query standing on the first child of the parent; past its children (another
-    // parent's child or Eof) when it has none. Loads the page of the parent when needed.
-    data::TADOQuery& Of(qint64 parentId);
-    // Whether the query stands on a child of the parent.
-    bool AtChildOf(qint64 parentId) const;
-
-private:
-    TMigrationBase& base_;
-    QString parentColumn_;
-    SqlOf sqlOf_;
-    int pageSize_;
-    std::vector<qint64> parents_;
-    QHash<qint64, size_t> parentIndex_;   // parent id -> place in parents_
-    size_t pageBegin_ = 0;
-    size_t pageEnd_ = 0;                  // parents_[pageBegin_, pageEnd_) are in the page
-    std::unique_ptr<data::TADOQuery> page_;
-    QHash<qint64, int> firstRow_;         // parent id -> RecNo of its first child in the page
-};
+// A kind's target dataset for the child rows of its records, before the next record: a row
+// a failed record left unposted is dropped (the record's transaction has gone), and a full
+// dataset is opened again, so that memory does not grow with the account set.
+void ReadyForNextRecord(data::TADOQuery& q);
 
 }  // namespace masterdata
 }  // namespace shell

@@ -2,6 +2,7 @@
 #include <map>
 
 #include "import/masterdata/frame.h"
+#include "shell/services/child_pages.h"
 
 namespace shell {
 
@@ -24,6 +25,11 @@ public:
     }
     bool HasCode(const QString& code) const { return codes_.contains(Key(code)); }
     bool HasName(const QString& nameAndSpecs) const { return names_.contains(Key(nameAndSpecs)); }
+    // The texts a goods is matched by, as the lists compare them.
+    static QStringList MatchKeys(const data::TDataSet& goods) {
+        return {QStringLiteral("code\n") + Key(goods.FieldByName(QStringLiteral("code"))->AsString()),
+                QStringLiteral("name\n") + Key(NameAndSpecs(goods))};
+    }
 
     static QString NameAndSpecs(const data::TDataSet& goods) {
         return goods.FieldByName(QStringLiteral("name"))->AsString() + QLatin1Char(' ') +
@@ -43,39 +49,26 @@ QString GoodsKeyText(const data::TDataSet& goods) {
     return masterdata::CodeAndName(goods) + QLatin1Char(' ') + goods.FieldByName(QStringLiteral("specs"))->AsString();
 }
 
-// Posted rows stay in a dataset's memory: a kind's target dataset is opened again after
-// this many, so memory does not grow with the account set.
-constexpr int kRowsBeforeReopen = 1000;
-
-// A kind's target dataset before the next goods: a row a failed goods left unposted is
-// dropped (the goods' transaction has gone), and a full dataset is opened again.
-void ReadyForNextGoods(data::TADOQuery& q) {
-    if (q.State() == data::TDataSetState::dsInsert || q.State() == data::TDataSetState::dsEdit) q.Cancel();
-    if (q.RecordCount() < kRowsBeforeReopen) return;
-    q.Close();
-    q.Open();
-}
-
 }  // namespace
 
 struct TMigrationBase::GoodsChildren {
     explicit GoodsChildren(TMigrationBase& base)
         : units(base, QStringLiteral("goodsid"),
-                [](const QString& first, const QString& last) {
+                [](const QString& first, const QString& last, const QString&) {
                     return QStringLiteral("select * from  goodsunit where goodsid between ") + first +
                            QStringLiteral(" and ") + last + QStringLiteral(" order by goodsid, unitid  ");
                 }),
           // A price whose branch the source lacks would vanish in an inner join; it is read
           // and logged instead.
-          prices(base, QStringLiteral("unit_goodsid"), [](const QString& first, const QString& last) {
+          prices(base, QStringLiteral("unit_goodsid"), [](const QString& first, const QString& last, const QString&) {
               return QStringLiteral("select a.*,b.unitname,b.goodsid as unit_goodsid,s.name as shopname from  shopprice a "
                                     "inner join goodsunit b on a.unitid = b.unitid ") +
                      QStringLiteral(" left join shop s on a.shopid = s.shopid  where b.goodsid between ") + first +
                      QStringLiteral(" and ") + last + QStringLiteral(" order by b.goodsid, a.unitid  ");
           }) {}
 
-    masterdata::ChildPages units;
-    masterdata::ChildPages prices;
+    ChildPages units;
+    ChildPages prices;
     std::unique_ptr<data::TADOQuery> targetUnits;
     std::unique_ptr<data::TADOQuery> targetPrices;
 };
@@ -127,21 +120,30 @@ void TMigrationBase::ImportGoods() {
         };
     };
 
-    kind.test = [this, &kind, &lists] {
-        const auto refuse = [&](const char* reason) {
-            AddLog(QStringLiteral("导入货品(") + kind.keyText() + QStringLiteral(")发生错误:") + QString::fromUtf8(reason));
-            return MasterDataRowAction::Skip;
-        };
-        if (lists.HasCode(adoqOld.FieldByName(QStringLiteral("code"))->AsString())) return refuse("编码已存在");
-        if (lists.HasName(GoodsMatchLists::NameAndSpecs(adoqOld))) return refuse("名称规格已存在");
+    // Why the goods adoqOld stands on is not written; nothing when it is.
+    const auto refusal = [this, &lists]() -> const char* {
+        if (lists.HasCode(adoqOld.FieldByName(QStringLiteral("code"))->AsString())) return "编码已存在";
+        if (lists.HasName(GoodsMatchLists::NameAndSpecs(adoqOld))) return "名称规格已存在";
         // Goods with colours or sizes have no counterpart in the target; only sources that
         // know them have the column.
         if (adoqOld.FindField(QStringLiteral("sizegroupid")) &&
             (ReadsAsPositive(adoqOld.FindField(QStringLiteral("sizegroupid"))) ||
              ReadsAsPositive(adoqOld.FindField(QStringLiteral("colorgroupid")))))
-            return refuse("不能导入有颜色尺码的货品");
-        return MasterDataRowAction::Append;
+            return "不能导入有颜色尺码的货品";
+        return nullptr;
     };
+    kind.test = [this, &kind, &refusal] {
+        const char* reason = refusal();
+        if (!reason) return MasterDataRowAction::Append;
+        AddLog(QStringLiteral("导入货品(") + kind.keyText() + QStringLiteral(")发生错误:") + QString::fromUtf8(reason));
+        return MasterDataRowAction::Skip;
+    };
+    kind.keysAhead = true;
+    kind.appendsAhead = [this, &refusal] {
+        return !adoqOld.FieldByName(QStringLiteral("code"))->IsNull() &&
+               !adoqOld.FieldByName(QStringLiteral("name"))->IsNull() && !refusal();
+    };
+    kind.aheadKeys = [this] { return GoodsMatchLists::MatchKeys(adoqOld); };
 
     kind.fill = [this, &goodsId] {
         data::TADOQuery& t = adoqNew;
@@ -197,13 +199,10 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
         sourceId.IsNull() ? std::nullopt : std::optional<qint64>(sourceId.AsInt64());
     std::map<qint64, data::Variant> unitOfSourceUnit;   // source unitid -> the target unit written for it
 
-    ReadyForNextGoods(*children.targetUnits);
+    masterdata::ReadyForNextRecord(*children.targetUnits);
     data::TADOQuery* units = children.targetUnits.get();
     // The keys of the goods' units and of its closing unit, drawn together.
-    int unitCount = 0;
-    if (sourceGoodsId)
-        for (data::TADOQuery& u = children.units.Of(*sourceGoodsId); children.units.AtChildOf(*sourceGoodsId); u.Next())
-            ++unitCount;
+    const int unitCount = sourceGoodsId ? children.units.CountOf(*sourceGoodsId) : 0;
     const std::vector<int> unitKeys = GetNewKeys(QStringLiteral("L_GOODSUNIT"), unitCount + 1);
     int sequence = 0;
     for (data::TADOQuery* sourceUnits = sourceGoodsId ? &children.units.Of(*sourceGoodsId) : nullptr;
@@ -242,7 +241,7 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
 
     // A price goes to the unit written for its own source unit, never to another unit of
     // the same name.
-    ReadyForNextGoods(*children.targetPrices);
+    masterdata::ReadyForNextRecord(*children.targetPrices);
     data::TADOQuery* prices = children.targetPrices.get();
     for (data::TADOQuery* sourcePrices = sourceGoodsId ? &children.prices.Of(*sourceGoodsId) : nullptr;
          sourcePrices && children.prices.AtChildOf(*sourceGoodsId); sourcePrices->Next()) {

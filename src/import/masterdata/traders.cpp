@@ -3,6 +3,7 @@
 
 #include "data/errors.h"
 #include "import/masterdata/frame.h"
+#include "shell/services/child_pages.h"
 
 namespace shell {
 
@@ -34,10 +35,33 @@ QString TraderKey(const data::TDataSet& source) {
 
 }  // namespace
 
+// A trader's addresses and contacts, read for a page of traders at a time, and the two
+// target datasets that take them for the whole kind.
+struct TMigrationBase::TraderChildren {
+    explicit TraderChildren(TMigrationBase& base)
+        : addresses(base, QStringLiteral("clientid"),
+                    [](const QString&, const QString&, const QString& list) {
+                        return QStringLiteral("select * from clientaddress where clientid in (") + list +
+                               QStringLiteral(") order by clientid, addressid");
+                    },
+                    base.childPageSize),
+          contacts(base, QStringLiteral("traderid"), [](const QString&, const QString&, const QString& list) {
+              return QStringLiteral("select * from crm_linkman  where traderid in (") + list +
+                     QStringLiteral(") order by traderid, linkmanid");
+          },
+          base.childPageSize) {}
+
+    ChildPages addresses;
+    ChildPages contacts;
+    std::unique_ptr<data::TADOQuery> targetAddresses;
+    std::unique_ptr<data::TADOQuery> targetContacts;
+};
+
 void TMigrationBase::ImportTraders() {
     using masterdata::Copy;
     const QString isBand = GetSourceOption(QStringLiteral("ISBAND"));
     data::Variant traderId;   // the key of the trader being written, for its child rows
+    TraderChildren children(*this);
 
     MasterDataKind kind;
     kind.label = QStringLiteral("往来单位");
@@ -52,12 +76,25 @@ void TMigrationBase::ImportTraders() {
     kind.memoryLookups = {QStringLiteral("l_tradertype"), QStringLiteral("l_area"), QStringLiteral("d_shop"),
                           QStringLiteral("l_department"), QStringLiteral("l_employ")};
     kind.keyText = [this] { return TraderKey(adoqOld); };
+    kind.keysAhead = true;
     // A trader, its addresses and its contacts are written together or not at all.
     kind.oneTransaction = true;
 
     // New traders must not get automatic receivable/payable subjects from the target while
     // they are written; the old value comes back however the import ends.
-    kind.afterOpen = [this]() -> std::function<void()> {
+    kind.afterOpen = [this, &children]() -> std::function<void()> {
+        std::vector<qint64> clientIds, linkIds;
+        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
+            for (const auto& [column, ids] : {std::pair{QStringLiteral("clientid"), &clientIds},
+                                              std::pair{QStringLiteral("traderid"), &linkIds}}) {
+                const data::Variant id = adoqOld.FieldByName(column)->Value();
+                if (!id.IsNull()) ids->push_back(id.AsInt64());
+            }
+        }
+        children.addresses.SetParents(clientIds);
+        children.contacts.SetParents(linkIds);
+        children.targetAddresses = NewTargetQuery(QStringLiteral("select * from  l_traderaddress  where 1=2 "), true);
+        children.targetContacts = NewTargetQuery(QStringLiteral("select * from c_contact where 1=2 "), true);
         if (GetTargetParam(QStringLiteral("isautopayrecsub")) != QLatin1String("0")) return {};
         adoPG.Execute(kSetAutoPayRecSub);
         return [this] { adoPG.Execute(kResetAutoPayRecSub); };
@@ -121,27 +158,28 @@ void TMigrationBase::ImportTraders() {
 
     // The child statements select by a source id pasted in as an integer; without one the
     // step is skipped and said so, rather than sent incomplete.
-    const auto sourceId = [this](const QString& column, const QString& children) {
-        auto id = masterdata::IdText(adoqOld.FieldByName(column)->Value());
-        if (!id)
+    const auto sourceId = [this](const QString& column, const QString& children) -> std::optional<qint64> {
+        const data::Variant id = adoqOld.FieldByName(column)->Value();
+        if (id.IsNull())
             AddLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过") + children +
                    QLatin1Char(':') + column + QStringLiteral("为空"));
-        return id;
+        return id.IsNull() ? std::nullopt : std::optional<qint64>(id.AsInt64());
     };
     // Older account sets have no address table at all: that is no loss worth a line per
     // trader. Any other failure of a trader's addresses is said, since they are not written.
     std::optional<bool> sourceHasAddresses;
-    kind.afterPost = [this, &traderId, &sourceId, &sourceHasAddresses] {
-        if (const auto clientId = sourceId(QStringLiteral("clientid"), QStringLiteral("送货地址"))) {
+    kind.afterPost = [this, &traderId, &sourceId, &sourceHasAddresses, &children] {
+        const auto clientId = sourceId(QStringLiteral("clientid"), QStringLiteral("送货地址"));
+        if (clientId && sourceHasAddresses != false) {
             QString failure;
-            if (!ImportTraderAddresses(traderId, *clientId, failure)) {
+            if (!ImportTraderAddresses(traderId, *clientId, children, failure)) {
                 if (!sourceHasAddresses) sourceHasAddresses = SourceHasTable(QStringLiteral("clientaddress"));
                 if (*sourceHasAddresses)
                     AddLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过送货地址:") + failure);
             }
         }
         if (const auto linkId = sourceId(QStringLiteral("traderid"), QStringLiteral("联系人")))
-            ImportTraderContacts(traderId, *linkId);
+            ImportTraderContacts(traderId, *linkId, children);
     };
     RunMasterDataKind(kind);
 }
@@ -153,28 +191,33 @@ bool TMigrationBase::SourceHasTable(const QString& table) {
     return !q->IsEmpty();
 }
 
-bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, const QString& clientId, QString& failure) {
-    auto source = NewSourceQuery(QStringLiteral("select * from clientaddress where clientid = ") + clientId, false);
+bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64 clientId, TraderChildren& children,
+                                           QString& failure) {
+    data::TADOQuery& target = *children.targetAddresses;
+    masterdata::ReadyForNextRecord(target);
     // A missing address or one the target refuses costs only the addresses from there on;
     // the savepoint keeps the trader's transaction usable for its contacts.
     const QString savepoint = QStringLiteral("SAVEPOINT trader_address");
     adoPG.Execute(savepoint);
     try {
-        source->Open();
-        auto target = NewTargetQuery(QStringLiteral("select * from  l_traderaddress  where 1=2 "), true);
-        for (source->First(); !source->Eof(); source->Next()) {
-            target->Append();
-            target->FieldByName(QStringLiteral("addressid"))->SetValue(GetNewKey(QStringLiteral("L_TRADERADDRESS")));
-            target->FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
-            masterdata::Copy(*target, QStringLiteral("detailaddress"), *source, QStringLiteral("shipto"));
-            masterdata::Copy(*target, QStringLiteral("goodsreceiver"), *source, QStringLiteral("consignee"));
-            masterdata::Copy(*target, QStringLiteral("phonenumber"), *source, QStringLiteral("consigneephone"));
-            target->Post();
+        const std::vector<int> keys =
+            GetNewKeys(QStringLiteral("L_TRADERADDRESS"), children.addresses.CountOf(clientId));
+        size_t next = 0;
+        for (data::TADOQuery& source = children.addresses.Of(clientId); children.addresses.AtChildOf(clientId);
+             source.Next()) {
+            target.Append();
+            target.FieldByName(QStringLiteral("addressid"))->SetAsInteger(keys.at(next++));
+            target.FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
+            masterdata::Copy(target, QStringLiteral("detailaddress"), source, QStringLiteral("shipto"));
+            masterdata::Copy(target, QStringLiteral("goodsreceiver"), source, QStringLiteral("consignee"));
+            masterdata::Copy(target, QStringLiteral("phonenumber"), source, QStringLiteral("consigneephone"));
+            target.Post();
             adoPG.Execute(savepoint);
         }
     } catch (const data::EConnectionLost&) {
         throw;   // not the addresses' failure: the trader's and the run's
     } catch (const data::Exception& e) {
+        masterdata::ReadyForNextRecord(target);
         adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT trader_address"));
         failure = e.Message();
         return false;
@@ -182,32 +225,35 @@ bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, const 
     return true;
 }
 
-void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, const QString& linkTraderId) {
-    auto source = NewSourceQuery(QStringLiteral("select * from crm_linkman  where traderid = ") + linkTraderId, true);
-    auto target = NewTargetQuery(QStringLiteral("select * from c_contact where 1=2 "), true);
-    for (source->First(); !source->Eof(); source->Next()) {
-        target->Append();
-        target->FieldByName(QStringLiteral("id"))->SetValue(GetNewKey(QStringLiteral("C_CONTACT")));
-        target->FieldByName(QStringLiteral("clientid"))->SetValue(traderId);
-        const data::Variant code = source->FieldByName(QStringLiteral("code"))->Value();
+void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children) {
+    data::TADOQuery& target = *children.targetContacts;
+    masterdata::ReadyForNextRecord(target);
+    const std::vector<int> keys = GetNewKeys(QStringLiteral("C_CONTACT"), children.contacts.CountOf(linkTraderId));
+    size_t next = 0;
+    for (data::TADOQuery& source = children.contacts.Of(linkTraderId); children.contacts.AtChildOf(linkTraderId);
+         source.Next()) {
+        target.Append();
+        target.FieldByName(QStringLiteral("id"))->SetAsInteger(keys.at(next++));
+        target.FieldByName(QStringLiteral("clientid"))->SetValue(traderId);
+        const data::Variant code = source.FieldByName(QStringLiteral("code"))->Value();
         if (code.IsNull())
-            target->FieldByName(QStringLiteral("code"))->SetAsString(source->FieldByName(QStringLiteral("name"))->AsString());
+            target.FieldByName(QStringLiteral("code"))->SetAsString(source.FieldByName(QStringLiteral("name"))->AsString());
         else
-            target->FieldByName(QStringLiteral("code"))->SetValue(code);
-        masterdata::Copy(*target, QStringLiteral("name"), *source, QStringLiteral("name"));
-        target->FieldByName(QStringLiteral("sex"))->SetAsInteger(source->FieldByName(QStringLiteral("sex"))->AsInteger());
-        masterdata::Copy(*target, QStringLiteral("department"), *source, QStringLiteral("department"));
-        masterdata::Copy(*target, QStringLiteral("duty"), *source, QStringLiteral("duty"));
-        masterdata::Copy(*target, QStringLiteral("phone"), *source, QStringLiteral("tel1"));
-        masterdata::Copy(*target, QStringLiteral("mobile"), *source, QStringLiteral("phone"));
+            target.FieldByName(QStringLiteral("code"))->SetValue(code);
+        masterdata::Copy(target, QStringLiteral("name"), source, QStringLiteral("name"));
+        target.FieldByName(QStringLiteral("sex"))->SetAsInteger(source.FieldByName(QStringLiteral("sex"))->AsInteger());
+        masterdata::Copy(target, QStringLiteral("department"), source, QStringLiteral("department"));
+        masterdata::Copy(target, QStringLiteral("duty"), source, QStringLiteral("duty"));
+        masterdata::Copy(target, QStringLiteral("phone"), source, QStringLiteral("tel1"));
+        masterdata::Copy(target, QStringLiteral("mobile"), source, QStringLiteral("phone"));
         for (const char* column : {"email", "address", "fax", "remark"})
-            masterdata::Copy(*target, QLatin1String(column), *source, QLatin1String(column));
-        masterdata::Copy(*target, QStringLiteral("mainlink"), *source, QStringLiteral("ismaster"));
-        masterdata::Copy(*target, QStringLiteral("birthdaydate"), *source, QStringLiteral("birthday"));
-        target->FieldByName(QStringLiteral("closed"))->SetAsInteger(0);
-        target->FieldByName(QStringLiteral("opid"))->SetAsInteger(0);
-        target->FieldByName(QStringLiteral("opdate"))->SetValue(data::Variant(QDate::currentDate()));
-        target->Post();
+            masterdata::Copy(target, QLatin1String(column), source, QLatin1String(column));
+        masterdata::Copy(target, QStringLiteral("mainlink"), source, QStringLiteral("ismaster"));
+        masterdata::Copy(target, QStringLiteral("birthdaydate"), source, QStringLiteral("birthday"));
+        target.FieldByName(QStringLiteral("closed"))->SetAsInteger(0);
+        target.FieldByName(QStringLiteral("opid"))->SetAsInteger(0);
+        target.FieldByName(QStringLiteral("opdate"))->SetValue(data::Variant(QDate::currentDate()));
+        target.Post();
     }
 }
 
