@@ -129,16 +129,17 @@ TEST_F(OpeningModeTest, MasterDataThenEveryOpeningKindThroughTheMainFormThenASec
                            "导入往来单位(C004 好客超市)发生错误:名称已存在", "导入操作员(001 系统管理员)发生错误:编码已存在",
                            "导入固定资产折旧方法(不计提折旧)发生错误:名称已存在"}))
         << log.join(QLatin1Char('\n')).toStdString();
-    // The two customers' and the supplier's balances are summed into the one trader by both
-    // routines, and said so; the receipt of the last evening before the start is carried, the
+    // The two customers' balances are summed into the one trader, and said so; the supplier
+    // of the same name does not replace them and is refused, naming both sides; the receipt of the last evening before the start is carried, the
     // one without a code and the one with goods the source lacks refused.
-    const QString summed = QStringLiteral("源账套C002、C003、C004对应目标账套的同一往来单位好客超市,余额已合计!");
-    const QString customers = QStringLiteral("客户往来初始化: ") + summed;
-    const QString suppliers = QStringLiteral("供应商往来初始化: ") + summed;
+    const QString customers =
+        QStringLiteral("客户往来初始化: 源账套C002、C003对应目标账套的同一往来单位好客超市,余额已合计!");
+    const QString suppliers = QStringLiteral("供应商往来初始化: 源账套供应商C004与客户C002、C003对应目标账套的同一往来单位"
+                                             "好客超市,应付余额不能覆盖应收余额,不导入!");
     const QString noCode = QStringLiteral("导入估价入库初始化单(billid=3)发生错误:单据编号为空,不能导入!");
     const QString noGoods = QStringLiteral("导入估价入库初始化单(GJ004)发生错误:商品ID 99 在源账套中不存在,整单不能导入!");
     EXPECT_EQ(opening, OpeningLog({"导入了2条初始化库存记录!"}, {customers, "导入了2条客户往来初始化记录!"},
-                                  {suppliers, "导入了2条供应商往来初始化记录!"}, {"成功导入1张单据!"},
+                                  {suppliers, "导入了1条供应商往来初始化记录!"}, {"成功导入1张单据!"},
                                   {noCode, noGoods, "成功导入2张单据!"},
                                   {"导入了2条出纳初始化记录!"},
                                   {"成功导入1条固定资产!"}, {"成功导入2条财务初始化数据!"},
@@ -166,7 +167,7 @@ TEST_F(OpeningModeTest, MasterDataThenEveryOpeningKindThroughTheMainFormThenASec
     // Trader and cash balances: the source's current figures on the traders and accounts
     // that the master-data pass of the same run wrote.
     EXPECT_EQ(TraderBalances(), (QList<QStringList>{{"可乐厂", "0", "1", "1", "50", "1200", "50", "1200"},
-                                                    {"好客超市", "0", "1", "1", "5", "355", "5", "355"}}));
+                                                    {"好客超市", "0", "1", "1", "0", "375", "0", "375"}}));
     EXPECT_EQ(CashBalances(), (QList<QStringList>{{"工行基本户", "1", "0", "2024", "2", "10000", "0", "0", "1", "10000", "10000"},
                                                   {"现金", "1", "0", "2024", "2", "888.5", "0", "0", "1", "888.5", "888.5"}}));
 
@@ -237,7 +238,7 @@ TEST_F(OpeningModeTest, MasterDataThenEveryOpeningKindThroughTheMainFormThenASec
                                         "INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty) VALUES (5, 1, 1, 1, 7);"));
     const QStringList second = OpeningPart(RunOpeningMode());
     QStringList expected =
-        OpeningLog({}, {customers, "导入了2条客户往来初始化记录!"}, {suppliers, "导入了2条供应商往来初始化记录!"},
+        OpeningLog({}, {customers, "导入了2条客户往来初始化记录!"}, {suppliers, "导入了1条供应商往来初始化记录!"},
                    {"导入委托代销单(初始化~WT001)发生错误:单据已存在", "成功导入0张单据!"},
                    {"导入估价入库单(初始化~GJ001)发生错误:单据已存在", "导入估价入库单(初始化~GJ002)发生错误:单据已存在",
                     noCode, noGoods, "成功导入0张单据!"},
@@ -250,7 +251,7 @@ TEST_F(OpeningModeTest, MasterDataThenEveryOpeningKindThroughTheMainFormThenASec
 
     EXPECT_EQ(KeptRows(), kept);
     EXPECT_EQ(TraderBalances(), (QList<QStringList>{{"可乐厂", "0", "1", "1", "50", "1200", "50", "1200"},
-                                                    {"好客超市", "0", "1", "1", "5", "405", "5", "405"}}));
+                                                    {"好客超市", "0", "1", "1", "0", "425", "0", "425"}}));
     EXPECT_EQ(CashBalances(), (QList<QStringList>{{"工行基本户", "1", "0", "2024", "2", "10000", "0", "0", "1", "10000", "10000"},
                                                   {"现金", "1", "0", "2024", "2", "900", "0", "0", "1", "900", "900"}}));
     EXPECT_EQ(Target(QStringLiteral("select credid from aa_cred order by credid")), (QList<QStringList>{{"-2"}, {"-1"}}));

@@ -67,8 +67,8 @@ VALUES (2, 'GJ002', '2024-02-29 23:30', 0, 1, 1, 1, 1, 2, 1, 1),
 INSERT INTO valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) VALUES
     (2, 1, 1, 1, 2, 0, 3, 3),
     (3, 1, 1, 1, 1, 0, 3, 3);
--- A supplier under the customers' short name: both routines write the one trader the sum of
--- all three and say so. A receipt whose line names goods the source lacks: refused, named.
+-- A supplier under the customers' short name: it does not replace the customers' balance of
+-- the one trader and is refused, naming both sides. A receipt whose line names goods the source lacks: refused, named.
 INSERT INTO client (clientid, code, shortname, name, clientkind, tradetypeid, areaid, shopid, departmentid, empid, traderid,
                     suramt, balance)
 VALUES (4, 'C004', '好客超市', NULL, 2, 2, 2, 2, NULL, NULL, NULL, 5, -20);

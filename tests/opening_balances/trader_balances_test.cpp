@@ -53,30 +53,30 @@ TEST_F(TraderBalancesTest, CustomersSetOrCreateTheTradersRows) {
                                            {"4", "0", "1", "1", "NULL", "40", "NULL", "40", "NULL"}}));
 }
 
-// A customer and a supplier of one name land on the one target trader: neither routine
-// replaces the other's figures. Each writes the sum of both, names both codes, and gives the
-// same row whichever runs, in whichever order, however often.
-TEST_F(TraderBalancesTest, ACustomerAndASupplierOfOneTraderAreSummedByEitherRoutine) {
+// A customer and a supplier of one name land on the one target trader: the customer's
+// balance stays, the supplier is refused with a line naming both codes, and the rows are the
+// same whichever routine runs, in whichever order, however often.
+TEST_F(TraderBalancesTest, ASupplierNeverReplacesTheBalanceOfACustomerOfOneTrader) {
     Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, suramt, balance) VALUES"
                           " (1, 'K1', '甲公司', 1, 100, 100), (2, 'G1', '甲公司', 2, -30, -45),"
                           " (3, 'G2', '无此供应商', 2, 0, 5), (4, 'G3', '乙公司', 2, 7, 8);"));
     BuildMappingTables();
-    const QString summed = QStringLiteral("源账套G1、K1对应目标账套的同一往来单位甲公司,余额已合计!");
     const QStringList customers = {Banner(QStringLiteral("导入客户往来初始化")),
-                                   QStringLiteral("客户往来初始化: ") + summed,
                                    QStringLiteral("导入了1条客户往来初始化记录!"),
                                    Banner(QStringLiteral("导入客户往来初始化结束")), QString()};
-    const QStringList suppliers = {Banner(QStringLiteral("导入供应商往来初始化")),
-                                   QStringLiteral("供应商往来初始化: ") + summed,
-                                   QStringLiteral("供应商资料(无此供应商)目标账套不存在"),
-                                   QStringLiteral("导入了2条供应商往来初始化记录!"),
-                                   Banner(QStringLiteral("导入供应商往来初始化结束")), QString()};
-    const QList<QStringList> both = Rows({{"1", "0", "1", "1", "70", "55", "70", "55", "NULL"},
+    const QStringList suppliers = {
+        Banner(QStringLiteral("导入供应商往来初始化")),
+        QStringLiteral("供应商往来初始化: 源账套供应商G1与客户K1对应目标账套的同一往来单位甲公司,"
+                       "应付余额不能覆盖应收余额,不导入!"),
+        QStringLiteral("供应商资料(无此供应商)目标账套不存在"), QStringLiteral("导入了1条供应商往来初始化记录!"),
+        Banner(QStringLiteral("导入供应商往来初始化结束")), QString()};
+    const QList<QStringList> customerOnly = Rows({{"1", "0", "1", "1", "100", "100", "100", "100", "NULL"}});
+    const QList<QStringList> both = Rows({{"1", "0", "1", "1", "100", "100", "100", "100", "NULL"},
                                           {"2", "0", "1", "1", "7", "8", "7", "8", "NULL"}});
 
     base.ImportCustomerBalances();
     ExpectLog(TakeLog(), customers);
-    EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "70", "55", "70", "55", "NULL"}}));
+    EXPECT_EQ(TargetRows(kBalances), customerOnly);
     base.ImportSupplierBalances();
     ExpectLog(TakeLog(), suppliers);
     EXPECT_EQ(TargetRows(kBalances), both);

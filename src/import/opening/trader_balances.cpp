@@ -1,10 +1,11 @@
 // The traders' opening balances: each source client of the kind with a non-zero amount
-// sets the balance row of the target trader of the same name. Several source clients may land
-// on the one target trader: two clients of one short name, or a customer and a supplier of
-// one name (the one target trader is both). Their balances are summed there, and the sum is
-// logged with every code, so the ledger's total stays whole and nothing is replaced silently.
-// Either routine writes that same sum, whichever runs, in whichever order, and however often:
-// a row from an earlier run is set anew, so a second run writes the same.
+// sets the balance row of the target trader of the same name. Two clients of one kind and one
+// short name land on the one target trader: their balances are summed there, and the sum is
+// logged with both codes, so the ledger's total stays whole and nothing is replaced silently.
+// A customer and a supplier of one name land on it too, but a receivable and a payable are not
+// one figure: the customers' balance stays and the supplier routine refuses that trader with a
+// line naming both sides' codes, instead of replacing it. A row from an earlier run is set
+// anew, so a second run writes the same.
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -51,25 +52,31 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
     // Read once; each trader's row is set once per routine, with the sum of its clients.
     const std::unique_ptr<data::TADOQuery> balances =
         NewTargetQuery(QStringLiteral("select * from l_traderbalance  "), true);
-    // The clients of both kinds: those of the other kind count where they share a trader.
+    // The clients of both kinds: the supplier routine must see the customers on its traders.
     const std::unique_ptr<data::TADOQuery> clients = NewSourceQuery(
         QStringLiteral("select nc.traderid , a.suramt,a.balance,a.shortname,a.code,a.clientkind ") +
             QStringLiteral(" from client a left join #trader nc on a.shortname = nc.name ") +
             QStringLiteral(" where a.clientkind in (1,2) and (suramt <> 0 or balance <> 0) order by a.code "),
         true);
 
-    // Every client that lands on a trader, in code order: the trader's whole balance.
+    // The clients of this kind that land on a trader, in code order, with their sum, and the
+    // customers' codes on each trader (for the supplier routine's refusal).
     struct TraderSum {
         QStringList codes;
         data::Variant surAmt;
         data::Variant balance;
     };
     QHash<qint64, TraderSum> sums;
+    QHash<qint64, QStringList> customerCodes;
     for (clients->First(); !clients->Eof(); clients->Next()) {
         const data::Variant traderId = clients->FieldByName(QStringLiteral("traderid"))->Value();
         if (traderId.IsNull()) continue;
+        const int clientKind = clients->FieldByName(QStringLiteral("clientkind"))->AsInteger();
+        const QString code = clients->FieldByName(QStringLiteral("code"))->AsString();
+        if (clientKind == 1) customerCodes[traderId.AsInt64()] << code;
+        if (clientKind != kind.clientKind) continue;
         TraderSum& sum = sums[traderId.AsInt64()];
-        sum.codes << clients->FieldByName(QStringLiteral("code"))->AsString();
+        sum.codes << code;
         sum.surAmt = Sum(sum.surAmt, clients->FieldByName(QStringLiteral("suramt"))->Value());
         sum.balance = Sum(sum.balance, clients->FieldByName(QStringLiteral("balance"))->Value());
     }
@@ -84,11 +91,21 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
             AddLog(kind.missingPrefix + shortName + kind.missingSuffix);
             continue;
         }
+        const TraderSum& sum = sums[traderId.AsInt64()];
+        if (kind.clientKind != 1 && customerCodes.contains(traderId.AsInt64())) {
+            // A customer's receivable is on this trader: a payable does not replace it.
+            if (written.contains(traderId.AsInt64())) continue;
+            written.insert(traderId.AsInt64());
+            AddLog(kind.label + QStringLiteral(": 源账套供应商") + sum.codes.join(QStringLiteral("、")) +
+                   QStringLiteral("与客户") + customerCodes.value(traderId.AsInt64()).join(QStringLiteral("、")) +
+                   QStringLiteral("对应目标账套的同一往来单位") + shortName +
+                   QStringLiteral(",应付余额不能覆盖应收余额,不导入!"));
+            continue;
+        }
         // Each client counts; the trader's row is written once, with the sum of all of them.
         ++count;
         if (written.contains(traderId.AsInt64())) continue;
         written.insert(traderId.AsInt64());
-        const TraderSum& sum = sums[traderId.AsInt64()];
         if (sum.codes.size() > 1)
             AddLog(kind.label + QStringLiteral(": 源账套") + sum.codes.join(QStringLiteral("、")) +
                    QStringLiteral("对应目标账套的同一往来单位") + shortName + QStringLiteral(",余额已合计!"));
