@@ -1,9 +1,11 @@
 #include "grid/inplace_edit.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "grid/grid_errors.h"
+#include "grid/inplace_wrap_box.h"
 #include "grid/kest_db_grid.h"
 
 namespace grid {
@@ -69,6 +71,110 @@ TInplaceEdit::TInplaceEdit(TKestCustomDBGrid* grid) : QLineEdit(grid->viewport()
     setVisible(false);
     setFocusPolicy(Qt::StrongFocus);
     setMaxLength(32767);
+    // Whatever changes the text or the selection here shows in the wrapping box at once.
+    connect(this, &QLineEdit::textChanged, this, [this] { SyncToBox(); });
+    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { SyncToBox(); });
+    connect(this, &QLineEdit::selectionChanged, this, [this] { SyncToBox(); });
+}
+
+void TInplaceEdit::SetReadOnly(bool v) {
+    setReadOnly(v);
+    if (box_) box_->SetReadOnly(v);
+}
+
+void TInplaceEdit::SetMultiLine(bool v) {
+    if (v == multiLine_) return;
+    const bool focused = hasFocus();
+    multiLine_ = v;
+    if (v) {
+        if (!box_) {
+            box_ = new TInplaceWrapBox(this);
+            connect(box_, &QPlainTextEdit::textChanged, this, [this] { SyncFromBox(); });
+            connect(box_, &QPlainTextEdit::cursorPositionChanged, this, [this] { SyncFromBox(); });
+            connect(box_, &QPlainTextEdit::selectionChanged, this, [this] { SyncFromBox(); });
+        }
+        box_->SetReadOnly(isReadOnly());
+        PlaceWrapBox(0);
+        SyncToBox();
+        box_->show();
+        setFocusProxy(box_);
+        if (focused) box_->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocusProxy(nullptr);
+        box_->hide();
+        if (focused) setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TInplaceEdit::PlaceWrapBox(int rightReserve) {
+    if (!multiLine_) return;
+    box_->setGeometry(0, 0, std::max(width() - rightReserve, 0), height());
+    box_->ensureCursorVisible();
+}
+
+bool TInplaceEdit::OwnsFocus(const QWidget* w) const {
+    return w && (w == this || (box_ && w == static_cast<const QWidget*>(box_)));
+}
+
+int TInplaceEdit::CaretLine() const { return multiLine_ ? box_->CaretLine() : 0; }
+int TInplaceEdit::LineCount() const { return multiLine_ ? box_->LineCount() : 1; }
+
+void TInplaceEdit::SyncToBox() {
+    if (!multiLine_ || syncing_) return;
+    syncing_ = true;
+    const QString line = text();
+    const QString shown = WrapBoxText(line);
+    if (box_->toPlainText() != shown) box_->setPlainText(shown);
+    const int caret = cursorPosition();
+    int anchor = caret;
+    if (hasSelectedText()) anchor = caret == selectionStart() ? selectionEnd() : selectionStart();
+    QTextCursor c = box_->textCursor();
+    c.setPosition(LineToBoxPos(line, anchor));
+    c.setPosition(LineToBoxPos(line, caret), QTextCursor::KeepAnchor);
+    box_->setTextCursor(c);
+    syncing_ = false;
+}
+
+// A change the user made in the box. The line editor may keep less of it (its length limit,
+// its mask): the box then shows what was kept.
+void TInplaceEdit::SyncFromBox() {
+    if (!multiLine_ || syncing_) return;
+    syncing_ = true;
+    const QString shown = box_->toPlainText();
+    bool changed = false;
+    if (WrapBoxText(text()) != shown) {
+        // Line breaks go back in the form the cell's text had them.
+        const bool crlf = text().contains(QLatin1String("\r\n"));
+        setText(crlf ? QString(shown).replace(QLatin1Char('\n'), QLatin1String("\r\n")) : shown);
+        setModified(true);
+        changed = true;
+    }
+    const QString line = text();
+    const QTextCursor c = box_->textCursor();
+    const int anchor = BoxToLinePos(line, c.anchor());
+    const int caret = BoxToLinePos(line, c.position());
+    if (anchor == caret) setCursorPosition(caret);
+    else setSelection(anchor, caret - anchor);
+    syncing_ = false;
+    if (changed && WrapBoxText(line) != shown) SyncToBox();
+}
+
+void TInplaceEdit::DefaultKey(QKeyEvent* e) {
+    if (multiLine_) box_->DefaultKey(e);
+    else QLineEdit::keyPressEvent(e);
+}
+
+void TInplaceEdit::WrapBoxFocusLost() {
+    // Focus going back to the line edit is the editor changing its face, not leaving.
+    if (QApplication::focusWidget() == this) return;
+    Guarded([&] { FocusLost(); });
+}
+
+void TInplaceEdit::WrapBoxDoubleClick(QMouseEvent* e) {
+    const QPoint p = box_->mapTo(this, e->position().toPoint());
+    TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
+    shift.Include(TShiftStateItem::ssDouble);
+    Guarded([&] { MouseDown(MouseButtonOf(e->button()), shift, p.x(), p.y()); });
 }
 
 void TInplaceEdit::UpdateContents() {
@@ -76,8 +182,10 @@ void TInplaceEdit::UpdateContents() {
     const int col = grid_->Col();
     const int row = grid_->Row();
     SetEditMask(grid_->GetEditMask(col, row));
-    SetText(grid_->GetEditText(col, row));
+    // The limit first: the line edit cuts the text it is given to the limit it has, which
+    // may still be that of a shorter cell.
     SetMaxLength(grid_->GetEditLimit());
+    SetText(grid_->GetEditText(col, row));
 }
 
 void TInplaceEdit::SetText(const QString& t) {
@@ -237,7 +345,7 @@ void TInplaceEdit::RunKey(QKeyEvent* e) {
         if (key != original) {
             // A handler turned the key into another one: the edit control sees that one.
             QKeyEvent other(QEvent::KeyPress, key == VK_LEFT ? Qt::Key_Left : Qt::Key_unknown, e->modifiers());
-            QLineEdit::keyPressEvent(&other);
+            DefaultKey(&other);
             return;
         }
     }
@@ -253,7 +361,7 @@ void TInplaceEdit::RunKey(QKeyEvent* e) {
         }
     }
     if (!isVisible()) return;
-    QLineEdit::keyPressEvent(e);
+    DefaultKey(e);
 }
 
 void TInplaceEdit::mousePressEvent(QMouseEvent* e) {
@@ -284,6 +392,8 @@ void TInplaceEdit::mouseReleaseEvent(QMouseEvent* e) {
 
 void TInplaceEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    // Focus going to the wrapping box is the editor changing its face, not leaving.
+    if (box_ && QApplication::focusWidget() == box_) return;
     Guarded([&] { FocusLost(); });
 }
 

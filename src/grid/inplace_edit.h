@@ -11,6 +11,7 @@
 namespace grid {
 
 class TKestCustomDBGrid;
+class TInplaceWrapBox;
 
 class TInplaceEdit : public QLineEdit {
     Q_OBJECT
@@ -35,7 +36,7 @@ public:
     int MaxLength() const { return maxLength() == 32767 ? 0 : maxLength(); }
     void SetEditMask(const QString& m);
     bool ReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool v) { setReadOnly(v); }
+    void SetReadOnly(bool v);
     // Whether the user changed the text since it was last loaded.
     bool Modified() const { return isModified(); }
     void Deselect();
@@ -48,6 +49,15 @@ public:
     // Replaces the whole text as an edit of the user's: only when the cell may change, and then
     // the change is written back like typing.
     bool ReplaceText(const QString& t);
+
+    // Multi-line editing: the wrapping box that shows the text and takes the keys, or null
+    // while the editor is one line.
+    TInplaceWrapBox* WrapBox() const { return multiLine_ ? box_ : nullptr; }
+    // The line of the caret as the text is wrapped on the screen, and the number of lines.
+    int CaretLine() const;
+    int LineCount() const;
+    // The widget is the editor or part of it.
+    bool OwnsFocus(const QWidget* w) const;
 
 protected:
     virtual void KeyDown(int& key, TShiftState shift);
@@ -74,11 +84,27 @@ protected:
     // Whether the platform part of a mouse press runs (text selection); false on the button.
     virtual bool PassMouseToEdit(int x, int y) const;
 
+    // Swaps between the one-line edit and the wrapping box; the text, selection and focus go
+    // along.
+    void SetMultiLine(bool v);
+    // The box's place: the whole editor but a strip at the right kept for a button.
+    void PlaceWrapBox(int rightReserve);
+
 private:
+    friend class TInplaceWrapBox;
     void InsertChar(QChar ch);
+    // What the control showing the text does with a key the editor lets through.
+    void DefaultKey(QKeyEvent* e);
+    void SyncToBox();
+    void SyncFromBox();
+    void WrapBoxFocusLost();
+    void WrapBoxDoubleClick(QMouseEvent* e);
 
     TKestCustomDBGrid* grid_;
     bool charKilled_ = false;
+    TInplaceWrapBox* box_ = nullptr;  // a child, made when first needed and kept
+    bool multiLine_ = false;
+    bool syncing_ = false;
 };
 
 }  // namespace grid

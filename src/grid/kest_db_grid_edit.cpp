@@ -120,7 +120,7 @@ bool TKestCustomDBGrid::CanEditShow() {
     // editor is in front): then its window's focus widget is the grid or one of the editors.
     const QWidget* focus = window() ? window()->focusWidget() : nullptr;
     const bool active = hasFocus() || focus == this ||
-                        (editor_ && focus && (focus == editor_ || focus == editor_->MoneyEdit()));
+                        (editor_ && focus && (editor_->OwnsFocus(focus) || focus == editor_->MoneyEdit()));
     bool r = layoutLock_ == 0 && options_.Has(O::dgEditing) && !options_.Has(O::dgRowSelect) && EditorMode() &&
              (options_.Has(O::dgAlwaysShowEditor) || active);
     TKestColumn* column = SelectedColumn();

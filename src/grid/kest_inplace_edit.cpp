@@ -298,7 +298,7 @@ void TKestInplaceEdit::UpdateContents() {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, ColorToQColor(color));
     setPalette(pal);
-    wordWrap_ = column->WordWrap() && g->MultiLineRows();
+    SetWordWrap(column->WordWrap() && g->MultiLineRows());
     SetReadOnly(readOnly);
     loading_ = true;
     try {
@@ -310,8 +310,16 @@ void TKestInplaceEdit::UpdateContents() {
     loading_ = false;
 }
 
+void TKestInplaceEdit::SetWordWrap(bool v) {
+    if (v == wordWrap_) return;
+    wordWrap_ = v;
+    SetMultiLine(v);
+    BoundsChanged();
+}
+
 void TKestInplaceEdit::BoundsChanged() {
     setTextMargins(2, 0, editStyle_ == ES::esSimple ? 2 : buttonWidth_ + 2, 0);
+    PlaceWrapBox(editStyle_ == ES::esSimple ? 0 : buttonWidth_);
     if (editStyle_ == ES::esUpDown && upDown_) {
         upDown_->setGeometry(width() - buttonWidth_, 0, buttonWidth_, height());
         upDown_->show();
@@ -625,6 +633,15 @@ void TKestInplaceEdit::KeyDown(int& key, TShiftState shift) {
     } else if (key == VK_BACK && (type == TKestColumnType::ctLookupField || type == TKestColumnType::ctKeyPickList)) {
         key = VK_LEFT;
         TInplaceEdit::KeyDown(key, shift);
+    } else if (wordWrap_ && (key == VK_UP || key == VK_DOWN)) {
+        // Up and Down move between the wrapped lines; only past the first or the last line, or
+        // with the whole text selected, do they move the grid. An editor that closes when the
+        // grid moves keeps them altogether until the caret reaches the end of the text.
+        const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+        if (!g->Options().Has(TDBGridOption::dgAlwaysShowEditor) && start < text().size()) return;
+        const int line = CaretLine();
+        if ((key == VK_UP && line == 0) || (key == VK_DOWN && LineCount() == line + 1) || wholeSelected)
+            TInplaceEdit::KeyDown(key, shift);
     } else {
         TInplaceEdit::KeyDown(key, shift);
     }
@@ -759,6 +776,8 @@ void TKestInplaceEdit::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TKestInplaceEdit::FocusLost() {
+    // The grid is being destroyed (its columns are gone): there is nothing left to write to.
+    if (!Grid()->Columns()) return;
     CloseUp(false);
     if (Modified()) Grid()->DoCalcFieldAfterInput(Text());
     Grid()->EditorFocusLeft();

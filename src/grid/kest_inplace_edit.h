@@ -82,7 +82,8 @@ public:
     TKestEditStyle EditStyle() const { return editStyle_; }
     void SetEditStyle(TKestEditStyle style);
     bool WordWrap() const { return wordWrap_; }
-    void SetWordWrap(bool v) { wordWrap_ = v; }
+    // Multi-line editing: the text wraps at the editor's width, Up and Down move within it.
+    void SetWordWrap(bool v);
     TKestMoneyEdit* MoneyEdit() const { return moneyEdit_; }
     TKestPopupListBox* PickList() const { return pickList_; }
     TKestPopupDataList* DataList() const { return dataList_; }

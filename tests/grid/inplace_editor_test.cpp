@@ -109,6 +109,21 @@ TEST_F(EditorGridTest, AReadOnlyColumnShowsTheTextButTakesNoKey) {
     EXPECT_EQ(list->State(), TDataSetState::dsBrowse);
 }
 
+TEST_F(EditorGridTest, ACellsTextIsNotCutToTheLengthOfTheCellEditedBefore) {
+    const QString note = QStringLiteral("a note longer than twenty");
+    list->Edit();
+    Field(kNote)->SetAsString(note);
+    list->Post();
+    Edit(kName);
+    EXPECT_EQ(Editor()->MaxLength(), 20);
+    Key(Qt::Key_Escape);
+    Edit(kNote);
+    EXPECT_EQ(Editor()->Text(), note);
+    Editor()->Deselect();
+    Type(QStringLiteral("!"));
+    EXPECT_EQ(Stored(kNote), note + QStringLiteral("!"));
+}
+
 TEST_F(EditorGridTest, OnlyCellsThatCanBeTypedIntoOpenAnEditor) {
     using O = grid::TDBGridOption;
     const grid::TDBGridOptions standard = grid->Options();
