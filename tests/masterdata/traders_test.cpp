@@ -117,6 +117,31 @@ TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_trader")), Rows({{"4"}}));
 }
 
+// A trader row the target refuses is the trader's failure, said in the target's words, even
+// when it has addresses that follow it to the target; neither it nor its child rows stay, and
+// the traders around it are written whole.
+TEST_F(TraderTest, ATraderTheTargetRefusesLeavesNothingAndSaysWhy) {
+    RefuseInTarget(QStringLiteral("l_trader"), QStringLiteral("name <> '坏'"));
+    Source(QStringLiteral(
+        "INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
+        " (1, 'C1', '甲', 1, 1, 10), (2, 'C2', '坏', 1, 1, 20), (3, 'C3', '丙', 1, 1, 30);"
+        "INSERT INTO clientaddress (addressid, clientid, shipto) VALUES (1, 1, '甲路'), (2, 2, '坏路'), (3, 3, '丙路');"
+        "INSERT INTO crm_linkman (linkmanid, traderid, code, name) VALUES (1, 10, 'L1', '李'), (2, 20, 'L2', '王'),"
+        " (3, 30, 'L3', '赵');"));
+    base.ImportTraders();
+    const QStringList lines = TakeLog();
+    ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("导入客户(C2 坏)发生错误:")) && lines[1].contains(QStringLiteral("refused_row")))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("成功导入2记录!"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select t.code, a.detailaddress, c.name from l_trader t"
+                                        " left join l_traderaddress a on a.traderid = t.traderid"
+                                        " left join c_contact c on c.clientid = t.traderid order by t.code")),
+              Rows({{"C1", "甲路", "李"}, {"C3", "丙路", "赵"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select (select count(*) from l_traderaddress), (select count(*) from c_contact)")),
+              Rows({{"2", "2"}}));
+}
+
 // Addresses are optional in older account sets: without their table the traders and their
 // contacts still come over, and nothing is said about it.
 TEST_F(TraderTest, SourceWithoutAddressTableImportsTradersAndContacts) {
@@ -131,21 +156,21 @@ TEST_F(TraderTest, SourceWithoutAddressTableImportsTradersAndContacts) {
               Rows({{"C1", "李四"}}));
 }
 
-// The source session dies while the traders are written (here: as the second trader draws its
-// key, so that its addresses are the first source read to meet the closed session). The run
-// ends there, once, with the server's reason: no line for the later traders, nothing of the
-// broken trader in the target, the switch set back.
+// The source session dies while the traders are written (here: while the first trader is
+// written, so that the second trader's addresses are the first source read to meet the closed
+// session). The run ends there, once, with the server's reason: no line for the later traders,
+// nothing of the broken trader in the target, the switch set back.
 TEST_F(TraderTest, ALostSourceConnectionEndsTheRunWithItsReason) {
     Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
                           " (1, 'C1', '甲', 1, 1, 1), (2, 'C2', '乙', 1, 1, 2), (3, 'C3', '丙', 1, 1, 3);"));
-    // The source goes while C2 is written, before its child rows are read (a page per
+    // The source goes while C1 is written, before C2's child rows are read (a page per
     // trader). pg_terminate_backend waits until the session has ended: no race with the read.
     base.childPageSize = 1;
     Target(QStringLiteral("create function end_source_sessions() returns trigger language plpgsql as $$ begin "
                           "  perform pg_terminate_backend(pid, 10000) from pg_stat_activity where datname = '%1'; "
                           "  return new; end $$;"
                           "create trigger end_source_sessions after insert on l_trader for each row "
-                          "when (new.code = 'C2') execute function end_source_sessions()")
+                          "when (new.code = 'C1') execute function end_source_sessions()")
                .arg(sourceDb));
     const QString before = SwitchValue();
 

@@ -91,6 +91,11 @@ TEST_F(GoodsTest, WritesEachGoodsWholeAndRefusesTheRest) {
                     {"G007", "包", "0", "10", "0", "38", "NULL", "0", "0", "0", "NULL", "2"},
                     {"G007", "", "1", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goods where code = 'G006'")), Rows({{"0"}}));
+    // Unit keys in source order, the closing unit's last, as one call per unit gives them;
+    // those of G006, drawn before it failed, are used up.
+    EXPECT_EQ(TargetRows(QStringLiteral("select string_agg(u.unitid::text, ',' order by g.code, u.sequence = 0, u.sequence)"
+                                        " from l_goodsunit u join l_goods g on g.goodsid = u.goodsid")),
+              Rows({{"1,2,3,4,5,8,9,10"}}));
 
     // A price goes to the unit written for its own source unit, even beside a unit of the
     // same name.

@@ -2,6 +2,8 @@
 
 #include "shell/services/keys_ahead.h"
 
+#include "data/errors.h"
+
 #include <QSet>
 #include <algorithm>
 #include <utility>
@@ -46,6 +48,16 @@ QString InventoryClassNameSql(const QString& column) {
            QStringLiteral(" = '其他收费项目核算' then '其他收入' else ") + column + QStringLiteral(" end ");
 }
 
+std::vector<int> TakeChildKeys(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind, size_t which,
+                               int count) {
+    if (which < kind.rowChildKeys.size() && kind.rowChildKeys[which]) {
+        std::vector<int> keys = std::move(*kind.rowChildKeys[which]);
+        kind.rowChildKeys[which].reset();
+        if (int(keys.size()) == count) return keys;
+    }
+    return base.GetNewKeys(kind.childKeys.at(which).keyName, count);
+}
+
 }  // namespace masterdata
 
 void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
@@ -70,6 +82,8 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
 
         int count = 0;
         kind.keysDrawn.clear();
+        kind.childKeysDrawn.clear();
+        kind.rowChildKeys.clear();
         for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) RunMasterDataRow(kind, count);
 
         if (restore) std::exchange(restore, nullptr)();
@@ -107,6 +121,46 @@ MasterDataRowAction TMigrationBase::TestMasterDataMatches(const MasterDataKind& 
 
 namespace {
 
+// The child-key counts of the row base.adoqOld stands on; nullopt when one is not at hand.
+std::optional<std::vector<int>> ChildKeyCounts(const TMigrationBase::MasterDataKind& kind, bool ahead) {
+    std::vector<int> counts;
+    for (const MasterDataChildKeys& child : kind.childKeys) {
+        const std::optional<int> count = child.count(ahead);
+        if (!count) return std::nullopt;
+        counts.push_back(*count);
+    }
+    return counts;
+}
+
+// The child keys of the rows whose record keys were just drawn (counts: per row, per entry
+// of kind.childKeys), each entry drawn in one go. A draw that fails leaves that entry to
+// each row, which then draws its own within its handler, as without drawing ahead.
+void DrawChildKeysAhead(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind,
+                        const std::vector<std::vector<int>>& counts) {
+    std::vector<std::vector<std::optional<std::vector<int>>>> rows(counts.size());
+    for (size_t c = 0; c < kind.childKeys.size(); ++c) {
+        int total = 0;
+        for (const std::vector<int>& row : counts) total += row[c];
+        std::optional<std::vector<int>> keys;
+        try {
+            keys = base.GetNewKeys(kind.childKeys[c].keyName, total);
+        } catch (const data::EConnectionLost&) {
+            throw;
+        } catch (const data::Exception&) {
+        }
+        size_t next = 0;
+        for (size_t r = 0; r < counts.size(); ++r) {
+            if (!keys) {
+                rows[r].emplace_back();
+                continue;
+            }
+            rows[r].emplace_back(std::vector<int>(keys->begin() + qsizetype(next), keys->begin() + qsizetype(next + size_t(counts[r][c]))));
+            next += size_t(counts[r][c]);
+        }
+    }
+    for (auto& row : rows) kind.childKeysDrawn.push_back(std::move(row));
+}
+
 // The key of the row base.adoqOld stands on, which is appended (MasterDataKind::keysAhead).
 int NextMasterDataKey(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind) {
     if (!kind.keysAhead) return base.GetNewKey(kind.keyName);
@@ -132,19 +186,32 @@ int NextMasterDataKey(TMigrationBase& base, const TMigrationBase::MasterDataKind
         const int here = adoqOld.RecNo();
         QSet<QString> ahead;
         for (const QString& key : keysOf()) ahead.insert(key);
-        int wanted = 1;   // the current row's
+        std::vector<std::vector<int>> childCounts{*ChildKeyCounts(kind, false)};   // the current row's
+        int wanted = 1;
         for (adoqOld.Next(); !adoqOld.Eof() && wanted < kKeysAhead; adoqOld.Next()) {
             if (!appends()) continue;
             const QStringList keys = keysOf();
             if (std::any_of(keys.begin(), keys.end(), [&](const QString& k) { return ahead.contains(k); })) break;
+            std::optional<std::vector<int>> counts = ChildKeyCounts(kind, true);
+            if (!counts) break;
+            childCounts.push_back(std::move(*counts));
             for (const QString& key : keys) ahead.insert(key);
             ++wanted;
         }
         adoqOld.SetRecNo(here);
-        for (int key : KeysAhead(base, kind.keyName, wanted)) kind.keysDrawn.push_back(key);
+        const std::vector<int> keys = KeysAhead(base, kind.keyName, wanted);
+        for (int key : keys) kind.keysDrawn.push_back(key);
+        if (!kind.childKeys.empty()) {
+            childCounts.resize(keys.size());
+            DrawChildKeysAhead(base, kind, childCounts);
+        }
     }
     const int key = kind.keysDrawn.front();
     kind.keysDrawn.pop_front();
+    if (!kind.childKeysDrawn.empty()) {
+        kind.rowChildKeys = std::move(kind.childKeysDrawn.front());
+        kind.childKeysDrawn.pop_front();
+    }
     return key;
 }
 
@@ -164,6 +231,7 @@ bool TMigrationBase::RefuseNullMasterDataKey(const MasterDataKind& kind) {
 }
 
 void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
+    kind.rowChildKeys.clear();
     if (RefuseNullMasterDataKey(kind)) return;
     const MasterDataRowAction action = kind.test ? kind.test() : TestMasterDataMatches(kind);
     if (action == MasterDataRowAction::Skip) return;

@@ -71,6 +71,15 @@ struct MasterDataMatch {
     QString reason;   // "代码已存在", "名称已存在", ... (byte-exact, trailing blanks included)
 };
 
+// The keys of one kind of child row of a record.
+struct MasterDataChildKeys {
+    QString keyName;   // for the key procedure, e.g. "L_GOODSUNIT"
+    // How many keys the row adoqOld stands on takes. With ahead the row comes after the one
+    // being written: nullopt (the count is not at hand without reading the source again)
+    // ends the look-ahead before that row.
+    std::function<std::optional<int>(bool ahead)> count;
+};
+
 struct TMigrationBase::MasterDataKind {
     QString label;       // start banner and existing-record lines
     QString endLabel;    // end banner; empty: label
@@ -108,7 +117,14 @@ struct TMigrationBase::MasterDataKind {
     bool keysAhead = false;
     std::function<bool()> appendsAhead;
     std::function<QStringList()> aheadKeys;
+    // The keys of a record's child rows (a goods' units), drawn ahead with the record keys
+    // for the same rows, so that a record waits on the target for none of its own. A row
+    // takes its keys with TakeChildKeys.
+    std::vector<MasterDataChildKeys> childKeys;
     mutable std::deque<int> keysDrawn;   // drawn ahead, not yet taken
+    // Per row drawn ahead, per entry of childKeys: its keys; empty when the row draws its own.
+    mutable std::deque<std::vector<std::optional<std::vector<int>>>> childKeysDrawn;
+    mutable std::vector<std::optional<std::vector<int>>> rowChildKeys;   // the current row's
 };
 
 namespace masterdata {
@@ -130,6 +146,11 @@ std::optional<QString> IdText(const data::Variant& id);
 // "折扣", "其他收费项目核算" as "其他收入". The renames happen where the tool reads the name;
 // the source rows keep theirs, for a company that still works in the old system.
 QString InventoryClassNameSql(const QString& column);
+
+// The keys of the current record's child rows of kind.childKeys[which], `count` of them:
+// those drawn ahead, else drawn now (within the record's handler, so a failure costs the
+// record only).
+std::vector<int> TakeChildKeys(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind, size_t which, int count);
 
 // A kind's target dataset for the child rows of its records, before the next record: a row
 // a failed record left unposted is dropped (the record's transaction has gone), and a full

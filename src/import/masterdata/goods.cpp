@@ -1,6 +1,7 @@
 #include <QSet>
 #include <map>
 
+#include "data/errors.h"
 #include "import/masterdata/frame.h"
 #include "shell/services/child_pages.h"
 
@@ -71,6 +72,8 @@ struct TMigrationBase::GoodsChildren {
     ChildPages prices;
     std::unique_ptr<data::TADOQuery> targetUnits;
     std::unique_ptr<data::TADOQuery> targetPrices;
+    // The keys of the current goods' units and closing unit, `count` of them.
+    std::function<std::vector<int>(int count)> unitKeys;
 };
 
 void TMigrationBase::ImportGoods() {
@@ -144,6 +147,22 @@ void TMigrationBase::ImportGoods() {
                !adoqOld.FieldByName(QStringLiteral("name"))->IsNull() && !refusal();
     };
     kind.aheadKeys = [this] { return GoodsMatchLists::MatchKeys(adoqOld); };
+    // A goods' units and its closing unit: their keys are drawn ahead with the goods' own.
+    kind.childKeys = {{QStringLiteral("L_GOODSUNIT"), [this, &children](bool ahead) -> std::optional<int> {
+                           const data::Variant id = adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
+                           if (id.IsNull()) return 1;
+                           if (ahead) {
+                               const std::optional<int> units = children.units.CountIfLoaded(id.AsInt64());
+                               return units ? std::optional<int>(*units + 1) : std::nullopt;
+                           }
+                           try {
+                               return children.units.CountOf(id.AsInt64()) + 1;
+                           } catch (const data::Exception&) {
+                               // Said and handled where the goods reads its units, within its handler.
+                               return 0;
+                           }
+                       }}};
+    children.unitKeys = [this, &kind](int count) { return masterdata::TakeChildKeys(*this, kind, 0, count); };
 
     kind.fill = [this, &goodsId] {
         data::TADOQuery& t = adoqNew;
@@ -203,7 +222,7 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
     data::TADOQuery* units = children.targetUnits.get();
     // The keys of the goods' units and of its closing unit, drawn together.
     const int unitCount = sourceGoodsId ? children.units.CountOf(*sourceGoodsId) : 0;
-    const std::vector<int> unitKeys = GetNewKeys(QStringLiteral("L_GOODSUNIT"), unitCount + 1);
+    const std::vector<int> unitKeys = children.unitKeys(unitCount + 1);
     int sequence = 0;
     for (data::TADOQuery* sourceUnits = sourceGoodsId ? &children.units.Of(*sourceGoodsId) : nullptr;
          sourceUnits && children.units.AtChildOf(*sourceGoodsId); sourceUnits->Next()) {

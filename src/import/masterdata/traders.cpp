@@ -1,4 +1,5 @@
 #include <QDate>
+#include <exception>
 #include <optional>
 
 #include "data/errors.h"
@@ -55,6 +56,8 @@ struct TMigrationBase::TraderChildren {
     ChildPages contacts;
     std::unique_ptr<data::TADOQuery> targetAddresses;
     std::unique_ptr<data::TADOQuery> targetContacts;
+    // The keys of the current trader's addresses (0) or contacts (1), `count` of them.
+    std::function<std::vector<int>(size_t which, int count)> keys;
 };
 
 void TMigrationBase::ImportTraders() {
@@ -168,6 +171,28 @@ void TMigrationBase::ImportTraders() {
     // Older account sets have no address table at all: that is no loss worth a line per
     // trader. Any other failure of a trader's addresses is said, since they are not written.
     std::optional<bool> sourceHasAddresses;
+    // The keys of a trader's addresses and contacts are drawn ahead with the traders' own.
+    const auto childCount = [this](ChildPages& pages, const QString& column,
+                                   bool ahead) -> std::optional<int> {
+        const data::Variant id = adoqOld.FieldByName(column)->Value();
+        if (id.IsNull()) return 0;
+        if (ahead) return pages.CountIfLoaded(id.AsInt64());
+        try {
+            return pages.CountOf(id.AsInt64());
+        } catch (const data::Exception&) {
+            // Said and handled where the trader reads them, within its handler.
+            return 0;
+        }
+    };
+    kind.childKeys = {{QStringLiteral("L_TRADERADDRESS"),
+                       [&childCount, &children, &sourceHasAddresses](bool ahead) -> std::optional<int> {
+                           if (sourceHasAddresses == false) return 0;
+                           return childCount(children.addresses, QStringLiteral("clientid"), ahead);
+                       }},
+                      {QStringLiteral("C_CONTACT"), [&childCount, &children](bool ahead) {
+                           return childCount(children.contacts, QStringLiteral("traderid"), ahead);
+                       }}};
+    children.keys = [this, &kind](size_t which, int count) { return masterdata::TakeChildKeys(*this, kind, which, count); };
     kind.afterPost = [this, &traderId, &sourceId, &sourceHasAddresses, &children] {
         const auto clientId = sourceId(QStringLiteral("clientid"), QStringLiteral("送货地址"));
         if (clientId && sourceHasAddresses != false) {
@@ -196,12 +221,13 @@ bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64
     data::TADOQuery& target = *children.targetAddresses;
     masterdata::ReadyForNextRecord(target);
     // A missing address or one the target refuses costs only the addresses from there on;
-    // the savepoint keeps the trader's transaction usable for its contacts.
+    // the savepoint keeps the trader's transaction usable for its contacts. The addresses
+    // and a savepoint after each go to the target together: when one is refused the server
+    // skips the rest, and the roll-back returns to the savepoint after the last good one.
     const QString savepoint = QStringLiteral("SAVEPOINT trader_address");
-    adoPG.Execute(savepoint);
+    adoPG.SendCommand(savepoint);
     try {
-        const std::vector<int> keys =
-            GetNewKeys(QStringLiteral("L_TRADERADDRESS"), children.addresses.CountOf(clientId));
+        const std::vector<int> keys = children.keys(0, children.addresses.CountOf(clientId));
         size_t next = 0;
         for (data::TADOQuery& source = children.addresses.Of(clientId); children.addresses.AtChildOf(clientId);
              source.Next()) {
@@ -212,13 +238,21 @@ bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64
             masterdata::Copy(target, QStringLiteral("goodsreceiver"), source, QStringLiteral("consignee"));
             masterdata::Copy(target, QStringLiteral("phonenumber"), source, QStringLiteral("consigneephone"));
             target.Post();
-            adoPG.Execute(savepoint);
+            adoPG.SendCommand(savepoint);
         }
+        adoPG.WaitForSent();
     } catch (const data::EConnectionLost&) {
         throw;   // not the addresses' failure: the trader's and the run's
     } catch (const data::Exception& e) {
+        const std::exception_ptr failed = std::current_exception();
         masterdata::ReadyForNextRecord(target);
-        adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT trader_address"));
+        try {
+            adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT trader_address"));
+        } catch (const data::Exception&) {
+            // No savepoint to return to: what failed came before the addresses (the trader
+            // row itself), and it is the trader's failure, with its own message.
+            std::rethrow_exception(failed);
+        }
         failure = e.Message();
         return false;
     }
@@ -228,7 +262,7 @@ bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64
 void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children) {
     data::TADOQuery& target = *children.targetContacts;
     masterdata::ReadyForNextRecord(target);
-    const std::vector<int> keys = GetNewKeys(QStringLiteral("C_CONTACT"), children.contacts.CountOf(linkTraderId));
+    const std::vector<int> keys = children.keys(1, children.contacts.CountOf(linkTraderId));
     size_t next = 0;
     for (data::TADOQuery& source = children.contacts.Of(linkTraderId); children.contacts.AtChildOf(linkTraderId);
          source.Next()) {

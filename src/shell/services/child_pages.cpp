@@ -76,4 +76,10 @@ int ChildPages::CountOf(qint64 parentId) {
     return count;
 }
 
+std::optional<int> ChildPages::CountIfLoaded(qint64 parentId) {
+    const auto place = parentIndex_.constFind(parentId);
+    if (!page_ || place == parentIndex_.constEnd() || *place < pageBegin_ || *place >= pageEnd_) return std::nullopt;
+    return CountOf(parentId);
+}
+
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/query.h"
@@ -35,6 +36,9 @@ public:
     bool AtChildOf(qint64 parentId) const;
     // How many children the parent has (the query is left past them).
     int CountOf(qint64 parentId);
+    // The same, but only when the parent's page is the one in memory: nullopt, and nothing
+    // read, otherwise (for looking ahead without reading pages back and forth).
+    std::optional<int> CountIfLoaded(qint64 parentId);
 
 private:
     TMigrationBase& base_;
