@@ -47,9 +47,10 @@ const QString kGoods = QStringLiteral(
     "  NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
     "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate, sprice, minsprice, barcode) VALUES"
     " (12, 1, '箱', 1, 24, 60, NULL, NULL), (11, 1, '瓶', 0, 1, 3, 2.5, '690'), (13, 1, '托', 2, 480, NULL, NULL, NULL),"
-    " (61, 6, '盒', 0, 1, 5, NULL, NULL), (71, 7, '包', 0, 1, 4, NULL, NULL), (72, 7, '包', 1, 10, 38, NULL, NULL);"
-    "INSERT INTO shopprice (shopid, unitid, sprice) VALUES (1, 11, 3.2), (9, 11, 3.3), (1, 12, 65), (2, 61, 6),"
-    " (1, 72, 39), (1, 999, 1);");
+    " (61, 6, '盒', 0, 1, 5, NULL, NULL), (62, 6, '箱', 1, 10, 50, NULL, NULL), (71, 7, '包', 0, 1, 4, NULL, NULL),"
+    " (72, 7, '包', 1, 10, 38, NULL, NULL);"
+    "INSERT INTO shopprice (shopid, unitid, sprice) VALUES (1, 11, 3.2), (9, 11, 3.3), (1, 12, 65), (1, 61, 5.5),"
+    " (2, 62, 6), (1, 72, 39), (1, 999, 1);");
 
 TEST_F(GoodsTest, WritesEachGoodsWholeAndRefusesTheRest) {
     Source(kGoods);
@@ -95,7 +96,7 @@ TEST_F(GoodsTest, WritesEachGoodsWholeAndRefusesTheRest) {
     // those of G006, drawn before it failed, are used up.
     EXPECT_EQ(TargetRows(QStringLiteral("select string_agg(u.unitid::text, ',' order by g.code, u.sequence = 0, u.sequence)"
                                         " from l_goodsunit u join l_goods g on g.goodsid = u.goodsid")),
-              Rows({{"1,2,3,4,5,8,9,10"}}));
+              Rows({{"1,2,3,4,5,9,10,11"}}));
 
     // A price goes to the unit written for its own source unit, even beside a unit of the
     // same name.
@@ -103,6 +104,8 @@ TEST_F(GoodsTest, WritesEachGoodsWholeAndRefusesTheRest) {
                                         " join l_goodsunit u on u.unitid = p.unitid and u.goodsid = p.goodsid"
                                         " join l_goods g on g.goodsid = p.goodsid order by g.code, u.sequence")),
               Rows({{"G001", "1", "1", "3.2"}, {"G001", "2", "1", "65"}, {"G007", "2", "1", "39"}}));
+    // The price G006 had before the one that failed it went nowhere, with it or with the next goods.
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goodsprice")), Rows({{"3"}}));
 
     // Every goods gets its default SKU, the one written before this run included.
     EXPECT_EQ(TargetRows(QStringLiteral("select g.code, (s.skuid = g.goodsid)::int, s.code, s.name, s.closed, s.isdefault"

@@ -38,6 +38,8 @@ void ReadyForNextRecord(data::TADOQuery& q) {
     // Posted rows stay in a dataset's memory: after this many it is opened again.
     constexpr int kRowsBeforeReopen = 1000;
     if (q.State() == data::TDataSetState::dsInsert || q.State() == data::TDataSetState::dsEdit) q.Cancel();
+    // Rows of a failed record that were never sent must not go with the next record's.
+    if (q.PendingUpdates() > 0) q.CancelBatch();
     if (q.RecordCount() < kRowsBeforeReopen) return;
     q.Close();
     q.Open();

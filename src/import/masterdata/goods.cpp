@@ -110,8 +110,13 @@ void TMigrationBase::ImportGoods() {
         }
         children.units.SetParents(goodsIds);
         children.prices.SetParents(goodsIds);
-        children.targetUnits = NewTargetQuery(QStringLiteral("select * from  l_goodsunit where 1=2 "), true);
-        children.targetPrices = NewTargetQuery(QStringLiteral("select * from  l_goodsprice where 1=2 "), true);
+        // A goods' units go to the target as one statement, and so do its prices.
+        for (auto [target, sql] : {std::pair{&children.targetUnits, QStringLiteral("select * from  l_goodsunit where 1=2 ")},
+                                   std::pair{&children.targetPrices, QStringLiteral("select * from  l_goodsprice where 1=2 ")}}) {
+            *target = NewTargetQuery(sql, false);
+            (*target)->SetLockType(data::TADOLockType::ltBatchOptimistic);
+            (*target)->Open();
+        }
         // After the loop: every goods without an SKU gets its default one.
         return [this] {
             adoPG.Execute(QStringLiteral("insert into l_goodssku (skuid, goodsid, code, barcode, aprice, quantity, closed, "
@@ -257,6 +262,7 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
     units->FieldByName(QStringLiteral("isbase"))->SetAsInteger(0);
     units->FieldByName(QStringLiteral("sequence"))->SetAsInteger(0);
     units->Post();
+    units->UpdateBatch();
 
     // A price goes to the unit written for its own source unit, never to another unit of
     // the same name.
@@ -286,6 +292,7 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
             Copy(*prices, QLatin1String(column), s, QLatin1String(column));
         prices->Post();
     }
+    prices->UpdateBatch();
 }
 
 void TMigrationBase::LogPricesWithoutUnit() {
