@@ -16,6 +16,8 @@ void TMigrationBase::ImportProjects() {
     kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("代码已存在")},
                     {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
     kind.keyText = [this] { return masterdata::CodeAndName(adoqOld); };
+    kind.memoryLookups = {QStringLiteral("l_trader"), QStringLiteral("l_employ"), QStringLiteral("d_shop")};
+    kind.keysAhead = true;
     kind.fill = [this] {
         // Contract type, job type and job status are ids of lists this tool does not carry
         // over; they are copied as they stand.
