@@ -1,6 +1,7 @@
 #include "grid/inplace_edit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -89,6 +90,7 @@ void TInplaceEdit::SetMultiLine(bool v) {
     if (v) {
         if (!box_) {
             box_ = new TInplaceWrapBox(this);
+            ApplyImeMode(box_, imeMode_);
             connect(box_, &QPlainTextEdit::textChanged, this, [this] { SyncFromBox(); });
             connect(box_, &QPlainTextEdit::cursorPositionChanged, this, [this] { SyncFromBox(); });
             connect(box_, &QPlainTextEdit::selectionChanged, this, [this] { SyncFromBox(); });
@@ -114,6 +116,40 @@ void TInplaceEdit::PlaceWrapBox(int rightReserve) {
 
 bool TInplaceEdit::OwnsFocus(const QWidget* w) const {
     return w && (w == this || (box_ && w == static_cast<const QWidget*>(box_)));
+}
+
+void TInplaceEdit::SetImeMode(TImeMode m) {
+    imeMode_ = m;
+    ApplyImeMode(this, m);
+    if (box_) ApplyImeMode(box_, m);
+}
+
+void TInplaceEdit::ForwardComposition(QInputMethodEvent* e,
+                                      const std::function<void(QInputMethodEvent*)>& control) {
+    if (e->commitString().isEmpty()) {
+        // A composition that begins replaces the selection at once: the cell must be one that
+        // may change, as for a typed character.
+        bool allowed = true;
+        if (!e->preeditString().isEmpty() && hasSelectedText()) Guarded([&] { allowed = grid_->CanEditModify(); });
+        if (allowed) control(e);
+        else e->accept();
+        return;
+    }
+    QString kept;
+    Guarded([&] {
+        for (QChar ch : e->commitString()) {
+            QChar key = ch;
+            KeyPress(key);
+            if (!key.isNull()) kept += key;
+        }
+    });
+    QInputMethodEvent checked(e->preeditString(), e->attributes());
+    checked.setCommitString(kept, e->replacementStart(), e->replacementLength());
+    control(&checked);
+}
+
+void TInplaceEdit::inputMethodEvent(QInputMethodEvent* e) {
+    ForwardComposition(e, [this](QInputMethodEvent* c) { QLineEdit::inputMethodEvent(c); });
 }
 
 int TInplaceEdit::CaretLine() const { return multiLine_ ? box_->CaretLine() : 0; }
@@ -165,6 +201,7 @@ void TInplaceEdit::DefaultKey(QKeyEvent* e) {
 }
 
 void TInplaceEdit::WrapBoxFocusLost() {
+    grid_->focusFromEditor_ = QApplication::focusWidget() == grid_;
     // Focus going back to the line edit is the editor changing its face, not leaving.
     if (QApplication::focusWidget() == this) return;
     Guarded([&] { FocusLost(); });
@@ -392,6 +429,7 @@ void TInplaceEdit::mouseReleaseEvent(QMouseEvent* e) {
 
 void TInplaceEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    grid_->focusFromEditor_ = QApplication::focusWidget() == grid_;
     // Focus going to the wrapping box is the editor changing its face, not leaving.
     if (box_ && QApplication::focusWidget() == box_) return;
     Guarded([&] { FocusLost(); });

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "grid/grid_types.h"
+#include "grid/ime_settings.h"
 #include "grid/key_events.h"
 
 namespace grid {
@@ -59,6 +60,12 @@ public:
     // The widget is the editor or part of it.
     bool OwnsFocus(const QWidget* w) const;
 
+    // The input method the grid gives the editor for the current column.
+    TImeMode ImeMode() const { return imeMode_; }
+    void SetImeMode(TImeMode m);
+    QString ImeName() const { return imeName_; }
+    void SetImeName(const QString& name) { imeName_ = name; }
+
 protected:
     virtual void KeyDown(int& key, TShiftState shift);
     virtual void KeyPress(QChar& key);
@@ -80,6 +87,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool event(QEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
     // Whether the platform part of a mouse press runs (text selection); false on the button.
     virtual bool PassMouseToEdit(int x, int y) const;
@@ -99,12 +107,17 @@ private:
     void SyncFromBox();
     void WrapBoxFocusLost();
     void WrapBoxDoubleClick(QMouseEvent* e);
+    // Hands a composition to the control showing the text, its committed characters through
+    // the key rules as typed characters go.
+    void ForwardComposition(QInputMethodEvent* e, const std::function<void(QInputMethodEvent*)>& control);
 
     TKestCustomDBGrid* grid_;
     bool charKilled_ = false;
     TInplaceWrapBox* box_ = nullptr;  // a child, made when first needed and kept
     bool multiLine_ = false;
     bool syncing_ = false;
+    TImeMode imeMode_ = TImeMode::imDontCare;
+    QString imeName_ = DefaultImeName();
 };
 
 }  // namespace grid

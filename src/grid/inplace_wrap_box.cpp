@@ -1,5 +1,6 @@
 #include "grid/inplace_wrap_box.h"
 
+#include <QInputMethodEvent>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -89,6 +90,10 @@ void TInplaceWrapBox::focusOutEvent(QFocusEvent* e) {
 void TInplaceWrapBox::mouseDoubleClickEvent(QMouseEvent* e) {
     QPlainTextEdit::mouseDoubleClickEvent(e);
     editor_->WrapBoxDoubleClick(e);
+}
+
+void TInplaceWrapBox::inputMethodEvent(QInputMethodEvent* e) {
+    editor_->ForwardComposition(e, [this](QInputMethodEvent* c) { QPlainTextEdit::inputMethodEvent(c); });
 }
 
 }  // namespace grid

@@ -157,6 +157,24 @@ bool TKestColumn::ReadOnly() const { return assigned_.Has(CV::cvReadOnly) ? read
 
 void TKestColumn::SetReadOnly(bool v) { StoreExplicit(readOnly_, v, CV::cvReadOnly); }
 
+TImeMode TKestColumn::DefaultImeMode() const {
+    TKestCustomDBGrid* g = Grid();
+    return g ? g->ImeMode() : imeMode_;
+}
+
+TImeMode TKestColumn::ImeMode() const { return assigned_.Has(CV::cvImeMode) ? imeMode_ : DefaultImeMode(); }
+
+void TKestColumn::SetImeMode(TImeMode m) { StoreUnlessDefault(imeMode_, m, DefaultImeMode(), CV::cvImeMode); }
+
+QString TKestColumn::DefaultImeName() const {
+    TKestCustomDBGrid* g = Grid();
+    return g ? g->ImeName() : imeName_;
+}
+
+QString TKestColumn::ImeName() const { return assigned_.Has(CV::cvImeName) ? imeName_ : DefaultImeName(); }
+
+void TKestColumn::SetImeName(const QString& name) { StoreUnlessDefault(imeName_, name, DefaultImeName(), CV::cvImeName); }
+
 int TKestColumn::DefaultWidth() const {
     TKestCustomDBGrid* g = Grid();
     if (!g) return 64;
@@ -266,13 +284,7 @@ QString TKestColumn::LookupDisplayFields() const {
 }
 
 void TKestColumn::SetLookupDisplayFields(const QString& fields) {
-    if (!assigned_.Has(CV::cvLookupDisplayFields) && fields == DefaultLookupDisplayFields()) {
-        Changed(false);
-        return;
-    }
-    lookupDisplayFields_ = fields;
-    assigned_.Include(CV::cvLookupDisplayFields);
-    Changed(false);
+    StoreUnlessDefault(lookupDisplayFields_, fields, DefaultLookupDisplayFields(), CV::cvLookupDisplayFields);
 }
 
 void TKestColumn::SetNotInKeyListIndex(int i) {
@@ -371,6 +383,8 @@ void TKestColumn::Assign(const TKestColumn& s) {
         if (s.assigned_.Has(CV::cvColor)) SetColor(s.Color());
         if (s.assigned_.Has(CV::cvWidth)) SetWidth(s.Width());
         if (s.assigned_.Has(CV::cvFont)) SetFont(s.Font());
+        if (s.assigned_.Has(CV::cvImeMode)) SetImeMode(s.ImeMode());
+        if (s.assigned_.Has(CV::cvImeName)) SetImeName(s.ImeName());
         if (s.assigned_.Has(CV::cvAlignment)) SetAlignment(s.Alignment());
         if (s.assigned_.Has(CV::cvReadOnly)) SetReadOnly(s.ReadOnly());
         title_->Assign(*s.title_);

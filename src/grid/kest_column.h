@@ -10,6 +10,7 @@
 
 #include "data/field.h"
 #include "grid/colors.h"
+#include "grid/ime_settings.h"
 #include "grid/kest_calc_data_link.h"
 #include "grid/kest_image_list.h"
 #include "grid/kest_types.h"
@@ -116,6 +117,12 @@ public:
     void SetColor(TColor c);
     QFont Font() const;
     void SetFont(const QFont& f);
+    // The input method while this column is current, where the system has input methods to
+    // switch (SysLocaleFarEast); the grid's own until the column gets one.
+    TImeMode ImeMode() const;
+    virtual void SetImeMode(TImeMode m);
+    QString ImeName() const;
+    virtual void SetImeName(const QString& name);
     bool ReadOnly() const;
     virtual void SetReadOnly(bool v);
     int Width() const;
@@ -204,6 +211,8 @@ public:
     TAlignment DefaultAlignment() const;
     TColor DefaultColor() const;
     QFont DefaultFont() const;
+    TImeMode DefaultImeMode() const;
+    QString DefaultImeName() const;
     bool DefaultReadOnly() const;
     int DefaultWidth() const;
     bool DefaultWordWrap() const;
@@ -225,6 +234,16 @@ public:
 
     // Tells the collection (and so the grid) that this column, or with all every column, changed.
     void Changed(bool all);
+    // A value equal to the default while none was set leaves the column reading the default;
+    // any other is stored and marked set. Either way the column changed.
+    template <typename T>
+    void StoreUnlessDefault(T& slot, const T& value, const T& byDefault, TKestColumnValue flag) {
+        if (assigned_.Has(flag) || !(value == byDefault)) {
+            slot = value;
+            assigned_.Include(flag);
+        }
+        Changed(false);
+    }
     // Stores an explicit value and marks it set; false when it already held that value.
     template <typename T>
     bool StoreExplicit(T& slot, const T& value, TKestColumnValue flag) {
@@ -266,6 +285,8 @@ private:
     int width_ = 64;
     std::unique_ptr<TKestColumnTitle> title_;
     QFont font_;
+    TImeMode imeMode_ = TImeMode::imDontCare;
+    QString imeName_ = grid::DefaultImeName();
     std::optional<QStringList> pickList_;
     int dropDownRows_ = 7;
     TKestColumnButtonStyle buttonStyle_ = TKestColumnButtonStyle::cbsAuto;

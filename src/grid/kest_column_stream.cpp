@@ -60,6 +60,8 @@ const EnumNames<TKestSortMarker> kSortMarker{{"smNone", "smDown", "smUp"}};
 const EnumNames<TKestInputStyle> kInputStyle{{"isDefault", "isString", "isInteger", "isFloat"}};
 const EnumNames<TKestCalcType> kCalcType{{"ctNone", "ctSum", "ctCount", "ctAveg", "ctMax", "ctMin"}};
 const EnumNames<TKestDisplayStyle> kDisplayStyle{{"dsNormal", "dsMoney", "dsProgressBar", "dsCheckBoxes"}};
+const EnumNames<TImeMode> kImeMode{{"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira",
+                                    "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel"}};
 
 // ---- values as read -----------------------------------------------------------------------------
 
@@ -212,6 +214,18 @@ const std::vector<Property>& Properties() {
         p.push_back({"FieldName", [](const TKestColumn& c) { return When(!c.FieldName().isEmpty(), Quote(c.FieldName())); },
                      [](TKestColumn& c, const Value& v) { c.SetFieldName(v.String()); }});
         fontProps("", false);
+        p.push_back({"ImeMode",
+                     [](const TKestColumn& c) {
+                         return When(c.AssignedValues().Has(CV::cvImeMode) && c.ImeMode() != c.DefaultImeMode(),
+                                     kImeMode.Name(c.ImeMode()));
+                     },
+                     [](TKestColumn& c, const Value& v) { c.SetImeMode(kImeMode.Parse(v.text)); }});
+        p.push_back({"ImeName",
+                     [](const TKestColumn& c) {
+                         return When(c.AssignedValues().Has(CV::cvImeName) && c.ImeName() != c.DefaultImeName(),
+                                     Quote(c.ImeName()));
+                     },
+                     [](TKestColumn& c, const Value& v) { c.SetImeName(v.String()); }});
         p.push_back({"PickList.Strings",
                      [](const TKestColumn& c) {
                          return When(c.HasPickList() && !const_cast<TKestColumn&>(c).PickList().isEmpty(),

@@ -380,6 +380,7 @@ void TKestCustomDBGrid::TitleClick(TKestColumn* column) {
 }
 
 void TKestCustomDBGrid::ColEnter() {
+    UpdateIme();
     if (OnColEnter) OnColEnter(this);
 }
 

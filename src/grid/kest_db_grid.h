@@ -17,6 +17,7 @@
 #include "grid/kest_columns.h"
 #include "grid/kest_image_list.h"
 #include "grid/kest_head_tree.h"
+#include "grid/ime_settings.h"
 #include "grid/kest_selection.h"
 
 class QSettings;
@@ -226,6 +227,16 @@ public:
     // The focus left one of the grid's editors: when it went outside the grid, the grid is left.
     void EditorFocusLeft();
 
+    // ---- input method (kest_db_grid_ime.cpp) ----------------------------------------------------------
+    TImeMode ImeMode() const { return imeMode_; }
+    void SetImeMode(TImeMode m);
+    QString ImeName() const { return imeName_; }
+    void SetImeName(const QString& name);
+    // The settings for the current column: its own, else the grid's saved ones; the editor
+    // gets them too. UpdateIme also applies them to the grid's window.
+    void SetIme();
+    void UpdateIme();
+
     // ---- operations other parts call ----------------------------------------------------------------
     void MoveCol(int rawCol, int direction, bool select);
     void ClearSelection();
@@ -353,6 +364,11 @@ protected:
     void TopLeftChanged() override;
     void RowHeightsChanged() override;
     void changeEvent(QEvent* e) override;
+    void CreateWnd();
+    void showEvent(QShowEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    // Composition starting on the grid opens the editor and goes on in it.
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
     void InternalLayout();
@@ -500,6 +516,12 @@ private:
     TShiftState lastShift_;
     QBasicTimer autoScrollTimer_;
     int autoScrollInterval_ = 0;
+    TImeMode imeMode_ = TImeMode::imDontCare;
+    QString imeName_ = DefaultImeName();
+    TImeMode savedImeMode_ = TImeMode::imDontCare;  // the grid's own settings, taken when its window is made
+    QString savedImeName_ = DefaultImeName();
+    bool windowCreated_ = false;
+    bool focusFromEditor_ = false;  // the in-place editor gave the focus to the grid
 };
 
 }  // namespace grid

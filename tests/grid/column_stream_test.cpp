@@ -35,6 +35,7 @@ protected:
         code->SetVisible(false);
         code->SetMoneyColCount(9);
         code->SetLookupDisplayFields(QStringLiteral("name;spec"));
+        code->SetImeMode(grid::TImeMode::imDisable);
         TKestColumn* name = source.Columns()->Add();
         name->SetFieldName(QStringLiteral("名称"));
         name->SetDisplayStyle(grid::TKestDisplayStyle::dsCheckBoxes);
@@ -46,6 +47,7 @@ protected:
         name->SetFont(bold);
         name->SetValueChecked(QStringLiteral("Y"));
         name->SetTag(4);
+        name->SetImeName(QStringLiteral("拼音"));
     }
     grid::TVelmDBGrid source;
     grid::TVelmDBGrid target;
@@ -57,6 +59,7 @@ TEST_F(ColumnStream, WritesEveryStoredPropertyByNameUnderTheWrapper) {
                              "  Columns = <\n"
                              "    item\n"
                              "      FieldName = 'code'\n"
+                             "      ImeMode = imDisable\n"
                              "      Title.Alignment = taLeftJustify\n"
                              "      Title.Caption = 'Code''s'\n"
                              "      Width = 60\n"
@@ -70,6 +73,7 @@ TEST_F(ColumnStream, WritesEveryStoredPropertyByNameUnderTheWrapper) {
                              "      Font.Height = -12\n"
                              "      Font.Bold = True\n"
                              "      Font.Italic = False\n"
+                             "      ImeName = '拼音'\n"
                              "      PickList.Strings = ('甲' 'a ''quoted'' b' '')\n"
                              "      DisplayStyle = dsCheckBoxes\n"
                              "      ValueChecked = 'Y'\n"
@@ -97,6 +101,8 @@ TEST_F(ColumnStream, ReadColumnsReplaceTheOldOnesThroughAssign) {
     EXPECT_TRUE(name->Font().bold());
     EXPECT_EQ(name->Font().pixelSize(), 12);
     EXPECT_EQ(name->Tag(), 4);
+    EXPECT_EQ(code->ImeMode(), grid::TImeMode::imDisable);
+    EXPECT_EQ(name->ImeName(), QStringLiteral("拼音"));
     // What the column's Assign does not copy comes back with its default.
     EXPECT_TRUE(code->Visible());
     EXPECT_EQ(code->MoneyColCount(), 14);
