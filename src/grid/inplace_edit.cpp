@@ -78,6 +78,12 @@ TInplaceEdit::TInplaceEdit(TKestCustomDBGrid* grid) : QLineEdit(grid->viewport()
     connect(this, &QLineEdit::selectionChanged, this, [this] { SyncToBox(); });
 }
 
+TInplaceEdit::~TInplaceEdit() {
+    // The box goes while the editor is whole: losing the focus, it would call back into it.
+    setFocusProxy(nullptr);
+    delete box_;
+}
+
 void TInplaceEdit::SetReadOnly(bool v) {
     setReadOnly(v);
     if (box_) box_->SetReadOnly(v);

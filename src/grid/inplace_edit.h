@@ -18,6 +18,7 @@ class TInplaceEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit TInplaceEdit(TKestCustomDBGrid* grid);
+    ~TInplaceEdit() override;
 
     TKestCustomDBGrid* Grid() const { return grid_; }
     // Reloads the editor from the grid's current cell.

@@ -10,6 +10,7 @@
 #include "grid/grid_errors.h"
 #include "grid/kest_calc_data_link.h"
 #include "grid/kest_hints.h"
+#include "grid/kest_inplace_edit.h"
 
 namespace grid {
 
@@ -63,6 +64,9 @@ TKestCustomDBGrid::~TKestCustomDBGrid() {
     ++updateLock_;
     ++layoutLock_;
     columns_.reset();
+    // The editor goes while the grid is still whole: losing the focus, it would call the grid.
+    delete editor_;
+    editor_ = nullptr;
 }
 
 TKestDBGridColumns* TKestCustomDBGrid::CreateColumns() { return new TKestDBGridColumns(this); }

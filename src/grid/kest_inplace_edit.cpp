@@ -776,8 +776,6 @@ void TKestInplaceEdit::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TKestInplaceEdit::FocusLost() {
-    // The grid is being destroyed (its columns are gone): there is nothing left to write to.
-    if (!Grid()->Columns()) return;
     CloseUp(false);
     if (Modified()) Grid()->DoCalcFieldAfterInput(Text());
     Grid()->EditorFocusLeft();
