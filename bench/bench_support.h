@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSet>
 #include <cstdio>
+#include <sys/resource.h>
 
 #include <functional>
 #include <vector>
@@ -124,9 +125,15 @@ inline TimedRun TimeRun(shell::TMigrationBase& base, CountingLog& log, const QSt
     QElapsedTimer timer;
     timer.start();
     log.lap.restart();
+    rusage u0{}, u1{};
+    getrusage(RUSAGE_SELF, &u0);
     base.RunImport(mode);
     TimedRun run;
     run.seconds = timer.elapsed() / 1000.0;
+    getrusage(RUSAGE_SELF, &u1);
+    const auto secs = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    std::printf("  tool CPU: %.2f s user, %.2f s system\n", secs(u1.ru_utime) - secs(u0.ru_utime),
+                secs(u1.ru_stime) - secs(u0.ru_stime));
     run.peakMb = PeakRssMb();
     const QMap<QString, qint64> after = RowCounts(target);
     run.rows = RowsWritten(before, after);

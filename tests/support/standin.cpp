@@ -54,6 +54,11 @@ std::unique_ptr<data::Session> OpenSourceStandIn(const QMap<QString, QString>& p
     // "DROP ... IF EXISTS" of an absent table or function is the normal case here; its
     // notice would only clutter the test output.
     pg->Execute(QStringLiteral("SET client_min_messages = warning"));
+    // The source compiles no plan to machine code. Here the account set's tables are never
+    // analysed, so the planner guesses millions of rows for a join of a few thousand and
+    // would spend seconds compiling a statement that runs in milliseconds: the benchmarks
+    // would measure that compiler, not the tool.
+    pg->Execute(QStringLiteral("SET jit = off"));
     return std::make_unique<SourceStandInSession>(std::move(pg));
 }
 
