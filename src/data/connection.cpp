@@ -29,12 +29,14 @@ void TADOConnection::Open() {
     session->SetCommandTimeout(commandTimeout_);
     session_ = std::move(session);
     inTransaction_ = false;
+    inUnit_ = false;
 }
 
 void TADOConnection::Close() {
     // The server rolls back a transaction left open when its session ends.
     session_.reset();
     inTransaction_ = false;
+    inUnit_ = false;
 }
 
 int TADOConnection::Execute(const QString& sql) { return GetSession().Execute(sql); }
@@ -66,7 +68,35 @@ void TADOConnection::RollbackTrans() {
     s.RollbackTrans();
 }
 
+void TADOConnection::BeginUnit() {
+    GetSession().BeginUnit();
+    inUnit_ = true;
+}
+
+void TADOConnection::EndUnit() {
+    Session& s = GetSession();
+    inUnit_ = false;
+    s.EndUnit();
+}
+
+void TADOConnection::CancelUnit() {
+    Session& s = GetSession();
+    inUnit_ = false;
+    s.CancelUnit();
+}
+
+std::vector<UnitOutcome> TADOConnection::SettleUnits() {
+    return session_ ? session_->SettleUnits() : std::vector<UnitOutcome>();
+}
+
 void TADOConnection::RollbackIfOpen() {
+    if (inUnit_) {
+        try {
+            CancelUnit();
+        } catch (const Exception&) {
+        }
+        return;
+    }
     if (!inTransaction_) return;
     try {
         RollbackTrans();

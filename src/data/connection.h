@@ -36,8 +36,16 @@ public:
     void WaitForSent();
     void CommitTrans();
     void RollbackTrans();
-    bool InTransaction() const { return inTransaction_; }
-    // Rolls back the open transaction, if any. A failure of the roll-back itself (a session
+    // Units (Session::BeginUnit): what one bill or record writes, whole or not at all, sent
+    // without waiting for the server. Between BeginUnit and EndUnit the datasets' batches and
+    // SendCommand go into the unit; SettleUnits waits for the units ended and tells, in
+    // order, how each ended. Inside a unit the connection counts as in a transaction.
+    void BeginUnit();
+    void EndUnit();
+    void CancelUnit();
+    std::vector<UnitOutcome> SettleUnits();
+    bool InTransaction() const { return inTransaction_ || inUnit_; }
+    // Rolls back the open transaction (or drops the open unit), if any. A failure of the roll-back itself (a session
     // the server has closed) is dropped: the failure that led here is the one to report.
     void RollbackIfOpen();
     // Whether the server still answers a trivial statement: after a failed statement, tells
@@ -52,6 +60,7 @@ private:
     int commandTimeout_ = 300;
     std::unique_ptr<Session> session_;
     bool inTransaction_ = false;
+    bool inUnit_ = false;
 };
 
 }  // namespace data

@@ -9,6 +9,9 @@
 #include <QSet>
 #include <QStringList>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -206,6 +209,7 @@ public:
     }
 
     int Execute(const QString& sql) override {
+        RefuseRowChangeInUnit(sql);
         Result r = Exec(sql);
         const int affected = Affected(r.get());
         r.reset();
@@ -214,6 +218,7 @@ public:
     }
 
     int ExecuteParams(const QString& sql, const std::vector<Variant>& params) override {
+        RefuseRowChangeInUnit(sql);
         Result r;
         if (IsRowChange(sql)) {
             Enqueue(sql, params, true);
@@ -232,6 +237,10 @@ public:
     }
 
     void SendRowChange(const QString& sql, const std::vector<Variant>& params) override {
+        if (inUnit_) {
+            unit_.push_back({sql, params});
+            return;
+        }
         if (!sendingAhead_) {
             ExecuteParams(sql, params);
             return;
@@ -240,6 +249,10 @@ public:
     }
 
     void SendCommand(const QString& sql) override {
+        if (inUnit_) {
+            unit_.push_back({sql, {}});
+            return;
+        }
         if (!sendingAhead_) {
             Execute(sql);
             return;
@@ -282,7 +295,10 @@ public:
     }
 
     // BEGIN waits for nothing: it goes out with the transaction's first statement.
-    void BeginTrans() override { EnqueueCommand(QStringLiteral("BEGIN"), Pending::Kind::Command); }
+    void BeginTrans() override {
+        RefuseInUnit();
+        EnqueueCommand(QStringLiteral("BEGIN"), Pending::Kind::Command);
+    }
 
     void BeginTransSendingAhead() override {
         BeginTrans();
@@ -292,6 +308,7 @@ public:
     void WaitForSent() override { Drain(); }
 
     void CommitTrans() override {
+        RefuseInUnit();
         sendingAhead_ = false;
         EnqueueCommand(QStringLiteral("COMMIT"), Pending::Kind::Commit);
         try {
@@ -305,6 +322,7 @@ public:
     }
 
     void RollbackTrans() override {
+        RefuseInUnit();
         sendingAhead_ = false;
         try {
             Drain();
@@ -312,6 +330,51 @@ public:
             // What was sent since the last wait is rolled back with the rest.
         }
         if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec(QStringLiteral("ROLLBACK"));
+    }
+
+    // A unit is one stretch of the pipeline between two sync points: without BEGIN the server
+    // runs it as one implicit transaction, committed at its sync, and after a failure skips
+    // the rest of it only, so the next unit starts clean. Its statements are held until
+    // EndUnit, which sends the statements to be prepared first: a prepared statement outlives
+    // a failed transaction, so no later unit can meet a name that was never made.
+    void BeginUnit() override {
+        RefuseInUnit();
+        if (sendingAhead_ || PQtransactionStatus(conn_) == PQTRANS_INTRANS)
+            throw std::logic_error("a unit cannot begin inside a transaction");
+        inUnit_ = true;
+    }
+
+    void EndUnit() override {
+        if (!inUnit_) throw std::logic_error("no unit to end");
+        inUnit_ = false;
+        std::vector<UnitStatement> statements = std::exchange(unit_, {});
+        if (statements.empty()) {
+            outcomes_.push_back({true, QString()});
+            return;
+        }
+        EnterPipeline();
+        std::vector<QByteArray> names;
+        for (const UnitStatement& st : statements) names.push_back(NameFor(st.sql, true));
+        for (size_t i = 0; i < statements.size(); ++i)
+            SendExecution(statements[i].sql, names[i], statements[i].params, false, true);
+        if (!PQpipelineSync(conn_)) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
+        pending_.push_back({Pending::Kind::Sync, QByteArray(), false, true});
+        ++unitsInFlight_;
+        for (const UnitStatement& st : statements) AfterCommand(st.sql);
+        // The window: the oldest units are answered before more go out. Nothing but units
+        // travels with them (every other request reads its answers at once), so whatever
+        // fails here is a unit's outcome.
+        while (unitsInFlight_ > kUnitWindow && !pending_.empty()) ReadFront(nullptr, [](const QString&) {});
+    }
+
+    void CancelUnit() override {
+        inUnit_ = false;
+        unit_.clear();
+    }
+
+    std::vector<UnitOutcome> SettleUnits() override {
+        if (!inUnit_) Drain();
+        return std::exchange(outcomes_, {});
     }
 
     QStringList PrimaryKey(const QString& table) override { return shapes_.PrimaryKey(table); }
@@ -325,11 +388,25 @@ public:
 private:
     // A statement sent in pipeline mode whose answer is still to be read.
     struct Pending {
-        enum class Kind { Command, Prepare, Commit };
+        enum class Kind { Command, Prepare, Commit, Sync };
         Kind kind;
-        QByteArray statementName;   // of a Prepare
+        QByteArray statementName;   // of a Prepare, or the prepared statement a Command runs
         bool keep;                  // the caller wants the result
+        bool unit = false;          // part of a unit: a failure is the unit's, not the caller's
     };
+    // A statement of the open unit, sent at EndUnit.
+    struct UnitStatement {
+        QString sql;
+        std::vector<Variant> params;
+    };
+
+    void RefuseInUnit() const {
+        if (inUnit_) throw std::logic_error("a unit takes no transaction of its own");
+    }
+    void RefuseRowChangeInUnit(const QString& sql) const {
+        if (inUnit_ && IsRowChange(sql))
+            throw std::logic_error("a unit takes row changes through SendRowChange only");
+    }
 
     // Runs a text statement (one or several) once everything sent before has been answered.
     Result Exec(const QString& sql) {
@@ -366,31 +443,40 @@ private:
         EnterPipeline();
         if (!PQsendQueryParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
             throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
-        pending_.push_back({kind, QByteArray(), false});
+        pending_.push_back({kind, QByteArray(), false, false});
     }
 
     // Queues one execution: a text run a second time is prepared once and executed by name
     // from then on; one run once goes as an unnamed statement.
     void Enqueue(const QString& sql, const std::vector<Variant>& params, bool keep) {
         EnterPipeline();
-        const Params p(params);
+        SendExecution(sql, NameFor(sql, false), params, keep, false);
+    }
+
+    // The prepared name a text runs under (its Parse queued when it is new), or empty.
+    QByteArray NameFor(const QString& sql, bool unit) {
         auto named = prepared_.constFind(sql);
         if (named == prepared_.constEnd() && seen_.contains(sql) && prepared_.size() < kMaxPrepared) {
             const QByteArray name = "mig_" + QByteArray::number(++statementCounter_);
             if (!PQsendPrepare(conn_, name.constData(), NumberedPlaceholders(sql).toUtf8().constData(), 0, nullptr))
                 throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
-            pending_.push_back({Pending::Kind::Prepare, name, false});
+            pending_.push_back({Pending::Kind::Prepare, name, false, unit});
             named = prepared_.insert(sql, name);
         }
         if (seen_.size() > kMaxSeen) seen_.clear();
         seen_.insert(sql);
-        const int sent =
-            named != prepared_.constEnd()
-                ? PQsendQueryPrepared(conn_, named->constData(), p.Count(), p.Values(), nullptr, nullptr, 0)
-                : PQsendQueryParams(conn_, NumberedPlaceholders(sql).toUtf8().constData(), p.Count(), nullptr,
-                                    p.Values(), nullptr, nullptr, 0);
+        return named != prepared_.constEnd() ? *named : QByteArray();
+    }
+
+    void SendExecution(const QString& sql, const QByteArray& name, const std::vector<Variant>& params, bool keep,
+                       bool unit) {
+        const Params p(params);
+        const int sent = !name.isEmpty()
+                             ? PQsendQueryPrepared(conn_, name.constData(), p.Count(), p.Values(), nullptr, nullptr, 0)
+                             : PQsendQueryParams(conn_, NumberedPlaceholders(sql).toUtf8().constData(), p.Count(),
+                                                 nullptr, p.Values(), nullptr, nullptr, 0);
         if (!sent) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
-        pending_.push_back({Pending::Kind::Command, QByteArray(), keep});
+        pending_.push_back({Pending::Kind::Command, name, keep, unit});
     }
 
     // Sends the pipeline's sync and reads every answer; returns the last kept result.
@@ -405,13 +491,63 @@ private:
         // A session the server has closed cannot leave the pipeline; with nothing sent there
         // is nothing to answer, and the failure that closed it has been raised already.
         if (pending_.empty() && PQstatus(conn_) == CONNECTION_BAD) return;
-        std::vector<Pending> pending = std::exchange(pending_, {});
         QString firstError;
         const auto fail = [&](const QString& message) {
             if (firstError.isEmpty()) firstError = message;
         };
-        if (!PQpipelineSync(conn_)) fail(Utf8(PQerrorMessage(conn_)));
-        for (const Pending& p : pending) {
+        // Units end with their own sync; anything sent after the last one needs one.
+        if (pending_.empty() || pending_.back().kind != Pending::Kind::Sync) {
+            if (PQpipelineSync(conn_))
+                pending_.push_back({Pending::Kind::Sync, QByteArray(), false, false});
+            else
+                fail(Utf8(PQerrorMessage(conn_)));
+        }
+        bool own = false;   // the caller's statements among them, not only units
+        while (!pending_.empty()) {
+            own = own || !pending_.front().unit;
+            ReadFront(&kept, fail);
+        }
+        if (PQstatus(conn_) == CONNECTION_BAD) {
+            // A unit's failure is its outcome: the session's loss is the caller's only when it
+            // waited for statements of its own.
+            if (own) fail(Utf8(PQerrorMessage(conn_)));
+        } else if (!PQexitPipelineMode(conn_)) {
+            fail(Utf8(PQerrorMessage(conn_)));
+        }
+        if (!firstError.isEmpty()) {
+            kept.clear();
+            throw EDatabaseError(firstError);
+        }
+    }
+
+    // Reads the answers to the oldest entry sent. A failure of a unit's statement is the
+    // unit's (its first one is its outcome); any other goes to fail. kept takes the results
+    // the callers asked for.
+    void ReadFront(std::vector<Result>* kept, const std::function<void(const QString&)>& fail) {
+        const Pending p = std::move(pending_.front());
+        pending_.pop_front();
+        const auto failed = [&](const QString& message) {
+            if (!p.unit)
+                fail(message);
+            else if (unitError_.isEmpty())
+                unitError_ = message;
+        };
+        if (PQstatus(conn_) == CONNECTION_BAD) {
+            failed(Utf8(PQerrorMessage(conn_)));
+        } else if (p.kind == Pending::Kind::Sync) {
+            // The sync's own answer; a commit at the sync that fails is answered before it.
+            for (int nulls = 0; PQstatus(conn_) != CONNECTION_BAD && nulls < 2;) {
+                Result r(PQgetResult(conn_));
+                if (!r) {
+                    ++nulls;
+                    continue;
+                }
+                const ExecStatusType status = PQresultStatus(r.get());
+                if (status == PGRES_PIPELINE_SYNC) break;
+                if (status != PGRES_PIPELINE_ABORTED && !Succeeded(r.get())) failed(ResultMessage(r.get(), conn_));
+            }
+            if (PQstatus(conn_) == CONNECTION_BAD) failed(Utf8(PQerrorMessage(conn_)));
+        } else {
             // One statement's results, closed by a null result.
             while (PGresult* raw = PQgetResult(conn_)) {
                 Result r(raw);
@@ -422,34 +558,28 @@ private:
                     continue;
                 }
                 if (!Succeeded(r.get())) {
-                    fail(ResultMessage(r.get(), conn_));
-                    if (p.kind == Pending::Kind::Prepare) prepared_.remove(prepared_.key(p.statementName));
+                    QString message = ResultMessage(r.get(), conn_);
+                    if (p.kind == Pending::Kind::Prepare) {
+                        prepared_.remove(prepared_.key(p.statementName));
+                        failedPrepares_.insert(p.statementName, message);
+                    } else if (!p.statementName.isEmpty() && failedPrepares_.contains(p.statementName)) {
+                        // Run by a name whose making failed: the reason is why it was not made.
+                        message = failedPrepares_.value(p.statementName);
+                    }
+                    failed(message);
                     continue;
                 }
                 // COMMIT of a transaction the server has already aborted answers ROLLBACK.
                 if (p.kind == Pending::Kind::Commit && std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
-                    fail(QStringLiteral("Could not commit transaction"));
-                if (p.keep) kept.push_back(std::move(r));
+                    failed(QStringLiteral("Could not commit transaction"));
+                if (p.keep && kept) kept->push_back(std::move(r));
             }
-            if (PQstatus(conn_) == CONNECTION_BAD) break;
+            if (PQstatus(conn_) == CONNECTION_BAD) failed(Utf8(PQerrorMessage(conn_)));
         }
-        // The sync's own answer ends the pipeline.
-        for (int nulls = 0; PQstatus(conn_) != CONNECTION_BAD && nulls < 2;) {
-            Result r(PQgetResult(conn_));
-            if (!r) {
-                ++nulls;
-                continue;
-            }
-            if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC) break;
-        }
-        if (PQstatus(conn_) == CONNECTION_BAD) {
-            fail(Utf8(PQerrorMessage(conn_)));
-        } else if (!PQexitPipelineMode(conn_)) {
-            fail(Utf8(PQerrorMessage(conn_)));
-        }
-        if (!firstError.isEmpty()) {
-            kept.clear();
-            throw EDatabaseError(firstError);
+        if (p.kind == Pending::Kind::Sync && p.unit) {
+            outcomes_.push_back({unitError_.isEmpty(), unitError_});
+            unitError_.clear();
+            --unitsInFlight_;
         }
     }
 
@@ -513,11 +643,19 @@ private:
     }
 
     static constexpr qsizetype kMaxPrepared = 200;
+    // Units sent and not yet answered, at most.
+    static constexpr int kUnitWindow = 50;
     static constexpr qsizetype kMaxSeen = 5000;
 
     PGconn* conn_ = nullptr;
     bool sendingAhead_ = false;   // inserts go out unanswered until the next wait
-    std::vector<Pending> pending_;
+    std::deque<Pending> pending_;   // sent, answers not yet read, in the order sent
+    bool inUnit_ = false;
+    std::vector<UnitStatement> unit_;      // the open unit's statements
+    int unitsInFlight_ = 0;
+    QString unitError_;                    // the first failure of the unit being read
+    std::vector<UnitOutcome> outcomes_;    // of units answered, until settled
+    QHash<QByteArray, QString> failedPrepares_;   // prepared name -> why making it failed
     QHash<QString, QByteArray> prepared_;   // statement text -> its prepared name
     QSet<QString> seen_;                    // texts run once, prepared when run again
     quint64 statementCounter_ = 0;

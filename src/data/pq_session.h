@@ -10,6 +10,11 @@
 // by the next call that waits for the server (at the latest the commit); the server then
 // skips everything sent after it, so the transaction holds none of the record, and the
 // caller rolls it back.
+//
+// Units (Session::BeginUnit) go out as stretches of the pipeline between sync points, each
+// run by the server as a transaction of its own and committed at its sync; up to 50 of them
+// travel unanswered while the caller prepares the next, and anything else the session is
+// asked first reads their answers.
 #include <QString>
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "data/provider.h"
 
 #include <mutex>
+#include <utility>
 
 #include "data/errors.h"
 #include "data/odbc_provider.h"
@@ -25,6 +26,26 @@ Registry& TheRegistry() {
 }
 
 }  // namespace
+
+void Session::BeginUnit() { BeginTransSendingAhead(); }
+
+void Session::EndUnit() {
+    try {
+        CommitTrans();
+        unitOutcomes_.push_back({true, QString()});
+    } catch (const EDatabaseError& e) {
+        try {
+            RollbackTrans();
+        } catch (const EDatabaseError&) {
+            // A session that has gone cannot roll back; the unit's failure is the one to tell.
+        }
+        unitOutcomes_.push_back({false, e.Message()});
+    }
+}
+
+void Session::CancelUnit() { RollbackTrans(); }
+
+std::vector<UnitOutcome> Session::SettleUnits() { return std::exchange(unitOutcomes_, {}); }
 
 void RegisterProvider(const QString& providerName, ProviderFactory factory) {
     Registry& r = TheRegistry();

@@ -14,6 +14,12 @@
 
 namespace data {
 
+// How a unit (Session::BeginUnit) ended.
+struct UnitOutcome {
+    bool committed = false;
+    QString error;   // when not committed: the first failure, in the server's words
+};
+
 class Session {
 public:
     virtual ~Session() = default;
@@ -47,10 +53,30 @@ public:
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;
     virtual void RollbackTrans() = 0;
+
+    // Units: what one bill or record writes, whole or not at all, sent without waiting for
+    // the answer. The row changes and commands given to SendRowChange and SendCommand between
+    // BeginUnit and EndUnit form one unit, written in a transaction of its own; a unit that
+    // fails leaves nothing and does not touch the units before or after it. EndUnit may
+    // return before the server has answered: a session keeps a window of units unanswered,
+    // and anything else it is asked meanwhile (a query, a command, a procedure) waits for the
+    // units ended before it, so it sees what they committed. Inside a unit a session takes
+    // reads, but no row change other than through SendRowChange, and no transaction.
+    // This base runs each unit as a transaction and waits for it at EndUnit.
+    virtual void BeginUnit();
+    virtual void EndUnit();
+    // Drops what was given since BeginUnit: the unit is not written.
+    virtual void CancelUnit();
+    // Waits for every unit ended; the outcomes of the units ended since the last call, in
+    // the order they were ended.
+    virtual std::vector<UnitOutcome> SettleUnits();
     // Primary-key columns of a table (lower case); empty when the table has none.
     virtual QStringList PrimaryKey(const QString& table) = 0;
     virtual QString QuoteIdentifier(const QString& name) const = 0;
     virtual void SetCommandTimeout(int seconds) = 0;
+
+private:
+    std::vector<UnitOutcome> unitOutcomes_;   // of the base's units, until settled
 };
 
 using ProviderFactory = std::function<std::unique_ptr<Session>(const QMap<QString, QString>& params)>;

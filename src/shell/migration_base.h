@@ -336,13 +336,13 @@ public:
     void RunBillKind(const BillKind& kind, const QDate& firstDay, const QDate& lastDay);
     struct BillKindRun;
     // The bill the kind's header cursor stands on.
-    void RunBill(BillKindRun& run, int& count);
+    void RunBill(BillKindRun& run);
     // The bill's header and lines into its cached datasets; false when the bill was refused
     // (and logged).
     bool CacheBill(BillKindRun& run, BillRun& bill, int billId);
     bool CacheLines(BillKindRun& run, BillRun& bill);
-    // The cached bill in one target transaction, counted when committed.
-    void SendBill(const BillKind& kind, BillRun& bill, int& count);
+    // The cached bill as one unit of the target session, counted when it has committed.
+    void SendBill(BillKindRun& run, BillRun& bill);
     void ImportPurchaseOrders(const QDate& firstDay, const QDate& lastDay);
     void ImportPurchaseReceipts(const QDate& firstDay, const QDate& lastDay);
     void ImportCashPurchases(const QDate& firstDay, const QDate& lastDay);
@@ -394,8 +394,24 @@ protected:
     // What was sent ahead to the target is answered first: a line never tells of a step
     // after a failure that has not been raised yet.
     void AddLog(const QString& text) {
+        SettleUnits();
         adoPG.WaitForSent();
         if (frmRuning) frmRuning->AddLog(text);
+    }
+    // A routine that sends its records as units of the target session
+    // (data::TADOConnection::BeginUnit) sets settleUnits_ while they may be unanswered: it
+    // waits for them, counts them and logs their failures. Every line logged meanwhile comes
+    // after theirs, so the log keeps the order of the records.
+    std::function<void()> settleUnits_;
+    void SettleUnits() {
+        if (!settleUnits_) return;
+        // The lines it logs itself go straight to the log.
+        struct Restore {
+            std::function<void()>& slot;
+            std::function<void()> settle;
+            ~Restore() { slot = std::move(settle); }
+        } restore{settleUnits_, std::exchange(settleUnits_, nullptr)};
+        restore.settle();
     }
 
 private:

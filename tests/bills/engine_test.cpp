@@ -2,6 +2,7 @@
 // one order and sent in another, a header check worded like a line, lines without checks,
 // a kind without source lines, and the lines of many bills read in pages.
 #include "bills_env.h"
+#include "data/errors.h"
 #include "import/bills/engine.h"
 
 namespace billtest {
@@ -136,6 +137,83 @@ TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
               Rows({{"1", "1", "5"}, {"2", "1", "6"}, {"3", "1", "7"}, {"5", "1", "10"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, quantity from p_purchasedetail order by billid, itemno")),
               Rows({{"1", "1", "11"}, {"1", "2", "12"}, {"3", "1", "31"}, {"3", "2", "32"}, {"5", "1", "61"}}));
+}
+
+// Bills go to the target without waiting for each other: a bill the target refuses among
+// them leaves nothing of itself, takes nothing from the bills around it, and the log keeps
+// the order of the bills, a refusal found before sending included.
+TEST_F(BillEngineTest, ABillTheTargetRefusesAmongOthersLeavesThemWrittenAndTheLogInOrder) {
+    Target(QStringLiteral("alter table p_purchasechild add constraint no_thirteen check (amount <> 13)"));
+    Source(QStringLiteral(
+        "insert into porder (orderid, code, billdate, shopid, amount) values "
+        "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 1, 6), (3, 'C', '2024-06-05', 1, 13),"
+        "  (4, 'D', '2024-06-06', 1, 7), (5, 'E', '2024-06-07', 2, 8), (6, 'F', '2024-06-08', 1, 9);"
+        "insert into orderdetail (orderid, itemno, goodsid, quantity) values "
+        "  (1, 1, 1, 11), (2, 1, 1, 21), (3, 1, 1, 31), (4, 1, 1, 41), (4, 2, 1, 42), (6, 1, 1, 61)"));
+    Map();
+
+    base.RunBillKind(TestKind(), kFirstDay, kLastDay);
+
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
+                                     QStringLiteral("导入测试单C时出错: …"),
+                                     QStringLiteral("导入测试单E时出错: 分支机构:分店 在目标账套中找不到!")} +
+                             Closing(4));
+    EXPECT_TRUE(log.lines.at(1).contains(QStringLiteral("no_thirteen")));
+    EXPECT_EQ(TargetRows(QStringLiteral("select h.billid, h.billcode, c.amount, count(d.itemno) from p_purchase h "
+                                        "join p_purchasechild c on c.billid = h.billid "
+                                        "left join p_purchasedetail d on d.billid = h.billid "
+                                        "group by h.billid, h.billcode, c.amount order by h.billid")),
+              Rows({{"1", "A", "5", "1"}, {"2", "B", "6", "1"}, {"4", "D", "7", "2"}, {"5", "F", "9", "1"}}));
+}
+
+// A target connection lost while bills are on their way leaves each bill whole or absent;
+// a second run on a new connection carries the rest and finds the written ones.
+TEST_F(BillEngineTest, ALostConnectionAmongBillsOnTheirWayLeavesWholeBillsAndARerunCompletes) {
+    Target(QStringLiteral(
+        "create function kill_own_session() returns trigger language plpgsql as $$ "
+        "begin perform pg_terminate_backend(pg_backend_pid()); return new; end $$;"
+        "create trigger kill_own_session before insert on p_purchasedetail for each row "
+        "when (new.quantity = 666) execute function kill_own_session()"));
+    Source(QStringLiteral(
+        "insert into porder (orderid, code, billdate, shopid, amount) values "
+        "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 1, 6), (3, 'K', '2024-06-05', 1, 7),"
+        "  (4, 'D', '2024-06-06', 1, 8), (5, 'E', '2024-06-07', 1, 9);"
+        "insert into orderdetail (orderid, itemno, goodsid, quantity) values "
+        "  (1, 1, 1, 11), (1, 2, 1, 12), (2, 1, 1, 21), (3, 1, 1, 31), (3, 2, 1, 666), (4, 1, 1, 41),"
+        "  (5, 1, 1, 51)"));
+    Map();
+    const QString written = QStringLiteral(
+        "select h.billcode, c.amount, string_agg(d.quantity::int::text, ',' order by d.itemno) from p_purchase h "
+        "join p_purchasechild c on c.billid = h.billid join p_purchasedetail d on d.billid = h.billid "
+        "group by h.billcode, c.amount order by h.billcode");
+
+    QString reason;
+    try {
+        base.RunBillKind(TestKind(), kFirstDay, kLastDay);
+        ADD_FAILURE() << "the run went on";
+    } catch (const data::EDatabaseError& e) {
+        reason = e.Message();
+    }
+    EXPECT_FALSE(reason.trimmed().isEmpty());
+    EXPECT_EQ(log.lines, (QStringList{Banner(QStringLiteral("导入测试单开始")),
+                                      QStringLiteral("导入测试单K时出错: ") + reason}));
+    EXPECT_EQ(TargetRows(written), Rows({{"A", "5", "11,12"}, {"B", "6", "21"}}));
+
+    Target(QStringLiteral("drop trigger kill_own_session on p_purchasedetail"));
+    base.adoPG.Close();
+    base.adoPG.Open();
+    log.lines.clear();
+    base.RunBillKind(TestKind(), kFirstDay, kLastDay);
+
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
+                                     QStringLiteral("导入测试单A时出错: 单据在目标账套已存在!"),
+                                     QStringLiteral("导入测试单B时出错: 单据在目标账套已存在!")} +
+                             Closing(3));
+    EXPECT_EQ(TargetRows(written), Rows({{"A", "5", "11,12"},
+                                         {"B", "6", "21"},
+                                         {"D", "8", "41"},
+                                         {"E", "9", "51"},
+                                         {"K", "7", "31,666"}}));
 }
 
 }  // namespace

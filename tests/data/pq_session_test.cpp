@@ -188,6 +188,41 @@ TEST_F(PqSessionTest, ALostConnectionLeavesNothingHalfWritten) {
     EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}, {"2", "b"}}));
 }
 
+// Units go out without waiting and each is a transaction of its own: a failing unit leaves
+// nothing and spoils neither its neighbours nor the statements it was the first to prepare;
+// a query waits for the units before it; a cancelled unit sends nothing.
+TEST_F(PqSessionTest, UnitsAreWrittenEachWholeOrNotAtAllAndToldInOrder) {
+    auto s = Pq();
+    const QString byId = "insert into lines (id, code) values (?, ?)";
+    const QString byCode = "insert into lines (code, id) values (?, ?)";
+    const auto unit = [&](const std::vector<std::pair<QString, std::vector<Variant>>>& rows) {
+        s->BeginUnit();
+        for (const auto& [sql, params] : rows) s->SendRowChange(sql, params);
+        s->EndUnit();
+    };
+    unit({{byCode, {Variant(QString("z")), Variant(10)}}});
+    unit({{byId, {Variant(1), Variant(QString("a"))}}});
+    // Its second statement is the first of its text to be prepared, after a failure before it.
+    unit({{byId, {Variant(2), Variant()}}, {byCode, {Variant(QString("x")), Variant(20)}}});
+    unit({{byCode, {Variant(QString("c")), Variant(3)}}});
+    s->BeginUnit();
+    s->SendRowChange(byId, {Variant(6), Variant(QString("f"))});
+    s->CancelUnit();
+    std::vector<FieldDef> d;
+    std::vector<Record> count;
+    s->Query("select count(*) from lines", d, count);
+    EXPECT_EQ(count.at(0).values.at(0).AsInteger(), 3);
+    unit({{byId, {Variant(4), Variant(QString("d"))}}});
+
+    const std::vector<UnitOutcome> outcomes = s->SettleUnits();
+    ASSERT_EQ(outcomes.size(), 5u);
+    for (size_t i : {0, 1, 3, 4}) EXPECT_TRUE(outcomes[i].committed) << i << ": " << outcomes[i].error.toStdString();
+    EXPECT_FALSE(outcomes[2].committed);
+    EXPECT_TRUE(outcomes[2].error.contains("(23502)")) << outcomes[2].error.toStdString();
+    EXPECT_TRUE(s->SettleUnits().empty());
+    EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}, {"10", "z"}, {"3", "c"}, {"4", "d"}}));
+}
+
 // Keys drawn together are the keys drawn one by one.
 TEST_F(PqSessionTest, ProcedureCallsSentTogetherGiveTheKeysOfSingleCalls) {
     auto s = Pq();

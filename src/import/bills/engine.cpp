@@ -210,7 +210,9 @@ int TMigrationBase::BillKindRun::NextKey() {
         int wanted = 0;
         for (; !headers.Eof() && wanted < kKeysAhead; headers.Next()) {
             const QString code = headers.FieldByName(QStringLiteral("code"))->AsString();
-            if (code.trimmed().isEmpty() || FailedHeaderCheck(kind, headers) || codes.contains(code)) continue;
+            if (code.trimmed().isEmpty() || FailedHeaderCheck(kind, headers) || codes.contains(code) ||
+                sentCodes.contains(code))
+                continue;
             if (ahead.contains(code)) break;
             ahead.insert(code);
             ++wanted;
@@ -232,6 +234,27 @@ void TMigrationBase::BillKindRun::Trim() {
     };
     trim(*header);
     for (const auto& t : tables) trim(*t);
+}
+
+void TMigrationBase::BillKindRun::Settle() {
+    for (const data::UnitOutcome& outcome : base.adoPG.SettleUnits()) {
+        const SentBill bill = std::move(sent.front());
+        sent.pop_front();
+        sentCodes.remove(bill.written);
+        if (outcome.committed) {
+            ++count;
+            codes.insert(bill.written);
+            continue;
+        }
+        base.AddLog(bill.failure + outcome.error);
+        const data::EDatabaseError failure(outcome.error);
+        // Every later bill would fail the same way: the run ends here, once.
+        if (base.ConnectionLost(failure)) {
+            sent.clear();
+            sentCodes.clear();
+            throw failure;
+        }
+    }
 }
 
 data::Variant TMigrationBase::BillRun::BillNumber(const QString& column) const { return Needed(bills, column); }
@@ -266,10 +289,24 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
     int count = 0;
     {
         BillKindRun run(*this, kind, *headers);
-        for (; !headers->Eof(); headers->Next()) {
-            RunBill(run, count);
-            run.Trim();
+        settleUnits_ = [&run]() { run.Settle(); };
+        try {
+            for (; !headers->Eof(); headers->Next()) {
+                RunBill(run);
+                run.Trim();
+            }
+            SettleUnits();
+        } catch (...) {
+            // Whatever ends the run, the bills sent before it are told of as they ended.
+            try {
+                SettleUnits();
+            } catch (...) {
+            }
+            settleUnits_ = nullptr;
+            throw;
         }
+        settleUnits_ = nullptr;
+        count = run.count;
     }
     headers.reset();
     AddLog(QStringLiteral("成功导入") + QString::number(count) + kind.summaryTail);
@@ -277,7 +314,7 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
     AddLog(QString());
 }
 
-void TMigrationBase::RunBill(BillKindRun& run, int& count) {
+void TMigrationBase::RunBill(BillKindRun& run) {
     const BillKind& kind = run.kind;
     data::TADOQuery& headers = run.headers;
     BillRun bill(headers);
@@ -309,6 +346,8 @@ void TMigrationBase::RunBill(BillKindRun& run, int& count) {
     if (run.lines) run.lines->Of(bill.sourceId);
     for (const auto& set : run.moreLines) set->Of(bill.sourceId);
 
+    // A bill of the same code still unanswered decides whether this one exists.
+    if (run.sentCodes.contains(bill.code)) run.Settle();
     if (run.codes.contains(bill.code)) {
         AddLog(bill.Failure(kind.existsText));
         return;
@@ -321,10 +360,7 @@ void TMigrationBase::RunBill(BillKindRun& run, int& count) {
         for (data::TADOQuery* t : bill.tables) t->CancelBatch();
         return;
     }
-    const QString written = bill.header->FieldByName(QStringLiteral("billcode"))->AsString();
-    const int before = count;
-    SendBill(kind, bill, count);
-    if (count > before) run.codes.insert(written);
+    SendBill(run, bill);
 }
 
 bool TMigrationBase::CacheBill(BillKindRun& run, BillRun& bill, int billId) {
@@ -378,7 +414,9 @@ bool TMigrationBase::CacheLines(BillKindRun& run, BillRun& bill) {
     return true;
 }
 
-void TMigrationBase::SendBill(const BillKind& kind, BillRun& bill, int& count) {
+void TMigrationBase::SendBill(BillKindRun& run, BillRun& bill) {
+    const BillKind& kind = run.kind;
+    const QString written = bill.header->FieldByName(QStringLiteral("billcode"))->AsString();
     std::vector<data::TADOQuery*> batches{bill.header};
     if (kind.sendOrder.empty()) {
         for (data::TADOQuery* t : bill.tables) batches.push_back(t);
@@ -386,11 +424,10 @@ void TMigrationBase::SendBill(const BillKind& kind, BillRun& bill, int& count) {
         for (const QString& table : kind.sendOrder) batches.push_back(&bill.Table(table));
     }
 
-    // The bill's rows go to the target together; a refused row is raised by the next step
-    // that waits for the target (an extra statement or the commit).
-    adoPG.BeginTrans(true);
+    // The bill's rows go to the target together, as one unit; whether it committed is told
+    // when the run settles its units.
+    adoPG.BeginUnit();
     auto rollBack = [&]() {
-        // On a dead connection the roll-back fails too, with no text: the first error stays.
         adoPG.RollbackIfOpen();
         for (data::TADOQuery* q : batches) q->CancelBatch();
     };
@@ -398,8 +435,9 @@ void TMigrationBase::SendBill(const BillKind& kind, BillRun& bill, int& count) {
         for (data::TADOQuery* q : batches) q->UpdateBatch();
         if (kind.extraStatements)
             for (const QString& sql : kind.extraStatements(*this, bill)) adoPG.SendCommand(sql);
-        adoPG.CommitTrans();
-        ++count;
+        adoPG.EndUnit();
+        run.sent.push_back({written, bill.Failure(QString())});
+        run.sentCodes.insert(written);
     } catch (const data::Exception& e) {
         rollBack();
         AddLog(bill.Failure(e.Message()));

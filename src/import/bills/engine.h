@@ -25,7 +25,8 @@
 //         always lands on item 1. Whichever way a bill ends, nothing it cached stays in the
 //         datasets.
 //      d. existence: a target bill with that code (compared to the letter, as the target's
-//         "=" does) logs linePrefix + code + "时出错: " + existsText.
+//         "=" does) logs linePrefix + code + "时出错: " + existsText; a bill of that code
+//         still unanswered is waited for first.
 //      e. a key under keyName (drawn together with the keys of the bills after it that will
 //         ask for one, as many calls of the key procedure); the header row appended,
 //         billid set, fillHeader, posted (cached).
@@ -35,12 +36,15 @@
 //         cached. A line that passes is appended to lineTable with billid and itemno,
 //         fillLine, posted (cached). A value the hooks cannot compute with (a NULL price,
 //         a tax rate that zeroes the divisor) drops the bill the same way, naming the field.
-//      g. one target transaction: UpdateBatch of the header, then of every further table
-//         (in sendOrder when given), sent ahead without waiting for each answer, the kind's
-//         extra statements, CommitTrans, count; the code joins the known codes. A database layer error there rolls
-//         the transaction back, drops the cached rows and logs
-//         linePrefix + code + "时出错: " + message; the next bill goes on, unless a
-//         connection no longer answers: then the error ends the run with the server's reason.
+//      g. one unit of the target session (a transaction of its own): UpdateBatch of the
+//         header, then of every further table (in sendOrder when given), and the kind's
+//         extra statements. The unit goes out without waiting for the server, so that the
+//         next bills are read and built while it is written; its outcome is taken before
+//         the next line is logged, before a bill with the same code is tested, and at the
+//         end of the kind. Committed, it is counted and its code joins the known codes. A
+//         database layer error logs linePrefix + code + "时出错: " + message, and nothing of
+//         the bill is written; the next bill goes on, unless a connection no longer
+//         answers: then the error ends the run with the server's reason.
 //   4. "成功导入" + count + summaryTail, endBanner + 53 hyphens, an empty line.
 //
 // Any other error (a statement that does not open, a column a query lacks, the key
@@ -179,6 +183,10 @@ struct TMigrationBase::BillKindRun {
     // A dataset that has taken many bills is opened again (empty), so that memory does not
     // grow with the account set; nothing of a bill may be pending then.
     void Trim();
+    // Waits for the bills sent and not yet answered: counts those committed (their codes
+    // join the known ones) and logs the failure of each that is not, in the order sent. A
+    // failure that is a lost connection ends the run, with no line for the bills after it.
+    void Settle();
 
     TMigrationBase& base;
     const BillKind& kind;
@@ -188,6 +196,14 @@ struct TMigrationBase::BillKindRun {
     std::vector<std::unique_ptr<data::TADOQuery>> tables;
     QSet<QString> codes;
     std::deque<int> keys;                                  // drawn for the bills ahead
+    int count = 0;                                         // bills committed
+    // A bill sent as a unit of the target session and not yet answered.
+    struct SentBill {
+        QString written;   // its code as written
+        QString failure;   // its failure line up to the reason
+    };
+    std::deque<SentBill> sent;
+    QSet<QString> sentCodes;                               // their codes
     std::unique_ptr<ChildPages> lines;                     // the kind's own lines (lineSql)
     std::vector<std::unique_ptr<ChildPages>> moreLines;    // one per further line set
 };
