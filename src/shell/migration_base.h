@@ -222,6 +222,9 @@ public:
     // True (and logged) when a key the record is found by is NULL.
     bool RefuseNullMasterDataKey(const MasterDataKind& kind);
     void RunMasterDataRow(const MasterDataKind& kind, int& count);
+    // The outcomes of a kind's records sent as units (MasterDataKind::units): counted, or
+    // logged as failed, in the order sent.
+    void SettleMasterDataUnits(const MasterDataKind& kind, int& count);
     // A failed record: adoqNew's pending row cancelled, the target transaction rolled back.
     void DiscardTargetRow();
     // adoqNew closed and opened again, after a rolled-back row.

@@ -1,5 +1,6 @@
 // Goods: the three refusals, the goods row with its units, closing unit and prices written
 // together, the default SKUs, and a second run that writes nothing new.
+#include "data/errors.h"
 #include "masterdata/masterdata_env.h"
 
 namespace mdtest {
@@ -157,6 +158,77 @@ TEST_F(GoodsTest, RefusedUnitLeavesNoGoodsBehind) {
     base.ImportGoods();
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入货品开始")), QStringLiteral("导入货品(G2 乙 )发生错误:编码已存在"),
                           QStringLiteral("成功导入1记录!"), Banner(QStringLiteral("导入货品结束")), QString()});
+}
+
+// Goods go to the target without waiting for each other. One the target refuses in their
+// midst leaves nothing, and the goods before and after it are written whole; the log keeps
+// their order, and a goods is matched against another still on its way only once that one
+// has been answered: the sixth is refused for the code of G2, the seventh takes that of the
+// refused G3.
+TEST_F(GoodsTest, AGoodsRefusedAmongGoodsOnTheirWayLeavesOnlyItselfOut) {
+    RefuseInTarget(QStringLiteral("l_goodsunit"), QStringLiteral("unitname <> '坏'"));
+    Source(QStringLiteral(
+        "INSERT INTO goods (goodsid, code, name, specs) VALUES (1, 'G1', '甲', NULL), (2, 'G2', '乙', NULL),"
+        " (3, 'G3', '丙', NULL), (4, 'G4', '丁', NULL), (5, 'G5', '戊', NULL), (6, 'G2', '庚', NULL),"
+        " (7, 'G3', '己', NULL);"
+        "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1), (2, 2, '个', 0, 1),"
+        " (3, 3, '个', 0, 1), (4, 3, '坏', 1, 10), (5, 4, '个', 0, 1), (6, 5, '个', 0, 1), (7, 6, '个', 0, 1),"
+        " (8, 7, '个', 0, 1);"
+        "INSERT INTO shopprice (shopid, unitid, sprice) VALUES (9, 2, 1), (1, 3, 2), (9, 5, 3);"));
+    base.ImportGoods();
+    const QStringList log = TakeLog();
+    ASSERT_EQ(log.size(), 8) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log[1], QStringLiteral("导入货品资料(G2 乙 )跳过价格:源账套中没有分支机构9"));
+    EXPECT_TRUE(log[2].startsWith(QStringLiteral("导入货品资料(G3 丙 )发生错误:")) && log[2].contains(QStringLiteral("refused_row")))
+        << log[2].toStdString();
+    EXPECT_EQ(log[3], QStringLiteral("导入货品资料(G4 丁 )跳过价格:源账套中没有分支机构9"));
+    EXPECT_EQ(log[4], QStringLiteral("导入货品(G2 庚 )发生错误:编码已存在"));
+    EXPECT_EQ(log[5], QStringLiteral("成功导入5记录!"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select g.code, g.name, string_agg(u.unitname, ',' order by u.sequence = 0, u.sequence),"
+                                        " (select count(*) from l_goodsprice p where p.goodsid = g.goodsid)"
+                                        " from l_goods g join l_goodsunit u on u.goodsid = g.goodsid where g.goodsid > 100"
+                                        " group by g.goodsid order by g.goodsid")),
+              Rows({{"G1", "甲", "个,", "0"}, {"G2", "乙", "个,", "0"}, {"G4", "丁", "个,", "0"}, {"G5", "戊", "个,", "0"},
+                    {"G3", "己", "个,", "0"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select (select count(*) from l_goodsunit), (select count(*) from l_goodsprice)")),
+              Rows({{"10", "0"}}));
+}
+
+// The target session dies while goods are on their way (here: as G3 is written). Nothing is
+// left half-written: the goods the target committed are whole, the rest absent; the run ends
+// on G3 with the server's reason, and a second run writes what is missing.
+TEST_F(GoodsTest, ALostTargetConnectionLeavesWholeGoodsAndASecondRunCompletesThem) {
+    Source(QStringLiteral(
+        "INSERT INTO goods (goodsid, code, name, specs) VALUES (1, 'G1', '甲', NULL), (2, 'G2', '乙', NULL),"
+        " (3, 'G3', '丙', NULL), (4, 'G4', '丁', NULL), (5, 'G5', '戊', NULL);"
+        "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1), (2, 2, '个', 0, 1),"
+        " (3, 3, '个', 0, 1), (4, 4, '个', 0, 1), (5, 5, '个', 0, 1);"));
+    Target(QStringLiteral("create function end_own_session() returns trigger language plpgsql as $$ begin "
+                          "  perform pg_terminate_backend(pg_backend_pid()); return new; end $$;"
+                          "create trigger end_own_session after insert on l_goods for each row "
+                          "when (new.code = 'G3') execute function end_own_session()"));
+    QString reason;
+    try {
+        base.ImportGoods();
+        ADD_FAILURE() << "the run went on";
+    } catch (const data::EDatabaseError& e) {
+        reason = e.Message();
+    }
+    const QStringList log = TakeLog();
+    EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();
+    EXPECT_EQ(log.value(log.size() - 1), QStringLiteral("导入货品资料(G3 丙 )发生错误:") + reason)
+        << log.join(QLatin1Char('\n')).toStdString();
+    const QString whole = QStringLiteral(
+        "select g.code, count(u.unitid) from l_goods g left join l_goodsunit u on u.goodsid = g.goodsid"
+        " where g.goodsid > 100 group by g.code order by g.code");
+    EXPECT_EQ(TargetRows(whole), Rows({{"G1", "2"}, {"G2", "2"}}));
+
+    Target(QStringLiteral("drop trigger end_own_session on l_goods"));
+    base.adoPG.Close();
+    base.adoPG.Open();
+    base.ImportGoods();
+    EXPECT_EQ(TakeLog().value(3), QStringLiteral("成功导入3记录!"));
+    EXPECT_EQ(TargetRows(whole), Rows({{"G1", "2"}, {"G2", "2"}, {"G3", "2"}, {"G4", "2"}, {"G5", "2"}}));
 }
 
 // A goods without a code is never found by it, so every run would write it again: it is

@@ -86,13 +86,28 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
         kind.keysDrawn.clear();
         kind.childKeysDrawn.clear();
         kind.rowChildKeys.clear();
+        kind.sent.clear();
+        kind.sentKeyCount.clear();
+        kind.inUnit = false;
+        kind.heldLines.clear();
+        if (kind.units) settleUnits_ = [this, &kind, &count] { SettleMasterDataUnits(kind, count); };
         for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) RunMasterDataRow(kind, count);
+        SettleUnits();
+        settleUnits_ = nullptr;
 
         if (restore) std::exchange(restore, nullptr)();
         AddLog(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("记录!"));
         AddLog(endBanner);
         AddLog(QString());
     } catch (...) {
+        // Whatever ends the run, the records sent before it are told of as they ended.
+        if (kind.units) {
+            try {
+                SettleUnits();
+            } catch (...) {
+            }
+            settleUnits_ = nullptr;
+        }
         // The error ends the run; the setting a kind switched must not stay switched.
         if (restore) {
             try {
@@ -232,12 +247,46 @@ bool TMigrationBase::RefuseNullMasterDataKey(const MasterDataKind& kind) {
     return false;
 }
 
+void TMigrationBase::SettleMasterDataUnits(const MasterDataKind& kind, int& count) {
+    // Not while a record's unit is open: it would go unsettled.
+    if (kind.inUnit) return;
+    for (const data::UnitOutcome& outcome : adoPG.SettleUnits()) {
+        if (kind.sent.empty()) break;
+        const MasterDataKind::SentRecord record = std::move(kind.sent.front());
+        kind.sent.pop_front();
+        for (const QString& key : record.keys)
+            if (--kind.sentKeyCount[key] <= 0) kind.sentKeyCount.remove(key);
+        for (const QString& line : record.lines) AddLog(line);
+        if (outcome.committed) {
+            ++count;
+            if (kind.committed) kind.committed(record.keys);
+            continue;
+        }
+        AddLog(record.failure + outcome.error);
+        const data::EDatabaseError failure(outcome.error);
+        // Every later record would fail the same way: the run ends here, once.
+        if (ConnectionLost(failure)) {
+            kind.sent.clear();
+            kind.sentKeyCount.clear();
+            throw failure;
+        }
+    }
+}
+
 void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
     kind.rowChildKeys.clear();
     if (RefuseNullMasterDataKey(kind)) return;
+    // A record still unanswered with one of this one's keys decides whether this one exists.
+    if (kind.units && !kind.sentKeyCount.isEmpty() && kind.sentKeys) {
+        const QStringList keys = kind.sentKeys();
+        if (std::any_of(keys.begin(), keys.end(), [&](const QString& k) { return kind.sentKeyCount.contains(k); }))
+            SettleUnits();
+    }
     const MasterDataRowAction action = kind.test ? kind.test() : TestMasterDataMatches(kind);
     if (action == MasterDataRowAction::Skip) return;
     if (action == MasterDataRowAction::Append) {
+        // The rows ahead are judged on what the records sent have become.
+        if (kind.units && kind.keysDrawn.empty()) SettleUnits();
         // The key first: drawing ahead looks the rows after this one up in adoqNew.
         const int key = NextMasterDataKey(*this, kind);
         adoqNew.Append();
@@ -249,25 +298,46 @@ void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
 
     // The per-row handler: from here on a failure costs this record only.
     bool posted = false;
+    const auto failure = [&] {
+        return QStringLiteral("导入") + (kind.errorLabel.isEmpty() ? kind.label : kind.errorLabel) + QLatin1Char('(') +
+               kind.keyText() + QStringLiteral(")发生错误:");
+    };
     // The record's rows go to the target together and are answered at the commit (or at
-    // the first step that waits for the target).
-    if (kind.oneTransaction) adoPG.BeginTrans(true);
+    // the first step that waits for the target), or, as a unit, when the kind settles.
+    if (kind.units) {
+        adoPG.BeginUnit();
+        kind.inUnit = true;
+    } else if (kind.oneTransaction) {
+        adoPG.BeginTrans(true);
+    }
     try {
         if (kind.guardedFill) kind.guardedFill();
         adoqNew.Post();
         posted = true;
         if (kind.afterPost) kind.afterPost();
+        if (kind.units) {
+            adoPG.EndUnit();
+            kind.inUnit = false;
+            MasterDataKind::SentRecord record{failure(), kind.sentKeys ? kind.sentKeys() : QStringList(),
+                                              std::exchange(kind.heldLines, {})};
+            for (const QString& key : record.keys) ++kind.sentKeyCount[key];
+            kind.sent.push_back(std::move(record));
+            return;
+        }
         if (kind.oneTransaction) adoPG.CommitTrans();
         ++count;
     } catch (const data::Exception& e) {
         DiscardTargetRow();
-        AddLog(QStringLiteral("导入") + (kind.errorLabel.isEmpty() ? kind.label : kind.errorLabel) +
-               QLatin1Char('(') + kind.keyText() + QStringLiteral(")发生错误:") + e.Message());
+        kind.inUnit = false;
+        for (const QString& line : std::exchange(kind.heldLines, {})) AddLog(line);
+        AddLog(failure() + e.Message());
         // Every later record would fail the same way: the run ends here, once.
         if (ConnectionLost(e)) throw;
-        if (posted && kind.oneTransaction) ReloadTargetRows();
+        if (posted && (kind.oneTransaction || kind.units)) ReloadTargetRows();
     } catch (...) {
         DiscardTargetRow();
+        kind.inUnit = false;
+        kind.heldLines.clear();
         throw;
     }
 }

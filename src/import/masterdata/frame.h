@@ -43,7 +43,9 @@
 // source row repeating one imported earlier in the same run is reported as existing. All
 // comparisons are exact (case and trailing blanks count), like the target's own "=" that the
 // id lookups use, so a record never reads as existing to one step and missing to another.
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -104,6 +106,29 @@ struct TMigrationBase::MasterDataKind {
     std::function<void()> afterPost;
     // The guarded steps of a row write several rows: they go in one target transaction.
     bool oneTransaction = false;
+    // Instead: each record's rows go as one unit of the target session
+    // (data::TADOConnection::BeginUnit), not waited for, so that the next records are read
+    // and built while the target writes it. A record sent is counted, or its failure logged
+    // ("导入" + errorLabel + "(" + keyText() + ")发生错误:" + the server's message), when the
+    // kind settles its units: before any other line, before keys are drawn, before a record
+    // with one of its sentKeys is tested, and at the end of the kind; so the log keeps the
+    // order of the records. Lines about the record given while its unit is open go to
+    // heldLines and are logged with its outcome, before its failure line. Only for kinds whose existence test does not read adoqNew, which keeps the row of
+    // a record whose unit failed.
+    bool units = false;
+    // The match keys of the record adoqOld stands on, as the kind's test compares them; a
+    // committed record's go to committed, which makes them known to the test.
+    std::function<QStringList()> sentKeys;
+    std::function<void(const QStringList& keys)> committed;
+    struct SentRecord {
+        QString failure;     // its failure line up to the reason
+        QStringList keys;    // its sentKeys
+        QStringList lines;   // its held lines
+    };
+    mutable std::deque<SentRecord> sent;   // sent, not yet answered, in order
+    mutable QHash<QString, int> sentKeyCount;
+    mutable bool inUnit = false;
+    mutable QStringList heldLines;   // logged while the record's unit is open
     // Target tables whose lookups this kind answers from one read of each list (tables the
     // kind does not write; see TMigrationBase::AnswerLookupsFromMemory).
     QStringList memoryLookups;

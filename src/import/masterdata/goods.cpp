@@ -24,6 +24,13 @@ public:
         codes_.insert(Key(goods.FieldByName(QStringLiteral("code"))->AsString()));
         names_.insert(Key(NameAndSpecs(goods)));
     }
+    // A goods written, by its MatchKeys.
+    void AddKeys(const QStringList& keys) {
+        for (const QString& key : keys) {
+            if (key.startsWith(QLatin1String("code\n"))) codes_.insert(key.mid(5));
+            if (key.startsWith(QLatin1String("name\n"))) names_.insert(key.mid(5));
+        }
+    }
     bool HasCode(const QString& code) const { return codes_.contains(Key(code)); }
     bool HasName(const QString& nameAndSpecs) const { return names_.contains(Key(nameAndSpecs)); }
     // The texts a goods is matched by, as the lists compare them.
@@ -74,6 +81,8 @@ struct TMigrationBase::GoodsChildren {
     std::unique_ptr<data::TADOQuery> targetPrices;
     // The keys of the current goods' units and closing unit, `count` of them.
     std::function<std::vector<int>(int count)> unitKeys;
+    // Logs a line about the goods being written.
+    std::function<void(const QString&)> log;
 };
 
 void TMigrationBase::ImportGoods() {
@@ -93,8 +102,17 @@ void TMigrationBase::ImportGoods() {
     kind.keyColumn = QStringLiteral("goodsid");
     kind.keyText = [this] { return GoodsKeyText(adoqOld); };
     kind.requiredKeys = {QStringLiteral("code"), QStringLiteral("name")};
-    // A goods, its units and its prices are written together or not at all.
-    kind.oneTransaction = true;
+    // A goods, its units and its prices are written together or not at all, as one unit;
+    // a goods is known to the match lists once it has committed.
+    kind.units = true;
+    kind.sentKeys = [this] { return GoodsMatchLists::MatchKeys(adoqOld); };
+    kind.committed = [&lists](const QStringList& keys) { lists.AddKeys(keys); };
+    children.log = [this, &kind](const QString& line) {
+        if (kind.inUnit)
+            kind.heldLines << line;
+        else
+            AddLog(line);
+    };
     kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),
                           QStringLiteral("d_shop")};
 
@@ -208,10 +226,7 @@ void TMigrationBase::ImportGoods() {
                 GetGoodsTypeIdByFullName(adoqOld.FieldByName(QStringLiteral("goodstypefullname"))->AsString()).AsInteger());
     };
 
-    kind.afterPost = [this, &lists, &goodsId, &children] {
-        ImportGoodsUnitsAndPrices(goodsId, children);
-        lists.Add(adoqOld);
-    };
+    kind.afterPost = [this, &goodsId, &children] { ImportGoodsUnitsAndPrices(goodsId, children); };
     RunMasterDataKind(kind);
 }
 
@@ -272,7 +287,7 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
          sourcePrices && children.prices.AtChildOf(*sourceGoodsId); sourcePrices->Next()) {
         const data::TADOQuery& s = *sourcePrices;
         const auto skip = [&](const QString& reason) {
-            AddLog(QStringLiteral("导入货品资料(") + GoodsKeyText(adoqOld) + QStringLiteral(")跳过价格:") + reason);
+            children.log(QStringLiteral("导入货品资料(") + GoodsKeyText(adoqOld) + QStringLiteral(")跳过价格:") + reason);
         };
         if (s.FieldByName(QStringLiteral("shopname"))->IsNull()) {
             skip(QStringLiteral("源账套中没有分支机构") + s.FieldByName(QStringLiteral("shopid"))->AsString());
