@@ -163,7 +163,8 @@ TField* TDataSet::FieldByName(const QString& name) const {
 }
 
 void TDataSet::AddField(const FieldDef& def) {
-    fields_.push_back(std::make_unique<TField>(this, def, FieldCount()));
+    if (def.type == TFieldType::ftDataSet) fields_.push_back(std::make_unique<TDataSetField>(this, def, FieldCount()));
+    else fields_.push_back(std::make_unique<TField>(this, def, FieldCount()));
     if (Active()) DataEvent(TDataEvent::deLayoutChange, 0);
 }
 

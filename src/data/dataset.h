@@ -104,6 +104,8 @@ public:
                      // when InternalPost raises, the state and buffer stay as they were
     void Cancel();   // discards the edit buffer, returns to dsBrowse
     void Delete();   // removes the current record (InternalDelete)
+    // Raises on a closed dataset; otherwise a pending edit is posted (or, unchanged, dropped).
+    void CheckBrowseMode();
     // Whether the column was assigned since Append/Insert/Edit (an assigned NULL counts).
     bool Assigned(int fieldIndex) const;
     bool Modified() const { return modified_; }
@@ -169,7 +171,6 @@ protected:
     void ClearFields();
     void LoadRow(Record row);            // appends a loaded row (during InternalOpen)
     void CheckActive() const;
-    void CheckBrowseMode();              // posts a pending edit
 
 private:
     void SetState(TDataSetState s);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/dataset.h"
+#include "data/errors.h"
 
 namespace data {
 
@@ -43,7 +44,11 @@ Variant TField::Value() const {
     return dataSet_->ActiveValue(index_);
 }
 
-void TField::SetValue(const Variant& v) { dataSet_->SetFieldValue(index_, v); }
+void TField::SetValue(const Variant& v) {
+    if (def_.type == TFieldType::ftDataSet)
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(def_.name));
+    dataSet_->SetFieldValue(index_, v);
+}
 
 void TField::SetText(const QString& text) {
     if (OnSetText) OnSetText(*this, text);
@@ -119,6 +124,8 @@ Variant TField::Coerce(const Variant& v) const {
         case TFieldType::ftOther:
         case TFieldType::ftGraphic:
             return v;
+        case TFieldType::ftDataSet:
+            return Variant();
     }
     return v;
 }

@@ -12,7 +12,7 @@ namespace data {
 class TDataSet;
 
 enum class TFieldType { ftString, ftSmallint, ftInteger, ftLargeint, ftFloat, ftBoolean, ftDateTime, ftOther,
-                        ftMemo, ftGraphic };
+                        ftMemo, ftGraphic, ftDataSet };
 // Where a field's value comes from: the record (data), the program (calculated), or another
 // data set, found by this record's key (lookup).
 enum class TFieldKind { fkData, fkCalculated, fkLookup };
@@ -40,6 +40,9 @@ struct LookupDef {
 class TField {
 public:
     TField(TDataSet* dataSet, const FieldDef& def, int index);
+    virtual ~TField() = default;
+    TField(const TField&) = delete;
+    TField& operator=(const TField&) = delete;
 
     const QString& FieldName() const { return def_.name; }
     TFieldType DataType() const { return def_.type; }
@@ -77,7 +80,7 @@ public:
     void SetIndex(int i);
     bool Visible() const { return visible_; }
     void SetVisible(bool v) { visible_ = v; }
-    bool CanModify() const;
+    virtual bool CanModify() const;
 
     // Reading the active record.
     Variant Value() const;
@@ -88,12 +91,15 @@ public:
     double AsFloat() const { return Value().AsFloat(); }
     bool AsBoolean() const { return Value().AsBoolean(); }
     QDateTime AsDateTime() const { return Value().AsDateTime(); }
-    QString DisplayText() const { return AsString(); }
+    virtual QString DisplayText() const { return AsString(); }
+    // The text an editor starts with (the value in its edit form).
+    virtual QString Text() const { return AsString(); }
 
     // Writing the edit buffer: the dataset must be in edit or insert state, otherwise
     // EDatabaseError("Dataset not in edit or insert mode"). The value is converted to the
     // field's type (text "12" into an integer field gives 12; a bad text raises
-    // EConvertError); NULL is stored as NULL and marks the column as assigned.
+    // EConvertError); NULL is stored as NULL and marks the column as assigned. A field that
+    // holds a data set takes no value (EDatabaseError).
     void SetValue(const Variant& v);
     void SetAsString(const QString& v) { SetValue(Variant(v)); }
     void SetAsInteger(int32_t v) { SetValue(Variant(v)); }
@@ -122,6 +128,23 @@ private:
     TFieldKind kind_ = TFieldKind::fkData;
     LookupDef lookup_;
     friend class TDataSet;
+};
+
+// A field whose value is a whole data set (the lines of a bill, say). The record holds nothing
+// for it: the program attaches the data set it stands for, and a grid opens that data set in a
+// grid of its own instead of editing the cell. Its text is "(DATASET)" and cannot be changed.
+class TDataSetField : public TField {
+public:
+    using TField::TField;
+    // Not owned; the program keeps it alive as long as the field.
+    TDataSet* NestedDataSet() const { return nestedDataSet_; }
+    void SetNestedDataSet(TDataSet* ds) { nestedDataSet_ = ds; }
+    bool CanModify() const override { return false; }
+    QString DisplayText() const override { return QStringLiteral("(DATASET)"); }
+    QString Text() const override { return DisplayText(); }
+
+private:
+    TDataSet* nestedDataSet_ = nullptr;
 };
 
 }  // namespace data

@@ -56,7 +56,8 @@ private:
 class TKestCustomDBGrid : public TCustomGrid {
     Q_OBJECT
 public:
-    explicit TKestCustomDBGrid(QWidget* parent = nullptr);
+    // Invokable, so that a grid can make another of its own class (the pop-up editor's grid).
+    Q_INVOKABLE explicit TKestCustomDBGrid(QWidget* parent = nullptr);
     ~TKestCustomDBGrid() override;
 
     // ---- data ------------------------------------------------------------------------------

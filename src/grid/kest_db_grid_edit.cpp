@@ -81,7 +81,7 @@ void TKestCustomDBGrid::ShowEditorChar(QChar ch) {
 
 void TKestCustomDBGrid::ReloadEditorIfStale() {
     data::TField* f = SelectedField();
-    if (!f || f->AsString() == editText_) return;
+    if (!f || f->Text() == editText_) return;
     InvalidateEditor();
     if (editor_) editor_->Deselect();
 }
@@ -204,7 +204,7 @@ QString TKestCustomDBGrid::GetEditText(int rawCol, int) {
             result = f->AsString();
             result.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         } else {
-            result = f->AsString();
+            result = f->Text();
         }
     }
     lookupKeyValue_ = data::Variant();
@@ -281,10 +281,6 @@ void TKestCustomDBGrid::EditButtonClick() {
     if (OnEditButtonClick) OnEditButtonClick(this, SelectedIndex(), SelectedColumn());
     else ShowPopupEditor(SelectedColumn(), std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
 }
-
-// The default action of the edit button opens a grid on a nested data set; the data layer has
-// no nested data sets, so there is nothing to open.
-void TKestCustomDBGrid::ShowPopupEditor(TKestColumn*, int, int) {}
 
 void TKestCustomDBGrid::DoCellEditing() {
     if (!editor_ || !OnCellEditing || visibleColumns_.isEmpty()) return;

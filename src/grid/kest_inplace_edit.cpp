@@ -95,6 +95,9 @@ TKestEditStyle GetColumnEditStyle(TKestColumn* column) {
             if (key && g && (key->CanModify() || g->IsDesigning()) && !ownReadOnly && !g->ReadOnly() &&
                 g->DataLink()->Active() && !g->DataLink()->ReadOnly())
                 s = ES::esDataList;
+        } else if (f && f->DataType() == data::TFieldType::ftDataSet) {
+            // Its data set opens in a grid of its own from the button.
+            s = ES::esEllipsis;
         } else if (f) {
             if (column->HasPickList() && !column->PickList().isEmpty() && !column->ReadOnly()) s = ES::esPickList;
             else if (f->DataType() == data::TFieldType::ftDateTime && !column->ReadOnly()) s = ES::esDateCalendar;

@@ -7,7 +7,7 @@ namespace grid {
 class TVelmDBGrid : public TKestCustomDBGrid {
     Q_OBJECT
 public:
-    using TKestCustomDBGrid::TKestCustomDBGrid;
+    Q_INVOKABLE explicit TVelmDBGrid(QWidget* parent = nullptr) : TKestCustomDBGrid(parent) {}
 };
 
 }  // namespace grid

@@ -643,3 +643,33 @@ TEST(FieldText, TypedTextGoesThroughTheProgramsHandler) {
     qty->SetText(QStringLiteral("7"));
     EXPECT_EQ(qty->AsFloat(), 70.0);
 }
+
+TEST(DataSetField, StandsForTheAttachedDataSetAndTakesNoValue) {
+    data::TClientDataSet lines;
+    lines.AddFieldDef(QStringLiteral("goods"), data::TFieldType::ftString, 10);
+    lines.CreateDataSet();
+    data::TClientDataSet bills;
+    bills.AddFieldDef(QStringLiteral("code"), data::TFieldType::ftString, 10);
+    bills.AddFieldDef(QStringLiteral("lines"), data::TFieldType::ftDataSet);
+    bills.CreateDataSet();
+    auto* field = dynamic_cast<data::TDataSetField*>(bills.FieldByName(QStringLiteral("lines")));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(dynamic_cast<data::TDataSetField*>(bills.FieldByName(QStringLiteral("code"))), nullptr);
+    EXPECT_EQ(field->NestedDataSet(), nullptr);
+    field->SetNestedDataSet(&lines);
+    EXPECT_EQ(field->NestedDataSet(), &lines);
+
+    bills.Append();
+    bills.FieldByName(QStringLiteral("code"))->SetAsString(QStringLiteral("CG-1"));
+    EXPECT_EQ(MessageOf<data::EDatabaseError>([&] { field->SetAsString(QStringLiteral("x")); }),
+              QStringLiteral("Field 'lines' cannot be modified"));
+    EXPECT_EQ(MessageOf<data::EDatabaseError>([&] { field->SetText(QStringLiteral("x")); }),
+              QStringLiteral("Field 'lines' cannot be modified"));
+    bills.Post();
+    EXPECT_EQ(bills.RecordCount(), 1);
+    EXPECT_TRUE(field->IsNull());
+    EXPECT_FALSE(field->CanModify());
+    EXPECT_TRUE(bills.FieldByName(QStringLiteral("code"))->CanModify());
+    EXPECT_EQ(field->DisplayText(), QStringLiteral("(DATASET)"));
+    EXPECT_EQ(field->Text(), QStringLiteral("(DATASET)"));
+}
