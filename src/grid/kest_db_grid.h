@@ -302,6 +302,7 @@ public:
     // size to draw into); a picture left null shows the usual mark.
     std::function<void(TKestCustomDBGrid*, int, const TRect&, QPixmap&)> OnGetIndicatorParams;
     std::function<void(TKestCustomDBGrid*, const TRect&, int, TKestColumn*, TGridDrawState)> OnDrawColumnCell;
+    std::function<void(TKestCustomDBGrid*, const TRect&, data::TField*, TGridDrawState)> OnDrawDataCell;
     std::function<void(TKestColumn*)> OnCellClick;
     std::function<void(TKestColumn*)> OnTitleClick;
     std::function<void(TKestCustomDBGrid*)> OnColEnter;
@@ -335,6 +336,8 @@ protected:
     virtual void TitleClick(TKestColumn* column);
     virtual void ColEnter();
     virtual void ColExit();
+    // Called for a data cell while the columns are the grid's own default ones; fires OnDrawDataCell.
+    virtual void DrawDataCell(const TRect& rect, data::TField* field, TGridDrawState state);
     virtual void DrawColumnCell(const TRect& rect, int dataCol, TKestColumn* column, TGridDrawState state);
     virtual void DoTitleClick(int dataCol, TKestColumn* column);
     virtual void CheckTitleButton(int dataCol, bool& enabled);
@@ -390,7 +393,7 @@ private:
     void DrawKeyImage(TKestColumn* column, data::TField* field, const TRect& r, TColor background);
     static void DrawCentredGlyph(QPainter& p, const TRect& r, TEditButtonGlyph glyph);
     void DrawTitleCell(int dataCol, TRect r, TGridDrawState state, int inset, bool& highlight);
-    void DrawDataCell(int dataCol, int dataRow, TRect r, TGridDrawState state, int inset, bool& highlight);
+    void PaintDataCell(int dataCol, int dataRow, TRect r, TGridDrawState state, int inset, bool& highlight);
     void DrawFooterCell(int dataCol, int dataRow, TRect r, TGridDrawState state, int inset);
     void ApplyRedWord(QString& text, bool drop);
     void WriteFooterText(const TRect& r, int inset, const QString& text, TAlignment alignment, TKestColumn* column);

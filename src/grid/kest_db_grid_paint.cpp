@@ -71,7 +71,7 @@ void TKestCustomDBGrid::DrawCell(int col, int row, TRect rect, TGridDrawState st
     if (fixed && c < 0) DrawIndicatorCell(w, rect, inset, highlight);
     else if (fixed && w < 0) DrawTitleCell(c, rect, state, inset, highlight);
     else if (isFooter) DrawFooterCell(c, w, rect, state, inset);
-    else DrawDataCell(c, w, rect, state, inset, highlight);
+    else PaintDataCell(c, w, rect, state, inset, highlight);
     if (frame) {
         rect.Inflate(1, 1);
         const bool down = highlight || (fixed && c >= 0 && w < 0 && TitleHeldDown(c));
@@ -228,8 +228,8 @@ void TKestCustomDBGrid::DrawFillerStrips(TKestColumn* column, const TRect& r, in
         p.fillRect(QRect(r.Left, r.Bottom, r.Width(), 1), ColorToQColor(clSilver));
 }
 
-void TKestCustomDBGrid::DrawDataCell(int dataCol, int dataRow, TRect r, TGridDrawState state, int inset,
-                                     bool& highlight) {
+void TKestCustomDBGrid::PaintDataCell(int dataCol, int dataRow, TRect r, TGridDrawState state, int inset,
+                                      bool& highlight) {
     QPainter& p = *Canvas();
     TKestColumn* column = (dataCol >= 0 && dataCol < columns_->Count()) ? columns_->Items(dataCol) : nullptr;
     if (column) p.setFont(column->Font());
@@ -310,6 +310,9 @@ void TKestCustomDBGrid::DrawDataCell(int dataCol, int dataRow, TRect r, TGridDra
         }
         if (field && field->AsString().isEmpty() && column->PromptOnEmpty()) DrawPromptText(p, r, column);
     }
+    // The field-level hook belongs to grids that show their data set's own fields; a program
+    // that set up its columns draws per column.
+    if (columns_->State() == TDBGridColumnsState::csDefault) DrawDataCell(r, field, state);
     DrawColumnCell(r, dataCol, column, state);
     DrawDisplayStyle(column, dataRow, r);
     if (column->DisplayStyle() == TKestDisplayStyle::dsCheckBoxes) DrawCheckBox(column, r, highlight);
@@ -339,6 +342,10 @@ bool TKestCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString&, 
 void TKestCustomDBGrid::GetCellParams(TKestColumn* column, QFont& font, TColor& background, bool& readOnly,
                                       TGridDrawState state) {
     if (OnGetCellParams) OnGetCellParams(this, column, font, background, readOnly, state);
+}
+
+void TKestCustomDBGrid::DrawDataCell(const TRect& rect, data::TField* field, TGridDrawState state) {
+    if (OnDrawDataCell) OnDrawDataCell(this, rect, field, state);
 }
 
 void TKestCustomDBGrid::DrawColumnCell(const TRect& rect, int dataCol, TKestColumn* column, TGridDrawState state) {
