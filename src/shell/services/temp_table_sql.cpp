@@ -34,6 +34,7 @@ QString TempTableColumnDefinition(const data::TField& field) {
         case data::TFieldType::ftOther:
         case data::TFieldType::ftMemo:
         case data::TFieldType::ftGraphic:
+        case data::TFieldType::ftDataSet:
             break;
     }
     throw data::EDatabaseError(QStringLiteral("Column '") + name + QStringLiteral("' has a type a mapping table cannot hold"));
