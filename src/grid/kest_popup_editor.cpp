@@ -112,6 +112,8 @@ void TKestCustomDBGrid::ShowPopupEditor(TKestColumn* column, int x, int y) {
         popup->setEnabled(isEnabled());
         popup->SetFixedColor(FixedColor());
         popup->setFont(font());
+        popup->SetImeMode(ImeMode());
+        popup->SetImeName(ImeName());
         popup->SetOptions(Options());
         if (const QWidget* carrier = MenuCarrier(this)) {
             popup->addActions(carrier->actions());

@@ -282,6 +282,8 @@ TEST_F(PopupEditorTest, ThePopupTakesTheLookAndMenuOfItsGrid) {
     grid->SetOptions(options);
     grid->setCursor(Qt::CrossCursor);
     grid->setLayoutDirection(Qt::RightToLeft);
+    grid->SetImeMode(grid::TImeMode::imClose);
+    grid->SetImeName(QStringLiteral("拼音"));
 
     grid->SetSelectedIndex(1);
     grid->ShowPopupEditor(Column(1), kNoPosition, kNoPosition);
@@ -294,6 +296,8 @@ TEST_F(PopupEditorTest, ThePopupTakesTheLookAndMenuOfItsGrid) {
     EXPECT_EQ(popup->Options(), options);
     EXPECT_EQ(popup->cursor().shape(), Qt::CrossCursor);
     EXPECT_EQ(Forms().first()->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(popup->ImeMode(), grid::TImeMode::imClose);
+    EXPECT_EQ(popup->ImeName(), QStringLiteral("拼音"));
     EXPECT_EQ(popup->actions(), QList<QAction*>{&copy});
     EXPECT_EQ(popup->contextMenuPolicy(), Qt::ActionsContextMenu);
     grid->setParent(nullptr);  // the test's pointer owns it
