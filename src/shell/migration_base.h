@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "data/client_dataset.h"
@@ -222,6 +223,9 @@ public:
     // True (and logged) when a key the record is found by is NULL.
     bool RefuseNullMasterDataKey(const MasterDataKind& kind);
     void RunMasterDataRow(const MasterDataKind& kind, int& count);
+    // Writes the record adoqOld stands on: appended under key, or adoqNew's row edited;
+    // as a unit or in a transaction of its own. True when it was sent or committed.
+    bool WriteMasterDataRecord(const MasterDataKind& kind, int& count, std::optional<int> key, bool asUnit);
     // The outcomes of a kind's records sent as units (MasterDataKind::units): counted, or
     // logged as failed, in the order sent.
     void SettleMasterDataUnits(const MasterDataKind& kind, int& count);

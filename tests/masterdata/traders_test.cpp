@@ -142,6 +142,83 @@ TEST_F(TraderTest, ATraderTheTargetRefusesLeavesNothingAndSaysWhy) {
               Rows({{"2", "2"}}));
 }
 
+// Traders go to the target without waiting for each other. One the target refuses in their
+// midst (T3, for a contact) leaves nothing and says why, in its place among the lines; those
+// before and after it are written whole under the keys one call per trader gives them. A
+// refused address (T4's second) costs that trader only the addresses from there on, as a
+// trader written alone keeps them; T6 is matched against T2 only once T2 has been answered,
+// and T7 takes the code of the refused T3.
+TEST_F(TraderTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut) {
+    RefuseInTarget(QStringLiteral("c_contact"), QStringLiteral("name <> '坏'"));
+    Target(QStringLiteral("ALTER TABLE l_traderaddress ADD CONSTRAINT bad_address CHECK (detailaddress <> '坏地址')"));
+    Source(QStringLiteral(
+        "INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
+        " (1, 'T1', '甲', 1, 1, 10), (2, 'T2', '乙', 1, 1, 20), (3, 'T3', '丙', 1, 1, 30), (4, 'T4', '丁', 1, 1, 40),"
+        " (5, 'T5', '戊', 1, 1, NULL), (6, 'T2', '庚', 1, 1, 60), (7, 'T3', '己', 1, 1, 70);"
+        "INSERT INTO clientaddress (addressid, clientid, shipto) VALUES (1, 1, '甲路'), (2, 3, '丙路'),"
+        " (3, 4, '丁路1号'), (4, 4, '坏地址'), (5, 4, '丁路3号'), (6, 7, '己路');"
+        "INSERT INTO crm_linkman (linkmanid, traderid, code, name) VALUES (1, 10, 'L1', '李'), (2, 30, 'L2', '坏'),"
+        " (3, 40, 'L3', '赵'), (4, 70, 'L4', '钱');"));
+    base.ImportTraders();
+    const QStringList lines = TakeLog();
+    ASSERT_EQ(lines.size(), 8) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("导入客户(T3 丙)发生错误:")) && lines[1].contains(QStringLiteral("refused_row")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("导入客户(T4 丁)跳过送货地址:")) && lines[2].contains(QStringLiteral("bad_address")))
+        << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("导入客户(T5 戊)跳过联系人:traderid为空"));
+    EXPECT_EQ(lines[4], QStringLiteral("导入往来单位(T2 庚)发生错误:编码已存在"));
+    EXPECT_EQ(lines[5], QStringLiteral("成功导入5记录!"));
+    EXPECT_EQ(TargetRows(QStringLiteral(
+                  "select t.traderid, t.code, t.name,"
+                  " (select string_agg(a.detailaddress, ',' order by a.addressid) from l_traderaddress a where a.traderid = t.traderid),"
+                  " (select string_agg(c.name, ',' order by c.id) from c_contact c where c.clientid = t.traderid)"
+                  " from l_trader t order by t.traderid")),
+              Rows({{"1", "T1", "甲", "甲路", "李"}, {"2", "T2", "乙", "NULL", "NULL"}, {"4", "T4", "丁", "丁路1号", "赵"},
+                    {"5", "T5", "戊", "NULL", "NULL"}, {"6", "T3", "己", "己路", "钱"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select (select count(*) from l_traderaddress), (select count(*) from c_contact)")),
+              Rows({{"3", "3"}}));
+}
+
+// The target session dies while traders are on their way (here: as T3 is written). Nothing
+// is left half-written: the traders the target committed are whole, the rest absent; the run
+// ends on T3 with the server's reason, and a second run writes what is missing.
+TEST_F(TraderTest, ALostTargetConnectionLeavesWholeTradersAndASecondRunCompletesThem) {
+    Source(QStringLiteral(
+        "INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
+        " (1, 'T1', '甲', 1, 1, 10), (2, 'T2', '乙', 1, 1, 20), (3, 'T3', '丙', 1, 1, 30), (4, 'T4', '丁', 1, 1, 40);"
+        "INSERT INTO clientaddress (addressid, clientid, shipto) VALUES (1, 1, '甲路'), (2, 2, '乙路'), (3, 3, '丙路'),"
+        " (4, 4, '丁路');"
+        "INSERT INTO crm_linkman (linkmanid, traderid, code, name) VALUES (1, 10, 'L1', '李'), (2, 20, 'L2', '王'),"
+        " (3, 30, 'L3', '赵'), (4, 40, 'L4', '钱');"));
+    Target(QStringLiteral("create function end_own_session() returns trigger language plpgsql as $$ begin "
+                          "  perform pg_terminate_backend(pg_backend_pid()); return new; end $$;"
+                          "create trigger end_own_session after insert on l_trader for each row "
+                          "when (new.code = 'T3') execute function end_own_session()"));
+    QString reason;
+    try {
+        base.ImportTraders();
+        ADD_FAILURE() << "the run went on";
+    } catch (const data::EDatabaseError& e) {
+        reason = e.Message();
+    }
+    const QStringList lines = TakeLog();
+    EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();
+    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("导入客户(T3 丙)发生错误:") + reason)
+        << lines.join(QLatin1Char('\n')).toStdString();
+    const QString whole = QStringLiteral(
+        "select t.code, (select count(*) from l_traderaddress a where a.traderid = t.traderid),"
+        " (select count(*) from c_contact c where c.clientid = t.traderid) from l_trader t order by t.code");
+    EXPECT_EQ(TargetRows(whole), Rows({{"T1", "1", "1"}, {"T2", "1", "1"}}));
+
+    Target(QStringLiteral("drop trigger end_own_session on l_trader"));
+    base.adoPG.Close();
+    base.adoPG.Open();
+    base.ImportTraders();
+    EXPECT_EQ(TakeLog().value(3), QStringLiteral("成功导入2记录!"));
+    EXPECT_EQ(TargetRows(whole), Rows({{"T1", "1", "1"}, {"T2", "1", "1"}, {"T3", "1", "1"}, {"T4", "1", "1"}}));
+}
+
 // Addresses are optional in older account sets: without their table the traders and their
 // contacts still come over, and nothing is said about it.
 TEST_F(TraderTest, SourceWithoutAddressTableImportsTradersAndContacts) {

@@ -52,12 +52,15 @@ QString InventoryClassNameSql(const QString& column) {
 
 std::vector<int> TakeChildKeys(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind, size_t which,
                                int count) {
+    std::vector<int> keys;
     if (which < kind.rowChildKeys.size() && kind.rowChildKeys[which]) {
-        std::vector<int> keys = std::move(*kind.rowChildKeys[which]);
+        keys = std::move(*kind.rowChildKeys[which]);
         kind.rowChildKeys[which].reset();
-        if (int(keys.size()) == count) return keys;
     }
-    return base.GetNewKeys(kind.childKeys.at(which).keyName, count);
+    if (int(keys.size()) != count) keys = base.GetNewKeys(kind.childKeys.at(which).keyName, count);
+    // A record written again after its unit failed takes the same ones.
+    if (which < kind.takenChildKeys.size()) kind.takenChildKeys[which] = keys;
+    return keys;
 }
 
 }  // namespace masterdata
@@ -87,9 +90,27 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
         kind.childKeysDrawn.clear();
         kind.rowChildKeys.clear();
         kind.sent.clear();
+        kind.outcomes.clear();
         kind.sentKeyCount.clear();
         kind.inUnit = false;
         kind.heldLines.clear();
+        kind.recordLog = [this, &kind](const QString& line) {
+            if (kind.inUnit)
+                kind.heldLines << line;
+            else
+                AddLog(line);
+        };
+        kind.matchValues.clear();
+        if (kind.units && !kind.test) {
+            // The target rows loaded are read once; adoqNew keeps the row of a record whose
+            // unit failed, so the tests do not read it again.
+            kind.matchValues.resize(kind.matches.size());
+            for (size_t i = 0; i < kind.matches.size(); ++i) {
+                const data::TField* column = adoqNew.FieldByName(kind.matches[i].targetColumn);
+                for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
+                    if (!column->IsNull()) kind.matchValues[i].insert(column->AsString());
+            }
+        }
         if (kind.units) settleUnits_ = [this, &kind, &count] { SettleMasterDataUnits(kind, count); };
         for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) RunMasterDataRow(kind, count);
         SettleUnits();
@@ -126,8 +147,11 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
 }
 
 MasterDataRowAction TMigrationBase::TestMasterDataMatches(const MasterDataKind& kind) {
-    for (const MasterDataMatch& m : kind.matches) {
-        if (adoqNew.Locate(m.targetColumn, data::Variant(adoqOld.FieldByName(m.sourceColumn)->AsString()))) {
+    for (size_t i = 0; i < kind.matches.size(); ++i) {
+        const MasterDataMatch& m = kind.matches[i];
+        const QString value = adoqOld.FieldByName(m.sourceColumn)->AsString();
+        if (i < kind.matchValues.size() ? kind.matchValues[i].contains(value)
+                                        : adoqNew.Locate(m.targetColumn, data::Variant(value))) {
             AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
                    QStringLiteral(")发生错误:") + m.reason);
             return MasterDataRowAction::Skip;
@@ -137,6 +161,23 @@ MasterDataRowAction TMigrationBase::TestMasterDataMatches(const MasterDataKind& 
 }
 
 namespace {
+
+// The match keys of the row source stands on, as the look-ahead and the units compare them.
+QStringList MatchKeys(const TMigrationBase::MasterDataKind& kind, const data::TDataSet& source) {
+    QStringList keys;
+    for (const MasterDataMatch& m : kind.matches)
+        keys << m.targetColumn + QLatin1Char('\n') + source.FieldByName(m.sourceColumn)->AsString();
+    return keys;
+}
+
+// A committed record's match keys join the values in memory.
+void AddMatchKeys(const TMigrationBase::MasterDataKind& kind, const QStringList& keys) {
+    for (size_t i = 0; i < kind.matches.size() && i < kind.matchValues.size(); ++i) {
+        const QString prefix = kind.matches[i].targetColumn + QLatin1Char('\n');
+        for (const QString& key : keys)
+            if (key.startsWith(prefix)) kind.matchValues[i].insert(key.mid(prefix.size()));
+    }
+}
 
 // The child-key counts of the row base.adoqOld stands on; nullopt when one is not at hand.
 std::optional<std::vector<int>> ChildKeyCounts(const TMigrationBase::MasterDataKind& kind, bool ahead) {
@@ -186,19 +227,18 @@ int NextMasterDataKey(TMigrationBase& base, const TMigrationBase::MasterDataKind
     if (kind.keysDrawn.empty()) {
         const auto appends = [&] {
             if (kind.appendsAhead) return kind.appendsAhead();
-            for (const MasterDataMatch& m : kind.matches) {
+            for (size_t i = 0; i < kind.matches.size(); ++i) {
+                const MasterDataMatch& m = kind.matches[i];
                 const data::TField* source = adoqOld.FieldByName(m.sourceColumn);
-                if (source->IsNull() || adoqNew.Locate(m.targetColumn, data::Variant(source->AsString()))) return false;
+                if (source->IsNull()) return false;
+                const QString value = source->AsString();
+                if (i < kind.matchValues.size() ? kind.matchValues[i].contains(value)
+                                                : adoqNew.Locate(m.targetColumn, data::Variant(value)))
+                    return false;
             }
             return true;
         };
-        const auto keysOf = [&] {
-            if (kind.aheadKeys) return kind.aheadKeys();
-            QStringList keys;
-            for (const MasterDataMatch& m : kind.matches)
-                keys << m.targetColumn + QLatin1Char('\n') + adoqOld.FieldByName(m.sourceColumn)->AsString();
-            return keys;
-        };
+        const auto keysOf = [&] { return kind.aheadKeys ? kind.aheadKeys() : MatchKeys(kind, adoqOld); };
         constexpr int kKeysAhead = 100;
         const int here = adoqOld.RecNo();
         QSet<QString> ahead;
@@ -247,26 +287,83 @@ bool TMigrationBase::RefuseNullMasterDataKey(const MasterDataKind& kind) {
     return false;
 }
 
+namespace {
+
+// The keys a kind with units and match keys but no test of its own compares.
+QStringList SentKeysOf(const TMigrationBase::MasterDataKind& kind, const data::TDataSet& source) {
+    if (kind.sentKeys) return kind.sentKeys();
+    return kind.matchValues.empty() ? QStringList() : MatchKeys(kind, source);
+}
+
+void Committed(const TMigrationBase::MasterDataKind& kind, const QStringList& keys) {
+    if (kind.committed)
+        kind.committed(keys);
+    else
+        AddMatchKeys(kind, keys);
+}
+
+// A record whose unit failed, written again on its own (MasterDataKind::retryAlone).
+void RetryAlone(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind,
+                const TMigrationBase::MasterDataKind::SentRecord& record, int& count) {
+    // Only between records: the record being built would lose its row.
+    if (base.adoqNew.State() != data::TDataSetState::dsBrowse)
+        throw std::logic_error("a failed unit is written again only between records");
+    // What the record being read has drawn stays its own.
+    struct Restore {
+        TMigrationBase& base;
+        const TMigrationBase::MasterDataKind& kind;
+        bool eof = base.adoqOld.Eof();
+        int recNo = base.adoqOld.RecNo();
+        std::vector<std::optional<std::vector<int>>> rowChildKeys = std::move(kind.rowChildKeys);
+        std::vector<std::vector<int>> takenChildKeys = std::move(kind.takenChildKeys);
+        ~Restore() {
+            kind.rowChildKeys = std::move(rowChildKeys);
+            kind.takenChildKeys = std::move(takenChildKeys);
+            if (!eof) {
+                base.adoqOld.SetRecNo(recNo);
+                return;
+            }
+            base.adoqOld.Last();
+            base.adoqOld.Next();
+        }
+    } restore{base, kind};
+    base.adoqOld.SetRecNo(record.recNo);
+    kind.rowChildKeys.clear();
+    for (const std::vector<int>& keys : record.childKeys) kind.rowChildKeys.emplace_back(keys);
+    if (base.WriteMasterDataRecord(kind, count, record.key, false)) Committed(kind, record.keys);
+}
+
+}  // namespace
+
 void TMigrationBase::SettleMasterDataUnits(const MasterDataKind& kind, int& count) {
     // Not while a record's unit is open: it would go unsettled.
     if (kind.inUnit) return;
-    for (const data::UnitOutcome& outcome : adoPG.SettleUnits()) {
-        if (kind.sent.empty()) break;
-        const MasterDataKind::SentRecord record = std::move(kind.sent.front());
+    for (data::UnitOutcome& outcome : adoPG.SettleUnits()) kind.outcomes.push_back(std::move(outcome));
+    while (!kind.outcomes.empty() && !kind.sent.empty()) {
+        const data::UnitOutcome outcome = std::move(kind.outcomes.front());
+        kind.outcomes.pop_front();
+        MasterDataKind::SentRecord record = std::move(kind.sent.front());
         kind.sent.pop_front();
         for (const QString& key : record.keys)
             if (--kind.sentKeyCount[key] <= 0) kind.sentKeyCount.remove(key);
-        for (const QString& line : record.lines) AddLog(line);
         if (outcome.committed) {
+            for (const QString& line : record.lines) AddLog(line);
             ++count;
-            if (kind.committed) kind.committed(record.keys);
+            Committed(kind, record.keys);
             continue;
         }
-        AddLog(record.failure + outcome.error);
         const data::EDatabaseError failure(outcome.error);
+        const bool lost = ConnectionLost(failure);
+        if (kind.retryAlone && !lost && record.key) {
+            RetryAlone(*this, kind, record, count);
+            continue;
+        }
+        for (const QString& line : record.lines) AddLog(line);
+        AddLog(record.failure + outcome.error);
         // Every later record would fail the same way: the run ends here, once.
-        if (ConnectionLost(failure)) {
+        if (lost) {
             kind.sent.clear();
+            kind.outcomes.clear();
             kind.sentKeyCount.clear();
             throw failure;
         }
@@ -277,23 +374,32 @@ void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
     kind.rowChildKeys.clear();
     if (RefuseNullMasterDataKey(kind)) return;
     // A record still unanswered with one of this one's keys decides whether this one exists.
-    if (kind.units && !kind.sentKeyCount.isEmpty() && kind.sentKeys) {
-        const QStringList keys = kind.sentKeys();
+    if (kind.units && !kind.sentKeyCount.isEmpty()) {
+        const QStringList keys = SentKeysOf(kind, adoqOld);
         if (std::any_of(keys.begin(), keys.end(), [&](const QString& k) { return kind.sentKeyCount.contains(k); }))
             SettleUnits();
     }
     const MasterDataRowAction action = kind.test ? kind.test() : TestMasterDataMatches(kind);
     if (action == MasterDataRowAction::Skip) return;
+    std::optional<int> key;
     if (action == MasterDataRowAction::Append) {
         // The rows ahead are judged on what the records sent have become.
         if (kind.units && kind.keysDrawn.empty()) SettleUnits();
         // The key first: drawing ahead looks the rows after this one up in adoqNew.
-        const int key = NextMasterDataKey(*this, kind);
+        key = NextMasterDataKey(*this, kind);
+    }
+    WriteMasterDataRecord(kind, count, key, kind.units);
+}
+
+bool TMigrationBase::WriteMasterDataRecord(const MasterDataKind& kind, int& count, std::optional<int> key,
+                                           bool asUnit) {
+    if (key) {
         adoqNew.Append();
-        adoqNew.FieldByName(kind.keyColumn)->SetValue(key);
+        adoqNew.FieldByName(kind.keyColumn)->SetValue(*key);
     } else {
         adoqNew.Edit();
     }
+    kind.takenChildKeys.assign(kind.childKeys.size(), {});
     if (kind.fill) kind.fill();
 
     // The per-row handler: from here on a failure costs this record only.
@@ -304,10 +410,11 @@ void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
     };
     // The record's rows go to the target together and are answered at the commit (or at
     // the first step that waits for the target), or, as a unit, when the kind settles.
-    if (kind.units) {
+    const bool transaction = !asUnit && kind.oneTransaction;
+    if (asUnit) {
         adoPG.BeginUnit();
         kind.inUnit = true;
-    } else if (kind.oneTransaction) {
+    } else if (transaction) {
         adoPG.BeginTrans(true);
     }
     try {
@@ -315,17 +422,19 @@ void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
         adoqNew.Post();
         posted = true;
         if (kind.afterPost) kind.afterPost();
-        if (kind.units) {
+        if (asUnit) {
             adoPG.EndUnit();
             kind.inUnit = false;
-            MasterDataKind::SentRecord record{failure(), kind.sentKeys ? kind.sentKeys() : QStringList(),
-                                              std::exchange(kind.heldLines, {})};
-            for (const QString& key : record.keys) ++kind.sentKeyCount[key];
+            MasterDataKind::SentRecord record{failure(),      SentKeysOf(kind, adoqOld),
+                                              std::exchange(kind.heldLines, {}), adoqOld.RecNo(),
+                                              key,            kind.takenChildKeys};
+            for (const QString& k : record.keys) ++kind.sentKeyCount[k];
             kind.sent.push_back(std::move(record));
-            return;
+            return true;
         }
-        if (kind.oneTransaction) adoPG.CommitTrans();
+        if (transaction) adoPG.CommitTrans();
         ++count;
+        return true;
     } catch (const data::Exception& e) {
         DiscardTargetRow();
         kind.inUnit = false;
@@ -333,7 +442,8 @@ void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
         AddLog(failure() + e.Message());
         // Every later record would fail the same way: the run ends here, once.
         if (ConnectionLost(e)) throw;
-        if (posted && (kind.oneTransaction || kind.units)) ReloadTargetRows();
+        if (posted && (transaction || asUnit)) ReloadTargetRows();
+        return false;
     } catch (...) {
         DiscardTargetRow();
         kind.inUnit = false;

@@ -44,6 +44,7 @@
 // comparisons are exact (case and trailing blanks count), like the target's own "=" that the
 // id lookups use, so a record never reads as existing to one step and missing to another.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -116,19 +117,35 @@ struct TMigrationBase::MasterDataKind {
     // heldLines and are logged with its outcome, before its failure line. Only for kinds whose existence test does not read adoqNew, which keeps the row of
     // a record whose unit failed.
     bool units = false;
+    // A kind with units and match keys but no test of its own is tested against the match
+    // columns of the target rows loaded in step 3, read once into memory, and the keys of
+    // each record committed since; sentKeys and committed then default to those.
     // The match keys of the record adoqOld stands on, as the kind's test compares them; a
     // committed record's go to committed, which makes them known to the test.
     std::function<QStringList()> sentKeys;
     std::function<void(const QStringList& keys)> committed;
+    // With units: a record whose unit the target refused is written once more on its own,
+    // in a transaction of its own as oneTransaction writes it, under the keys it took. A
+    // record whose rows the target may refuse in part (a trader keeps the addresses before a
+    // refused one) then keeps and says what that path decides, while every record that
+    // commits whole takes no more than its unit.
+    bool retryAlone = false;
     struct SentRecord {
         QString failure;     // its failure line up to the reason
         QStringList keys;    // its sentKeys
         QStringList lines;   // its held lines
+        int recNo = 0;                              // its row in adoqOld
+        std::optional<int> key;                     // the key it was appended under
+        std::vector<std::vector<int>> childKeys;    // the child keys it took, per childKeys entry
     };
     mutable std::deque<SentRecord> sent;   // sent, not yet answered, in order
+    mutable std::deque<data::UnitOutcome> outcomes;   // answered, not yet told of
     mutable QHash<QString, int> sentKeyCount;
     mutable bool inUnit = false;
     mutable QStringList heldLines;   // logged while the record's unit is open
+    // Logs a line about the record being written: held while its unit is open.
+    mutable std::function<void(const QString&)> recordLog;
+    mutable std::vector<QSet<QString>> matchValues;   // per match: the target's values, in memory
     // Target tables whose lookups this kind answers from one read of each list (tables the
     // kind does not write; see TMigrationBase::AnswerLookupsFromMemory).
     QStringList memoryLookups;
@@ -150,6 +167,7 @@ struct TMigrationBase::MasterDataKind {
     // Per row drawn ahead, per entry of childKeys: its keys; empty when the row draws its own.
     mutable std::deque<std::vector<std::optional<std::vector<int>>>> childKeysDrawn;
     mutable std::vector<std::optional<std::vector<int>>> rowChildKeys;   // the current row's
+    mutable std::vector<std::vector<int>> takenChildKeys;   // what the current row took
 };
 
 namespace masterdata {

@@ -107,12 +107,7 @@ void TMigrationBase::ImportGoods() {
     kind.units = true;
     kind.sentKeys = [this] { return GoodsMatchLists::MatchKeys(adoqOld); };
     kind.committed = [&lists](const QStringList& keys) { lists.AddKeys(keys); };
-    children.log = [this, &kind](const QString& line) {
-        if (kind.inUnit)
-            kind.heldLines << line;
-        else
-            AddLog(line);
-    };
+    children.log = [&kind](const QString& line) { kind.recordLog(line); };
     kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),
                           QStringLiteral("d_shop")};
 

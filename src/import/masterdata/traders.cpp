@@ -58,6 +58,9 @@ struct TMigrationBase::TraderChildren {
     std::unique_ptr<data::TADOQuery> targetContacts;
     // The keys of the current trader's addresses (0) or contacts (1), `count` of them.
     std::function<std::vector<int>(size_t which, int count)> keys;
+    // Whether the trader goes as a unit of the target session: nothing of it is answered
+    // before the kind settles it.
+    std::function<bool()> asUnit;
 };
 
 void TMigrationBase::ImportTraders() {
@@ -80,8 +83,13 @@ void TMigrationBase::ImportTraders() {
                           QStringLiteral("l_department"), QStringLiteral("l_employ")};
     kind.keyText = [this] { return TraderKey(adoqOld); };
     kind.keysAhead = true;
-    // A trader, its addresses and its contacts are written together or not at all.
+    // A trader, its addresses and its contacts are written together or not at all: as one
+    // unit, not waited for. A trader whose unit the target refuses is written again in a
+    // transaction of its own, where a refused address costs only the addresses from there on.
+    kind.units = true;
+    kind.retryAlone = true;
     kind.oneTransaction = true;
+    children.asUnit = [&kind] { return kind.inUnit; };
 
     // New traders must not get automatic receivable/payable subjects from the target while
     // they are written; the old value comes back however the import ends.
@@ -161,10 +169,10 @@ void TMigrationBase::ImportTraders() {
 
     // The child statements select by a source id pasted in as an integer; without one the
     // step is skipped and said so, rather than sent incomplete.
-    const auto sourceId = [this](const QString& column, const QString& children) -> std::optional<qint64> {
+    const auto sourceId = [this, &kind](const QString& column, const QString& children) -> std::optional<qint64> {
         const data::Variant id = adoqOld.FieldByName(column)->Value();
         if (id.IsNull())
-            AddLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过") + children +
+            kind.recordLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过") + children +
                    QLatin1Char(':') + column + QStringLiteral("为空"));
         return id.IsNull() ? std::nullopt : std::optional<qint64>(id.AsInt64());
     };
@@ -193,14 +201,14 @@ void TMigrationBase::ImportTraders() {
                            return childCount(children.contacts, QStringLiteral("traderid"), ahead);
                        }}};
     children.keys = [this, &kind](size_t which, int count) { return masterdata::TakeChildKeys(*this, kind, which, count); };
-    kind.afterPost = [this, &traderId, &sourceId, &sourceHasAddresses, &children] {
+    kind.afterPost = [this, &kind, &traderId, &sourceId, &sourceHasAddresses, &children] {
         const auto clientId = sourceId(QStringLiteral("clientid"), QStringLiteral("送货地址"));
         if (clientId && sourceHasAddresses != false) {
             QString failure;
             if (!ImportTraderAddresses(traderId, *clientId, children, failure)) {
                 if (!sourceHasAddresses) sourceHasAddresses = SourceHasTable(QStringLiteral("clientaddress"));
                 if (*sourceHasAddresses)
-                    AddLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过送货地址:") + failure);
+                    kind.recordLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过送货地址:") + failure);
             }
         }
         if (const auto linkId = sourceId(QStringLiteral("traderid"), QStringLiteral("联系人")))
@@ -224,8 +232,12 @@ bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64
     // the savepoint keeps the trader's transaction usable for its contacts. The addresses
     // and a savepoint after each go to the target together: when one is refused the server
     // skips the rest, and the roll-back returns to the savepoint after the last good one.
+    // In a unit nothing is answered before the trader's end: a refused address fails the
+    // unit, and the trader is written again in a transaction, down this path; what fails
+    // here before the target sees it leaves the unit holding the addresses before it.
+    const bool asUnit = children.asUnit();
     const QString savepoint = QStringLiteral("SAVEPOINT trader_address");
-    adoPG.SendCommand(savepoint);
+    if (!asUnit) adoPG.SendCommand(savepoint);
     try {
         const std::vector<int> keys = children.keys(0, children.addresses.CountOf(clientId));
         size_t next = 0;
@@ -238,14 +250,18 @@ bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64
             masterdata::Copy(target, QStringLiteral("goodsreceiver"), source, QStringLiteral("consignee"));
             masterdata::Copy(target, QStringLiteral("phonenumber"), source, QStringLiteral("consigneephone"));
             target.Post();
-            adoPG.SendCommand(savepoint);
+            if (!asUnit) adoPG.SendCommand(savepoint);
         }
-        adoPG.WaitForSent();
+        if (!asUnit) adoPG.WaitForSent();
     } catch (const data::EConnectionLost&) {
         throw;   // not the addresses' failure: the trader's and the run's
     } catch (const data::Exception& e) {
         const std::exception_ptr failed = std::current_exception();
         masterdata::ReadyForNextRecord(target);
+        if (asUnit) {
+            failure = e.Message();
+            return false;
+        }
         try {
             adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT trader_address"));
         } catch (const data::Exception&) {
