@@ -17,6 +17,7 @@ TDataSet::~TDataSet() {
         ClearData();
         DataEvent(TDataEvent::deUpdateState, 0);
         fields_.clear();
+        FieldsChanged();
     }
     const std::vector<TDataSource*> sources = sources_;
     for (TDataSource* s : sources) s->SetDataSet(nullptr);
@@ -27,12 +28,14 @@ TDataSet::~TDataSet() {
 void TDataSet::Open() {
     if (Active()) return;
     fields_.clear();
+    FieldsChanged();
     ClearData();
     try {
         InternalOpen();
     } catch (...) {
         ClearData();
         fields_.clear();
+        FieldsChanged();
         throw;
     }
     for (const auto& def : lookupDefs_) AddLookup(def);
@@ -56,6 +59,7 @@ void TDataSet::Close() {
     ClearData();
     DataEvent(TDataEvent::deUpdateState, 0);
     fields_.clear();
+    FieldsChanged();
 }
 
 void TDataSet::ClearData() {
@@ -150,9 +154,46 @@ TField* TDataSet::Fields(int index) const {
     return fields_[size_t(index)].get();
 }
 
+void TDataSet::FieldsChanged() {
+    nameIndex_.clear();
+    nameIndexBuilt_ = false;
+    ++layoutVersion_;
+}
+
+// Equal names under QString::compare(..., Qt::CaseInsensitive) hash alike: that compare folds
+// each code point, and so does this.
+size_t TDataSet::FoldedNameHash(QStringView name) {
+    size_t h = 14695981039346656037ull;
+    const auto mix = [&h](char32_t c) {
+        h ^= c;
+        h *= 1099511628211ull;
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (c < 0x80) {
+            mix(c >= u'A' && c <= u'Z' ? char32_t(c + 32) : char32_t(c));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < name.size() && QChar::isLowSurrogate(name[i + 1].unicode())) {
+            mix(QChar::toCaseFolded(QChar::surrogateToUcs4(c, name[i + 1].unicode())));
+            ++i;
+        } else {
+            mix(QChar::toCaseFolded(char32_t(c)));
+        }
+    }
+    return h;
+}
+
 TField* TDataSet::FindField(const QString& name) const {
-    for (const auto& f : fields_)
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f.get();
+    if (!nameIndexBuilt_) {
+        for (size_t i = 0; i < fields_.size(); ++i) nameIndex_[FoldedNameHash(fields_[i]->FieldName())].push_back(int(i));
+        nameIndexBuilt_ = true;
+    }
+    const auto candidates = nameIndex_.find(FoldedNameHash(name));
+    if (candidates == nameIndex_.end()) return nullptr;
+    for (int i : candidates->second) {
+        TField* f = fields_[size_t(i)].get();
+        // Callers mostly spell a name as the field does: no need to fold it then.
+        if (f->FieldName() == name || f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
+    }
     return nullptr;
 }
 
@@ -165,6 +206,7 @@ TField* TDataSet::FieldByName(const QString& name) const {
 void TDataSet::AddField(const FieldDef& def) {
     if (def.type == TFieldType::ftDataSet) fields_.push_back(std::make_unique<TDataSetField>(this, def, FieldCount()));
     else fields_.push_back(std::make_unique<TField>(this, def, FieldCount()));
+    FieldsChanged();
     if (Active()) DataEvent(TDataEvent::deLayoutChange, 0);
 }
 
@@ -173,6 +215,7 @@ void TDataSet::AddLookup(const std::pair<FieldDef, LookupDef>& def) {
     field->kind_ = TFieldKind::fkLookup;
     field->lookup_ = def.second;
     fields_.push_back(std::move(field));
+    FieldsChanged();
 }
 
 void TDataSet::AddLookupField(const FieldDef& def, const LookupDef& lookup) {
@@ -207,6 +250,7 @@ void TDataSet::MoveField(int from, int to) {
         a.assign(bits.begin(), bits.end());
     }
     for (int i = 0; i < n; ++i) fields_[size_t(i)]->index_ = i;
+    FieldsChanged();
     RecordsChanged();
     if (Active()) DataEvent(TDataEvent::deLayoutChange, 0);
 }
@@ -238,6 +282,7 @@ Variant TDataSet::Lookup(const QString& keyField, const Variant& keyValue, const
 
 void TDataSet::ClearFields() {
     fields_.clear();
+    FieldsChanged();
     if (Active()) DataEvent(TDataEvent::deLayoutChange, 0);
 }
 

@@ -73,7 +73,8 @@ public:
     int FieldCount() const { return int(fields_.size()); }
     TField* Fields(int index) const;
     TField* FieldByName(const QString& name) const;  // case-insensitive; unknown name raises EDatabaseError
-    TField* FindField(const QString& name) const;    // case-insensitive; nullptr when unknown
+    TField* FindField(const QString& name) const;    // case-insensitive; nullptr when unknown;
+                                                     // the first of fields named alike
     // A field the program defines (a lookup field): kept across Close and Open, added after
     // the fields the data set builds itself. Its record slot holds nothing of the source.
     void AddLookupField(const FieldDef& def, const LookupDef& lookup);
@@ -171,6 +172,9 @@ protected:
     void ClearFields();
     void LoadRow(Record row);            // appends a loaded row (during InternalOpen)
     void CheckActive() const;
+    // Changes whenever fields are added, removed or moved, so that what a subclass derives
+    // from the fields (statement texts, say) can tell it is out of date.
+    quint64 FieldLayoutVersion() const { return layoutVersion_; }
 
 private:
     void SetState(TDataSetState s);
@@ -191,6 +195,15 @@ private:
     std::unordered_map<int, LocateIndex> locateIndexes_;
 
     std::vector<std::unique_ptr<TField>> fields_;
+    // Every change of fields_ goes through here: the name index is rebuilt on the next lookup.
+    void FieldsChanged();
+    // Field indexes (ascending) by the hash of their name with letter case folded: a program
+    // that sets a record's values by name looks up many names per record.
+    using NameIndex = std::unordered_map<size_t, std::vector<int>>;
+    static size_t FoldedNameHash(QStringView name);
+    mutable NameIndex nameIndex_;
+    mutable bool nameIndexBuilt_ = false;
+    quint64 layoutVersion_ = 0;
     std::vector<std::pair<FieldDef, LookupDef>> lookupDefs_;
     void AddLookup(const std::pair<FieldDef, LookupDef>& def);
     std::vector<Record> rows_;

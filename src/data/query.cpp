@@ -9,6 +9,8 @@ namespace {
 
 // PostgreSQL takes at most 65535 bound values per statement; stay well below.
 constexpr int kMaxParamsPerStatement = 30000;
+// Insert texts a query keeps, one per shape of row and run length.
+constexpr size_t kMaxInsertTexts = 64;
 
 QString Placeholders(int n) {
     QStringList marks;
@@ -90,33 +92,61 @@ void TADOQuery::InternalDelete(const Record& record) {
         WriteRow(p);
 }
 
-// The table a posted row belongs to: that of the first column that has one.
-QString TADOQuery::WriteTable() const {
-    for (int i = 0; i < FieldCount(); ++i)
-        if (!Fields(i)->Computed())
-            return Fields(i)->BaseTable();
-    throw EDatabaseError(QStringLiteral("Insufficient base table information for updating or refreshing."));
+const TADOQuery::WriteShape& TADOQuery::Shape(Session& s) const {
+    WriteShape& shape = shape_;
+    if (shape.built && shape.layoutVersion == FieldLayoutVersion() && shape.session == &s) return shape;
+    shape = WriteShape();
+    shape.layoutVersion = FieldLayoutVersion();
+    shape.session = &s;
+    shape.built = true;
+    // The table a posted row belongs to: that of the first column that has one.
+    for (int i = 0; i < FieldCount() && !shape.hasTable; ++i) {
+        if (Fields(i)->Computed()) continue;
+        shape.hasTable = true;
+        shape.table = Fields(i)->BaseTable();
+        shape.quotedTable = s.QuoteIdentifier(shape.table);
+    }
+    shape.owners.assign(size_t(FieldCount()), WriteShape::Owner::None);
+    shape.quotedColumns.resize(size_t(FieldCount()));
+    for (int i = 0; i < FieldCount() && shape.hasTable; ++i) {
+        const TField* f = Fields(i);
+        if (f->Computed()) continue;
+        if (f->BaseTable().compare(shape.table, Qt::CaseInsensitive) != 0) {
+            shape.owners[size_t(i)] = WriteShape::Owner::OtherTable;
+            continue;
+        }
+        shape.owners[size_t(i)] = WriteShape::Owner::Table;
+        shape.quotedColumns[size_t(i)] = s.QuoteIdentifier(f->BaseColumn());
+    }
+    return shape;
 }
 
-std::vector<int> TADOQuery::AssignedColumns(const QString& table, const PendingPost& p) const {
+QString TADOQuery::WriteTable(Session& s) const {
+    const WriteShape& shape = Shape(s);
+    if (!shape.hasTable)
+        throw EDatabaseError(QStringLiteral("Insufficient base table information for updating or refreshing."));
+    return shape.table;
+}
+
+std::vector<int> TADOQuery::AssignedColumns(const WriteShape& shape, const PendingPost& p) const {
     std::vector<int> columns;
-    for (int i = 0; i < FieldCount(); ++i) {
-        const TField* f = Fields(i);
+    const size_t n = std::min(shape.owners.size(), p.assigned.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (!p.assigned[i]) continue;
         // A value assigned to a column of a second table of a join would be dropped while
         // the rest of the row is written: refuse the row instead of half-writing it.
-        if (!f->Computed() && f->BaseTable().compare(table, Qt::CaseInsensitive) != 0 && size_t(i) < p.assigned.size() &&
-            p.assigned[i])
+        if (shape.owners[i] == WriteShape::Owner::OtherTable) {
+            const TField* f = Fields(int(i));
             throw EDatabaseError(QStringLiteral("Cannot write column '%1': it belongs to table '%2', not to '%3'")
-                                     .arg(f->FieldName(), f->BaseTable(), table));
-        if (!f->Computed() && f->BaseTable().compare(table, Qt::CaseInsensitive) == 0 && size_t(i) < p.assigned.size() &&
-            p.assigned[i])
-            columns.push_back(i);
+                                     .arg(f->FieldName(), f->BaseTable(), shape.table));
+        }
+        if (shape.owners[i] == WriteShape::Owner::Table) columns.push_back(int(i));
     }
     return columns;
 }
 
-std::vector<int> TADOQuery::KeyColumns(const QString& table) const {
-    const QStringList key = OpenSession().PrimaryKey(table);
+std::vector<int> TADOQuery::KeyColumns(Session& s, const QString& table) const {
+    const QStringList key = s.PrimaryKey(table);
     std::vector<int> columns;
     for (const QString& k : key) {
         int found = -1;
@@ -135,44 +165,62 @@ std::vector<int> TADOQuery::KeyColumns(const QString& table) const {
     return columns;
 }
 
-TADOQuery::Statement TADOQuery::InsertStatement(const QString& table, const std::vector<int>& columns,
+TADOQuery::Statement TADOQuery::InsertStatement(Session& s, const std::vector<int>& columns,
                                                 const std::vector<const PendingPost*>& rows) const {
-    Session& s = connection_->GetSession();
+    Shape(s);
+    WriteShape& shape = shape_;
     Statement st;
-    if (columns.empty()) {
-        // Every column takes its default; one statement per row.
-        st.sql = QStringLiteral("insert into %1 default values").arg(s.QuoteIdentifier(table));
-        return st;
+    // The text depends only on the columns and the number of rows: made once, then reused.
+    const auto key = std::make_pair(columns, columns.empty() ? size_t(1) : rows.size());
+    auto known = shape.inserts.find(key);
+    if (known == shape.inserts.end()) {
+        // Bounded: a program that writes rows of ever new shapes keeps only the latest texts.
+        if (shape.inserts.size() >= kMaxInsertTexts)
+            shape.inserts.clear();
+        QString sql;
+        if (columns.empty()) {
+            // Every column takes its default; one statement per row.
+            sql = QStringLiteral("insert into ") + shape.quotedTable + QStringLiteral(" default values");
+        } else {
+            sql = QStringLiteral("insert into ") + shape.quotedTable + QLatin1String(" (");
+            for (size_t i = 0; i < columns.size(); ++i) {
+                if (i > 0)
+                    sql += QLatin1Char(',');
+                sql += shape.quotedColumns[size_t(columns[i])];
+            }
+            sql += QLatin1String(") values ");
+            const QString tuple = Placeholders(int(columns.size()));
+            sql.reserve(sql.size() + qsizetype(rows.size()) * (tuple.size() + 1));
+            for (size_t r = 0; r < rows.size(); ++r) {
+                if (r > 0)
+                    sql += QLatin1Char(',');
+                sql += tuple;
+            }
+        }
+        known = shape.inserts.emplace(key, std::move(sql)).first;
     }
-    QStringList names;
-    for (int c : columns)
-        names << s.QuoteIdentifier(Fields(c)->BaseColumn());
-    QStringList tuples;
-    const QString tuple = Placeholders(int(columns.size()));
-    for (const PendingPost* r : rows) {
-        tuples << tuple;
+    st.sql = known->second;
+    st.params.reserve(columns.size() * rows.size());
+    for (const PendingPost* r : rows)
         for (int c : columns)
-            st.params.push_back(r->values.values[c]);
-    }
-    st.sql = QStringLiteral("insert into %1 (%2) values %3")
-                 .arg(s.QuoteIdentifier(table), names.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')));
+            st.params.push_back(r->values.values[size_t(c)]);
     return st;
 }
 
 void TADOQuery::WriteRow(const PendingPost& p) {
     Session& s = OpenSession();
-    const QString table = WriteTable();
+    const QString table = WriteTable(s);
     if (p.kind == PostKind::Insert) {
         // Nothing reads an insert's count: inside a transaction it may go ahead unanswered.
-        const Statement st = InsertStatement(table, AssignedColumns(table, p), {&p});
+        const Statement st = InsertStatement(s, AssignedColumns(Shape(s), p), {&p});
         s.SendRowChange(st.sql, st.params);
         return;
     }
-    const std::vector<int> key = KeyColumns(table);
+    const std::vector<int> key = KeyColumns(s, table);
     Statement st;
     QString verb;
     if (p.kind == PostKind::Update) {
-        const std::vector<int> columns = AssignedColumns(table, p);
+        const std::vector<int> columns = AssignedColumns(Shape(s), p);
         if (columns.empty())
             return;
         QStringList sets;
@@ -206,20 +254,20 @@ void TADOQuery::WriteBatch(const std::vector<PendingPost>& posts) {
     if (posts.empty())
         return;
     Session& s = OpenSession();
-    const QString table = WriteTable();
+    WriteTable(s);
     size_t i = 0;
     while (i < posts.size()) {
         if (posts[i].kind != PostKind::Insert) {
             WriteRow(posts[i++]);
             continue;
         }
-        const std::vector<int> columns = AssignedColumns(table, posts[i]);
+        const std::vector<int> columns = AssignedColumns(Shape(s), posts[i]);
         const size_t perRow = std::max<size_t>(columns.size(), 1);
         std::vector<const PendingPost*> run{&posts[i++]};
         while (!columns.empty() && i < posts.size() && posts[i].kind == PostKind::Insert &&
-               AssignedColumns(table, posts[i]) == columns && (run.size() + 1) * perRow <= kMaxParamsPerStatement)
+               AssignedColumns(Shape(s), posts[i]) == columns && (run.size() + 1) * perRow <= kMaxParamsPerStatement)
             run.push_back(&posts[i++]);
-        const Statement st = InsertStatement(table, columns, run);
+        const Statement st = InsertStatement(s, columns, run);
         s.SendRowChange(st.sql, st.params);
     }
 }

@@ -10,6 +10,8 @@
 // Batch-optimistic lock type: posts are cached; UpdateBatch sends them (in the caller's
 // transaction), CancelBatch drops them.
 #include <QString>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "data/connection.h"
@@ -57,11 +59,27 @@ private:
         QString sql;
         std::vector<Variant> params;
     };
+    // What writing a row needs to know of the fields: the table rows go to, which fields are
+    // its columns, their quoted names, and the insert texts made so far. Built once per
+    // layout of the fields and session, not per row.
+    struct WriteShape {
+        quint64 layoutVersion = 0;
+        const Session* session = nullptr;
+        bool built = false;
+        bool hasTable = false;
+        QString table;
+        QString quotedTable;
+        enum class Owner : char { None, Table, OtherTable };
+        std::vector<Owner> owners;            // per field
+        std::vector<QString> quotedColumns;   // per field of the table
+        std::map<std::pair<std::vector<int>, size_t>, QString> inserts;   // (columns, rows) -> text
+    };
     Session& OpenSession() const;    // the connection's session, connecting on demand
-    QString WriteTable() const;
-    std::vector<int> AssignedColumns(const QString& table, const PendingPost& p) const;
-    std::vector<int> KeyColumns(const QString& table) const;
-    Statement InsertStatement(const QString& table, const std::vector<int>& columns,
+    const WriteShape& Shape(Session& s) const;
+    QString WriteTable(Session& s) const;
+    std::vector<int> AssignedColumns(const WriteShape& shape, const PendingPost& p) const;
+    std::vector<int> KeyColumns(Session& s, const QString& table) const;
+    Statement InsertStatement(Session& s, const std::vector<int>& columns,
                               const std::vector<const PendingPost*>& rows) const;
     void WriteRow(const PendingPost& p);
     void WriteBatch(const std::vector<PendingPost>& posts);
@@ -73,6 +91,7 @@ private:
     TADOLockType lockType_ = TADOLockType::ltOptimistic;
     std::vector<PendingPost> pending_;
     bool suppressWrites_ = false;    // while CancelBatch puts the dataset back
+    mutable WriteShape shape_;
 };
 
 }  // namespace data

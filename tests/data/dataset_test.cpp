@@ -94,6 +94,51 @@ TEST(DataSetFields, ByNameCaseInsensitiveAndUnknownRaises) {
     EXPECT_EQ(ds.Fields(1)->Size(), 20);
 }
 
+// Names are found with letter case ignored as the string compare ignores it (beyond ASCII
+// too), the first of two fields named alike wins, and a lookup follows every change of the
+// fields: rebuilt, moved, added.
+TEST(DataSetFields, ByNameFollowsCaseFoldingAndEveryChangeOfTheFields) {
+    data::TClientDataSet ds;
+    for (const char* name : {"id", "Größe", "ΣΟΦΙΑ", "name", "NAME", "\xF0\x90\x90\x80x"})
+        ds.AddFieldDef(QString::fromUtf8(name), data::TFieldType::ftString, 10);
+    ds.CreateDataSet();
+    struct Case {
+        const char* name;
+        int index;  // -1: not found
+    };
+    const Case cases[] = {{"ID", 0},   {"gRÖSSE", -1}, {"größe", 1}, {"GRÖSSE", -1}, {"σοφια", 2}, {"ΣΟΦΙΑ", 2},
+                          {"Name", 3}, {"NAME", 3},    {"nam", -1},  {"names", -1},  {"", -1},
+                          {"\xF0\x90\x90\xA8X", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data::TField* f = ds.FindField(QString::fromUtf8(c.name));
+        EXPECT_EQ(f, c.index < 0 ? nullptr : ds.Fields(c.index));
+    }
+
+    ds.Fields(0)->SetIndex(5);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Id")), ds.Fields(5));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("name")), ds.Fields(2));
+
+    data::FieldDef look;
+    look.name = QStringLiteral("Shown");
+    ds.AddLookupField(look, {QStringLiteral("id"), &ds, QStringLiteral("id"), QStringLiteral("name")});
+    ASSERT_NE(ds.FindField(QStringLiteral("SHOWN")), nullptr);
+    EXPECT_TRUE(ds.FindField(QStringLiteral("SHOWN"))->Lookup());
+
+    data::TClientDataSet other;
+    other.AddFieldDef(QStringLiteral("code"), data::TFieldType::ftString, 10);
+    other.CreateDataSet();
+    EXPECT_NE(other.FindField(QStringLiteral("CODE")), nullptr);
+    other.AddFieldDef(QStringLiteral("qty"), data::TFieldType::ftFloat);
+    other.Close();
+    EXPECT_EQ(other.FindField(QStringLiteral("code")), nullptr) << "a closed data set has no fields";
+    other.Open();
+    ASSERT_NE(other.FindField(QStringLiteral("Qty")), nullptr);
+    EXPECT_EQ(other.FindField(QStringLiteral("Qty"))->Index(), 1);
+    EXPECT_EQ(MessageOf<data::EDatabaseError>([&] { other.FieldByName(QStringLiteral("Größe")); }),
+              QString::fromUtf8("Field 'Größe' not found"));
+}
+
 TEST(DataSetFields, WritesOutsideEditRaise) {
     RecordingDataSet ds(RecordingDataSet::Numbered(1));
     ds.Open();

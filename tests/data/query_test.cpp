@@ -163,6 +163,40 @@ TEST_F(QueryTest, RowsOfOneShapeKeepWritingAcrossAFailureARollbackAndATableChang
               QList<QStringList>({{"20", "r20"}, {"21", "r21"}, {"23", "r23"}, {"24", "r24"}}));
 }
 
+// What a query derives from its fields to write rows (table, columns, statement texts) is
+// kept between rows: it must follow runs of other lengths and columns, a field moved to
+// another place and the query opened on another table.
+TEST_F(QueryTest, WritesFollowTheRowShapeTheFieldOrderAndTheTable) {
+    auto q = Open("select id, code from items", TADOLockType::ltBatchOptimistic);
+    const auto append = [&](TADOQuery& query, const char* key, int id, const char* code) {
+        query.Append();
+        query.FieldByName(key)->SetAsInteger(id);
+        if (code) query.FieldByName("code")->SetAsString(code);
+        query.Post();
+    };
+    append(*q, "id", 30, "a");
+    append(*q, "id", 31, nullptr);
+    append(*q, "id", 32, "c");
+    append(*q, "id", 33, "d");
+    q->UpdateBatch();
+    append(*q, "id", 34, "e");
+    q->UpdateBatch();
+    q->FieldByName("code")->SetIndex(0);
+    append(*q, "id", 35, "f");
+    append(*q, "id", 36, "g");
+    q->UpdateBatch();
+    EXPECT_EQ(QueryRows(db_, "select id, coalesce(code, '<null>') from items where id >= 30 order by id"),
+              QList<QStringList>({{"30", "a"}, {"31", "<null>"}, {"32", "c"}, {"33", "d"}, {"34", "e"},
+                                  {"35", "f"}, {"36", "g"}}));
+
+    q->SetSQL("select billid, code from bill");
+    q->Open();
+    append(*q, "billid", 5, "B5");
+    q->UpdateBatch();
+    EXPECT_EQ(QueryRows(db_, "select billid, code from bill"), QList<QStringList>({{"5", "B5"}}));
+    EXPECT_EQ(QueryRows(db_, "select count(*) from items where id < 30 or id > 36"), QList<QStringList>({{"3"}}));
+}
+
 TEST_F(QueryTest, ComputedColumnsAreNeverWritten) {
     auto q = Open("select a.*, upper(a.name) as uname from items a");
     q->Append();
