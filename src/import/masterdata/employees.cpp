@@ -35,6 +35,9 @@ void TMigrationBase::ImportEmployees() {
                           QStringLiteral("d_shop")};
     kind.keyText = [this] { return masterdata::CodeAndName(adoqOld, QStringLiteral("empcode")); };
     kind.keysAhead = true;
+    // Each employee goes as a unit of the target session, not waited for; a new duty entry
+    // is written before the employee's unit opens, and stays whatever becomes of it.
+    kind.units = true;
 
     // Older account sets have no position table. Only then are employees read without
     // positions, and the log says so; any other failure of the statement ends the run.

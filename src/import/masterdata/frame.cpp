@@ -409,16 +409,17 @@ bool TMigrationBase::WriteMasterDataRecord(const MasterDataKind& kind, int& coun
                kind.keyText() + QStringLiteral(")发生错误:");
     };
     // The record's rows go to the target together and are answered at the commit (or at
-    // the first step that waits for the target), or, as a unit, when the kind settles.
+    // the first step that waits for the target), or, as a unit, when the kind settles. The
+    // unit opens after guardedFill: what that writes (an employee's new duty) is the kind's
+    // own and stays even when the record fails, as it does outside a unit.
     const bool transaction = !asUnit && kind.oneTransaction;
-    if (asUnit) {
-        adoPG.BeginUnit();
-        kind.inUnit = true;
-    } else if (transaction) {
-        adoPG.BeginTrans(true);
-    }
+    if (transaction) adoPG.BeginTrans(true);
     try {
         if (kind.guardedFill) kind.guardedFill();
+        if (asUnit) {
+            adoPG.BeginUnit();
+            kind.inUnit = true;
+        }
         adoqNew.Post();
         posted = true;
         if (kind.afterPost) kind.afterPost();

@@ -107,8 +107,8 @@ struct TMigrationBase::MasterDataKind {
     std::function<void()> afterPost;
     // The guarded steps of a row write several rows: they go in one target transaction.
     bool oneTransaction = false;
-    // Instead: each record's rows go as one unit of the target session
-    // (data::TADOConnection::BeginUnit), not waited for, so that the next records are read
+    // Instead: each record's rows from its Post on go as one unit of the target session
+    // (data::TADOConnection::BeginUnit; guardedFill runs before it opens), not waited for, so that the next records are read
     // and built while the target writes it. A record sent is counted, or its failure logged
     // ("导入" + errorLabel + "(" + keyText() + ")发生错误:" + the server's message), when the
     // kind settles its units: before any other line, before keys are drawn, before a record
