@@ -161,8 +161,7 @@ bool IsRowChange(const QString& sql) {
 
 class PqSession : public Session {
 public:
-    PqSession(const QString& host, int port, const QString& database, const QString& user, const QString& password)
-        : host_(host), port_(port), database_(database), user_(user), password_(password) {
+    PqSession(const QString& host, int port, const QString& database, const QString& user, const QString& password) {
         std::vector<QByteArray> keys, values;
         const auto add = [&](const char* key, const QString& value) {
             if (value.isEmpty()) return;
@@ -273,19 +272,32 @@ public:
         QStringList marks;
         for (size_t i = 0; i < inputs.size(); ++i) marks << QStringLiteral("?");
         const QString sql = QStringLiteral("select * from %1(%2)").arg(QuoteIdentifier(name), marks.join(QLatin1Char(',')));
-        std::vector<Result> results;
-        if (times > 1 && !InTransaction() && CallOnDrawSessions(name, sql, inputs, times, outputNames, results))
-            return OutputsOf(name, results, outputNames);
         for (int i = 0; i < times; ++i) Enqueue(sql, inputs, true);
+        std::vector<Result> results;
         DrainInto(results);
-        return OutputsOf(name, results, outputNames);
+        std::vector<std::vector<Variant>> out;
+        for (const Result& r : results) {
+            std::vector<Variant> values;
+            for (const QString& outName : outputNames) {
+                int column = -1;
+                for (int c = 0; c < PQnfields(r.get()) && column < 0; ++c)
+                    if (Utf8(PQfname(r.get(), c)).compare(outName, Qt::CaseInsensitive) == 0) column = c;
+                if (column < 0)
+                    throw EDatabaseError(QStringLiteral("Procedure %1 returns no parameter %2").arg(name, outName));
+                values.push_back(PQntuples(r.get()) > 0 && !PQgetisnull(r.get(), 0, column)
+                                     ? ValueOf(PQgetvalue(r.get(), 0, column), PQgetlength(r.get(), 0, column),
+                                               PQftype(r.get(), column))
+                                     : Variant());
+            }
+            out.push_back(std::move(values));
+        }
+        return out;
     }
 
     // BEGIN waits for nothing: it goes out with the transaction's first statement.
     void BeginTrans() override {
         RefuseInUnit();
         EnqueueCommand(QStringLiteral("BEGIN"), Pending::Kind::Command);
-        inTransaction_ = true;
     }
 
     void BeginTransSendingAhead() override {
@@ -298,7 +310,6 @@ public:
     void CommitTrans() override {
         RefuseInUnit();
         sendingAhead_ = false;
-        inTransaction_ = false;
         EnqueueCommand(QStringLiteral("COMMIT"), Pending::Kind::Commit);
         try {
             Drain();
@@ -313,7 +324,6 @@ public:
     void RollbackTrans() override {
         RefuseInUnit();
         sendingAhead_ = false;
-        inTransaction_ = false;
         try {
             Drain();
         } catch (const EDatabaseError&) {
@@ -373,8 +383,6 @@ public:
 
     void SetCommandTimeout(int seconds) override {
         Exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds > 0 ? seconds : 0) * 1000));
-        commandTimeout_ = seconds;
-        for (const auto& s : drawSessions_) s->SetCommandTimeout(seconds);
     }
 
 private:
@@ -391,107 +399,6 @@ private:
         QString sql;
         std::vector<Variant> params;
     };
-
-    // Inside a transaction of the caller's a call belongs to it (it is rolled back with it),
-    // so it runs here; outside, the calls may go to the draw sessions.
-    bool InTransaction() const {
-        const PGTransactionStatusType status = PQtransactionStatus(conn_);
-        return inTransaction_ || status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
-    }
-
-    // The calls spread over the draw sessions, each call a transaction of its own: the
-    // procedure's register row stays locked until the transaction that changed it ends, so
-    // calls sharing a transaction would hold the other sessions back until the last of them.
-    // Each session's calls go out before any answer is read, so the server runs them side by
-    // side. False when no draw session can be opened: the calls then run here. A failed call
-    // raises ECallsPartlyDone once every session has been answered, with the calls known to
-    // have committed: those of a session that answered every call and failed nothing else.
-    bool CallOnDrawSessions(const QString& name, const QString& sql, const std::vector<Variant>& inputs, int times,
-                            const QStringList& outputNames, std::vector<Result>& results) {
-        OpenDrawSessions();
-        if (drawSessions_.empty()) return false;
-        const int sessions = qMin(int(drawSessions_.size()), times);
-        QString firstError;
-        std::vector<int> calls(size_t(sessions), 0);
-        for (int i = 0; i < sessions; ++i) {
-            calls[size_t(i)] = times / sessions + (i < times % sessions ? 1 : 0);
-            try {
-                drawSessions_[size_t(i)]->SendCallsEachAlone(sql, inputs, calls[size_t(i)]);
-            } catch (const EDatabaseError& e) {
-                if (firstError.isEmpty()) firstError = e.Message();
-            }
-        }
-        std::vector<Result> done;
-        for (int i = 0; i < sessions; ++i) {
-            PqSession& session = *drawSessions_[size_t(i)];
-            std::vector<Result> answered;
-            int failures = 0;
-            try {
-                // What could not be sent is read all the same: the session is left clean.
-                session.DrainInto(answered, &failures);
-            } catch (const EDatabaseError& e) {
-                if (firstError.isEmpty()) firstError = e.Message();
-            }
-            if (PQstatus(session.conn_) != CONNECTION_OK || int(answered.size()) + failures != calls[size_t(i)])
-                continue;
-            for (Result& r : answered) done.push_back(std::move(r));
-        }
-        // A session the server has closed is opened afresh at the next draw.
-        std::erase_if(drawSessions_,
-                      [](const std::unique_ptr<PqSession>& s) { return PQstatus(s->conn_) == CONNECTION_BAD; });
-        if (!firstError.isEmpty()) throw ECallsPartlyDone(firstError, OutputsOf(name, done, outputNames));
-        results = std::move(done);
-        return true;
-    }
-
-    void SendCallsEachAlone(const QString& sql, const std::vector<Variant>& inputs, int calls) {
-        for (int i = 0; i < calls; ++i) {
-            Enqueue(sql, inputs, true);
-            if (!PQpipelineSync(conn_)) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
-            pending_.push_back({Pending::Kind::Sync, QByteArray(), false, false});
-        }
-    }
-
-    // Opens the draw sessions not open yet, with this session's parameters. One that cannot
-    // be opened does not fail the run: the draws use those that opened, or this session,
-    // and no further one is tried.
-    void OpenDrawSessions() {
-        while (!drawSessionsRefused_ && int(drawSessions_.size()) < kDrawSessions) {
-            try {
-                auto session = std::make_unique<PqSession>(host_, port_, database_, user_, password_);
-                session->SetCommandTimeout(commandTimeout_);
-                // A key's register row is written before any row that holds the key, and a
-                // commit that waits for its log to reach disk takes every earlier change with
-                // it: the draws need not wait for the disk themselves.
-                session->Exec(QStringLiteral("SET synchronous_commit = off"));
-                drawSessions_.push_back(std::move(session));
-            } catch (const EDatabaseError&) {
-                drawSessionsRefused_ = true;
-            }
-        }
-    }
-
-    // The named output values of each call's result.
-    static std::vector<std::vector<Variant>> OutputsOf(const QString& name, const std::vector<Result>& results,
-                                                       const QStringList& outputNames) {
-        std::vector<std::vector<Variant>> out;
-        for (const Result& r : results) {
-            std::vector<Variant> values;
-            for (const QString& outName : outputNames) {
-                int column = -1;
-                for (int c = 0; c < PQnfields(r.get()) && column < 0; ++c)
-                    if (Utf8(PQfname(r.get(), c)).compare(outName, Qt::CaseInsensitive) == 0) column = c;
-                if (column < 0)
-                    throw EDatabaseError(QStringLiteral("Procedure %1 returns no parameter %2").arg(name, outName));
-                values.push_back(PQntuples(r.get()) > 0 && !PQgetisnull(r.get(), 0, column)
-                                     ? ValueOf(PQgetvalue(r.get(), 0, column), PQgetlength(r.get(), 0, column),
-                                               PQftype(r.get(), column))
-                                     : Variant());
-            }
-            out.push_back(std::move(values));
-        }
-        return out;
-    }
 
     void RefuseInUnit() const {
         if (inUnit_) throw std::logic_error("a unit takes no transaction of its own");
@@ -579,16 +486,13 @@ private:
         return kept.empty() ? Result() : std::move(kept.back());
     }
 
-    // failures, when given, counts every failure met (and the results of the statements that
-    // succeeded are kept when one fails).
-    void DrainInto(std::vector<Result>& kept, int* failures = nullptr) {
+    void DrainInto(std::vector<Result>& kept) {
         if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) return;
         // A session the server has closed cannot leave the pipeline; with nothing sent there
         // is nothing to answer, and the failure that closed it has been raised already.
         if (pending_.empty() && PQstatus(conn_) == CONNECTION_BAD) return;
         QString firstError;
         const auto fail = [&](const QString& message) {
-            if (failures) ++*failures;
             if (firstError.isEmpty()) firstError = message;
         };
         // Units end with their own sync; anything sent after the last one needs one.
@@ -611,7 +515,7 @@ private:
             fail(Utf8(PQerrorMessage(conn_)));
         }
         if (!firstError.isEmpty()) {
-            if (!failures) kept.clear();
+            kept.clear();
             throw EDatabaseError(firstError);
         }
     }
@@ -742,21 +646,8 @@ private:
     // Units sent and not yet answered, at most.
     static constexpr int kUnitWindow = 50;
     static constexpr qsizetype kMaxSeen = 5000;
-    // Sessions that draw a chunk of the key procedure's values side by side.
-    static constexpr int kDrawSessions = 4;
-
-    // Kept to open the draw sessions with.
-    QString host_;
-    int port_ = 0;
-    QString database_;
-    QString user_;
-    QString password_;
-    int commandTimeout_ = 0;
-    std::vector<std::unique_ptr<PqSession>> drawSessions_;   // opened at the first draw, closed with this session
-    bool drawSessionsRefused_ = false;
 
     PGconn* conn_ = nullptr;
-    bool inTransaction_ = false;   // BeginTrans, until its commit or roll-back
     bool sendingAhead_ = false;   // inserts go out unanswered until the next wait
     std::deque<Pending> pending_;   // sent, answers not yet read, in the order sent
     bool inUnit_ = false;

@@ -15,11 +15,6 @@
 // run by the server as a transaction of its own and committed at its sync; up to 50 of them
 // travel unanswered while the caller prepares the next, and anything else the session is
 // asked first reads their answers.
-//
-// Several calls of a procedure asked for at once (CallProcedureTimes) outside a transaction
-// go to a few sessions of its own on the same database, opened at the first such call and
-// closed with it, and run there side by side, each call a transaction of its own. They
-// neither wait for the units in flight nor hold them back.
 #include <QString>
 #include <memory>
 

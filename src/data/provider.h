@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "data/dataset.h"
-#include "data/errors.h"
 
 namespace data {
 
@@ -19,19 +18,6 @@ namespace data {
 struct UnitOutcome {
     bool committed = false;
     QString error;   // when not committed: the first failure, in the server's words
-};
-
-// Calls of a procedure made each in a transaction of its own (Session::CallProcedureTimes)
-// of which some failed: the failure of the first, and the output values of those known to
-// have gone through, which have used their values up.
-class ECallsPartlyDone : public EDatabaseError {
-public:
-    ECallsPartlyDone(const QString& message, std::vector<std::vector<Variant>> done)
-        : EDatabaseError(message), done_(std::move(done)) {}
-    const std::vector<std::vector<Variant>>& Done() const { return done_; }
-
-private:
-    std::vector<std::vector<Variant>> done_;
 };
 
 class Session {
@@ -56,10 +42,8 @@ public:
     // Runs a stored procedure with input values; returns the named output values.
     virtual std::vector<Variant> CallProcedure(const QString& name, const std::vector<Variant>& inputs,
                                                const QStringList& outputNames) = 0;
-    // Runs it `times` times with the same inputs; the output values of each call. A session
-    // may send the calls together, or spread them over sessions of its own, each call then a
-    // transaction of its own and the values in no particular order; a failure then raises
-    // ECallsPartlyDone. Inside a transaction begun with BeginTrans the calls are part of it.
+    // Runs it `times` times with the same inputs (a session may send the calls together);
+    // the output values of each call, in call order.
     virtual std::vector<std::vector<Variant>> CallProcedureTimes(const QString& name, const std::vector<Variant>& inputs,
                                                                  const QStringList& outputNames, int times) {
         std::vector<std::vector<Variant>> out;

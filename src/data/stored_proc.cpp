@@ -38,22 +38,15 @@ std::vector<Variant> TADOStoredProc::ExecProcTimes(int times, const QString& out
     }
     const int wanted = outputName.isEmpty() ? -1 : int(outputNames.indexOf(ParamByName(outputName)->Name()));
     Session& session = connection_->GetSession();
-    const auto pick = [&](const std::vector<std::vector<Variant>>& calls) {
-        std::vector<Variant> picked;
-        for (const std::vector<Variant>& values : calls) {
-            if (wanted >= 0 && size_t(wanted) < values.size()) picked.push_back(values[size_t(wanted)]);
-            for (size_t i = 0; i < outputs.size() && i < values.size(); ++i) outputs[i]->SetValue(values[i]);
-        }
-        return picked;
-    };
-    if (times == 1) return pick({session.CallProcedure(name_, inputs, outputNames)});
-    try {
-        return pick(session.CallProcedureTimes(name_, inputs, outputNames, times));
-    } catch (const ECallsPartlyDone& e) {
-        std::vector<std::vector<Variant>> done;
-        for (const Variant& v : pick(e.Done())) done.push_back({v});
-        throw ECallsPartlyDone(e.Message(), std::move(done));
+    const std::vector<std::vector<Variant>> calls =
+        times == 1 ? std::vector<std::vector<Variant>>{session.CallProcedure(name_, inputs, outputNames)}
+                   : session.CallProcedureTimes(name_, inputs, outputNames, times);
+    std::vector<Variant> picked;
+    for (const std::vector<Variant>& values : calls) {
+        if (wanted >= 0 && size_t(wanted) < values.size()) picked.push_back(values[size_t(wanted)]);
+        for (size_t i = 0; i < outputs.size() && i < values.size(); ++i) outputs[i]->SetValue(values[i]);
     }
+    return picked;
 }
 
 }  // namespace data

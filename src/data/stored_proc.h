@@ -42,10 +42,8 @@ public:
     // Sends the input values, stores the output values into their parameters.
     void ExecProc();
     // Runs the procedure `times` times with the same inputs, the calls sent together where
-    // the session can (Session::CallProcedureTimes: not always in call order); returns each
-    // call's value of the output parameter `outputName` and leaves the outputs of the call
-    // answered last in the parameters. Calls that failed while others went through raise
-    // data::ECallsPartlyDone, whose Done() holds each call's value of `outputName` alone.
+    // the session can; returns each call's value of the output parameter `outputName`, in
+    // call order, and leaves the last call's outputs in the parameters.
     std::vector<Variant> ExecProcTimes(int times, const QString& outputName);
 
 private:

@@ -2,8 +2,6 @@
 // row changes it sends ahead inside a transaction are all-or-nothing with the transaction.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "data/errors.h"
 #include "data/pg_provider.h"
 #include "data/pq_session.h"
@@ -225,15 +223,15 @@ TEST_F(PqSessionTest, UnitsAreWrittenEachWholeOrNotAtAllAndToldInOrder) {
     EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}, {"10", "z"}, {"3", "c"}, {"4", "d"}}));
 }
 
-// Keys drawn together are the keys drawn one by one (the calls may answer in any order).
+// Keys drawn together are the keys drawn one by one.
 TEST_F(PqSessionTest, ProcedureCallsSentTogetherGiveTheKeysOfSingleCalls) {
     auto s = Pq();
-    std::vector<int> keys;
-    for (const std::vector<Variant>& call :
-         s->CallProcedureTimes("ag_getnewkey", {Variant(QString("LINES"))}, {"_newkey"}, 3))
-        keys.push_back(call.at(0).AsInteger());
-    std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<int>{1, 2, 3}));
+    const std::vector<std::vector<Variant>> keys =
+        s->CallProcedureTimes("ag_getnewkey", {Variant(QString("LINES"))}, {"_newkey"}, 3);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].at(0).AsInteger(), 1);
+    EXPECT_EQ(keys[1].at(0).AsInteger(), 2);
+    EXPECT_EQ(keys[2].at(0).AsInteger(), 3);
     EXPECT_EQ(s->CallProcedure("ag_getnewkey", {Variant(QString("LINES"))}, {"_NEWKEY"}).at(0).AsInteger(), 4);
     EXPECT_TRUE(testsupport::RaisesDatabaseError(
         [&] { s->CallProcedure("ag_getnewkey", {Variant(QString("LINES"))}, {"nokey"}); }, "returns no parameter nokey"));

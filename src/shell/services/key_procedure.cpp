@@ -1,6 +1,4 @@
 // The key procedure call every import routine makes for a new row.
-#include <algorithm>
-
 #include "shell/migration_base.h"
 
 namespace shell {
@@ -21,9 +19,6 @@ std::vector<int> TMigrationBase::GetNewKeys(const QString& keyName, int count) {
     std::vector<int> keys;
     for (const data::Variant& key : spGetNewKey.ExecProcTimes(count, QStringLiteral("_newkey")))
         keys.push_back(key.AsInteger());
-    // Calls spread over several sessions answer in any order; ascending, the keys are
-    // those one call after the other gives.
-    std::sort(keys.begin(), keys.end());
     return keys;
 }
 

@@ -7,13 +7,10 @@ namespace shell {
 
 class TMigrationBase;
 
-// `count` keys under the key name, ascending, the calls sent together (the keys as many
-// single calls give when nobody else draws). Each call may be a transaction of its own, so
-// when one of them fails others may have drawn their keys, which are then used up: the
-// current record (the first of the count) takes the lowest of them, the key its own single
-// call would have given. When none is known to have gone through, it draws its own by a
-// single call, which raises the failure only if it fails itself, as it would have without
-// drawing ahead. A lost connection is raised at once.
+// `count` keys under the key name, the calls sent together (the keys as many single calls
+// give). The calls go as one: when one of them fails none has drawn a key, and the current
+// record (the first of the count) draws its own by a single call, which raises the failure
+// only if it fails itself, as it would have without drawing ahead.
 std::vector<int> KeysAhead(TMigrationBase& base, const QString& keyName, int count);
 
 }  // namespace shell
