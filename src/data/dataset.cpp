@@ -3,41 +3,12 @@
 #include "data/dataset.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 
 #include "data/data_source.h"
 
 namespace data {
 
-namespace {
-
-// Layout versions are unique across all data sets, so that a memo of a data set that is
-// gone can never match one made later at the same address.
-std::atomic<quint64> layoutVersions{0};
-quint64 NextLayoutVersion() { return ++layoutVersions; }
-
-// The fields found last, by the text of the name asked for: a program asks for the same
-// names from the same places (literals) row after row, and a hit saves folding and hashing
-// the name. An entry holds only while its data set's fields stay as they were; a hit is
-// taken only when the name is the field's name to the letter.
-struct NameMemo {
-    const TDataSet* dataSet = nullptr;
-    quint64 layoutVersion = 0;
-    const QChar* text = nullptr;
-    qsizetype size = 0;
-    TField* field = nullptr;
-};
-thread_local std::array<NameMemo, 256> nameMemos;
-
-NameMemo& MemoSlot(const QString& name) {
-    const auto p = reinterpret_cast<uintptr_t>(name.constData());
-    return nameMemos[((p >> 1) ^ (p >> 9) ^ uintptr_t(name.size())) & (nameMemos.size() - 1)];
-}
-
-}  // namespace
-
-TDataSet::TDataSet() : layoutVersion_(NextLayoutVersion()) {}
+TDataSet::TDataSet() = default;
 
 TDataSet::~TDataSet() {
     // The subclass is gone already, so only the base's part of Close can run here.
@@ -186,7 +157,7 @@ TField* TDataSet::Fields(int index) const {
 void TDataSet::FieldsChanged() {
     nameIndex_.clear();
     nameIndexBuilt_ = false;
-    layoutVersion_ = NextLayoutVersion();
+    ++layoutVersion_;
 }
 
 // Equal names under QString::compare(..., Qt::CaseInsensitive) hash alike: that compare folds
@@ -212,10 +183,6 @@ size_t TDataSet::FoldedNameHash(QStringView name) {
 }
 
 TField* TDataSet::FindField(const QString& name) const {
-    NameMemo& memo = MemoSlot(name);
-    if (memo.dataSet == this && memo.layoutVersion == layoutVersion_ && memo.text == name.constData() &&
-        memo.size == name.size() && memo.field->FieldName() == name)
-        return memo.field;
     if (!nameIndexBuilt_) {
         for (size_t i = 0; i < fields_.size(); ++i) nameIndex_[FoldedNameHash(fields_[i]->FieldName())].push_back(int(i));
         nameIndexBuilt_ = true;
@@ -225,11 +192,7 @@ TField* TDataSet::FindField(const QString& name) const {
     for (int i : candidates->second) {
         TField* f = fields_[size_t(i)].get();
         // Callers mostly spell a name as the field does: no need to fold it then.
-        if (f->FieldName() == name) {
-            memo = {this, layoutVersion_, name.constData(), name.size(), f};
-            return f;
-        }
-        if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
+        if (f->FieldName() == name || f->FieldName().compare(name, Qt::CaseInsensitive) == 0) return f;
     }
     return nullptr;
 }
