@@ -33,8 +33,8 @@
 // up, as the target expects. Inside it the record's inserts go to the target without waiting
 // for each answer (TADOConnection::BeginTrans with sendAhead): a refused insert is raised by
 // the next step that waits (a key draw, a log line, the commit), still within the handler
-// of step 5d, so the record is discarded and logged as before. Hooks usually capture the routine's locals by reference: build
-// the description in the routine and run it there.
+// of step 5d, so the record is discarded and logged as before. Hooks usually capture the
+// routine's locals by reference: build the description in the routine and run it there.
 //
 // The lookups of the target tables named in memoryLookups are answered from one read of each
 // list per kind (the kind writes none of them).
@@ -107,15 +107,16 @@ struct TMigrationBase::MasterDataKind {
     std::function<void()> afterPost;
     // The guarded steps of a row write several rows: they go in one target transaction.
     bool oneTransaction = false;
-    // Instead: each record's rows from its Post on go as one unit of the target session
-    // (data::TADOConnection::BeginUnit; guardedFill runs before it opens), not waited for, so that the next records are read
-    // and built while the target writes it. A record sent is counted, or its failure logged
-    // ("导入" + errorLabel + "(" + keyText() + ")发生错误:" + the server's message), when the
-    // kind settles its units: before any other line, before keys are drawn, before a record
-    // with one of its sentKeys is tested, and at the end of the kind; so the log keeps the
-    // order of the records. Lines about the record given while its unit is open go to
-    // heldLines and are logged with its outcome, before its failure line. Only for kinds whose existence test does not read adoqNew, which keeps the row of
-    // a record whose unit failed.
+    // Or, taking precedence over it: each record's rows from its Post on go as one unit of
+    // the target session (data::TADOConnection::BeginUnit; guardedFill runs before it opens),
+    // not waited for, so that the next records are read and built while the target writes
+    // it. A record sent is counted, or its failure logged ("导入" + errorLabel + "(" +
+    // keyText() + ")发生错误:" + the server's message), when the kind settles its units:
+    // before any other line, before keys are drawn, before a record with one of its sentKeys
+    // is tested, and at the end of the kind; so the log keeps the order of the records.
+    // Lines about the record given while its unit is open go to heldLines and are logged
+    // with its outcome, before its failure line. Only for kinds whose existence test does
+    // not read adoqNew, which keeps the row of a record whose unit failed.
     bool units = false;
     // A kind with units and match keys but no test of its own is tested against the match
     // columns of the target rows loaded in step 3, read once into memory, and the keys of
