@@ -11,6 +11,9 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -161,7 +164,8 @@ bool IsRowChange(const QString& sql) {
 
 class PqSession : public Session {
 public:
-    PqSession(const QString& host, int port, const QString& database, const QString& user, const QString& password) {
+    PqSession(const QString& host, int port, const QString& database, const QString& user, const QString& password)
+        : host_(host), port_(port), database_(database), user_(user), password_(password) {
         std::vector<QByteArray> keys, values;
         const auto add = [&](const char* key, const QString& value) {
             if (value.isEmpty()) return;
@@ -294,6 +298,32 @@ public:
         return out;
     }
 
+    // The calls go to a second session of the same database, made on a thread of its own and
+    // kept for the next batch, so that this one goes on sending units meanwhile. Being
+    // another session, each batch commits by itself and belongs to nothing sent here.
+    std::future<ProcedureOutputs> CallProcedureTimesAside(const QString& name, const std::vector<Variant>& inputs,
+                                                          const QStringList& outputNames, int times) override {
+        const std::shared_ptr<Aside> aside = aside_;
+        const QStringList login{host_, database_, user_, password_};
+        const int port = port_;
+        const std::optional<int> timeout = commandTimeout_;
+        return std::async(std::launch::async, [aside, login, port, timeout, name, inputs, outputNames, times]() {
+            std::lock_guard lock(aside->mutex);
+            if (!aside->session) {
+                auto session = std::make_unique<PqSession>(login[0], port, login[1], login[2], login[3]);
+                if (timeout) session->SetCommandTimeout(*timeout);
+                aside->session = std::move(session);
+            }
+            try {
+                return aside->session->CallProcedureTimes(name, inputs, outputNames, times);
+            } catch (...) {
+                // Its batch is lost with it; the next one opens another.
+                if (PQstatus(aside->session->conn_) != CONNECTION_OK) aside->session.reset();
+                throw;
+            }
+        });
+    }
+
     // BEGIN waits for nothing: it goes out with the transaction's first statement.
     void BeginTrans() override {
         RefuseInUnit();
@@ -383,6 +413,10 @@ public:
 
     void SetCommandTimeout(int seconds) override {
         Exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds > 0 ? seconds : 0) * 1000));
+        commandTimeout_ = seconds;
+        // A session beside takes it at its next batch.
+        std::lock_guard lock(aside_->mutex);
+        aside_->session.reset();
     }
 
 private:
@@ -647,6 +681,20 @@ private:
     static constexpr int kUnitWindow = 50;
     static constexpr qsizetype kMaxSeen = 5000;
 
+    // The session procedure calls are made on beside this one (CallProcedureTimesAside),
+    // shared with the thread that makes them.
+    struct Aside {
+        std::mutex mutex;
+        std::unique_ptr<PqSession> session;
+    };
+
+    QString host_;
+    int port_ = 0;
+    QString database_;
+    QString user_;
+    QString password_;
+    std::optional<int> commandTimeout_;
+    std::shared_ptr<Aside> aside_ = std::make_shared<Aside>();
     PGconn* conn_ = nullptr;
     bool sendingAhead_ = false;   // inserts go out unanswered until the next wait
     std::deque<Pending> pending_;   // sent, answers not yet read, in the order sent

@@ -27,6 +27,18 @@ Registry& TheRegistry() {
 
 }  // namespace
 
+std::future<Session::ProcedureOutputs> Session::CallProcedureTimesAside(const QString& name,
+                                                                     const std::vector<Variant>& inputs,
+                                                                     const QStringList& outputNames, int times) {
+    std::promise<ProcedureOutputs> outputs;
+    try {
+        outputs.set_value(CallProcedureTimes(name, inputs, outputNames, times));
+    } catch (...) {
+        outputs.set_exception(std::current_exception());
+    }
+    return outputs.get_future();
+}
+
 void Session::BeginUnit() { BeginTransSendingAhead(); }
 
 void Session::EndUnit() {

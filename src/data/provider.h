@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,15 @@ public:
         for (int i = 0; i < times; ++i) out.push_back(CallProcedure(name, inputs, outputNames));
         return out;
     }
+    // The same calls made on a session of this one's database beside it, so that this session
+    // can go on with other work meanwhile; the handle gives their outputs (or raises their
+    // failure) when waited for. They are never part of a transaction or unit of this session.
+    // Calls beside are made one batch at a time, in the order asked. This base makes them at
+    // once, itself.
+    using ProcedureOutputs = std::vector<std::vector<Variant>>;
+    virtual std::future<ProcedureOutputs> CallProcedureTimesAside(const QString& name,
+                                                                  const std::vector<Variant>& inputs,
+                                                                  const QStringList& outputNames, int times);
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;
     virtual void RollbackTrans() = 0;

@@ -20,33 +20,54 @@ TParameter* TADOStoredProc::ParamByName(const QString& name) const {
 
 void TADOStoredProc::ExecProc() { ExecProcTimes(1, QString()); }
 
-std::vector<Variant> TADOStoredProc::ExecProcTimes(int times, const QString& outputName) {
+TADOStoredProc::Call TADOStoredProc::Prepare(const QString& outputName) {
     if (!connection_)
         throw EDatabaseError(QStringLiteral("Missing Connection or ConnectionString"));
     if (!connection_->Connected())
         connection_->Open();
-    std::vector<Variant> inputs;
-    QStringList outputNames;
-    std::vector<TParameter*> outputs;
+    Call call;
     for (const auto& p : params_) {
         if (p->Direction() == TParameterDirection::pdInput) {
-            inputs.push_back(p->Value());
+            call.inputs.push_back(p->Value());
         } else {
-            outputNames << p->Name();
-            outputs.push_back(p.get());
+            call.outputNames << p->Name();
+            call.outputs.push_back(p.get());
         }
     }
-    const int wanted = outputName.isEmpty() ? -1 : int(outputNames.indexOf(ParamByName(outputName)->Name()));
+    call.wanted = outputName.isEmpty() ? -1 : int(call.outputNames.indexOf(ParamByName(outputName)->Name()));
+    return call;
+}
+
+namespace {
+
+std::vector<Variant> Picked(const std::vector<std::vector<Variant>>& calls, int wanted) {
+    std::vector<Variant> picked;
+    for (const std::vector<Variant>& values : calls)
+        if (wanted >= 0 && size_t(wanted) < values.size()) picked.push_back(values[size_t(wanted)]);
+    return picked;
+}
+
+}  // namespace
+
+std::vector<Variant> TADOStoredProc::ExecProcTimes(int times, const QString& outputName) {
+    const Call call = Prepare(outputName);
     Session& session = connection_->GetSession();
     const std::vector<std::vector<Variant>> calls =
-        times == 1 ? std::vector<std::vector<Variant>>{session.CallProcedure(name_, inputs, outputNames)}
-                   : session.CallProcedureTimes(name_, inputs, outputNames, times);
-    std::vector<Variant> picked;
-    for (const std::vector<Variant>& values : calls) {
-        if (wanted >= 0 && size_t(wanted) < values.size()) picked.push_back(values[size_t(wanted)]);
-        for (size_t i = 0; i < outputs.size() && i < values.size(); ++i) outputs[i]->SetValue(values[i]);
-    }
-    return picked;
+        times == 1 ? std::vector<std::vector<Variant>>{session.CallProcedure(name_, call.inputs, call.outputNames)}
+                   : session.CallProcedureTimes(name_, call.inputs, call.outputNames, times);
+    for (const std::vector<Variant>& values : calls)
+        for (size_t i = 0; i < call.outputs.size() && i < values.size(); ++i) call.outputs[i]->SetValue(values[i]);
+    return Picked(calls, call.wanted);
+}
+
+std::future<std::vector<Variant>> TADOStoredProc::ExecProcTimesAside(int times, const QString& outputName) {
+    const Call call = Prepare(outputName);
+    std::future<Session::ProcedureOutputs> calls =
+        connection_->GetSession().CallProcedureTimesAside(name_, call.inputs, call.outputNames, times);
+    // Picked by whoever waits, on its own thread.
+    return std::async(std::launch::deferred, [calls = std::move(calls), wanted = call.wanted]() mutable {
+        return Picked(calls.get(), wanted);
+    });
 }
 
 }  // namespace data

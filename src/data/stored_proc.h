@@ -2,6 +2,8 @@
 // A stored procedure with named input and output parameters (the target's key procedure
 // ag_getnewkey: _tablename in, _newkey out).
 #include <QString>
+#include <QStringList>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -45,8 +47,21 @@ public:
     // the session can; returns each call's value of the output parameter `outputName`, in
     // call order, and leaves the last call's outputs in the parameters.
     std::vector<Variant> ExecProcTimes(int times, const QString& outputName);
+    // The same calls made beside the connection's session while it goes on with other work
+    // (data::Session::CallProcedureTimesAside); the handle gives the values, and leaves the
+    // parameters as they are.
+    std::future<std::vector<Variant>> ExecProcTimesAside(int times, const QString& outputName);
 
 private:
+    // The input values, the output names and the place of outputName among them (-1: none).
+    struct Call {
+        std::vector<Variant> inputs;
+        QStringList outputNames;
+        std::vector<TParameter*> outputs;
+        int wanted = -1;
+    };
+    Call Prepare(const QString& outputName);
+
     TADOConnection* connection_ = nullptr;
     QString name_;
     std::vector<std::unique_ptr<TParameter>> params_;

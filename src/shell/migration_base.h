@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -100,6 +101,8 @@ public:
 
     // Parents whose child rows (a bill's lines, a trader's addresses) one source query reads.
     int childPageSize = 500;
+    // Records (bills) whose keys are drawn in one chunk.
+    int keysAhead = 100;
 
     // ---- query factories, lookups, code generator, rounding, mapping tables,
     //      referenced-bill check (shared import services) -------------------------------
@@ -126,6 +129,9 @@ public:
     // `count` keys under the key name, the calls sent together: the keys that many GetNewKey
     // calls would give, in order.
     std::vector<int> GetNewKeys(const QString& keyName, int count);
+    // The same keys drawn beside the target connection (on a session of their own), so that
+    // it goes on with the records meanwhile; the handle gives them or raises the failure.
+    std::future<std::vector<int>> GetNewKeysAside(const QString& keyName, int count);
 
     // Target lookups by name, code or full name. The branch must exist ("分支机构(name)不存在!");
     // the others give 0 for an empty key or a key the target lacks.
@@ -422,6 +428,8 @@ protected:
     }
 
 private:
+    // The key procedure set up for a call under the key name.
+    void PrepareKeyProcedure(const QString& keyName);
     // Walks the ticked rows of one list and calls each row's routine.
     void RunList(data::TClientDataSet& list, const QString& nameField,
                  const std::function<void(const QString& name)>& runRow);

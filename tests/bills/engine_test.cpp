@@ -102,8 +102,10 @@ TEST_F(BillEngineTest, AKindWithoutSourceLinesSendsItsHeaderAndChildRows) {
 }
 
 TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
-    // Pages of two bills, so that bills and their lines meet across page edges.
+    // Pages of two bills, so that bills and their lines meet across page edges; keys drawn
+    // two at a time, the next two beside while these go.
     base.childPageSize = 2;
+    base.keysAhead = 2;
     BillKind kind = TestKind();
     kind.lineChecks = {[](shell::TMigrationBase&, BillRun& bill, QString& message) {
         if (bill.Line(QStringLiteral("quantity")).AsInteger() != 0) return true;
@@ -137,6 +139,35 @@ TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
               Rows({{"1", "1", "5"}, {"2", "1", "6"}, {"3", "1", "7"}, {"5", "1", "10"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, quantity from p_purchasedetail order by billid, itemno")),
               Rows({{"1", "1", "11"}, {"1", "2", "12"}, {"3", "1", "31"}, {"3", "2", "32"}, {"5", "1", "61"}}));
+}
+
+// Keys drawn beside the target connection that do not come leave each bill to draw its own:
+// the bills take the keys one call per bill gives, in order, and no key is drawn twice over.
+TEST_F(BillEngineTest, KeysThatCannotBeDrawnBesideAreDrawnByTheBillsThemselves) {
+    base.keysAhead = 2;
+    // Only the session that calls first draws keys.
+    Target(QStringLiteral(
+        "create table key_caller (pid integer);"
+        "alter function ag_getnewkey(varchar) rename to ag_getnewkey_first;"
+        "create function ag_getnewkey(_tablename varchar, out _newkey integer) language plpgsql as $$ begin "
+        "  insert into key_caller select pg_backend_pid() where not exists (select 1 from key_caller);"
+        "  if pg_backend_pid() <> (select pid from key_caller) then raise exception 'not this session'; end if;"
+        "  _newkey := ag_getnewkey_first(_tablename); end $$"));
+    Source(QStringLiteral(
+        "insert into porder (orderid, code, billdate, shopid, amount) values "
+        "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 1, 6), (3, 'C', '2024-06-05', 1, 7),"
+        "  (4, 'D', '2024-06-06', 1, 8), (5, 'E', '2024-06-07', 1, 9), (6, 'F', '2024-06-08', 1, 10);"
+        "insert into orderdetail (orderid, itemno, goodsid, quantity) values "
+        "  (1, 1, 1, 11), (2, 1, 1, 21), (3, 1, 1, 31), (4, 1, 1, 41), (5, 1, 1, 51), (6, 1, 1, 61)"));
+    Map();
+
+    base.RunBillKind(TestKind(), kFirstDay, kLastDay);
+
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始"))} + Closing(6));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode from p_purchase order by billid")),
+              Rows({{"1", "A"}, {"2", "B"}, {"3", "C"}, {"4", "D"}, {"5", "E"}, {"6", "F"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select maxkey from as_tablekeys where tablename = 'P_PURCHASE'")),
+              Rows({{"6"}}));
 }
 
 // Bills go to the target without waiting for each other: a bill the target refuses among

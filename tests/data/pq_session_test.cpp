@@ -237,4 +237,39 @@ TEST_F(PqSessionTest, ProcedureCallsSentTogetherGiveTheKeysOfSingleCalls) {
         [&] { s->CallProcedure("ag_getnewkey", {Variant(QString("LINES"))}, {"nokey"}); }, "returns no parameter nokey"));
 }
 
+// Calls made beside the session go to a second session of the same database: they commit
+// whatever the first one's transaction does, their failure reaches whoever waits for them,
+// and a second session the server has closed is opened afresh.
+TEST_F(PqSessionTest, ProcedureCallsAsideRunOnASessionOfTheirOwn) {
+    ExecSql(db_, "create function backend(out _pid integer) language sql as 'select pg_backend_pid()'");
+    auto s = Pq();
+    const auto aside = [&](const QString& name, const QString& output, int times) {
+        const std::vector<Variant> inputs =
+            name == "ag_getnewkey" ? std::vector<Variant>{Variant(QString("LINES"))} : std::vector<Variant>{};
+        std::vector<int> values;
+        for (const auto& call : s->CallProcedureTimesAside(name, inputs, {output}, times).get())
+            values.push_back(call.at(0).AsInteger());
+        return values;
+    };
+    const int own = s->CallProcedure("backend", {}, {"_pid"}).at(0).AsInteger();
+
+    s->BeginTrans();
+    s->ExecuteParams("insert into lines (id, code) values (?, ?)", {Variant(1), Variant(QString("a"))});
+    EXPECT_EQ(aside("ag_getnewkey", "_newkey", 3), (std::vector<int>{1, 2, 3}));
+    s->RollbackTrans();
+    EXPECT_EQ(s->CallProcedure("ag_getnewkey", {Variant(QString("LINES"))}, {"_newkey"}).at(0).AsInteger(), 4);
+
+    const int beside = aside("backend", "_pid", 1).at(0);
+    EXPECT_NE(beside, own);
+    EXPECT_TRUE(testsupport::RaisesDatabaseError([&] { aside("no_such_procedure", "_pid", 2); }, "no_such_procedure"));
+    EXPECT_EQ(aside("backend", "_pid", 1).at(0), beside);
+
+    ExecSql(db_, QString("select pg_terminate_backend(%1)").arg(beside));
+    EXPECT_THROW(aside("backend", "_pid", 1), EDatabaseError);
+    const int reopened = aside("backend", "_pid", 1).at(0);
+    EXPECT_NE(reopened, beside);
+    EXPECT_NE(reopened, own);
+    EXPECT_EQ(aside("ag_getnewkey", "_newkey", 1), (std::vector<int>{5}));
+}
+
 }  // namespace

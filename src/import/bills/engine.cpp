@@ -6,7 +6,6 @@
 
 #include "data/errors.h"
 #include "import/line_refusals.h"
-#include "shell/services/keys_ahead.h"
 
 namespace shell {
 
@@ -34,9 +33,6 @@ const BillHeaderCheck* FailedHeaderCheck(const TMigrationBase::BillKind& kind, c
     }
     return nullptr;
 }
-
-// Bills whose keys are drawn together.
-constexpr int kKeysAhead = 100;
 
 data::Variant Needed(const data::TADOQuery& rows, const QString& column) {
     data::Variant value = rows.FieldByName(column)->Value();
@@ -166,7 +162,7 @@ std::unique_ptr<ChildPages> LinePages(TMigrationBase& base, const QString& lineS
 }  // namespace
 
 TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, data::TADOQuery& h)
-    : base(b), kind(k), headers(h) {
+    : base(b), kind(k), headers(h), keys(b, k.keyName) {
     std::vector<qint64> keys;
     for (headers.First(); !headers.Eof(); headers.Next()) {
         const data::Variant key = headers.FieldByName(kind.sourceKeyColumn)->Value();
@@ -200,29 +196,40 @@ void TMigrationBase::BillKindRun::OpenTarget() {
 }
 
 int TMigrationBase::BillKindRun::NextKey() {
-    if (keys.empty()) {
-        // The keys of this bill and of the bills after it that will ask for one, drawn
-        // together: those with a code that pass their header checks and whose code the
-        // target does not hold, up to a code that repeats (whether that bill asks for a key
-        // depends on how the one before it ends). The keys are those one call per bill gives.
-        const int here = headers.RecNo();
-        QSet<QString> ahead;
-        int wanted = 0;
-        for (; !headers.Eof() && wanted < kKeysAhead; headers.Next()) {
-            const QString code = headers.FieldByName(QStringLiteral("code"))->AsString();
-            if (code.trimmed().isEmpty() || FailedHeaderCheck(kind, headers) || codes.contains(code) ||
-                sentCodes.contains(code))
-                continue;
-            if (ahead.contains(code)) break;
-            ahead.insert(code);
-            ++wanted;
-        }
-        headers.SetRecNo(here);
-        for (int key : KeysAhead(base, kind.keyName, qMax(wanted, 1))) keys.push_back(key);
+    const int here = headers.RecNo();
+    std::optional<int> key = keys.Take();
+    if (!key) {
+        // None held nor coming: this bill's key and those of the bills counted after it,
+        // drawn now. The keys are those one call per bill gives: a bill counted that does
+        // not ask after all (a code a bill before it wrote) leaves its key to the next, and
+        // one not counted that asks (its code's first bill was refused) takes the next.
+        counted.insert(headers.FieldByName(QStringLiteral("code"))->AsString());
+        keys.DrawNow(1 + CountAsking(qMax(here + 1, countedTo), base.keysAhead - 1));
+        key = keys.Take();
     }
-    const int key = keys.front();
-    keys.pop_front();
-    return key;
+    // The next chunk is drawn beside the target connection while the bills take these.
+    if (!keys.Drawing() && int(keys.Held()) <= base.keysAhead / 2) {
+        const int more = CountAsking(qMax(here + 1, countedTo), base.keysAhead);
+        if (more > 0) keys.DrawAside(more);
+    }
+    return *key;
+}
+
+int TMigrationBase::BillKindRun::CountAsking(int from, int limit) {
+    if (from > headers.RecordCount() || limit <= 0) return 0;
+    const int here = headers.RecNo();
+    int asking = 0;
+    for (headers.SetRecNo(from); !headers.Eof() && asking < limit; headers.Next()) {
+        const QString code = headers.FieldByName(QStringLiteral("code"))->AsString();
+        if (code.trimmed().isEmpty() || FailedHeaderCheck(kind, headers) || codes.contains(code) ||
+            sentCodes.contains(code) || counted.contains(code))
+            continue;
+        counted.insert(code);
+        ++asking;
+    }
+    countedTo = headers.Eof() ? headers.RecordCount() + 1 : headers.RecNo();
+    headers.SetRecNo(here);
+    return asking;
 }
 
 void TMigrationBase::BillKindRun::Trim() {

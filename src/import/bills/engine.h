@@ -66,6 +66,7 @@
 #include "data/variant.h"
 #include "shell/migration_base.h"
 #include "shell/services/child_pages.h"
+#include "shell/services/keys_ahead.h"
 
 namespace shell {
 
@@ -187,6 +188,10 @@ struct TMigrationBase::BillKindRun {
     // join the known ones) and logs the failure of each that is not, in the order sent. A
     // failure that is a lost connection ends the run, with no line for the bills after it.
     void Settle();
+    // From the bill at RecNo `from` on, up to `limit` bills that will ask for a key: those
+    // with a code that pass their header checks and whose code the target does not hold and
+    // no bill counted or sent before has. countedTo moves past the last bill looked at.
+    int CountAsking(int from, int limit);
 
     TMigrationBase& base;
     const BillKind& kind;
@@ -195,7 +200,11 @@ struct TMigrationBase::BillKindRun {
     std::unique_ptr<data::TADOQuery> header;
     std::vector<std::unique_ptr<data::TADOQuery>> tables;
     QSet<QString> codes;
-    std::deque<int> keys;                                  // drawn for the bills ahead
+    KeyReserve keys;                                       // drawn for the bills ahead
+    // The bills after the cursor counted for keys up to here (a RecNo; past the last when
+    // all are), and the codes of those counted.
+    int countedTo = 0;
+    QSet<QString> counted;
     int count = 0;                                         // bills committed
     // A bill sent as a unit of the target session and not yet answered.
     struct SentBill {
