@@ -1,4 +1,5 @@
 #include "data/connection.h"
+#include "data/session_thread.h"
 
 #include "data/connection_string.h"
 #include "data/errors.h"
@@ -25,7 +26,8 @@ void TADOConnection::Open() {
         return;
     const QMap<QString, QString> params = ParseConnectionString(connectionString_);
     ProviderFactory factory = FindProvider(params.value(QStringLiteral("provider")));
-    std::unique_ptr<Session> session = factory(params);
+    std::unique_ptr<Session> session =
+        ownThread_ ? OpenOnOwnThread([&factory, &params] { return factory(params); }) : factory(params);
     session->SetCommandTimeout(commandTimeout_);
     session_ = std::move(session);
     inTransaction_ = false;

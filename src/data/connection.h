@@ -19,6 +19,9 @@ public:
     int CommandTimeout() const { return commandTimeout_; }
     void SetCommandTimeout(int seconds);        // also applies to an open session
     bool LoginPrompt() const { return false; }
+    // Whether the session runs on a thread of its own (data::OpenOnOwnThread), so that it
+    // can read ahead while the caller goes on; takes effect at the next Open.
+    void SetOwnThread(bool own) { ownThread_ = own; }
 
     void Open();            // parses the string, finds the provider, opens the session
     void Close();
@@ -58,6 +61,7 @@ public:
 private:
     QString connectionString_;
     int commandTimeout_ = 300;
+    bool ownThread_ = false;
     std::unique_ptr<Session> session_;
     bool inTransaction_ = false;
     bool inUnit_ = false;

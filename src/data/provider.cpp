@@ -27,6 +27,18 @@ Registry& TheRegistry() {
 
 }  // namespace
 
+std::future<QueryResult> Session::QueryAhead(const QString& sql) {
+    std::promise<QueryResult> result;
+    try {
+        QueryResult rows;
+        Query(sql, rows.defs, rows.rows);
+        result.set_value(std::move(rows));
+    } catch (...) {
+        result.set_exception(std::current_exception());
+    }
+    return result.get_future();
+}
+
 std::future<Session::ProcedureOutputs> Session::CallProcedureTimesAside(const QString& name,
                                                                      const std::vector<Variant>& inputs,
                                                                      const QStringList& outputNames, int times) {

@@ -21,11 +21,21 @@ struct UnitOutcome {
     QString error;   // when not committed: the first failure, in the server's words
 };
 
+// The whole result of a statement that returns rows.
+struct QueryResult {
+    std::vector<FieldDef> defs;
+    std::vector<Record> rows;
+};
+
 class Session {
 public:
     virtual ~Session() = default;
     // Runs a statement that returns rows and reads the whole result.
     virtual void Query(const QString& sql, std::vector<FieldDef>& defs, std::vector<Record>& rows) = 0;
+    // The same, run after what the session was asked before and, where the session can,
+    // while the caller goes on; anything asked after it waits for it. The handle gives the
+    // result or raises the failure. This base runs it at once.
+    virtual std::future<QueryResult> QueryAhead(const QString& sql);
     // Runs a command; returns the rows affected (-1 when unknown).
     virtual int Execute(const QString& sql) = 0;
     // Runs a statement with "?" placeholders bound to the values, in order.

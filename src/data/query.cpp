@@ -57,10 +57,22 @@ Session& TADOQuery::OpenSession() const {
 
 int TADOQuery::ExecSQL() { return OpenSession().Execute(sql_); }
 
+void TADOQuery::OpenFetched(std::future<QueryResult> result) {
+    Close();
+    fetched_ = std::move(result);
+    Open();
+}
+
 void TADOQuery::InternalOpen() {
     std::vector<FieldDef> defs;
     std::vector<Record> rows;
-    OpenSession().Query(sql_, defs, rows);
+    if (fetched_.valid()) {
+        QueryResult result = fetched_.get();
+        defs = std::move(result.defs);
+        rows = std::move(result.rows);
+    } else {
+        OpenSession().Query(sql_, defs, rows);
+    }
     ClearFields();
     for (const FieldDef& d : defs)
         AddField(d);

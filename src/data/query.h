@@ -10,6 +10,7 @@
 // Batch-optimistic lock type: posts are cached; UpdateBatch sends them (in the caller's
 // transaction), CancelBatch drops them.
 #include <QString>
+#include <future>
 #include <map>
 #include <utility>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     void SetLockType(TADOLockType t);          // only on a closed query, else raises
 
     int ExecSQL();                             // runs SQL() as a command
+    // Opens on the result of SQL() read ahead (Session::QueryAhead): waits for it, and
+    // raises its failure as Open would.
+    void OpenFetched(std::future<QueryResult> result);
     void UpdateBatch();
     void CancelBatch();
     int PendingUpdates() const;
@@ -48,6 +52,7 @@ protected:
     void InternalDelete(const Record& record) override;
 
 private:
+    std::future<QueryResult> fetched_;   // read ahead, for the Open under way
     enum class PostKind { Insert, Update, Delete };
     struct PendingPost {
         PostKind kind;

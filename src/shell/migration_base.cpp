@@ -4,6 +4,8 @@ namespace shell {
 
 TMigrationBase::TMigrationBase() {
     adoSQLServer.SetCommandTimeout(300);
+    // Its pages of child rows are read ahead while the records of the page before are carried.
+    adoSQLServer.SetOwnThread(true);
     adoPG.SetCommandTimeout(300);
     adoqOld.SetConnection(&adoSQLServer);
     adoqNew.SetConnection(&adoPG);

@@ -234,13 +234,15 @@ TEST_F(TraderTest, SourceWithoutAddressTableImportsTradersAndContacts) {
 }
 
 // The source session dies while the traders are written (here: while the first trader is
-// written, so that the second trader's addresses are the first source read to meet the closed
-// session). The run ends there, once, with the server's reason: no line for the later traders,
-// nothing of the broken trader in the target, the switch set back.
+// written; the second trader's page is read ahead meanwhile, so either its read or the third
+// trader's is the first to meet the closed session). The run ends there, once, with the
+// server's reason: no line for the later traders, nothing of the broken trader in the target,
+// the traders before it whole, the switch set back.
 TEST_F(TraderTest, ALostSourceConnectionEndsTheRunWithItsReason) {
     Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
-                          " (1, 'C1', '甲', 1, 1, 1), (2, 'C2', '乙', 1, 1, 2), (3, 'C3', '丙', 1, 1, 3);"));
-    // The source goes while C1 is written, before C2's child rows are read (a page per
+                          " (1, 'C1', '甲', 1, 1, 1), (2, 'C2', '乙', 1, 1, 2), (3, 'C3', '丙', 1, 1, 3),"
+                          " (4, 'C4', '丁', 1, 1, 4);"));
+    // The source goes while C1 is written, before C3's child rows are read (a page per
     // trader). pg_terminate_backend waits until the session has ended: no race with the read.
     base.childPageSize = 1;
     Target(QStringLiteral("create function end_source_sessions() returns trigger language plpgsql as $$ begin "
@@ -260,12 +262,16 @@ TEST_F(TraderTest, ALostSourceConnectionEndsTheRunWithItsReason) {
     }
 
     EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();
-    EXPECT_EQ(TakeLog(), (QStringList{Banner(QStringLiteral("导入往来单位开始")),
-                                      QStringLiteral("导入客户(C2 乙)发生错误:") + reason}));
+    const QStringList log = TakeLog();
+    const bool secondRead = log.value(1).startsWith(QStringLiteral("导入客户(C3 丙)"));
+    EXPECT_EQ(log, (QStringList{Banner(QStringLiteral("导入往来单位开始")),
+                                (secondRead ? QStringLiteral("导入客户(C3 丙)发生错误:")
+                                            : QStringLiteral("导入客户(C2 乙)发生错误:")) +
+                                    reason}));
     EXPECT_EQ(TargetRows(QStringLiteral("select t.code, (select count(*) from l_traderaddress a where a.traderid = "
                                         "t.traderid) + (select count(*) from c_contact c where c.clientid = "
                                         "t.traderid) from l_trader t order by t.traderid")),
-              Rows({{"C1", "0"}}));
+              secondRead ? Rows({{"C1", "0"}, {"C2", "0"}}) : Rows({{"C1", "0"}}));
     EXPECT_EQ(SwitchValue(), before);
 }
 

@@ -24,6 +24,19 @@ void ChildPages::SetParents(const std::vector<qint64>& ids) {
     pageBegin_ = pageEnd_ = 0;
     page_.reset();
     firstRow_.clear();
+    ahead_.reset();
+}
+
+QString ChildPages::PageSql(size_t begin, size_t end) const {
+    qint64 first = parents_[begin];
+    qint64 last = first;
+    QStringList list;
+    for (size_t i = begin; i < end; ++i) {
+        first = qMin(first, parents_[i]);
+        last = qMax(last, parents_[i]);
+        list << QString::number(parents_[i]);
+    }
+    return sqlOf_(QString::number(first), QString::number(last), list.join(QLatin1Char(',')));
 }
 
 data::TADOQuery& ChildPages::Of(qint64 parentId) {
@@ -36,23 +49,29 @@ data::TADOQuery& ChildPages::Of(qint64 parentId) {
     if (!page_ || place < pageBegin_ || place >= pageEnd_) {
         const size_t begin = place;
         const size_t end = qMin(parents_.size(), begin + size_t(pageSize_));
-        qint64 first = parents_[begin];
-        qint64 last = first;
-        QStringList list;
-        for (size_t i = begin; i < end; ++i) {
-            first = qMin(first, parents_[i]);
-            last = qMax(last, parents_[i]);
-            list << QString::number(parents_[i]);
-        }
         page_.reset();
         firstRow_.clear();
-        page_ = base_.NewSourceQuery(sqlOf_(QString::number(first), QString::number(last), list.join(QLatin1Char(','))),
-                                     true);
+        std::optional<Ahead> ahead = std::exchange(ahead_, std::nullopt);
+        if (ahead && ahead->begin == begin && ahead->end == end) {
+            page_ = base_.NewSourceQuery(ahead->sql, false);
+            page_->OpenFetched(std::move(ahead->rows));
+        } else {
+            page_ = base_.NewSourceQuery(PageSql(begin, end), true);
+        }
         pageBegin_ = begin;
         pageEnd_ = end;
         for (page_->First(); !page_->Eof(); page_->Next()) {
             const data::Variant id = page_->FieldByName(parentColumn_)->Value();
             if (!id.IsNull() && !firstRow_.contains(id.AsInt64())) firstRow_.insert(id.AsInt64(), page_->RecNo());
+        }
+        // The parents are walked in order: the next page is read while this one is carried.
+        if (end < parents_.size()) {
+            Ahead next;
+            next.begin = end;
+            next.end = qMin(parents_.size(), end + size_t(pageSize_));
+            next.sql = PageSql(next.begin, next.end);
+            next.rows = base_.adoSQLServer.GetSession().QueryAhead(next.sql);
+            ahead_ = std::move(next);
         }
     }
     const auto row = firstRow_.constFind(parentId);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,17 @@ private:
     size_t pageEnd_ = 0;                  // parents_[pageBegin_, pageEnd_) are in the page
     std::unique_ptr<data::TADOQuery> page_;
     QHash<qint64, int> firstRow_;         // parent id -> RecNo of its first child in the page
+    // The page after the one in memory, read ahead on the source session while the records
+    // of this one are carried.
+    struct Ahead {
+        size_t begin = 0;
+        size_t end = 0;
+        QString sql;
+        std::future<data::QueryResult> rows;
+    };
+    std::optional<Ahead> ahead_;
+
+    QString PageSql(size_t begin, size_t end) const;
 };
 
 }  // namespace shell
