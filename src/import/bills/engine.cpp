@@ -207,8 +207,9 @@ int TMigrationBase::BillKindRun::NextKey() {
         keys.DrawNow(1 + CountAsking(qMax(here + 1, countedTo), base.keysAhead - 1));
         key = keys.Take();
     }
-    // The next chunk is drawn beside the target connection while the bills take these.
-    if (!keys.Drawing() && int(keys.Held()) <= base.keysAhead / 2) {
+    // The next chunk is drawn beside the target connection while the bills take these: as
+    // soon as the one before has come in, so that it has a whole chunk's bills to come.
+    if (!keys.Drawing()) {
         const int more = CountAsking(qMax(here + 1, countedTo), base.keysAhead);
         if (more > 0) keys.DrawAside(more);
     }
