@@ -8,10 +8,12 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -298,30 +300,43 @@ public:
         return out;
     }
 
-    // The calls go to a second session of the same database, made on a thread of its own and
-    // kept for the next batch, so that this one goes on sending units meanwhile. Being
-    // another session, each batch commits by itself and belongs to nothing sent here.
+    // The calls go to another session of the same database, made on a thread of its own and
+    // kept for the next batch of the same procedure and inputs, so that this one goes on
+    // sending units meanwhile and calls with other inputs (another key name) need not wait
+    // for these. Being another session, each batch commits by itself and belongs to nothing
+    // sent here.
     std::future<ProcedureOutputs> CallProcedureTimesAside(const QString& name, const std::vector<Variant>& inputs,
                                                           const QStringList& outputNames, int times) override {
-        const std::shared_ptr<Aside> aside = aside_;
+        const std::shared_ptr<Aside> aside = AsideFor(name, inputs);
+        ++aside->waiting;
         const QStringList login{host_, database_, user_, password_};
         const int port = port_;
         const std::optional<int> timeout = commandTimeout_;
-        return std::async(std::launch::async, [aside, login, port, timeout, name, inputs, outputNames, times]() {
-            std::lock_guard lock(aside->mutex);
-            if (!aside->session) {
-                auto session = std::make_unique<PqSession>(login[0], port, login[1], login[2], login[3]);
-                if (timeout) session->SetCommandTimeout(*timeout);
-                aside->session = std::move(session);
-            }
-            try {
-                return aside->session->CallProcedureTimes(name, inputs, outputNames, times);
-            } catch (...) {
-                // Its batch is lost with it; the next one opens another.
-                if (PQstatus(aside->session->conn_) != CONNECTION_OK) aside->session.reset();
-                throw;
-            }
-        });
+        struct Done {
+            Aside& aside;
+            ~Done() { --aside.waiting; }
+        };
+        try {
+            return std::async(std::launch::async, [aside, login, port, timeout, name, inputs, outputNames, times]() {
+                std::lock_guard lock(aside->mutex);
+                const Done done{*aside};
+                if (!aside->session) {
+                    auto session = std::make_unique<PqSession>(login[0], port, login[1], login[2], login[3]);
+                    if (timeout) session->SetCommandTimeout(*timeout);
+                    aside->session = std::move(session);
+                }
+                try {
+                    return aside->session->CallProcedureTimes(name, inputs, outputNames, times);
+                } catch (...) {
+                    // Its batch is lost with it; the next one opens another.
+                    if (PQstatus(aside->session->conn_) != CONNECTION_OK) aside->session.reset();
+                    throw;
+                }
+            });
+        } catch (...) {
+            const Done done{*aside};
+            throw;
+        }
     }
 
     // BEGIN waits for nothing: it goes out with the transaction's first statement.
@@ -415,8 +430,10 @@ public:
         Exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds > 0 ? seconds : 0) * 1000));
         commandTimeout_ = seconds;
         // A session beside takes it at its next batch.
-        std::lock_guard lock(aside_->mutex);
-        aside_->session.reset();
+        for (auto& [stream, aside] : asides_) {
+            std::lock_guard lock(aside->mutex);
+            aside->session.reset();
+        }
     }
 
 private:
@@ -681,12 +698,22 @@ private:
     static constexpr int kUnitWindow = 50;
     static constexpr qsizetype kMaxSeen = 5000;
 
-    // The session procedure calls are made on beside this one (CallProcedureTimesAside),
-    // shared with the thread that makes them.
+    // A session procedure calls are made on beside this one (CallProcedureTimesAside),
+    // shared with the threads that make them.
     struct Aside {
         std::mutex mutex;
         std::unique_ptr<PqSession> session;
+        std::atomic<int> waiting{0};   // batches asked and not yet made
     };
+
+    std::shared_ptr<Aside> AsideFor(const QString& name, const std::vector<Variant>& inputs) {
+        QString stream = name;
+        for (const Variant& input : inputs) stream += QLatin1Char('\n') + input.AsString();
+        if (const auto found = asides_.find(stream); found != asides_.end()) return found->second;
+        // Streams no longer called (an earlier kind's key names) give their sessions up.
+        if (asides_.size() >= kMaxAsides) std::erase_if(asides_, [](const auto& a) { return a.second->waiting == 0; });
+        return asides_[stream] = std::make_shared<Aside>();
+    }
 
     QString host_;
     int port_ = 0;
@@ -694,7 +721,10 @@ private:
     QString user_;
     QString password_;
     std::optional<int> commandTimeout_;
-    std::shared_ptr<Aside> aside_ = std::make_shared<Aside>();
+    // Per stream of calls (procedure and inputs: a key name's): the calls of one stream go
+    // one batch after another, in the order asked; streams go side by side.
+    std::map<QString, std::shared_ptr<Aside>> asides_;
+    static constexpr size_t kMaxAsides = 4;
     PGconn* conn_ = nullptr;
     bool sendingAhead_ = false;   // inserts go out unanswered until the next wait
     std::deque<Pending> pending_;   // sent, answers not yet read, in the order sent

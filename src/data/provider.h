@@ -64,8 +64,9 @@ public:
     // The same calls made on a session of this one's database beside it, so that this session
     // can go on with other work meanwhile; the handle gives their outputs (or raises their
     // failure) when waited for. They are never part of a transaction or unit of this session.
-    // Calls beside are made one batch at a time, in the order asked. This base makes them at
-    // once, itself.
+    // Calls of the same procedure with the same inputs (keys under one name) are made one
+    // batch at a time, in the order asked; others may be made side by side. This base makes
+    // them at once, itself.
     using ProcedureOutputs = std::vector<std::vector<Variant>>;
     virtual std::future<ProcedureOutputs> CallProcedureTimesAside(const QString& name,
                                                                   const std::vector<Variant>& inputs,

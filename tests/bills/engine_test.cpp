@@ -4,6 +4,7 @@
 #include "bills_env.h"
 #include "data/errors.h"
 #include "import/bills/engine.h"
+#include "support/fixtures.h"
 
 namespace billtest {
 namespace {
@@ -145,14 +146,7 @@ TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
 // the bills take the keys one call per bill gives, in order, and no key is drawn twice over.
 TEST_F(BillEngineTest, KeysThatCannotBeDrawnBesideAreDrawnByTheBillsThemselves) {
     base.keysAhead = 2;
-    // Only the session that calls first draws keys.
-    Target(QStringLiteral(
-        "create table key_caller (pid integer);"
-        "alter function ag_getnewkey(varchar) rename to ag_getnewkey_first;"
-        "create function ag_getnewkey(_tablename varchar, out _newkey integer) language plpgsql as $$ begin "
-        "  insert into key_caller select pg_backend_pid() where not exists (select 1 from key_caller);"
-        "  if pg_backend_pid() <> (select pid from key_caller) then raise exception 'not this session'; end if;"
-        "  _newkey := ag_getnewkey_first(_tablename); end $$"));
+    Target(testsupport::KeysForTheFirstSessionOnly());
     Source(QStringLiteral(
         "insert into porder (orderid, code, billdate, shopid, amount) values "
         "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 1, 6), (3, 'C', '2024-06-05', 1, 7),"

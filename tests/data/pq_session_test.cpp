@@ -237,7 +237,7 @@ TEST_F(PqSessionTest, ProcedureCallsSentTogetherGiveTheKeysOfSingleCalls) {
         [&] { s->CallProcedure("ag_getnewkey", {Variant(QString("LINES"))}, {"nokey"}); }, "returns no parameter nokey"));
 }
 
-// Calls made beside the session go to a second session of the same database: they commit
+// Calls made beside the session go to another session of the same database: they commit
 // whatever the first one's transaction does, their failure reaches whoever waits for them,
 // and a second session the server has closed is opened afresh.
 TEST_F(PqSessionTest, ProcedureCallsAsideRunOnASessionOfTheirOwn) {
@@ -270,6 +270,18 @@ TEST_F(PqSessionTest, ProcedureCallsAsideRunOnASessionOfTheirOwn) {
     EXPECT_NE(reopened, beside);
     EXPECT_NE(reopened, own);
     EXPECT_EQ(aside("ag_getnewkey", "_newkey", 1), (std::vector<int>{5}));
+
+    // Calls with other inputs (keys under another name) go on a session of their own, so
+    // that they need not wait for these; calls with the same inputs keep theirs.
+    ExecSql(db_, "create function backend_for(_name varchar, out _pid integer) language sql as 'select pg_backend_pid()'");
+    const auto backendFor = [&](const QString& stream) {
+        return s->CallProcedureTimesAside("backend_for", {Variant(stream)}, {"_pid"}, 1).get().at(0).at(0).AsInteger();
+    };
+    const int first = backendFor("A");
+    EXPECT_EQ(backendFor("A"), first);
+    const int second = backendFor("B");
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, own);
 }
 
 }  // namespace

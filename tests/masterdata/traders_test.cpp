@@ -149,6 +149,8 @@ TEST_F(TraderTest, ATraderTheTargetRefusesLeavesNothingAndSaysWhy) {
 // trader written alone keeps them; T6 is matched against T2 only once T2 has been answered,
 // and T7 takes the code of the refused T3.
 TEST_F(TraderTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut) {
+    // Chunks of two keys: the repeated codes and the traders written again fall across their edges.
+    base.keysAhead = 2;
     RefuseInTarget(QStringLiteral("c_contact"), QStringLiteral("name <> '坏'"));
     Target(QStringLiteral("ALTER TABLE l_traderaddress ADD CONSTRAINT bad_address CHECK (detailaddress <> '坏地址')"));
     Source(QStringLiteral(
@@ -178,6 +180,10 @@ TEST_F(TraderTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut) {
                     {"5", "T5", "戊", "NULL", "NULL"}, {"6", "T3", "己", "己路", "钱"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select (select count(*) from l_traderaddress), (select count(*) from c_contact)")),
               Rows({{"3", "3"}}));
+    // No key was drawn but those the traders took, T3's included.
+    EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys where tablename in"
+                                        " ('L_TRADER', 'L_TRADERADDRESS', 'C_CONTACT') order by tablename")),
+              Rows({{"C_CONTACT", "4"}, {"L_TRADER", "6"}, {"L_TRADERADDRESS", "6"}}));
 }
 
 // The target session dies while traders are on their way (here: as T3 is written). Nothing

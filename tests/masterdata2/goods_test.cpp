@@ -2,6 +2,7 @@
 // together, the default SKUs, and a second run that writes nothing new.
 #include "data/errors.h"
 #include "masterdata/masterdata_env.h"
+#include "support/fixtures.h"
 
 namespace mdtest {
 namespace {
@@ -54,6 +55,8 @@ const QString kGoods = QStringLiteral(
     " (2, 62, 6), (1, 72, 39), (1, 999, 1);");
 
 TEST_F(GoodsTest, WritesEachGoodsWholeAndRefusesTheRest) {
+    // Chunks of two keys: the refused goods and those with units fall across their edges.
+    base.keysAhead = 2;
     Source(kGoods);
     base.ImportGoods();
     ExpectLog(TakeLog(),
@@ -166,6 +169,7 @@ TEST_F(GoodsTest, RefusedUnitLeavesNoGoodsBehind) {
 // has been answered: the sixth is refused for the code of G2, the seventh takes that of the
 // refused G3.
 TEST_F(GoodsTest, AGoodsRefusedAmongGoodsOnTheirWayLeavesOnlyItselfOut) {
+    base.keysAhead = 2;
     RefuseInTarget(QStringLiteral("l_goodsunit"), QStringLiteral("unitname <> '坏'"));
     Source(QStringLiteral(
         "INSERT INTO goods (goodsid, code, name, specs) VALUES (1, 'G1', '甲', NULL), (2, 'G2', '乙', NULL),"
@@ -192,6 +196,10 @@ TEST_F(GoodsTest, AGoodsRefusedAmongGoodsOnTheirWayLeavesOnlyItselfOut) {
                     {"G3", "己", "个,", "0"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select (select count(*) from l_goodsunit), (select count(*) from l_goodsprice)")),
               Rows({{"10", "0"}}));
+    // No key was drawn but those the goods took: G3's three unit keys are used up with it.
+    EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys"
+                                        " where tablename in ('L_GOODS', 'L_GOODSUNIT') order by tablename")),
+              Rows({{"L_GOODS", "106"}, {"L_GOODSUNIT", "13"}}));
 }
 
 // The target session dies while goods are on their way (here: as G3 is written). Nothing is
@@ -229,6 +237,33 @@ TEST_F(GoodsTest, ALostTargetConnectionLeavesWholeGoodsAndASecondRunCompletesThe
     base.ImportGoods();
     EXPECT_EQ(TakeLog().value(3), QStringLiteral("成功导入3记录!"));
     EXPECT_EQ(TargetRows(whole), Rows({{"G1", "2"}, {"G2", "2"}, {"G3", "2"}, {"G4", "2"}, {"G5", "2"}}));
+}
+
+// Keys drawn beside the target connection that do not come leave each goods to draw its
+// own: the goods and their units take the keys one call each gives, in order, and no key is
+// drawn twice over.
+TEST_F(GoodsTest, KeysThatCannotBeDrawnBesideAreDrawnByTheGoodsThemselves) {
+    base.keysAhead = 2;
+    Target(testsupport::KeysForTheFirstSessionOnly());
+    Source(QStringLiteral(
+        "INSERT INTO goods (goodsid, code, name, specs) VALUES (1, 'G1', '甲', NULL), (2, 'G2', '乙', NULL),"
+        " (3, 'G3', '丙', NULL), (4, 'G4', '丁', NULL), (5, 'G5', '戊', NULL), (6, 'G6', '己', NULL);"
+        "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1),"
+        " (2, 2, '个', 0, 1), (3, 2, '箱', 1, 10), (4, 4, '个', 0, 1), (5, 5, '个', 0, 1), (6, 6, '个', 0, 1);"));
+    base.ImportGoods();
+    EXPECT_EQ(TakeLog().value(1), QStringLiteral("成功导入6记录!"));
+    EXPECT_EQ(TargetRows(QStringLiteral("select g.code, g.goodsid, string_agg(u.unitid::text, ',' order by u.unitid)"
+                                        " from l_goods g join l_goodsunit u on u.goodsid = g.goodsid"
+                                        " where g.goodsid > 100 group by g.goodsid order by g.goodsid")),
+              Rows({{"G1", "101", "1,2"},
+                    {"G2", "102", "3,4,5"},
+                    {"G3", "103", "6"},
+                    {"G4", "104", "7,8"},
+                    {"G5", "105", "9,10"},
+                    {"G6", "106", "11,12"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys"
+                                        " where tablename in ('L_GOODS', 'L_GOODSUNIT') order by tablename")),
+              Rows({{"L_GOODS", "106"}, {"L_GOODSUNIT", "12"}}));
 }
 
 // A goods without a code is never found by it, so every run would write it again: it is

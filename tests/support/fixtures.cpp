@@ -229,4 +229,14 @@ QString DatabaseErrorOf(const std::function<void()>& action) {
                                          << message.toStdString() << "\"";
 }
 
+QString KeysForTheFirstSessionOnly() {
+    return QStringLiteral(
+        "create table key_caller (pid integer);"
+        "alter function ag_getnewkey(varchar) rename to ag_getnewkey_first;"
+        "create function ag_getnewkey(_tablename varchar, out _newkey integer) language plpgsql as $$ begin "
+        "  insert into key_caller select pg_backend_pid() where not exists (select 1 from key_caller);"
+        "  if pg_backend_pid() <> (select pid from key_caller) then raise exception 'not this session'; end if;"
+        "  _newkey := ag_getnewkey_first(_tablename); end $$");
+}
+
 }  // namespace testsupport

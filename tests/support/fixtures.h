@@ -32,6 +32,10 @@ QList<QStringList> QueryRows(const QString& dbname, const QString& sql);
 // compare equal when no row was added, removed or changed.
 QList<QStringList> DumpTables(const QString& dbname, const QString& schema);
 
+// SQL that leaves the target's key procedure to the first session that calls it: any other
+// session's call fails, so keys drawn beside the tool's own session never come.
+QString KeysForTheFirstSessionOnly();
+
 // Connection strings as the tool builds them from its connection fields (no password).
 QString TargetConnectionString(const QString& dbname);
 QString SourceConnectionString(const QString& dbname);

@@ -57,13 +57,34 @@ std::vector<int> TakeChildKeys(TMigrationBase& base, const TMigrationBase::Maste
         keys = std::move(*kind.rowChildKeys[which]);
         kind.rowChildKeys[which].reset();
     }
-    if (int(keys.size()) != count) keys = base.GetNewKeys(kind.childKeys.at(which).keyName, count);
+    if (int(keys.size()) != count) {
+        // Through the reserve while it is there: a key drawn past it would come out of order.
+        keys = which < kind.childReserves.size() ? kind.childReserves[which]->Take(count, 0)
+                                                  : base.GetNewKeys(kind.childKeys.at(which).keyName, count);
+    }
     // A record written again after its unit failed takes the same ones.
     if (which < kind.takenChildKeys.size()) kind.takenChildKeys[which] = keys;
     return keys;
 }
 
 }  // namespace masterdata
+
+namespace {
+
+// The kind's key reserves, new for a run (open) or done with (a chunk still coming is
+// waited for; keys never taken are used up, like a refused record's).
+void ResetKeyReserves(const TMigrationBase::MasterDataKind& kind, TMigrationBase& base, bool open) {
+    kind.keyReserve.reset();
+    kind.childReserves.clear();
+    kind.countedTo = 0;
+    kind.counted.clear();
+    if (!open || !kind.keysAhead) return;
+    kind.keyReserve = std::make_unique<KeyReserve>(base, kind.keyName);
+    for (const MasterDataChildKeys& child : kind.childKeys)
+        kind.childReserves.push_back(std::make_unique<KeyReserve>(base, child.keyName));
+}
+
+}  // namespace
 
 void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
     const QString endBanner = QStringLiteral("导入") + (kind.endLabel.isEmpty() ? kind.label : kind.endLabel) +
@@ -86,8 +107,7 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
         if (kind.afterOpen) restore = kind.afterOpen();
 
         int count = 0;
-        kind.keysDrawn.clear();
-        kind.childKeysDrawn.clear();
+        ResetKeyReserves(kind, *this, true);
         kind.rowChildKeys.clear();
         kind.sent.clear();
         kind.outcomes.clear();
@@ -136,11 +156,13 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
             } catch (const data::Exception&) {
             }
         }
+        ResetKeyReserves(kind, *this, false);
         AnswerLookupsFromMemory({});
         adoqOld.Close();
         adoqNew.Close();
         throw;
     }
+    ResetKeyReserves(kind, *this, false);
     AnswerLookupsFromMemory({});
     adoqOld.Close();
     adoqNew.Close();
@@ -179,6 +201,11 @@ void AddMatchKeys(const TMigrationBase::MasterDataKind& kind, const QStringList&
     }
 }
 
+// The keys that tell rows apart for drawing ahead (MasterDataKind::aheadKeys).
+QStringList AheadKeysOf(const TMigrationBase::MasterDataKind& kind, const data::TDataSet& source) {
+    return kind.aheadKeys ? kind.aheadKeys() : MatchKeys(kind, source);
+}
+
 // The child-key counts of the row base.adoqOld stands on; nullopt when one is not at hand.
 std::optional<std::vector<int>> ChildKeyCounts(const TMigrationBase::MasterDataKind& kind, bool ahead) {
     std::vector<int> counts;
@@ -190,86 +217,94 @@ std::optional<std::vector<int>> ChildKeyCounts(const TMigrationBase::MasterDataK
     return counts;
 }
 
-// The child keys of the rows whose record keys were just drawn (counts: per row, per entry
-// of kind.childKeys), each entry drawn in one go. A draw that fails leaves that entry to
-// each row, which then draws its own within its handler, as without drawing ahead.
-void DrawChildKeysAhead(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind,
-                        const std::vector<std::vector<int>>& counts) {
-    std::vector<std::vector<std::optional<std::vector<int>>>> rows(counts.size());
-    for (size_t c = 0; c < kind.childKeys.size(); ++c) {
-        int total = 0;
-        for (const std::vector<int>& row : counts) total += row[c];
-        std::optional<std::vector<int>> keys;
-        try {
-            keys = base.GetNewKeys(kind.childKeys[c].keyName, total);
-        } catch (const data::EConnectionLost&) {
-            throw;
-        } catch (const data::Exception&) {
+// What rows after the current one will take: record keys, and child keys per entry of
+// kind.childKeys.
+struct KeysWanted {
+    int records = 0;
+    std::vector<int> children;
+};
+
+// Counts, from the row at RecNo `from` on, up to `limit` rows that will be appended
+// (MasterDataKind::keysAhead); countedTo moves past the last row looked at, or stops at a
+// row whose child-key counts are not at hand yet, to count it once they are.
+KeysWanted CountAppending(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind, int from, int limit) {
+    data::TADOQuery& adoqOld = base.adoqOld;
+    data::TADOQuery& adoqNew = base.adoqNew;
+    KeysWanted wanted{0, std::vector<int>(kind.childKeys.size(), 0)};
+    if (from > adoqOld.RecordCount() || limit <= 0) return wanted;
+    const auto appends = [&] {
+        if (kind.appendsAhead) return kind.appendsAhead();
+        for (size_t i = 0; i < kind.matches.size(); ++i) {
+            const MasterDataMatch& m = kind.matches[i];
+            const data::TField* source = adoqOld.FieldByName(m.sourceColumn);
+            if (source->IsNull()) return false;
+            const QString value = source->AsString();
+            if (i < kind.matchValues.size() ? kind.matchValues[i].contains(value)
+                                            : adoqNew.Locate(m.targetColumn, data::Variant(value)))
+                return false;
         }
-        size_t next = 0;
-        for (size_t r = 0; r < counts.size(); ++r) {
-            if (!keys) {
-                rows[r].emplace_back();
-                continue;
-            }
-            rows[r].emplace_back(std::vector<int>(keys->begin() + qsizetype(next), keys->begin() + qsizetype(next + size_t(counts[r][c]))));
-            next += size_t(counts[r][c]);
+        return true;
+    };
+    const int here = adoqOld.RecNo();
+    bool stopped = false;
+    for (adoqOld.SetRecNo(from); !adoqOld.Eof() && wanted.records < limit; adoqOld.Next()) {
+        if (!appends()) continue;
+        const QStringList keys = AheadKeysOf(kind, adoqOld);
+        if (std::any_of(keys.begin(), keys.end(),
+                        [&](const QString& k) { return kind.counted.contains(k) || kind.sentKeyCount.contains(k); }))
+            continue;
+        const std::optional<std::vector<int>> counts = ChildKeyCounts(kind, true);
+        if (!counts) {
+            stopped = true;
+            break;
         }
+        for (size_t c = 0; c < counts->size(); ++c) wanted.children[c] += (*counts)[c];
+        for (const QString& key : keys) kind.counted.insert(key);
+        ++wanted.records;
     }
-    for (auto& row : rows) kind.childKeysDrawn.push_back(std::move(row));
+    kind.countedTo = !stopped && adoqOld.Eof() ? adoqOld.RecordCount() + 1 : adoqOld.RecNo();
+    adoqOld.SetRecNo(here);
+    return wanted;
 }
 
-// The key of the row base.adoqOld stands on, which is appended (MasterDataKind::keysAhead).
+// The key of the row base.adoqOld stands on, which is appended (MasterDataKind::keysAhead),
+// and its child keys into kind.rowChildKeys.
 int NextMasterDataKey(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind) {
     if (!kind.keysAhead) return base.GetNewKey(kind.keyName);
     data::TADOQuery& adoqOld = base.adoqOld;
-    data::TADOQuery& adoqNew = base.adoqNew;
-    if (kind.keysDrawn.empty()) {
-        const auto appends = [&] {
-            if (kind.appendsAhead) return kind.appendsAhead();
-            for (size_t i = 0; i < kind.matches.size(); ++i) {
-                const MasterDataMatch& m = kind.matches[i];
-                const data::TField* source = adoqOld.FieldByName(m.sourceColumn);
-                if (source->IsNull()) return false;
-                const QString value = source->AsString();
-                if (i < kind.matchValues.size() ? kind.matchValues[i].contains(value)
-                                                : adoqNew.Locate(m.targetColumn, data::Variant(value)))
-                    return false;
+    const int here = adoqOld.RecNo();
+    for (const QString& key : AheadKeysOf(kind, adoqOld)) kind.counted.insert(key);
+    KeysWanted more{0, std::vector<int>(kind.childKeys.size(), 0)};
+    std::optional<int> key = kind.keyReserve->Take();
+    if (!key) {
+        // None held nor coming: this row's keys and those of the rows counted after it,
+        // drawn now. A failing key procedure ends the run here.
+        more = CountAppending(base, kind, qMax(here + 1, kind.countedTo), base.keysAhead - 1);
+        kind.keyReserve->DrawNow(1 + more.records);
+        key = kind.keyReserve->Take();
+    }
+    // The row's child keys, taken with its record key so that it waits for none of its own.
+    std::vector<std::optional<std::vector<int>>> children(kind.childKeys.size());
+    if (const std::optional<std::vector<int>> counts = ChildKeyCounts(kind, false)) {
+        for (size_t c = 0; c < children.size(); ++c) {
+            try {
+                children[c] = kind.childReserves[c]->Take((*counts)[c], more.children[c]);
+            } catch (const data::EConnectionLost&) {
+                throw;
+            } catch (const data::Exception&) {
+                // The row draws its own within its handler, where a failure costs it only.
             }
-            return true;
-        };
-        const auto keysOf = [&] { return kind.aheadKeys ? kind.aheadKeys() : MatchKeys(kind, adoqOld); };
-        constexpr int kKeysAhead = 100;
-        const int here = adoqOld.RecNo();
-        QSet<QString> ahead;
-        for (const QString& key : keysOf()) ahead.insert(key);
-        std::vector<std::vector<int>> childCounts{*ChildKeyCounts(kind, false)};   // the current row's
-        int wanted = 1;
-        for (adoqOld.Next(); !adoqOld.Eof() && wanted < kKeysAhead; adoqOld.Next()) {
-            if (!appends()) continue;
-            const QStringList keys = keysOf();
-            if (std::any_of(keys.begin(), keys.end(), [&](const QString& k) { return ahead.contains(k); })) break;
-            std::optional<std::vector<int>> counts = ChildKeyCounts(kind, true);
-            if (!counts) break;
-            childCounts.push_back(std::move(*counts));
-            for (const QString& key : keys) ahead.insert(key);
-            ++wanted;
-        }
-        adoqOld.SetRecNo(here);
-        const std::vector<int> keys = KeysAhead(base, kind.keyName, wanted);
-        for (int key : keys) kind.keysDrawn.push_back(key);
-        if (!kind.childKeys.empty()) {
-            childCounts.resize(keys.size());
-            DrawChildKeysAhead(base, kind, childCounts);
         }
     }
-    const int key = kind.keysDrawn.front();
-    kind.keysDrawn.pop_front();
-    if (!kind.childKeysDrawn.empty()) {
-        kind.rowChildKeys = std::move(kind.childKeysDrawn.front());
-        kind.childKeysDrawn.pop_front();
+    // The next rows' keys are drawn beside the target connection while the rows take these.
+    if (!kind.keyReserve->Drawing() && int(kind.keyReserve->Held()) <= base.keysAhead / 2) {
+        const KeysWanted next = CountAppending(base, kind, qMax(here + 1, kind.countedTo), base.keysAhead);
+        if (next.records > 0) kind.keyReserve->DrawAside(next.records);
+        for (size_t c = 0; c < next.children.size(); ++c)
+            if (next.children[c] > 0) kind.childReserves[c]->DrawAside(next.children[c]);
     }
-    return key;
+    kind.rowChildKeys = std::move(children);
+    return *key;
 }
 
 }  // namespace
@@ -384,7 +419,8 @@ void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
     std::optional<int> key;
     if (action == MasterDataRowAction::Append) {
         // The rows ahead are judged on what the records sent have become.
-        if (kind.units && kind.keysDrawn.empty()) SettleUnits();
+        if (kind.units && (!kind.keyReserve || (kind.keyReserve->Held() == 0 && !kind.keyReserve->Drawing())))
+            SettleUnits();
         // The key first: drawing ahead looks the rows after this one up in adoqNew.
         key = NextMasterDataKey(*this, kind);
     }

@@ -56,6 +56,7 @@
 #include "data/dataset.h"
 #include "data/variant.h"
 #include "shell/migration_base.h"
+#include "shell/services/keys_ahead.h"
 
 namespace shell {
 
@@ -150,13 +151,16 @@ struct TMigrationBase::MasterDataKind {
     // Target tables whose lookups this kind answers from one read of each list (tables the
     // kind does not write; see TMigrationBase::AnswerLookupsFromMemory).
     QStringList memoryLookups;
-    // Keys drawn ahead: when a row is appended, the keys of the rows after it that will be
-    // appended too are drawn with its own, as many calls of the key procedure, so that each
-    // row gets the key one call per row would give it. A row counts when appendsAhead (for a
-    // kind with match keys: no NULL key and no match in adoqNew) holds for it, up to the
-    // first row that shares one of aheadKeys (the match keys' values) with a row before it:
-    // whether that row is appended depends on how the earlier one ends. Both read adoqOld's
-    // current row and log nothing.
+    // Keys drawn ahead: when a row is appended and no key is held, the keys of the rows after
+    // it that will be appended too are drawn with its own, as many calls of the key procedure,
+    // and while the rows take those the next rows' keys are drawn beside the target
+    // connection (KeyReserve), so that each row gets the key one call per row would give it.
+    // A row counts when appendsAhead (for a kind with match keys: no NULL key and no match in
+    // adoqNew) holds for it and it shares none of aheadKeys (the match keys' values) with a
+    // row counted before it or a record still unanswered: whether that row is appended
+    // depends on how the earlier one ends. A row counted that is not appended after all
+    // leaves its keys to the next; a row not counted that is appended takes the next ones.
+    // Both read adoqOld's current row and log nothing.
     bool keysAhead = false;
     std::function<bool()> appendsAhead;
     std::function<QStringList()> aheadKeys;
@@ -164,10 +168,15 @@ struct TMigrationBase::MasterDataKind {
     // for the same rows, so that a record waits on the target for none of its own. A row
     // takes its keys with TakeChildKeys.
     std::vector<MasterDataChildKeys> childKeys;
-    mutable std::deque<int> keysDrawn;   // drawn ahead, not yet taken
-    // Per row drawn ahead, per entry of childKeys: its keys; empty when the row draws its own.
-    mutable std::deque<std::vector<std::optional<std::vector<int>>>> childKeysDrawn;
-    mutable std::vector<std::optional<std::vector<int>>> rowChildKeys;   // the current row's
+    mutable std::unique_ptr<KeyReserve> keyReserve;                  // the record keys
+    mutable std::vector<std::unique_ptr<KeyReserve>> childReserves;   // per entry of childKeys
+    // The rows after the current one counted for keys up to here (a RecNo; past the last
+    // when all are), and the aheadKeys of the rows counted.
+    mutable int countedTo = 0;
+    mutable QSet<QString> counted;
+    // Per entry of childKeys: the current row's keys, taken with its record key (or those a
+    // record written again took before); empty when the row draws its own.
+    mutable std::vector<std::optional<std::vector<int>>> rowChildKeys;
     mutable std::vector<std::vector<int>> takenChildKeys;   // what the current row took
 };
 
@@ -192,8 +201,8 @@ std::optional<QString> IdText(const data::Variant& id);
 QString InventoryClassNameSql(const QString& column);
 
 // The keys of the current record's child rows of kind.childKeys[which], `count` of them:
-// those drawn ahead, else drawn now (within the record's handler, so a failure costs the
-// record only).
+// those taken with its record key, else the next ones held, else drawn now (within the
+// record's handler, so a failure costs the record only).
 std::vector<int> TakeChildKeys(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind, size_t which, int count);
 
 // A kind's target dataset for the child rows of its records, before the next record: a row

@@ -3,7 +3,6 @@
 #include "data/errors.h"
 #include "shell/migration_base.h"
 
-#include <stdexcept>
 #include <system_error>
 
 namespace shell {
@@ -45,14 +44,27 @@ std::optional<int> KeyReserve::Take() {
     return key;
 }
 
+std::vector<int> KeyReserve::Take(int count, int more) {
+    std::vector<int> keys;
+    while (int(keys.size()) < count) {
+        if (const std::optional<int> key = Take()) {
+            keys.push_back(*key);
+            continue;
+        }
+        DrawNow(count - int(keys.size()) + more);
+        more = 0;
+    }
+    return keys;
+}
+
 void KeyReserve::DrawNow(int count) {
     Collect();
     for (int key : KeysAhead(base_, keyName_, count)) keys_.push_back(key);
 }
 
 void KeyReserve::DrawAside(int count) {
-    if (aside_.valid()) throw std::logic_error("a chunk of keys is already on its way");
     if (count <= 0) return;
+    Collect();
     try {
         aside_ = base_.GetNewKeysAside(keyName_, count);
     } catch (const data::Exception&) {

@@ -38,9 +38,13 @@ public:
     // The next key, waiting for a chunk beside when none is held; nullopt when none is held
     // and none coming.
     std::optional<int> Take();
+    // The next `count` keys: those held or coming, the rest drawn now, together with `more`
+    // for the records after this one.
+    std::vector<int> Take(int count, int more);
     // `count` keys drawn on the target connection (KeysAhead) and held after the others.
     void DrawNow(int count);
-    // `count` keys drawn beside it; at most one chunk is on its way at a time.
+    // `count` keys drawn beside it; at most one chunk is on its way at a time: one still
+    // coming is waited for first.
     void DrawAside(int count);
 
 private:
