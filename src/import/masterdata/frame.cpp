@@ -98,6 +98,8 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
     }
 
     std::function<void()> restore;
+    // Outside the try: the clean-up settles the records sent, which counts them here.
+    int count = 0;
     AnswerLookupsFromMemory(kind.memoryLookups);
     try {
         adoqOld.SetSQL(kind.sourceSql);
@@ -106,7 +108,6 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
         adoqNew.Open();
         if (kind.afterOpen) restore = kind.afterOpen();
 
-        int count = 0;
         ResetKeyReserves(kind, *this, true);
         kind.rowChildKeys.clear();
         kind.sent.clear();
