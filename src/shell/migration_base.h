@@ -101,7 +101,8 @@ public:
 
     // Parents whose child rows (a bill's lines, a trader's addresses) one source query reads.
     int childPageSize = 500;
-    // Records (bills) whose keys are drawn in one chunk.
+    // Records (bills, and goods, traders and the other kinds drawing keys ahead) whose keys
+    // are drawn in one chunk.
     int keysAhead = 100;
 
     // ---- query factories, lookups, code generator, rounding, mapping tables,
