@@ -25,30 +25,32 @@ Registry& TheRegistry() {
     return registry;
 }
 
-}  // namespace
-
-std::future<QueryResult> Session::QueryAhead(const QString& sql) {
-    std::promise<QueryResult> result;
+// The result of work done at once, or its failure, in the handle the asynchronous forms give.
+template <class F>
+auto DoneNow(F work) -> std::future<decltype(work())> {
+    std::promise<decltype(work())> result;
     try {
-        QueryResult rows;
-        Query(sql, rows.defs, rows.rows);
-        result.set_value(std::move(rows));
+        result.set_value(work());
     } catch (...) {
         result.set_exception(std::current_exception());
     }
     return result.get_future();
 }
 
+}  // namespace
+
+std::future<QueryResult> Session::QueryAhead(const QString& sql) {
+    return DoneNow([&] {
+        QueryResult rows;
+        Query(sql, rows.defs, rows.rows);
+        return rows;
+    });
+}
+
 std::future<Session::ProcedureOutputs> Session::CallProcedureTimesAside(const QString& name,
                                                                      const std::vector<Variant>& inputs,
                                                                      const QStringList& outputNames, int times) {
-    std::promise<ProcedureOutputs> outputs;
-    try {
-        outputs.set_value(CallProcedureTimes(name, inputs, outputNames, times));
-    } catch (...) {
-        outputs.set_exception(std::current_exception());
-    }
-    return outputs.get_future();
+    return DoneNow([&] { return CallProcedureTimes(name, inputs, outputNames, times); });
 }
 
 void Session::BeginUnit() { BeginTransSendingAhead(); }

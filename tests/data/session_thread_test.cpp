@@ -108,4 +108,17 @@ TEST(SessionThread, AFailureToOpenReachesTheCaller) {
     }
 }
 
+// A session that cannot work beside the caller does the work at once: the handle still
+// gives the result, or raises the failure when waited for.
+TEST(SessionThread, ASessionWithoutAThreadReadsAndCallsAtOnce) {
+    Seen seen;
+    FakeSession session(seen);
+    std::future<QueryResult> ahead = session.QueryAhead("abcd");
+    EXPECT_EQ(ahead.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(ahead.get().rows.at(0).values.at(0).AsInteger(), 4);
+    std::future<QueryResult> failing = session.QueryAhead("bad");
+    EXPECT_THROW(failing.get(), EDatabaseError);
+    EXPECT_EQ(session.CallProcedureTimesAside("p", {}, {"k"}, 3).get().size(), 3u);
+}
+
 }  // namespace
