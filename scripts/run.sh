@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds and starts the tool.
+# Installs the dependencies, builds the tool alone (no tests, no benchmarks) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
-scripts/build.sh build
+scripts/build.sh build -DMIG_BUILD_TESTS=OFF -DMIG_BUILD_BENCH=OFF
 exec build/acctset_migrator "$@"
