@@ -7,6 +7,8 @@
 // user's actions through VScroll.
 #include <QAbstractScrollArea>
 #include <QPainter>
+#include <QPointer>
+#include <functional>
 #include <vector>
 
 #include "grid/colors.h"
@@ -28,6 +30,10 @@ enum TScrollCode { SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 
 // What the grid's own mouse handling is doing: sizing a column or a row at a border of the
 // fixed cells, or moving a column by its title.
 enum class TGridState { gsNormal, gsRowSizing, gsColSizing, gsColMoving };
+
+// Whether a press starts dragging the control to another one by itself (dmAutomatic) or only
+// when the program calls BeginDrag.
+enum class TDragMode { dmManual, dmAutomatic };
 
 struct TScrollInfo {
     int nMin = 0, nMax = 0, nPage = 0, nPos = 0, nTrackPos = 0;
@@ -117,6 +123,14 @@ public:
     // Whether (x, y) lies on a border where a press starts sizing a column or a row.
     bool Sizing(int x, int y) const;
 
+    TDragMode DragMode() const { return dragMode_; }
+    void SetDragMode(TDragMode m) { dragMode_ = m; }
+    // Drags the grid to another control: a drop target sees the grid as the drag's source.
+    // OnStartDrag comes first; OnEndDrag tells where it was dropped (null: nowhere).
+    void BeginDrag();
+    std::function<void(TCustomGrid*)> OnStartDrag;
+    std::function<void(TCustomGrid*, QObject*)> OnEndDrag;
+
 protected:
     virtual void DrawCell(int col, int row, TRect rect, TGridDrawState state) = 0;
     virtual void Paint();
@@ -142,6 +156,9 @@ protected:
     void CancelGridState();
     // Another window took the mouse or the focus: every drag in progress ends unapplied.
     virtual void CancelMode() { CancelGridState(); }
+    // Hands a press at p (viewport coordinates) to a child control under it, which then gets
+    // the moves and the release of that press, as a control holding the mouse would.
+    void PassMousePress(QWidget* target, QPoint p);
 
     // Key handling in two phases: KeyDown, then the character (WMChar) unless KeyDown
     // called KillMessage, as the platform delivers a key-down and then its character.
@@ -222,6 +239,8 @@ private:
     int movePos_ = -1;
     Qt::Orientation lineOrientation_ = Qt::Vertical;
     int linePos_ = -1;
+    TDragMode dragMode_ = TDragMode::dmManual;
+    QPointer<QWidget> mouseReceiver_;    // the child that took over the press under way
 };
 
 }  // namespace grid

@@ -1,7 +1,9 @@
 // The boundary between Qt's events and the grid's handlers. Qt delivers one key event where
 // the platform delivered a key-down and then a character; the adapter runs both phases here.
 #include <QApplication>
+#include <QDrag>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -115,6 +117,7 @@ void TCustomGrid::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void TCustomGrid::mousePressEvent(QMouseEvent* e) {
+    mouseReceiver_.clear();
     const QPoint p = e->position().toPoint();
     Guarded([&] { MouseDown(MouseButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
@@ -126,12 +129,54 @@ void TCustomGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     Guarded([&] { MouseDown(MouseButtonOf(e->button()), shift, p.x(), p.y()); });
 }
 
+namespace {
+// The same mouse event as the child sees it.
+void Forward(QWidget* from, QWidget* to, QMouseEvent* e) {
+    const QPointF at = to->mapFrom(from, e->position().toPoint());
+    QMouseEvent copy(e->type(), at, e->globalPosition(), e->button(), e->buttons(), e->modifiers());
+    QCoreApplication::sendEvent(to, &copy);
+}
+}  // namespace
+
+void TCustomGrid::PassMousePress(QWidget* target, QPoint p) {
+    if (!target || target == viewport() || target == this) return;
+    mouseReceiver_ = target;
+    QMouseEvent press(QEvent::MouseButtonPress, target->mapFrom(viewport(), p), viewport()->mapToGlobal(p),
+                      Qt::LeftButton, Qt::LeftButton, QApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(target, &press);
+}
+
+void TCustomGrid::BeginDrag() {
+    if (OnStartDrag) OnStartDrag(this);
+    // Qt's drag runs to the drop; a target knows the grid as the drag's source.
+    auto* drag = new QDrag(this);
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("application/x-kest-grid"), objectName().toUtf8());
+    drag->setMimeData(mime);
+    QPointer<QDrag> guard(drag);
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);
+    // Qt deletes the drag object itself, later.
+    QObject* target = guard && action != Qt::IgnoreAction ? guard->target() : nullptr;
+    if (OnEndDrag) OnEndDrag(this, target);
+}
+
 void TCustomGrid::mouseMoveEvent(QMouseEvent* e) {
+    if (mouseReceiver_ && (e->buttons() & Qt::LeftButton)) {
+        Forward(viewport(), mouseReceiver_, e);
+        return;
+    }
     const QPoint p = e->position().toPoint();
     Guarded([&] { MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }
 
 void TCustomGrid::mouseReleaseEvent(QMouseEvent* e) {
+    if (QPointer<QWidget> to = mouseReceiver_) {
+        mouseReceiver_.clear();
+        if (e->button() == Qt::LeftButton) {
+            Forward(viewport(), to, e);
+            return;
+        }
+    }
     const QPoint p = e->position().toPoint();
     Guarded([&] { MouseUp(MouseButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
 }

@@ -3,6 +3,7 @@
 #include "grid/kest_column.h"
 #include "grid/kest_columns.h"
 #include "grid/kest_db_grid.h"
+#include "grid/kest_resources.h"
 
 namespace grid {
 
@@ -192,9 +193,7 @@ int TKestColumnTitle::SortMarkingWidth() const {
     int t = 0;
     TKestCustomDBGrid* g = column_->Grid();
     if (g && g->SortMarkedColumns().size() >= 2) {
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(8);
-        t = QFontMetrics(f).horizontalAdvance(QString::number(sortIndex_));
+        t = QFontMetrics(SortIndexFont()).horizontalAdvance(QString::number(sortIndex_));
         w += t;
     }
     const int width = column_->Width();

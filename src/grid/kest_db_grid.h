@@ -421,6 +421,8 @@ private:
     void StopTracking();
     void UpdateCursor(int x, int y);
     bool OnColumnSelectBand(int x, int y) const;
+    // With multi-level titles only a column's own band of the title is its button.
+    bool InTitleButtonArea(int dataCol, const TRect& cell, int y) const;
     bool SelectionMouseDown(TMouseButton button, TShiftState shift, const TGridCoord& cell, int x, int y);
     void SelectionMouseMove(TShiftState shift, int x, int y);
     void ExtendRectToCurrent();
@@ -508,6 +510,7 @@ private:
     int frozenSizingPos_ = 0;
     int frozenSizingOfs_ = 0;
     bool sortMarkingPending_ = false;
+    bool dragPending_ = false;  // a press on a selected cell waits to see whether it drags
     std::unique_ptr<TKestBookmarkList> bookmarks_;
     std::unique_ptr<TKestDBGridSelection> selection_;
     TBookmark selectionAnchor_ = 0;

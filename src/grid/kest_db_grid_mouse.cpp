@@ -2,9 +2,14 @@
 // check-box cell steps its value, a double click steps it again, and clicks on titles and
 // cells reach the program's handlers. Title buttons are held and released like buttons and
 // may cycle the sort markers; frozen columns are sized at their titles, the other columns
-// and the rows by the grid base, which also moves a column dragged by its title.
+// and the rows by the grid base, which also moves a column dragged by its title. A press on
+// the button of an always-shown editor goes on to the editor, so one click opens its list;
+// with automatic dragging a press on a selected cell drags the grid once the mouse moves.
+#include <QApplication>
+
 #include "data/dataset.h"
 #include "grid/kest_db_grid.h"
+#include "grid/kest_inplace_edit.h"
 #include "grid/kest_resources.h"
 
 namespace grid {
@@ -81,7 +86,8 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
     }
 
     const bool onTitle = cell.Y >= 0 && cell.Y < titleOffset_;
-    if (onTitle && dataCol && column && !IsDesigning()) {
+    const bool inButtonArea = !column || InTitleButtonArea(dc, CellRect(cell.X, cell.Y), y);
+    if (onTitle && dataCol && column && !IsDesigning() && inButtonArea) {
         if (button == TMouseButton::mbRight && options_.Has(O::dgColumnResize)) {
             // A right press on a title drags the column as a left press would.
             rightColumnDrag_ = true;
@@ -113,6 +119,9 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
         return;
     }
 
+    // The platform drags by itself on any press; here only a press on a selected cell does.
+    const bool autoDragPress = DragMode() == TDragMode::dmAutomatic && !IsDesigning();
+    QWidget* passTo = nullptr;
     BeginUpdate();
     try {
         HideEditor();
@@ -124,9 +133,31 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
         const bool rowPress = multi && (options_.Has(O::dgRowSelect) || !dataCol);
         if (cell.Y != Row() && !(shift.Has(SS::ssShift) && rowPress)) dataLink_->MoveBy(cell.Y - Row());
         if (dataCol) MoveCol(cell.X, 0, false);
+        if (autoDragPress && !shift.Has(SS::ssShift) && button == TMouseButton::mbLeft && dataCol &&
+            selection_->DataCellSelected(dc, ActiveBookmark())) {
+            // A selected cell may be dragged away: decided by the next move or the release.
+            dragPending_ = true;
+            EndUpdate();
+            return;
+        }
         SelectionMouseDown(button, shift, cell, x, y);
         if (button == TMouseButton::mbLeft) {
-            if ((cell.X == oldCol && cell.Y == oldRow) || options_.Has(O::dgAlwaysShowEditor)) ShowEditor();
+            const bool wasCurrent = cell.X == oldCol && cell.Y == oldRow;
+            if (wasCurrent || options_.Has(O::dgAlwaysShowEditor)) ShowEditor();
+            // Only a column that always shows its editor has a button on a cell that is not current.
+            const TKestEditStyle style =
+                column && column->AlwaysShowEditor() ? GetColumnEditStyle(column) : TKestEditStyle::esSimple;
+            const TRect r = CellRect(cell.X, cell.Y);
+            const int line = GridLineWidth();
+            const bool onButton = x >= r.Right - vertScrollBarWidth_ && x < r.Right + line && y >= r.Top &&
+                                  y < r.Bottom + line;
+            if (options_.Has(O::dgAlwaysShowEditor) || (style != TKestEditStyle::esSimple && onButton) || wasCurrent)
+                ShowEditor();
+            if (dataCol && onButton && style != TKestEditStyle::esSimple && editor_ &&
+                (editor_->Visible() || editor_->MoneyEdit()->isVisible())) {
+                StopTracking();
+                passTo = viewport()->childAt(x, y);
+            }
             if (dataCol && IsCheckColumn(column)) pressedCheckCell_ = cell;
         } else {
             InvalidateEditor();
@@ -137,10 +168,28 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
     }
     EndUpdate();
     InvalidateGrid();
+    // The editor that just came up under the mouse takes the press, so one click opens its list.
+    if (passTo) PassMousePress(passTo, QPoint(x, y));
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
 }
 
+bool TKestCustomDBGrid::InTitleButtonArea(int dataCol, const TRect& cell, int y) const {
+    if (!multiTitle_ || !options_.Has(O::dgTitles)) return true;
+    const TKestHeadTreeNode* leaf = TitleLeaf(dataCol);
+    // Above the column's own band lie the captions of its groups, which are no buttons.
+    return !leaf || y >= cell.Bottom - (leaf->Height - 1);
+}
+
 void TKestCustomDBGrid::MouseMove(TShiftState shift, int x, int y) {
+    if (dragPending_) {
+        // Qt's own threshold: a hand that shakes while clicking does not drag.
+        if ((QPoint(x, y) - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+            dragPending_ = false;
+            BeginDrag();
+        }
+        TCustomGrid::MouseMove(shift, x, y);
+        return;
+    }
     if (tracking_ && pressedTitleCol_ >= 0) {
         TrackButton(x, y);
         // Dragged sideways, a held title button becomes a column move.
@@ -188,11 +237,18 @@ void TKestCustomDBGrid::UpdateCursor(int x, int y) {
         viewport()->setCursor(ColSelectCursor());
         return;
     }
-    // Over a check-box cell of a record the cursor says that a click ticks it.
-    const bool overCheck = cell.X >= indicatorOffset_ && dataRow && withData && dc < columns_->Count() &&
-                           columns_->Items(dc)->DisplayStyle() == TKestDisplayStyle::dsCheckBoxes;
-    if (overCheck) viewport()->setCursor(CheckBoxCursor());
-    else viewport()->unsetCursor();
+    // Over a record's check-box cell the cursor says that a click ticks it; over a memo, that
+    // the cell holds more text than it shows.
+    TKestColumn* column = cell.X >= indicatorOffset_ && dataRow && withData && dc < columns_->Count()
+                              ? columns_->Items(dc)
+                              : nullptr;
+    data::TField* field = column ? column->Field() : nullptr;
+    if (column && column->DisplayStyle() == TKestDisplayStyle::dsCheckBoxes)
+        viewport()->setCursor(CheckBoxCursor());
+    else if (field && field->DataType() == data::TFieldType::ftMemo)
+        viewport()->setCursor(MemoCursor());
+    else
+        viewport()->unsetCursor();
 }
 
 void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
@@ -201,6 +257,14 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
         const int w = frozenSizingPos_ - ColumnStart(frozenSizingCol_);
         // Through the base's setter, which reports the new width to ColWidthsChanged.
         if (w > 1) SetColWidth(frozenSizingCol_, w);
+    }
+    if (dragPending_) {
+        // The press on a selected cell was a click after all.
+        dragPending_ = false;
+        if (shift.Has(SS::ssCtrl) && options_.Has(O::dgRowSelect))
+            bookmarks_->SetCurrentRowSelected(!bookmarks_->CurrentRowSelected());
+        else
+            ClearSelection();
     }
     if (gridMouseState_ != TKestDBGridState::dgsNormal) StopTimer();
     gridMouseState_ = TKestDBGridState::dgsNormal;
@@ -212,7 +276,8 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
     if (tracking_ && pressedTitleCol_ >= 0) {
         const int pressed = pressedTitleCol_;
         const TGridCoord at = MouseCoord(x, y);
-        const bool same = viewport()->rect().contains(x, y) && at.Y == 0 && at.X == pressed;
+        const bool same = viewport()->rect().contains(x, y) && at.Y == 0 && at.X == pressed &&
+                          InTitleButtonArea(RawToDataColumn(pressed), CellRect(at.X, at.Y), y);
         StopTracking();
         const int c = pressed - indicatorOffset_;
         if (same && c >= 0 && c < columns_->Count()) {
@@ -231,7 +296,7 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
     if (options_.Has(O::dgIndicator) && pressedTitleCol_ < 0) {
         const TGridCoord at = MouseCoord(x, y);
         if (viewport()->rect().contains(x, y) && at.Y >= titleOffset_ && at.X == 0 && ColCount() > 1 &&
-            OnIndicatorClick)
+            InTitleButtonArea(0, CellRect(at.X, at.Y), y) && OnIndicatorClick)
             OnIndicatorClick(this);
     }
     StopTracking();
@@ -246,6 +311,8 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
         return;
     }
 
+    // A release on the editor that the press brought up belongs to the editor.
+    if (editor_ && editor_->Visible() && editor_->geometry().contains(x, y)) return;
     const TGridCoord cell = MouseCoord(x, y);
     if (button != TMouseButton::mbLeft || cell.X < indicatorOffset_ || cell.Y < 0) return;
     const int dc = RawToDataColumn(cell.X);
@@ -262,7 +329,8 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
 
 void TKestCustomDBGrid::TrackButton(int x, int y) {
     const TGridCoord at = MouseCoord(x, y);
-    const bool pressed = viewport()->rect().contains(x, y) && at.Y == 0 && at.X == pressedTitleCol_;
+    const bool pressed = viewport()->rect().contains(x, y) && at.Y == 0 && at.X == pressedTitleCol_ &&
+                         InTitleButtonArea(RawToDataColumn(at.X), CellRect(at.X, at.Y), y);
     if (pressed == titleButtonDown_) return;
     titleButtonDown_ = pressed;
     InvalidateRow(0);
@@ -280,6 +348,7 @@ void TKestCustomDBGrid::StopTracking() {
 }
 
 void TKestCustomDBGrid::CancelMode() {
+    dragPending_ = false;
     StopTracking();
     if (gridMouseState_ == TKestDBGridState::dgsColSizing) ShowSizingLine(Qt::Vertical, -1);
     else if (gridMouseState_ != TKestDBGridState::dgsNormal) StopTimer();

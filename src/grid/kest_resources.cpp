@@ -79,8 +79,8 @@ QPixmap DrawGlyph(TEditButtonGlyph glyph) {
 
 }  // namespace
 
-const QFont& SortIndexFont() {
-    static const QFont font = [] {
+QFont& SortIndexFont() {
+    static QFont font = [] {
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(8);
         return f;

@@ -1,7 +1,8 @@
 #pragma once
 // What every grid of the process shares: the small font of the sort-index digits, the glyphs
 // of the editor buttons and the grid's own mouse cursors (the size of one check box is with
-// the drawing primitives). Each is made on first use and lives as long as the application.
+// the drawing primitives). Each is made on first use and lives as long as the application,
+// so no grid frees what the others still use.
 #include <QCursor>
 #include <QFont>
 #include <QPixmap>
@@ -9,8 +10,10 @@
 
 namespace grid {
 
-// Sort-index digits: "Arial", one pixel lower than the 9-pixel sort marker.
-const QFont& SortIndexFont();
+// Sort-index digits: "Arial", one pixel lower than the 9-pixel sort marker. One font for every
+// grid: titles paint their digits and size their sort marking with it, so a change to it
+// shows in all of them.
+QFont& SortIndexFont();
 
 // Editor-button glyphs, 16 x 16, in this order.
 enum class TEditButtonGlyph { Calendar, Calculator, PickList, Checked, Unchecked, Gray, Memo, Graphic };

@@ -7,6 +7,7 @@
 #include "grid/kest_db_grid.h"
 #include "grid/kest_draw.h"
 #include "grid/kest_head_tree.h"
+#include "grid/kest_resources.h"
 
 namespace grid {
 
@@ -17,13 +18,6 @@ namespace {
 
 constexpr int kMarkerWidth = 10, kMarkerHeight = 9;
 constexpr TColor kSelectedTitle = 0x404040;
-
-// The small font of sort positions.
-QFont SortIndexFont() {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(8);
-    return f;
-}
 
 // A small triangle: pointing down for a descending marker, up for an ascending one.
 void DrawSortMarker(QPainter& p, int x, int y, TKestSortMarker marker) {
