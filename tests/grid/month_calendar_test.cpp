@@ -161,7 +161,6 @@ TEST(MonthCalendar, AtItsFirstSizeTheWholeMonthShowsInItsSixColours) {
     cal.show();
     ASSERT_TRUE(cal.Calendar());
     const QImage img = cal.grab().toImage();
-    img.save(QStringLiteral("/tmp/month_calendar_colours.png"));
     EXPECT_EQ(img.size(), cal.size());
     EXPECT_GE(cal.width(), cal.minimumWidth());
     EXPECT_GT(cal.minimumWidth(), 176) << "the month does not fit 176 pixels";
@@ -224,7 +223,6 @@ TEST(MonthCalendar, TheTodayLineAndTodaysCircleFollowTheirSwitches) {
         cal.SetShowToday(k.showToday);
         cal.SetShowTodayCircle(k.circle);
         const QImage img = cal.grab().toImage();
-        img.save(QStringLiteral("/tmp/month_calendar_today_%1%2.png").arg(k.showToday).arg(k.circle));
         EXPECT_EQ(cal.TodayRect().isEmpty(), !k.showToday);
         EXPECT_EQ(cal.minimumHeight() < withLine, !k.showToday) << "the minimum follows the today line";
         const QRect today = DayCell(cal, QDate::currentDate());
@@ -256,7 +254,6 @@ TEST(MonthCalendar, MultiSelectPicksARangeNoLongerThanTheLongestAllowed) {
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at(20));
     EXPECT_EQ(range(), std::pair(Day(2024, 6, 10), Day(2024, 6, 14)));
     const QImage img = cal.grab().toImage();
-    img.save(QStringLiteral("/tmp/month_calendar_range.png"));
     const QColor marked = cal.Calendar()->palette().color(QPalette::Highlight);
     for (int day : {9, 10, 12, 14, 15}) {
         SCOPED_TRACE(day);
