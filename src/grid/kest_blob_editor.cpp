@@ -299,6 +299,9 @@ TfrmBlobEdit::TfrmBlobEdit(QWidget* parent) : QDialog(parent, Qt::Tool) {
     setObjectName(QStringLiteral("frmBlobEdit"));
     setWindowTitle(QStringLiteral("Blob编辑器"));
     resize(201, 184);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(11);
+    setFont(f);
     ToolBar1 = new QToolBar(this);
     ToolBar1->setIconSize(QSize(16, 16));
     // Buttons side by side without gaps, as on the form's bar: with the toolkit's gaps the last
