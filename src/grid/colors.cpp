@@ -10,6 +10,9 @@ namespace {
 QColor SystemQColor(int index) {
     const QPalette pal = QApplication::palette();
     switch (index) {
+    // The toolkit has no title bar colours: an active title takes the selection colour, the text
+    // of an inactive one the grey of disabled text.
+    case 2: return pal.color(QPalette::Active, QPalette::Highlight);
     case 5: return pal.color(QPalette::Active, QPalette::Base);
     case 8: return pal.color(QPalette::Active, QPalette::Text);
     case 13: return pal.color(QPalette::Active, QPalette::Highlight);
@@ -18,6 +21,7 @@ QColor SystemQColor(int index) {
     case 16: return pal.color(QPalette::Active, QPalette::Dark);
     case 17: return pal.color(QPalette::Disabled, QPalette::Text);
     case 18: return pal.color(QPalette::Active, QPalette::ButtonText);
+    case 19: return pal.color(QPalette::Disabled, QPalette::Text);
     case 20: return pal.color(QPalette::Active, QPalette::Light);
     case 21: return pal.color(QPalette::Active, QPalette::Shadow);
     case 22: return pal.color(QPalette::Active, QPalette::Midlight);

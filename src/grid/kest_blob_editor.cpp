@@ -2,11 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
+#include <QLayout>
 #include <QMimeData>
+#include <QPainter>
 #include <QStringDecoder>
 #include <QStyle>
 #include <QToolBar>
@@ -57,59 +62,82 @@ bool TFileDialog::Execute() {
     return true;
 }
 
-// ---- the memo and its field ------------------------------------------------------------------------
+// ---- the field controls ---------------------------------------------------------------------------
 
-class TDBMemo::Link : public data::TDataLink {
+class TFieldControlLink : public data::TDataLink {
 public:
-    explicit Link(TDBMemo* memo) : memo_(memo) {}
-    bool modified = false;
+    TFieldControlLink(std::function<void()> load, std::function<void()> store)
+        : load_(std::move(load)), store_(std::move(store)) {}
+    // The control is going: leaving the record must not show anything in it.
+    ~TFieldControlLink() override {
+        load_ = [] {};
+        SetDataSource(nullptr);
+    }
+    QString fieldName;
+
+    data::TField* Field() const {
+        data::TDataSet* ds = DataSet();
+        return (ds && Active() && !fieldName.isEmpty()) ? ds->FindField(fieldName) : nullptr;
+    }
+    void SetFieldName(const QString& name) {
+        fieldName = name;
+        load_();
+    }
+    // The user's first change puts the record into edit; false (and the field shown again) when
+    // the record cannot be edited. A control without a record takes every change.
+    bool BeginChange() {
+        if (!Active()) return true;
+        if (modified_) return true;
+        // Marked first: putting the record into edit reports the record, which must not reload
+        // the change being made.
+        modified_ = true;
+        if (!Field() || !Field()->CanModify() || !Edit()) {
+            modified_ = false;
+            load_();
+            return false;
+        }
+        return true;
+    }
 
 protected:
-    void ActiveChanged() override { memo_->LoadFromField(); }
+    void ActiveChanged() override { load_(); }
     void RecordChanged(data::TField*) override {
-        if (!modified) memo_->LoadFromField();
+        if (!modified_) load_();
+    }
+    // A posted or cancelled record is shown as it now is.
+    void EditingChanged() override {
+        if (Editing()) return;
+        modified_ = false;
+        load_();
     }
     void UpdateData() override {
-        if (modified) memo_->StoreToField();
-        modified = false;
+        if (modified_) store_();
+        modified_ = false;
     }
 
 private:
-    TDBMemo* memo_;
+    std::function<void()> load_, store_;
+    bool modified_ = false;
 };
 
-TDBMemo::TDBMemo(QWidget* parent) : QPlainTextEdit(parent), link_(std::make_unique<Link>(this)) {
+TDBMemo::TDBMemo(QWidget* parent)
+    : QPlainTextEdit(parent),
+      link_(std::make_unique<TFieldControlLink>([this] { LoadFromField(); }, [this] { StoreToField(); })) {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (loading_ || !link_->Active()) return;
-        // The first change of the user's puts the record into edit; a refused edit reverts it.
-        if (!link_->modified) {
-            // Marked first: putting the record into edit reports the record, which must not
-            // reload the text being typed.
-            link_->modified = true;
-            if (!Field() || !Field()->CanModify() || !link_->Edit()) {
-                link_->modified = false;
-                LoadFromField();
-            }
-        }
+        if (!loading_) link_->BeginChange();
     });
 }
 
-TDBMemo::~TDBMemo() { link_->SetDataSource(nullptr); }
+TDBMemo::~TDBMemo() = default;
 
 void TDBMemo::SetDataSource(data::TDataSource* ds) {
     link_->SetDataSource(ds);
     LoadFromField();
 }
 
-void TDBMemo::SetDataField(const QString& name) {
-    fieldName_ = name;
-    LoadFromField();
-}
+void TDBMemo::SetDataField(const QString& name) { link_->SetFieldName(name); }
 
-data::TField* TDBMemo::Field() const {
-    data::TDataSet* ds = link_->DataSet();
-    return (ds && link_->Active() && !fieldName_.isEmpty()) ? ds->FindField(fieldName_) : nullptr;
-}
+data::TField* TDBMemo::Field() const { return link_->Field(); }
 
 void TDBMemo::LoadFromField() {
     loading_ = true;
@@ -122,43 +150,183 @@ void TDBMemo::StoreToField() {
     if (data::TField* f = Field()) f->SetAsString(toPlainText());
 }
 
-TDBImage::TDBImage(QWidget* parent) : QLabel(parent) {
+namespace {
+
+// A picture field holds the graphic's bytes, one character per byte.
+QByteArray GraphicOf(const data::TField* f) { return f ? f->AsString().toLatin1() : QByteArray(); }
+
+QByteArray Encode(const QPixmap& p, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    p.save(&buffer, format);
+    return bytes;
+}
+
+}  // namespace
+
+TDBImage::TDBImage(QWidget* parent)
+    : QLabel(parent),
+      link_(std::make_unique<TFieldControlLink>([this] { LoadFromField(); }, [this] { StoreToField(); })) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 }
 
-void TDBImage::SetPicture(const QPixmap& p) {
+TDBImage::~TDBImage() = default;
+
+void TDBImage::SetDataSource(data::TDataSource* ds) {
+    link_->SetDataSource(ds);
+    LoadFromField();
+}
+
+void TDBImage::SetDataField(const QString& name) { link_->SetFieldName(name); }
+
+data::TField* TDBImage::Field() const { return link_->Field(); }
+
+void TDBImage::Show(const QPixmap& p, const QByteArray& graphic) {
     picture_ = p;
+    graphic_ = graphic;
     setPixmap(p);
 }
 
+void TDBImage::LoadFromField() {
+    const QByteArray graphic = GraphicOf(Field());
+    QPixmap p;
+    // A field without a picture, or with bytes that are none, shows nothing.
+    if (!graphic.isEmpty() && !p.loadFromData(graphic)) p = QPixmap();
+    Show(p, p.isNull() ? QByteArray() : graphic);
+}
+
+void TDBImage::StoreToField() {
+    data::TField* f = Field();
+    if (!f) return;
+    if (graphic_.isEmpty()) f->Clear();
+    else f->SetAsString(QString::fromLatin1(graphic_));
+}
+
+void TDBImage::Change(const QPixmap& p, const QByteArray& graphic) {
+    if (link_->BeginChange()) Show(p, graphic);
+}
+
+void TDBImage::SetPicture(const QPixmap& p) { Change(p, p.isNull() ? QByteArray() : Encode(p, "BMP")); }
+
+void TDBImage::LoadFromFile(const QString& name) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw data::Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+    const QByteArray graphic = file.readAll();
+    QPixmap p;
+    if (!p.loadFromData(graphic))
+        throw data::Exception(QStringLiteral("Cannot open file \"%1\". It holds no picture.").arg(name));
+    Change(p, graphic);
+}
+
+void TDBImage::SaveToFile(const QString& name) const {
+    const QByteArray suffix = QFileInfo(name).suffix().toLower().toLatin1();
+    const bool known = !suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix);
+    if (!picture_.save(name, known ? suffix.constData() : "BMP"))
+        throw data::Exception(QStringLiteral("Cannot create file \"%1\".").arg(name));
+}
+
+void TDBImage::CutToClipboard() {
+    if (picture_.isNull() || !link_->BeginChange()) return;
+    CopyToClipboard();
+    Show(QPixmap(), QByteArray());
+}
+
+void TDBImage::CopyToClipboard() const {
+    if (!picture_.isNull()) QGuiApplication::clipboard()->setPixmap(picture_);
+}
+
+void TDBImage::PasteFromClipboard() {
+    const QPixmap p = QGuiApplication::clipboard()->pixmap();
+    if (!p.isNull()) SetPicture(p);
+}
+
 // ---- the form ------------------------------------------------------------------------------------------
+
+namespace {
+
+enum class TEditGlyph { Cut, Copy, Paste };
+
+// The clipboard buttons' pictures, drawn here: the style's standard set has none for them.
+QIcon EditGlyph(TEditGlyph kind) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QColor ink(0x30, 0x30, 0x30);
+    auto page = [&](const QRectF& r) {
+        p.setPen(QPen(ink, 1));
+        p.setBrush(Qt::white);
+        p.drawRect(r);
+        p.setPen(QPen(QColor(0x70, 0x80, 0xA0), 1));
+        for (qreal y = r.top() + 3; y < r.bottom() - 1; y += 2) p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
+    };
+    switch (kind) {
+    case TEditGlyph::Cut:
+        // Two blades crossing above two round handles.
+        p.setPen(QPen(QColor(0x60, 0x60, 0x70), 1.5));
+        p.drawLine(QPointF(5.5, 1.5), QPointF(10.5, 10));
+        p.drawLine(QPointF(10.5, 1.5), QPointF(5.5, 10));
+        p.setPen(QPen(QColor(0xC0, 0x20, 0x20), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(4.5, 12.5), 2.5, 2.5);
+        p.drawEllipse(QPointF(11.5, 12.5), 2.5, 2.5);
+        break;
+    case TEditGlyph::Copy:
+        // A page and its copy.
+        page(QRectF(1.5, 1.5, 8, 10));
+        page(QRectF(6.5, 4.5, 8, 10));
+        break;
+    case TEditGlyph::Paste:
+        // A page laid on a clipboard.
+        p.setPen(QPen(QColor(0x70, 0x48, 0x20), 1));
+        p.setBrush(QColor(0xC8, 0x90, 0x50));
+        p.drawRect(QRectF(1.5, 2.5, 10, 12));
+        p.setBrush(QColor(0xA0, 0xA0, 0xA8));
+        p.drawRect(QRectF(4.5, 1, 4, 3));
+        page(QRectF(7.5, 6.5, 7, 8.5));
+        break;
+    }
+    return QIcon(pm);
+}
+
+}  // namespace
 
 TfrmBlobEdit::TfrmBlobEdit(QWidget* parent) : QDialog(parent, Qt::Tool) {
     setObjectName(QStringLiteral("frmBlobEdit"));
     setWindowTitle(QStringLiteral("Blob编辑器"));
     resize(201, 184);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(11);
+    setFont(f);
     ToolBar1 = new QToolBar(this);
     ToolBar1->setIconSize(QSize(16, 16));
+    // Buttons side by side without gaps, as on the form's bar: with the toolkit's gaps the last
+    // one falls off the form's 201 pixels into the overflow menu.
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
+    ToolBar1->layout()->setSpacing(0);
     QStyle* st = style();
-    auto add = [&](QStyle::StandardPixmap icon, const QString& name, void (TfrmBlobEdit::*slot)()) {
-        QAction* a = ToolBar1->addAction(st->standardIcon(icon), name);
+    auto add = [&](const QIcon& icon, const QString& name, void (TfrmBlobEdit::*slot)()) {
+        QAction* a = ToolBar1->addAction(icon, name);
         a->setObjectName(name);
         // A file that cannot be read or written is shown as the application shows errors.
         connect(a, &QAction::triggered, this, [this, slot] { Guarded([&] { (this->*slot)(); }); });
         return a;
     };
     ToolBar1->addSeparator();
-    tbtnOk = add(QStyle::SP_DialogOkButton, QStringLiteral("tbtnOk"), &TfrmBlobEdit::tbtnOkClick);
-    tbtnCancel = add(QStyle::SP_DialogCancelButton, QStringLiteral("tbtnCancel"), &TfrmBlobEdit::tbtnCancelClick);
+    tbtnOk = add(st->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("tbtnOk"), &TfrmBlobEdit::tbtnOkClick);
+    tbtnCancel = add(st->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("tbtnCancel"),
+                     &TfrmBlobEdit::tbtnCancelClick);
     ToolBar1->addSeparator();
-    tbtnOpen = add(QStyle::SP_DialogOpenButton, QStringLiteral("tbtnOpen"), &TfrmBlobEdit::tbtnOpenClick);
-    tbtnSave = add(QStyle::SP_DialogSaveButton, QStringLiteral("tbtnSave"), &TfrmBlobEdit::tbtnSaveClick);
+    tbtnOpen = add(st->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("tbtnOpen"), &TfrmBlobEdit::tbtnOpenClick);
+    tbtnSave = add(st->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("tbtnSave"), &TfrmBlobEdit::tbtnSaveClick);
     ToolBar1->addSeparator();
-    tbtnCut = add(QStyle::SP_DialogDiscardButton, QStringLiteral("tbtnCut"), &TfrmBlobEdit::tbtnCutClick);
-    tbtnCopy = add(QStyle::SP_FileIcon, QStringLiteral("tbtnCopy"), &TfrmBlobEdit::tbtnCopyClick);
-    tbtnPaste = add(QStyle::SP_DialogApplyButton, QStringLiteral("tbtnPaste"), &TfrmBlobEdit::tbtnPasteClick);
+    tbtnCut = add(EditGlyph(TEditGlyph::Cut), QStringLiteral("tbtnCut"), &TfrmBlobEdit::tbtnCutClick);
+    tbtnCopy = add(EditGlyph(TEditGlyph::Copy), QStringLiteral("tbtnCopy"), &TfrmBlobEdit::tbtnCopyClick);
+    tbtnPaste = add(EditGlyph(TEditGlyph::Paste), QStringLiteral("tbtnPaste"), &TfrmBlobEdit::tbtnPasteClick);
     ToolBar1->addSeparator();
     dbiGraphic = new TDBImage(this);
     dbmMemo = new TDBMemo(this);
@@ -198,10 +366,7 @@ void TfrmBlobEdit::tbtnOpenClick() {
             throw data::Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(OpenDialog1.FileName, file.errorString()));
         dbmMemo->setPlainText(DecodeText(file.readAll()));
     } else {
-        QPixmap p;
-        if (!p.load(OpenDialog1.FileName))
-            throw data::Exception(QStringLiteral("Cannot open file \"%1\".").arg(OpenDialog1.FileName));
-        dbiGraphic->SetPicture(p);
+        dbiGraphic->LoadFromFile(OpenDialog1.FileName);
     }
 }
 
@@ -210,39 +375,30 @@ void TfrmBlobEdit::tbtnSaveClick() {
     SaveDialog1.FileName = ProgramFolder() + (memo ? QStringLiteral("Demo.txt") : QStringLiteral("Demo.bmp"));
     SaveDialog1.Filter = memo ? kTextFilter : kBitmapFilter;
     if (!SaveDialog1.Execute()) return;
-    bool ok = false;
-    if (memo) {
-        QFile file(SaveDialog1.FileName);
-        ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(dbmMemo->toPlainText().toUtf8()) >= 0;
-    } else {
-        ok = dbiGraphic->Picture().save(SaveDialog1.FileName, "BMP");
+    if (!memo) {
+        dbiGraphic->SaveToFile(SaveDialog1.FileName);
+        return;
     }
-    if (!ok) throw data::Exception(QStringLiteral("Cannot create file \"%1\".").arg(SaveDialog1.FileName));
+    QFile file(SaveDialog1.FileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(dbmMemo->toPlainText().toUtf8()) < 0)
+        throw data::Exception(QStringLiteral("Cannot create file \"%1\".").arg(SaveDialog1.FileName));
 }
 
 void TfrmBlobEdit::tbtnCutClick() {
-    if (MemoMode()) {
-        dbmMemo->cut();
-    } else {
-        QGuiApplication::clipboard()->setPixmap(dbiGraphic->Picture());
-        dbiGraphic->SetPicture(QPixmap());
-    }
+    if (MemoMode()) dbmMemo->cut();
+    else dbiGraphic->CutToClipboard();
     CheckClipboard();
 }
 
 void TfrmBlobEdit::tbtnCopyClick() {
     if (MemoMode()) dbmMemo->copy();
-    else QGuiApplication::clipboard()->setPixmap(dbiGraphic->Picture());
+    else dbiGraphic->CopyToClipboard();
     CheckClipboard();
 }
 
 void TfrmBlobEdit::tbtnPasteClick() {
-    if (MemoMode()) {
-        dbmMemo->paste();
-    } else {
-        const QPixmap p = QGuiApplication::clipboard()->pixmap();
-        if (!p.isNull()) dbiGraphic->SetPicture(p);
-    }
+    if (MemoMode()) dbmMemo->paste();
+    else dbiGraphic->PasteFromClipboard();
 }
 
 }  // namespace grid

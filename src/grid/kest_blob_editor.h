@@ -27,6 +27,10 @@ struct TFileDialog {
     bool Execute();
 };
 
+// The end of a field control's connection to its record: it shows the field, puts the record
+// into edit at the user's first change, and writes the change back when the record is posted.
+class TFieldControlLink;
+
 // A memo that shows a field of the current record and writes the user's text back to it.
 class TDBMemo : public QPlainTextEdit {
     Q_OBJECT
@@ -40,22 +44,41 @@ public:
     void StoreToField();
 
 private:
-    class Link;
-    std::unique_ptr<Link> link_;
-    QString fieldName_;
+    std::unique_ptr<TFieldControlLink> link_;
     bool loading_ = false;
 };
 
-// A picture shown at its size in the form's client area.
+// A picture field of the current record, shown at its size in the form's client area. A picture
+// loaded, pasted or cut puts the record into edit and reaches the field when the record is
+// posted, in the graphic's own format (a loaded file's bytes, a pasted bitmap as BMP).
 class TDBImage : public QLabel {
     Q_OBJECT
 public:
     explicit TDBImage(QWidget* parent);
+    ~TDBImage() override;
+    void SetDataSource(data::TDataSource* ds);
+    void SetDataField(const QString& name);
+    data::TField* Field() const;
     QPixmap Picture() const { return picture_; }
+    // A picture the program shows; with a field it is a change of the record like the user's.
     void SetPicture(const QPixmap& p);
+    // Raises for a file that cannot be read or holds no picture; the picture stays as it was.
+    void LoadFromFile(const QString& name);
+    // Saves in the format of the file name's extension, BMP for one that names no picture format.
+    void SaveToFile(const QString& name) const;
+    void CutToClipboard();
+    void CopyToClipboard() const;
+    void PasteFromClipboard();
+    void LoadFromField();
+    void StoreToField();
 
 private:
+    void Change(const QPixmap& p, const QByteArray& graphic);
+    void Show(const QPixmap& p, const QByteArray& graphic);
+
+    std::unique_ptr<TFieldControlLink> link_;
     QPixmap picture_;
+    QByteArray graphic_;
 };
 
 class TfrmBlobEdit : public QDialog {
@@ -80,6 +103,8 @@ public:
     bool MemoMode() const;
     void tbtnOkClick() { done(1); }
     void tbtnCancelClick() { done(2); }
+    // The close box and Escape cancel as the Cancel button does.
+    void reject() override { done(2); }
     void tbtnOpenClick();
     void tbtnSaveClick();
     void tbtnCutClick();

@@ -1,8 +1,15 @@
 #include "grid/kest_month_calendar.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTableView>
 #include <QLocale>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QTextCharFormat>
 #include <cmath>
 
@@ -260,28 +267,280 @@ void TCommonCalendar::BoldDays(const std::vector<int>& days, uint32_t& monthBold
 
 // ---- the month calendar ---------------------------------------------------------------------------------
 
+namespace {
+
+// Room the back colour keeps around the month.
+constexpr int kMargin = 2;
+// Today's circle, as the calendar marks it in the month and in the today line.
+const QColor kTodayCircle(0xFF, 0x00, 0x00);
+
+QString TodayText() {
+    return QStringLiteral("今天: %1").arg(ShortDateString(DateToDateTime(QDate::currentDate())));
+}
+
+}  // namespace
+
+// The toolkit's calendar with what it lacks painted over its cells. It keeps what was sent to it
+// (styles, colours, month step, longest range, the range shown), as the control's window does.
+class TMonthCalendar::View : public QCalendarWidget {
+public:
+    explicit View(QWidget* parent) : QCalendarWidget(parent) {}
+
+    int styles = MCS_DAYSTATE;
+    int monthDelta = 1;
+    int maxSelCount = 31;
+    QDate rangeStart, rangeEnd;
+    std::array<QColor, 6> colors;
+
+    bool Has(int style) const { return (styles & style) != 0; }
+    bool InRange(const QDate& d) const {
+        return Has(MCS_MULTISELECT) && rangeStart.isValid() && d >= rangeStart && d <= rangeEnd;
+    }
+
+    // Colours the toolkit takes through its palette and text formats; the rest is painted.
+    void ApplyColors() {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, colors[0]);
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) pal.setColor(g, QPalette::Text, colors[1]);
+        // The toolkit draws the days of the months before and after in the disabled text colour.
+        pal.setColor(QPalette::Disabled, QPalette::Text, colors[5]);
+        pal.setColor(QPalette::Base, colors[4]);
+        pal.setColor(QPalette::AlternateBase, colors[4]);
+        setPalette(pal);
+        if (QWidget* bar = findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
+            QPalette bp = bar->palette();
+            bp.setColor(QPalette::Highlight, colors[2]);
+            bp.setColor(QPalette::HighlightedText, colors[3]);
+            bar->setPalette(bp);
+        }
+        // Day names in the title's colour on the month, and no weekend of its own colour.
+        QTextCharFormat header;
+        header.setForeground(colors[2]);
+        header.setBackground(colors[4]);
+        setHeaderTextFormat(header);
+        for (Qt::DayOfWeek d : {Qt::Saturday, Qt::Sunday}) setWeekdayTextFormat(d, QTextCharFormat());
+    }
+
+protected:
+    void paintCell(QPainter* p, const QRect& rect, QDate date) const override {
+        if (InRange(date)) {
+            p->save();
+            p->fillRect(rect, palette().brush(QPalette::Highlight));
+            QFont f = p->font();
+            f.setBold(dateTextFormat(date).fontWeight() >= QFont::Bold);
+            p->setFont(f);
+            p->setPen(palette().color(QPalette::HighlightedText));
+            p->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+            p->restore();
+        } else {
+            QCalendarWidget::paintCell(p, rect, date);
+        }
+        if (!Has(MCS_NOTODAYCIRCLE) && date == QDate::currentDate()) {
+            p->save();
+            p->setRenderHint(QPainter::Antialiasing, false);
+            p->setPen(QPen(kTodayCircle, 1));
+            p->setBrush(Qt::NoBrush);
+            p->drawEllipse(rect.adjusted(1, 1, -2, -2));
+            p->restore();
+        }
+    }
+};
+
 TMonthCalendar::TMonthCalendar(QWidget* parent) : TCommonCalendar(parent) { resize(176, 153); }
 
+QCalendarWidget* TMonthCalendar::Calendar() const { return calendar_; }
+
 void TMonthCalendar::CreateHandle() {
-    calendar_ = new QCalendarWidget(this);
-    calendar_->setGeometry(rect());
+    calendar_ = new View(this);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    for (int i = 0; i < 6; ++i) calendar_->colors[size_t(i)] = ColorToQColor(ColorToRGB(CalColors()->Color(i)));
+    calendar_->ApplyColors();
+    PlaceCalendar();
     calendar_->show();
-    connect(calendar_, &QCalendarWidget::selectionChanged, this,
-            [this] { SelectionChanged(calendar_->selectedDate(), calendar_->selectedDate()); });
+    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] { CalendarSelected(); });
     connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& d) { DayClicked(d); });
     connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this] { ApplyBoldDays(); });
+    // The scroll buttons step by the month delta instead of the toolkit's one month.
+    for (auto [name, sign] : {std::pair{"qt_calendar_prevmonth", -1}, std::pair{"qt_calendar_nextmonth", 1}}) {
+        if (auto* b = calendar_->findChild<QAbstractButton*>(QLatin1String(name))) {
+            disconnect(b, &QAbstractButton::clicked, calendar_, nullptr);
+            connect(b, &QAbstractButton::clicked, this, [this, sign] { StepMonths(sign); });
+        }
+    }
+    if (QWidget* view = DayView()) {
+        view->installEventFilter(this);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(view)) area->viewport()->installEventFilter(this);
+    }
+    ConstrainedResize();
 }
 
 void TMonthCalendar::DestroyHandle() {
     delete calendar_;
     calendar_ = nullptr;
+    anchor_ = QDate();
+    update();
 }
 
 void TMonthCalendar::resizeEvent(QResizeEvent* e) {
-    if (calendar_) calendar_->setGeometry(rect());
+    PlaceCalendar();
     TCommonCalendar::resizeEvent(e);
+}
+
+void TMonthCalendar::changeEvent(QEvent* e) {
+    TCommonCalendar::changeEvent(e);
+    // A new font changes what the month needs; the toolkit's calendar learns its font first.
+    if (e->type() == QEvent::FontChange && calendar_)
+        QMetaObject::invokeMethod(this, [this] { ConstrainedResize(); }, Qt::QueuedConnection);
+}
+
+QRect TMonthCalendar::TodayRect() const {
+    if (!calendar_ || calendar_->Has(MCS_NOTODAY)) return {};
+    QFont bold = font();
+    bold.setBold(true);
+    const int h = QFontMetrics(bold).height() + 4;
+    return QRect(kMargin, height() - kMargin - h, width() - 2 * kMargin, h);
+}
+
+void TMonthCalendar::PlaceCalendar() {
+    if (!calendar_) return;
+    const QRect today = TodayRect();
+    const int bottom = today.isEmpty() ? height() - kMargin : today.top();
+    calendar_->setGeometry(kMargin, kMargin, width() - 2 * kMargin, bottom - kMargin);
+    update();
+}
+
+bool TMonthCalendar::CanAutoSize(int& width, int& height) const {
+    if (!calendar_) return false;
+    QSize s = calendar_->minimumSizeHint();
+    const QRect today = TodayRect();
+    if (!today.isEmpty()) {
+        QFont bold = font();
+        bold.setBold(true);
+        s.rheight() += today.height();
+        s.setWidth(std::max(s.width(), QFontMetrics(bold).horizontalAdvance(TodayText()) + today.height() * 2));
+    }
+    width = s.width() + 2 * kMargin;
+    height = s.height() + 2 * kMargin;
+    return true;
+}
+
+void TMonthCalendar::ConstrainedResize() {
+    int w = 0, h = 0;
+    if (!CanAutoSize(w, h)) return;
+    // Raising the minimum also grows a control that is smaller now.
+    setMinimumSize(w, h);
+    PlaceCalendar();
+}
+
+void TMonthCalendar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!calendar_) return;
+    p.fillRect(rect(), calendar_->colors[0]);
+    const QRect today = TodayRect();
+    if (today.isEmpty()) return;
+    QRect text = today.adjusted(4, 0, 0, 0);
+    if (!calendar_->Has(MCS_NOTODAYCIRCLE)) {
+        const QRect circle(text.left(), today.top() + 2, today.height() + 4, today.height() - 5);
+        p.setPen(QPen(kTodayCircle, 1));
+        p.drawEllipse(circle);
+        text.setLeft(circle.right() + 5);
+    }
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(calendar_->colors[1]);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, TodayText());
+}
+
+void TMonthCalendar::mousePressEvent(QMouseEvent* e) {
+    // The today line picks today, as a click on its day would.
+    const QDate today = QDate::currentDate();
+    if (calendar_ && e->button() == Qt::LeftButton && TodayRect().contains(e->position().toPoint()) &&
+        today >= calendar_->minimumDate() && today <= calendar_->maximumDate()) {
+        extend_ = dragging_ = false;
+        calendar_->setSelectedDate(today);
+        CalendarSelected();
+        DayClicked(today);
+        return;
+    }
+    TCommonCalendar::mousePressEvent(e);
+}
+
+bool TMonthCalendar::eventFilter(QObject* watched, QEvent* event) {
+    auto* table = qobject_cast<QTableView*>(DayView());
+    if (!table) return false;
+    const bool multi = calendar_->Has(MCS_MULTISELECT);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // Shift and an arrow key move the range's other end.
+        extend_ = (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier) != 0;
+        dragging_ = false;
+        break;
+    case QEvent::MouseButtonPress: {
+        // The toolkit chooses a day only when the button comes up: a range is followed here from the press.
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (!multi || watched != table->viewport() || me->button() != Qt::LeftButton) break;
+        const QDate d = DateAt(me->position().toPoint());
+        if (!d.isValid()) break;
+        dragging_ = true;
+        if (!(me->modifiers() & Qt::ShiftModifier) || !anchor_.isValid()) anchor_ = d;
+        ShowRange(d);
+        break;
+    }
+    case QEvent::MouseMove:
+        if (dragging_ && watched == table->viewport()) {
+            const QDate d = DateAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (d.isValid()) ShowRange(d);
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (dragging_) {
+            // The day the toolkit reports next is the range's other end.
+            dragging_ = false;
+            extend_ = true;
+        }
+        break;
+    default: break;
+    }
+    return TCommonCalendar::eventFilter(watched, event);
+}
+
+void TMonthCalendar::CalendarSelected() {
+    // What the control sends itself is no choice of the user's.
+    if (!calendar_ || sending_) return;
+    const QDate d = calendar_->selectedDate();
+    if (!calendar_->Has(MCS_MULTISELECT)) {
+        SelectionChanged(d, d);
+        return;
+    }
+    if (!extend_ || !anchor_.isValid()) anchor_ = d;
+    extend_ = false;
+    ShowRange(d);
+}
+
+void TMonthCalendar::ShowRange(QDate other) {
+    // The range stops at the longest one allowed; the chosen day moves back to where it stops.
+    const int most = std::max(calendar_->maxSelCount, 1) - 1;
+    if (anchor_.daysTo(other) > most) other = anchor_.addDays(most);
+    if (other.daysTo(anchor_) > most) other = anchor_.addDays(-most);
+    if (calendar_->selectedDate() != other) {
+        const QScopedValueRollback guard(sending_, true);
+        calendar_->setSelectedDate(other);
+    }
+    calendar_->rangeStart = std::min(anchor_, other);
+    calendar_->rangeEnd = std::max(anchor_, other);
+    SelectionChanged(calendar_->rangeStart, calendar_->rangeEnd);
+    if (auto* table = qobject_cast<QTableView*>(DayView())) table->viewport()->update();
+}
+
+void TMonthCalendar::StepMonths(int sign) {
+    if (!calendar_) return;
+    // A delta of 0 steps by the months shown, which is one.
+    const int delta = calendar_->monthDelta != 0 ? calendar_->monthDelta : 1;
+    const QDate page = QDate(calendar_->yearShown(), calendar_->monthShown(), 1).addMonths(sign * delta);
+    calendar_->setCurrentPage(page.year(), page.month());
 }
 
 QWidget* TMonthCalendar::DayView() const {
@@ -290,40 +549,59 @@ QWidget* TMonthCalendar::DayView() const {
     return view ? view : calendar_;
 }
 
-bool TMonthCalendar::CanAutoSize(int& width, int& height) const {
-    if (!calendar_) return false;
-    const QSize s = calendar_->minimumSizeHint();
-    width = s.width();
-    height = s.height();
-    return true;
+QDate TMonthCalendar::CellDate(const QModelIndex& cell) const {
+    auto* table = qobject_cast<QTableView*>(DayView());
+    if (!table || !cell.isValid()) return {};
+    const QAbstractItemModel* m = table->model();
+    const int firstRow = calendar_->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+    const int firstCol = calendar_->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+    if (cell.row() < firstRow || cell.column() < firstCol) return {};
+    // Cells hold day numbers; the page's month runs from the first 1 to the next.
+    int seen = 0;
+    for (int r = firstRow; r <= cell.row(); ++r)
+        for (int c = firstCol; c < m->columnCount(); ++c) {
+            const int day = m->index(r, c).data().toInt();
+            if (day == 1) ++seen;
+            if (r == cell.row() && c == cell.column()) {
+                const QDate month = QDate(calendar_->yearShown(), calendar_->monthShown(), 1).addMonths(seen - 1);
+                return QDate(month.year(), month.month(), day);
+            }
+        }
+    return {};
+}
+
+QDate TMonthCalendar::DateAt(const QPoint& viewportPos) const {
+    auto* table = qobject_cast<QTableView*>(DayView());
+    const QDate d = table ? CellDate(table->indexAt(viewportPos)) : QDate();
+    return d.isValid() && d >= calendar_->minimumDate() && d <= calendar_->maximumDate() ? d : QDate();
+}
+
+QRect TMonthCalendar::DayRect(const QDate& d) const {
+    auto* table = qobject_cast<QTableView*>(DayView());
+    if (!table) return {};
+    const QAbstractItemModel* m = table->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (CellDate(m->index(r, c)) == d) return table->visualRect(m->index(r, c));
+    return {};
 }
 
 bool TMonthCalendar::MsgSetCalColors(int index, TColor rgb) {
     if (!calendar_) return true;
-    const QColor c = ColorToQColor(rgb);
-    QPalette pal = calendar_->palette();
-    switch (index) {
-    case 0: pal.setColor(QPalette::Window, c); break;
-    case 1: pal.setColor(QPalette::Text, c); break;
-    case 2:
-    case 3:
-        if (QWidget* bar = calendar_->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"))) {
-            QPalette bp = bar->palette();
-            bp.setColor(index == 2 ? QPalette::Window : QPalette::ButtonText, c);
-            bar->setPalette(bp);
-        }
-        return true;
-    case 4: pal.setColor(QPalette::Base, c); break;
-    default: return true;  // the widget draws the neighbouring months' days in its own grey
-    }
-    calendar_->setPalette(pal);
+    calendar_->colors.at(size_t(index)) = ColorToQColor(rgb);
+    calendar_->ApplyColors();
+    update();
     return true;
 }
 
 bool TMonthCalendar::MsgSetDateTime(TDateTime v) {
     if (!calendar_) return true;
     const QDate d = DateTimeToDate(v);
-    calendar_->setSelectedDate(d);
+    {
+        const QScopedValueRollback guard(sending_, true);
+        calendar_->setSelectedDate(d);
+    }
+    anchor_ = calendar_->rangeStart = calendar_->rangeEnd = d;
     return calendar_->selectedDate() == d;
 }
 
@@ -334,14 +612,33 @@ bool TMonthCalendar::MsgSetRange(int flags, TDateTime min, TDateTime max) {
     return true;
 }
 
-bool TMonthCalendar::MsgSetSelRange(TDateTime d1, TDateTime) {
-    // The widget marks one day: the start of the range.
-    return MsgSetDateTime(d1);
+bool TMonthCalendar::MsgSetSelRange(TDateTime d1, TDateTime d2) {
+    if (!calendar_) return true;
+    const QDate a = DateTimeToDate(std::min(d1, d2)), b = DateTimeToDate(std::max(d1, d2));
+    // A range longer than the longest allowed, or outside the limits, is refused.
+    if (a.daysTo(b) + 1 > calendar_->maxSelCount) return false;
+    if (a < calendar_->minimumDate() || b > calendar_->maximumDate()) return false;
+    {
+        const QScopedValueRollback guard(sending_, true);
+        calendar_->setSelectedDate(DateTimeToDate(d1));
+    }
+    anchor_ = DateTimeToDate(d1);
+    calendar_->rangeStart = a;
+    calendar_->rangeEnd = b;
+    if (QWidget* view = DayView()) view->update();
+    return true;
 }
 
-bool TMonthCalendar::MsgSetMaxSelCount(int n) { return n > 0; }
+bool TMonthCalendar::MsgSetMaxSelCount(int n) {
+    if (!calendar_) return true;
+    if (n < 1) return false;
+    calendar_->maxSelCount = n;
+    return true;
+}
 
-void TMonthCalendar::MsgSetMonthDelta(int) {}
+void TMonthCalendar::MsgSetMonthDelta(int n) {
+    if (calendar_) calendar_->monthDelta = n;
+}
 
 void TMonthCalendar::MsgSetFirstDayOfWeek(int day) {
     if (calendar_) calendar_->setFirstDayOfWeek(Qt::DayOfWeek(day + 1));
@@ -349,8 +646,13 @@ void TMonthCalendar::MsgSetFirstDayOfWeek(int day) {
 
 void TMonthCalendar::MsgSetStyles(int styles) {
     if (!calendar_) return;
+    calendar_->styles = styles;
     calendar_->setVerticalHeaderFormat((styles & MCS_WEEKNUMBERS) ? QCalendarWidget::ISOWeekNumbers
                                                                   : QCalendarWidget::NoVerticalHeader);
+    // Week numbers widen the month and the today line takes room: the minimum follows.
+    ConstrainedResize();
+    update();
+    if (QWidget* view = DayView()) view->update();
 }
 
 void TMonthCalendar::ApplyBoldDays() {

@@ -5,6 +5,7 @@
 // (CreateWnd) all stored values are sent in a fixed order. So the object is the truth and the
 // widget a mirror.
 #include <QDate>
+#include <QModelIndex>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -153,16 +154,23 @@ private:
     bool weekNumbers_ = false;
 };
 
-// The concrete control: the calendar widget of the toolkit, 176 by 153 pixels at first.
+// The concrete control: the calendar widget of the toolkit, 176 by 153 pixels at first and never
+// smaller than the month needs once the widget exists. The control paints what the toolkit's
+// calendar has no setting for: the line with today's date under the month, today's circle, a
+// range of days and the days of the neighbouring months in their own colour.
 class TMonthCalendar : public TCommonCalendar {
     Q_OBJECT
 public:
     explicit TMonthCalendar(QWidget* parent = nullptr);
-    QCalendarWidget* Calendar() const { return calendar_; }
+    QCalendarWidget* Calendar() const;
     // The table of days inside the widget, which takes the arrow keys.
     QWidget* DayView() const;
-    // The size that shows one month; false while the widget does not exist.
+    // The size that shows one month whole; false while the widget does not exist.
     bool CanAutoSize(int& width, int& height) const;
+    // The strip with today's date under the month; empty while it is not shown.
+    QRect TodayRect() const;
+    // Where the day view shows a day of the page (in its viewport); empty when it is not shown.
+    QRect DayRect(const QDate& d) const;
 
 protected:
     bool HasCalendarHandle() const override { return calendar_ != nullptr; }
@@ -177,13 +185,32 @@ protected:
     void CreateHandle() override;
     void DestroyHandle() override;
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A day was clicked (the widget's own selection follows it).
     virtual void DayClicked(const QDate&) {}
 
 private:
+    class View;
     void ApplyBoldDays();
+    // Raises the minimum size to what the month, its title and the today line need.
+    void ConstrainedResize();
+    void PlaceCalendar();
+    void CalendarSelected();
+    // Shows the range from the anchor to this day, no longer than allowed, and takes it.
+    void ShowRange(QDate other);
+    QDate CellDate(const QModelIndex& cell) const;
+    QDate DateAt(const QPoint& viewportPos) const;
+    void StepMonths(int sign);
 
-    QCalendarWidget* calendar_ = nullptr;
+    View* calendar_ = nullptr;
+    // A range grows from the day first pressed (or the other end, with Shift).
+    QDate anchor_;
+    bool dragging_ = false;
+    bool extend_ = false;
+    bool sending_ = false;
 };
 
 }  // namespace grid

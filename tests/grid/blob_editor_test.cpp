@@ -1,12 +1,15 @@
 // The memo and picture editor: the answer of its buttons, the paste button following the
-// clipboard, file names it proposes, and loading and saving text and pictures.
+// clipboard, file names it proposes, loading and saving text and pictures, and the picture field.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "data/client_dataset.h"
@@ -16,14 +19,33 @@
 namespace gridtest {
 namespace {
 
+QPixmap Filled(QColor c, int w, int h) {
+    QPixmap p(w, h);
+    p.fill(c);
+    return p;
+}
+
+QByteArray Png(const QPixmap& p) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    p.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The picture a field holds, its bytes read as a graphic.
+QImage FieldPicture(const data::TField* f) { return QImage::fromData(f->AsString().toLatin1()); }
+
 class BlobEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = grid::SetExceptionHandler([this](const QString& m) { errors << m; });
         ds.AddFieldDef(QStringLiteral("memo"), data::TFieldType::ftString, 200);
+        ds.AddFieldDef(QStringLiteral("picture"), data::TFieldType::ftGraphic);
         ds.CreateDataSet();
         ds.Append();
         ds.FieldByName(QStringLiteral("memo"))->SetAsString(QStringLiteral("第一行"));
+        ds.FieldByName(QStringLiteral("picture"))->SetAsString(QString::fromLatin1(Png(Filled(Qt::blue, 6, 4))));
         ds.Post();
         ds.First();
     }
@@ -52,11 +74,114 @@ protected:
     grid::ExceptionHandler previous;
 };
 
-TEST_F(BlobEditorTest, OkAndCancelAnswerOneAndTwo) {
-    QTimer::singleShot(0, &form, [&] { form.tbtnOk->trigger(); });
-    EXPECT_EQ(form.exec(), 1);
-    QTimer::singleShot(0, &form, [&] { form.tbtnCancel->trigger(); });
-    EXPECT_EQ(form.exec(), 2);
+TEST_F(BlobEditorTest, OkAnswersOneAndCancelTheCloseBoxAndEscapeTwo) {
+    const struct {
+        const char* how;
+        std::function<void(grid::TfrmBlobEdit&)> close;
+        int result;
+    } cases[] = {
+        {"OK", [](grid::TfrmBlobEdit& f) { f.tbtnOk->trigger(); }, 1},
+        {"Cancel", [](grid::TfrmBlobEdit& f) { f.tbtnCancel->trigger(); }, 2},
+        {"close box", [](grid::TfrmBlobEdit& f) { f.close(); }, 2},
+        {"Escape", [](grid::TfrmBlobEdit& f) { QTest::keyClick(&f, Qt::Key_Escape); }, 2},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.how);
+        QTimer::singleShot(0, &form, [&] { k.close(form); });
+        EXPECT_EQ(form.exec(), k.result);
+    }
+}
+
+TEST_F(BlobEditorTest, EveryButtonShowsOnTheBarAtTheFormsWidth) {
+    form.show();
+    ASSERT_EQ(form.width(), 201);
+    for (QAction* a : {form.tbtnOk, form.tbtnCancel, form.tbtnOpen, form.tbtnSave, form.tbtnCut, form.tbtnCopy,
+                       form.tbtnPaste}) {
+        SCOPED_TRACE(a->objectName().toStdString());
+        const QWidget* button = form.ToolBar1->widgetForAction(a);
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_LE(button->geometry().right(), form.ToolBar1->width());
+    }
+}
+
+TEST_F(BlobEditorTest, ThePictureShowsItsFieldAndALoadedPastedOrCutPictureReachesIt) {
+    const QPixmap red = Filled(Qt::red, 3, 2);
+    ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("red.png"))));
+    QFile redFile(dir.filePath(QStringLiteral("red.png")));
+    ASSERT_TRUE(redFile.open(QIODevice::ReadOnly));
+    const QByteArray redBytes = redFile.readAll();
+    QString name, filter;
+    const struct {
+        const char* how;
+        std::function<void()> act;
+        QSize size;  // 0 by 0: no picture
+        QColor colour;
+    } cases[] = {
+        {"loaded",
+         [&] {
+             Answer(form.OpenDialog1, QStringLiteral("red.png"), &name, &filter);
+             form.tbtnOpen->trigger();
+         },
+         {3, 2}, Qt::red},
+        {"pasted",
+         [&] {
+             QGuiApplication::clipboard()->setPixmap(Filled(Qt::green, 5, 5));
+             form.CheckClipboard();
+             form.tbtnPaste->trigger();
+         },
+         {5, 5}, Qt::green},
+        {"cut", [&] { form.tbtnCut->trigger(); }, {0, 0}, {}},
+    };
+    data::TField* field = ds.FieldByName(QStringLiteral("picture"));
+    form.dbiGraphic->SetDataSource(&source);
+    form.dbiGraphic->SetDataField(QStringLiteral("picture"));
+    form.show();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.how);
+        // The field's picture shows.
+        ds.Edit();
+        field->SetAsString(QString::fromLatin1(Png(Filled(Qt::blue, 6, 4))));
+        ds.Post();
+        EXPECT_EQ(form.dbiGraphic->Picture().size(), QSize(6, 4));
+        const QImage shown = form.grab().toImage();
+        EXPECT_EQ(shown.pixelColor(form.dbiGraphic->mapTo(&form, QPoint(2, 2))), QColor(Qt::blue));
+
+        k.act();
+        EXPECT_EQ(ds.State(), data::TDataSetState::dsEdit) << "the change puts the record into edit";
+        ds.Post();
+        const QImage stored = FieldPicture(field);
+        EXPECT_EQ(stored.size(), k.size);
+        if (!k.size.isEmpty()) EXPECT_EQ(stored.pixelColor(0, 0), k.colour);
+        EXPECT_EQ(form.dbiGraphic->Picture().size(), k.size) << "the posted field shows";
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(6, 4)) << "the cut picture is on the clipboard";
+    EXPECT_TRUE(field->IsNull());
+    // A loaded file reaches the field byte for byte, in its own format.
+    Answer(form.OpenDialog1, QStringLiteral("red.png"), &name, &filter);
+    form.tbtnOpen->trigger();
+    ds.Post();
+    EXPECT_EQ(field->AsString().toLatin1(), redBytes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+}
+
+TEST_F(BlobEditorTest, APictureIsSavedInTheFormatItsFileNameNames) {
+    form.dbiGraphic->SetPicture(Filled(Qt::red, 3, 2));
+    QString name, filter;
+    const struct {
+        const char* file;
+        const char* format;
+    } cases[] = {{"p.png", "png"}, {"p.JPG", "jpeg"}, {"p.bmp", "bmp"}, {"p.gif", "bmp"}, {"p", "bmp"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.file);
+        Answer(form.SaveDialog1, QString::fromLatin1(k.file), &name, &filter);
+        form.tbtnSave->trigger();
+        QImageReader reader(dir.filePath(QString::fromLatin1(k.file)));
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), QByteArray(k.format));
+        EXPECT_EQ(reader.read().size(), QSize(3, 2));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
 }
 
 TEST_F(BlobEditorTest, PasteIsOfferedOnlyForTheClipboardFormatOfTheMode) {
@@ -79,6 +204,10 @@ TEST_F(BlobEditorTest, PasteIsOfferedOnlyForTheClipboardFormatOfTheMode) {
 TEST_F(BlobEditorTest, TheMemoEditsTheFieldOfTheCurrentRecord) {
     ShowMemo();
     EXPECT_EQ(form.dbmMemo->toPlainText(), QStringLiteral("第一行"));
+    QTest::keyClick(form.dbmMemo, Qt::Key_End);
+    QTest::keyClicks(form.dbmMemo, QStringLiteral("-"));
+    ds.Cancel();
+    EXPECT_EQ(form.dbmMemo->toPlainText(), QStringLiteral("第一行")) << "a cancelled change leaves the memo";
     QTest::keyClick(form.dbmMemo, Qt::Key_End);
     QTest::keyClicks(form.dbmMemo, QStringLiteral("+"));
     EXPECT_EQ(ds.State(), data::TDataSetState::dsEdit);

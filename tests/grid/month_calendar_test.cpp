@@ -1,5 +1,8 @@
 // The month calendar keeps its values itself and mirrors them into the widget it shows.
+#include <QAbstractButton>
 #include <QCalendarWidget>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "grid/kest_month_calendar.h"
@@ -11,6 +14,25 @@ using grid::DateToDateTime;
 using grid::TMonthCalendar;
 
 double Day(int y, int m, int d) { return DateToDateTime(QDate(y, m, d)); }
+
+QTableView* DayTable(const TMonthCalendar& cal) { return qobject_cast<QTableView*>(cal.DayView()); }
+
+// A day's cell in the calendar's own coordinates.
+QRect DayCell(const TMonthCalendar& cal, const QDate& d) {
+    const QRect r = cal.DayRect(d);
+    return r.isEmpty() ? r : r.translated(DayTable(cal)->viewport()->mapTo(&cal, QPoint(0, 0)));
+}
+
+// How many pixels of a rectangle of the grab have exactly this colour.
+int Pixels(const QImage& img, const QRect& r, const QColor& c) {
+    int n = 0;
+    const QRect in = r.intersected(img.rect());
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x) n += img.pixelColor(x, y).rgb() == c.rgb();
+    return n;
+}
+
+QColor Rgb(grid::TColor c) { return grid::ColorToQColor(c); }
 
 TEST(MonthCalendar, StartsWithTodayAtItsSize) {
     TMonthCalendar cal;
@@ -42,7 +64,9 @@ TEST(MonthCalendar, ADateBeyondALimitRaisesAndKeepsTheOldDate) {
             EXPECT_EQ(e.Message(), QStringLiteral("日期最小必须大于 2024-5-1"));
         }
         EXPECT_EQ(std::trunc(cal.Date()), Day(2024, 6, 1));
-        if (withWidget) EXPECT_EQ(cal.Calendar()->selectedDate(), QDate(2024, 6, 1));
+        if (withWidget) {
+            EXPECT_EQ(cal.Calendar()->selectedDate(), QDate(2024, 6, 1));
+        }
     }
 }
 
@@ -127,6 +151,151 @@ TEST(MonthCalendar, ColoursCopyFromAnotherSetOnlyAndEachDefaultsToItsSystemColou
     } catch (const data::EConvertError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Cannot assign a nil to a TMonthCalColors"));
     }
+}
+
+TEST(MonthCalendar, AtItsFirstSizeTheWholeMonthShowsInItsSixColours) {
+    TMonthCalendar cal;
+    // 0x00BBGGRR: back, text, title back, title text, month back, trailing text.
+    const grid::TColor colours[6] = {0x20A020, 0xC00000, 0x800080, 0x00FFFF, 0xD0F0FF, 0x0060C0};
+    for (int i = 0; i < 6; ++i) cal.CalColors()->SetColor(i, colours[i]);
+    cal.show();
+    ASSERT_TRUE(cal.Calendar());
+    const QImage img = cal.grab().toImage();
+    EXPECT_EQ(img.size(), cal.size());
+    EXPECT_GE(cal.width(), cal.minimumWidth());
+    EXPECT_GT(cal.minimumWidth(), 176) << "the month does not fit 176 pixels";
+
+    // Every day name fits its column and the last column ends inside the table.
+    QTableView* table = DayTable(cal);
+    const QFontMetrics fm(table->font());
+    const QAbstractItemModel* m = table->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString name = m->index(0, c).data().toString();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_LE(fm.horizontalAdvance(name), table->columnWidth(c));
+        EXPECT_LE(table->columnViewportPosition(c) + table->columnWidth(c), table->viewport()->width());
+    }
+    EXPECT_LE(table->viewport()->mapTo(&cal, QPoint(table->viewport()->width(), 0)).x(), cal.width());
+
+    // Title: its back fills the bar and its text is drawn on it; the day names take the title back colour.
+    const QWidget* bar = cal.Calendar()->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+    const QRect barRect(bar->mapTo(&cal, QPoint(0, 0)), bar->size());
+    EXPECT_GT(Pixels(img, barRect, Rgb(colours[2])), barRect.width() * barRect.height() / 2);
+    EXPECT_GT(Pixels(img, barRect, Rgb(colours[3])), 5);
+    const QRect names(table->viewport()->mapTo(&cal, QPoint(0, 0)), QSize(table->viewport()->width(), table->rowHeight(0)));
+    EXPECT_GT(Pixels(img, names, Rgb(colours[2])), 5);
+    // A day of the month in the text colour on the month's back, a day of the next month in the trailing colour.
+    const QDate page(cal.Calendar()->yearShown(), cal.Calendar()->monthShown(), 1);
+    const QRect inMonth = DayCell(cal, page.addDays(19));
+    const QRect trailing = DayCell(cal, page.addMonths(1).addDays(1));
+    ASSERT_FALSE(inMonth.isEmpty());
+    ASSERT_FALSE(trailing.isEmpty());
+    EXPECT_GT(Pixels(img, inMonth, Rgb(colours[4])), inMonth.width() * inMonth.height() / 2);
+    EXPECT_GT(Pixels(img, inMonth, Rgb(colours[1])), 3);
+    EXPECT_GT(Pixels(img, trailing, Rgb(colours[5])), 3);
+    EXPECT_EQ(Pixels(img, trailing, Rgb(colours[1])), 0);
+    // The back colour around the month and under the today line.
+    EXPECT_GT(Pixels(img, cal.TodayRect(), Rgb(colours[0])), cal.TodayRect().width() * cal.TodayRect().height() / 2);
+    EXPECT_EQ(img.pixelColor(0, cal.height() - 1), Rgb(colours[0]));
+    // A colour changed while the calendar shows reaches it at once.
+    cal.CalColors()->SetColor(0, 0x0000FF);
+    EXPECT_EQ(cal.grab().toImage().pixelColor(0, cal.height() - 1), QColor(Qt::red));
+    // A larger font needs a larger month.
+    const QSize before = cal.minimumSize();
+    QFont big = cal.font();
+    big.setPointSize(big.pointSize() * 2);
+    cal.setFont(big);
+    QCoreApplication::processEvents();
+    EXPECT_GT(cal.minimumWidth(), before.width());
+    EXPECT_GE(cal.width(), cal.minimumWidth());
+}
+
+TEST(MonthCalendar, TheTodayLineAndTodaysCircleFollowTheirSwitches) {
+    const QColor circle(Qt::red);
+    struct Case {
+        bool showToday, circle;
+    };
+    for (const Case& k : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        SCOPED_TRACE(::testing::Message() << k.showToday << k.circle);
+        TMonthCalendar cal;
+        cal.show();
+        const int withLine = cal.minimumHeight();
+        cal.SetShowToday(k.showToday);
+        cal.SetShowTodayCircle(k.circle);
+        const QImage img = cal.grab().toImage();
+        EXPECT_EQ(cal.TodayRect().isEmpty(), !k.showToday);
+        EXPECT_EQ(cal.minimumHeight() < withLine, !k.showToday) << "the minimum follows the today line";
+        const QRect today = DayCell(cal, QDate::currentDate());
+        ASSERT_FALSE(today.isEmpty());
+        EXPECT_EQ(Pixels(img, today, circle) > 10, k.circle);
+        if (k.showToday) {
+            EXPECT_GT(Pixels(img, cal.TodayRect(), Rgb(cal.CalColors()->TextColor())), 10) << "today's date is written";
+            EXPECT_EQ(Pixels(img, cal.TodayRect(), circle) > 10, k.circle);
+        }
+    }
+}
+
+TEST(MonthCalendar, MultiSelectPicksARangeNoLongerThanTheLongestAllowed) {
+    TMonthCalendar cal;
+    cal.SetDate(Day(2024, 6, 3));
+    cal.SetMultiSelect(true);
+    cal.SetMaxSelectRange(5);
+    cal.show();
+    QWidget* viewport = DayTable(cal)->viewport();
+    auto at = [&](int day) { return cal.DayRect(QDate(2024, 6, day)).center(); };
+    auto range = [&] { return std::pair{std::trunc(cal.Date()), cal.EndDate()}; };
+
+    // A drag from the 10th to the 12th, then Shift and a click on the 20th: the range stops after 5 days.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at(10));
+    QTest::mouseMove(viewport, at(12));
+    EXPECT_EQ(range(), std::pair(Day(2024, 6, 10), Day(2024, 6, 12))) << "the range follows the drag";
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(12));
+    EXPECT_EQ(range(), std::pair(Day(2024, 6, 10), Day(2024, 6, 12)));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at(20));
+    EXPECT_EQ(range(), std::pair(Day(2024, 6, 10), Day(2024, 6, 14)));
+    const QImage img = cal.grab().toImage();
+    const QColor marked = cal.Calendar()->palette().color(QPalette::Highlight);
+    for (int day : {9, 10, 12, 14, 15}) {
+        SCOPED_TRACE(day);
+        const QRect cell = DayCell(cal, QDate(2024, 6, day));
+        EXPECT_EQ(Pixels(img, cell, marked) > cell.width() * cell.height() / 2, day >= 10 && day <= 14);
+    }
+    // Shift and the arrow keys move the other end; a plain click starts anew.
+    QTest::keyClick(DayTable(cal), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(range(), std::pair(Day(2024, 6, 10), Day(2024, 6, 13)));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at(5));
+    EXPECT_EQ(range(), std::pair(Day(2024, 6, 5), Day(2024, 6, 5)));
+
+    // The program's range obeys the same limit.
+    cal.SetEndDate(Day(2024, 6, 9));
+    EXPECT_EQ(range(), std::pair(Day(2024, 6, 5), Day(2024, 6, 9)));
+    try {
+        cal.SetEndDate(Day(2024, 6, 10));
+        FAIL() << "no error";
+    } catch (const grid::ECommonCalendarError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("设置日历选择范围失败"));
+    }
+    EXPECT_EQ(cal.EndDate(), Day(2024, 6, 9));
+    EXPECT_THROW(cal.SetMaxSelectRange(0), grid::ECommonCalendarError);
+    EXPECT_EQ(cal.MaxSelectRange(), 5);
+}
+
+TEST(MonthCalendar, TheScrollButtonsStepByTheMonthDelta) {
+    TMonthCalendar cal;
+    cal.SetDate(Day(2024, 6, 3));
+    cal.SetMonthDelta(3);
+    cal.show();
+    auto button = [&](const char* name) {
+        return cal.Calendar()->findChild<QAbstractButton*>(QLatin1String(name));
+    };
+    ASSERT_TRUE(button("qt_calendar_nextmonth") && button("qt_calendar_prevmonth"));
+    button("qt_calendar_nextmonth")->click();
+    EXPECT_EQ(cal.Calendar()->monthShown(), 9);
+    cal.SetMonthDelta(2);
+    button("qt_calendar_prevmonth")->click();
+    button("qt_calendar_prevmonth")->click();
+    EXPECT_EQ(std::pair(cal.Calendar()->yearShown(), cal.Calendar()->monthShown()), std::pair(2024, 5));
+    EXPECT_EQ(std::trunc(cal.Date()), Day(2024, 6, 3)) << "scrolling keeps the chosen day";
 }
 
 }  // namespace
