@@ -69,8 +69,11 @@ TEST_F(TitleLevels, AGroupCaptionIsCentredOverItsColumns) {
     const auto [ll, lr] = InkSpan(img, leafBand);
     ASSERT_LT(ll, lr);
     EXPECT_LE(std::abs((ll + lr) / 2 - left.center().x()), 2);
-    // No grid line crosses the group's band between its two columns.
-    EXPECT_FALSE(IsDark(img.pixelColor(left.right() + 1, left.top() + band / 2)));
+    // No grid line crosses the group's band between its two columns, not even in its top row,
+    // where the title's raised edge runs on over the line.
+    for (int y = left.top(); y < left.top() + band; ++y)
+        EXPECT_FALSE(IsDark(img.pixelColor(left.right() + 1, y))) << y;
+    EXPECT_EQ(img.pixelColor(left.right() + 1, left.top()), img.pixelColor(left.right(), left.top()));
     EXPECT_TRUE(IsDark(img.pixelColor(left.right() + 1, left.top() + band + 4)));
 }
 
