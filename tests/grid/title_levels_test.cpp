@@ -104,7 +104,7 @@ TEST_F(TitleLevels, AShowcaseGridToLookAt) {
     const QImage img = Grab();
     ASSERT_TRUE(img.save(QStringLiteral("/tmp/grid_showcase.png")));
     EXPECT_DOUBLE_EQ(debit->CalcValue(), 1234.56 - 88.2 + 5000);
-    EXPECT_DOUBLE_EQ(avg->CalcValue(), (1234.56 - 88.2 + 5000) / 3);
+    EXPECT_DOUBLE_EQ(avg->CalcValue(), (1234.56 - 88.2 + 5000) / 4);  // the empty amount counts as 0
     const int footer = grid->RowCount() - 1;
     EXPECT_EQ(grid->CellRect(1, footer).Bottom, grid->ClientHeight());
 }
