@@ -43,31 +43,46 @@ void TKestCalcDataLink::SetCalcValue() {
     // be one the data set has already destroyed.
     data::TField* field = ds && ds->Active() ? ds->FindField(column_->FieldName()) : nullptr;
     if (type != CT::ctNone && field) {
-        // The window covers every record, the one being inserted included.
-        const int saved = ActiveRecord();
-        struct Restore {
-            TKestCalcDataLink* link;
-            int row;
-            ~Restore() { link->SetActiveRecord(row); }
-        } restore{this, saved};
-        double total = 0;
-        int values = 0, records = 0;
-        for (int i = 0; i < RecordCount(); ++i) {
-            SetActiveRecord(i);
-            ++records;
-            if (type == CT::ctCount || field->IsNull()) continue;
-            const double v = field->AsFloat();
-            if (type == CT::ctMax) total = values == 0 ? v : std::max(total, v);
-            else if (type == CT::ctMin) total = values == 0 ? v : std::min(total, v);
-            else total += v;
-            ++values;
+        if (ds->IsEmpty()) {
+            // Only the record being appended to an empty data set can be shown.
+            if (ds->State() == data::TDataSetState::dsInsert)
+                column_->SetCalcValue(type == CT::ctCount ? 1.0 : field->AsFloat());
+        } else {
+            column_->SetCalcValue(Aggregate(type, *field));
         }
-        if (type == CT::ctCount) column_->SetCalcValue(records);
-        else if (type == CT::ctAveg) column_->SetCalcValue(values > 0 ? total / values : 0);
-        else column_->SetCalcValue(total);
     }
     if (column_->CalcValue() != before)
         if (TKestCustomDBGrid* g = column_->Grid()) g->InvalidateFooter();
+}
+
+// An empty field reads as 0: it adds to sums and averages and may be the maximum or minimum.
+double TKestCalcDataLink::Aggregate(CT type, const data::TField& field) {
+    const int saved = ActiveRecord();
+    struct Restore {
+        TKestCalcDataLink* link;
+        int row;
+        ~Restore() { link->SetActiveRecord(row); }
+    } restore{this, saved};
+    // The maximum and minimum start from the current record, which the walk meets again.
+    double value = type == CT::ctMax || type == CT::ctMin ? field.AsFloat() : 0;
+    // The window holds every record, the one being inserted included.
+    const int records = RecordCount();
+    for (int i = 0; i < records; ++i) {
+        SetActiveRecord(i);
+        // A count reads no value: it counts the records of a text field as well.
+        switch (type) {
+        case CT::ctSum:
+        case CT::ctAveg: value += field.AsFloat(); break;
+        case CT::ctCount: value += 1.0; break;
+        case CT::ctMax: value = std::max(value, field.AsFloat()); break;
+        case CT::ctMin: value = std::min(value, field.AsFloat()); break;
+        case CT::ctNone: break;
+        }
+    }
+    // Over the records summed: while a record is being inserted that is one more than the
+    // data set holds.
+    if (type == CT::ctAveg && records > 0) value /= records;
+    return value;
 }
 
 }  // namespace grid

@@ -3,6 +3,7 @@
 // holds every record, so that the sum, count, average, maximum or minimum is computed by
 // reading the records in place, never by moving the data set's cursor.
 #include "data/data_source.h"
+#include "grid/kest_types.h"
 
 namespace grid {
 
@@ -14,9 +15,8 @@ public:
     TKestColumn* Column() const { return column_; }
     // Follows the grid's data source and computes the aggregate for it.
     void Connect(data::TDataSource* source);
-    // Recomputes the column's CalcValue: 0 when no aggregate applies. NULL values take no
-    // part: they add nothing, are not averaged over and are never the maximum or minimum;
-    // the count counts records.
+    // Recomputes the column's CalcValue: 0 when no aggregate applies. An empty field reads as
+    // 0, in sums and averages and as a maximum or minimum alike.
     void SetCalcValue();
 
 protected:
@@ -27,6 +27,7 @@ protected:
 
 private:
     void HoldEveryRecord();
+    double Aggregate(TKestCalcType type, const data::TField& field);
 
     TKestColumn* const column_;
 };

@@ -122,7 +122,7 @@ bool TKestCustomDBGrid::CanEditShow() {
     const bool active = hasFocus() || focus == this ||
                         (editor_ && focus && (editor_->OwnsFocus(focus) || focus == editor_->MoneyEdit()));
     bool r = layoutLock_ == 0 && options_.Has(O::dgEditing) && !options_.Has(O::dgRowSelect) && EditorMode() &&
-             (options_.Has(O::dgAlwaysShowEditor) || active);
+             (options_.Has(O::dgAlwaysShowEditor) || active) && !movingToFirstRow_;
     TKestColumn* column = SelectedColumn();
     if (!column) r = false;
     if (r) r = column->GetColumnType() != TKestColumnType::ctKeyImageList && column->DisplayStyle() != DS::dsCheckBoxes;
@@ -296,7 +296,7 @@ void TKestCustomDBGrid::DoCalcFieldAfterInput(const QString& text) {
     const bool changed = editor_->MoneyEdit()->Changed();
     if (!(money ? changed : editor_->Modified())) return;
     data::TField* f = column->Field();
-    if (!f || !money) return;
+    if (!f || !(f->FieldKind() == data::TFieldKind::fkCalculated || (money && changed))) return;
     bool canInput = false;
     if (OnCalcFieldInput) OnCalcFieldInput(this, f, canInput);
     if (canInput && OnCalcFieldAfterInput) OnCalcFieldAfterInput(this, f, text);

@@ -221,6 +221,18 @@ void TKestCustomDBGrid::DrawParentCaptions(int dataCol, const TRect& cell, TGrid
             dL += colLine;
         }
         p.fillRect(v.ToQRect(), brush);
+        // The top band starts below the title cell's own raised top edge: over the grid line it
+        // covers, that edge and the rows down to the band go on as they are in the cell.
+        const bool topBand = !parent->Host || parent->Host == &titleRoot_;
+        if (topBand && dL != 0 && joinLeft && colLine > 0 && band.Top > cell.Top) {
+            const QRect line(cell.Left - colLine, cell.Top, colLine, band.Top - cell.Top);
+            p.fillRect(line, ColorToQColor(FixedColor()));
+            if (frame3D) {
+                const bool down = highlight || TitleHeldDown(dataCol);
+                p.fillRect(QRect(line.left(), line.top(), colLine, 1),
+                           ColorToQColor(down ? clBtnShadow : clBtnHighlight));
+            }
+        }
         if (frame3D) v.Inflate(-1, 0);
         TRect d = v;
         if (dL == 0) d.Left += 2;

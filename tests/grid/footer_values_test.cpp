@@ -1,4 +1,4 @@
-// Footer aggregates over the whole data set, NULLs left out, kept current by data events but
+// Footer aggregates over the whole data set, an empty value counting as 0, kept current by data events but
 // not by scrolling; and the footer row that shows them, as text or as money digits.
 #include <QPainter>
 
@@ -21,13 +21,14 @@ protected:
     }
 };
 
-TEST_F(FooterValues, AggregatesLeaveNullsOut) {
+TEST_F(FooterValues, AnEmptyAmountCountsAsZero) {
     const struct {
         std::vector<std::optional<double>> amounts;
         double sum, count, average, max, min;
     } cases[] = {
-        {{2, std::nullopt, 5, 11}, 18, 4, 6, 11, 2},
-        {{std::nullopt, -3, std::nullopt}, -3, 3, -3, -3, -3},  // a NULL is neither 0 nor the maximum
+        {{2, 5, 11}, 18, 3, 6, 11, 2},
+        {{2, std::nullopt, 5, 11}, 18, 4, 4.5, 11, 0},
+        {{std::nullopt, -3, std::nullopt}, -3, 3, -1, 0, -3},
         {{std::nullopt, std::nullopt}, 0, 2, 0, 0, 0},
         {{}, 0, 0, 0, 0, 0},
     };
@@ -49,6 +50,7 @@ TEST_F(FooterValues, DataEventsRecomputeScrollingDoesNot) {
     grid::TKestColumn* count = AddColumn(QStringLiteral("name"), QStringLiteral("名称"), 80);
     count->SetCalcType(CT::ctCount);
     count->SetShowCalcValue(true);
+    grid::TKestColumn* average = Total(CT::ctAveg);
     EXPECT_EQ(sum->CalcValue(), 18);
 
     ledger->Last();
@@ -56,6 +58,7 @@ TEST_F(FooterValues, DataEventsRecomputeScrollingDoesNot) {
     Amount()->SetAsFloat(4);
     EXPECT_EQ(sum->CalcValue(), 22);
     EXPECT_EQ(count->CalcValue(), 4);
+    EXPECT_EQ(average->CalcValue(), 5.5);  // over the four records summed
     ledger->Cancel();
     EXPECT_EQ(sum->CalcValue(), 18);
 
@@ -109,7 +112,7 @@ TEST_F(FooterValues, TheFooterRowShowsTextAndMoney) {
     average->SetAlignment(grid::TAlignment::taRightJustify);
     grid->SetShowCalcRow(true);
     EXPECT_EQ(money->CalcValue(), -10.5);
-    EXPECT_EQ(grid->FooterText(average), QStringLiteral("-5.25"));
+    EXPECT_EQ(grid->FooterText(average), QStringLiteral("-3.50"));
 
     const QImage img = Grab();
     img.save(QStringLiteral("/tmp/grid_footer.png"));

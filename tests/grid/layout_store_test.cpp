@@ -1,6 +1,7 @@
 // Saving a grid's column and row layout to an initialisation file or a settings object and
 // restoring all of it, or only the parts asked for.
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,9 +50,26 @@ protected:
         return c;
     }
     grid::TKestColumn* Col(int i) const { return grid->Columns()->Items(i); }
+    // The value of ident as the file spells it.
     QString Stored(const QString& ident) const {
-        QSettings s(file, QSettings::IniFormat);
-        return s.value(kSection + QLatin1Char('/') + ident).toString();
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+            if (line.startsWith(ident + QLatin1Char('='))) return line.mid(ident.size() + 1);
+        return QString();
+    }
+    // A file of its own: the settings library keeps what it read of a file it has seen.
+    QString WriteFile(const QString& name, const QByteArray& text) const {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(f.write(text), text.size());
+        return path;
+    }
+    QByteArray FileText() const {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
     }
     // Index, width, marker, visible, sort index, field, caption, alignment, title alignment, tag.
     QStringList Describe() const {
@@ -91,6 +109,33 @@ TEST_F(LayoutStore, OneValuePerColumnUnderGridNameDotFieldName) {
     EXPECT_EQ(Stored(QStringLiteral("(Default)")), QStringLiteral("22,0"));
 }
 
+// A file written by hand or by another program, in the plain form, and one this grid wrote
+// before in the quoted form with its escaped grid ident.
+TEST_F(LayoutStore, AHandWrittenFileRestoresWidthsOrderAndRows) {
+    const QString files[] = {
+        QStringLiteral("; by hand\r\n[Other]\r\ndbgX.code=0,5,0,1,0,code,x,0,2,0\r\n\r\n[Layout]\r\n"
+                       "dbgX.name=0,61,0,1,0,name,Code2,1,2,5\r\ndbgX.code = 1,75,0,1,0,code,Code,0,2,0\r\n"
+                       "(Default)=25,2\r\n"),
+        QStringLiteral("[Layout]\n%28Default%29=\"25,2\"\ndbgX.code=\"1,75,0,1,0,code,Code,0,2,0\"\n"
+                       "dbgX.name=\"0,61,0,1,0,name,Code2,1,2,5\"\n"),
+    };
+    for (const QString& text : files) {
+        SCOPED_TRACE(text.toStdString());
+        const QString written = WriteFile(QStringLiteral("%1.ini").arg(&text - files), text.toUtf8());
+        Col(1)->SetIndex(0);
+        Col(0)->SetIndex(1);  // code, name again
+        grid->SetRowHeight(18);
+        grid->SetRowLines(0);
+        grid->RestoreGridLayoutIni(written, kSection,
+                                   {TKestDBGridRestoreParam::grpColIndex, TKestDBGridRestoreParam::grpColWidths,
+                                    TKestDBGridRestoreParam::grpRowHeight});
+        EXPECT_EQ(Describe(), (QStringList{QStringLiteral("name 61 0 1 0 0 2 0 Name"),
+                                           QStringLiteral("code 75 0 1 0 0 2 0 Code")}));
+        EXPECT_EQ(grid->RowHeight(), 25);
+        EXPECT_EQ(grid->RowLines(), 2);
+    }
+}
+
 TEST_F(LayoutStore, RestoringGivesTheSavedLayoutBackAfterWidthsOrderAndMarkersChanged) {
     grid::TKestDBGridOptions ox = grid->OptionsEx();
     ox.Include(grid::TKestDBGridOption::dghMultiSortMarking);
@@ -110,7 +155,7 @@ TEST_F(LayoutStore, RestoringGivesTheSavedLayoutBackAfterWidthsOrderAndMarkersCh
     grid->SetRowHeight(30);
     ASSERT_NE(Describe(), saved);
 
-    grid->RestoreGridLayoutIni(file, kSection,
+    grid->RestoreGridLayoutIni(WriteFile(QStringLiteral("copy.ini"), FileText()), kSection,
                                {TKestDBGridRestoreParam::grpColIndex, TKestDBGridRestoreParam::grpColWidths,
                                 TKestDBGridRestoreParam::grpSortMarker, TKestDBGridRestoreParam::grpColVisible,
                                 TKestDBGridRestoreParam::grpRowHeight});
@@ -141,22 +186,24 @@ TEST_F(LayoutStore, OnlyTheAskedPartsAreRestored) {
                                        QStringLiteral("price 80 0 1 0 1 2 0 Price")}));
 }
 
-TEST_F(LayoutStore, CaptionsWithBlanksCommasOrNothingComeBackWholeAndShiftNothing) {
+TEST_F(LayoutStore, CaptionsWithBlanksCommasBreaksOrNothingComeBackWholeAndShiftNothing) {
     Col(0)->Title()->SetCaption(QStringLiteral("Unit price, net"));
     Col(0)->SetTag(5);
     Col(1)->Title()->SetCaption(QString());
     Col(1)->Title()->SetAlignment(grid::TAlignment::taRightJustify);
     Col(1)->SetTag(9);
+    // A line break and quotes cannot stand in a line as they are.
+    AddColumn(QStringLiteral("price"), QStringLiteral("\"单价\"\n'含税' \\"), 80)->SetTag(4);
     const QStringList saved = Describe();
     grid->SaveColumnsLayoutIni(file, kSection, true);
     EXPECT_EQ(Stored(QStringLiteral("dbgX.code")), QStringLiteral("0,60,0,1,0,code,Unit price, net,0,2,5"));
 
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         Col(i)->Title()->SetCaption(QStringLiteral("x"));
         Col(i)->Title()->SetAlignment(grid::TAlignment::taLeftJustify);
         Col(i)->SetTag(0);
     }
-    grid->RestoreColumnsLayoutIni(file, kSection,
+    grid->RestoreColumnsLayoutIni(WriteFile(QStringLiteral("copy.ini"), FileText()), kSection,
                                   {TKestColumnRestoreParam::crpTitleCaption, TKestColumnRestoreParam::crpTitleAlignment,
                                    TKestColumnRestoreParam::crpTag});
     EXPECT_EQ(Describe(), saved);
@@ -164,15 +211,13 @@ TEST_F(LayoutStore, CaptionsWithBlanksCommasOrNothingComeBackWholeAndShiftNothin
 
 TEST_F(LayoutStore, MissingValuesChangeNothingAndMissingGridValueGivesZeroRows) {
     // A saved layout of another column set: "gone" has no column, "name" and "price" no saved value.
-    {
-        QSettings s(file, QSettings::IniFormat);
-        s.setValue(kSection + QStringLiteral("/dbgX.gone"), QStringLiteral("0,99,0,1,0,gone,Gone,0,2,0"));
-        s.setValue(kSection + QStringLiteral("/dbgX.code"), QStringLiteral("2,150,x,1,0,code,Code,0,2,0"));
-    }
+    const QString other = WriteFile(QStringLiteral("other.ini"), "[Layout]\n"
+                                                                 "dbgX.gone=0,99,0,1,0,gone,Gone,0,2,0\n"
+                                                                 "dbgX.code=2,150,x,1,0,code,Code,0,2,0\n");
     AddColumn(QStringLiteral("price"), QStringLiteral("Price"), 80);
     grid->SetRowHeight(20);
     grid->SetRowLines(1);
-    grid->RestoreGridLayoutIni(file, kSection,
+    grid->RestoreGridLayoutIni(other, kSection,
                                {TKestDBGridRestoreParam::grpColIndex, TKestDBGridRestoreParam::grpColWidths,
                                 TKestDBGridRestoreParam::grpSortMarker, TKestDBGridRestoreParam::grpRowHeight});
     // code claims the last place before price, which only kept it; a marker that is no number

@@ -69,8 +69,11 @@ TEST_F(TitleLevels, AGroupCaptionIsCentredOverItsColumns) {
     const auto [ll, lr] = InkSpan(img, leafBand);
     ASSERT_LT(ll, lr);
     EXPECT_LE(std::abs((ll + lr) / 2 - left.center().x()), 2);
-    // No grid line crosses the group's band between its two columns.
-    EXPECT_FALSE(IsDark(img.pixelColor(left.right() + 1, left.top() + band / 2)));
+    // No grid line crosses the group's band between its two columns, not even in its top row,
+    // where the title's raised edge runs on over the line.
+    for (int y = left.top(); y < left.top() + band; ++y)
+        EXPECT_FALSE(IsDark(img.pixelColor(left.right() + 1, y))) << y;
+    EXPECT_EQ(img.pixelColor(left.right() + 1, left.top()), img.pixelColor(left.right(), left.top()));
     EXPECT_TRUE(IsDark(img.pixelColor(left.right() + 1, left.top() + band + 4)));
 }
 
@@ -101,7 +104,7 @@ TEST_F(TitleLevels, AShowcaseGridToLookAt) {
     const QImage img = Grab();
     ASSERT_TRUE(img.save(QStringLiteral("/tmp/grid_showcase.png")));
     EXPECT_DOUBLE_EQ(debit->CalcValue(), 1234.56 - 88.2 + 5000);
-    EXPECT_DOUBLE_EQ(avg->CalcValue(), (1234.56 - 88.2 + 5000) / 3);
+    EXPECT_DOUBLE_EQ(avg->CalcValue(), (1234.56 - 88.2 + 5000) / 4);  // the empty amount counts as 0
     const int footer = grid->RowCount() - 1;
     EXPECT_EQ(grid->CellRect(1, footer).Bottom, grid->ClientHeight());
 }
