@@ -113,6 +113,37 @@ TEST_F(TraderBalancesTest, ClientsOfOneTraderAreSummedIntoItsRow) {
 }
 
 // A failing post ends the routine with the database's message and no count line.
+// A second run after balances went to zero in the source sets those rows to zero, one line per
+// trader naming its clients; a trader that a client of the other kind still has a figure for
+// keeps it, and a zero client without a row writes none.
+TEST_F(TraderBalancesTest, BalancesGoneToZeroSetTheirRowsToZero) {
+    Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, suramt, balance) VALUES"
+                          " (1, 'C1', '甲公司', 1, 100, 250), (2, 'C2', '乙公司', 1, 0, 120), (3, 'C3', '乙公司', 1, 0, 30),"
+                          " (4, 'S1', '丙公司', 2, 70, 70), (5, 'C5', '丙公司', 1, 0, 0), (6, 'C6', '丁公司', 1, 0, 0);"));
+    BuildMappingTables();
+    base.ImportSupplierBalances();
+    base.ImportCustomerBalances();
+    TakeLog();
+    Source(QStringLiteral("UPDATE client SET suramt = 0, balance = 0 WHERE clientid = 1;"
+                          "UPDATE client SET suramt = NULL, balance = 0 WHERE clientid IN (2, 3);"));
+
+    base.ImportCustomerBalances();
+    ExpectLog(TakeLog(),
+              {Banner(QStringLiteral("导入客户往来初始化")),
+               QStringLiteral("客户往来初始化: 源账套C1余额已为0,目标账套往来单位甲公司的期初余额改为0!"),
+               QStringLiteral("客户往来初始化: 源账套C2、C3余额已为0,目标账套往来单位乙公司的期初余额改为0!"),
+               QStringLiteral("导入了2条客户往来初始化记录!"), Banner(QStringLiteral("导入客户往来初始化结束")), QString()});
+    const QList<QStringList> rows = Rows({{"1", "0", "1", "1", "0", "0", "0", "0", "NULL"},
+                                          {"2", "0", "1", "1", "0", "0", "0", "0", "NULL"},
+                                          {"3", "0", "1", "1", "70", "70", "70", "70", "NULL"}});
+    EXPECT_EQ(TargetRows(kBalances), rows);
+
+    // Nothing left to change: no line, the same rows.
+    base.ImportCustomerBalances();
+    EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入了0条客户往来初始化记录!"));
+    EXPECT_EQ(TargetRows(kBalances), rows);
+}
+
 TEST_F(TraderBalancesTest, AFailingPostEndsTheRoutine) {
     RefuseInTarget(QStringLiteral("l_traderbalance"), QStringLiteral("bbalamt < 1000"));
     Source(QStringLiteral("INSERT INTO client (clientid, shortname, clientkind, suramt, balance) VALUES"

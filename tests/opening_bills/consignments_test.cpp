@@ -114,10 +114,11 @@ TEST_F(ConsignmentsTest, ChecksDuplicateThenClientThenStoreAcrossBothPasses) {
               Rows({{"-1", "初始化~Z"}, {"-3", "X3"}, {"-7", "X7"}, {"-8", "初始化~D"}, {"-9", "初始化~E"}}));
 }
 
-// Consignment-out lines without aprice: the line statement fails for each such bill, which is
-// logged and leaves nothing; the bills of the first pass stay.
-TEST_F(ConsignmentsTest, ABillWhoseLinesCannotBeReadIsLoggedAndLeavesNothing) {
+// A source whose consignment-out lines keep no aprice: those lines carry 0, as a NULL aprice
+// does, and the opening consignments' own aprice is read as before.
+TEST_F(ConsignmentsTest, ConsignmentOutLinesOfASourceWithoutApriceCarryZero) {
     OpeningConsignment(1, QStringLiteral("A"));
+    Source(QStringLiteral("update deputesaleinitdetail set aprice = 1.5"));
     Consignment(1, QStringLiteral("B"));
     Consignment(2, QStringLiteral("C"));
     Source(QStringLiteral("ALTER TABLE deputesaledetail DROP COLUMN aprice"));
@@ -125,11 +126,10 @@ TEST_F(ConsignmentsTest, ABillWhoseLinesCannotBeReadIsLoggedAndLeavesNothing) {
 
     base.ImportInitialConsignments();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入委托代销初始化单(B)发生错误:…"),
-                              QStringLiteral("导入委托代销初始化单(C)发生错误:…")},
-                             1));
-    EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~A"}}));
-    EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from s_deputesaledetail")), Rows({{"-1", "1"}}));
+    ExpectLog(log.lines, Log({}, 3));
+    EXPECT_EQ(TargetRows(QStringLiteral("select h.billcode, d.itemno, d.aprice from s_deputesale h join "
+                                        "s_deputesaledetail d on d.billid = h.billid order by h.billid desc")),
+              Rows({{"初始化~A", "1", "1.5"}, {"初始化~B", "1", "0"}, {"初始化~C", "1", "0"}}));
     EXPECT_FALSE(base.adoqOld.Active());
     EXPECT_FALSE(base.adoqNew.Active());
 }

@@ -59,16 +59,17 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
                   QStringLiteral("     select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as "
                                  "ntraderid,   d.departmentid,op.opid,e.empid,p.projectid,client.shortname as "
                                  "vendor_shortname    from valuedrcvd m      inner join  ( select distinct billid "
-                                 "from valuedrcvddetail where unitqty > returnqty ) b   on m.billid = b.billid ") +
+                                 "from valuedrcvddetail where unitqty is null or unitqty > isnull(returnqty,0) ) b   "
+                                 "on m.billid = b.billid ") +
                       Joins(QStringLiteral("exemanid"), true) +
-                      QStringLiteral(" where m.billdate <'2024-01-01' and  m.billtype = 0  order by m.billid "),
-                  QStringLiteral("select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - d.returnqty as unitnetqty, "
+                      QStringLiteral(" where (m.billdate <'2024-01-01' or m.billdate is null) and  m.billtype = 0  order by m.billid "),
+                  QStringLiteral("select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - isnull(d.returnqty,0) as unitnetqty, "
                                  "nu.rate as unitrate,d.unitprice,d.price ,d.goodsid as src_goodsid,g.name as "
                                  "goods_name,g.specs as goods_specs,u.unitname as unit_name   from valuedrcvddetail d "
                                  "left join goods g on d.goodsid = g.goodsid  left join #goods ng on g.name = ng.name "
                                  "and isnull(ng.specs,'') = isnull(g.specs,'')  left join goodsunit u on d.unitid = "
                                  "u.unitid  left join #goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = "
-                                 "nu.unitname  where billid=7 and d.unitqty > d.returnqty   order by d.itemno "),
+                                 "nu.unitname  where billid=7 and (d.unitqty is null or d.unitqty > isnull(d.returnqty,0))   order by d.itemno "),
               }));
     EXPECT_EQ(targetQueries.filter(QStringLiteral("select * from")),
               (QStringList{QStringLiteral("select * from p_value where billid < 0 order by billid desc "),
@@ -78,7 +79,8 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
 
 TEST_F(StatementTextsTest, Consignments) {
     SetStart(2024, 3);
-    Source(QStringLiteral("insert into deputesaleinit (deputesaleinitid, code, clientid, storeid) values (3, 'A', 2, 1);"
+    Source(QStringLiteral("insert into deputesaleinit (deputesaleinitid, code, billdate, clientid, storeid) values "
+                          "(3, 'A', '2023-01-01', 2, 1);"
                           "insert into deputesaleinitdetail (deputesaleinitid, itemno, goodsid, unitid, unitqty, "
                           "returnqty, settledqty) values (3, 1, 1, 1, 1, 0, 0);"
                           "insert into deputesale (deputesaleid, code, billdate, billtype, clientid, storeid) values "
@@ -92,27 +94,33 @@ TEST_F(StatementTextsTest, Consignments) {
         "isnull(ng.specs,'') = isnull(g.specs,'')  left join goodsunit u on d.unitid = u.unitid  left join "
         "#goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = nu.unitname  where ");
     const QString lineHead = QStringLiteral(
-        "select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - d.returnqty - d.settledqty as unitnetqty, nu.rate "
-        "as unitrate,d.unitprice,d.price,d.aprice ,d.goodsid as src_goodsid,g.name as goods_name,g.specs as "
+        "select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - isnull(d.returnqty,0) - isnull(d.settledqty,0) as "
+        "unitnetqty, nu.rate as unitrate,d.unitprice,d.price,d.aprice ,d.goodsid as src_goodsid,g.name as goods_name,g.specs as "
         "goods_specs,u.unitname as unit_name   from ");
-    const QString lineOpen = QStringLiteral(" and d.unitqty > d.returnqty + d.settledqty   order by d.itemno ");
+    const QString lineOpen = QStringLiteral(
+        " and (d.unitqty is null or d.unitqty > isnull(d.returnqty,0) + isnull(d.settledqty,0))   order by d.itemno ");
+    const QString openLine =
+        QStringLiteral("unitqty is null or unitqty > isnull(returnqty,0) + isnull(settledqty,0)");
     EXPECT_EQ(sourceQueries,
               (QStringList{
+                  // Whether the consignment-out lines keep an aprice, asked once.
+                  QStringLiteral("select * from deputesaledetail where 1=2 "),
                   QStringLiteral("     select m.deputesaleinitid as  billid,m.code as billcode,m.billdate,sh.shopid,"
                                  "s.storeid,t.traderid,   d.departmentid,op.opid,e.empid,client.shortname as "
                                  "client_shortname,store.name as store_name    from deputesaleinit m      inner join  "
-                                 "( select distinct  deputesaleinitid from deputesaleinitdetail where unitqty > "
-                                 "returnqty + settledqty ) b  on m.deputesaleinitid = b.deputesaleinitid ") +
+                                 "( select distinct  deputesaleinitid from deputesaleinitdetail where ") +
+                      openLine + QStringLiteral(" ) b  on m.deputesaleinitid = b.deputesaleinitid ") +
                       Joins(QStringLiteral("empid"), false) + QStringLiteral("  order by m.deputesaleinitid "),
                   lineHead + QStringLiteral("deputesaleinitdetail") + lineTail +
                       QStringLiteral("d.deputesaleinitid = 3") + lineOpen,
                   QStringLiteral("  select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,"
                                  "t.traderid,   d.departmentid,op.opid,e.empid,p.projectid,client.shortname as "
                                  "client_shortname,store.name as store_name    from deputesale m      inner join  ( "
-                                 "select distinct deputesaleid from deputesaledetail where unitqty > returnqty + "
-                                 "settledqty ) b  on  m.deputesaleid = b.deputesaleid ") +
+                                 "select distinct deputesaleid from deputesaledetail where ") +
+                      openLine + QStringLiteral(" ) b  on  m.deputesaleid = b.deputesaleid ") +
                       Joins(QStringLiteral("empid"), true) +
-                      QStringLiteral(" where m.billdate < '2024-03-01'  and  m.billtype = 0 order by m.deputesaleid "),
+                      QStringLiteral(" where (m.billdate < '2024-03-01' or m.billdate is null)  and  m.billtype = 0 order by "
+                                     "m.deputesaleid "),
                   lineHead + QStringLiteral("deputesaledetail") + lineTail + QStringLiteral("d.deputesaleid = 4") +
                       lineOpen,
               }));

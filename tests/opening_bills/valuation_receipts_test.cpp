@@ -194,7 +194,9 @@ TEST_F(ValuationReceiptsTest, ABillThatFailsLeavesNothingAndIsCarriedByALaterRun
         {"header refused", "ALTER TABLE p_value ADD CONSTRAINT refused CHECK (billcode <> '初始化~A')",
          "ALTER TABLE p_value DROP CONSTRAINT refused", "…"},
         {"unit without rate", "update l_goodsunit set rate = NULL where unitid = 81",
-         "update l_goodsunit set rate = 12 where unitid = 81", "字段unitrate为空,整单不能导入!"},
+         "update l_goodsunit set rate = 12 where unitid = 81", "螺丝 M6 单位:盒 字段unitrate为空,整单不能导入!"},
+        {"unit of rate 0", "update l_goodsunit set rate = 0 where unitid = 81",
+         "update l_goodsunit set rate = 12 where unitid = 81", "螺丝 M6 单位:盒 字段unitrate为0,整单不能导入!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -69,16 +69,41 @@ TEST_F(CashOpeningTest, AddsOrRewritesEachAccountsRow) {
     EXPECT_EQ(TargetRows(kMonthRows), rows);
 }
 
-// Two source accounts of one name share the target account's row; both count.
-TEST_F(CashOpeningTest, AccountsOfOneNameShareTheRow) {
+// Two source accounts of one name land on one target account: their balances are summed into
+// its row, and said so with both; both count.
+TEST_F(CashOpeningTest, AccountsOfOneNameAreSummedIntoTheRow) {
     Source(QStringLiteral("insert into bank (bankid, name, balance) values (1, '工行', 10), (2, '工行', 20)"));
     Run();
-    EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入了2条出纳初始化记录!"));
-    const QList<QStringList> rows =
-        TargetRows(QStringLiteral("select accountid, bmbala, standardbala, foreignbala from aa_mscash"));
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_TRUE(rows[0] == QStringList({"2", "10", "10", "10"}) || rows[0] == QStringList({"2", "20", "20", "20"}))
-        << rows[0].join(QLatin1Char(' ')).toStdString();
+    ExpectLog(TakeLog(),
+              {kStartBanner, QStringLiteral("出纳初始化: 源账套账户工行(ID 1)、工行(ID 2)对应目标账套的同一账户工行,余额已合计!"),
+               QStringLiteral("导入了2条出纳初始化记录!"), kEndBanner, QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select accountid, bmbala, standardbala, foreignbala from aa_mscash")),
+              Rows({{"2", "30", "30", "30"}}));
+}
+
+// A balance that has gone to zero since an earlier run sets that row to zero, once, named; a
+// zero account whose target account another account still holds a balance for leaves it.
+TEST_F(CashOpeningTest, ABalanceGoneToZeroSetsItsRowToZero) {
+    SetStart(2024, 3);
+    Source(QStringLiteral("insert into bank (bankid, name, balance) values (1, '现金', 100.5), (2, '工行', 2000),"
+                          " (3, '建行', 5), (4, '建行', 7)"));
+    Run();
+    TakeLog();
+    Source(QStringLiteral("update bank set balance = 0 where bankid in (1, 3); update bank set balance = NULL where bankid = 2"));
+    Run();
+    ExpectLog(TakeLog(),
+              {kStartBanner, QStringLiteral("出纳初始化: 源账套账户现金(ID 1)余额已为0,目标账套账户现金的期初余额改为0!"),
+               QStringLiteral("出纳初始化: 源账套账户工行(ID 2)余额已为0,目标账套账户工行的期初余额改为0!"),
+               QStringLiteral("导入了3条出纳初始化记录!"), kEndBanner, QString()});
+    const QList<QStringList> rows = Rows({{"1", "3", "0", "2024", "2", "0", "0", "0", "1", "0", "0", "NULL"},
+                                          {"2", "4", "0", "2024", "2", "0", "0", "0", "1", "0", "0", "NULL"},
+                                          {"3", "NULL", "0", "2024", "2", "7", "0", "0", "1", "7", "7", "NULL"}});
+    EXPECT_EQ(TargetRows(kMonthRows), rows);
+
+    // Nothing left to change: no line, the same rows.
+    Run();
+    ExpectLog(TakeLog(), {kStartBanner, QStringLiteral("导入了1条出纳初始化记录!"), kEndBanner, QString()});
+    EXPECT_EQ(TargetRows(kMonthRows), rows);
 }
 
 TEST_F(CashOpeningTest, ABadStartPeriodEndsTheRoutine) {

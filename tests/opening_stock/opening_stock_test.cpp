@@ -132,6 +132,7 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
         const char* flows;
         QList<QStringList> positions;   // goodsid, storeid, batchcode, quantity, amount
         QList<QStringList> batchRows;   // goodsid, storeid, batchcode, quantity
+        QStringList unmatched;          // the lines on stock whose store or goods the target lacks
     };
     const Case cases[] = {
         {"a quantity of zero or less writes nothing, whatever the amount",
@@ -171,9 +172,17 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
          "(1, 1, 1, 3, 2, 0, 4, 0, 0, 0, NULL, NULL), (2, 1, 2, 3, 1, 0, 3, 0, 0, 0, NULL, NULL)",
          {{"3", "10", "NULL", "2", "4"}, {"3", "11", "NULL", "1", "3"}},
          {{"3", "10", "NULL", "2"}, {"3", "11", "NULL", "1"}}},
-        {"unmatched goods, stores and units contribute nothing",
+        {"goods without specs on both sides match; stock whose goods or store the target lacks is named",
          "(1, 1, 1, 6, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, 7, 5, 0, 50, 0, 0, 0, NULL, NULL),"
-         "(3, 1, 3, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (4, 1, 1, 5, 5, 0, 50, 0, 0, 0, NULL, NULL),"
+         "(3, 1, 3, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (7, 1, 3, 7, 2, 0, 20, 0, 0, 0, NULL, NULL),"
+         "(8, 1, 3, 7, 2, 0, 20, 0, 0, 0, NULL, NULL), (9, 2, 3, 6, 0, 1, 0, 10, 0, 0, NULL, NULL)",
+         {{"6", "10", "NULL", "5", "50"}},
+         {},
+         {"初始化库存(仓库主仓, 商品新品 X, 数量5)未导入: 商品在目标账套中找不到!",
+          "初始化库存(仓库旧仓, 商品螺丝 M6, 数量5)未导入: 仓库在目标账套中找不到!",
+          "初始化库存(仓库旧仓, 商品新品 X, 数量4)未导入: 仓库和商品在目标账套中找不到!"}},
+        {"goods without a base unit or of an unknown costing or batch kind contribute nothing",
+         "(4, 1, 1, 5, 5, 0, 50, 0, 0, 0, NULL, NULL),"
          "(5, 1, 1, 9, 5, 0, 50, 0, 0, 0, 'B', NULL), (6, 1, 1, 10, 5, 0, 50, 0, 0, 0, 'B', NULL)",
          {},
          {}},
@@ -187,7 +196,9 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
         Run();
         EXPECT_EQ(TargetRows(kFlowPositions), c.positions);
         EXPECT_EQ(TargetRows(kBatchPositions), c.batchRows);
-        EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入了%1条初始化库存记录!").arg(c.positions.size()));
+        const QStringList log = TakeLog();
+        EXPECT_EQ(log.mid(1, log.size() - 4), c.unmatched);
+        EXPECT_EQ(log.value(log.size() - 3), QStringLiteral("导入了%1条初始化库存记录!").arg(c.positions.size()));
     }
 }
 

@@ -1,5 +1,5 @@
-// The opening stock's source statements go out as the account set's own tool wrote them,
-// byte for byte, and each pass writes the batch rows of its kind.
+// The opening stock's source statements go out byte for byte (goods matched by name and specs,
+// a missing specs matching a missing or empty one), and each pass writes the batch rows of its kind.
 #include <gtest/gtest.h>
 
 #include "import/opening/opening_stock_passes.h"
@@ -13,7 +13,7 @@ const QString kStatements[] = {
     QStringLiteral(
         "select ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid, sum(a.inqty-a.outqty) as endqty , s"
         "um(a.inamt-a.outamt) as endamt  from detailbillflow a , goods g , #goods ng , store s , #store n"
-        "s , #goodsunit nu  where  a.goodsid = g.goodsid and g.name = ng.name and g.specs = ng.specs  and"
+        "s , #goodsunit nu  where  a.goodsid = g.goodsid and g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')  and"
         " a.storeid = s.storeid and s.name = ns.name  and ng.goodsid = nu.goodsid and nu.isbase = 1   and"
         " (ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 0 and billtype <> 12   group by ns.store"
         "id,ng.goodsid,ng.skuid,ng.costtype,nu.unitid   having sum(a.inqty-a.outqty) > 0  "),
@@ -21,7 +21,7 @@ const QString kStatements[] = {
         "select ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid,a.batchcode, min(a.produceddate) as "
         "produceddate , max(validdate) as validdate,  sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.out"
         "amt) as endamt   from detailbillflow a , goods g , #goods ng , store s , #store ns , #goodsunit "
-        "nu  where a.goodsid = g.goodsid and g.name = ng.name and g.specs = ng.specs  and a.storeid = s.s"
+        "nu  where a.goodsid = g.goodsid and g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')  and a.storeid = s.s"
         "toreid and s.name = ns.name  and ng.goodsid = nu.goodsid and nu.isbase = 1   and (ng.costtype = "
         "1 or ng.costtype = 3 ) and ng.isbatch = 1 and billtype <> 12   group by ns.storeid,ng.goodsid,ng"
         ".skuid,ng.costtype,nu.unitid,a.batchcode   having sum(a.inqty-a.outqty) > 0  "),
@@ -29,8 +29,8 @@ const QString kStatements[] = {
         "select ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid,a.batchcode, min(a.produceddate) as "
         "produceddate , max(a.validdate) as validdate,  sum(a.inqty-a.outqty-a.refqty)  as endqty , sum(a"
         ".inamt-a.outamt-a.refamt) as endamt   from detailbillflow a , goods g , #goods ng , store s , #s"
-        "tore ns , #goodsunit nu  where  a.goodsid = g.goodsid and g.name = ng.name and g.specs = ng.spec"
-        "s  and a.storeid = s.storeid and s.name = ns.name  and ng.goodsid = nu.goodsid and nu.isbase = 1"
+        "tore ns , #goodsunit nu  where  a.goodsid = g.goodsid and g.name = ng.name and isnull(ng.specs,'') = isnull(g.spec"
+        "s,'')  and a.storeid = s.storeid and s.name = ns.name  and ng.goodsid = nu.goodsid and nu.isbase = 1"
         "   and (ng.costtype = 2 and billtype <> 12)  and a.inqty - a.outqty - a.refqty > 0 and a.batchre"
         "fid is null   group by  ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid,a.batchcode  having"
         " sum(a.inqty-a.outqty-a.refqty) > 0 "),
@@ -38,7 +38,7 @@ const QString kStatements[] = {
         "select ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid,a.batchcode, min(a.produceddate) as "
         "produceddate , max(a.validdate) as validdate,  sum(a.inqty-a.outqty-a.refqty)  as endqty , sum(a"
         ".inamt-a.outamt-a.refamt) as endamt   from detailbillflow a , goods g , #goods ng , store s , #s"
-        "tore ns , #goodsunit nu  where a.goodsid = g.goodsid and g.name = ng.name and g.specs = ng.specs"
+        "tore ns , #goodsunit nu  where a.goodsid = g.goodsid and g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')"
         "  and  a.storeid = s.storeid and s.name = ns.name  and ng.goodsid = nu.goodsid and nu.isbase = 1"
         "   and (ng.costtype = 4 and a.billtype <> 12)   and a.inqty + a.outqty - a.refqty > 0 and a.batc"
         "hrefid is null   group by ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid,a.batchcode  havi"

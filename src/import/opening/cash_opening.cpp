@@ -1,10 +1,24 @@
 // The cashier's opening: each source cash or bank account's current balance becomes the
-// balance of the target account's row for the month before the start period.
+// balance of the target account's row for the month before the start period. Two source
+// accounts whose names land on one target account are summed there and the sum is logged with
+// both, as the traders' balances are. An account whose balance has gone to zero since an
+// earlier run sets its row to zero, logged, so that a second run leaves the target equal to
+// the source; the row itself stays, as the target's own opening screen keeps an account's row.
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
 #include "data/query.h"
 #include "import/masterdata/frame.h"
 #include "shell/migration_base.h"
 
 namespace shell {
+
+namespace {
+
+bool IsZero(const data::Variant& amount) { return amount.IsNull() || amount.AsFloat() == 0.0; }
+
+}  // namespace
 
 void TMigrationBase::ImportCashierBalances() {
     const QString label = QStringLiteral("出纳初始化");
@@ -17,46 +31,95 @@ void TMigrationBase::ImportCashierBalances() {
         year -= 1;
     }
 
-    // Read once: a row appended below joins it, so a second source account of the same
-    // name updates that row instead of adding another.
+    // Read once: a row appended below joins it.
     const std::unique_ptr<data::TADOQuery> monthRows =
         NewTargetQuery(QStringLiteral("select * from  aa_mscash where  nyear=") + QString::number(year) +
                            QStringLiteral(" and nmonth=") + QString::number(month),
                        true);
+    // Zero balances too: they say which earlier opening figures no longer hold.
     const std::unique_ptr<data::TADOQuery> accounts = NewSourceQuery(
         QStringLiteral("select nc.accountid , a.balance,nc.name as accountname,nc.shopid as nshopid ,a.name    ") +
-            QStringLiteral(" from bank a  left join  #account nc  on  a.name = nc.name   ") +
-            QStringLiteral(" where a.balance <> 0 "),
+            QStringLiteral(",a.bankid from bank a  left join  #account nc  on  a.name = nc.name   ") +
+            QStringLiteral(" order by a.bankid "),
         true);
+    const auto field = [&accounts](const char* column) { return accounts->FieldByName(QString::fromUtf8(column)); };
 
-    int count = 0;
+    // The non-zero accounts of each target account, named, with their sum.
+    struct AccountSum {
+        QStringList names;
+        double balance = 0.0;
+    };
+    QHash<qint64, AccountSum> sums;
+    QHash<qint64, QStringList> zeroNames;   // the zero accounts on each target account
     for (accounts->First(); !accounts->Eof(); accounts->Next()) {
-        const data::Variant accountId = accounts->FieldByName(QStringLiteral("accountid"))->Value();
-        if (accountId.IsNull()) {
-            AddLog(QStringLiteral("出纳账户(") + accounts->FieldByName(QStringLiteral("name"))->AsString() +
-                   QStringLiteral(")不存在 "));
+        if (field("accountid")->IsNull()) continue;
+        const QString name =
+            field("name")->AsString() + QStringLiteral("(ID ") + field("bankid")->AsString() + QLatin1Char(')');
+        if (IsZero(field("balance")->Value())) {
+            zeroNames[field("accountid")->AsInt64()] << name;
             continue;
         }
+        AccountSum& sum = sums[field("accountid")->AsInt64()];
+        sum.names << name;
+        sum.balance += field("balance")->AsFloat();
+    }
+
+    const auto setBalance = [&](double balance) {
+        monthRows->FieldByName(QStringLiteral("bmbala"))->SetAsFloat(balance);
+        monthRows->FieldByName(QStringLiteral("bysumdebit"))->SetAsInteger(0);
+        monthRows->FieldByName(QStringLiteral("bysumcredit"))->SetAsInteger(0);
+        monthRows->FieldByName(QStringLiteral("isinit"))->SetAsInteger(1);
+        monthRows->FieldByName(QStringLiteral("standardbala"))->SetAsFloat(balance);
+        monthRows->FieldByName(QStringLiteral("foreignbala"))->SetAsFloat(balance);
+        monthRows->Post();
+    };
+
+    int count = 0;
+    QSet<qint64> written;
+    for (accounts->First(); !accounts->Eof(); accounts->Next()) {
+        const data::Variant accountId = field("accountid")->Value();
+        const QString accountName = field("accountname")->AsString();
+        if (IsZero(field("balance")->Value())) {
+            // Only a row that still holds an earlier figure changes; a target account that a
+            // non-zero source account also lands on takes that one's figure below.
+            if (accountId.IsNull() || sums.contains(accountId.AsInt64()) || written.contains(accountId.AsInt64()))
+                continue;
+            written.insert(accountId.AsInt64());
+            if (!monthRows->Locate(QStringLiteral("accountid"), accountId)) continue;
+            const auto held = [&monthRows](const char* column) {
+                return !IsZero(monthRows->FieldByName(QString::fromUtf8(column))->Value());
+            };
+            if (!held("bmbala") && !held("standardbala") && !held("foreignbala")) continue;
+            AddLog(label + QStringLiteral(": 源账套账户") + zeroNames.value(accountId.AsInt64()).join(QStringLiteral("、")) +
+                   QStringLiteral("余额已为0,目标账套账户") + accountName + QStringLiteral("的期初余额改为0!"));
+            monthRows->Edit();
+            setBalance(0.0);
+            ++count;
+            continue;
+        }
+        if (accountId.IsNull()) {
+            AddLog(QStringLiteral("出纳账户(") + field("name")->AsString() + QStringLiteral(")不存在 "));
+            continue;
+        }
+        // Each account counts; the target account's row is written once, with the sum.
+        ++count;
+        if (written.contains(accountId.AsInt64())) continue;
+        written.insert(accountId.AsInt64());
+        const AccountSum& sum = sums[accountId.AsInt64()];
+        if (sum.names.size() > 1)
+            AddLog(label + QStringLiteral(": 源账套账户") + sum.names.join(QStringLiteral("、")) +
+                   QStringLiteral("对应目标账套的同一账户") + accountName + QStringLiteral(",余额已合计!"));
         if (monthRows->Locate(QStringLiteral("accountid"), accountId)) {
             monthRows->Edit();
         } else {
             monthRows->Append();
             monthRows->FieldByName(QStringLiteral("accountid"))->SetValue(accountId);
-            monthRows->FieldByName(QStringLiteral("shopid"))
-                ->SetValue(accounts->FieldByName(QStringLiteral("nshopid"))->Value());
+            monthRows->FieldByName(QStringLiteral("shopid"))->SetValue(field("nshopid")->Value());
             monthRows->FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
             monthRows->FieldByName(QStringLiteral("nyear"))->SetAsInteger(year);
             monthRows->FieldByName(QStringLiteral("nmonth"))->SetAsInteger(month);
         }
-        const data::Variant balance = accounts->FieldByName(QStringLiteral("balance"))->Value();
-        monthRows->FieldByName(QStringLiteral("bmbala"))->SetValue(balance);
-        monthRows->FieldByName(QStringLiteral("bysumdebit"))->SetAsInteger(0);
-        monthRows->FieldByName(QStringLiteral("bysumcredit"))->SetAsInteger(0);
-        monthRows->FieldByName(QStringLiteral("isinit"))->SetAsInteger(1);
-        monthRows->FieldByName(QStringLiteral("standardbala"))->SetValue(balance);
-        monthRows->FieldByName(QStringLiteral("foreignbala"))->SetValue(balance);
-        monthRows->Post();
-        ++count;
+        setBalance(sum.balance);
     }
 
     AddLog(QStringLiteral("导入了") + QString::number(count) + QStringLiteral("条") + label + QStringLiteral("记录!"));

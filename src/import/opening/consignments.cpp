@@ -3,6 +3,7 @@
 // the quantity neither returned nor settled, as opening consignment bills of the target.
 #include "data/variant.h"
 #include "import/opening/opening_bills.h"
+#include "import/opening/opening_common.h"
 
 namespace shell {
 
@@ -16,9 +17,18 @@ QString ConsignmentColumns(bool withProject) {
            QStringLiteral("client.shortname as client_shortname,store.name as store_name ");
 }
 
-QString ConsignmentLinesSql(const QString& lineTable, const QString& billMatch) {
-    return openingbills::OpenLinesSql(lineTable, QStringLiteral("d.unitqty - d.returnqty - d.settledqty"), true,
-                                      billMatch, QStringLiteral("d.unitqty > d.returnqty + d.settledqty"));
+// A line is open while part of it is neither returned nor settled; nothing returned or
+// settled is what a NULL says. A line without a quantity is read too, so that it refuses its
+// bill instead of vanishing.
+const QString kOpenLine =
+    QStringLiteral("unitqty is null or unitqty > isnull(returnqty,0) + isnull(settledqty,0)");
+
+QString ConsignmentLinesSql(const QString& lineTable, const QString& aprice, const QString& billMatch) {
+    return openingbills::OpenLinesSql(lineTable,
+                                      QStringLiteral("d.unitqty - isnull(d.returnqty,0) - isnull(d.settledqty,0)"),
+                                      aprice, billMatch,
+                                      QStringLiteral("(d.unitqty is null or d.unitqty > isnull(d.returnqty,0) + "
+                                                     "isnull(d.settledqty,0))"));
 }
 
 }  // namespace
@@ -54,13 +64,13 @@ void TMigrationBase::ImportInitialConsignments() {
         QStringLiteral("     select m.deputesaleinitid as  billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,"
                        "t.traderid, ") +
         ConsignmentColumns(false) + QStringLiteral("   from deputesaleinit m ") +
-        QStringLiteral("     inner join  ( select distinct  deputesaleinitid from deputesaleinitdetail where unitqty > "
-                       "returnqty + settledqty ) b  on m.deputesaleinitid = b.deputesaleinitid ") +
+        QStringLiteral("     inner join  ( select distinct  deputesaleinitid from deputesaleinitdetail where ") +
+        kOpenLine + QStringLiteral(" ) b  on m.deputesaleinitid = b.deputesaleinitid ") +
         openingbills::PartnerJoins(QStringLiteral("empid"), false) + QStringLiteral("  order by m.deputesaleinitid ");
     openings.idColumn = QStringLiteral("billid");
     openings.traderColumn = QStringLiteral("traderid");
     openings.lineSql = [](const QString& sourceId) {
-        return ConsignmentLinesSql(QStringLiteral("deputesaleinitdetail"),
+        return ConsignmentLinesSql(QStringLiteral("deputesaleinitdetail"), QStringLiteral("d.aprice"),
                                    QStringLiteral("d.deputesaleinitid = ") + sourceId);
     };
     kind.passes.push_back(openings);
@@ -69,16 +79,22 @@ void TMigrationBase::ImportInitialConsignments() {
     bills.sourceSql =
         QStringLiteral("  select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid, ") +
         ConsignmentColumns(true) + QStringLiteral("   from deputesale m ") +
-        QStringLiteral("     inner join  ( select distinct deputesaleid from deputesaledetail where unitqty > returnqty "
-                       "+ settledqty ) b  on  m.deputesaleid = b.deputesaleid ") +
-        openingbills::PartnerJoins(QStringLiteral("empid"), true) + QStringLiteral(" where m.billdate < '") +
-        data::Variant::FormatSqlDate(cutOff) + QStringLiteral("' ") +
+        QStringLiteral("     inner join  ( select distinct deputesaleid from deputesaledetail where ") + kOpenLine +
+        QStringLiteral(" ) b  on  m.deputesaleid = b.deputesaleid ") +
+        openingbills::PartnerJoins(QStringLiteral("empid"), true) + QStringLiteral(" where (m.billdate < '") +
+        data::Variant::FormatSqlDate(cutOff) + QStringLiteral("' or m.billdate is null) ") +
         QStringLiteral(" and  m.billtype = 0 order by m.deputesaleid ");
     bills.idColumn = QStringLiteral("deputesaleid");
     bills.traderColumn = QStringLiteral("traderid");
     bills.withProject = true;
-    bills.lineSql = [](const QString& sourceId) {
-        return ConsignmentLinesSql(QStringLiteral("deputesaledetail"), QStringLiteral("d.deputesaleid = ") + sourceId);
+    // Not every source keeps an aprice on its consignment-out lines; where it does not, the lines
+    // take what a NULL aprice gives, instead of every such bill failing on the missing column.
+    const QString aprice = opening::SourceHasColumn(*this, QStringLiteral("deputesaledetail"), QStringLiteral("aprice"))
+                               ? QStringLiteral("d.aprice")
+                               : QStringLiteral("0 as aprice");
+    bills.lineSql = [aprice](const QString& sourceId) {
+        return ConsignmentLinesSql(QStringLiteral("deputesaledetail"), aprice,
+                                   QStringLiteral("d.deputesaleid = ") + sourceId);
     };
     kind.passes.push_back(bills);
     RunOpeningBills(kind);

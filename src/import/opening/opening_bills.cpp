@@ -30,6 +30,24 @@ void RefuseUnmappedLine(const data::TDataSet& line) {
             text(QStringLiteral("goods_name")), text(QStringLiteral("goods_specs")), text(QStringLiteral("unit_name"))));
 }
 
+// Raises the refusal of an open line that lacks a figure the bill is computed from: without a
+// quantity, a unit price or a unit rate the line's amount or base quantity would be written as
+// 0, so the bill is refused, naming goods, unit and field as the period's bills name the field.
+void RefuseLineWithoutFigures(const data::TDataSet& line) {
+    const auto text = [&line](const QString& column) { return line.FieldByName(column)->AsString(); };
+    const auto refuse = [&text](const QString& column, const QString& value) {
+        throw data::Exception(text(QStringLiteral("goods_name")) + QLatin1Char(' ') + text(QStringLiteral("goods_specs")) +
+                              QStringLiteral(" 单位:") + text(QStringLiteral("unit_name")) + QStringLiteral(" 字段") +
+                              column + QStringLiteral("为") + value + QStringLiteral(",整单不能导入!"));
+    };
+    // The open quantity is NULL only where the line's quantity is.
+    if (line.FieldByName(QStringLiteral("unitnetqty"))->IsNull()) refuse(QStringLiteral("unitqty"), QStringLiteral("空"));
+    if (line.FieldByName(QStringLiteral("unitprice"))->IsNull()) refuse(QStringLiteral("unitprice"), QStringLiteral("空"));
+    const data::Variant rate = line.FieldByName(QStringLiteral("unitrate"))->Value();
+    if (rate.IsNull()) refuse(QStringLiteral("unitrate"), QStringLiteral("空"));
+    if (rate.AsFloat() == 0.0) refuse(QStringLiteral("unitrate"), QStringLiteral("0"));
+}
+
 }  // namespace
 
 QString StartBanner(const QString& label) { return QStringLiteral("导入") + label + QStringLiteral("开始") + kHyphens; }
@@ -57,14 +75,14 @@ QString PartnerJoins(const QString& employeeColumn, bool withProject) {
     return sql;
 }
 
-QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, bool withAprice,
+QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, const QString& aprice,
                      const QString& billMatch, const QString& openCondition) {
     // Every open line is read, mapped or not, so that a line the target cannot take refuses
     // its bill instead of leaving it without that line. Goods match by name and specs, a
     // missing specs matching a missing specs, as the bills of the period do.
     return QStringLiteral("select d.itemno,ng.goodsid,ng.skuid,nu.unitid,") + openQuantity +
            QStringLiteral(" as unitnetqty,") + QStringLiteral(" nu.rate as unitrate,d.unitprice,d.price") +
-           (withAprice ? QStringLiteral(",d.aprice ") : QStringLiteral(" ")) +
+           (aprice.isEmpty() ? QStringLiteral(" ") : QStringLiteral(",") + aprice + QStringLiteral(" ")) +
            QStringLiteral(",d.goodsid as src_goodsid,g.name as goods_name,g.specs as goods_specs,"
                           "u.unitname as unit_name ") +
            QStringLiteral("  from ") + lineTable + QStringLiteral(" d left join goods g on d.goodsid = g.goodsid ") +
@@ -133,6 +151,12 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
                QStringLiteral(")发生错误:单据已存在"));
         return;
     }
+    if (adoqOld.FieldByName(QStringLiteral("billdate"))->IsNull()) {
+        // A bill without a date falls in no period: the statements read it so that it is named.
+        AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code +
+               QStringLiteral(")发生错误:单据日期为空,不能导入!"));
+        return;
+    }
     if (kind.refuse && kind.refuse(code)) return;
 
     auto copy = [this](const QString& targetColumn, const QString& sourceColumn) {
@@ -172,6 +196,7 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
         auto source = [&sourceLines](const QString& column) { return sourceLines->FieldByName(column)->Value(); };
         for (sourceLines->First(); !sourceLines->Eof(); sourceLines->Next()) {
             openingbills::RefuseUnmappedLine(*sourceLines);
+            openingbills::RefuseLineWithoutFigures(*sourceLines);
             lines->Append();
             line(QStringLiteral("billid"))->SetAsInteger(billId);
             line(QStringLiteral("itemno"))->SetValue(source(QStringLiteral("itemno")));
@@ -181,10 +206,7 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
             line(QStringLiteral("unitid"))->SetValue(source(QStringLiteral("unitid")));
             const data::Variant openQuantity = source(QStringLiteral("unitnetqty"));
             line(QStringLiteral("unitquantity"))->SetValue(openQuantity);
-            // A unit without a rate cannot give a base quantity: the bill is refused.
-            const data::Variant rate = source(QStringLiteral("unitrate"));
-            if (rate.IsNull()) throw data::EVariantError(QStringLiteral("字段unitrate为空,整单不能导入!"));
-            line(QStringLiteral("quantity"))->SetValue(rate * openQuantity);
+            line(QStringLiteral("quantity"))->SetValue(source(QStringLiteral("unitrate")) * openQuantity);
             line(QStringLiteral("unitprice"))->SetValue(source(QStringLiteral("unitprice")));
             line(QStringLiteral("price"))->SetValue(source(QStringLiteral("price")));
             line(QStringLiteral("amount"))

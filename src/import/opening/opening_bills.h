@@ -52,8 +52,9 @@ QString StartBanner(const QString& label);
 QString PartnerJoins(const QString& employeeColumn, bool withProject);
 // The open lines of one bill with target goods, sku and unit (NULL where the target lacks
 // them) and the source's goods id, goods name and specs and unit name. openQuantity is the SQL of a line's open quantity,
-// billMatch the condition on the bill id, openCondition the one that keeps open lines.
-QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, bool withAprice,
+// billMatch the condition on the bill id, openCondition the one that keeps open lines; aprice
+// is the select item of the lines' aprice, or empty where the kind carries none.
+QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, const QString& aprice,
                      const QString& billMatch, const QString& openCondition);
 
 }  // namespace openingbills

@@ -1,6 +1,7 @@
 #include "import/opening/opening_common.h"
 
 #include "data/errors.h"
+#include "data/query.h"
 #include "data/variant.h"
 #include "shell/migration_base.h"
 
@@ -21,6 +22,12 @@ StartPeriod ReadStartPeriod(TMigrationBase& base) {
     period.month = SettingInteger(base.GetTargetParam(QStringLiteral("StartMonth")));
     period.firstDay = MonthStart(period.year, period.month);
     return period;
+}
+
+bool SourceHasColumn(TMigrationBase& base, const QString& table, const QString& column) {
+    const std::unique_ptr<data::TADOQuery> columns =
+        base.NewSourceQuery(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=2 "), true);
+    return columns->FindField(column) != nullptr;
 }
 
 void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>& body) {

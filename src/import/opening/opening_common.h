@@ -25,6 +25,9 @@ struct StartPeriod {
 // StartYear and StartMonth of the target, in that order.
 StartPeriod ReadStartPeriod(TMigrationBase& base);
 
+// Whether the source's table has the column: asked once, where sources differ.
+bool SourceHasColumn(TMigrationBase& base, const QString& table, const QString& column);
+
 // Runs the body and closes the two general queries however it ends.
 void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>& body);
 

@@ -1,6 +1,7 @@
 // The opening stock: the source's stock flow summed per store and goods (and batch) becomes
 // the target's first stock-flow rows, dated the day before its start period.
 #include <QDate>
+#include <QStringList>
 
 #include "data/query.h"
 #include "import/masterdata/frame.h"
@@ -67,6 +68,25 @@ void AppendFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, bool
     flows.Post();
 }
 
+// One line per source store and goods with stock on hand that no pass can carry because the
+// target lacks the store or the goods.
+QStringList UnmatchedStockLines(TMigrationBase& base) {
+    QStringList lines;
+    const std::unique_ptr<data::TADOQuery> rows = base.NewSourceQuery(opening::UnmatchedStockSql(), true);
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const bool noStore = Get(*rows, "target_stores").AsInteger() == 0;
+        const bool noGoods = Get(*rows, "target_goods").AsInteger() == 0;
+        const QString what = noStore && noGoods ? QStringLiteral("仓库和商品")
+                             : noStore          ? QStringLiteral("仓库")
+                                                : QStringLiteral("商品");
+        lines << (QStringLiteral("初始化库存(仓库") + Get(*rows, "store_name").AsString() + QStringLiteral(", 商品") +
+                    Get(*rows, "goods_name").AsString() + QLatin1Char(' ') + Get(*rows, "goods_specs").AsString() +
+                    QStringLiteral(", 数量") + Get(*rows, "endqty").AsString() + QStringLiteral(")未导入: ") + what +
+                    QStringLiteral("在目标账套中找不到!"));
+    }
+    return lines;
+}
+
 }  // namespace
 
 void TMigrationBase::ImportInitialInventory() {
@@ -82,6 +102,7 @@ void TMigrationBase::ImportInitialInventory() {
     const std::unique_ptr<data::TADOQuery> batches =
         NewTargetQuery(QStringLiteral("select * from aa_billflowbatch "), true);
     const QDate openingDate = OpeningStockDate(*this);
+    for (const QString& line : UnmatchedStockLines(*this)) AddLog(line);
 
     // All or nothing: a stock flow left half written would be refused by every later run,
     // so the user could neither complete nor repeat the opening stock.

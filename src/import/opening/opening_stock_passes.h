@@ -21,4 +21,9 @@ struct OpeningStockPass {
 // costing type 2, costing type 4.
 const std::vector<OpeningStockPass>& OpeningStockPasses();
 
+// The source's stock on hand per store and goods whose store or goods the target lacks, so
+// that none of it is left out without a word: store_name, goods_name, goods_specs, endqty and
+// how many target stores (target_stores) and goods (target_goods) match, in source store and goods order.
+QString UnmatchedStockSql();
+
 }  // namespace shell::opening

@@ -5,7 +5,9 @@
 // A customer and a supplier of one name land on it too, but a receivable and a payable are not
 // one figure: the customers' balance stays and the supplier routine refuses that trader with a
 // line naming both sides' codes, instead of replacing it. A row from an earlier run is set
-// anew, so a second run writes the same.
+// anew, so a second run writes the same; a trader whose clients have all gone to zero since
+// then has its row set to zero, logged, so that the target equals the source again. The row
+// itself stays: the target's own opening screen keeps a trader's row whatever its figures.
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -25,6 +27,8 @@ data::Variant Sum(const data::Variant& a, const data::Variant& b) {
     if (b.IsNull()) return a;
     return a + b;
 }
+
+bool IsZero(const data::Variant& amount) { return amount.IsNull() || amount.AsFloat() == 0.0; }
 
 }  // namespace
 
@@ -56,7 +60,7 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
     const std::unique_ptr<data::TADOQuery> clients = NewSourceQuery(
         QStringLiteral("select nc.traderid , a.suramt,a.balance,a.shortname,a.code,a.clientkind ") +
             QStringLiteral(" from client a left join #trader nc on a.shortname = nc.name ") +
-            QStringLiteral(" where a.clientkind in (1,2) and (suramt <> 0 or balance <> 0) order by a.code "),
+            QStringLiteral(" where a.clientkind in (1,2) order by a.code "),
         true);
 
     // The clients of this kind that land on a trader, in code order, with their sum, and the
@@ -66,11 +70,24 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
         data::Variant surAmt;
         data::Variant balance;
     };
+    // Zero clients are read too: they say which earlier opening figures no longer hold.
+    const auto isZeroClient = [&clients]() {
+        return IsZero(clients->FieldByName(QStringLiteral("suramt"))->Value()) &&
+               IsZero(clients->FieldByName(QStringLiteral("balance"))->Value());
+    };
     QHash<qint64, TraderSum> sums;
     QHash<qint64, QStringList> customerCodes;
+    QSet<qint64> held;   // traders that a non-zero client of either kind lands on
+    QHash<qint64, QStringList> zeroCodes;   // the zero clients of this kind on each trader
     for (clients->First(); !clients->Eof(); clients->Next()) {
         const data::Variant traderId = clients->FieldByName(QStringLiteral("traderid"))->Value();
         if (traderId.IsNull()) continue;
+        if (isZeroClient()) {
+            if (clients->FieldByName(QStringLiteral("clientkind"))->AsInteger() == kind.clientKind)
+                zeroCodes[traderId.AsInt64()] << clients->FieldByName(QStringLiteral("code"))->AsString();
+            continue;
+        }
+        held.insert(traderId.AsInt64());
         const int clientKind = clients->FieldByName(QStringLiteral("clientkind"))->AsInteger();
         const QString code = clients->FieldByName(QStringLiteral("code"))->AsString();
         if (clientKind == 1) customerCodes[traderId.AsInt64()] << code;
@@ -87,6 +104,26 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
         if (clients->FieldByName(QStringLiteral("clientkind"))->AsInteger() != kind.clientKind) continue;
         const data::Variant traderId = clients->FieldByName(QStringLiteral("traderid"))->Value();
         const QString shortName = clients->FieldByName(QStringLiteral("shortname"))->AsString();
+        if (isZeroClient()) {
+            // Only a row that still holds an earlier figure changes, and only where no client of
+            // either kind has a figure for the trader now (that one's routine writes it).
+            if (traderId.IsNull() || held.contains(traderId.AsInt64()) || written.contains(traderId.AsInt64()))
+                continue;
+            written.insert(traderId.AsInt64());
+            if (!balances->Locate(QStringLiteral("traderid"), traderId)) continue;
+            bool changes = false;
+            for (const char* column : {"bsuramt", "bbalamt", "blcsuramt", "blcbalamt"})
+                changes = changes || !IsZero(balances->FieldByName(QString::fromUtf8(column))->Value());
+            if (!changes) continue;
+            AddLog(kind.label + QStringLiteral(": 源账套") + zeroCodes.value(traderId.AsInt64()).join(QStringLiteral("、")) +
+                   QStringLiteral("余额已为0,目标账套往来单位") + shortName + QStringLiteral("的期初余额改为0!"));
+            balances->Edit();
+            for (const char* column : {"bsuramt", "bbalamt", "blcsuramt", "blcbalamt"})
+                balances->FieldByName(QString::fromUtf8(column))->SetAsInteger(0);
+            balances->Post();
+            ++count;
+            continue;
+        }
         if (traderId.IsNull()) {
             AddLog(kind.missingPrefix + shortName + kind.missingSuffix);
             continue;

@@ -5,6 +5,14 @@
 
 namespace shell {
 
+namespace {
+
+// A line is open while part of it is not returned; nothing returned is what a NULL says. A
+// line without a quantity is read too, so that it refuses its bill instead of vanishing.
+const QString kOpenLine = QStringLiteral("unitqty is null or unitqty > isnull(returnqty,0)");
+
+}  // namespace
+
 void TMigrationBase::ImportInitialValuationReceipts() {
     AddLog(openingbills::StartBanner(QStringLiteral("估价入库初始化")));
     const QDate cutOff = OpeningBillCutOff();
@@ -29,18 +37,19 @@ void TMigrationBase::ImportInitialValuationReceipts() {
         QStringLiteral("     select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as ntraderid, ") +
         QStringLiteral("  d.departmentid,op.opid,e.empid,p.projectid,client.shortname as vendor_shortname ") +
         QStringLiteral("   from valuedrcvd m ") +
-        QStringLiteral("     inner join  ( select distinct billid from valuedrcvddetail where unitqty > returnqty ) b   "
-                       "on m.billid = b.billid ") +
-        openingbills::PartnerJoins(QStringLiteral("exemanid"), true) + QStringLiteral(" where m.billdate <'") +
-        data::Variant::FormatSqlDate(cutOff) + QStringLiteral("' and  m.billtype = 0 ") +
+        QStringLiteral("     inner join  ( select distinct billid from valuedrcvddetail where ") + kOpenLine +
+        QStringLiteral(" ) b   on m.billid = b.billid ") + openingbills::PartnerJoins(QStringLiteral("exemanid"), true) +
+        QStringLiteral(" where (m.billdate <'") + data::Variant::FormatSqlDate(cutOff) +
+        QStringLiteral("' or m.billdate is null) and  m.billtype = 0 ") +
         QStringLiteral(" order by m.billid ");
     pass.idColumn = QStringLiteral("billid");
     pass.traderColumn = QStringLiteral("ntraderid");
     pass.withProject = true;
     pass.lineSql = [](const QString& sourceId) {
-        return openingbills::OpenLinesSql(QStringLiteral("valuedrcvddetail"), QStringLiteral("d.unitqty - d.returnqty"),
-                                          false, QStringLiteral("billid=") + sourceId,
-                                          QStringLiteral("d.unitqty > d.returnqty"));
+        return openingbills::OpenLinesSql(QStringLiteral("valuedrcvddetail"),
+                                          QStringLiteral("d.unitqty - isnull(d.returnqty,0)"), QString(),
+                                          QStringLiteral("billid=") + sourceId,
+                                          QStringLiteral("(d.unitqty is null or d.unitqty > isnull(d.returnqty,0))"));
     };
     kind.passes.push_back(pass);
     RunOpeningBills(kind);

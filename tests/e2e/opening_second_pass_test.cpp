@@ -1,0 +1,195 @@
+// The opening balances as a user runs them through the main form, with the awkward source rows
+// that a new user's data holds: each case adds its rows to the opening account sets, runs the
+// master data and the opening kinds it names, changes the source and runs again where the case
+// is about a second run, and shows the lines the last run logged about those rows and the target
+// rows they left.
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+
+using namespace shell;
+using namespace e2e;
+
+namespace {
+
+struct Case {
+    const char* name;
+    QStringList kinds;            // the opening rows ticked
+    const char* source;           // source rows before the first run
+    const char* change;           // the source's change before a second run; nullptr for one run
+    const char* pattern;          // the lines of the last run the case is about
+    QStringList lines;
+    const char* rows;             // what the target holds afterwards
+    QList<QStringList> expected;
+};
+
+const QString kStock = QStringLiteral("库存商品初始化");
+const QString kCustomers = QStringLiteral("客户往来初始化");
+const QString kSuppliers = QStringLiteral("供应商往来初始化");
+const QString kConsignments = QStringLiteral("委托代销初始化");
+const QString kValuations = QStringLiteral("估价入库初始化");
+const QString kCash = QStringLiteral("出纳初始化");
+
+const char* const kValuationRows =
+    "select v.billcode, l.itemno, l.unitquantity::float8, l.quantity::float8, l.amount::float8 from p_value v"
+    " left join p_valuedetail l on l.billid = v.billid where v.billcode like '%GJ1%' order by v.billcode";
+const char* const kConsignmentRows =
+    "select v.billcode, l.itemno, l.unitquantity::float8, l.amount::float8, l.aprice::float8 from s_deputesale v"
+    " left join s_deputesaledetail l on l.billid = v.billid where v.billcode like '%1__' order by v.billcode";
+
+class OpeningSecondPassTest : public MainFormTest {
+protected:
+    QStringList Run(const QStringList& kinds) {
+        return RunThroughMainForm([&kinds](TfrmVelmTrnToOrsk& form) {
+            form.rbInitData->click();
+            form.ckbSelAll1->click();
+            shelltest::Tick(form.cdsInit, QStringLiteral("dataname"), kinds);
+        });
+    }
+};
+
+TEST_F(OpeningSecondPassTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName) {
+    const Case cases[] = {
+        {"a valuation line without a unit price refuses its bill",
+         {kValuations},
+         "INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid) VALUES"
+         " (101, 'GJ101', '2024-02-01', 0, 1, 1, 1);"
+         "INSERT INTO valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) VALUES"
+         " (101, 1, 1, 1, 2, 0, NULL, 3)",
+         nullptr,
+         "GJ101",
+         {"导入估价入库初始化单(GJ101)发生错误:可乐 500ml 单位:瓶 字段unitprice为空,整单不能导入!"},
+         kValuationRows,
+         {}},
+        {"a consignment line without a quantity refuses its bill",
+         {kConsignments},
+         "INSERT INTO deputesaleinit (deputesaleinitid, code, billdate, storeid, clientid) VALUES"
+         " (101, 'WT101', '2023-12-01', 1, 2);"
+         "INSERT INTO deputesaleinitdetail (deputesaleinitid, itemno, goodsid, unitid, unitqty, returnqty, settledqty,"
+         " unitprice, price) VALUES (101, 1, 1, 1, NULL, 0, 0, 3, 3), (101, 2, 1, 1, 2, 0, 0, 3, 3)",
+         nullptr,
+         "WT101",
+         {"导入委托代销初始化单(WT101)发生错误:可乐 500ml 单位:瓶 字段unitqty为空,整单不能导入!"},
+         kConsignmentRows,
+         {}},
+        {"a line in a unit of rate 0 refuses its bill",
+         {kValuations},
+         "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate, sprice, pprice) VALUES (5, 2, '包', 0, 0, 1, 1);"
+         "INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid) VALUES"
+         " (102, 'GJ102', '2024-02-01', 0, 1, 1, 1);"
+         "INSERT INTO valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) VALUES"
+         " (102, 1, 2, 5, 2, 0, 3, 3)",
+         nullptr,
+         "GJ102",
+         {"导入估价入库初始化单(GJ102)发生错误:毛巾 大号 单位:包 字段unitrate为0,整单不能导入!"},
+         kValuationRows,
+         {}},
+        {"opening bills without a date are refused, named",
+         {kConsignments, kValuations},
+         "INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid) VALUES"
+         " (103, 'GJ103', NULL, 0, 1, 1, 1);"
+         "INSERT INTO valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) VALUES"
+         " (103, 1, 1, 1, 2, 0, 3, 3);"
+         "INSERT INTO deputesaleinit (deputesaleinitid, code, billdate, storeid, clientid) VALUES (102, 'WT102', NULL, 1, 2);"
+         "INSERT INTO deputesaleinitdetail (deputesaleinitid, itemno, goodsid, unitid, unitqty, returnqty, settledqty,"
+         " unitprice, price) VALUES (102, 1, 1, 1, 2, 0, 0, 3, 3);"
+         "INSERT INTO deputesale (deputesaleid, code, billdate, billtype, storeid, clientid) VALUES"
+         " (103, 'WX103', NULL, 0, 1, 2);"
+         "INSERT INTO deputesaledetail (deputesaleid, itemno, goodsid, unitid, unitqty, returnqty, settledqty,"
+         " unitprice, price, aprice) VALUES (103, 1, 1, 1, 2, 0, 0, 3, 3, 1)",
+         nullptr,
+         "日期",
+         {"导入委托代销初始化单(WT102)发生错误:单据日期为空,不能导入!",
+          "导入委托代销初始化单(WX103)发生错误:单据日期为空,不能导入!",
+          "导入估价入库初始化单(GJ103)发生错误:单据日期为空,不能导入!"},
+         "select billcode from p_value where billcode like '%103' union all"
+         " select billcode from s_deputesale where billcode like '%10_'",
+         {}},
+        {"open lines whose returned or settled quantity is unknown count as nothing returned",
+         {kConsignments, kValuations},
+         "INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid) VALUES"
+         " (104, 'GJ104', '2024-02-01', 0, 1, 1, 1);"
+         "INSERT INTO valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) VALUES"
+         " (104, 1, 1, 1, 2, NULL, 3, 3);"
+         "INSERT INTO deputesale (deputesaleid, code, billdate, billtype, storeid, clientid) VALUES"
+         " (104, 'WX104', '2024-02-01', 0, 1, 2);"
+         "INSERT INTO deputesaledetail (deputesaleid, itemno, goodsid, unitid, unitqty, returnqty, settledqty,"
+         " unitprice, price, aprice) VALUES (104, 1, 1, 1, 4, NULL, 1, 2, 2, 1), (104, 2, 1, 1, 5, 2, NULL, 1, 1, 1)",
+         nullptr,
+         "104",
+         {},
+         "select v.billcode, l.itemno, l.unitquantity::float8, l.amount::float8 from p_value v"
+         " join p_valuedetail l on l.billid = v.billid where v.billcode like '%104' union all"
+         " select v.billcode, l.itemno, l.unitquantity::float8, l.amount::float8 from s_deputesale v"
+         " join s_deputesaledetail l on l.billid = v.billid where v.billcode like '%104' order by 1, 2",
+         {{"初始化~GJ104", "1", "2", "6"}, {"初始化~WX104", "1", "3", "6"}, {"初始化~WX104", "2", "3", "3"}}},
+        {"consignment-out lines of a source without aprice carry 0",
+         {kConsignments},
+         "ALTER TABLE deputesaledetail DROP COLUMN aprice;"
+         "INSERT INTO deputesale (deputesaleid, code, billdate, billtype, storeid, clientid) VALUES"
+         " (105, 'WX105', '2024-02-01', 0, 1, 2);"
+         "INSERT INTO deputesaledetail (deputesaleid, itemno, goodsid, unitid, unitqty, returnqty, settledqty,"
+         " unitprice, price) VALUES (105, 1, 1, 1, 4, 1, 0, 2, 2)",
+         nullptr,
+         "WX105|委托代销初始化单",
+         {},
+         kConsignmentRows,
+         {{"初始化~WX105", "1", "3", "6", "0"}}},
+        {"two cash accounts of one name are summed, named",
+         {kCash},
+         "INSERT INTO bank (bankid, name, flag, shopid, subid, balance) VALUES (3, '现金', 'F', 1, 1, 11.5)",
+         nullptr,
+         "^出纳",
+         {"出纳初始化: 源账套账户现金(ID 1)、现金(ID 3)对应目标账套的同一账户现金,余额已合计!"},
+         "select a.name, m.bmbala::float8, m.standardbala::float8, m.foreignbala::float8 from aa_mscash m"
+         " join ac_account a on a.accountid = m.accountid order by a.name",
+         {{"工行基本户", "10000", "10000", "10000"}, {"现金", "900", "900", "900"}}},
+        {"a second run sets the balances that went to zero since the first to zero, named",
+         {kCustomers, kSuppliers, kCash},
+         "",
+         "UPDATE client SET suramt = 0, balance = 0 WHERE clientid = 1; UPDATE bank SET balance = 0 WHERE bankid = 2",
+         "改为0",
+         {"供应商往来初始化: 源账套C001余额已为0,目标账套往来单位可乐厂的期初余额改为0!",
+          "出纳初始化: 源账套账户工行基本户(ID 2)余额已为0,目标账套账户工行基本户的期初余额改为0!"},
+         "select t.name, b.bsuramt::float8, b.bbalamt::float8, b.blcsuramt::float8, b.blcbalamt::float8"
+         " from l_traderbalance b join l_trader t on t.traderid = b.traderid union all"
+         " select a.name, m.bmbala::float8, m.standardbala::float8, m.foreignbala::float8, m.bysumdebit::float8"
+         " from aa_mscash m join ac_account a on a.accountid = m.accountid order by 1",
+         {{"可乐厂", "0", "0", "0", "0"},
+          {"好客超市", "0", "375", "0", "375"},
+          {"工行基本户", "0", "0", "0", "0"},
+          {"现金", "888.5", "888.5", "888.5", "0"}}},
+        {"opening stock takes goods without specs and names stock whose goods the target lacks",
+         {kStock},
+         "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate, sprice, pprice) VALUES (6, 3, '包', 0, 1, 2, 1);"
+         "INSERT INTO goods (goodsid, code, name, specs, kind, batchctrl, gcmid, goodstypeid) VALUES"
+         " (4, 'G001', '饼干', '小', 0, 'F', 1, 4);"
+         "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate, sprice, pprice) VALUES (7, 4, '盒', 0, 1, 2, 1);"
+         "UPDATE goods SET inf_costingtypeid = 1 WHERE goodsid IN (3, 4);"
+         "INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty, outqty, inamt, outamt) VALUES"
+         " (10, 1, 3, 1, 4, 0, 8, 0), (11, 1, 4, 2, 3, 0, 6, 0)",
+         nullptr,
+         "^初始化库存",
+         {"初始化库存(仓库东区仓, 商品饼干 小, 数量3)未导入: 商品在目标账套中找不到!"},
+         "select g.code, s.name, b.quantity::float8 from aa_billflow b join l_goods g on g.goodsid = b.goodsid"
+         " join l_store s on s.storeid = b.storeid order by g.code",
+         {{"G001", "主仓", "60"}, {"G002", "东区仓", "10"}, {"G003", "主仓", "4"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadAccountSets({QStringLiteral("source_account_set.sql"), QStringLiteral("opening_source.sql")},
+                        {QStringLiteral("target_account_set.sql"), QStringLiteral("opening_target.sql")});
+        if (*c.source) testsupport::ExecSql(sets.source, QString::fromUtf8(c.source));
+        QStringList log = Run(c.kinds);
+        if (c.change) {
+            testsupport::ExecSql(sets.source, QString::fromUtf8(c.change));
+            log = Run(c.kinds);
+        }
+        const QStringList lines = Matching(log, QString::fromUtf8(c.pattern));
+        EXPECT_EQ(lines, c.lines) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Target(QString::fromUtf8(c.rows)), c.expected);
+    }
+}
+
+}  // namespace
