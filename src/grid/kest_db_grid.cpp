@@ -2,6 +2,8 @@
 #include "grid/kest_db_grid.h"
 
 #include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QStyle>
@@ -11,6 +13,7 @@
 #include "grid/kest_calc_data_link.h"
 #include "grid/kest_hints.h"
 #include "grid/kest_inplace_edit.h"
+#include "grid/kest_money_text.h"
 
 namespace grid {
 
@@ -136,7 +139,7 @@ void TKestCustomDBGrid::LinkActive(bool value) {
 
 void TKestCustomDBGrid::DataChanged() {
     UpdateRowCount();
-    UpdateScrollBar();
+    UpdateScrollBarRefit();
     UpdateActive();
     InvalidateEditor();
     InvalidateGrid();
@@ -162,17 +165,27 @@ void TKestCustomDBGrid::UpdateActive() {
         MoveColRow(Col(), wanted, false, false);
         InvalidateEditor();
     }
-    ReloadEditorIfStale();
+    // On the same record a text typed and not yet written back differs from the field because
+    // the user typed it: it stays (a layout pass, a resize, must not throw it away).
+    if (!dataLink_->IsModified()) ReloadEditorIfStale();
 }
 
 void TKestCustomDBGrid::Scroll(int distance) {
     if (dataLink_->ActiveRecord() >= RowCount() - titleOffset_) UpdateRowCount();
-    UpdateScrollBar();
+    UpdateScrollBarRefit();
     UpdateActive();
     if (distance != 0) HideEditor();
     // Every row repaints: with alternating colours each row changes colour after a scroll.
     InvalidateGrid();
     if (distance != 0 && options_.Has(O::dgAlwaysShowEditor)) ShowEditor();
+    PlaceMoneyEditor();
+}
+
+void TKestCustomDBGrid::UpdateScrollBarRefit() {
+    const bool shown = vertScrollBar_->IsScrollBarVisible();
+    UpdateScrollBar();
+    // The bar takes its width from the client area the columns were fitted to.
+    if (shown != vertScrollBar_->IsScrollBarVisible() && autoFitColWidths_ && !IsDesigning()) DeferLayout();
 }
 
 void TKestCustomDBGrid::EditingChanged() {
@@ -183,6 +196,22 @@ bool TKestCustomDBGrid::AcquireFocus() {
     if (!acquireFocus_ || !isEnabled() || !isVisible() || IsDesigning()) return true;
     setFocus(Qt::MouseFocusReason);
     return hasFocus() || window()->focusWidget() == this;
+}
+
+void TKestCustomDBGrid::mouseReleaseEvent(QMouseEvent* e) {
+    TCustomGrid::mouseReleaseEvent(e);
+    if (e->button() != Qt::RightButton) return;
+    Guarded([&] {
+        const QPoint p = e->position().toPoint();
+        const TGridCoord cell = MouseCoord(p.x(), p.y());
+        if (cell.X < indicatorOffset_ || cell.Y < 0) return;
+        const int dc = RawToDataColumn(cell.X);
+        QMenu* menu = dc < columns_->Count() ? columns_->Items(dc)->PopupMenu() : nullptr;
+        if (!menu) return;
+        CancelMode();
+        menu->popup(e->globalPosition().toPoint());
+        e->accept();
+    });
 }
 
 bool TKestCustomDBGrid::IsActiveControl() const { return hasFocus() || window()->focusWidget() == this; }
@@ -264,6 +293,12 @@ void TKestCustomDBGrid::changeEvent(QEvent* e) {
         }
         BeginLayout();
         try {
+            // Money cells are one point of the grid's font wide.
+            const int points = FontPointSize(font());
+            for (int i = 0; i < columns_->Count(); ++i) {
+                TKestColumn* c = columns_->Items(i);
+                if (c->DisplayStyle() == TKestDisplayStyle::dsMoney) c->SetWidth(c->MoneyColCount() * points);
+            }
             for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->RefreshDefaultFont();
         } catch (...) {
             EndLayout();
@@ -350,6 +385,23 @@ void TKestCustomDBGrid::SetFrozenColCount(int n) {
     if (n < 0) return;
     frozenColCount_ = n;
     LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetMarginText(bool v) {
+    if (v == marginText_) return;
+    marginText_ = v;
+    LayoutChanged();
+}
+
+void TKestCustomDBGrid::RefreshTitle() {
+    // Without a title row, row 0 is a record's and keeps its height.
+    if (multiTitle_ && options_.Has(O::dgTitles)) BuildTitleTree();
+}
+
+bool TKestCustomDBGrid::InFocus() const {
+    if (hasFocus()) return true;
+    if (!editor_) return false;
+    return editor_->hasFocus() || (editor_->MoneyEdit() && editor_->MoneyEdit()->hasFocus());
 }
 
 void TKestCustomDBGrid::SetMultiTitle(bool v) {

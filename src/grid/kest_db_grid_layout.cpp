@@ -7,6 +7,7 @@
 
 #include "data/dataset.h"
 #include "grid/kest_db_grid.h"
+#include "grid/kest_inplace_edit.h"
 
 namespace grid {
 
@@ -316,6 +317,18 @@ void TKestCustomDBGrid::Resized() {
     if (updateLock_ != 0) return;
     UpdateRowCount();
     UpdateScrollBar();
+    // A money edit follows its cell to where the cell is now. It keeps what was typed: the
+    // cell is the same, so nothing is loaded anew.
+    const TKestColumn* column = SelectedColumn();
+    if (!editor_ || !column || column->DisplayStyle() != TKestDisplayStyle::dsMoney) return;
+    TKestMoneyEdit* money = editor_->MoneyEdit();
+    if (!money->isVisible()) {
+        PlaceMoneyEditor();
+        return;
+    }
+    const TRect r = CellRect(Col(), Row());
+    if (r.IsEmpty()) editor_->Hide();
+    else money->setGeometry(r.ToQRect());
 }
 
 void TKestCustomDBGrid::TopLeftChanged() {
