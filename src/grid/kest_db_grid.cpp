@@ -13,7 +13,6 @@
 #include "grid/kest_calc_data_link.h"
 #include "grid/kest_hints.h"
 #include "grid/kest_inplace_edit.h"
-#include "grid/kest_money_text.h"
 
 namespace grid {
 
@@ -62,10 +61,11 @@ TKestCustomDBGrid::TKestCustomDBGrid(QWidget* parent) : TCustomGrid(parent) {
 }
 
 TKestCustomDBGrid::~TKestCustomDBGrid() {
-    // The link must not call back into a half-destroyed grid.
-    dataLink_->SetDataSource(nullptr);
+    // The link must not call back into a half-destroyed grid, and letting go of the data
+    // source lays nothing out (a layout that fails must not escape a destructor).
     ++updateLock_;
     ++layoutLock_;
+    dataLink_->SetDataSource(nullptr);
     columns_.reset();
     // The editor goes while the grid is still whole: losing the focus, it would call the grid.
     delete editor_;
@@ -139,7 +139,7 @@ void TKestCustomDBGrid::LinkActive(bool value) {
 
 void TKestCustomDBGrid::DataChanged() {
     UpdateRowCount();
-    UpdateScrollBarRefit();
+    UpdateScrollBar();
     UpdateActive();
     InvalidateEditor();
     InvalidateGrid();
@@ -172,20 +172,13 @@ void TKestCustomDBGrid::UpdateActive() {
 
 void TKestCustomDBGrid::Scroll(int distance) {
     if (dataLink_->ActiveRecord() >= RowCount() - titleOffset_) UpdateRowCount();
-    UpdateScrollBarRefit();
+    UpdateScrollBar();
     UpdateActive();
     if (distance != 0) HideEditor();
     // Every row repaints: with alternating colours each row changes colour after a scroll.
     InvalidateGrid();
     if (distance != 0 && options_.Has(O::dgAlwaysShowEditor)) ShowEditor();
     PlaceMoneyEditor();
-}
-
-void TKestCustomDBGrid::UpdateScrollBarRefit() {
-    const bool shown = vertScrollBar_->IsScrollBarVisible();
-    UpdateScrollBar();
-    // The bar takes its width from the client area the columns were fitted to.
-    if (shown != vertScrollBar_->IsScrollBarVisible() && autoFitColWidths_ && !IsDesigning()) DeferLayout();
 }
 
 void TKestCustomDBGrid::EditingChanged() {
@@ -293,13 +286,13 @@ void TKestCustomDBGrid::changeEvent(QEvent* e) {
         }
         BeginLayout();
         try {
-            // Money cells are one point of the grid's font wide.
-            const int points = FontPointSize(font());
+            for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->RefreshDefaultFont();
+            // A money cell is one point of its column's font wide: of the new font, unless the
+            // column has a font of its own, whose cells keep their size.
             for (int i = 0; i < columns_->Count(); ++i) {
                 TKestColumn* c = columns_->Items(i);
-                if (c->DisplayStyle() == TKestDisplayStyle::dsMoney) c->SetWidth(c->MoneyColCount() * points);
+                if (c->DisplayStyle() == TKestDisplayStyle::dsMoney) c->SetWidth(c->MoneyColCount() * c->FontPointSize());
             }
-            for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->RefreshDefaultFont();
         } catch (...) {
             EndLayout();
             throw;

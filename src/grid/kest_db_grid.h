@@ -390,8 +390,6 @@ protected:
 private:
     void InternalLayout();
     bool MoneyEditAlwaysShown() const;
-    // Updates the vertical bar; when it came or went, fitted columns are laid out again later.
-    void UpdateScrollBarRefit();
     void LayoutFooter(bool empty, int line, int pitch);
     void CMDeferLayout();
     void PostDeferredLayout();

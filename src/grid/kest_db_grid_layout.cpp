@@ -312,7 +312,8 @@ void TKestCustomDBGrid::RowHeightsChanged() {
 }
 
 void TKestCustomDBGrid::Resized() {
-    // Fitted columns follow the client width.
+    // Fitted columns follow the client width. The client area also resizes when the vertical
+    // bar comes or goes, so this refits them after a change of the record count too.
     if (autoFitColWidths_ && updateLock_ == 0 && !IsDesigning()) LayoutChanged();
     if (updateLock_ != 0) return;
     UpdateRowCount();

@@ -281,8 +281,10 @@ TEST(MoneyEditText, Forms) {
     grid::TKestMoneyEdit edit(nullptr);
     edit.SetCellCount(7);
     edit.SetControlText(QStringLiteral("3.25"));
-    edit.SetControlText(QStringLiteral("abc"));
-    EXPECT_EQ(edit.ValueText(), QStringLiteral("3.25")) << "a text that is no number keeps the amount";
+    for (const char* notANumber : {"abc", "inf", "nan"}) {
+        edit.SetControlText(QString::fromLatin1(notANumber));
+        EXPECT_EQ(edit.ValueText(), QStringLiteral("3.25")) << notANumber << " is no number: the amount stays";
+    }
 }
 
 }  // namespace
