@@ -1,11 +1,13 @@
 #include "grid/kest_column.h"
 
 #include <QFontMetrics>
+#include <QMenu>
 
 #include "data/dataset.h"
 #include "grid/grid_errors.h"
 #include "grid/kest_columns.h"
 #include "grid/kest_db_grid.h"
+#include "grid/kest_money_text.h"
 
 namespace grid {
 
@@ -126,12 +128,11 @@ void TKestColumn::SetFont(const QFont& f) {
     FontChanged();
 }
 
-int TKestColumn::FontPointSize() const {
-    const QFont f = Font();
-    if (f.pointSize() > 0) return f.pointSize();
-    // A pixel-sized font: points at 96 dots per inch, as the platform rounds them.
-    return (f.pixelSize() * 72 + 48) / 96;
-}
+QMenu* TKestColumn::PopupMenu() const { return static_cast<QMenu*>(popupMenu_.data()); }
+
+void TKestColumn::SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+
+int TKestColumn::FontPointSize() const { return grid::FontPointSize(Font()); }
 
 void TKestColumn::FontChanged() {
     assigned_.Include(CV::cvFont);
@@ -391,6 +392,7 @@ void TKestColumn::Assign(const TKestColumn& s) {
         dropDownRows_ = s.dropDownRows_;
         SetButtonStyle(s.buttonStyle_);
         SetPickList(s.pickList_ ? &*s.pickList_ : nullptr);
+        SetPopupMenu(s.PopupMenu());
         initWidth_ = s.initWidth_;
         SetAutoFitColWidth(s.autoFitColWidth_);
         if (s.assigned_.Has(CV::cvWordWrap)) SetWordWrap(s.WordWrap());

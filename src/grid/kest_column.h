@@ -15,6 +15,7 @@
 #include "grid/kest_image_list.h"
 #include "grid/kest_types.h"
 
+class QMenu;
 class QWidget;
 
 namespace grid {
@@ -147,6 +148,10 @@ public:
     QStringList& KeyList();
     bool HasKeyList() const { return keyList_.has_value(); }
     void SetKeyList(const QStringList* lines);
+    // The column's own context menu: a right click on the column pops it up. The reference
+    // clears itself when the menu is destroyed, so a column never holds a dead menu.
+    QMenu* PopupMenu() const;
+    void SetPopupMenu(QMenu* menu);
     // Images shown for the key-list values (a key-image column).
     TKestImageList* ImageList() const { return imageList_; }
     void SetImageList(TKestImageList* list);
@@ -296,6 +301,7 @@ private:
     bool visible_ = true;
     std::optional<QStringList> keyList_;
     QPointer<TKestImageList> imageList_;
+    QPointer<QObject> popupMenu_;  // a QMenu
     QString lookupDisplayFields_;
     int notInKeyListIndex_ = -1;
     int minWidth_ = 0;

@@ -2,6 +2,8 @@
 #include "grid/kest_db_grid.h"
 
 #include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QStyle>
@@ -59,10 +61,11 @@ TKestCustomDBGrid::TKestCustomDBGrid(QWidget* parent) : TCustomGrid(parent) {
 }
 
 TKestCustomDBGrid::~TKestCustomDBGrid() {
-    // The link must not call back into a half-destroyed grid.
-    dataLink_->SetDataSource(nullptr);
+    // The link must not call back into a half-destroyed grid, and letting go of the data
+    // source lays nothing out (a layout that fails must not escape a destructor).
     ++updateLock_;
     ++layoutLock_;
+    dataLink_->SetDataSource(nullptr);
     columns_.reset();
     // The editor goes while the grid is still whole: losing the focus, it would call the grid.
     delete editor_;
@@ -162,7 +165,9 @@ void TKestCustomDBGrid::UpdateActive() {
         MoveColRow(Col(), wanted, false, false);
         InvalidateEditor();
     }
-    ReloadEditorIfStale();
+    // On the same record a text typed and not yet written back differs from the field because
+    // the user typed it: it stays (a layout pass, a resize, must not throw it away).
+    if (!dataLink_->IsModified()) ReloadEditorIfStale();
 }
 
 void TKestCustomDBGrid::Scroll(int distance) {
@@ -173,6 +178,7 @@ void TKestCustomDBGrid::Scroll(int distance) {
     // Every row repaints: with alternating colours each row changes colour after a scroll.
     InvalidateGrid();
     if (distance != 0 && options_.Has(O::dgAlwaysShowEditor)) ShowEditor();
+    PlaceMoneyEditor();
 }
 
 void TKestCustomDBGrid::EditingChanged() {
@@ -183,6 +189,22 @@ bool TKestCustomDBGrid::AcquireFocus() {
     if (!acquireFocus_ || !isEnabled() || !isVisible() || IsDesigning()) return true;
     setFocus(Qt::MouseFocusReason);
     return hasFocus() || window()->focusWidget() == this;
+}
+
+void TKestCustomDBGrid::mouseReleaseEvent(QMouseEvent* e) {
+    TCustomGrid::mouseReleaseEvent(e);
+    if (e->button() != Qt::RightButton) return;
+    Guarded([&] {
+        const QPoint p = e->position().toPoint();
+        const TGridCoord cell = MouseCoord(p.x(), p.y());
+        if (cell.X < indicatorOffset_ || cell.Y < 0) return;
+        const int dc = RawToDataColumn(cell.X);
+        QMenu* menu = dc < columns_->Count() ? columns_->Items(dc)->PopupMenu() : nullptr;
+        if (!menu) return;
+        CancelMode();
+        menu->popup(e->globalPosition().toPoint());
+        e->accept();
+    });
 }
 
 bool TKestCustomDBGrid::IsActiveControl() const { return hasFocus() || window()->focusWidget() == this; }
@@ -265,6 +287,12 @@ void TKestCustomDBGrid::changeEvent(QEvent* e) {
         BeginLayout();
         try {
             for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->RefreshDefaultFont();
+            // A money cell is one point of its column's font wide: of the new font, unless the
+            // column has a font of its own, whose cells keep their size.
+            for (int i = 0; i < columns_->Count(); ++i) {
+                TKestColumn* c = columns_->Items(i);
+                if (c->DisplayStyle() == TKestDisplayStyle::dsMoney) c->SetWidth(c->MoneyColCount() * c->FontPointSize());
+            }
         } catch (...) {
             EndLayout();
             throw;
@@ -350,6 +378,23 @@ void TKestCustomDBGrid::SetFrozenColCount(int n) {
     if (n < 0) return;
     frozenColCount_ = n;
     LayoutChanged();
+}
+
+void TKestCustomDBGrid::SetMarginText(bool v) {
+    if (v == marginText_) return;
+    marginText_ = v;
+    LayoutChanged();
+}
+
+void TKestCustomDBGrid::RefreshTitle() {
+    // Without a title row, row 0 is a record's and keeps its height.
+    if (multiTitle_ && options_.Has(O::dgTitles)) BuildTitleTree();
+}
+
+bool TKestCustomDBGrid::InFocus() const {
+    if (hasFocus()) return true;
+    if (!editor_) return false;
+    return editor_->hasFocus() || (editor_->MoneyEdit() && editor_->MoneyEdit()->hasFocus());
 }
 
 void TKestCustomDBGrid::SetMultiTitle(bool v) {

@@ -130,6 +130,8 @@ public:
     int MinAutoFitWidth() const { return minAutoFitWidth_; }
     void SetMinAutoFitWidth(int w);
     bool MultiTitle() const { return multiTitle_; }
+    bool MarginText() const { return marginText_; }
+    void SetMarginText(bool v);
     int VTitleMargin() const { return vTitleMargin_; }
     void SetVTitleMargin(int m);
     int HTitleMargin() const { return hTitleMargin_; }
@@ -183,6 +185,10 @@ public:
     void UpdateScrollBar();
     void InvalidateFooter();
     void InvalidateGridRow(int rawRow) { InvalidateRow(rawRow); }
+    // Rebuilds the multi-level title tree from the captions as they are now, and its height.
+    void RefreshTitle();
+    // The grid, its editor or the editor's money edit has the keyboard.
+    bool InFocus() const;
 
     // ---- notifications from the data link ---------------------------------------------------------
     virtual void LinkActive(bool value);
@@ -215,6 +221,9 @@ public:
     virtual int GetEditLimit();
     virtual void SetEditText(int rawCol, int row, const QString& text);
     int GetMoneyColCount(int rawCol) const;
+    // With the editor always shown a money cell never opens the text editor: its money edit is
+    // put over the current cell wherever the cell goes.
+    void PlaceMoneyEditor();
     virtual void EditButtonClick();
     virtual void ShowPopupEditor(TKestColumn* column, int x, int y);
     virtual void DoCellEditing();
@@ -312,6 +321,8 @@ public:
     std::function<void(TKestCustomDBGrid*, int&)> OnEnterToTab;
     std::function<void(TKestCustomDBGrid*, int, int, bool&)> OnSelectCell;
     std::function<void(TKestCustomDBGrid*, TMouseButton, TShiftState, int, int)> OnMouseDown;
+    std::function<void(TKestCustomDBGrid*, TShiftState, int, int)> OnMouseMove;
+    std::function<void(TKestCustomDBGrid*, TMouseButton, TShiftState, int, int)> OnMouseUp;
     std::function<void(TKestCustomDBGrid*)> OnDblClick;
     std::function<void(TKestCustomDBGrid*)> OnPaint;
     std::function<void(TKestColumn*, const TRect&)> OnCellEditing;
@@ -373,9 +384,12 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     // Composition starting on the grid opens the editor and goes on in it.
     void inputMethodEvent(QInputMethodEvent* e) override;
+    // A right click on a data column pops up the column's own menu.
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void InternalLayout();
+    bool MoneyEditAlwaysShown() const;
     void LayoutFooter(bool empty, int line, int pitch);
     void CMDeferLayout();
     void PostDeferredLayout();
@@ -470,6 +484,7 @@ private:
     int titleHeight_ = 16;
     int titleLines_ = 0;
     bool multiTitle_ = false;
+    bool marginText_ = false;
     bool autoFitColWidths_ = false;
     int footerRowCount_ = 0;
     int rowHeight_ = 0;

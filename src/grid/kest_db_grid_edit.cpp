@@ -70,6 +70,8 @@ void TKestCustomDBGrid::InvalidateEditor() {
 
 void TKestCustomDBGrid::ShowEditorChar(QChar ch) {
     ShowEditor();
+    // A money cell under an always-shown editor gets its money edit here, so the key is not lost.
+    if (MoneyEditAlwaysShown() && !(editor_ && editor_->MoneyEdit()->isVisible())) PlaceMoneyEditor();
     if (!editor_) return;
     // The character that opened the editor is typed into it; on a money cell it is the money
     // edit's first digit.
@@ -233,6 +235,17 @@ void TKestCustomDBGrid::SetEditText(int rawCol, int, const QString& text) {
     editText_ = text;
     const int dc = RawToDataColumn(rawCol);
     if (dc < columns_->Count() && columns_->Items(dc)->DisplayStyle() == DS::dsMoney) DoCalcFieldAfterInput(text);
+}
+
+bool TKestCustomDBGrid::MoneyEditAlwaysShown() const {
+    const TKestColumn* column = SelectedColumn();
+    return options_.Has(O::dgAlwaysShowEditor) && options_.Has(O::dgEditing) && !options_.Has(O::dgRowSelect) &&
+           column && column->DisplayStyle() == DS::dsMoney && dataLink_->Active();
+}
+
+void TKestCustomDBGrid::PlaceMoneyEditor() {
+    if (!MoneyEditAlwaysShown() || layoutLock_ != 0 || movingToFirstRow_) return;
+    CreateEditor()->UpdateLoc(CellRect(Col(), Row()));
 }
 
 int TKestCustomDBGrid::GetMoneyColCount(int rawCol) const {

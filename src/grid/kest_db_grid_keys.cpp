@@ -242,6 +242,7 @@ void TKestCustomDBGrid::MoveCol(int rawCol, int direction, bool select) {
     TKestColumn* column = SelectedColumn();
     if (options_.Has(O::dgAlwaysShowEditor) && !IsCheckColumn(column)) ShowEditor();
     ColEnter();
+    PlaceMoneyEditor();
 }
 
 bool TKestCustomDBGrid::DoMouseWheelDown(TShiftState, QPoint) {

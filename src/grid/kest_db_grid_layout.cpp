@@ -7,6 +7,7 @@
 
 #include "data/dataset.h"
 #include "grid/kest_db_grid.h"
+#include "grid/kest_inplace_edit.h"
 
 namespace grid {
 
@@ -311,11 +312,24 @@ void TKestCustomDBGrid::RowHeightsChanged() {
 }
 
 void TKestCustomDBGrid::Resized() {
-    // Fitted columns follow the client width.
+    // Fitted columns follow the client width. The client area also resizes when the vertical
+    // bar comes or goes, so this refits them after a change of the record count too.
     if (autoFitColWidths_ && updateLock_ == 0 && !IsDesigning()) LayoutChanged();
     if (updateLock_ != 0) return;
     UpdateRowCount();
     UpdateScrollBar();
+    // A money edit follows its cell to where the cell is now. It keeps what was typed: the
+    // cell is the same, so nothing is loaded anew.
+    const TKestColumn* column = SelectedColumn();
+    if (!editor_ || !column || column->DisplayStyle() != TKestDisplayStyle::dsMoney) return;
+    TKestMoneyEdit* money = editor_->MoneyEdit();
+    if (!money->isVisible()) {
+        PlaceMoneyEditor();
+        return;
+    }
+    const TRect r = CellRect(Col(), Row());
+    if (r.IsEmpty()) editor_->Hide();
+    else money->setGeometry(r.ToQRect());
 }
 
 void TKestCustomDBGrid::TopLeftChanged() {

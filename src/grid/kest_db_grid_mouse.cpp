@@ -62,6 +62,7 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
         cell.Y >= RowCount() - titleOffset_ - footerRowCount_ && dataCol && ds && ds->Active()) {
         if (AllowedOperationAppend()) ds->Append();
         SetCol(cell.X);
+        PlaceMoneyEditor();
         return;
     }
 
@@ -204,6 +205,7 @@ void TKestCustomDBGrid::MouseMove(TShiftState shift, int x, int y) {
         ShowSizingLine(Qt::Vertical, frozenSizingPos_);
     }
     TCustomGrid::MouseMove(shift, x, y);
+    if (OnMouseMove) OnMouseMove(this, shift, x, y);
     UpdateCursor(x, y);
 }
 
@@ -306,6 +308,7 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
     const TGridCoord pressed = pressedCheckCell_;
     pressedCheckCell_ = TGridCoord{};
     TCustomGrid::MouseUp(button, shift, x, y);
+    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
     if (platformState == TGridState::gsColSizing || platformState == TGridState::gsRowSizing) {
         rowSizing_ = false;
         return;

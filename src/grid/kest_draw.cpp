@@ -1,6 +1,7 @@
 #include "grid/kest_draw.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -79,10 +80,11 @@ void DrawFrameCheckBox(QPainter& canvas, const TRect& r, bool checked) {
 }
 
 bool IsNumeric(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.contains(QLatin1Char(','))) return false;
+    // A decimal number only: the conversion would also take "inf", "nan" and the like.
+    static const QRegularExpression decimal(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    if (!decimal.match(text).hasMatch()) return false;
     bool ok = false;
-    t.toDouble(&ok);
+    text.trimmed().toDouble(&ok);
     return ok;
 }
 

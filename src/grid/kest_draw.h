@@ -27,6 +27,8 @@ int CheckBoxHeight();
 // A flat check box in r, ticked or empty.
 void DrawFrameCheckBox(QPainter& canvas, const TRect& r, bool checked);
 
+// A decimal number: blanks around it, a sign, digits with at most one ".", an exponent; no
+// thousands separators, no "inf" or "nan", nothing beyond a double's range.
 bool IsNumeric(const QString& text);
 
 }  // namespace grid

@@ -145,7 +145,19 @@ void TKestHeadTreeNode::CreateFieldTree(const TKestCustomDBGrid& grid, std::vect
         leafs[size_t(i)] = leaf;
     }
     // Each pass makes one group of the first run of leaves that share a first word, and
-    // strips that word from their captions; a leaf ends with its last word.
+    // strips that word from their captions; a leaf ends with its last word. A build that fails
+    // leaves no tree rather than half a one, which the title row would paint.
+    try {
+        GroupLeafs(leafs);
+    } catch (...) {
+        FreeAllChild();
+        leafs.clear();
+        throw;
+    }
+}
+
+void TKestHeadTreeNode::GroupLeafs(const std::vector<TKestHeadTreeNode*>& leafs) {
+    const int count = int(leafs.size());
     for (bool changed = true; changed;) {
         changed = false;
         for (int i = 0; i < count && !changed; ++i) {

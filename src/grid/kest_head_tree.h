@@ -46,6 +46,9 @@ public:
     void DoForAllNode(const std::function<void(TKestHeadTreeNode*)>& proc);
     // Rebuilds the tree below this root from the grid's columns; leafs[i] is column i's leaf.
     void CreateFieldTree(const TKestCustomDBGrid& grid, std::vector<TKestHeadTreeNode*>& leafs);
+
+private:
+    void GroupLeafs(const std::vector<TKestHeadTreeNode*>& leafs);
 };
 
 // The words of a caption: the runs between '|' separators (several in a row count as one).

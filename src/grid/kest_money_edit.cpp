@@ -9,6 +9,7 @@
 #include "data/dataset.h"
 #include "grid/grid_errors.h"
 #include "grid/kest_db_grid.h"
+#include "grid/kest_draw.h"
 #include "grid/kest_inplace_edit.h"
 #include "grid/key_events.h"
 #include "grid/kest_money_text.h"
@@ -25,10 +26,9 @@ namespace {
 QString MoneyPicture(long double v) { return QString::number(double(v), 'f', 2); }
 
 bool ReadNumber(const QString& t, long double& out) {
-    bool ok = false;
-    const double d = t.trimmed().toDouble(&ok);
-    if (ok) out = d;
-    return ok;
+    if (!IsNumeric(t)) return false;
+    out = t.trimmed().toDouble();
+    return true;
 }
 
 QString PadLeft(const QString& s, int n) { return s.size() >= n ? s : QString(n - int(s.size()), QLatin1Char(' ')) + s; }
@@ -37,8 +37,20 @@ QString PadLeft(const QString& s, int n) { return s.size() >= n ? s : QString(n 
 
 TKestMoneyEdit::TKestMoneyEdit(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::ClickFocus);
+    // Moves reach the grid's handlers also while no button is held.
+    setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setVisible(false);
+}
+
+TColor TKestMoneyEdit::Color() const {
+    if (color_) return *color_;
+    return grid_ ? grid_->Color() : clWindow;
+}
+
+void TKestMoneyEdit::SetColor(TColor c) {
+    color_ = c;
+    update();
 }
 
 QString TKestMoneyEdit::ValueText() const { return MoneyPicture(value_); }
@@ -251,7 +263,7 @@ void TKestMoneyEdit::MouseDown(TMouseButton button, TShiftState shift, int x, in
         }
     }
     if (grid_->OnMouseDown) {
-        const QPoint p = mapTo(grid_->viewport(), QPoint(x, y));
+        const QPoint p = ToGrid(x, y);
         try {
             grid_->OnMouseDown(grid_, button, shift, p.x(), p.y());
         } catch (...) {
@@ -259,6 +271,22 @@ void TKestMoneyEdit::MouseDown(TMouseButton button, TShiftState shift, int x, in
         }
     }
     update();
+}
+
+QPoint TKestMoneyEdit::ToGrid(int x, int y) const {
+    return grid_ ? mapTo(grid_->viewport(), QPoint(x, y)) : QPoint(x, y);
+}
+
+void TKestMoneyEdit::MouseMove(TShiftState shift, int x, int y) {
+    if (!grid_ || !grid_->OnMouseMove) return;
+    const QPoint p = ToGrid(x, y);
+    grid_->OnMouseMove(grid_, shift, p.x(), p.y());
+}
+
+void TKestMoneyEdit::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (!grid_ || !grid_->OnMouseUp) return;
+    const QPoint p = ToGrid(x, y);
+    grid_->OnMouseUp(grid_, button, shift, p.x(), p.y());
 }
 
 void TKestMoneyEdit::paintEvent(QPaintEvent*) {
@@ -270,7 +298,7 @@ void TKestMoneyEdit::paintEvent(QPaintEvent*) {
     const bool dichromatic = grid_ && grid_->OptionsEx().Has(TKestDBGridOption::dghDichromatic);
     const int rowIndex = grid_ ? (grid_->Options().Has(O::dgTitles) ? 0 : 1) + grid_->Row() - 1 : 0;
     Guarded([&] {
-        PaintMoneyText(p, t, TRect::FromQRect(rect()), value_ >= 0, clWindow, cellCount_, dichromatic,
+        PaintMoneyText(p, t, TRect::FromQRect(rect()), value_ >= 0, Color(), cellCount_, dichromatic,
                        grid_ ? grid_->RowSingleColor() : clWindow, grid_ ? grid_->RowDoubleColor() : clWindow,
                        rowIndex);
     });
@@ -300,6 +328,16 @@ void TKestMoneyEdit::mousePressEvent(QMouseEvent* e) {
 
 void TKestMoneyEdit::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
+void TKestMoneyEdit::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    Guarded([&] { MouseMove(ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
+}
+
+void TKestMoneyEdit::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    Guarded([&] { MouseUp(MouseButtonOf(e->button()), ShiftStateOf(e->modifiers(), e->buttons()), p.x(), p.y()); });
+}
+
 void TKestMoneyEdit::focusInEvent(QFocusEvent* e) {
     Guarded([&] {
         TKestColumn* column = grid_ ? grid_->SelectedColumn() : nullptr;
@@ -328,9 +366,16 @@ void TKestMoneyEdit::focusOutEvent(QFocusEvent* e) {
 }
 
 bool TKestMoneyEdit::event(QEvent* e) {
-    // Every key is this control's: Tab moves between cells, not between widgets.
-    if (QKeyEvent* tab = TabKeyEvent(e)) {
-        keyPressEvent(tab);
+    // Tab moves between cells only where the grid tabs between cells; elsewhere it leaves the
+    // grid for the next control, as from the grid itself.
+    if (QKeyEvent* tab = TabKeyEvent(e); tab && grid_) {
+        if (grid_->Options().Has(O::dgTabs)) {
+            keyPressEvent(tab);
+        } else {
+            const bool forward = tab->key() == Qt::Key_Tab && !tab->modifiers().testFlag(Qt::ShiftModifier);
+            grid_->setFocus(Qt::TabFocusReason);
+            grid_->focusNextPrevChild(forward);
+        }
         return true;
     }
     return QWidget::event(e);

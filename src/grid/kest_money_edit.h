@@ -4,7 +4,9 @@
 // amount is red). Typing works like a calculator: digits typed in the whole part push the
 // earlier ones left, "." goes to the tenths, "-" and "+" set the sign.
 #include <QWidget>
+#include <optional>
 
+#include "grid/colors.h"
 #include "grid/grid_types.h"
 
 namespace grid {
@@ -40,16 +42,23 @@ public:
     int GetCurPos(int x, int y) const;
     // Types a character as from the keyboard.
     void SendChar(QChar ch);
+    // The background of the cells; the grid's colour until one is set.
+    TColor Color() const;
+    void SetColor(TColor c);
 
 protected:
     virtual void KeyDown(int& key, TShiftState shift);
     virtual void KeyPress(QChar& key);
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
 
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     bool event(QEvent* e) override;
@@ -60,6 +69,8 @@ private:
     int IndexOfCell(int cell) const { return int(digitText_.size()) - 1 - cell; }
     void ReloadFromGrid(bool keepValue);
     void Refresh() { repaint(); }
+    // A point of this control in the grid's client coordinates.
+    QPoint ToGrid(int x, int y) const;
 
     TKestCustomDBGrid* grid_ = nullptr;
     int caretCell_ = 0;
@@ -68,6 +79,7 @@ private:
     long double value_ = 0;
     int cellWidth_ = 0;
     QString focusText_;
+    std::optional<TColor> color_;
 };
 
 }  // namespace grid

@@ -1,6 +1,5 @@
 #include "grid/kest_money_text.h"
 
-#include <QFontInfo>
 #include <cmath>
 
 #include "data/errors.h"
@@ -38,10 +37,12 @@ QString MoneyCellText(const QString& text, int digitCount) {
     return Space(digitCount - int(digits.size())) + digits;
 }
 
-int MoneyCellWidth(const QFont& font) {
-    const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
-    return std::max(int(points), 1);
+int FontPointSize(const QFont& font) {
+    if (font.pointSizeF() > 0) return qRound(font.pointSizeF());
+    return (font.pixelSize() * 72 + 48) / 96;
 }
+
+int MoneyCellWidth(const QFont& font) { return std::max(FontPointSize(font), 1); }
 
 void PaintMoneyText(QPainter& canvas, const QString& Text, const TRect& ARect, bool NotNegative, TColor BackColor,
                     int DigitCount, bool Dichromatic, TColor SingleColor, TColor DoubleColor, int RowIndex) {

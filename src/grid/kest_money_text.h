@@ -32,6 +32,10 @@ QString MoneyCellText(const QString& text, int digitCount);
 void PaintMoneyText(QPainter& canvas, const QString& Text, const TRect& ARect, bool NotNegative, TColor BackColor,
                     int DigitCount, bool Dichromatic, TColor SingleColor, TColor DoubleColor, int RowIndex);
 
+// A font's size in whole points; a pixel-sized font counts at 96 dots per inch, as the
+// platform rounds it.
+int FontPointSize(const QFont& font);
+
 // Width of one digit cell for a font: its point size in pixels.
 int MoneyCellWidth(const QFont& font);
 

@@ -1,5 +1,9 @@
 // The money edit typed into digit by digit: calculator-style entry, the caret, sign,
 // deletion, the keys that leave the cell, and the text forms the grid stores.
+#include <QLineEdit>
+#include <algorithm>
+#include <optional>
+
 #include "editor_grid_fixture.h"
 
 namespace gridtest {
@@ -179,6 +183,81 @@ TEST_F(MoneyEditTest, AChangedAmountAsksTheProgramToComputeFromIt) {
     EXPECT_TRUE(after.empty());
 }
 
+TEST_F(MoneyEditTest, MovesAndReleasesReachTheGridsHandlersInGridCoordinates) {
+    std::vector<QString> seen;
+    grid->OnMouseMove = [&](grid::TKestCustomDBGrid* g, grid::TShiftState, int x, int y) {
+        EXPECT_EQ(g, grid.get());
+        seen.push_back(QStringLiteral("move %1,%2").arg(x).arg(y));
+    };
+    grid->OnMouseUp = [&](grid::TKestCustomDBGrid*, grid::TMouseButton b, grid::TShiftState, int x, int y) {
+        EXPECT_EQ(b, grid::TMouseButton::mbLeft);
+        seen.push_back(QStringLiteral("up %1,%2").arg(x).arg(y));
+    };
+    OpenMoney(1);
+    const QPoint at(7, 4);
+    const QPoint onGrid = Money()->mapTo(grid->viewport(), at);
+    seen.clear();
+    QTest::mouseMove(Money(), at);
+    QTest::mouseClick(Money(), Qt::LeftButton, {}, at);
+    const QString move = QStringLiteral("move %1,%2").arg(onGrid.x()).arg(onGrid.y());
+    const QString up = QStringLiteral("up %1,%2").arg(onGrid.x()).arg(onGrid.y());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), move), seen.end()) << "no move reached the grid";
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), up);
+}
+
+TEST_F(MoneyEditTest, TabMovesToTheNextCellOnlyWhereTheGridTabsBetweenCells) {
+    // The grid on a form with a text box after it.
+    QWidget form;
+    grid->setParent(&form);
+    auto* after = new QLineEdit(&form);
+    after->move(0, grid->height() + 4);
+    form.resize(grid->width(), grid->height() + 40);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const struct {
+        bool tabs;
+        QWidget* focus;
+        EditorCol column;
+    } cases[] = {{true, nullptr, kNote}, {false, after, kAmount}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tabs ? "with dgTabs" : "without dgTabs");
+        auto options = grid->Options();
+        options.Set(grid::TDBGridOption::dgTabs, c.tabs);
+        grid->SetOptions(options);
+        grid->setFocus();
+        OpenMoney(1);
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(grid->SelectedIndex(), int(c.column));
+        if (c.focus) EXPECT_EQ(Focused(), c.focus);
+        else EXPECT_TRUE(Focused() == grid.get() || grid->isAncestorOf(Focused()));
+    }
+    grid->setParent(nullptr);
+}
+
+TEST_F(MoneyEditTest, PaintsItsCellsInItsOwnColourWhichIsTheGridsUntilSet) {
+    const grid::TColor yellow = 0x00FFFF, aqua = 0xFFFF00;
+    const struct {
+        const char* what;
+        std::optional<grid::TColor> own;
+        grid::TColor shown;
+    } cases[] = {{"the grid's", std::nullopt, yellow}, {"its own", aqua, aqua}};
+    grid->SetColor(yellow);
+    grid->SetOptionsEx(grid::TKestDBGridOptions::FromInt(0));  // no row bands
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenMoney(1);
+        if (c.own) Money()->SetColor(*c.own);
+        const QImage img = Money()->grab().toImage();
+        // The middle of the leftmost cell, which the amount 12.34 leaves empty.
+        const int cw = Money()->CellWidth();
+        const QPoint blank(Money()->width() - Money()->CellCount() * cw + cw / 2, Money()->height() / 2);
+        EXPECT_EQ(img.pixelColor(blank), grid::ColorToQColor(c.shown));
+        Key(Qt::Key_Escape);
+    }
+}
+
 TEST(MoneyEditText, Forms) {
     const struct {
         const char* loaded;
@@ -202,8 +281,10 @@ TEST(MoneyEditText, Forms) {
     grid::TKestMoneyEdit edit(nullptr);
     edit.SetCellCount(7);
     edit.SetControlText(QStringLiteral("3.25"));
-    edit.SetControlText(QStringLiteral("abc"));
-    EXPECT_EQ(edit.ValueText(), QStringLiteral("3.25")) << "a text that is no number keeps the amount";
+    for (const char* notANumber : {"abc", "inf", "nan"}) {
+        edit.SetControlText(QString::fromLatin1(notANumber));
+        EXPECT_EQ(edit.ValueText(), QStringLiteral("3.25")) << notANumber << " is no number: the amount stays";
+    }
 }
 
 }  // namespace

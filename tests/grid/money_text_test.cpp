@@ -10,6 +10,7 @@
 
 #include "data/errors.h"
 #include "grid/kest_db_grid.h"
+#include "grid/kest_draw.h"
 #include "grid/kest_money_text.h"
 
 namespace gridtest {
@@ -48,6 +49,19 @@ TEST(MoneyText, CellsOfATextRightAlignedWithoutSign) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(grid::MoneyCellText(QString::fromLatin1(c.text), c.digits), QString::fromLatin1(c.cells)) << c.text;
+}
+
+TEST(MoneyText, OnlyADecimalNumberIsNumeric) {
+    const struct {
+        const char* text;
+        bool numeric;
+    } cases[] = {
+        {"12", true},     {" -12.5 ", true}, {"+.5", true},   {"5.", true},      {"1e5", true},
+        {"1.5E-3", true}, {"", false},       {" ", false},    {"1,000", false},  {"1.2.3", false},
+        {"inf", false},   {"-inf", false},   {"nan", false},  {"Infinity", false}, {"0x10", false},
+        {"1e", false},    {"e5", false},     {"12a", false},  {"1e999", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(grid::IsNumeric(QString::fromLatin1(c.text)), c.numeric) << c.text;
 }
 
 TEST(MoneyText, ALetterTextRaisesTheConversionError) {
