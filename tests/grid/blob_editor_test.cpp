@@ -152,7 +152,9 @@ TEST_F(BlobEditorTest, ThePictureShowsItsFieldAndALoadedPastedOrCutPictureReache
         ds.Post();
         const QImage stored = FieldPicture(field);
         EXPECT_EQ(stored.size(), k.size);
-        if (!k.size.isEmpty()) EXPECT_EQ(stored.pixelColor(0, 0), k.colour);
+        if (!k.size.isEmpty()) {
+            EXPECT_EQ(stored.pixelColor(0, 0), k.colour);
+        }
         EXPECT_EQ(form.dbiGraphic->Picture().size(), k.size) << "the posted field shows";
     }
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(6, 4)) << "the cut picture is on the clipboard";

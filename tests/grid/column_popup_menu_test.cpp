@@ -35,7 +35,9 @@ TEST_F(ColumnPopupMenuTest, ARightClickOnTheColumnPopsItsMenuUpAtTheMouse) {
         const QPoint at = CellCenter(c.column, c.rawRow);
         RightClick(at);
         EXPECT_EQ(menu.isVisible(), c.pops);
-        if (c.pops) EXPECT_EQ(menu.pos(), grid->viewport()->mapToGlobal(at));
+        if (c.pops) {
+            EXPECT_EQ(menu.pos(), grid->viewport()->mapToGlobal(at));
+        }
         menu.close();
     }
 }

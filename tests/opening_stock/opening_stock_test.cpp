@@ -132,7 +132,7 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
         const char* flows;
         QList<QStringList> positions;   // goodsid, storeid, batchcode, quantity, amount
         QList<QStringList> batchRows;   // goodsid, storeid, batchcode, quantity
-        QStringList unmatched;          // the lines on stock whose store or goods the target lacks
+        QStringList unmatched = {};     // the lines on stock whose store or goods the target lacks
     };
     const Case cases[] = {
         {"a quantity of zero or less writes nothing, whatever the amount",
