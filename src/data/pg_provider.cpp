@@ -69,7 +69,7 @@ protected:
     Variant ReadValue(QSqlQuery& q, int i, const FieldDef& def) const override {
         if (def.type == TFieldType::ftDateTime && q.result()) {
             const QVariant handle = q.result()->handle();
-            if (handle.isValid() && qstrcmp(handle.typeName(), "PGresult*") == 0) {
+            if (handle.isValid() && (qstrcmp(handle.typeName(), "PGresult*") == 0 || qstrcmp(handle.typeName(), "pg_result*") == 0)) {
                 const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
                 const int row = q.at();
                 if (result && row >= 0 && row < PQntuples(result) && i < PQnfields(result)) {

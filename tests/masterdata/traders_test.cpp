@@ -172,13 +172,13 @@ TEST_F(TraderTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut) {
     // Chunks of two keys: the repeated codes and the traders written again fall across their edges.
     base.keysAhead = 2;
     RefuseInTarget(QStringLiteral("c_contact"), QStringLiteral("name <> '坏'"));
-    Target(QStringLiteral("ALTER TABLE l_traderaddress ADD CONSTRAINT bad_address CHECK (detailaddress <> '坏地址')"));
+    Target(QStringLiteral("ALTER TABLE l_traderaddress ADD CONSTRAINT bad_address CHECK (detailaddress <> '丁路2号')"));
     Source(QStringLiteral(
         "INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
         " (1, 'T1', '甲', 1, 1, 10), (2, 'T2', '乙', 1, 1, 20), (3, 'T3', '丙', 1, 1, 30), (4, 'T4', '丁', 1, 1, 40),"
         " (5, 'T5', '戊', 1, 1, NULL), (6, 'T2', '庚', 1, 1, 60), (7, 'T3', '己', 1, 1, 70);"
         "INSERT INTO clientaddress (addressid, clientid, shipto) VALUES (1, 1, '甲路'), (2, 3, '丙路'),"
-        " (3, 4, '丁路1号'), (4, 4, '坏地址'), (5, 4, '丁路3号'), (6, 7, '己路');"
+        " (3, 4, '丁路1号'), (4, 4, '丁路2号'), (5, 4, '丁路3号'), (6, 7, '己路');"
         "INSERT INTO crm_linkman (linkmanid, traderid, code, name) VALUES (1, 10, 'L1', '李'), (2, 30, 'L2', '坏'),"
         " (3, 40, 'L3', '赵'), (4, 70, 'L4', '钱');"));
     base.ImportTraders();
