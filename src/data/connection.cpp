@@ -24,7 +24,9 @@ void TADOConnection::SetCommandTimeout(int seconds) {
 void TADOConnection::Open() {
     if (session_)
         return;
-    const QMap<QString, QString> params = ParseConnectionString(connectionString_);
+    QMap<QString, QString> params = ParseConnectionString(connectionString_);
+    // A driver that takes its statement time-out only when it connects finds it here.
+    params.insert(QStringLiteral("command timeout"), QString::number(commandTimeout_));
     ProviderFactory factory = FindProvider(params.value(QStringLiteral("provider")));
     std::unique_ptr<Session> session =
         ownThread_ ? OpenOnOwnThread([&factory, &params] { return factory(params); }) : factory(params);

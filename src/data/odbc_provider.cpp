@@ -66,7 +66,8 @@ public:
         return columns;
     }
 
-    // The ODBC driver of Qt offers no statement time-out; statements run until they end.
+    // The driver takes the time-out with the connection text (BuildOdbcConnectionString),
+    // from the connection's setting when it opens; a change takes effect on the next open.
     void SetCommandTimeout(int) override {}
 
 protected:
@@ -125,6 +126,11 @@ QString BuildOdbcConnectionString(const QMap<QString, QString>& params) {
     // Without it FreeTDS decodes text by the process locale and Chinese text is lost.
     parts << QStringLiteral("ClientCharset=UTF-8");
     parts << QStringLiteral("TDS_Version=auto");
+    // The statement time-out: FreeTDS cancels a statement that has run this many seconds and
+    // fails it with the server's words. 0 or none: statements run until they end.
+    bool ok = false;
+    const int timeout = params.value(QStringLiteral("command timeout")).toInt(&ok);
+    if (ok && timeout > 0) parts << QStringLiteral("Timeout=") + QString::number(timeout);
     return parts.join(QLatin1Char(';'));
 }
 

@@ -1,6 +1,26 @@
 #include "data/pg_common.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+
 namespace data::pg {
+
+Variant DateTimeFromText(const QString& s) {
+    if (s.size() <= 10) return Variant(QDate::fromString(s, Qt::ISODate));
+    static const QRegularExpression zoneAtEnd(QStringLiteral("[+-]\\d\\d(:?\\d\\d)?(:\\d\\d)?$"));
+    const qsizetype zone = s.indexOf(zoneAtEnd, 19);
+    QString local = TruncatedToMilliseconds(zone > 0 ? s.left(zone) : s);
+    local.replace(10, 1, QLatin1Char('T'));
+    QDateTime dt = QDateTime::fromString(local, Qt::ISODateWithMs);
+    if (!dt.isValid()) dt = QDateTime::fromString(local, Qt::ISODate);
+    if (zone > 0) {
+        QString offset = s.mid(zone);
+        if (offset.size() == 3) offset += QStringLiteral(":00");
+        dt = QDateTime::fromString(local + offset.left(6), Qt::ISODateWithMs).toLocalTime();
+    }
+    return Variant(dt);
+}
+
 namespace {
 
 // Type OIDs of the PostgreSQL catalogue.

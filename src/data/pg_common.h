@@ -9,11 +9,17 @@
 #include <vector>
 
 #include "data/field.h"
+#include "data/variant.h"
 
 namespace data::pg {
 
 // The field type of a PostgreSQL type OID; ftOther for any type the tool does not know.
 TFieldType TypeOf(int oid);
+// A date, timestamp or timestamptz column value from the server's text form
+// ("yyyy-MM-dd[ hh:mm:ss[.ffffff][+zz[:zz]]]"): a zone is turned into local time, a plain
+// timestamp is the wall-clock time it holds; the fraction is cut, never rounded, to the
+// milliseconds a date-time holds.
+Variant DateTimeFromText(const QString& text);
 // "name" (a schema-qualified name part by part), inner quotes doubled.
 QString QuoteIdentifier(const QString& name);
 

@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <libpq-fe.h>
 
 #include "data/errors.h"
 #include "data/pg_common.h"
@@ -60,6 +62,25 @@ public:
 
 protected:
     TFieldType TypeOfColumn(int typeId) const override { return pg::TypeOf(typeId); }
+
+    // The driver parses date-times itself and rounds a fraction past the milliseconds up
+    // ("23:59:59.9995" becomes the next day): the server's text is read instead, as the
+    // libpq session reads it.
+    Variant ReadValue(QSqlQuery& q, int i, const FieldDef& def) const override {
+        if (def.type == TFieldType::ftDateTime && q.result()) {
+            const QVariant handle = q.result()->handle();
+            if (handle.isValid() && (qstrcmp(handle.typeName(), "PGresult*") == 0 || qstrcmp(handle.typeName(), "pg_result*") == 0)) {
+                const PGresult* result = *static_cast<PGresult* const*>(handle.constData());
+                const int row = q.at();
+                if (result && row >= 0 && row < PQntuples(result) && i < PQnfields(result)) {
+                    if (PQgetisnull(result, row, i)) return Variant();
+                    return pg::DateTimeFromText(
+                        QString::fromLatin1(PQgetvalue(result, row, i), PQgetlength(result, row, i)));
+                }
+            }
+        }
+        return QtSqlSession::ReadValue(q, i, def);
+    }
 
     // QPSQL sends a date-time as UTC with a zone, which the server turns back into wall-clock
     // time in the session's zone: a midnight date moves to the day before when the two zones

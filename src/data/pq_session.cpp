@@ -117,23 +117,8 @@ Variant ValueOf(const char* text, int length, Oid oid) {
         return Variant(QByteArray::fromRawData(text, length).toDouble());
     case TFieldType::ftBoolean:
         return Variant(length > 0 && text[0] == 't');
-    case TFieldType::ftDateTime: {
-        const QString s = QString::fromLatin1(text, length);
-        if (s.size() <= 10) return Variant(QDate::fromString(s, Qt::ISODate));
-        // "yyyy-MM-dd hh:mm:ss[.ffffff][+zz[:zz]]": a zone (timestamptz) is turned into
-        // local time; a plain timestamp is the wall-clock time it holds.
-        const qsizetype zone = s.indexOf(QRegularExpression(QStringLiteral("[+-]\\d\\d(:?\\d\\d)?(:\\d\\d)?$")), 19);
-        QString local = zone > 0 ? s.left(zone) : s;
-        local.replace(10, 1, QLatin1Char('T'));
-        QDateTime dt = QDateTime::fromString(local, Qt::ISODateWithMs);
-        if (!dt.isValid()) dt = QDateTime::fromString(local, Qt::ISODate);
-        if (zone > 0) {
-            QString offset = s.mid(zone);
-            if (offset.size() == 3) offset += QStringLiteral(":00");
-            dt = QDateTime::fromString(local + offset.left(6), Qt::ISODateWithMs).toLocalTime();
-        }
-        return Variant(dt);
-    }
+    case TFieldType::ftDateTime:
+        return pg::DateTimeFromText(QString::fromLatin1(text, length));
     default:
         return Variant(QString::fromUtf8(text, length));
     }

@@ -111,7 +111,7 @@ void QtSqlSession::Query(const QString& sql, std::vector<FieldDef>& defs, std::v
             Record r;
             r.values.reserve(n);
             for (int i = 0; i < n; ++i)
-                r.values.push_back(Variant::FromQVariant(q.value(i)));
+                r.values.push_back(ReadValue(q, i, defs[size_t(i)]));
             rows.push_back(std::move(r));
         }
         if (q.lastError().isValid())
@@ -120,6 +120,8 @@ void QtSqlSession::Query(const QString& sql, std::vector<FieldDef>& defs, std::v
     AfterCommand(sql);
     ResolveBaseColumns(defs);
 }
+
+Variant QtSqlSession::ReadValue(QSqlQuery& q, int i, const FieldDef&) const { return Variant::FromQVariant(q.value(i)); }
 
 int QtSqlSession::Execute(const QString& sql) {
     QSqlQuery q = Run(sql);

@@ -49,6 +49,8 @@ protected:
     // Settles the base table and column of each described column (after the rows are read,
     // so the connection is free for catalogue queries).
     virtual void ResolveBaseColumns(std::vector<FieldDef>& defs);
+    // Column i of the row q stands on; def is its description.
+    virtual Variant ReadValue(QSqlQuery& q, int i, const FieldDef& def) const;
     // A value as it is bound into a statement.
     virtual QVariant BindValue(const Variant& v) const { return v.ToQVariant(); }
     // Called after a command that may have changed table shapes (anything but plain DML).

@@ -1,5 +1,6 @@
 #include "data/variant.h"
 
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 #include <limits>
@@ -65,7 +66,7 @@ double DaysFromDateTime(const QDateTime& dt) {
 }
 
 QDateTime ParseDateTime(const QString& text) {
-    const QString t = text.trimmed();
+    const QString t = TruncatedToMilliseconds(text.trimmed());
     QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
     if (!dt.isValid()) {
         for (const char* format : {"yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm"}) {
@@ -84,6 +85,11 @@ QDateTime ParseDateTime(const QString& text) {
 bool MidnightOnly(const QDateTime& dt) { return dt.time().msecsSinceStartOfDay() == 0; }
 
 }  // namespace
+
+QString TruncatedToMilliseconds(const QString& text) {
+    static const QRegularExpression excess(QStringLiteral("(\\d:\\d\\d[.,]\\d{3})\\d+"));
+    return QString(text).replace(excess, QStringLiteral("\\1"));
+}
 
 Variant::Variant(const QDateTime& v) {
     if (v.isValid()) v_ = v;

@@ -79,6 +79,11 @@ private:
     std::variant<std::monostate, bool, int64_t, double, QString, QDateTime> v_;
 };
 
+// A date-time text with the fraction of its seconds cut after the milliseconds, which is
+// all a date-time holds here: parsed as it stands, "23:59:59.9995" would round up to the
+// next second (and a period's last moment into the next day).
+QString TruncatedToMilliseconds(const QString& text);
+
 // A text flag of the source ("T"/"F"): 1 only when the text is exactly "T".
 inline int FlagFromText(const Variant& v) { return (!v.IsNull() && v.AsString() == QStringLiteral("T")) ? 1 : 0; }
 

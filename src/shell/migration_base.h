@@ -167,6 +167,16 @@ public:
     // Level (1..10) whose running sum of SCLength equals the code length; 0 when none does.
     int SubjectLevelOfLength(int length) const;
 
+    // The one rule by which names (and the other texts records are matched by) are equal:
+    // the source's own "=", under its collation (letter case, character width and trailing
+    // blanks do not count), asked of the source server. Returns, for each text, the key of
+    // its group: two texts get one key exactly when the source holds them equal.
+    QHash<QString, QString> SourceNameKeys(const QStringList& texts);
+    // A log line about target records whose names the source cannot tell apart:
+    // "目标账套的" + label + "有源账套不能区分的名称: 'a','A' (ID 1,2)," + outcome.
+    static QString IndistinctNamesLine(const QString& label, const QStringList& spellings, const QStringList& ids,
+                                       const QString& outcome);
+
     // The mapping tables: target lists copied into temporary tables of the source session.
     // Returns the table's columns, the name first and the id second.
     QStringList CopyToTempTable(const QString& tableName, const QString& targetSql);
@@ -227,6 +237,8 @@ public:
     enum class MasterDataRowAction;
     void RunMasterDataKind(const MasterDataKind& kind);
     MasterDataRowAction TestMasterDataMatches(const MasterDataKind& kind);
+    // The target's match values of a kind without a test of its own, under the source's rule.
+    void LoadMasterDataMatchValues(const MasterDataKind& kind);
     // True (and logged) when a key the record is found by is NULL.
     bool RefuseNullMasterDataKey(const MasterDataKind& kind);
     void RunMasterDataRow(const MasterDataKind& kind, int& count);

@@ -1,5 +1,7 @@
 #include "shell/run_window.h"
 
+#include <QRegularExpression>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -54,11 +56,22 @@ TfrmRuning::TfrmRuning(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
+static QString OneLogLine(const QString& text) {
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]+"));
+    if (!text.contains(breaks)) return text;
+    // A server message of several lines (a message, its detail, its hint) stays one entry:
+    // one line on screen and one in the saved file, whose line ends are CR LF only.
+    QStringList parts = text.split(breaks);
+    parts.removeIf([](const QString& part) { return part.trimmed().isEmpty(); });
+    return parts.join(QStringLiteral(" / "));
+}
+
 void TfrmRuning::AddLog(const QString& text) {
-    const QString line = text.isEmpty()
+    const QString one = OneLogLine(text);
+    const QString line = one.isEmpty()
                              ? QString()
                              : QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                                   QLatin1Char(' ') + text;
+                                   QLatin1Char(' ') + one;
     lines_ << line;
     // An empty document already looks like one empty line, and appending fills that line
     // instead of adding one: a leading empty line needs a block of its own, or the window

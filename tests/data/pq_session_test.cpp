@@ -71,6 +71,24 @@ TEST_F(PqSessionTest, ReadsEveryColumnAsTheQtSessionDoes) {
     }
 }
 
+// Both sessions cut a fraction past the milliseconds: the last instant of a day stays on it.
+TEST_F(PqSessionTest, DateTimesAreCutToTheMillisecondNeverRounded) {
+    ExecSql(db_, "create table stamps (id integer, stamp timestamp);"
+                 "insert into stamps values (1, '2024-06-30 23:59:59.9995'), (2, '2024-06-30 23:59:59.999999'),"
+                 " (3, '2024-06-30 10:00:00.1239')");
+    const QDateTime expected[] = {QDateTime(QDate(2024, 6, 30), QTime(23, 59, 59, 999)),
+                                  QDateTime(QDate(2024, 6, 30), QTime(23, 59, 59, 999)),
+                                  QDateTime(QDate(2024, 6, 30), QTime(10, 0, 0, 123))};
+    for (bool pq : {false, true}) {
+        std::vector<FieldDef> defs;
+        std::vector<Record> rows;
+        OpenPg(pq)->Query("select stamp from stamps order by id", defs, rows);
+        ASSERT_EQ(rows.size(), std::size(expected));
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].values[0].AsDateTime(), expected[i]) << (pq ? "libpq " : "Qt ") << i;
+    }
+}
+
 TEST_F(PqSessionTest, WritesBoundValuesAsTheQtSessionDoes) {
     ExecSql(db_, "create table written (id integer, code varchar(20), qty numeric(18,2), price double precision,"
                  " flag boolean, stamp timestamp, whole integer)");

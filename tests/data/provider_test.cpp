@@ -52,6 +52,31 @@ TEST(OdbcConnectionString, EveryValueGoesInBraces) {
     }
 }
 
+// The connection's command time-out reaches the driver, which takes it only when connecting.
+TEST(OdbcConnectionString, CarriesTheCommandTimeout) {
+    QMap<QString, QString> params = ParseConnectionString(SourceString("sa", "x", "acc", "srv,1433"));
+    const struct {
+        const char* timeout;
+        const char* tail;
+    } cases[] = {{"300", ";TDS_Version=auto;Timeout=300"}, {"1", ";TDS_Version=auto;Timeout=1"},
+                 {"0", ";TDS_Version=auto"}};
+    for (const auto& c : cases) {
+        params.insert("command timeout", c.timeout);
+        EXPECT_TRUE(BuildOdbcConnectionString(params).endsWith(QString(c.tail))) << BuildOdbcConnectionString(params).toStdString();
+    }
+    // What the connection hands the provider when it opens.
+    QMap<QString, QString> seen;
+    RegisterProvider("TIMEOUT.TEST", [&seen](const QMap<QString, QString>& p) -> std::unique_ptr<Session> {
+        seen = p;
+        throw EDatabaseError("not opened");
+    });
+    TADOConnection conn;
+    conn.SetConnectionString("Provider=TIMEOUT.TEST;Data Source=x");
+    conn.SetCommandTimeout(7);
+    EXPECT_THROW(conn.Open(), EDatabaseError);
+    EXPECT_EQ(seen.value("command timeout"), "7");
+}
+
 TEST(PgConnectValues, TheTargetStringGivesEachValueApart) {
     struct Case {
         const char* text;

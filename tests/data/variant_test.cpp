@@ -179,6 +179,17 @@ TEST(VariantTest, DatesFromText) {
     EXPECT_EQ(Variant("2024-02-29").AsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     EXPECT_EQ(Variant("2024-02-29 10:11:12").AsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(10, 11, 12)));
     EXPECT_EQ(Variant("2024-02-29T10:11:12").AsDateTime(), QDateTime(QDate(2024, 2, 29), QTime(10, 11, 12)));
+    // A fraction past the milliseconds is cut, never rounded up into the next second or day.
+    const struct {
+        const char* text;
+        QDateTime expected;
+    } cut[] = {
+        {"2024-06-30 23:59:59.9995", QDateTime(QDate(2024, 6, 30), QTime(23, 59, 59, 999))},
+        {"2024-06-30T23:59:59.999999", QDateTime(QDate(2024, 6, 30), QTime(23, 59, 59, 999))},
+        {"2024-06-30 10:00:00.1239", QDateTime(QDate(2024, 6, 30), QTime(10, 0, 0, 123))},
+        {"2024-06-30 10:00:00.5", QDateTime(QDate(2024, 6, 30), QTime(10, 0, 0, 500))},
+    };
+    for (const auto& c : cut) EXPECT_EQ(Variant(c.text).AsDateTime(), c.expected) << c.text;
 }
 
 TEST(VariantTest, FromDriverValues) {

@@ -50,7 +50,9 @@ protected:
     // sets, "下一步", `choose` picks the mode and the ticks, "开始导入". Returns the run
     // window's log without time stamps; expects the completion text and no message box
     // but the two connection confirmations.
-    QStringList RunThroughMainForm(const std::function<void(shell::TfrmVelmTrnToOrsk&)>& choose) {
+    // With completes false the run is expected to end on an error instead: its line is the
+    // log's last, and a message box besides the confirmations says it.
+    QStringList RunThroughMainForm(const std::function<void(shell::TfrmVelmTrnToOrsk&)>& choose, bool completes = true) {
         shell::TfrmVelmTrnToOrsk form(shell::TShellOptions{configPath, &secrets});
         shelltest::FillConnectionFields(form, sets);
         form.show();
@@ -66,11 +68,15 @@ protected:
             ADD_FAILURE() << "no run window";
             return {};
         }
-        EXPECT_EQ(window->lblMessage->text(), QStringLiteral("导入完毕,请检查日志,留意是否存在错误信息!"));
+        EXPECT_EQ(window->lblMessage->text() == QStringLiteral("导入完毕,请检查日志,留意是否存在错误信息!"), completes);
         EXPECT_FALSE(window->Running());
         const QStringList log = LogTexts(*window);
         window->SetRunning(false);
-        EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("连接SQLServer成功!"), QStringLiteral("连接PGServer成功!")}));
+        const QStringList confirmations{QStringLiteral("连接SQLServer成功!"), QStringLiteral("连接PGServer成功!")};
+        if (completes)
+            EXPECT_EQ(boxes.Texts(), confirmations);
+        else
+            EXPECT_EQ(boxes.Texts().mid(0, 2), confirmations);
         boxes.boxes.clear();
         return log;
     }

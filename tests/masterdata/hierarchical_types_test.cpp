@@ -132,6 +132,19 @@ TEST_F(MasterDataTest, TraderTypesSkipOrphansAndNamelessTypes) {
               Rows({{"10", "V", "01", "VIP"}, {"12", "03", "02", "vip"}, {"13", "04", "03", "零售"}}));
 }
 
+// A type without a code has its own name as its full name in both functions: the target's
+// is found again, the source's is written.
+TEST_F(MasterDataTest, TypesWithoutCodeKeepTheirFullName) {
+    Target(QStringLiteral("INSERT INTO l_tradertype (tradetypeid, code, lcode, name) VALUES (10, 'P', NULL, '批发')"));
+    Source(QStringLiteral("INSERT INTO crm_tradertype (tradetypeid, lcode, name) VALUES (1, NULL, '批发'), (2, NULL, '散客')"));
+    base.ImportTraderTypes();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来类型开始")), QStringLiteral("成功导入1记录!"),
+                          Banner(QStringLiteral("导入往来类型结束")), QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select name, public.fn_gettradertypefullname(tradetypeid) from l_tradertype"
+                                        " order by tradetypeid")),
+              Rows({{"批发", "批发"}, {"散客", "散客"}}));
+}
+
 TEST_F(MasterDataTest, IncomeExpenseTypesCarryRemarkFlagAndSubject) {
     Target(QStringLiteral("INSERT INTO al_subject (subjectid, subcode, name, allsubname) VALUES (5, '6601', '费用', '管理费用')"));
     Source(QStringLiteral(

@@ -40,7 +40,7 @@ TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
                        "  declare @tradertypename varchar(1024) \r\n"
                        "  declare @pname varchar(1000) \r\n "
                        "  select @tradertypename = name, @lcode = lcode \r\n "
-                       "  from crm_tradertype   where tradetypeid = @tradertypeid and len(lcode) % 2 = 0 \r\n "
+                       "  from crm_tradertype   where tradetypeid = @tradertypeid and (lcode is null or len(lcode) % 2 = 0) \r\n "
                        "  set @lcode = substring(@lcode, 1,len(@lcode)-2) \r\n"
                        "  while @lcode is not null and @lcode <> '' \r\n"
                        "  begin \r\n"
@@ -68,7 +68,7 @@ TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
                        "   declare  _pname varchar(1000); \r\n"
                        " begin \r\n"
                        "   select  name,lcode \r\n"
-                       "       from l_tradertype where tradetypeid = _tradertypeid and length(lcode) % 2 = 0 into _fullname,_lcode  ; \r\n"
+                       "       from l_tradertype where tradetypeid = _tradertypeid and (lcode is null or length(lcode) % 2 = 0) into _fullname,_lcode  ; \r\n"
                        "   _lcode = substring(_lcode,1,length(_lcode) -2 ); \r\n"
                        "   while _lcode is not null and _lcode <> '' loop \r\n"
                        "     select name from l_tradertype where lcode = _lcode into _pname ; \r\n"
@@ -95,7 +95,7 @@ TEST_F(StatementTextTest, AreaFunctionSpellsItsOwnCuts) {
                                                 "  declare @areaname varchar(1024) \r\n"
                                                 "  declare @pname varchar(1000) \r\n "
                                                 "  select @areaname = name, @lcode = lcode \r\n "
-                                                "  from area  where areaid = @areaid and len(lcode) % 2 = 0 \r\n "
+                                                "  from area  where areaid = @areaid and (lcode is null or len(lcode) % 2 = 0) \r\n "
                                                 "  set @lcode = substring(@lcode,1,len(@lcode)-2) \r\n"
                                                 "  while @lcode is not null and @lcode <> '' \r\n"
                                                 "  begin \r\n"
@@ -107,7 +107,7 @@ TEST_F(StatementTextTest, AreaFunctionSpellsItsOwnCuts) {
                                                 "end "));
     ASSERT_EQ(targetCommands.size(), 2);
     EXPECT_TRUE(targetCommands[0].contains(
-        QStringLiteral("       from l_area where areaid = _areaid and length(lcode) % 2 = 0 into _fullname,_lcode  ; \r\n")));
+        QStringLiteral("       from l_area where areaid = _areaid and (lcode is null or length(lcode) % 2 = 0) into _fullname,_lcode  ; \r\n")));
 }
 
 }  // namespace

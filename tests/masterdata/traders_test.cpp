@@ -42,7 +42,7 @@ TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
     base.childPageSize = 2;
     Source(QStringLiteral("UPDATE accoptions SET OptionValue = '1' WHERE optionname = 'ISBAND'"));
     RefuseInTarget(QStringLiteral("c_contact"), QStringLiteral("name <> '坏'"));
-    Target(QStringLiteral("ALTER TABLE l_traderaddress ADD CONSTRAINT bad_address CHECK (detailaddress <> '坏地址')"));
+    Target(QStringLiteral("ALTER TABLE l_traderaddress ADD CONSTRAINT bad_address CHECK (detailaddress <> '己路2号')"));
     Source(QStringLiteral(
         "INSERT INTO client (clientid, code, shortname, name, pyassist, clientkind, credit, isexpress, tradetypeid, areaid,"
         " shopid, departmentid, empid, traderid, contator, mobilephone, phone, bankid, taxid, memo) VALUES"
@@ -57,7 +57,7 @@ TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
         " (8, 'C6', '戊二', NULL, NULL, 2, NULL, NULL, NULL, NULL, 1, NULL, NULL, 800, NULL, NULL, NULL, NULL, NULL, NULL);"
         "INSERT INTO clientaddress (addressid, clientid, shipto, consignee, consigneephone) VALUES"
         " (1, 1, '甲路1号', '收货人甲', '111'), (2, 1, '甲路2号', NULL, NULL), (3, 6, '戊路', '戊', NULL),"
-        " (4, 7, '己路1号', NULL, NULL), (5, 7, '坏地址', NULL, NULL), (6, 7, '己路3号', NULL, NULL);"
+        " (4, 7, '己路1号', NULL, NULL), (5, 7, '己路2号', NULL, NULL), (6, 7, '己路3号', NULL, NULL);"
         "INSERT INTO crm_linkman (linkmanid, traderid, code, name, sex, tel1, phone, ismaster, birthday) VALUES"
         " (1, 100, 'L1', '李四', 1, '021-1', '138', 1, '1990-05-06'), (2, 100, NULL, '赵六', NULL, NULL, NULL, 0, NULL),"
         " (3, 600, 'L3', '好', 1, NULL, NULL, 0, NULL), (4, 600, 'L4', '坏', 1, NULL, NULL, 0, NULL),"
@@ -117,6 +117,26 @@ TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_trader")), Rows({{"4"}}));
 }
 
+// A source whose address and contact tables have no id column of their own imports them
+// all the same, in the order of the columns read.
+TEST_F(TraderTest, ChildRowsNeedNoIdColumnOfTheirOwn) {
+    Source(QStringLiteral(
+        "ALTER TABLE clientaddress DROP COLUMN addressid; ALTER TABLE crm_linkman DROP COLUMN linkmanid;"
+        "INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
+        " (1, 'C1', '甲公司', 1, 1, 100), (2, 'C2', '乙公司', 2, 1, 200);"
+        "INSERT INTO clientaddress (clientid, shipto) VALUES (2, '乙路'), (1, '甲路2号'), (1, '甲路1号');"
+        "INSERT INTO crm_linkman (traderid, code, name) VALUES (200, 'L3', '王'), (100, 'L2', '赵'), (100, 'L1', '李');"));
+    base.ImportTraders();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始")), QStringLiteral("成功导入2记录!"),
+                          Banner(QStringLiteral("导入客户结束")), QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select t.code, a.detailaddress from l_traderaddress a"
+                                        " join l_trader t on t.traderid = a.traderid order by a.addressid")),
+              Rows({{"C1", "甲路1号"}, {"C1", "甲路2号"}, {"C2", "乙路"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select t.code, c.code, c.name from c_contact c"
+                                        " join l_trader t on t.traderid = c.clientid order by c.id")),
+              Rows({{"C1", "L1", "李"}, {"C1", "L2", "赵"}, {"C2", "L3", "王"}}));
+}
+
 // A trader row the target refuses is the trader's failure, said in the target's words, even
 // when it has addresses that follow it to the target; neither it nor its child rows stay, and
 // the traders around it are written whole.
@@ -152,13 +172,13 @@ TEST_F(TraderTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut) {
     // Chunks of two keys: the repeated codes and the traders written again fall across their edges.
     base.keysAhead = 2;
     RefuseInTarget(QStringLiteral("c_contact"), QStringLiteral("name <> '坏'"));
-    Target(QStringLiteral("ALTER TABLE l_traderaddress ADD CONSTRAINT bad_address CHECK (detailaddress <> '坏地址')"));
+    Target(QStringLiteral("ALTER TABLE l_traderaddress ADD CONSTRAINT bad_address CHECK (detailaddress <> '丁路2号')"));
     Source(QStringLiteral(
         "INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
         " (1, 'T1', '甲', 1, 1, 10), (2, 'T2', '乙', 1, 1, 20), (3, 'T3', '丙', 1, 1, 30), (4, 'T4', '丁', 1, 1, 40),"
         " (5, 'T5', '戊', 1, 1, NULL), (6, 'T2', '庚', 1, 1, 60), (7, 'T3', '己', 1, 1, 70);"
         "INSERT INTO clientaddress (addressid, clientid, shipto) VALUES (1, 1, '甲路'), (2, 3, '丙路'),"
-        " (3, 4, '丁路1号'), (4, 4, '坏地址'), (5, 4, '丁路3号'), (6, 7, '己路');"
+        " (3, 4, '丁路1号'), (4, 4, '丁路2号'), (5, 4, '丁路3号'), (6, 7, '己路');"
         "INSERT INTO crm_linkman (linkmanid, traderid, code, name) VALUES (1, 10, 'L1', '李'), (2, 30, 'L2', '坏'),"
         " (3, 40, 'L3', '赵'), (4, 70, 'L4', '钱');"));
     base.ImportTraders();

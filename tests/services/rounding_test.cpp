@@ -36,6 +36,10 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{2.674, 2, 2.67}, RoundCase{-2.674, 2, -2.67}, RoundCase{7, 2, 7}, RoundCase{-7, 6, -7},
         RoundCase{2.5, 0, 3}, RoundCase{-2.5, 0, -3}, RoundCase{-0.4, 0, 0}, RoundCase{0.4999, 0, 0},
         RoundCase{0, 2, 0},
+        // Negative halves with three or more integer digits round away from zero as positive ones do.
+        RoundCase{-1999.995, 2, -2000}, RoundCase{1999.995, 2, 2000}, RoundCase{-10000.005, 2, -10000.01},
+        RoundCase{10000.005, 2, 10000.01}, RoundCase{-512.125, 2, -512.13}, RoundCase{-123.455, 2, -123.46},
+        RoundCase{-8765.4325, 3, -8765.433},
         // Around and beyond the 32-bit range: the integer part must survive whole.
         RoundCase{2147483647.995, 2, 2147483648.0}, RoundCase{2147483648.125, 2, 2147483648.13},
         RoundCase{-2147483648.125, 2, -2147483648.13}, RoundCase{-2147483649.5, 0, -2147483650.0},

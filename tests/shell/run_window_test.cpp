@@ -47,6 +47,33 @@ TEST(RunWindow, AddLogStampsNonEmptyTextsOnly) {
     EXPECT_EQ(w.Memo1->toPlainText(), w.Lines().join(QLatin1Char('\n')));
 }
 
+// A text of several lines (a server message with its detail) is one entry, on screen and
+// in the saved file, which then holds no line end but its CR LFs.
+TEST(RunWindow, LineBreaksInATextJoinIntoOneLine) {
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"ERROR:  bad\nDETAIL:  why\n", "ERROR:  bad / DETAIL:  why"},
+        {"a\r\nb\rc", "a / b / c"},
+        {"a\n\n  \nb", "a / b"},
+        {"no break", "no break"},
+    };
+    const QString folder = shelltest::TempFolder();
+    AnsweringRunWindow w;
+    for (const auto& c : cases) {
+        w.AddLog(QString::fromUtf8(c.text));
+        EXPECT_EQ(w.Lines().last().mid(20), QString::fromUtf8(c.line)) << c.text;
+    }
+    EXPECT_EQ(w.Memo1->document()->blockCount(), int(std::size(cases)));
+    w.answer = QDir(folder).filePath(QStringLiteral("joined.log"));
+    w.Button1Click();
+    const QByteArray saved = shelltest::ReadFileBytes(w.answer);
+    EXPECT_EQ(saved.count('\n'), qsizetype(std::size(cases)));
+    EXPECT_EQ(saved.count('\r'), qsizetype(std::size(cases)));
+    EXPECT_EQ(saved.count("\r\n"), qsizetype(std::size(cases)));
+}
+
 TEST(RunWindow, LeadingEmptyLinesAreShownInTheWindow) {
     TfrmRuning w;
     w.AddLog(QString());

@@ -155,7 +155,7 @@ TEST(TSqlRewriter, TranslatesAFullNameFunctionIntoPlpgsqlKeepingTSqlAssignment) 
         "  \"@@row\" record;\n"
         "BEGIN\n"
         "  FOR \"@@row\" IN SELECT name AS c1, lcode AS c2 from crm_tradertype   where tradetypeid = "
-        "\"@tradertypeid\" and length(rtrim(lcode)) % 2 = 0 LOOP\n"
+        "\"@tradertypeid\" and (lcode is null or length(rtrim(lcode)) % 2 = 0) LOOP\n"
         "    \"@tradertypename\" := (\"@@row\".c1)::varchar(1024);\n"
         "    \"@lcode\" := (\"@@row\".c2)::varchar(1000);\n"
         "  END LOOP;\n"

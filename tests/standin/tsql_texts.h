@@ -48,17 +48,17 @@ inline std::vector<FullNameFunction> FullNameFunctions() {
         MakeFullNameFunction(QStringLiteral("gettradertypefullname"), QStringLiteral("tradertypeid"),
                              QStringLiteral("tradertypename"), QStringLiteral("crm_tradertype"),
                              QStringLiteral("tradetypeid"),
-                             QStringLiteral("  from crm_tradertype   where tradetypeid = @tradertypeid and len(lcode) % 2 = 0 \r\n "), false),
+                             QStringLiteral("  from crm_tradertype   where tradetypeid = @tradertypeid and (lcode is null or len(lcode) % 2 = 0) \r\n "), false),
         MakeFullNameFunction(QStringLiteral("getietypefullname"), QStringLiteral("ietypeid"),
                              QStringLiteral("ietypename"), QStringLiteral("ietype"), QStringLiteral("ietypeid"),
-                             QStringLiteral("  from ietype  where ietypeid = @ietypeid and len(lcode) % 2 = 0 \r\n "), false),
+                             QStringLiteral("  from ietype  where ietypeid = @ietypeid and (lcode is null or len(lcode) % 2 = 0) \r\n "), false),
         MakeFullNameFunction(QStringLiteral("getgoodstypefullname"), QStringLiteral("goodstypeid"),
                              QStringLiteral("goodstypename"), QStringLiteral("goodstype"),
                              QStringLiteral("goodstypeid"),
-                             QStringLiteral("  from goodstype  where goodstypeid = @goodstypeid and len(lcode) % 2 = 0 \r\n "), false),
+                             QStringLiteral("  from goodstype  where goodstypeid = @goodstypeid and (lcode is null or len(lcode) % 2 = 0) \r\n "), false),
         MakeFullNameFunction(QStringLiteral("getareafullname"), QStringLiteral("areaid"), QStringLiteral("areaname"),
                              QStringLiteral("area"), QStringLiteral("areaid"),
-                             QStringLiteral("  from area  where areaid = @areaid and len(lcode) % 2 = 0 \r\n "), true),
+                             QStringLiteral("  from area  where areaid = @areaid and (lcode is null or len(lcode) % 2 = 0) \r\n "), true),
     };
 }
 

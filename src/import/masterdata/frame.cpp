@@ -122,16 +122,9 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
                 AddLog(line);
         };
         kind.matchValues.clear();
-        if (kind.units && !kind.test) {
-            // The target rows loaded are read once; adoqNew keeps the row of a record whose
-            // unit failed, so the tests do not read it again.
-            kind.matchValues.resize(kind.matches.size());
-            for (size_t i = 0; i < kind.matches.size(); ++i) {
-                const data::TField* column = adoqNew.FieldByName(kind.matches[i].targetColumn);
-                for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
-                    if (!column->IsNull()) kind.matchValues[i].insert(column->AsString());
-            }
-        }
+        kind.indistinct.clear();
+        kind.nameKeys.clear();
+        if (!kind.test && !kind.matches.empty()) LoadMasterDataMatchValues(kind);
         if (kind.units) settleUnits_ = [this, &kind, &count] { SettleMasterDataUnits(kind, count); };
         for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) RunMasterDataRow(kind, count);
         SettleUnits();
@@ -169,12 +162,66 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
     adoqNew.Close();
 }
 
+namespace {
+
+// A match value as the tests compare it: its key under the source's rule.
+QString MatchValue(const TMigrationBase::MasterDataKind& kind, const QString& text) {
+    const auto key = kind.nameKeys.constFind(text);
+    // Every value read is keyed when the kind opens; one that was not stays apart.
+    return key != kind.nameKeys.constEnd() ? *key : QStringLiteral("\x01") + text;
+}
+
+}  // namespace
+
+void TMigrationBase::LoadMasterDataMatchValues(const MasterDataKind& kind) {
+    // The target rows loaded are read once: adoqNew keeps the row of a record whose unit or
+    // transaction failed, so the tests do not read it again.
+    QStringList texts;
+    for (const MasterDataMatch& m : kind.matches) {
+        const data::TField* target = adoqNew.FieldByName(m.targetColumn);
+        for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
+            if (!target->IsNull()) texts << target->AsString();
+        const data::TField* source = adoqOld.FieldByName(m.sourceColumn);
+        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next())
+            if (!source->IsNull()) texts << source->AsString();
+    }
+    kind.nameKeys = SourceNameKeys(texts);
+    kind.matchValues.assign(kind.matches.size(), {});
+    kind.indistinct.assign(kind.matches.size(), {});
+    const data::TField* id = adoqNew.FindField(kind.keyColumn);
+    for (size_t i = 0; i < kind.matches.size(); ++i) {
+        struct Spellings {
+            QStringList spellings;
+            QStringList ids;
+        };
+        QHash<QString, Spellings> byKey;
+        const data::TField* column = adoqNew.FieldByName(kind.matches[i].targetColumn);
+        for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next()) {
+            if (column->IsNull()) continue;
+            const QString text = column->AsString();
+            const QString key = MatchValue(kind, text);
+            kind.matchValues[i].insert(key);
+            Spellings& s = byKey[key];
+            const QString spelling = QLatin1Char('\'') + text + QLatin1Char('\'');
+            if (!s.spellings.contains(spelling)) s.spellings << spelling;
+            if (id) s.ids << QString::number(id->AsInt64());
+        }
+        for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+            if (it->spellings.size() > 1)
+                kind.indistinct[i].insert(it.key(), IndistinctNamesLine(kind.label, it->spellings, it->ids,
+                                                                        QStringLiteral("不再新增!")));
+    }
+    adoqOld.First();
+}
+
 MasterDataRowAction TMigrationBase::TestMasterDataMatches(const MasterDataKind& kind) {
     for (size_t i = 0; i < kind.matches.size(); ++i) {
         const MasterDataMatch& m = kind.matches[i];
-        const QString value = adoqOld.FieldByName(m.sourceColumn)->AsString();
+        const QString value = MatchValue(kind, adoqOld.FieldByName(m.sourceColumn)->AsString());
         if (i < kind.matchValues.size() ? kind.matchValues[i].contains(value)
                                         : adoqNew.Locate(m.targetColumn, data::Variant(value))) {
+            if (i < kind.indistinct.size())
+                if (const QString line = kind.indistinct[i].take(value); !line.isEmpty()) AddLog(line);
             AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
                    QStringLiteral(")发生错误:") + m.reason);
             return MasterDataRowAction::Skip;
@@ -189,7 +236,7 @@ namespace {
 QStringList MatchKeys(const TMigrationBase::MasterDataKind& kind, const data::TDataSet& source) {
     QStringList keys;
     for (const MasterDataMatch& m : kind.matches)
-        keys << m.targetColumn + QLatin1Char('\n') + source.FieldByName(m.sourceColumn)->AsString();
+        keys << m.targetColumn + QLatin1Char('\n') + MatchValue(kind, source.FieldByName(m.sourceColumn)->AsString());
     return keys;
 }
 
@@ -239,7 +286,7 @@ KeysWanted CountAppending(TMigrationBase& base, const TMigrationBase::MasterData
             const MasterDataMatch& m = kind.matches[i];
             const data::TField* source = adoqOld.FieldByName(m.sourceColumn);
             if (source->IsNull()) return false;
-            const QString value = source->AsString();
+            const QString value = MatchValue(kind, source->AsString());
             if (i < kind.matchValues.size() ? kind.matchValues[i].contains(value)
                                             : adoqNew.Locate(m.targetColumn, data::Variant(value)))
                 return false;
@@ -425,7 +472,9 @@ void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
         // The key first: drawing ahead looks the rows after this one up in adoqNew.
         key = NextMasterDataKey(*this, kind);
     }
-    WriteMasterDataRecord(kind, count, key, kind.units);
+    // A record written outside a unit is known to the tests from here on; one in a unit once
+    // it has committed.
+    if (WriteMasterDataRecord(kind, count, key, kind.units) && !kind.units) Committed(kind, SentKeysOf(kind, adoqOld));
 }
 
 bool TMigrationBase::WriteMasterDataRecord(const MasterDataKind& kind, int& count, std::optional<int> key,

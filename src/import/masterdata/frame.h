@@ -14,8 +14,8 @@
 //   5. For each source row:
 //      a. a row whose match key (or required key) is NULL is refused with a line: it would
 //         be searched as "" and never found, so every run would write it again;
-//         then the existence test: `test` when given, else the match keys in their order, each an
-//         exact Locate on adoqNew of the source value read as text; a hit logs
+//         then the existence test: `test` when given, else the match keys in their order, each
+//         looked up among the target's values under the source's rule; a hit logs
 //         "导入" + label + "(" + keyText() + ")发生错误:" + reason and skips the row.
 //      b. Append (and the key from the key procedure into keyColumn, drawn ahead with those of
 //         the rows after it with keysAhead) or Edit, as the test said;
@@ -39,10 +39,13 @@
 // The lookups of the target tables named in memoryLookups are answered from one read of each
 // list per kind (the kind writes none of them).
 //
-// The existence tests see the target rows loaded in step 3 and every row posted since, so a
-// source row repeating one imported earlier in the same run is reported as existing. All
-// comparisons are exact (case and trailing blanks count), like the target's own "=" that the
-// id lookups use, so a record never reads as existing to one step and missing to another.
+// The existence tests see the target rows loaded in step 3 and every record written since,
+// so a source row repeating one imported earlier in the same run is reported as existing.
+// The match keys compare as the source compares them (letter case, character width and
+// trailing blanks do not count): the rule the mapping tables map the bills' partners by, so
+// a record found present here is the one its bills map to. Where the target holds two
+// records the source cannot tell apart, a source record of that name writes no third, and
+// the first one says so.
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -147,7 +150,13 @@ struct TMigrationBase::MasterDataKind {
     mutable QStringList heldLines;   // logged while the record's unit is open
     // Logs a line about the record being written: held while its unit is open.
     mutable std::function<void(const QString&)> recordLog;
-    mutable std::vector<QSet<QString>> matchValues;   // per match: the target's values, in memory
+    // Per match: the target's values, in memory, each by its key under the source's rule
+    // for names (TMigrationBase::SourceNameKeys), as are the source's in nameKeys.
+    mutable std::vector<QSet<QString>> matchValues;
+    mutable QHash<QString, QString> nameKeys;
+    // Per match: the target's values the source cannot tell apart (the line saying so, by
+    // key), until a source record of that name has said it once.
+    mutable std::vector<QHash<QString, QString>> indistinct;
     // Target tables whose lookups this kind answers from one read of each list (tables the
     // kind does not write; see TMigrationBase::AnswerLookupsFromMemory).
     QStringList memoryLookups;

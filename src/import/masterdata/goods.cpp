@@ -17,12 +17,19 @@ QString GoodsSourceSql() {
            QStringLiteral(" left join client c on a.clientid = c.clientid ") + QStringLiteral("   order by a.goodsid ");
 }
 
-// Goods are matched on code, and on name with specs, letter case aside.
+// Goods are matched on code, and on name with specs, as the source compares them (the rule
+// the mapping tables map the bills' goods by: letter case, character width and trailing
+// blanks do not count).
 class GoodsMatchLists {
 public:
+    // The texts' keys under that rule, for every code, name and specs the lists will see.
+    void SetKeys(QHash<QString, QString> keys) { keys_ = std::move(keys); }
+    static void AddTexts(const data::TDataSet& goods, QStringList& texts) {
+        for (const char* column : {"code", "name", "specs"}) texts << goods.FieldByName(QLatin1String(column))->AsString();
+    }
     void Add(const data::TDataSet& goods) {
-        codes_.insert(Key(goods.FieldByName(QStringLiteral("code"))->AsString()));
-        names_.insert(Key(NameAndSpecs(goods)));
+        const QStringList keys = MatchKeys(goods);
+        AddKeys(keys);
     }
     // A goods written, by its MatchKeys.
     void AddKeys(const QStringList& keys) {
@@ -31,21 +38,24 @@ public:
             if (key.startsWith(QLatin1String("name\n"))) names_.insert(key.mid(5));
         }
     }
-    bool HasCode(const QString& code) const { return codes_.contains(Key(code)); }
-    bool HasName(const QString& nameAndSpecs) const { return names_.contains(Key(nameAndSpecs)); }
+    bool HasCode(const data::TDataSet& goods) const { return codes_.contains(CodeKey(goods)); }
+    bool HasName(const data::TDataSet& goods) const { return names_.contains(NameKey(goods)); }
     // The texts a goods is matched by, as the lists compare them.
-    static QStringList MatchKeys(const data::TDataSet& goods) {
-        return {QStringLiteral("code\n") + Key(goods.FieldByName(QStringLiteral("code"))->AsString()),
-                QStringLiteral("name\n") + Key(NameAndSpecs(goods))};
-    }
-
-    static QString NameAndSpecs(const data::TDataSet& goods) {
-        return goods.FieldByName(QStringLiteral("name"))->AsString() + QLatin1Char(' ') +
-               goods.FieldByName(QStringLiteral("specs"))->AsString();
+    QStringList MatchKeys(const data::TDataSet& goods) const {
+        return {QStringLiteral("code\n") + CodeKey(goods), QStringLiteral("name\n") + NameKey(goods)};
     }
 
 private:
-    static QString Key(const QString& text) { return text.toCaseFolded(); }
+    QString Key(const QString& text) const {
+        const auto key = keys_.constFind(text);
+        return key != keys_.constEnd() ? *key : QStringLiteral("\x01") + text;
+    }
+    QString CodeKey(const data::TDataSet& goods) const { return Key(goods.FieldByName(QStringLiteral("code"))->AsString()); }
+    QString NameKey(const data::TDataSet& goods) const {
+        return Key(goods.FieldByName(QStringLiteral("name"))->AsString()) + QLatin1Char(' ') +
+               Key(goods.FieldByName(QStringLiteral("specs"))->AsString());
+    }
+    QHash<QString, QString> keys_;
     QSet<QString> codes_;
     QSet<QString> names_;
 };
@@ -105,7 +115,7 @@ void TMigrationBase::ImportGoods() {
     // A goods, its units and its prices are written together or not at all, as one unit;
     // a goods is known to the match lists once it has committed.
     kind.units = true;
-    kind.sentKeys = [this] { return GoodsMatchLists::MatchKeys(adoqOld); };
+    kind.sentKeys = [this, &lists] { return lists.MatchKeys(adoqOld); };
     kind.committed = [&lists](const QStringList& keys) { lists.AddKeys(keys); };
     children.log = [&kind](const QString& line) { kind.recordLog(line); };
     kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),
@@ -113,6 +123,10 @@ void TMigrationBase::ImportGoods() {
 
     kind.afterOpen = [this, &lists, &children]() -> std::function<void()> {
         auto existing = NewTargetQuery(QStringLiteral("select goodsid,code,name,specs from l_goods "), true);
+        QStringList texts;
+        for (existing->First(); !existing->Eof(); existing->Next()) GoodsMatchLists::AddTexts(*existing, texts);
+        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) GoodsMatchLists::AddTexts(adoqOld, texts);
+        lists.SetKeys(SourceNameKeys(texts));
         for (existing->First(); !existing->Eof(); existing->Next()) lists.Add(*existing);
         existing.reset();
         LogPricesWithoutUnit();
@@ -143,8 +157,8 @@ void TMigrationBase::ImportGoods() {
 
     // Why the goods adoqOld stands on is not written; nothing when it is.
     const auto refusal = [this, &lists]() -> const char* {
-        if (lists.HasCode(adoqOld.FieldByName(QStringLiteral("code"))->AsString())) return "编码已存在";
-        if (lists.HasName(GoodsMatchLists::NameAndSpecs(adoqOld))) return "名称规格已存在";
+        if (lists.HasCode(adoqOld)) return "编码已存在";
+        if (lists.HasName(adoqOld)) return "名称规格已存在";
         // Goods with colours or sizes have no counterpart in the target; only sources that
         // know them have the column.
         if (adoqOld.FindField(QStringLiteral("sizegroupid")) &&
@@ -164,7 +178,7 @@ void TMigrationBase::ImportGoods() {
         return !adoqOld.FieldByName(QStringLiteral("code"))->IsNull() &&
                !adoqOld.FieldByName(QStringLiteral("name"))->IsNull() && !refusal();
     };
-    kind.aheadKeys = [this] { return GoodsMatchLists::MatchKeys(adoqOld); };
+    kind.aheadKeys = [this, &lists] { return lists.MatchKeys(adoqOld); };
     // A goods' units and its closing unit: their keys are drawn ahead with the goods' own.
     kind.childKeys = {{QStringLiteral("L_GOODSUNIT"), [this, &children](bool ahead) -> std::optional<int> {
                            const data::Variant id = adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();

@@ -153,15 +153,15 @@ struct TreeNames {
 };
 
 const TreeNames kTraderTypes{"往来类型", "往来类别", "tradertype", "crm_tradertype", "tradetypeid",
-                             "  from crm_tradertype   where tradetypeid = @tradertypeid and len(lcode) % 2 = 0 \r\n ", false,
+                             "  from crm_tradertype   where tradetypeid = @tradertypeid and (lcode is null or len(lcode) % 2 = 0) \r\n ", false,
                              "l_tradertype", "tradetypeid", "L_TRADERTYPE", "", false};
 const TreeNames kIncomeExpenseTypes{"收支类别", "收支类别", "ietype", "ietype", "ietypeid",
-                                    "  from ietype  where ietypeid = @ietypeid and len(lcode) % 2 = 0 \r\n ", false,
+                                    "  from ietype  where ietypeid = @ietypeid and (lcode is null or len(lcode) % 2 = 0) \r\n ", false,
                                     "l_ietype", "ietypeid", "L_IETYPE", "", true};
 const TreeNames kGoodsTypes{"货品类别", "货品类别", "goodstype", "goodstype", "goodstypeid",
-                            "  from goodstype  where goodstypeid = @goodstypeid and len(lcode) % 2 = 0 \r\n ", false,
+                            "  from goodstype  where goodstypeid = @goodstypeid and (lcode is null or len(lcode) % 2 = 0) \r\n ", false,
                             "l_goodstype", "gdtypeid", "L_GOODSTYPE", "C-", false};
-const TreeNames kAreas{"地区", "地区", "area", "area", "areaid", "  from area  where areaid = @areaid and len(lcode) % 2 = 0 \r\n ", true,
+const TreeNames kAreas{"地区", "地区", "area", "area", "areaid", "  from area  where areaid = @areaid and (lcode is null or len(lcode) % 2 = 0) \r\n ", true,
                        "l_area", "areaid", "L_AREA", "", false};
 
 TypeKind Describe(const TreeNames& n) {

@@ -37,18 +37,19 @@ QString TraderKey(const data::TDataSet& source) {
 }  // namespace
 
 // A trader's addresses and contacts, read for a page of traders at a time, and the two
-// target datasets that take them for the whole kind.
+// target datasets that take them for the whole kind. They are ordered by the columns the
+// import reads: an id column of their own is not in every source.
 struct TMigrationBase::TraderChildren {
     explicit TraderChildren(TMigrationBase& base)
         : addresses(base, QStringLiteral("clientid"),
                     [](const QString&, const QString&, const QString& list) {
                         return QStringLiteral("select * from clientaddress where clientid in (") + list +
-                               QStringLiteral(") order by clientid, addressid");
+                               QStringLiteral(") order by clientid, shipto, consignee, consigneephone");
                     },
                     base.childPageSize),
           contacts(base, QStringLiteral("traderid"), [](const QString&, const QString&, const QString& list) {
               return QStringLiteral("select * from crm_linkman  where traderid in (") + list +
-                     QStringLiteral(") order by traderid, linkmanid");
+                     QStringLiteral(") order by traderid, code, name");
           },
           base.childPageSize) {}
 

@@ -55,7 +55,7 @@ QStringList TargetFunctionStatements(const TypeFunctionNames& n) {
         QStringLiteral(" begin \r\n") +
         QStringLiteral("   select  name,lcode \r\n") +
         QStringLiteral("       from ") + n.targetTable + QStringLiteral(" where ") + n.targetIdColumn +
-        QStringLiteral(" = _") + n.targetParam + QStringLiteral(" and length(lcode) % 2 = 0") +
+        QStringLiteral(" = _") + n.targetParam + QStringLiteral(" and (lcode is null or length(lcode) % 2 = 0)") +
         QStringLiteral(" into _fullname,_lcode  ; \r\n") +
         QStringLiteral("   _lcode = substring(_lcode,1,length(_lcode) -2 ); \r\n") +
         QStringLiteral("   while _lcode is not null and _lcode <> '' loop \r\n") +

@@ -1,7 +1,22 @@
 // The key procedure call every import routine makes for a new row.
+#include "data/errors.h"
 #include "shell/migration_base.h"
 
 namespace shell {
+
+namespace {
+
+// A key the procedure answers with NULL, zero or a negative number is no key: a row written
+// under it would take id 0 (or clash with the next such row) and hide why. It fails as a
+// failing procedure does, naming the key name.
+int CheckedKey(const QString& keyName, const data::Variant& key) {
+    if (key.IsNull() || key.AsInt64() <= 0)
+        throw data::EDatabaseError(QStringLiteral("ag_getnewkey(") + keyName + QStringLiteral(")返回的新键无效: ") +
+                                   (key.IsNull() ? QStringLiteral("NULL") : key.AsString()));
+    return key.AsInteger();
+}
+
+}  // namespace
 
 int TMigrationBase::GetNewKey(const QString& keyName) { return GetNewKeys(keyName, 1).at(0); }
 
@@ -22,16 +37,16 @@ std::vector<int> TMigrationBase::GetNewKeys(const QString& keyName, int count) {
     PrepareKeyProcedure(keyName);
     std::vector<int> keys;
     for (const data::Variant& key : spGetNewKey.ExecProcTimes(count, QStringLiteral("_newkey")))
-        keys.push_back(key.AsInteger());
+        keys.push_back(CheckedKey(keyName, key));
     return keys;
 }
 
 std::future<std::vector<int>> TMigrationBase::GetNewKeysAside(const QString& keyName, int count) {
     PrepareKeyProcedure(keyName);
     std::future<std::vector<data::Variant>> drawn = spGetNewKey.ExecProcTimesAside(count, QStringLiteral("_newkey"));
-    return std::async(std::launch::deferred, [drawn = std::move(drawn)]() mutable {
+    return std::async(std::launch::deferred, [drawn = std::move(drawn), keyName]() mutable {
         std::vector<int> keys;
-        for (const data::Variant& key : drawn.get()) keys.push_back(key.AsInteger());
+        for (const data::Variant& key : drawn.get()) keys.push_back(CheckedKey(keyName, key));
         return keys;
     });
 }

@@ -8,10 +8,11 @@
 // goods (or traders, stores, ...) of one name would double every line and header that
 // names them. So each table keeps one row per name, the one with the lowest id, and every
 // name the target holds more than once is logged once, with its ids and the id used. The
-// source server compares the names, exactly as the readers' joins will. Names the target
+// source server compares the names (SourceNameKeys), exactly as the readers' joins will. Names the target
 // holds apart but the source cannot ('ABC' and 'abc') keep no row at all: either choice
 // would send some source rows to a record that is not theirs.
 #include <QMap>
+#include <vector>
 
 #include "data/errors.h"
 #include "shell/migration_base.h"
@@ -61,16 +62,6 @@ constexpr MappingTable kMappingTables[] = {
     {"#fatype", "固定资产类别", "select name,fatypeid from al_fatype order by fatypeid ", nullptr},
     {"#cashflow", "现金流量项目", "select code,flowid,name from al_cashflow order by code ", nullptr},
 };
-
-// "b.k = a.k and ...": a text key NULL on both sides counts as equal only where the readers
-// say so (the goods' specs).
-QString KeyMatch(const QStringList& keys) {
-    QStringList terms;
-    for (const QString& k : keys)
-        terms << (k == QLatin1String("specs") ? QStringLiteral("isnull(b.specs,'') = isnull(a.specs,'')")
-                                             : QStringLiteral("b.") + k + QStringLiteral(" = a.") + k);
-    return terms.join(QStringLiteral(" and "));
-}
 
 // A name exactly as the target holds it, for a log line: each part quoted, so that case
 // and trailing blanks show; an empty part after the first (goods without specs) left out.
@@ -124,40 +115,60 @@ QStringList TMigrationBase::CopyToTempTable(const QString& tableName, const QStr
 
 void TMigrationBase::KeepOneRowPerName(const QString& tableName, const QString& label, const QStringList& keys,
                                        const QString& idColumn) {
-    const QString match = KeyMatch(keys);
-    QStringList keyColumns;
-    for (const QString& k : keys) keyColumns << QStringLiteral("a.") + k;
-    auto rows = NewSourceQuery(QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + QStringLiteral(",a.") +
-                                   idColumn + QStringLiteral(" as id, (select min(b.") + idColumn +
-                                   QStringLiteral(") from ") + tableName + QStringLiteral(" b where ") + match +
-                                   QStringLiteral(") as keptid from ") + tableName +
-                                   QStringLiteral(" a where exists (select 1 from ") + tableName +
-                                   QStringLiteral(" b where ") + match + QStringLiteral(" and b.") + idColumn +
-                                   QStringLiteral(" <> a.") + idColumn + QStringLiteral(") order by keptid, a.") +
-                                   idColumn,
-                               true);
-    // keptid -> the names of one group as the source compares them.
+    // Each row's key parts; a NULL part equals nothing, except the goods' specs, which the
+    // readers match with NULL as empty.
+    struct Row {
+        qint64 id = 0;
+        QStringList parts;
+    };
+    std::vector<Row> rows;
+    QStringList texts;
+    {
+        auto q = NewSourceQuery(QStringLiteral("select ") + keys.join(QLatin1Char(',')) + QLatin1Char(',') + idColumn +
+                                    QStringLiteral(" as id from ") + tableName + QStringLiteral(" order by ") + idColumn,
+                                true);
+        for (; !q->Eof(); q->Next()) {
+            Row row{q->FieldByName(QStringLiteral("id"))->AsInt64(), {}};
+            bool comparable = true;
+            for (int i = 0; i < keys.size(); ++i) {
+                const data::TField* part = q->Fields(i);
+                if (part->IsNull() && keys[i] != QLatin1String("specs")) comparable = false;
+                row.parts << (part->IsNull() ? QString() : part->AsString());
+            }
+            if (!comparable) continue;
+            texts << row.parts;
+            rows.push_back(std::move(row));
+        }
+    }
+    const QHash<QString, QString> nameKeys = SourceNameKeys(texts);
+    // The rows of one name as the source compares it, by their lowest id.
     struct Group {
         QString logged;          // the first spelling, as the log names a duplicated name
         QStringList ids;         // lowest first
         QStringList spellings;   // each distinct spelling, its parts quoted
     };
+    QHash<QString, qint64> keptOf;
     QMap<qint64, Group> groups;
-    for (; !rows->Eof(); rows->Next()) {
-        const qint64 kept = rows->FieldByName(QStringLiteral("keptid"))->AsInt64();
-        QStringList parts;
-        for (int i = 0; i < keys.size(); ++i)
-            parts << (rows->Fields(i)->IsNull() ? QString() : rows->Fields(i)->AsString());
-        Group& g = groups[kept];
-        if (g.ids.isEmpty()) g.logged = parts.join(QLatin1Char(' ')).trimmed();
-        g.ids << QString::number(rows->FieldByName(QStringLiteral("id"))->AsInt64());
-        const QString spelling = Spelling(parts);
+    for (const Row& row : rows) {
+        QStringList classes;
+        for (const QString& part : row.parts) classes << nameKeys.value(part);
+        const QString key = classes.join(QLatin1Char('\n'));
+        const auto kept = keptOf.constFind(key);
+        if (kept == keptOf.constEnd()) {
+            keptOf.insert(key, row.id);
+            groups[row.id] = Group{row.parts.join(QLatin1Char(' ')).trimmed(), {QString::number(row.id)},
+                                   {Spelling(row.parts)}};
+            continue;
+        }
+        Group& g = groups[*kept];
+        g.ids << QString::number(row.id);
+        const QString spelling = Spelling(row.parts);
         if (!g.spellings.contains(spelling)) g.spellings << spelling;
     }
-    rows.reset();
     QStringList dropped;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         const Group& g = it.value();
+        if (g.ids.size() < 2) continue;
         if (g.spellings.size() == 1) {
             AddLog(QStringLiteral("目标账套的") + label + QStringLiteral("有重名: ") + g.logged + QStringLiteral(" (ID ") +
                    g.ids.join(QLatin1Char(',')) + QStringLiteral("),按ID ") + QString::number(it.key()) +
@@ -168,9 +179,7 @@ void TMigrationBase::KeepOneRowPerName(const QString& tableName, const QString& 
             // collation cannot tell them apart (case, width, trailing blanks). Whichever row
             // were kept, the source rows spelled like the others would land on it: none is
             // kept, so those source rows stay unmatched and are reported as such.
-            AddLog(QStringLiteral("目标账套的") + label + QStringLiteral("有源账套不能区分的名称: ") +
-                   g.spellings.join(QLatin1Char(',')) + QStringLiteral(" (ID ") + g.ids.join(QLatin1Char(',')) +
-                   QStringLiteral("),都不对照!"));
+            AddLog(IndistinctNamesLine(label, g.spellings, g.ids, QStringLiteral("都不对照!")));
             dropped << g.ids;
         }
     }

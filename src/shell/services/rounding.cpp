@@ -45,7 +45,10 @@ double RoundValue(double value, int decimals) {
     const bool beyond32Bits = integer > std::numeric_limits<int32_t>::max() ||
                               integer < std::numeric_limits<int32_t>::min();
 
-    int firstDecimals = 14 - DigitCount64(integer);
+    // The digits of the integer part as written: a negative amount has as many as its
+    // magnitude, or its fraction would be cut to more digits than a double holds and a
+    // half stored just below (-1999.995) would round toward zero.
+    int firstDecimals = 14 - DigitCount64(integer < 0 ? -integer : integer);
     // Amounts past the 32-bit range have 11 to 13 integer digits, which would leave the
     // first step fewer decimals than asked for: 1234567890123.45 must stay .45, not .4.
     if (beyond32Bits && firstDecimals < decimals) firstDecimals = decimals;
