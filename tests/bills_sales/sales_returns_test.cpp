@@ -70,7 +70,8 @@ TEST_F(SalesReturnsTest, ARefundSettlesTheReturnWhileAnOpenOneGetsItsPaymentRow)
         {"PAID", "150", "'T'", {"-150", "-150", "-150", "-150", "90"}, {}},
         {"OPEN", "150", "'F'", {"-150", "0", "-150", "0", "NULL"}, {"-150"}},
         {"NOFLAG", "1.25", "NULL", {"-1.25", "0", "-1.25", "0", "NULL"}, {"-1.25"}},
-        {"SMALL", "0.80", "'t'", {"-0.8", "0", "-0.8", "0", "NULL"}, {}},
+        {"SMALL", "0.80", "'t'", {"-0.8", "0", "-0.8", "0", "NULL"}, {"-0.8"}},
+        {"CENT", "0.01", "'F'", {"-0.01", "0", "-0.01", "0", "NULL"}, {}},
         {"EMPTY", "NULL", "'T'", {"NULL", "NULL", "NULL", "NULL", "90"}, {}},
         {"EMPTYOPEN", "NULL", "'F'", {"NULL", "0", "NULL", "0", "NULL"}, {}},
     };
@@ -84,7 +85,7 @@ TEST_F(SalesReturnsTest, ARefundSettlesTheReturnWhileAnOpenOneGetsItsPaymentRow)
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 6));
+    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 7));
     id = 0;
     for (const Case& c : cases) {
         ++id;
