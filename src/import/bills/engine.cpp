@@ -45,8 +45,11 @@ constexpr SourcePartner kSourcePartners[] = {
     {"storeid", "store", "storeid", "仓库"},
     {"insid", "store", "storeid", "仓库"},           {"outsid", "store", "storeid", "仓库"},
     {"instoreid", "store", "storeid", "仓库"},       {"outstoreid", "store", "storeid", "仓库"},
-    {"exemanid", "employ", "empid", "职员"},         {"empid", "employ", "empid", "职员"},
-    {"departmentid", "department", "id", "部门"},    {"bankid", "bank", "bankid", "账户"},
+    {"balsid", "store", "storeid", "仓库"},          {"exemanid", "employ", "empid", "职员"},
+    {"empid", "employ", "empid", "职员"},            {"drawmanid", "employ", "empid", "职员"},
+    {"backmanid", "employ", "empid", "职员"},        {"departmentid", "department", "id", "部门"},
+    {"bankid", "bank", "bankid", "账户"},            {"inbankid", "bank", "bankid", "账户"},
+    {"outbankid", "bank", "bankid", "账户"},
     {"paytypeid", "paytype", "paytypeid", "付款方式"}, {"projectid", "j_project", "projectid", "项目"},
 };
 
