@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QString>
 #include <functional>
@@ -367,8 +368,9 @@ public:
     // (and logged).
     bool CacheBill(BillKindRun& run, BillRun& bill, int billId);
     bool CacheLines(BillKindRun& run, BillRun& bill);
-    // The cached bill as one unit of the target session, counted when it has committed.
-    void SendBill(BillKindRun& run, BillRun& bill);
+    // The cached bill as one unit of the target session, counted when it has committed;
+    // false when it could not be sent (and was logged).
+    bool SendBill(BillKindRun& run, BillRun& bill);
     void ImportPurchaseOrders(const QDate& firstDay, const QDate& lastDay);
     void ImportPurchaseReceipts(const QDate& firstDay, const QDate& lastDay);
     void ImportCashPurchases(const QDate& firstDay, const QDate& lastDay);
@@ -414,6 +416,12 @@ public:
     void ImportExpenses(const QDate& firstDay, const QDate& lastDay);
     void ImportBankTransfers(const QDate& firstDay, const QDate& lastDay);
     // BILLS-CASH-END
+    // Source bills this run looked at and did not write, as (source reference type, source
+    // key): a line that refers to one of them must not point at a target bill of that code.
+    QSet<QPair<int, qint64>> billsNotWritten;
+    // The keys of a source list ("table.key"), read once per run for the partner test of the
+    // bill headers.
+    QHash<QString, QSet<qint64>> sourceListKeys;
     // BILLS-END
 
 protected:

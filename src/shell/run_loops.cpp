@@ -89,6 +89,8 @@ void TMigrationBase::ImportInitData() {
 
 void TMigrationBase::ImportBills() {
     StopIfAsked(frmRuning);
+    billsNotWritten.clear();
+    sourceListKeys.clear();
     runningStep_ = QStringLiteral("建立对照表");
     BuildMappingTablesHook();
     runningStep_ = QStringLiteral("读取当前期间");

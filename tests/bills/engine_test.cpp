@@ -113,8 +113,9 @@ TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
         message = bill.Failure(QStringLiteral("数量为零"));
         return false;
     }};
-    // B has no lines; the second A repeats a code written before it; the first E is refused at
-    // its line, so the second E is no repeat; F lies outside the period, its line is no one's.
+    // B has no lines; the second A repeats a code of the source before it, and so does the
+    // second E, though the first E is refused at its line; F lies outside the period, its
+    // line is no one's.
     Source(QStringLiteral(
         "insert into porder (orderid, code, billdate, shopid, amount) values "
         "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 1, 6), (3, 'C', '2024-06-05', 1, 7),"
@@ -128,18 +129,19 @@ TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
     base.RunBillKind(kind, kFirstDay, kLastDay);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
-                                     QStringLiteral("导入测试单A时出错: 单据在目标账套已存在!"),
-                                     QStringLiteral("导入测试单E时出错: 数量为零")} +
-                             Closing(4));
-    // The refused E used its key up; the repeated A drew none.
+                                     QStringLiteral("导入测试单A时出错: 单据编号在源账套中重复使用,不能导入!"),
+                                     QStringLiteral("导入测试单E时出错: 数量为零"),
+                                     QStringLiteral("导入测试单E时出错: 单据编号在源账套中重复使用,不能导入!")} +
+                             Closing(3));
+    // The refused E used its key up; the repeated A and E drew none.
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, amount from p_purchase order by billid")),
-              Rows({{"1", "A", "5"}, {"2", "B", "6"}, {"3", "C", "7"}, {"5", "E", "10"}}));
+              Rows({{"1", "A", "5"}, {"2", "B", "6"}, {"3", "C", "7"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select maxkey from as_tablekeys where tablename = 'P_PURCHASE'")),
-              Rows({{"5"}}));
+              Rows({{"4"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, amount from p_purchasechild order by billid")),
-              Rows({{"1", "1", "5"}, {"2", "1", "6"}, {"3", "1", "7"}, {"5", "1", "10"}}));
+              Rows({{"1", "1", "5"}, {"2", "1", "6"}, {"3", "1", "7"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, quantity from p_purchasedetail order by billid, itemno")),
-              Rows({{"1", "1", "11"}, {"1", "2", "12"}, {"3", "1", "31"}, {"3", "2", "32"}, {"5", "1", "61"}}));
+              Rows({{"1", "1", "11"}, {"1", "2", "12"}, {"3", "1", "31"}, {"3", "2", "32"}}));
 }
 
 // Keys drawn beside the target connection that do not come leave each bill to draw its own:

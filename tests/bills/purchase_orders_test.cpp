@@ -125,7 +125,7 @@ TEST_F(PurchaseOrdersTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
 
     Run();
     ExpectLog(TakeLog(), {Start(), QStringLiteral("导入采购订单OLD时出错: 订单在目标账套已存在!"),
-                          QStringLiteral("导入采购订单TWICE时出错: 订单在目标账套已存在!"), Closing(kWord, 2)[0],
+                          QStringLiteral("导入采购订单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"), Closing(kWord, 2)[0],
                           Closing(kWord, 2)[1], QString()});
     EXPECT_EQ(TargetRows(kCodes), Rows({{"500", "OLD"}, {"501", "TWICE"}, {"502", "O'Brien"}}));
 
@@ -133,7 +133,7 @@ TEST_F(PurchaseOrdersTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
     Run();
     ExpectLog(TakeLog(), {Start(), QStringLiteral("导入采购订单OLD时出错: 订单在目标账套已存在!"),
                           QStringLiteral("导入采购订单TWICE时出错: 订单在目标账套已存在!"),
-                          QStringLiteral("导入采购订单TWICE时出错: 订单在目标账套已存在!"),
+                          QStringLiteral("导入采购订单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"),
                           QStringLiteral("导入采购订单O'Brien时出错: 订单在目标账套已存在!"), Closing(kWord, 0)[0],
                           Closing(kWord, 0)[1], QString()});
     EXPECT_EQ(TargetRows(kCodes).size(), 3);

@@ -41,7 +41,7 @@ TEST_F(CashStatementTextsTest, Distributions) {
                           "(7, 'A''1', '2024-06-10', 1, 1)"));
     base.ImportDistributions(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " s.name as shopname, "
@@ -138,7 +138,7 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
         const QString order = QString::fromUtf8(k.line).contains(QStringLiteral("incomeid"))
                                   ? QStringLiteral(" order by m.incomeid ")
                                   : QStringLiteral(" order by m.expenseid ");
-        EXPECT_EQ(source_.queries,
+        EXPECT_EQ(testsupport::KindStatements(source_.queries),
                   (QStringList{QString::fromUtf8(k.header) +
                                    QStringLiteral("   left join #trader nc on c.shortname = nc.name ") +
                                    QString::fromUtf8(kShopToProjectJoins) + QString::fromUtf8(kBankPaytypeJoins) +
@@ -155,7 +155,7 @@ TEST_F(CashStatementTextsTest, BankTransfers) {
                           "(7, 'A''1', '2024-06-10', 1, 1, 1, 2)"));
     base.ImportBankTransfers(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               QStringList{QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                          " s.name as shopname, "
                                          " ne.empid as nempid , "

@@ -147,7 +147,7 @@ TEST_F(PayablePaymentsTest, RefusesCodesTheTargetHoldsInAnyKindAndImportsEachCod
     Run();
 
     ExpectLog(log.lines, Log({QStringLiteral("导入付款单PRE-1时出错: 单据在目标账套已存在!"),
-                              QStringLiteral("导入付款单TWICE时出错: 单据在目标账套已存在!")},
+                              QStringLiteral("导入付款单TWICE时出错: 单据编号在源账套中重复使用,不能导入!")},
                              1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, amount from a_pay order by billid")),
               Rows({{"700", "PRE-1", "NULL"}, {"701", "TWICE", "10"}}));

@@ -99,7 +99,7 @@ TEST_F(PaymentStatementTextsTest, PaymentKinds) {
         target_ = {};
         (base.*c.import)(kFirstDay, kLastDay);
 
-        EXPECT_EQ(source_.queries,
+        EXPECT_EQ(testsupport::KindStatements(source_.queries),
                   (QStringList{Text(kOpening) + " s.name as shopname, " + Text(kMappedIds) + Text(c.columns) +
                                    "  from pay m "
                                    "   left join employ e on m.exemanid=e.empid " +
@@ -123,7 +123,7 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                           "insert into p_purchasedetail (billid, itemno, goodsid) values (503, 1, 70), (501, 1, 70)"));
     base.ImportPurchaseExpenseAllocations(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{Text(kOpening) + " s.name as shopname, b.name as account_name," + Text(kMappedIds) +
                                " ndep.departmentid as ndepartmentid, nb.accountid as naccountid,  "
                                " npt.paymethodid as npaymethodid "

@@ -69,7 +69,7 @@ TEST_F(PurchaseReturnsTest, CarriesARefundedReturnWithNegativeQuantitiesAndItsRe
         "   'l1', 'l15'),"
         // Nothing counted on this line: NULL stays NULL through the change of sign; another
         // return is no bill a return follows.
-        "  (5, 2, 2, 3, 5, NULL, 5, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 5, NULL, 8, 1, 1, "
+        "  (5, 2, 2, 3, 5, 0, 5, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 5, NULL, 8, 1, 1, "
         "   NULL, NULL)"));
     Map();
 
@@ -86,7 +86,7 @@ TEST_F(PurchaseReturnsTest, CarriesARefundedReturnWithNegativeQuantitiesAndItsRe
               Rows({{"402", "1", "10", "70", "700", "80", "10", "-3", "10", "100", "17", "11.7", "-35.1", "10", "10",
                      "11.7", "-5.1", "-30", "-35.1", "-3", "-3", "-5.1", "-30", "B1", "2024-01-01", "2025-01-01",
                      "11.7", "10", "1", "l1", "l15", "2", "200", "1", "PO-1"},
-                    {"402", "2", "10", "71", "710", "82", "5", "NULL", "5", "NULL", "NULL", "5", "NULL", "5", "5",
+                    {"402", "2", "10", "71", "710", "82", "5", "0", "5", "NULL", "NULL", "5", "NULL", "5", "5",
                      "5", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "5", "5",
                      "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
     // Refunded: nothing left to be paid back.

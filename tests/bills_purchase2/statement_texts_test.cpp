@@ -53,7 +53,7 @@ TEST_F(StatementTextsTest, PurchaseReturns) {
                           "(7, 1, 1, 1, 1, 1)"));
     base.ImportPurchaseReturns(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " v.code as vendor_code, v.shortname as vendor_shortname, "
@@ -89,7 +89,7 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
                           "(7, 'V1', '2024-06-10', 1, 1, 1)"));
     base.ImportValuationReceipts(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " v.code as vendor_code, v.shortname as vendor_shortname, "

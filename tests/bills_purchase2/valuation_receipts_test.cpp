@@ -51,7 +51,7 @@ TEST_F(ValuationReceiptsTest, CarriesAReceiptWithItsStoreAndReferences) {
         "insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitprice, price, quantity, amount, unitqty, "
         "  batchcode, produceddate, validdate, refertype, referbillid, referitemno, userdef1, userdef15) values "
         "  (5, 1, 1, 1, 8.5, 8.5, 10, 85, 10, 'B1', '2024-01-01', '2025-01-01', 6, 1, 1, 'l1', 'l15'),"
-        "  (5, 2, 2, 3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 22, 90, 2, NULL, NULL),"
+        "  (5, 2, 2, 3, NULL, NULL, 0, NULL, NULL, NULL, NULL, NULL, 22, 90, 2, NULL, NULL),"
         // A receipt is no bill a valuation receipt follows.
         "  (5, 3, 1, 2, 1, 12, 1, 12, 1, NULL, NULL, NULL, 7, 1, 1, NULL, NULL)"));
     Map();
@@ -64,7 +64,7 @@ TEST_F(ValuationReceiptsTest, CarriesAReceiptWithItsStoreAndReferences) {
     EXPECT_EQ(TargetRows(kLines),
               Rows({{"301", "1", "10", "70", "700", "80", "8.5", "8.5", "10", "85", "85", "8.5", "8.5", "10", "10",
                      "B1", "2024-01-01", "2025-01-01", "l1", "l15", "2", "200", "1"},
-                    {"301", "2", "10", "71", "710", "82", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
+                    {"301", "2", "10", "71", "710", "82", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL",
                      "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "3", "300", "2"},
                     {"301", "3", "10", "70", "700", "81", "1", "12", "1", "12", "12", "12", "1", "1", "1", "NULL",
                      "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
@@ -142,9 +142,11 @@ TEST_F(ValuationReceiptsTest, DropsTheWholeReceiptAtItsFirstRefusedLine) {
 
     Run();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入估价入库单L1时出错: 螺母 M8 在目标账套中找不到!"),
+    // VR-GONE has no date: no run reads it, so the receipt that follows it cannot go either.
+    ExpectLog(log.lines, Log({QStringLiteral("导入估价入库单VR-GONE时出错: 单据日期为空,不能导入!"),
+                              QStringLiteral("导入估价入库单L1时出错: 螺母 M8 在目标账套中找不到!"),
                               QStringLiteral("导入估价入库单L2时出错: 垫片  单位:箱在目标账套中找不到!"),
-                              QStringLiteral("导入估价入库单L3时出错: 引用的估价入库单VR-GONE在目标账套中找不到!"),
+                              QStringLiteral("导入估价入库单L3时出错: 引用的估价入库单VR-GONE本次未导入,整单不能导入!"),
                               QStringLiteral("导入估价入库单L4时出错: 引用的明细行 螺丝 M6在目标账套中找不到!"),
                               QStringLiteral("导入估价入库单L5时出错: 商品ID 99 在源账套中不存在,整单不能导入!")},
                              1));
@@ -165,7 +167,7 @@ TEST_F(ValuationReceiptsTest, RefusesCodesTheTargetHoldsAndImportsEachReceiptOnc
 
     Run();
     ExpectLog(TakeLog(), Log({QStringLiteral("导入估价入库单VR-OLD时出错: 单据在目标账套已存在!"),
-                              QStringLiteral("导入估价入库单TWICE时出错: 单据在目标账套已存在!")},
+                              QStringLiteral("导入估价入库单TWICE时出错: 单据编号在源账套中重复使用,不能导入!")},
                              2));
     EXPECT_EQ(TargetRows(kCodes), Rows({{"300", "VR-OLD"}, {"301", "TWICE"}, {"302", "O'Hara"}}));
 
@@ -173,7 +175,7 @@ TEST_F(ValuationReceiptsTest, RefusesCodesTheTargetHoldsAndImportsEachReceiptOnc
     Run();
     ExpectLog(TakeLog(), Log({QStringLiteral("导入估价入库单VR-OLD时出错: 单据在目标账套已存在!"),
                               QStringLiteral("导入估价入库单TWICE时出错: 单据在目标账套已存在!"),
-                              QStringLiteral("导入估价入库单TWICE时出错: 单据在目标账套已存在!"),
+                              QStringLiteral("导入估价入库单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"),
                               QStringLiteral("导入估价入库单O'Hara时出错: 单据在目标账套已存在!")},
                              0));
     EXPECT_EQ(TargetRows(kCodes).size(), 3);

@@ -29,7 +29,7 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
         "  userdef15) values "
         "  (4, 1, 1, 1, 10, 3, 100, 17, 30, 10, 5.1, 30, 'B1', '2025-01-01', '2024-01-01', 3, 117, 'T', 'l1', "
         "   'l15'),"
-        "  (4, 2, 2, 3, 5, NULL, 90, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 100, 't', NULL, NULL)"));
+        "  (4, 2, 2, 3, 5, 0, 90, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 100, 't', NULL, NULL)"));
     Map();
 
     Run();
@@ -53,7 +53,7 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
               Rows({{"1", "1", "10", "70", "700", "80", "10", "-3", "100", "17", "-30", "10", "11.7", "11.7", "10",
                      "10", "-30", "-5.1", "-30", "-3", "-3", "-5.1", "-30", "B1", "2024-01-01", "2025-01-01", "117",
                      "100", "1", "l1", "l15", "NULL"},
-                    {"1", "2", "10", "71", "710", "82", "5", "NULL", "90", "NULL", "NULL", "NULL", "0", "0", "5",
+                    {"1", "2", "10", "71", "710", "82", "5", "0", "90", "NULL", "NULL", "NULL", "0", "0", "5",
                      "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "100",
                      "100", "0", "NULL", "NULL", "NULL"}}));
 }
@@ -70,7 +70,8 @@ TEST_F(SalesReturnsTest, ARefundSettlesTheReturnWhileAnOpenOneGetsItsPaymentRow)
         {"PAID", "150", "'T'", {"-150", "-150", "-150", "-150", "90"}, {}},
         {"OPEN", "150", "'F'", {"-150", "0", "-150", "0", "NULL"}, {"-150"}},
         {"NOFLAG", "1.25", "NULL", {"-1.25", "0", "-1.25", "0", "NULL"}, {"-1.25"}},
-        {"SMALL", "0.80", "'t'", {"-0.8", "0", "-0.8", "0", "NULL"}, {}},
+        {"SMALL", "0.80", "'t'", {"-0.8", "0", "-0.8", "0", "NULL"}, {"-0.8"}},
+        {"CENT", "0.01", "'F'", {"-0.01", "0", "-0.01", "0", "NULL"}, {}},
         {"EMPTY", "NULL", "'T'", {"NULL", "NULL", "NULL", "NULL", "90"}, {}},
         {"EMPTYOPEN", "NULL", "'F'", {"NULL", "0", "NULL", "0", "NULL"}, {}},
     };
@@ -84,7 +85,7 @@ TEST_F(SalesReturnsTest, ARefundSettlesTheReturnWhileAnOpenOneGetsItsPaymentRow)
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 6));
+    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 7));
     id = 0;
     for (const Case& c : cases) {
         ++id;

@@ -66,7 +66,7 @@ TEST_F(StatementTextsTest, SalesOrders) {
                           "values (7, 'A''1', '2024-06-10', 3, 1, 1)"));
     base.ImportSalesOrders(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{
                   QStringLiteral("select p.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "
@@ -95,7 +95,7 @@ TEST_F(StatementTextsTest, SalesInvoices) {
                           "values (7, 'I1', '2024-06-15', 3, 1, 1, 30, 1200.5)"));
     base.ImportSalesInvoices(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "
@@ -125,7 +125,7 @@ TEST_F(StatementTextsTest, SalesReturns) {
                           "values (7, 'R1', '2024-03-05', 3, 1, 1, 150, 'F')"));
     base.ImportSalesReturns(QDate(2024, 3, 1), QDate(2024, 3, 31));
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "
@@ -157,7 +157,7 @@ TEST_F(StatementTextsTest, CashSales) {
                           "values (7, 'C1', '2024-06-15', 3, 1, 1, 10)"));
     base.ImportCashSales(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "

@@ -62,7 +62,7 @@ TEST_F(StatementTextsTest, Consignments) {
                           "values (7, 'A''1', '2024-06-10', 1, 1, 1, 1)"));
     base.ImportConsignments(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{
                   QStringLiteral("select p.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, lm.name as linkman_name, "
@@ -103,7 +103,7 @@ TEST_F(StatementTextsTest, ConsignmentSettlements) {
                           "totalamt, settlementtype) values (7, 'S1', '2024-06-15', 1, 1, 1, 500, 0)"));
     base.ImportConsignmentSettlements(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "
@@ -149,7 +149,7 @@ TEST_F(StatementTextsTest, ReceivableReceipts) {
                           "ispc, amount) values (7, 'R1', '2024-06-15', 1, 1, 1, 1, 1, 0, 5)"));
     base.ImportReceivableReceipts(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{QString::fromUtf8(kReceiptColumns) +
                                QStringLiteral(" ndep.departmentid as ndepartmentid,nb.accountid as naccountid,"
                                               "b.name as account_name,pt.name as paytype_name,  "
@@ -174,7 +174,7 @@ TEST_F(StatementTextsTest, AdvanceReceipts) {
                           "ispc, amount) values (7, 'A1', '2024-06-15', 1, 1, 1, 1, 1, 1, 5)"));
     base.ImportAdvanceReceipts(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               QStringList{QString::fromUtf8(kReceiptColumns) +
                           QStringLiteral(" ndep.departmentid as ndepartmentid,nb.accountid as naccountid ,"
                                          "b.name as account_name, "
@@ -198,7 +198,7 @@ TEST_F(StatementTextsTest, AdvanceOffsets) {
                           "values (7, 'O1', '2024-06-15', 1, 1, 1, 2, 5)"));
     base.ImportAdvanceOffsets(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{QString::fromUtf8(kReceiptColumns) +
                                QStringLiteral("  ndep.departmentid as ndepartmentid,nb.accountid as naccountid  "
                                               "  from charge m ") +

@@ -39,7 +39,7 @@ TEST_F(MaterialReturnsTest, CarriesAReturnNegatedAndLinkedToItsRequisitionLines)
         "  (5, 1, 1, 1, 10, 1, 1, 99, 10, 10, 3, 30, 3, 'B1', '2024-01-01', '2025-01-01', 'l1', 'l15'),"
         // Another reference type: no lookup, no reference.
         "  (5, 2, 2, 3, 7, 1, 1, NULL, -2, NULL, -1, -2, -1, NULL, NULL, NULL, NULL, NULL),"
-        "  (5, 3, 2, 3, 10, 1, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+        "  (5, 3, 2, 3, 10, 1, 2, NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
     Map();
 
     Run();
@@ -59,7 +59,7 @@ TEST_F(MaterialReturnsTest, CarriesAReturnNegatedAndLinkedToItsRequisitionLines)
                      "2025-01-01", "l1", "l15", "25", "300", "1"},
                     {"301", "2", "71", "710", "82", "-2", "-2", "NULL", "1", "2", "1", "1", "NULL", "NULL", "NULL",
                      "NULL", "NULL", "NULL", "NULL", "NULL"},
-                    {"301", "3", "71", "710", "82", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
+                    {"301", "3", "71", "710", "82", "NULL", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL",
                      "NULL", "NULL", "NULL", "NULL", "25", "300", "2"}}));
 }
 

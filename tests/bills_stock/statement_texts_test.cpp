@@ -124,7 +124,7 @@ TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
 
         c.run(base);
 
-        EXPECT_EQ(source_.queries, (QStringList{c.header, c.lines}));
+        EXPECT_EQ(testsupport::KindStatements(source_.queries), (QStringList{c.header, c.lines}));
         EXPECT_EQ(target_.queries.filter(QStringLiteral("billcode from")),
                   (QStringList{QStringLiteral("select billcode from ") + U(c.targetHeader)}));
         EXPECT_TRUE(target_.queries.contains(QStringLiteral("select * from ") + U(c.targetHeader) +

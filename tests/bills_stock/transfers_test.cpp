@@ -71,15 +71,17 @@ TEST_F(TransfersTest, RefusesABillWhosePartnersOrStoresTheTargetLacks) {
                    .arg(QString::fromUtf8(c.values)));
         expected << QStringLiteral("导入调拨单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
     }
-    // No salesman and no stores at all, a department and a project the target lacks, a store
-    // id that names no source store: carried with NULL ids.
+    // No salesman and no stores at all, a department and a project the target lacks: carried
+    // with NULL ids. A store id that names no source store refuses its bill, naming it.
     Source(QStringLiteral(
         "insert into allot (allotid, code, billdate, shopid, opid, exemanid, departmentid, projectid, insid, outsid) "
-        "values (99, 'OK', '2024-06-10', 2, 1, NULL, 2, 2, NULL, 77)"));
+        "values (99, 'OK', '2024-06-10', 2, 1, NULL, 2, 2, NULL, NULL),"
+        "  (100, 'GHOST', '2024-06-10', 2, 1, NULL, NULL, NULL, NULL, 77)"));
     Map();
 
     Run();
 
+    expected << QStringLiteral("导入调拨单GHOST时出错: 仓库ID 77 在源账套中不存在,整单不能导入!");
     ExpectLog(log.lines, expected + Closing(kWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, shopid, empid, departmentid, projectid, instoreid, "
                                         "storeid, srcshopid, dstshopid from i_allot")),
@@ -125,10 +127,11 @@ TEST_F(TransfersTest, RefusesCodesTheTargetHoldsSoASecondRunWritesNothing) {
     Run();
 
     const QStringList exists{QStringLiteral("导入调拨单OLD时出错: 单据在目标账套已存在!"),
-                             QStringLiteral("导入调拨单TWICE时出错: 单据在目标账套已存在!")};
+                             QStringLiteral("导入调拨单TWICE时出错: 单据编号在源账套中重复使用,不能导入!")};
     // Out of the period: the evening of May's last day; in it, the evening of the period's last day.
-    ExpectLog(log.lines, QStringList{Start()} + exists + Closing(kWord, 2) + QStringList{Start()} + exists +
-                             exists.mid(1) + QStringList{QStringLiteral("导入调拨单LATE时出错: 单据在目标账套已存在!")} +
+    ExpectLog(log.lines, QStringList{Start()} + exists + Closing(kWord, 2) + QStringList{Start()} + exists.mid(0, 1) +
+                             QStringList{QStringLiteral("导入调拨单TWICE时出错: 单据在目标账套已存在!")} + exists.mid(1) +
+                             QStringList{QStringLiteral("导入调拨单LATE时出错: 单据在目标账套已存在!")} +
                              Closing(kWord, 0));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, remark from i_allot order by billid")),
               Rows({{"500", "OLD", "原有"}, {"501", "TWICE", "NULL"}, {"502", "LATE", "NULL"}}));

@@ -164,14 +164,14 @@ TEST_F(AssembliesTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
 
     Run();
     ExpectLog(TakeLog(), QStringList{Start(), QStringLiteral("导入组装拆卸单OLD时出错: 单据在目标账套已存在!"),
-                                     QStringLiteral("导入组装拆卸单TWICE时出错: 单据在目标账套已存在!")} +
+                                     QStringLiteral("导入组装拆卸单TWICE时出错: 单据编号在源账套中重复使用,不能导入!")} +
                              Closing(kWord, 2));
     EXPECT_EQ(TargetRows(kCodes), Rows({{"500", "OLD"}, {"501", "TWICE"}, {"502", "O'Brien"}}));
 
     Run();
     ExpectLog(TakeLog(), QStringList{Start(), QStringLiteral("导入组装拆卸单OLD时出错: 单据在目标账套已存在!"),
                                      QStringLiteral("导入组装拆卸单TWICE时出错: 单据在目标账套已存在!"),
-                                     QStringLiteral("导入组装拆卸单TWICE时出错: 单据在目标账套已存在!"),
+                                     QStringLiteral("导入组装拆卸单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"),
                                      QStringLiteral("导入组装拆卸单O'Brien时出错: 单据在目标账套已存在!")} +
                              Closing(kWord, 0));
     EXPECT_EQ(TargetRows(kCodes).size(), 3);

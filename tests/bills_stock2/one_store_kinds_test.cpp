@@ -75,10 +75,14 @@ TEST_P(OneStoreKindsTest, RefusesABillWhosePartnersTheTargetLacks) {
         Bill(id, QStringLiteral("X%1").arg(id), QString::fromUtf8(c.partners));
         expected << QStringLiteral("导入") + Word() + QStringLiteral(" X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
     }
-    // No salesman and no store, or ids the source's lists lack: carried with NULL ids, as are
-    // a department and a project the target lacks. Bills outside the period are not read.
+    // No salesman and no store: carried with NULL ids, as are a department and a project the
+    // target lacks. A salesman or store id the source's lists lack refuses the bill, naming
+    // it. Bills outside the period are not read.
     Bill(90, QStringLiteral("OK"), QStringLiteral("1, 1, NULL, NULL"), QStringLiteral("2024-06-30"));
-    Bill(91, QStringLiteral("GHOSTS"), QStringLiteral("1, 1, 77, 77"), QStringLiteral("2024-06-01"));
+    Bill(91, QStringLiteral("GHOST-EMP"), QStringLiteral("1, 1, 77, NULL"), QStringLiteral("2024-06-01"));
+    Bill(94, QStringLiteral("GHOST-STORE"), QStringLiteral("1, 1, NULL, 77"), QStringLiteral("2024-06-01"));
+    expected << QStringLiteral("导入") + Word() + QStringLiteral("GHOST-EMP时出错: 职员ID 77 在源账套中不存在,整单不能导入!")
+             << QStringLiteral("导入") + Word() + QStringLiteral("GHOST-STORE时出错: 仓库ID 77 在源账套中不存在,整单不能导入!");
     Bill(92, QStringLiteral("MAY"), QStringLiteral("2, 1, NULL, 1"), QStringLiteral("2024-05-31"));
     Bill(93, QStringLiteral("JULY"), QStringLiteral("2, 1, NULL, 1"), QStringLiteral("2024-07-01"));
     Source(QStringLiteral("update %1 set departmentid = 2, projectid = 2 where %2 = 90")
@@ -87,12 +91,12 @@ TEST_P(OneStoreKindsTest, RefusesABillWhosePartnersTheTargetLacks) {
 
     Run();
 
-    ExpectLog(log.lines, expected + End(2));
+    ExpectLog(log.lines, expected + End(1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, empid, storeid, departmentid from %1 order by billid")
                              .arg(QString::fromUtf8(K().targetHeader))),
-              Rows({{"1", "OK", "NULL", "NULL", "NULL"}, {"2", "GHOSTS", "NULL", "NULL", "NULL"}}));
+              Rows({{"1", "OK", "NULL", "NULL", "NULL"}}));
     // Refused before any key was drawn.
-    EXPECT_EQ(LastKey(QString::fromUtf8(K().keyName)), QStringLiteral("2"));
+    EXPECT_EQ(LastKey(QString::fromUtf8(K().keyName)), QStringLiteral("1"));
 }
 
 TEST_P(OneStoreKindsTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
@@ -137,17 +141,18 @@ TEST_P(OneStoreKindsTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
     Map();
     const QString prefix = QStringLiteral("导入") + Word();
     const QString exists = QStringLiteral("时出错: 单据在目标账套已存在!");
+    const QString repeated = QStringLiteral("时出错: 单据编号在源账套中重复使用,不能导入!");
 
     Run();
     ExpectLog(TakeLog(), QStringList{Start(), prefix + QStringLiteral("OLD") + exists,
-                                     prefix + QStringLiteral("TWICE") + exists} +
+                                     prefix + QStringLiteral("TWICE") + repeated} +
                              End(2));
     EXPECT_EQ(Codes(), Rows({{"500", "OLD"}, {"501", "TWICE"}, {"502", "O'Brien"}}));
     EXPECT_EQ(LineRows(), Rows({{"502", "1", "70", "80", "2"}}));
 
     Run();
     ExpectLog(TakeLog(), QStringList{Start(), prefix + QStringLiteral("OLD") + exists,
-                                     prefix + QStringLiteral("TWICE") + exists, prefix + QStringLiteral("TWICE") + exists,
+                                     prefix + QStringLiteral("TWICE") + exists, prefix + QStringLiteral("TWICE") + repeated,
                                      prefix + QStringLiteral("O'Brien") + exists} +
                              End(0));
     EXPECT_EQ(Codes().size(), 3);

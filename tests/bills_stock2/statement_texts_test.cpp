@@ -72,7 +72,7 @@ TEST_F(StatementTextsTest, Assemblies) {
     Source(QStringLiteral("insert into combin (combinid, code, billdate, opid, shopid) values (5, 'A''1', '2024-06-10', 1, 1)"));
     base.ImportAssemblies(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name, s.name as shopname, "
                                  " ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,"
@@ -119,7 +119,7 @@ TEST_F(StatementTextsTest, Stocktakes) {
     Source(QStringLiteral("insert into balitem (balitemid, code, billdate, opid, shopid) values (7, 'B', '2024-06-10', 1, 1)"));
     base.ImportStocktakes(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{OneStoreHeader(QStringLiteral("balitem"), QStringLiteral("balsid"), QStringLiteral("balitemid")),
                            GoodsLines(QStringLiteral("baldetail"), QStringLiteral("balitemid"), 7)}));
     EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from i_balitem where 1=2 "),
@@ -130,7 +130,7 @@ TEST_F(StatementTextsTest, StockRequests) {
     Source(QStringLiteral("insert into askdeliver (askid, code, billdate, opid, shopid) values (8, 'C', '2024-06-10', 1, 1)"));
     base.ImportStockRequests(kFirstDay, kLastDay);
 
-    EXPECT_EQ(source_.queries,
+    EXPECT_EQ(testsupport::KindStatements(source_.queries),
               (QStringList{OneStoreHeader(QStringLiteral("askdeliver"), QStringLiteral("storeid"), QStringLiteral("askid")),
                            GoodsLines(QStringLiteral("askdeliverdetail"), QStringLiteral("askid"), 8)}));
     EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from d_request where 1=2 "),

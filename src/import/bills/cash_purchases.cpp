@@ -38,6 +38,7 @@ void TMigrationBase::ImportCashPurchases(const QDate& firstDay, const QDate& las
         return QStringList{
             PaymentRowSql(bill, bill.header->FieldByName(QStringLiteral("billdate"))->AsDateTime().date())};
     };
+    kind.sourceBillType = 26;
     RunBillKind(kind, firstDay, lastDay);
 }
 

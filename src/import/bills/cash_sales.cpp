@@ -34,6 +34,7 @@ void TMigrationBase::ImportCashSales(const QDate& firstDay, const QDate& lastDay
         purchasebills::FillCommonLine(bill);
         purchasebills::FillStoreAndReference(bill);
     };
+    kind.sourceBillType = 3;
     RunBillKind(kind, firstDay, lastDay);
 }
 

@@ -61,6 +61,7 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
         if (std::fabs(rest) <= 0.01) return QStringList();
         return QStringList{salesbills::PaymentRowSql(bill, salesbills::DueDate(bill), MoneyText(rest))};
     };
+    kind.sourceBillType = 28;
     RunBillKind(kind, firstDay, lastDay);
 }
 

@@ -62,6 +62,7 @@ void TMigrationBase::ImportConsignments(const QDate& firstDay, const QDate& last
         bills::Copy(bill.LineTable(), QStringLiteral("storeid"), bill.Bill(QStringLiteral("nstoreid")));
         purchasebills::FillCommonLine(bill);
     };
+    kind.sourceBillType = 27;
     RunBillKind(kind, firstDay, lastDay);
 }
 

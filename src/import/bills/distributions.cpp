@@ -79,6 +79,10 @@ void TMigrationBase::ImportDistributions(const QDate& firstDay, const QDate& las
         Missing(QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("配送仓库"), true),
         Missing(QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("收货仓库"), true),
     };
+    // The receiving store is of the bill's own branch; the delivering store's branch is its
+    // own, which the bill cannot tell where the name lies in several.
+    kind.stores = {{QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("noutshopid"), true},
+                   {QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("ninshopid"), false}};
     // Only a stock request can be referred to.
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{41, QStringLiteral("请配单")}})};

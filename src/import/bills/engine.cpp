@@ -24,6 +24,35 @@ QString NoCodeLine(const QString& linePrefix, const QString& keyColumn, const QS
            QStringLiteral(")时出错: 单据编号为空,不能导入!");
 }
 
+QString RepeatedCodeText() { return QStringLiteral("单据编号在源账套中重复使用,不能导入!"); }
+QString NoDateText() { return QStringLiteral("单据日期为空,不能导入!"); }
+QString StoreInBranchesText(const QString& name, bool byBranch) {
+    return QStringLiteral("仓库") + name + QStringLiteral("在目标账套的多个分支机构中都有,") +
+           (byBranch ? QStringLiteral("本单的分支机构中没有或不止一个") : QStringLiteral("不能确定是哪一个")) +
+           QStringLiteral(",整单不能导入!");
+}
+
+// The partners a bill header names by source key: a key that is set (not NULL, not 0) and
+// names no row of its source list would be written as no partner at all.
+struct SourcePartner {
+    const char* column;  // the header's own column
+    const char* list;    // the source list and its key
+    const char* key;
+    const char* what;    // as the refusal names it
+};
+constexpr SourcePartner kSourcePartners[] = {
+    {"clientid", "client", "clientid", "往来单位"},  {"traderid", "client", "clientid", "往来单位"},
+    {"storeid", "store", "storeid", "仓库"},
+    {"insid", "store", "storeid", "仓库"},           {"outsid", "store", "storeid", "仓库"},
+    {"instoreid", "store", "storeid", "仓库"},       {"outstoreid", "store", "storeid", "仓库"},
+    {"balsid", "store", "storeid", "仓库"},          {"exemanid", "employ", "empid", "职员"},
+    {"empid", "employ", "empid", "职员"},            {"drawmanid", "employ", "empid", "职员"},
+    {"backmanid", "employ", "empid", "职员"},        {"departmentid", "department", "id", "部门"},
+    {"bankid", "bank", "bankid", "账户"},            {"inbankid", "bank", "bankid", "账户"},
+    {"outbankid", "bank", "bankid", "账户"},
+    {"paytypeid", "paytype", "paytypeid", "付款方式"}, {"projectid", "j_project", "projectid", "项目"},
+};
+
 // The first header check the bill the cursor stands on fails, or none.
 const BillHeaderCheck* FailedHeaderCheck(const TMigrationBase::BillKind& kind, const data::TADOQuery& headers) {
     for (const BillHeaderCheck& check : kind.headerChecks) {
@@ -33,6 +62,9 @@ const BillHeaderCheck* FailedHeaderCheck(const TMigrationBase::BillKind& kind, c
     }
     return nullptr;
 }
+
+// A partner key of the header that is set.
+bool KeySet(const data::TField* field) { return field && !field->IsNull() && field->AsInt64() != 0; }
 
 data::Variant Needed(const data::TADOQuery& rows, const QString& column) {
     data::Variant value = rows.FieldByName(column)->Value();
@@ -91,10 +123,22 @@ bool NotIndividuallyCosted(TMigrationBase&, TMigrationBase::BillRun& bill, QStri
     return false;
 }
 
+bool ReferredBillWritten(TMigrationBase& base, TMigrationBase::BillRun& bill, const QString& kindName,
+                         QString& message) {
+    const data::Variant type = bill.Line(QStringLiteral("refertype"));
+    const data::Variant id = bill.Line(QStringLiteral("referbillid"));
+    if (type.IsNull() || id.IsNull() || !base.billsNotWritten.contains({type.AsInteger(), id.AsInt64()})) return true;
+    // A target bill of that code, if any, is another bill: the one referred to was refused.
+    message = bill.Failure(QStringLiteral("引用的") + kindName + bill.Line(QStringLiteral("referbillcode")).AsString() +
+                           QStringLiteral("本次未导入,整单不能导入!"));
+    return false;
+}
+
 TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds) {
     return [kinds](TMigrationBase& base, TMigrationBase::BillRun& bill, QString& message) {
         const QString kindName = kinds.value(bill.Line(QStringLiteral("refertype")).AsInteger());
         if (kindName.isEmpty()) return true;
+        if (!ReferredBillWritten(base, bill, kindName, message)) return false;
         QString reason;
         if (base.FindRefBill(kindName, bill.Line(QStringLiteral("referbillcode")).AsString(),
                              bill.Line(QStringLiteral("referitemno")).AsInteger(),
@@ -163,10 +207,40 @@ std::unique_ptr<ChildPages> LinePages(TMigrationBase& base, const QString& lineS
 
 TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, data::TADOQuery& h)
     : base(b), kind(k), headers(h), keys(b, k.keyName) {
+    auto type = base.NewTargetQuery(QStringLiteral("select t.typname from pg_attribute a join pg_type t on t.oid = "
+                                                   "a.atttypid where a.attrelid = to_regclass('") +
+                                        kind.headerTable + QStringLiteral("') and a.attname = 'billcode'"),
+                                    true);
+    paddedCodes = !type->IsEmpty() && type->Fields(0)->AsString() == QLatin1String("bpchar");
+    type.reset();
     std::vector<qint64> keys;
+    // The target can hold one bill of a code: a later bill of a code an earlier one of the
+    // period has is refused whatever becomes of the first.
+    QSet<QString> seen;
     for (headers.First(); !headers.Eof(); headers.Next()) {
         const data::Variant key = headers.FieldByName(kind.sourceKeyColumn)->Value();
         if (!key.IsNull()) keys.push_back(key.AsInt64());
+        const QString code = headers.FieldByName(QStringLiteral("code"))->AsString();
+        if (code.trimmed().isEmpty()) continue;
+        if (seen.contains(CodeKey(code)))
+            repeated.insert(key.AsInt64());
+        else
+            seen.insert(CodeKey(code));
+    }
+    // The partner keys the headers set, tested against the source lists they name.
+    for (const SourcePartner& p : kSourcePartners) {
+        const QString list = QString::fromLatin1(p.list) + QLatin1Char('.') + QString::fromLatin1(p.key);
+        if (base.sourceListKeys.contains(list)) continue;
+        bool named = false;
+        for (headers.First(); !headers.Eof() && !named; headers.Next())
+            named = KeySet(headers.FindField(QString::fromLatin1(p.column)));
+        if (!named) continue;
+        auto rows = base.NewSourceQuery(QStringLiteral("select ") + QString::fromLatin1(p.key) +
+                                            QStringLiteral(" from ") + QString::fromLatin1(p.list),
+                                        true);
+        QSet<qint64>& known = base.sourceListKeys[list];
+        for (; !rows->Eof(); rows->Next())
+            if (!rows->Fields(0)->IsNull()) known.insert(rows->Fields(0)->AsInt64());
     }
     headers.First();
     if (!kind.lineSql.isEmpty()) {
@@ -190,9 +264,100 @@ void TMigrationBase::BillKindRun::OpenTarget() {
     auto known = base.NewTargetQuery(QStringLiteral("select billcode from ") + kind.headerTable, true);
     for (known->First(); !known->Eof(); known->Next()) {
         const data::Variant code = known->Fields(0)->Value();
-        if (!code.IsNull()) codes.insert(code.AsString());
+        if (!code.IsNull()) codes.insert(CodeKey(code.AsString()));
     }
     targetOpen = true;
+}
+
+QString TMigrationBase::BillKindRun::CodeKey(const QString& code) const {
+    if (!paddedCodes) return code;
+    qsizetype end = code.size();
+    while (end > 0 && code[end - 1] == QLatin1Char(' ')) --end;
+    return code.left(end);
+}
+
+void TMigrationBase::BillKindRun::ReadTargetStores() {
+    if (storesRead) return;
+    auto rows = base.NewTargetQuery(QStringLiteral("select storeid, name, shopid from l_store"), true);
+    for (; !rows->Eof(); rows->Next()) {
+        const qint64 id = rows->Fields(0)->AsInt64();
+        const QString name = rows->Fields(1)->AsString();
+        targetStores.insert(id, {name, rows->Fields(2)->Value()});
+        storesByName[name].append(id);
+    }
+    storesRead = true;
+}
+
+std::optional<qint64> TMigrationBase::BillKindRun::DecideStore(qint64 mapped, const QString& name,
+                                                               const data::Variant& branch, bool byBranch,
+                                                               QString& reason) {
+    ReadTargetStores();
+    // The mapping keeps one store of each name, the others of exactly its name aside: only
+    // where those lie in several branches does the bill's branch have to decide.
+    const auto self = targetStores.constFind(mapped);
+    if (self == targetStores.cend()) return mapped;
+    const QList<qint64>& namesakes = storesByName.value(self->name);
+    QSet<QString> branches;
+    for (qint64 id : namesakes) branches.insert(targetStores.value(id).shopId.AsString());
+    if (branches.size() < 2) return mapped;
+    if (byBranch && !branch.IsNull()) {
+        QList<qint64> inBranch;
+        for (qint64 id : namesakes)
+            if (!targetStores.value(id).shopId.IsNull() && targetStores.value(id).shopId.AsInt64() == branch.AsInt64())
+                inBranch.append(id);
+        if (inBranch.size() == 1) return inBranch.first();
+    }
+    reason = StoreInBranchesText(name, byBranch);
+    return std::nullopt;
+}
+
+QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* bill) {
+    const QString code = headers.FieldByName(QStringLiteral("code"))->AsString();
+    auto failure = [&](const QString& reason) { return kind.linePrefix + code + QStringLiteral("时出错: ") + reason; };
+    if (repeated.contains(headers.FieldByName(kind.sourceKeyColumn)->AsInt64())) return failure(RepeatedCodeText());
+    for (const SourcePartner& p : kSourcePartners) {
+        const data::TField* field = headers.FindField(QString::fromLatin1(p.column));
+        if (!KeySet(field)) continue;
+        const QString list = QString::fromLatin1(p.list) + QLatin1Char('.') + QString::fromLatin1(p.key);
+        if (base.sourceListKeys.value(list).contains(field->AsInt64())) continue;
+        return failure(refusals::MissingInSource(QString::fromUtf8(p.what), field->AsString()));
+    }
+    if (const BillHeaderCheck* check = FailedHeaderCheck(kind, headers))
+        return (check->lineForm ? kind.linePrefix : kind.checkPrefix) + code + check->label +
+               headers.FieldByName(check->nameColumn)->AsString() + check->tail;
+    std::vector<BillKind::StoreColumn> stores = kind.stores;
+    if (stores.empty() && headers.FindField(QStringLiteral("nstoreid")) && headers.FindField(QStringLiteral("store_name")))
+        stores.push_back({QStringLiteral("nstoreid"), QStringLiteral("store_name")});
+    for (const BillKind::StoreColumn& store : stores) {
+        const data::TField* mapped = headers.FieldByName(store.storeColumn);
+        if (mapped->IsNull()) continue;
+        QString reason;
+        const std::optional<qint64> decided =
+            DecideStore(mapped->AsInt64(), headers.FieldByName(store.nameColumn)->AsString(),
+                        headers.FieldByName(QStringLiteral("nshopid"))->Value(), store.byBillBranch, reason);
+        if (!decided) return failure(reason);
+        if (!bill || *decided == mapped->AsInt64()) continue;
+        bill->billValues.insert(store.storeColumn.toLower(), data::Variant(static_cast<int>(*decided)));
+        if (!store.storeBranchColumn.isEmpty())
+            bill->billValues.insert(store.storeBranchColumn.toLower(), targetStores.value(*decided).shopId);
+    }
+    return QString();
+}
+
+bool TMigrationBase::BillKindRun::LineStoreDecided(TMigrationBase::BillRun& bill, QString& message) {
+    bill.lineValues.clear();
+    const data::TField* mapped = bill.lines->FindField(QStringLiteral("nstoreid"));
+    if (!mapped || mapped->IsNull() || !bill.lines->FindField(QStringLiteral("store_name"))) return true;
+    QString reason;
+    const std::optional<qint64> decided =
+        DecideStore(mapped->AsInt64(), bill.Line(QStringLiteral("store_name")).AsString(),
+                    bill.Bill(QStringLiteral("nshopid")), true, reason);
+    if (!decided) {
+        message = bill.Failure(reason);
+        return false;
+    }
+    if (*decided != mapped->AsInt64()) bill.lineValues.insert(QStringLiteral("nstoreid"), data::Variant(static_cast<int>(*decided)));
+    return true;
 }
 
 int TMigrationBase::BillKindRun::NextKey() {
@@ -203,7 +368,7 @@ int TMigrationBase::BillKindRun::NextKey() {
         // drawn now. The keys are those one call per bill gives: a bill counted that does
         // not ask after all (a code a bill before it wrote) leaves its key to the next, and
         // one not counted that asks (its code's first bill was refused) takes the next.
-        counted.insert(headers.FieldByName(QStringLiteral("code"))->AsString());
+        counted.insert(CodeKey(headers.FieldByName(QStringLiteral("code"))->AsString()));
         keys.DrawNow(1 + CountAsking(qMax(here + 1, countedTo), base.keysAhead - 1));
         key = keys.Take();
     }
@@ -221,8 +386,9 @@ int TMigrationBase::BillKindRun::CountAsking(int from, int limit) {
     const int here = headers.RecNo();
     int asking = 0;
     for (headers.SetRecNo(from); !headers.Eof() && asking < limit; headers.Next()) {
-        const QString code = headers.FieldByName(QStringLiteral("code"))->AsString();
-        if (code.trimmed().isEmpty() || FailedHeaderCheck(kind, headers) || codes.contains(code) ||
+        const QString raw = headers.FieldByName(QStringLiteral("code"))->AsString();
+        const QString code = CodeKey(raw);
+        if (raw.trimmed().isEmpty() || !RefusalBeforeKey(nullptr).isEmpty() || codes.contains(code) ||
             sentCodes.contains(code) || counted.contains(code))
             continue;
         counted.insert(code);
@@ -248,13 +414,14 @@ void TMigrationBase::BillKindRun::Settle() {
     for (const data::UnitOutcome& outcome : base.adoPG.SettleUnits()) {
         const SentBill bill = std::move(sent.front());
         sent.pop_front();
-        sentCodes.remove(bill.written);
+        sentCodes.remove(CodeKey(bill.written));
         if (outcome.committed) {
             ++count;
-            codes.insert(bill.written);
+            codes.insert(CodeKey(bill.written));
             continue;
         }
         base.AddLog(bill.failure + outcome.error);
+        if (kind.sourceBillType) base.billsNotWritten.insert({kind.sourceBillType, bill.sourceId});
         const data::EDatabaseError failure(outcome.error);
         // Every later bill would fail the same way: the run ends here, once.
         if (base.ConnectionLost(failure)) {
@@ -294,6 +461,21 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
                            QStringLiteral("' and ") + kind.periodColumn + QStringLiteral(" < '") + next +
                            QStringLiteral("' ") + kind.headerTail,
                        true);
+    // A bill without a date falls in no period: no run would ever read it unless told.
+    {
+        std::unique_ptr<data::TADOQuery> undated = NewSourceQuery(
+            kind.headerSql + kind.periodOpening + kind.periodColumn + QStringLiteral(" is null ") + kind.headerTail, true);
+        for (; !undated->Eof(); undated->Next()) {
+            const QString code = undated->FieldByName(QStringLiteral("code"))->AsString();
+            const QString key = undated->FieldByName(kind.sourceKeyColumn)->AsString();
+            AddLog(kind.linePrefix + (code.trimmed().isEmpty() ? QStringLiteral("(") + kind.sourceKeyColumn +
+                                                                     QStringLiteral("=") + key + QStringLiteral(")")
+                                                               : code) +
+                   QStringLiteral("时出错: ") + NoDateText());
+            if (kind.sourceBillType)
+                billsNotWritten.insert({kind.sourceBillType, undated->FieldByName(kind.sourceKeyColumn)->AsInt64()});
+        }
+    }
     int count = 0;
     {
         BillKindRun run(*this, kind, *headers);
@@ -332,15 +514,28 @@ void TMigrationBase::RunBill(BillKindRun& run) {
     const data::Variant sourceKey = headers.FieldByName(kind.sourceKeyColumn)->Value();
     bill.sourceId = sourceKey.AsInt64();
 
+    // Whatever refuses the bill, save its being in the target already, a line referring to it
+    // must not find another bill of its code.
+    bool refused = true;
+    struct NoteRefusal {
+        TMigrationBase& base;
+        const BillKind& kind;
+        const BillRun& bill;
+        const bool& refused;
+        ~NoteRefusal() {
+            if (refused && kind.sourceBillType) base.billsNotWritten.insert({kind.sourceBillType, bill.sourceId});
+        }
+    } note{*this, kind, bill, refused};
+
     // Searched as "" but written as NULL, such a bill would be written again by every run.
     if (bill.code.trimmed().isEmpty()) {
         AddLog(NoCodeLine(kind.linePrefix, kind.sourceKeyColumn, sourceKey.AsString()));
         return;
     }
 
-    if (const BillHeaderCheck* check = FailedHeaderCheck(kind, headers)) {
-        AddLog((check->lineForm ? kind.linePrefix : kind.checkPrefix) + bill.code + check->label +
-               bill.Bill(check->nameColumn).AsString() + check->tail);
+    const QString refusal = run.RefusalBeforeKey(&bill);
+    if (!refusal.isEmpty()) {
+        AddLog(refusal);
         return;
     }
 
@@ -355,8 +550,10 @@ void TMigrationBase::RunBill(BillKindRun& run) {
     for (const auto& set : run.moreLines) set->Of(bill.sourceId);
 
     // A bill of the same code still unanswered decides whether this one exists.
-    if (run.sentCodes.contains(bill.code)) run.Settle();
-    if (run.codes.contains(bill.code)) {
+    const QString codeKey = run.CodeKey(bill.code);
+    if (run.sentCodes.contains(codeKey)) run.Settle();
+    if (run.codes.contains(codeKey)) {
+        refused = false;
         AddLog(bill.Failure(kind.existsText));
         return;
     }
@@ -368,7 +565,8 @@ void TMigrationBase::RunBill(BillKindRun& run) {
         for (data::TADOQuery* t : bill.tables) t->CancelBatch();
         return;
     }
-    SendBill(run, bill);
+    // Sent, the bill is told of when its unit is answered.
+    refused = !SendBill(run, bill);
 }
 
 bool TMigrationBase::CacheBill(BillKindRun& run, BillRun& bill, int billId) {
@@ -397,12 +595,20 @@ bool TMigrationBase::CacheLines(BillKindRun& run, BillRun& bill) {
         for (bill.lines = &pages.Of(bill.sourceId); pages.AtChildOf(bill.sourceId); bill.lines->Next()) {
             bill.refKind = 0;
             bill.refBillId = 0;
+            QString message;
+            if (!run.LineStoreDecided(bill, message)) {
+                AddLog(message);
+                return false;
+            }
             for (const BillKind::LineCheck& check : lineChecks) {
-                QString message;
                 if (check(*this, bill, message)) continue;
                 AddLog(message);
                 return false;
             }
+            // A line without a quantity cannot be carried, as one without a price cannot.
+            if (const data::TField* quantity = bill.lines->FindField(QStringLiteral("quantity"));
+                quantity && quantity->IsNull())
+                throw data::EVariantError(NullValueText(QStringLiteral("quantity")));
             data::TADOQuery& line = bill.LineTable();
             line.Append();
             bills::Copy(line, QStringLiteral("billid"), bill.header->FieldByName(QStringLiteral("billid"))->Value());
@@ -422,7 +628,7 @@ bool TMigrationBase::CacheLines(BillKindRun& run, BillRun& bill) {
     return true;
 }
 
-void TMigrationBase::SendBill(BillKindRun& run, BillRun& bill) {
+bool TMigrationBase::SendBill(BillKindRun& run, BillRun& bill) {
     const BillKind& kind = run.kind;
     const QString written = bill.header->FieldByName(QStringLiteral("billcode"))->AsString();
     std::vector<data::TADOQuery*> batches{bill.header};
@@ -444,13 +650,15 @@ void TMigrationBase::SendBill(BillKindRun& run, BillRun& bill) {
         if (kind.extraStatements)
             for (const QString& sql : kind.extraStatements(*this, bill)) adoPG.SendCommand(sql);
         adoPG.EndUnit();
-        run.sent.push_back({written, bill.Failure(QString())});
-        run.sentCodes.insert(written);
+        run.sent.push_back({bill.sourceId, written, bill.Failure(QString())});
+        run.sentCodes.insert(run.CodeKey(written));
+        return true;
     } catch (const data::Exception& e) {
         rollBack();
         AddLog(bill.Failure(e.Message()));
         // Every later bill would fail the same way: the run ends here, once.
         if (ConnectionLost(e)) throw;
+        return false;
     } catch (...) {
         // Whatever ends the run must not leave half a bill in an open transaction.
         rollBack();

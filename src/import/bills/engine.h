@@ -54,12 +54,14 @@
 // The key is drawn outside the bill's transaction: a bill dropped at a line or rolled back
 // has used it up, as the target's key register expects; so have the keys drawn ahead when
 // an error ends the run.
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QString>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "data/query.h"
@@ -105,8 +107,19 @@ struct TMigrationBase::BillRun {
     QString Failure(const QString& prefix, const QString& reason) const {
         return prefix + code + QStringLiteral("时出错: ") + reason;
     }
-    data::Variant Bill(const QString& column) const { return bills.FieldByName(column)->Value(); }
-    data::Variant Line(const QString& column) const { return lines->FieldByName(column)->Value(); }
+    data::Variant Bill(const QString& column) const {
+        const auto decided = billValues.constFind(column.toLower());
+        return decided != billValues.cend() ? *decided : bills.FieldByName(column)->Value();
+    }
+    data::Variant Line(const QString& column) const {
+        const auto decided = lineValues.constFind(column.toLower());
+        return decided != lineValues.cend() ? *decided : lines->FieldByName(column)->Value();
+    }
+    // Values the loop decided in place of the source query's (a store taken from the bill's
+    // own branch), by lower-case column: the header's for the whole bill, the line's for the
+    // current line.
+    QHash<QString, data::Variant> billValues;
+    QHash<QString, data::Variant> lineValues;
     // A value the hooks compute with: NULL refuses the bill (data::EVariantError naming the
     // column), where the arithmetic would only say "Invalid variant operation".
     data::Variant BillNumber(const QString& column) const;
@@ -154,6 +167,25 @@ struct TMigrationBase::BillKind {
     std::vector<BillHeaderCheck> headerChecks;
     std::vector<LineCheck> lineChecks;
 
+    // The source's reference type of these bills (what a referring line's refertype says);
+    // 0: no line refers to them.
+    int sourceBillType = 0;
+
+    // A mapped store of the header. A store name the target holds in several branches maps
+    // to the store of that name in the bill's own target branch (byBillBranch, the header's
+    // nshopid); where that leaves none or several, or the bill's branch does not decide, the
+    // bill is refused. storeBranchColumn, when given, is the header column carrying that
+    // store's branch, which follows it.
+    struct StoreColumn {
+        QString storeColumn;
+        QString nameColumn;
+        QString storeBranchColumn;
+        bool byBillBranch = true;
+    };
+    // Empty: the header's nstoreid (named by store_name) when the header has one, and the
+    // lines' likewise.
+    std::vector<StoreColumn> stores;
+
     Hook fillHeader;       // the header row after billid (required)
     Hook beforeLines;      // rows built from the header (child rows), optional
     Hook fillLine;         // a line row after billid and itemno (required when lineSql is set)
@@ -193,9 +225,36 @@ struct TMigrationBase::BillKindRun {
     // no bill counted or sent before has. countedTo moves past the last bill looked at.
     int CountAsking(int from, int limit);
 
+    // A bill code as the target's billcode column compares it: a char(n) column pads, so its
+    // trailing blanks do not count; varchar and text compare to the letter.
+    QString CodeKey(const QString& code) const;
+    // The refusal of the bill the cursor stands on before it draws a key (the partners the
+    // source lacks, a code an earlier bill of the kind has, the header checks, a store the
+    // target holds in several branches), or empty. With a bill, the stores decided go into
+    // its billValues.
+    QString RefusalBeforeKey(TMigrationBase::BillRun* bill);
+    // A line's mapped store (nstoreid, named by store_name) decided against the bill's
+    // branch: false with the refusal when it cannot be.
+    bool LineStoreDecided(TMigrationBase::BillRun& bill, QString& message);
+
     TMigrationBase& base;
     const BillKind& kind;
     data::TADOQuery& headers;
+    bool paddedCodes = false;                              // the target's billcode is char(n)
+    QSet<qint64> repeated;                                 // source keys of bills whose code an earlier one has
+    // The target's stores: by id their name and branch, and the ids of each name.
+    struct TargetStore {
+        QString name;
+        data::Variant shopId;
+    };
+    bool storesRead = false;
+    QHash<qint64, TargetStore> targetStores;
+    QHash<QString, QList<qint64>> storesByName;
+    void ReadTargetStores();
+    // A mapped store id decided: the store itself, another of its name in `branch` (when
+    // byBranch), or empty with the refusal reason.
+    std::optional<qint64> DecideStore(qint64 mapped, const QString& name, const data::Variant& branch, bool byBranch,
+                                      QString& reason);
     bool targetOpen = false;
     std::unique_ptr<data::TADOQuery> header;
     std::vector<std::unique_ptr<data::TADOQuery>> tables;
@@ -208,6 +267,7 @@ struct TMigrationBase::BillKindRun {
     int count = 0;                                         // bills committed
     // A bill sent as a unit of the target session and not yet answered.
     struct SentBill {
+        qint64 sourceId;   // its source key
         QString written;   // its code as written
         QString failure;   // its failure line up to the reason
     };
@@ -234,6 +294,10 @@ bool NotIndividuallyCosted(TMigrationBase& base, TMigrationBase::BillRun& bill, 
 // name) must find the bill it refers to in the target; sets the run's refKind/refBillId.
 // Any other reference type passes without a lookup.
 TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds);
+// A line referring (refertype, referbillid) to a source bill this run looked at and did not
+// write: false with the refusal, for a target bill of that code is some other bill.
+bool ReferredBillWritten(TMigrationBase& base, TMigrationBase::BillRun& bill, const QString& kindName,
+                         QString& message);
 
 // A line whose record the source lacks (its nameColumn, read through a left join, is NULL):
 // false with the refusal naming what it is and the line's idColumn, e.g. "商品ID 99 ...".

@@ -143,6 +143,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         purchase2::FillReference(bill);
         bills::Copy(l, QStringLiteral("storeid"), ReferencedStore(base, storeByCode, bill));
     };
+    kind.sourceBillType = 43;
     RunBillKind(kind, firstDay, lastDay);
 }
 

@@ -5,15 +5,16 @@
 namespace shell {
 
 void TMigrationBase::ImportExpenses(const QDate& firstDay, const QDate& lastDay) {
-    RunBillKind(cashbills::IncomeExpenseKind({
+    BillKind kind = cashbills::IncomeExpenseKind({
                     QStringLiteral("费用开支单"),
                     QStringLiteral("expense"),
                     QStringLiteral(" s.name as shopname, pt.name as paytype_name,b.name as account_name, "),
                     QStringLiteral("   left join client c on m.traderid = c.clientid "),
                     QStringLiteral("往来单位"),
                     QStringLiteral("b_expense"),
-                }),
-                firstDay, lastDay);
+                });
+    kind.sourceBillType = 17;
+    RunBillKind(kind, firstDay, lastDay);
 }
 
 }  // namespace shell

@@ -5,15 +5,16 @@
 namespace shell {
 
 void TMigrationBase::ImportOtherIncomes(const QDate& firstDay, const QDate& lastDay) {
-    RunBillKind(cashbills::IncomeExpenseKind({
+    BillKind kind = cashbills::IncomeExpenseKind({
                     QStringLiteral("其它收入单"),
                     QStringLiteral("income"),
                     QStringLiteral(" s.name as shopname, pt.name as paytype_name, b.name as account_name,"),
                     QStringLiteral("   left join client c on m.clientid=c.clientid "),
                     QStringLiteral("客户"),
                     QStringLiteral("b_income"),
-                }),
-                firstDay, lastDay);
+                });
+    kind.sourceBillType = 18;
+    RunBillKind(kind, firstDay, lastDay);
 }
 
 }  // namespace shell

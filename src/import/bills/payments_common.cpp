@@ -75,6 +75,7 @@ bool SettledBillFound(TMigrationBase& base, BillRun& bill, QString& message) {
         case 43: kindName = QStringLiteral("采购费用分摊单"); break;
         default: return true;
     }
+    if (!bills::ReferredBillWritten(base, bill, kindName, message)) return false;
     QString reason;
     if (base.FindRefBill(kindName, bill.Line(QStringLiteral("referbillcode")).AsString(), 0, QString(), QString(),
                          bill.refKind, bill.refBillId, reason))

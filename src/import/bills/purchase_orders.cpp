@@ -51,6 +51,7 @@ void TMigrationBase::ImportPurchaseOrders(const QDate& firstDay, const QDate& la
         bills::Copy(h, QStringLiteral("lcamount"), bill.Bill(QStringLiteral("amount")));
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillCommonLine(bill); };
+    kind.sourceBillType = 6;
     RunBillKind(kind, firstDay, lastDay);
 }
 

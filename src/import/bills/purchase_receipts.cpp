@@ -35,6 +35,7 @@ void TMigrationBase::ImportPurchaseReceipts(const QDate& firstDay, const QDate& 
                                   .addDays(h.FieldByName(QStringLiteral("termdays"))->AsInteger());
         return QStringList{PaymentRowSql(bill, payDate)};
     };
+    kind.sourceBillType = 7;
     RunBillKind(kind, firstDay, lastDay);
 }
 

@@ -82,6 +82,7 @@ void TMigrationBase::ImportPurchaseReturns(const QDate& firstDay, const QDate& l
     kind.fillHeader = FillReturnHeader;
     kind.fillLine = FillReturnLine;
     kind.extraStatements = DueRow;
+    kind.sourceBillType = 8;
     RunBillKind(kind, firstDay, lastDay);
 }
 

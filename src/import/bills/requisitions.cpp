@@ -19,6 +19,7 @@ void TMigrationBase::ImportRequisitions(const QDate& firstDay, const QDate& last
         CopyHeaderTail(bill);
     };
     kind.fillLine = FillPricedLine;
+    kind.sourceBillType = 10;
     RunBillKind(kind, firstDay, lastDay);
 }
 

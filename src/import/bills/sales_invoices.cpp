@@ -38,6 +38,7 @@ void TMigrationBase::ImportSalesInvoices(const QDate& firstDay, const QDate& las
         return QStringList{
             PaymentRowSql(bill, DueDate(bill), bill.BillNumber(QStringLiteral("totalamt")).AsString())};
     };
+    kind.sourceBillType = 2;
     RunBillKind(kind, firstDay, lastDay);
 }
 

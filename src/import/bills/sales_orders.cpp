@@ -41,6 +41,7 @@ void TMigrationBase::ImportSalesOrders(const QDate& firstDay, const QDate& lastD
         bills::Copy(h, QStringLiteral("lcamount"), bill.Bill(QStringLiteral("amount")));
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) { purchasebills::FillCommonLine(bill); };
+    kind.sourceBillType = 1;
     RunBillKind(kind, firstDay, lastDay);
 }
 

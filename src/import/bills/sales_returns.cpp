@@ -83,15 +83,16 @@ void TMigrationBase::ImportSalesReturns(const QDate& firstDay, const QDate& last
         bills::Copy(h, QStringLiteral("lcpayamt"), paid);
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillReturnLine(bill); };
-    // What was not paid back stays owed to the customer, due on the bill date; less than one
-    // in magnitude is not worth a schedule row.
+    // What was not paid back stays owed to the customer, due on the bill date; a rest of a
+    // cent or less is rounding, as the consignment settlements count it.
     kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
         const data::TADOQuery& h = *bill.header;
         const double open = h.FieldByName(QStringLiteral("amount"))->AsFloat() -
                             h.FieldByName(QStringLiteral("payamt"))->AsFloat();
-        if (std::trunc(open) == 0) return QStringList();
+        if (std::fabs(open) <= 0.01) return QStringList();
         return QStringList{PaymentRowSql(bill, DueDate(bill), QString::number(open, 'f', 2))};
     };
+    kind.sourceBillType = 4;
     RunBillKind(kind, firstDay, lastDay);
 }
 

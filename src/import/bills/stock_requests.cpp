@@ -34,6 +34,7 @@ void TMigrationBase::ImportStockRequests(const QDate& firstDay, const QDate& las
                         {QStringLiteral("unitqty1"), QStringLiteral("unitqty")}});
         CopyLineUserFields(bill);
     };
+    kind.sourceBillType = 41;
     RunBillKind(kind, firstDay, lastDay);
 }
 

@@ -27,6 +27,10 @@ void TMigrationBase::ImportTransfers(const QDate& firstDay, const QDate& lastDay
         {QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral(" 时出错: 调入仓库"), true});
     kind.headerChecks.push_back(
         {QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral(" 时出错: 调出仓库"), true});
+    // The bill belongs to the outgoing store's branch; the incoming store's branch is its own,
+    // which the bill cannot tell where the name lies in several.
+    kind.stores = {{QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("noutshopid"), true},
+                   {QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("ninshopid"), false}};
     kind.lineChecks = GoodsLineChecks(true);
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         bills::Copy(*bill.header, QStringLiteral("billstate"), 0);

@@ -67,6 +67,7 @@ void TMigrationBase::ImportValuationReceipts(const QDate& firstDay, const QDate&
                        bills::ReferenceFound({{6, QStringLiteral("采购订单")}, {22, QStringLiteral("估价入库单")}})};
     kind.fillHeader = FillValuationHeader;
     kind.fillLine = FillValuationLine;
+    kind.sourceBillType = 22;
     RunBillKind(kind, firstDay, lastDay);
 }
 

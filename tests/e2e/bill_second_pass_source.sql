@@ -1,0 +1,42 @@
+-- Bills of June 2024 that a careful run must refuse or place with care: an order without a
+-- date, a code two orders share (and the receipt that refers to the second), an order line
+-- without a quantity, headers naming a store and an account the source lacks, sales of a
+-- store name the target holds in two branches, a return with an unpaid rest under one, and
+-- a transfer for a target whose transfer codes are char(20).
+INSERT INTO porder (orderid, code, billdate, clientid, shopid, opid, exemanid, departmentid, amount) VALUES
+    (20, 'PO-NODATE', NULL, 1, 1, 2, 1, 1, 4),
+    (21, 'PO-2', '2024-06-05', 1, 1, 2, 1, 1, 4),
+    (22, 'PO-2', '2024-06-06', 1, 1, 2, 1, 1, 6),
+    (23, 'PO-NOQTY', '2024-06-07', 1, 1, 2, 1, 1, 4);
+INSERT INTO orderdetail (orderid, itemno, goodsid, unitid, price, quantity, unitprice, nprice, amount, unitqty, goodsamt, taxamt) VALUES
+    (20, 1, 1, 1, 2, 2, 2, 2, 4, 2, 4, 0),
+    (21, 1, 1, 1, 2, 2, 2, 2, 4, 2, 4, 0),
+    (22, 1, 1, 1, 2, 3, 2, 2, 6, 3, 6, 0),
+    (23, 1, 1, 1, 2, NULL, 2, 2, 4, 2, 4, 0);
+INSERT INTO recieved (recievedid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
+    (21, 'R-2A', '2024-06-10', 1, 1, 2, 1, 4),
+    (22, 'R-2', '2024-06-10', 1, 1, 2, 1, 6),
+    (23, 'R-NOSTORE', '2024-06-11', 1, 1, 2, 77, 4);
+INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, refertype, referbillid,
+                        referitemno) VALUES
+    (21, 1, 1, 1, 2, 2, 2, 2, 4, 6, 21, 1),
+    (22, 1, 1, 1, 2, 2, 3, 3, 6, 6, 22, 1),
+    (23, 1, 1, 1, 2, 2, 2, 2, 4, NULL, NULL, NULL);
+INSERT INTO expense (expenseid, code, billdate, empid, shopid, opid, bankid, paytypeid, amount, settlementtype) VALUES
+    (21, 'FY-NOBANK', '2024-06-12', 1, 1, 2, 77, 1, 50, 1);
+INSERT INTO expensed (expenseid, itemno, ietypeid, amount) VALUES (21, 1, 2, 50);
+-- A third branch, which the master-data pass writes; the target has no 东区仓 there.
+INSERT INTO shop (shopid, code, name) VALUES (3, 'S3', '西区店');
+INSERT INTO invoice (invoiceid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
+    (21, 'SI-EAST', '2024-06-15', 2, 2, 2, 2, 3),
+    (22, 'SI-WEST', '2024-06-15', 2, 3, 2, 2, 3);
+INSERT INTO saledetail (invoiceid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice) VALUES
+    (21, 1, 1, 1, 3, 1, 3, 3, 1, 3),
+    (22, 1, 1, 1, 3, 1, 3, 3, 1, 3);
+INSERT INTO sreturn (returnid, code, billdate, clientid, shopid, opid, storeid, totalamt, backmoney) VALUES
+    (21, 'SR-SMALL', '2024-06-16', 2, 1, 2, 1, 0.5, 'F'),
+    (22, 'SR-CENT', '2024-06-16', 2, 1, 2, 1, 0.01, 'F');
+INSERT INTO allot (allotid, code, billdate, shopid, opid, exemanid, insid, outsid, totalamt) VALUES
+    (21, 'DB-1', '2024-06-20', 1, 2, 1, 1, 1, 20);
+INSERT INTO dallot (allotid, itemno, goodsid, unitid, price, unitprice, quantity, amount, unitqty) VALUES
+    (21, 1, 1, 1, 2, 2, 10, 20, 10);
