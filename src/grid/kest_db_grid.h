@@ -265,6 +265,10 @@ public:
     TKestDBGridSelection& GridSelection() { return *selection_; }
     // The bookmark of the record the fields read now (the row being painted, or the current one).
     TBookmark ActiveBookmark() const;
+    // The data set's records came or went: the selection lets go of the deleted ones.
+    void SelectionRecordsChanged();
+    // A column is being freed: no list of the grid keeps it.
+    void ColumnFreed(TKestColumn* column);
 
     // ---- layout persistence (kest_layout_store.cpp) ---------------------------------------------------
     void SaveColumnsLayout(QSettings& store);
@@ -382,6 +386,8 @@ private:
     void NextRow(bool select);
     void PriorRow(bool select);
     void Tab(bool goForward);
+    // With the editor always shown, what the editor does when the focus leaves it.
+    void KillEditorFocus();
     void DoSelection(bool select, int direction, bool rowMode, bool toEnd);
     bool IsTabStop(int dataCol) const;
     void DrawIndicatorCell(int dataRow, TRect r, int inset, bool& highlight);

@@ -2,10 +2,12 @@
 // Enter, inserting and deleting, and toggling check-box cells with Space. Records are always
 // moved on the data set; the grid follows through its data link.
 #include <QApplication>
+#include <QFocusEvent>
 #include <QMessageBox>
 
 #include "data/dataset.h"
 #include "grid/kest_db_grid.h"
+#include "grid/kest_inplace_edit.h"
 
 namespace grid {
 
@@ -16,24 +18,45 @@ using namespace vk;
 
 void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
     keyShift_ = shift;
+    if (ShortCut(key, shift) == editButtonShortCut_ && OnEditButtonClick) {
+        EditButtonClick();
+        key = 0;
+        return;
+    }
+    if (options_.Has(O::dgIndicator) && shift == TShiftState{SS::ssAlt} && key == VK_RETURN && OnIndicatorClick) {
+        OnIndicatorClick(this);
+        key = 0;
+        return;
+    }
     if (OnKeyDown) OnKeyDown(this, key, shift);
     if (!dataLink_->Active()) return;
     data::TDataSet* ds = dataLink_->DataSet();
     toggleSelection_ = shift.Has(SS::ssCtrl) || !optionsEx_.Has(OX::dghClearSelection);
     const bool shiftDown = shift.Has(SS::ssShift);
     const bool multi = options_.Has(O::dgMultiSelect);
+    const bool shiftSelect = shiftDown && multi;
     const int k = key;
+    // Moves the data set by `distance` records, selecting on the way with Shift.
+    const auto moveBy = [&](int distance) {
+        if (shiftSelect) DoSelection(true, distance, false, false);
+        else dataLink_->MoveBy(distance);
+    };
+    // To the first or the last record, selecting every record on the way with Shift.
+    const auto moveToEnd = [&](bool last) {
+        if (shiftSelect) DoSelection(true, last ? 1 : -1, false, true);
+        else last ? ds->Last() : ds->First();
+    };
 
     if (shift.Has(SS::ssCtrl)) {
         if (!shiftDown && (k == VK_PRIOR || k == VK_NEXT || k == VK_END || k == VK_HOME || k == VK_UP || k == VK_DOWN))
             ClearSelection();
         switch (k) {
         case VK_UP:
-        case VK_PRIOR: dataLink_->MoveBy(-dataLink_->ActiveRecord()); break;
+        case VK_PRIOR: moveBy(-dataLink_->ActiveRecord()); break;
         case VK_DOWN:
-        case VK_NEXT: dataLink_->MoveBy(dataLink_->BufferCount() - dataLink_->ActiveRecord() - 1); break;
-        case VK_END: ds->Last(); break;
-        case VK_HOME: ds->First(); break;
+        case VK_NEXT: moveBy(dataLink_->BufferCount() - dataLink_->ActiveRecord() - 1); break;
+        case VK_END: moveToEnd(true); break;
+        case VK_HOME: moveToEnd(false); break;
         case VK_LEFT: MoveCol(indicatorOffset_, 1, false); break;
         case VK_RIGHT: MoveCol(ColCount() - 1, -1, false); break;
         case VK_DELETE:
@@ -56,8 +79,14 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
         }
     } else {
         switch (k) {
-        case VK_UP: PriorRow(true); break;
-        case VK_DOWN: NextRow(true); break;
+        case VK_UP:
+            KillEditorFocus();
+            PriorRow(true);
+            break;
+        case VK_DOWN:
+            KillEditorFocus();
+            NextRow(true);
+            break;
         case VK_LEFT:
             if (options_.Has(O::dgRowSelect)) {
                 if (LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
@@ -82,17 +111,17 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
         case VK_END: {
             const bool home = k == VK_HOME;
             if (ColCount() - indicatorOffset_ == 1 || options_.Has(O::dgRowSelect)) {
-                ClearSelection();
-                home ? ds->First() : ds->Last();
+                if (!shiftSelect) ClearSelection();
+                moveToEnd(!home);
             } else {
-                MoveCol(home ? indicatorOffset_ : ColCount() - 1, home ? 1 : -1, multi && shiftDown);
+                MoveCol(home ? indicatorOffset_ : ColCount() - 1, home ? 1 : -1, shiftSelect);
             }
             break;
         }
         case VK_NEXT:
         case VK_PRIOR:
-            ClearSelection();
-            dataLink_->MoveBy(k == VK_NEXT ? VisibleDataRowCount() : -VisibleDataRowCount());
+            if (!shiftSelect) ClearSelection();
+            moveBy(k == VK_NEXT ? VisibleDataRowCount() : -VisibleDataRowCount());
             break;
         case VK_INSERT:
             if (ds->CanModify() && !readOnly_ && options_.Has(O::dgEditing)) {
@@ -128,6 +157,14 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
     if (k == VK_DELETE && IsCheckColumn(column) && !options_.Has(O::dgRowSelect) && column->Field() &&
         !column->Field()->Def().required && column->CanModify(true))
         column->Field()->Clear();
+}
+
+void TKestCustomDBGrid::KillEditorFocus() {
+    // The editor finishes its input as when the focus leaves it (its drop-down closes, a
+    // changed text is reported), although the focus stays where it is.
+    if (!options_.Has(O::dgAlwaysShowEditor) || !editor_ || !editor_->isVisible()) return;
+    QFocusEvent leaving(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(editor_, &leaving);
 }
 
 void TKestCustomDBGrid::KeyUp(int& key, TShiftState) {
@@ -196,6 +233,7 @@ void TKestCustomDBGrid::Tab(bool goForward) {
             }
             if (col == start) break;
             if (IsTabStop(RawToDataColumn(col))) {
+                KillEditorFocus();
                 MoveCol(col, 0, false);
                 break;
             }

@@ -128,6 +128,7 @@ void TKestCustomDBGrid::InternalLayout() {
     UpdateRowCount();
     UpdateActive();
     InvalidateGrid();
+    if (selection_->SelectionType() == TKestDBGridSelectionType::gstColumns) selection_->Columns().Refresh();
 }
 
 bool TKestCustomDBGrid::IsTabStop(int dataCol) const {
