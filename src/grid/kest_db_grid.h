@@ -386,8 +386,6 @@ private:
     void NextRow(bool select);
     void PriorRow(bool select);
     void Tab(bool goForward);
-    // With the editor always shown, what the editor does when the focus leaves it.
-    void KillEditorFocus();
     void DoSelection(bool select, int direction, bool rowMode, bool toEnd);
     bool IsTabStop(int dataCol) const;
     void DrawIndicatorCell(int dataRow, TRect r, int inset, bool& highlight);

@@ -2,12 +2,10 @@
 // Enter, inserting and deleting, and toggling check-box cells with Space. Records are always
 // moved on the data set; the grid follows through its data link.
 #include <QApplication>
-#include <QFocusEvent>
 #include <QMessageBox>
 
 #include "data/dataset.h"
 #include "grid/kest_db_grid.h"
-#include "grid/kest_inplace_edit.h"
 
 namespace grid {
 
@@ -79,14 +77,8 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
         }
     } else {
         switch (k) {
-        case VK_UP:
-            KillEditorFocus();
-            PriorRow(true);
-            break;
-        case VK_DOWN:
-            KillEditorFocus();
-            NextRow(true);
-            break;
+        case VK_UP: PriorRow(true); break;
+        case VK_DOWN: NextRow(true); break;
         case VK_LEFT:
             if (options_.Has(O::dgRowSelect)) {
                 if (LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
@@ -159,14 +151,6 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
         column->Field()->Clear();
 }
 
-void TKestCustomDBGrid::KillEditorFocus() {
-    // The editor finishes its input as when the focus leaves it (its drop-down closes, a
-    // changed text is reported), although the focus stays where it is.
-    if (!options_.Has(O::dgAlwaysShowEditor) || !editor_ || !editor_->isVisible()) return;
-    QFocusEvent leaving(QEvent::FocusOut, Qt::OtherFocusReason);
-    QApplication::sendEvent(editor_, &leaving);
-}
-
 void TKestCustomDBGrid::KeyUp(int& key, TShiftState) {
     // The sort markers a Ctrl+click changed are told once Ctrl is let go.
     if (sortMarkingPending_ && key == vk::VK_CONTROL) {
@@ -233,7 +217,6 @@ void TKestCustomDBGrid::Tab(bool goForward) {
             }
             if (col == start) break;
             if (IsTabStop(RawToDataColumn(col))) {
-                KillEditorFocus();
                 MoveCol(col, 0, false);
                 break;
             }

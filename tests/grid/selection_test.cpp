@@ -215,6 +215,8 @@ struct RecordsChange {
     QStringList stillSelected;
     QStringList left;
 };
+void PrintTo(const RecordsChange& c, std::ostream* os) { *os << c.name; }
+
 
 class SelectionFollowsRecords : public Selecting, public ::testing::WithParamInterface<RecordsChange> {};
 
@@ -286,6 +288,8 @@ struct ColumnsFreeing {
     const char* name;
     std::function<void(grid::TKestDBGridColumns&)> free;
 };
+void PrintTo(const ColumnsFreeing& c, std::ostream* os) { *os << c.name; }
+
 
 class FreedColumns : public Selecting, public ::testing::WithParamInterface<ColumnsFreeing> {};
 
@@ -339,6 +343,8 @@ struct SelectingKey {
     // The first and last record selected, from the visible row count and the buffered one.
     std::function<std::pair<int, int>(int visible, int buffered)> selects;
 };
+void PrintTo(const SelectingKey& c, std::ostream* os) { *os << c.name; }
+
 
 class SelectingKeys : public Selecting, public ::testing::WithParamInterface<SelectingKey> {};
 
