@@ -65,6 +65,7 @@ void TDataSet::Close() {
 void TDataSet::ClearData() {
     rows_.clear();
     RecordsChanged();
+    RowsMoved();
     editBuf_.values.clear();
     assigned_.clear();
     modified_ = false;
@@ -82,8 +83,10 @@ void TDataSet::CheckActive() const {
 
 void TDataSet::LoadRow(Record row) {
     row.values.resize(fields_.size());
+    row.bookmark = ++lastBookmark_;
     rows_.push_back(std::move(row));
     RecordsChanged();
+    RowsMoved();
 }
 
 // --- navigation -------------------------------------------------------------------------
@@ -144,6 +147,43 @@ void TDataSet::MoveTo(int index) {
     SyncActive();
     const int distance = AdjustWindow();
     DataEvent(TDataEvent::deDataSetScroll, distance);
+}
+
+// --- bookmarks --------------------------------------------------------------------------
+
+TBookmark TDataSet::GetBookmark() const {
+    if (!Active() || activeIndex_ < 0 || activeIndex_ >= ViewRecordCount()) return 0;
+    return ViewRecord(activeIndex_).bookmark;  // a pending insert's buffer has none yet
+}
+
+int TDataSet::RowOfBookmark(TBookmark bookmark) const {
+    if (bookmark == 0) return -1;
+    if (!bookmarkRowsBuilt_) {
+        bookmarkRows_.clear();
+        for (size_t i = 0; i < rows_.size(); ++i) bookmarkRows_.emplace(rows_[i].bookmark, int(i));
+        bookmarkRowsBuilt_ = true;
+    }
+    const auto it = bookmarkRows_.find(bookmark);
+    return it == bookmarkRows_.end() ? -1 : it->second;
+}
+
+bool TDataSet::BookmarkValid(TBookmark bookmark) const { return Active() && RowOfBookmark(bookmark) >= 0; }
+
+void TDataSet::GotoBookmark(TBookmark bookmark) {
+    CheckBrowseMode();
+    const int row = RowOfBookmark(bookmark);
+    if (row < 0) throw EDatabaseError(QStringLiteral("Record not found"));
+    MoveTo(row);
+    eof_ = bof_ = false;
+}
+
+int TDataSet::CompareBookmarks(TBookmark a, TBookmark b) const {
+    const int ra = Active() ? RowOfBookmark(a) : -1;
+    const int rb = Active() ? RowOfBookmark(b) : -1;
+    if (ra < 0 && rb < 0) return a < b ? -1 : (a > b ? 1 : 0);
+    if (ra < 0) return -1;
+    if (rb < 0) return 1;
+    return ra < rb ? -1 : (ra > rb ? 1 : 0);
 }
 
 // --- fields -----------------------------------------------------------------------------

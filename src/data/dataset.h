@@ -34,8 +34,14 @@ enum class TDataEvent {
     deFocusControl,
 };
 
+// Names one record of a data set for as long as the record lives: given when the record
+// comes to exist (loaded, or posted from an insert), kept through edits and through inserts
+// and deletes around it, and never given again by that data set. 0 names no record.
+using TBookmark = quint64;
+
 struct Record {
     std::vector<Variant> values;
+    TBookmark bookmark = 0;
 };
 
 class TDataSet {
@@ -68,6 +74,18 @@ public:
     // knows its neighbours says no, and a grid's bar then shows first, middle or last.
     virtual bool IsSequenced() const { return true; }
     void SetRecNo(int recNo);
+
+    // --- bookmarks ------------------------------------------------------------------
+    // The bookmark of the record the fields read now (ActiveRecord's while a link paints);
+    // 0 when there is none: a closed or empty data set, or a record being inserted.
+    TBookmark GetBookmark() const;
+    // Makes the bookmark's record current; a pending edit is posted first. Raises when the
+    // record is gone.
+    void GotoBookmark(TBookmark bookmark);
+    bool BookmarkValid(TBookmark bookmark) const;
+    // Orders two bookmarks as their records stand in the data set (-1, 0, 1). Bookmarks that
+    // name no record come before every record, among themselves in the order they were given.
+    int CompareBookmarks(TBookmark a, TBookmark b) const;
 
     // --- fields ---------------------------------------------------------------------
     int FieldCount() const { return int(fields_.size()); }
@@ -207,6 +225,12 @@ private:
     std::vector<std::pair<FieldDef, LookupDef>> lookupDefs_;
     void AddLookup(const std::pair<FieldDef, LookupDef>& def);
     std::vector<Record> rows_;
+    // Where each record stands, by its bookmark; rebuilt on demand after records came or went.
+    int RowOfBookmark(TBookmark bookmark) const;
+    void RowsMoved() { bookmarkRowsBuilt_ = false; }
+    TBookmark lastBookmark_ = 0;
+    mutable std::unordered_map<TBookmark, int> bookmarkRows_;
+    mutable bool bookmarkRowsBuilt_ = false;
     int cur_ = -1;                       // 0-based cursor in the view; -1 when empty
     bool eof_ = true;
     bool bof_ = true;

@@ -32,6 +32,7 @@ void TDataSet::BeginInsert(int position) {
     savedCur_ = cur_;
     insertPos_ = std::clamp(position, 0, int(rows_.size()));
     editBuf_.values.assign(fields_.size(), Variant());
+    editBuf_.bookmark = 0;  // given when the record comes to exist, at Post
     assigned_.assign(fields_.size(), false);
     modified_ = false;
     cur_ = insertPos_;
@@ -78,12 +79,15 @@ void TDataSet::Post() {
     // Raising here leaves state, buffer and cursor untouched, so the caller can Cancel.
     InternalPost(editBuf_, inserting ? nullptr : &rows_[size_t(cur_)], assigned_, inserting);
     if (inserting) {
+        editBuf_.bookmark = ++lastBookmark_;
         if (size_t(insertPos_) == rows_.size()) {
             // An appended record joins the indexes; one put before others moves them all.
             for (auto& [col, index] : locateIndexes_)
                 index[LocateHash(editBuf_.values[size_t(col)])].push_back(insertPos_);
+            if (bookmarkRowsBuilt_) bookmarkRows_.emplace(editBuf_.bookmark, insertPos_);
         } else {
             RecordsChanged();
+            RowsMoved();
         }
         rows_.insert(rows_.begin() + insertPos_, std::move(editBuf_));
         cur_ = insertPos_;
@@ -133,6 +137,7 @@ void TDataSet::Delete() {
     const bool wasLast = cur_ == int(rows_.size()) - 1;
     rows_.erase(rows_.begin() + cur_);
     RecordsChanged();
+    RowsMoved();
     if (cur_ >= int(rows_.size())) cur_ = int(rows_.size()) - 1;
     // Deleting the last record ends a walk that deletes as it goes.
     eof_ = wasLast;

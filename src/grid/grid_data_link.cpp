@@ -62,6 +62,7 @@ int TKestGridDataLink::MappedIndex(int i) const {
 void TKestGridDataLink::ActiveChanged() { grid_->LinkActive(Active()); }
 
 void TKestGridDataLink::DataSetChanged() {
+    grid_->SelectionRecordsChanged();
     grid_->DataChanged();
     modified_ = false;
 }

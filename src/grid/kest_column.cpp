@@ -36,7 +36,11 @@ void TKestColumn::Construct(TKestDBGridColumns* collection) {
     if (g) g->EndLayout();
 }
 
-TKestColumn::~TKestColumn() = default;
+// Whatever frees a column (the collection's Delete or Clear, loading a column set, going back
+// to default columns, the grid going away), the grid's lists let go of it here.
+TKestColumn::~TKestColumn() {
+    if (TKestCustomDBGrid* g = Grid()) g->ColumnFreed(this);
+}
 
 TKestColumnTitle* TKestColumn::CreateTitle() { return new TKestColumnTitle(this); }
 

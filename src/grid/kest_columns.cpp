@@ -37,7 +37,6 @@ TKestColumn* TKestDBGridColumns::AddItem(TKestColumn* column) {
 void TKestDBGridColumns::Delete(int i) {
     TKestColumn* c = Items(i);
     items_.erase(items_.begin() + i);
-    if (grid_) grid_->SortMarkedColumns().removeAll(c);
     delete c;
     Changed(nullptr);
 }
@@ -45,10 +44,7 @@ void TKestDBGridColumns::Delete(int i) {
 void TKestDBGridColumns::Clear() {
     if (items_.empty()) return;
     BeginUpdate();
-    for (TKestColumn* c : items_) {
-        if (grid_) grid_->SortMarkedColumns().removeAll(c);
-        delete c;
-    }
+    for (TKestColumn* c : items_) delete c;
     items_.clear();
     EndUpdate();
 }

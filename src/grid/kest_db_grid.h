@@ -274,6 +274,10 @@ public:
     TKestDBGridSelection& GridSelection() { return *selection_; }
     // The bookmark of the record the fields read now (the row being painted, or the current one).
     TBookmark ActiveBookmark() const;
+    // The data set's records came or went: the selection lets go of the deleted ones.
+    void SelectionRecordsChanged();
+    // A column is being freed: no list of the grid keeps it.
+    void ColumnFreed(TKestColumn* column);
 
     // ---- layout persistence (kest_layout_store.cpp) ---------------------------------------------------
     void SaveColumnsLayout(QSettings& store);

@@ -16,24 +16,45 @@ using namespace vk;
 
 void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
     keyShift_ = shift;
+    if (ShortCut(key, shift) == editButtonShortCut_ && OnEditButtonClick) {
+        EditButtonClick();
+        key = 0;
+        return;
+    }
+    if (options_.Has(O::dgIndicator) && shift == TShiftState{SS::ssAlt} && key == VK_RETURN && OnIndicatorClick) {
+        OnIndicatorClick(this);
+        key = 0;
+        return;
+    }
     if (OnKeyDown) OnKeyDown(this, key, shift);
     if (!dataLink_->Active()) return;
     data::TDataSet* ds = dataLink_->DataSet();
     toggleSelection_ = shift.Has(SS::ssCtrl) || !optionsEx_.Has(OX::dghClearSelection);
     const bool shiftDown = shift.Has(SS::ssShift);
     const bool multi = options_.Has(O::dgMultiSelect);
+    const bool shiftSelect = shiftDown && multi;
     const int k = key;
+    // Moves the data set by `distance` records, selecting on the way with Shift.
+    const auto moveBy = [&](int distance) {
+        if (shiftSelect) DoSelection(true, distance, false, false);
+        else dataLink_->MoveBy(distance);
+    };
+    // To the first or the last record, selecting every record on the way with Shift.
+    const auto moveToEnd = [&](bool last) {
+        if (shiftSelect) DoSelection(true, last ? 1 : -1, false, true);
+        else last ? ds->Last() : ds->First();
+    };
 
     if (shift.Has(SS::ssCtrl)) {
         if (!shiftDown && (k == VK_PRIOR || k == VK_NEXT || k == VK_END || k == VK_HOME || k == VK_UP || k == VK_DOWN))
             ClearSelection();
         switch (k) {
         case VK_UP:
-        case VK_PRIOR: dataLink_->MoveBy(-dataLink_->ActiveRecord()); break;
+        case VK_PRIOR: moveBy(-dataLink_->ActiveRecord()); break;
         case VK_DOWN:
-        case VK_NEXT: dataLink_->MoveBy(dataLink_->BufferCount() - dataLink_->ActiveRecord() - 1); break;
-        case VK_END: ds->Last(); break;
-        case VK_HOME: ds->First(); break;
+        case VK_NEXT: moveBy(dataLink_->BufferCount() - dataLink_->ActiveRecord() - 1); break;
+        case VK_END: moveToEnd(true); break;
+        case VK_HOME: moveToEnd(false); break;
         case VK_LEFT: MoveCol(indicatorOffset_, 1, false); break;
         case VK_RIGHT: MoveCol(ColCount() - 1, -1, false); break;
         case VK_DELETE:
@@ -82,17 +103,17 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
         case VK_END: {
             const bool home = k == VK_HOME;
             if (ColCount() - indicatorOffset_ == 1 || options_.Has(O::dgRowSelect)) {
-                ClearSelection();
-                home ? ds->First() : ds->Last();
+                if (!shiftSelect) ClearSelection();
+                moveToEnd(!home);
             } else {
-                MoveCol(home ? indicatorOffset_ : ColCount() - 1, home ? 1 : -1, multi && shiftDown);
+                MoveCol(home ? indicatorOffset_ : ColCount() - 1, home ? 1 : -1, shiftSelect);
             }
             break;
         }
         case VK_NEXT:
         case VK_PRIOR:
-            ClearSelection();
-            dataLink_->MoveBy(k == VK_NEXT ? VisibleDataRowCount() : -VisibleDataRowCount());
+            if (!shiftSelect) ClearSelection();
+            moveBy(k == VK_NEXT ? VisibleDataRowCount() : -VisibleDataRowCount());
             break;
         case VK_INSERT:
             if (ds->CanModify() && !readOnly_ && options_.Has(O::dgEditing)) {

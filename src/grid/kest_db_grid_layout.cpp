@@ -129,6 +129,7 @@ void TKestCustomDBGrid::InternalLayout() {
     UpdateRowCount();
     UpdateActive();
     InvalidateGrid();
+    if (selection_->SelectionType() == TKestDBGridSelectionType::gstColumns) selection_->Columns().Refresh();
 }
 
 bool TKestCustomDBGrid::IsTabStop(int dataCol) const {

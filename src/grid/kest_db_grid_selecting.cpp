@@ -15,9 +15,21 @@ using SS = TShiftStateItem;
 using ST = TKestDBGridSelectionType;
 
 TBookmark TKestCustomDBGrid::ActiveBookmark() const {
-    data::TDataSet* ds = dataLink_->DataSet();
-    if (!ds || !ds->Active() || ds->IsEmpty() || ds->State() == data::TDataSetState::dsInsert) return 0;
-    return ds->ActiveIndex() + 1;
+    const data::TDataSet* ds = dataLink_->DataSet();
+    return ds ? ds->GetBookmark() : 0;
+}
+
+void TKestCustomDBGrid::SelectionRecordsChanged() {
+    const data::TDataSet* ds = dataLink_->DataSet();
+    // A Shift selection cannot go on from a record that is gone.
+    if (selecting_ && !(ds && ds->BookmarkValid(selectionAnchor_))) selecting_ = false;
+    selection_->RecordsChanged();
+}
+
+void TKestCustomDBGrid::ColumnFreed(TKestColumn* column) {
+    sortMarkedColumns_.removeAll(column);
+    visibleColumns_.removeAll(column);
+    selection_->ColumnFreed(column);
 }
 
 void TKestCustomDBGrid::ClearSelection() {
@@ -57,7 +69,7 @@ void TKestCustomDBGrid::DoSelection(bool select, int direction, bool rowMode, bo
                 if (select) {
                     if (selecting_) {
                         // Moving back towards the anchor unselects what the move selected.
-                        addAfter = TKestBookmarkList::Compare(bookmarks_->CurrentRow(), selectionAnchor_) != -step;
+                        addAfter = bookmarks_->Compare(bookmarks_->CurrentRow(), selectionAnchor_) != -step;
                         if (!addAfter) bookmarks_->SetCurrentRowSelected(toggleSelection_ && anchorWasSelected_);
                     } else {
                         selectionAnchor_ = bookmarks_->CurrentRow();

@@ -31,13 +31,22 @@ void TKestBookmarkList::SetLinkActive(bool v) {
     linkActive_ = v;
 }
 
+data::TDataSet* TKestBookmarkList::DataSet() const { return grid_->DataLink()->DataSet(); }
+
 TBookmark TKestBookmarkList::CurrentRow() const {
     if (!linkActive_) RaiseGridError(kClosedDataSet);
-    return grid_->DataLink()->DataSet()->RecNo();
+    return DataSet()->GetBookmark();
+}
+
+int TKestBookmarkList::Compare(TBookmark a, TBookmark b) const {
+    const data::TDataSet* ds = DataSet();
+    if (ds) return ds->CompareBookmarks(a, b);
+    return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 bool TKestBookmarkList::Find(TBookmark b, int& index) const {
-    const auto it = std::lower_bound(list_.begin(), list_.end(), b);
+    const auto it = std::lower_bound(list_.begin(), list_.end(), b,
+                                     [this](TBookmark x, TBookmark y) { return Compare(x, y) < 0; });
     index = int(it - list_.begin());
     return it != list_.end() && *it == b;
 }
@@ -79,11 +88,14 @@ void TKestBookmarkList::Clear() {
 }
 
 void TKestBookmarkList::Delete() {
-    data::TDataSet* ds = grid_->DataLink()->DataSet();
+    data::TDataSet* ds = DataSet();
     {
         ControlsOff off(ds);
+        // Leaving a pending insert may post it, and no record of the list is gone then.
+        ds->CheckBrowseMode();
+        DropDeleted();
         while (!list_.empty()) {
-            ds->SetRecNo(list_.back());
+            ds->GotoBookmark(list_.back());
             ds->Delete();
             list_.pop_back();
         }
@@ -91,33 +103,35 @@ void TKestBookmarkList::Delete() {
     grid_->GridSelection().UpdateState();
 }
 
+bool TKestBookmarkList::DropDeleted() {
+    const data::TDataSet* ds = DataSet();
+    const auto gone = std::remove_if(list_.begin(), list_.end(),
+                                     [ds](TBookmark b) { return !ds || !ds->BookmarkValid(b); });
+    if (gone == list_.end()) return false;
+    list_.erase(gone, list_.end());
+    return true;
+}
+
 bool TKestBookmarkList::Refresh() {
-    data::TDataSet* ds = grid_->DataLink()->DataSet();
-    bool removed = false;
-    if (ds && ds->Active()) {
-        // A pending edit is posted first, as leaving the record would.
-        if (ds->State() == data::TDataSetState::dsEdit || ds->State() == data::TDataSetState::dsInsert) ds->Post();
-        // A bookmark is valid while a record stands at its place.
-        while (!list_.empty() && list_.back() > ds->RecordCount()) {
-            list_.pop_back();
-            removed = true;
-        }
-    }
+    data::TDataSet* ds = DataSet();
+    if (ds && ds->Active()) ds->CheckBrowseMode();
+    const bool removed = DropDeleted();
     grid_->GridSelection().UpdateState();
+    // The data set's cursor never strays from its record here: nothing to resynchronise.
     if (removed) grid_->InvalidateGrid();
     return removed;
 }
 
 void TKestBookmarkList::SelectAll() {
     if (!linkActive_) return;
-    data::TDataSet* ds = grid_->DataLink()->DataSet();
-    const int keep = ds->RecNo();
+    data::TDataSet* ds = DataSet();
+    const TBookmark keep = ds->GetBookmark();
     {
         struct Back {
             data::TDataSet* ds;
-            int recNo;
+            TBookmark bookmark;
             ~Back() {
-                if (recNo > 0) ds->SetRecNo(recNo);
+                if (ds->BookmarkValid(bookmark)) ds->GotoBookmark(bookmark);
             }
         } back{ds, keep};
         ControlsOff off(ds);
@@ -215,6 +229,12 @@ void TKestDBGridSelectionCols::SelectShift(TKestColumn* column, bool byAnchor) {
     SetTypeFromList();
 }
 
+bool TKestDBGridSelectionCols::Forget(const TKestColumn* column) {
+    if (anchor_ == column) anchor_ = nullptr;
+    if (shiftEnd_ == column) shiftEnd_ = nullptr;
+    return removeAll(const_cast<TKestColumn*>(column)) > 0;
+}
+
 void TKestDBGridSelectionCols::Refresh() {
     TKestDBGridColumns* all = grid_->Columns();
     removeIf([&](TKestColumn* c) { return all->IndexOf(c) < 0; });
@@ -228,14 +248,19 @@ bool TKestDBGridSelectionRect::CheckState() const {
     return src && src->DataSet() && grid_->DataLink()->Active();
 }
 
+bool TKestDBGridSelectionRect::CornersValid() const {
+    const data::TDataSet* ds = CheckState() ? grid_->DataLink()->DataSet() : nullptr;
+    return ds && ds->BookmarkValid(anchor_.Row) && ds->BookmarkValid(shift_.Row);
+}
+
 TBookmark TKestDBGridSelectionRect::TopRow() const {
     if (!CheckState()) RaiseGridError(QStringLiteral("Error in TKestDBGridSelectionRect.GetTopRow"));
-    return TKestBookmarkList::Compare(anchor_.Row, shift_.Row) < 1 ? anchor_.Row : shift_.Row;
+    return grid_->SelectedRows().Compare(anchor_.Row, shift_.Row) < 1 ? anchor_.Row : shift_.Row;
 }
 
 TBookmark TKestDBGridSelectionRect::BottomRow() const {
     if (!CheckState()) RaiseGridError(QStringLiteral("Error in TKestDBGridSelectionRect.GetBottomRow"));
-    return TKestBookmarkList::Compare(anchor_.Row, shift_.Row) < 0 ? shift_.Row : anchor_.Row;
+    return grid_->SelectedRows().Compare(anchor_.Row, shift_.Row) < 0 ? shift_.Row : anchor_.Row;
 }
 
 int TKestDBGridSelectionRect::LeftCol() const {
@@ -250,7 +275,8 @@ int TKestDBGridSelectionRect::RightCol() const {
 
 bool TKestDBGridSelectionRect::DataCellSelected(int dataCol, TBookmark b) const {
     if (!CheckState()) RaiseGridError(QStringLiteral("Error in function TKestDBGridSelectionRect.CellSelected"));
-    return TKestBookmarkList::Compare(TopRow(), b) <= 0 && TKestBookmarkList::Compare(b, BottomRow()) <= 0 &&
+    const TKestBookmarkList& rows = grid_->SelectedRows();
+    return rows.Compare(TopRow(), b) <= 0 && rows.Compare(b, BottomRow()) <= 0 &&
            LeftCol() <= dataCol && dataCol <= RightCol();
 }
 
@@ -339,6 +365,20 @@ void TKestDBGridSelection::Refresh() {
 void TKestDBGridSelection::LinkActive(bool v) {
     grid_->SelectedRows().SetLinkActive(v);
     Clear();
+}
+
+void TKestDBGridSelection::RecordsChanged() {
+    if (grid_->SelectedRows().DropDeleted()) {
+        UpdateState();
+        grid_->InvalidateGrid();
+    }
+    if (type_ == ST::gstRectangle && !rect_.CornersValid()) Clear();
+}
+
+void TKestDBGridSelection::ColumnFreed(const TKestColumn* column) {
+    if (!columns_.Forget(column)) return;
+    UpdateState();
+    grid_->InvalidateGrid();
 }
 
 }  // namespace grid

@@ -1,11 +1,12 @@
 #pragma once
 // What the user selected in a grid: whole records (the bookmark list), whole columns, one
-// rectangle of cells, or everything. Records are named by their bookmark, here the record's
-// 1-based position in the data set, which orders them as the data set does and stays valid
-// while the record exists.
+// rectangle of cells, or everything. Records are named by the data set's bookmarks, which stay
+// with a record while it lives, whatever is inserted or deleted around it; the data set
+// orders them as the records stand.
 #include <QList>
 #include <vector>
 
+#include "data/dataset.h"
 #include "grid/grid_types.h"
 #include "grid/kest_types.h"
 
@@ -17,7 +18,7 @@ class TKestDBGridSelection;
 
 enum class TKestDBGridSelectionType { gstNon, gstRecordBookmarks, gstRectangle, gstColumns, gstAll };
 
-using TBookmark = int;  // 0: none
+using TBookmark = data::TBookmark;  // 0: none
 
 struct TDBCell {
     int Col = -1;
@@ -42,9 +43,13 @@ public:
     bool LinkActive() const { return linkActive_; }
     void SetLinkActive(bool v);
     TBookmark CurrentRow() const;
-    static int Compare(TBookmark a, TBookmark b) { return a < b ? -1 : (a > b ? 1 : 0); }
+    // The data set's order of the two records.
+    int Compare(TBookmark a, TBookmark b) const;
+    // Lets go of the records the data set no longer holds; true when any went.
+    bool DropDeleted();
 
 private:
+    data::TDataSet* DataSet() const;
     TKestCustomDBGrid* grid_;
     std::vector<TBookmark> list_;
     bool linkActive_ = false;
@@ -59,6 +64,9 @@ public:
     void InvertSelect(TKestColumn* column);
     void SelectShift(TKestColumn* column, bool byAnchor);
     void Refresh();
+    // The column is being freed: it leaves the list, and the anchor and shift end when it is
+    // one of them. True when it was listed.
+    bool Forget(const TKestColumn* column);
     TKestColumn* Anchor() const { return anchor_; }
     TKestColumn* ShiftEnd() const { return shiftEnd_; }
 
@@ -83,6 +91,8 @@ public:
     TDBCell AnchorCell() const { return anchor_; }
     TDBCell ShiftCell() const { return shift_; }
     bool CheckState() const;
+    // Whether both corners still name records of the data set.
+    bool CornersValid() const;
 
 private:
     TKestCustomDBGrid* grid_;
@@ -106,6 +116,11 @@ public:
     void Refresh();
     void UpdateState();
     void LinkActive(bool v);
+    // The data set's records came or went: deleted records leave the selection, and a
+    // rectangle one of whose corners was deleted goes.
+    void RecordsChanged();
+    // A column is being freed: no list of the selection keeps it.
+    void ColumnFreed(const TKestColumn* column);
 
 private:
     TKestCustomDBGrid* grid_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTime>
+#include <algorithm>
 #include <functional>
 
 #include "data/client_dataset.h"
@@ -325,6 +326,53 @@ TEST(DataSetEditing, DeleteWhileWalkingVisitsEveryRecord) {
     }
     EXPECT_EQ(visited, 6);
     EXPECT_EQ(Ids(ds), (QList<int>{1, 3, 5}));
+}
+
+// A bookmark names its record, not a place: records coming or going around it move nothing.
+TEST(DataSetBookmarks, StayWithTheirRecordsAndDieWithThem) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(4));
+    ds.Open();
+    const auto id = [&] { return ds.FieldByName("id")->AsInteger(); };
+    std::vector<data::TBookmark> marks;
+    for (ds.First(); !ds.Eof(); ds.Next()) marks.push_back(ds.GetBookmark());
+    for (size_t i = 0; i < marks.size(); ++i) {
+        EXPECT_NE(marks[i], 0u);
+        if (i > 0) EXPECT_LT(ds.CompareBookmarks(marks[i - 1], marks[i]), 0);
+    }
+
+    ds.SetRecNo(1);
+    ds.Insert();
+    EXPECT_EQ(ds.GetBookmark(), 0u);  // no record yet
+    ds.FieldByName("id")->SetAsInteger(10);
+    ds.Post();
+    const data::TBookmark inserted = ds.GetBookmark();
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), inserted), 0);
+    EXPECT_LT(ds.CompareBookmarks(inserted, marks[0]), 0);
+    ds.GotoBookmark(marks[2]);
+    EXPECT_EQ(id(), 3);
+    ds.Edit();
+    ds.FieldByName("name")->SetAsString(QStringLiteral("changed"));
+    ds.GotoBookmark(marks[1]);  // posts the edit on the way
+    EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(ds.GetBookmark(), marks[1]);
+
+    ds.Delete();
+    EXPECT_FALSE(ds.BookmarkValid(marks[1]));
+    EXPECT_EQ(MessageOf<data::EDatabaseError>([&] { ds.GotoBookmark(marks[1]); }), QStringLiteral("Record not found"));
+    // A bookmark of no record comes before every record.
+    EXPECT_LT(ds.CompareBookmarks(marks[1], inserted), 0);
+    EXPECT_GT(ds.CompareBookmarks(marks[3], marks[2]), 0);
+    ds.GotoBookmark(marks[3]);
+    EXPECT_EQ(id(), 4);
+    EXPECT_EQ(ds.RecNo(), 4);
+
+    // Records read anew are new records.
+    ds.Close();
+    ds.Open();
+    for (data::TBookmark b : marks) EXPECT_FALSE(ds.BookmarkValid(b));
+    EXPECT_FALSE(ds.BookmarkValid(inserted));
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), ds.GetBookmark()), 0);
+    EXPECT_NE(ds.GetBookmark(), inserted);
 }
 
 TEST(DataSetEditing, ReadOnlyDataSetRefusesChanges) {

@@ -52,13 +52,25 @@ TEST_F(SelectionGridTest, ClickOnTheNameColumnOnlyMovesTheRecord) {
     EXPECT_EQ(SelectedValues(), (std::vector<int>{0, 0, 0}));
 }
 
-TEST_F(SelectionGridTest, ShiftClickStepsBackwardsWhichForABooleanIsAlsoAFlip) {
-    Open({{QStringLiteral("a"), 1}, {QStringLiteral("b"), -1}});
-    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCenter(kCheckCol, kFirstDataRow));
-    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCenter(kCheckCol, kFirstDataRow + 1));
-    list->Post();
-    // Ticked becomes unticked; a NULL is neither, and stepping it ticks it.
-    EXPECT_EQ(SelectedValues(), (std::vector<int>{0, 1}));
+TEST_F(SelectionGridTest, ShiftClickStepsAListCellBackwardsAndAPlainClickForwards) {
+    Open(Names(3));
+    // The name cell as a three-item list with pictures that a click steps.
+    grid::TKestImageList pictures(16, 16);
+    grid::TKestColumn* name = grid->Columns()->Items(kNameCol);
+    name->SetReadOnly(false);
+    name->SetDblClickNextValue(true);
+    const QStringList items{QStringLiteral("资料1"), QStringLiteral("资料2"), QStringLiteral("资料3")};
+    name->SetKeyList(&items);
+    name->SetImageList(&pictures);
+    const auto nameOf = [&] { return list->FieldByName(QStringLiteral("basename"))->AsString(); };
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCenter(kNameCol, kFirstDataRow + 1));
+    EXPECT_EQ(nameOf(), QStringLiteral("资料3"));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, CellCenter(kNameCol, kFirstDataRow + 1));
+    EXPECT_EQ(nameOf(), QStringLiteral("资料1"));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCenter(kNameCol, kFirstDataRow + 1));
+    EXPECT_EQ(nameOf(), QStringLiteral("资料3"));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ShiftModifier, CellCenter(kNameCol, kFirstDataRow + 1));
+    EXPECT_EQ(nameOf(), QStringLiteral("资料2"));
 }
 
 TEST_F(SelectionGridTest, DoubleClickTogglesOnTheFirstReleaseAndAgainOnTheSecondPress) {
@@ -202,6 +214,31 @@ TEST_F(SelectionGridTest, AReadOnlyGridOrDataSetTicksNothing) {
     QTest::keyClick(Viewport(), Qt::Key_Space);
     EXPECT_EQ(list->State(), TDataSetState::dsBrowse);
     EXPECT_EQ(SelectedValues(), (std::vector<int>{0, 0}));
+}
+
+TEST_F(SelectionGridTest, TheEditButtonShortCutClicksTheButtonInsteadOfMoving) {
+    Open(Names(3));
+    QTest::keyClick(Viewport(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(list->RecNo(), 2);  // nobody listens to the button: a plain move
+    int clicks = 0;
+    grid->OnEditButtonClick = [&](grid::TKestCustomDBGrid*, int, grid::TKestColumn*) { ++clicks; };
+    QTest::keyClick(Viewport(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(list->RecNo(), 2);
+}
+
+TEST_F(SelectionGridTest, AltEnterClicksTheIndicatorOfAGridThatShowsOne) {
+    Open(Names(3));
+    int clicks = 0;
+    grid->OnIndicatorClick = [&](grid::TKestCustomDBGrid*) { ++clicks; };
+    for (const bool indicator : {false, true}) {
+        grid::TDBGridOptions o = grid->Options();
+        o.Set(grid::TDBGridOption::dgIndicator, indicator);
+        grid->SetOptions(o);
+        grid->SetSelectedIndex(kCheckCol);
+        QTest::keyClick(Viewport(), Qt::Key_Return, Qt::AltModifier);
+        EXPECT_EQ(clicks, indicator ? 1 : 0) << indicator;
+    }
 }
 
 }  // namespace
