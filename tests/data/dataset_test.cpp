@@ -337,7 +337,9 @@ TEST(DataSetBookmarks, StayWithTheirRecordsAndDieWithThem) {
     for (ds.First(); !ds.Eof(); ds.Next()) marks.push_back(ds.GetBookmark());
     for (size_t i = 0; i < marks.size(); ++i) {
         EXPECT_NE(marks[i], 0u);
-        if (i > 0) EXPECT_LT(ds.CompareBookmarks(marks[i - 1], marks[i]), 0);
+        if (i > 0) {
+            EXPECT_LT(ds.CompareBookmarks(marks[i - 1], marks[i]), 0);
+        }
     }
 
     ds.SetRecNo(1);

@@ -327,7 +327,7 @@ QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* b
                headers.FieldByName(check->nameColumn)->AsString() + check->tail;
     std::vector<BillKind::StoreColumn> stores = kind.stores;
     if (stores.empty() && headers.FindField(QStringLiteral("nstoreid")) && headers.FindField(QStringLiteral("store_name")))
-        stores.push_back({QStringLiteral("nstoreid"), QStringLiteral("store_name")});
+        stores.push_back({QStringLiteral("nstoreid"), QStringLiteral("store_name"), QString()});
     for (const BillKind::StoreColumn& store : stores) {
         const data::TField* mapped = headers.FieldByName(store.storeColumn);
         if (mapped->IsNull()) continue;
