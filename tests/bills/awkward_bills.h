@@ -18,27 +18,43 @@ struct AwkwardKind {
     const char* key;
     const char* billColumns;  // a bill every header check passes, besides id, code and date
     const char* billValues;
-    const char* lines;        // source line table and the columns of one line besides id and itemno;
+    const char* lines;        // source line table and the columns of one line besides id and itemno
+                              // (nullptr for the kinds without lines);
     const char* lineColumns;  // "%1" in lineValues is the line's goods (goods kinds) or its number
     const char* lineValues;
     const char* nullColumn;   // a line column whose NULL the arithmetic cannot take; nullptr: none
     bool goods;               // the lines name goods
-    const char* target;       // target header and line tables
+    const char* target;       // target header and line tables (nullptr: no lines)
     const char* targetLines;
     // Lines that name another source record instead of goods: the line column and what the
     // refusal calls the record when the source lacks it. Goods kinds name goodsid, "商品".
     const char* refColumn = nullptr;
     const char* refWhat = nullptr;
+    // Kinds whose banners name them otherwise than their bills' lines do: the word of the
+    // start banner and that of the closing lines ("付款单(应付帐款)"); nullptr: word.
+    const char* startWord = nullptr;
+    const char* endWord = nullptr;
+    // The case's name where kinds share their source header table; nullptr: that table.
+    const char* name = nullptr;
 };
 
-// A failing case names its kind by the source header table.
-inline void PrintTo(const AwkwardKind& kind, std::ostream* os) { *os << kind.header; }
+// A case is named by its source header table, or its own name where kinds share one.
+inline const char* CaseName(const AwkwardKind& kind) { return kind.name ? kind.name : kind.header; }
+inline void PrintTo(const AwkwardKind& kind, std::ostream* os) { *os << CaseName(kind); }
 
 template <class Base>
 class AwkwardBillsTest : public Base, public ::testing::WithParamInterface<AwkwardKind> {
 protected:
     QString Word() const { return QString::fromUtf8(GetParam().word); }
-    QString Start() const { return Banner(QStringLiteral("导入") + Word() + QStringLiteral("开始")); }
+    QString Start() const {
+        const char* word = GetParam().startWord ? GetParam().startWord : GetParam().word;
+        return Banner(QStringLiteral("导入") + QString::fromUtf8(word) + QStringLiteral("开始"));
+    }
+    QStringList Closing(int count) const {
+        return billtest::Closing(QString::fromUtf8(GetParam().endWord ? GetParam().endWord : GetParam().word), count);
+    }
+    // The lines a written bill of `count` source lines has: none for kinds without lines.
+    QString Lines(int count) const { return GetParam().lines ? QString::number(count) : QStringLiteral("0"); }
     // The line column naming a source record the bill is refused without; empty: none.
     QString RefColumn() const {
         return GetParam().goods ? QStringLiteral("goodsid") : QString::fromUtf8(GetParam().refColumn);
@@ -56,6 +72,7 @@ protected:
     // One line of the bill: for goods kinds goods 1 (the target's 螺丝 M6) unless told otherwise.
     void AddLine(int id, int itemNo, int goods = 1) {
         const AwkwardKind& k = GetParam();
+        if (!k.lines) return;
         this->Source(QStringLiteral("insert into %1 (%2, itemno, %3) values (%4, %5, %6)")
                          .arg(QString::fromUtf8(k.lines), QString::fromUtf8(k.key), QString::fromUtf8(k.lineColumns))
                          .arg(id)
@@ -83,6 +100,9 @@ protected:
     }
     QList<QStringList> Written() {
         const AwkwardKind& k = GetParam();
+        if (!k.targetLines)
+            return this->TargetRows(
+                QStringLiteral("select billcode, 0 from %1 order by billid").arg(QString::fromUtf8(k.target)));
         return this->TargetRows(QStringLiteral("select h.billcode, count(l.itemno) from %1 h left join %2 l on "
                                                "l.billid = h.billid group by h.billid, h.billcode order by h.billid")
                                     .arg(QString::fromUtf8(k.target), QString::fromUtf8(k.targetLines)));
@@ -141,12 +161,12 @@ protected:
         // What is written: the bills of the period's edges, and those whose values are usable.
         QStringList expected{Start()};
         expected << refused;
-        QList<QStringList> written = Rows({{"EDGE-FIRST", "1"}, {"EDGE-LAST", "1"}});
+        QList<QStringList> written{{QStringLiteral("EDGE-FIRST"), Lines(1)}, {QStringLiteral("EDGE-LAST"), Lines(1)}};
         if (k.nullColumn) expected << nullValue;
-        else written << QStringList{QStringLiteral("NULLVALUE"), QStringLiteral("2")};
+        else written << QStringList{QStringLiteral("NULLVALUE"), Lines(2)};
         if (sourceLacks) expected << noGoods;
-        else written << QStringList{QStringLiteral("NOGOODS"), QStringLiteral("1")};
-        ExpectLog(this->log.lines, expected + Closing(Word(), int(written.size())));
+        else written << QStringList{QStringLiteral("NOGOODS"), Lines(1)};
+        ExpectLog(this->log.lines, expected + Closing(int(written.size())));
         EXPECT_EQ(Written(), written);
 
         // The second run finds what the first wrote and refuses the rest again.
@@ -155,7 +175,7 @@ protected:
         QStringList again{Start(), Refusal(QStringLiteral("EDGE-FIRST"), QStringLiteral("…")),
                           Refusal(QStringLiteral("EDGE-LAST"), QStringLiteral("…"))};
         again << refused << nullValue << noGoods;
-        ExpectLog(this->log.lines, again + Closing(Word(), 0));
+        ExpectLog(this->log.lines, again + Closing(0));
         EXPECT_EQ(Written(), written);
     }
 
@@ -186,18 +206,18 @@ protected:
 
         EXPECT_FALSE(reason.trimmed().isEmpty());
         EXPECT_EQ(this->log.lines, (QStringList{Start(), Refusal(QStringLiteral("KILLED"), reason)}));
-        EXPECT_EQ(Written(), Rows({{"FIRST", "1"}}));
+        EXPECT_EQ(Written(), (QList<QStringList>{{QStringLiteral("FIRST"), Lines(1)}}));
     }
 };
 
 }  // namespace billtest
 
 // A family's awkward-bill tests: its fixture (AwkwardBillsTest over the family's own test
-// base) run over its table of kinds, each instance named by its source header table.
+// base) run over its table of kinds, each instance named as CaseName says.
 #define AWKWARD_BILL_TESTS(Fixture, kinds)                                                                   \
     TEST_P(Fixture, CarriesEachBillOnceAndSaysWhatItRefused) { CarriesEachBillOnceAndSaysWhatItRefused(); } \
     TEST_P(Fixture, KilledTargetConnectionEndsTheRunWithTheServersReason) {                                  \
         KilledTargetConnectionEndsTheRunWithTheServersReason();                                              \
     }                                                                                                        \
     INSTANTIATE_TEST_SUITE_P(Kinds, Fixture, ::testing::ValuesIn(kinds),                                     \
-                             [](const auto& info) { return std::string(info.param.header); })
+                             [](const auto& info) { return std::string(billtest::CaseName(info.param)); })

@@ -107,34 +107,69 @@ TEST_F(PayablePaymentsTest, RefusesAPaymentWhosePartnersTheTargetLacks) {
     EXPECT_EQ(LastKey(QStringLiteral("A_PAY")), QStringLiteral("1"));
 }
 
-TEST_F(PayablePaymentsTest, RefusesAPaymentOneOfWhoseSettledBillsTheTargetLacks) {
-    OfferPayableBill(2, 7, QStringLiteral("S-1"));
-    Target(QStringLiteral("insert into s_sale (billid, billcode) values (600, 'S-1')"));
-    Source(kPay + QStringLiteral(
-                      "(1, 'GONE', '2024-06-10', 0, 1, 1, 1, 1, 1, 100, 0, 100),"
-                      "(2, 'SALE', '2024-06-11', 0, 1, 1, 1, 1, 1, 100, 0, 100),"
-                      "(3, 'NOVIEW', '2024-06-12', 0, 1, 1, 1, 1, 1, 100, 0, 100);"
-                      "insert into paydetail (payid, itemno, amount, refertype, referbillid) values "
-                      // The second line's receipt never reached the target.
-                      "  (1, 1, 50, 7, 1), (1, 2, 30, 7, 2), (1, 3, 20, 7, 1),"
-                      // A sale settled against a payment is linked to the target's sale.
-                      "  (2, 1, 100, 2, 7),"
-                      // The view knows no such receipt: an empty code is looked up.
-                      "  (3, 1, 100, 7, 42)"));
+// Every kind of bill a payment line settles, by its reference type: looked up in the target
+// table of its kind and linked with that kind's bill type. A payment one of whose settled
+// bills the target lacks is dropped whole, naming the kind and the code.
+TEST_F(PayablePaymentsTest, LinksEachKindOfSettledBillAndRefusesAPaymentWhoseBillTheTargetLacks) {
+    struct Case {
+        int refertype;
+        const char* kindName;  // as the refusal names it
+        const char* table;     // the target's table of that kind
+        int linkedType;        // the link's bill type
+    };
+    const Case cases[] = {
+        {7, "采购收货单", "p_purchase", 4},       {8, "采购退货单", "p_purchase", 4}, {2, "销售开单", "s_sale", 14},
+        {4, "销售退货单", "s_sale", 14},          {28, "代销结算单", "s_sale", 14},   {17, "费用开支单", "b_expense", 52},
+        {18, "其它收入单", "b_income", 53},       {43, "采购费用分摊单", "p_ppurchaseapp", 40},
+    };
+    QStringList refused;
+    QList<QStringList> codes, links;
+    int payId = 0;
+    for (const Case& c : cases) {
+        const QString type = QString::number(c.refertype);
+        // Bill 100 + type both sides hold; bill 200 + type only the source.
+        OfferPayableBill(c.refertype, 100 + c.refertype, QStringLiteral("K") + type);
+        OfferPayableBill(c.refertype, 200 + c.refertype, QStringLiteral("K%1-GONE").arg(type));
+        Target(QStringLiteral("insert into %1 (billid, billcode) values (%2, 'K%3')")
+                   .arg(QString::fromUtf8(c.table))
+                   .arg(600 + c.refertype)
+                   .arg(type));
+        Source(kPay + QStringLiteral("(%1, 'P%3', '2024-06-10', 0, 1, 1, 1, 1, 1, 100, 0, 100),"
+                                     "(%2, 'P%3-GONE', '2024-06-10', 0, 1, 1, 1, 1, 1, 100, 0, 100);"
+                                     "insert into paydetail (payid, itemno, amount, refertype, referbillid) values "
+                                     "  (%1, 1, 100, %3, %4), (%2, 1, 50, %3, %4), (%2, 2, 50, %3, %5)")
+                   .arg(payId + 1)
+                   .arg(payId + 2)
+                   .arg(type)
+                   .arg(100 + c.refertype)
+                   .arg(200 + c.refertype));
+        codes << QStringList{QString::number(payId + 1), QStringLiteral("P") + type};
+        links << QStringList{QString::number(payId + 1), QStringLiteral("K") + type, QString::number(c.linkedType),
+                             QString::number(600 + c.refertype), QStringLiteral("0")};
+        refused << QStringLiteral("导入付款单P%1-GONE时出错: 引用的%2K%1-GONE在目标账套中找不到!")
+                       .arg(type, QString::fromUtf8(c.kindName));
+        payId += 2;
+    }
+    // The view knows no such receipt: an empty code is looked up.
+    Source(kPay + QStringLiteral("(%1, 'NOVIEW', '2024-06-12', 0, 1, 1, 1, 1, 1, 100, 0, 100);"
+                                 "insert into paydetail (payid, itemno, amount, refertype, referbillid) values "
+                                 "  (%1, 1, 100, 7, 42)")
+                      .arg(++payId));
+    refused << QStringLiteral("导入付款单NOVIEW时出错: 引用的采购收货单在目标账套中找不到!");
     Map();
 
     Run();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入付款单GONE时出错: 引用的采购收货单R-GONE在目标账套中找不到!"),
-                              QStringLiteral("导入付款单NOVIEW时出错: 引用的采购收货单在目标账套中找不到!")},
-                             1));
+    ExpectLog(log.lines, Log(refused, int(codes.size())));
     // The keys of the refused bills are spent.
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"2", "SALE"}}));
-    EXPECT_EQ(LastKey(QStringLiteral("A_PAY")), QStringLiteral("3"));
+    EXPECT_EQ(TargetRows(kCodes), codes);
+    EXPECT_EQ(LastKey(QStringLiteral("A_PAY")), QString::number(payId));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, referbillcode, referbilltype, referbillid, referitemno "
-                                        "from a_paydetail")),
-              Rows({{"2", "S-1", "14", "600", "0"}}));
-    EXPECT_EQ(TargetRows(QStringLiteral("select billid from a_paychild")), Rows({{"2"}}));
+                                        "from a_paydetail order by billid, itemno")),
+              links);
+    QList<QStringList> settled;
+    for (const QStringList& code : codes) settled << QStringList{code[0]};
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid from a_paychild order by billid")), settled);
 }
 
 TEST_F(PayablePaymentsTest, RefusesCodesTheTargetHoldsInAnyKindAndImportsEachCodeOnce) {

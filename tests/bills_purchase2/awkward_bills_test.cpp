@@ -1,5 +1,6 @@
 // Purchase returns and valuation receipts over the awkward bills of bills/awkward_bills.h.
-// A valuation receipt only copies its line values: a NULL price is carried as NULL.
+// A valuation receipt only copies its line values: a NULL price is carried as NULL, but a
+// line without a quantity refuses its bill, as in every kind.
 #include "bills/awkward_bills.h"
 
 namespace billtest {
@@ -11,7 +12,7 @@ const AwkwardKind kKinds[] = {
      "%1, 1, 1, 1", "unitprice", true, "p_purchase", "p_purchasedetail"},
     {"估价入库单", &shell::TMigrationBase::ImportValuationReceipts, "valuedrcvd", "billid",
      "clientid, opid, shopid, totalamt", "1, 1, 1, 1", "valuedrcvddetail", "goodsid, unitid, unitprice, quantity",
-     "%1, 1, 1, 1", nullptr, true, "p_value", "p_valuedetail"},
+     "%1, 1, 1, 1", "quantity", true, "p_value", "p_valuedetail"},
 };
 
 using Purchase2AwkwardTest = AwkwardBillsTest<BillsTest>;
