@@ -347,6 +347,26 @@ const SpellingCase kSpellingCases[] = {
      {QStringLiteral("成功导入1记录!")},
      QStringLiteral("select gdtypeid, name, coalesce(parentid::text, '-') from l_goodstype order by gdtypeid"),
      Rows({{"10", "好客超市(浦东) ", "-"}, {"11", "饮料", "10"}})},
+    // Lookups by name follow the same rule: the account's branch, subject and bank are the
+    // target's, and no second bank is written.
+    {"CashBankAccountFindsBranchSubjectAndBank", &shell::TMigrationBase::ImportCashBankAccounts,
+     QStringLiteral("INSERT INTO d_shop (shopid, code, lcode, name) VALUES (1, 'S1', '01', 'Main Store');"
+                    "INSERT INTO al_subject (subjectid, subcode, allsubname) VALUES (1, '1002', '银行存款(基本)');"
+                    "INSERT INTO al_bank (bankid, bankname, accountno) VALUES (1, 'ICBC', '001');"),
+     QStringLiteral("INSERT INTO shop (shopid, code, name) VALUES (1, 'S1', 'main store ');"
+                    "INSERT INTO subject (subid, fullname) VALUES (1, '银行存款（基本）');"
+                    "INSERT INTO bank (bankid, name, flag, bankname, bankcode, shopid, subid) VALUES"
+                    " (1, '基本户', 'T', 'icbc', '001', 1, 1);"),
+     {QStringLiteral("成功导入1记录!")},
+     QStringLiteral("select shopid, subjectid, bankid, (select count(*) from al_bank) from ac_account"),
+     Rows({{"1", "1", "1", "1"}})},
+    {"EmployeeFindsBranchAndDuty", &shell::TMigrationBase::ImportEmployees,
+     QStringLiteral("INSERT INTO d_shop (shopid, code, lcode, name) VALUES (1, 'S1', '01', '总店(浦东)');"
+                    "INSERT INTO am_kind (id, kind, name, kindname) VALUES (5, 122, 'Manager', '职务');"),
+     QStringLiteral("INSERT INTO shop (shopid, code, name) VALUES (1, 'S1', '总店（浦东）');"
+                    "INSERT INTO employ (empid, empcode, name, duty, shopid) VALUES (1, 'E1', '新人', 'manager ', 1);"),
+     {QStringLiteral("成功导入1记录!")},
+     QStringLiteral("select shopid, duty, (select count(*) from am_kind) from l_employ"), Rows({{"1", "5", "1"}})},
 };
 
 class SpellingTest : public MasterDataTest, public ::testing::WithParamInterface<SpellingCase> {};
