@@ -467,6 +467,10 @@ private:
     // name ends the key count. found tells a hit from a miss.
     data::Variant LookupRowOf(const QString& table, const QString& keyExpression, const QString& resultField,
                               const QString& key, bool nameEndsKey, bool& found);
+    // A key no row spells as it is: the rows whose keyExpression the source holds equal to
+    // it (SourceNameKeys), in the order of their results.
+    QList<LookupRow> LookupRowsUnderSourceRule(const QString& table, const QString& keyExpression,
+                                               const QString& resultField, const QString& key);
     QStringList memoryLookupTables_;
     QHash<QString, LookupList> lookupLists_;   // by table, key expression and result column
 };

@@ -100,4 +100,22 @@ TEST_F(NameRuleRunTest, ANullKeyEndsTheRunNamingTheKeyName) {
     EXPECT_EQ(Target(QStringLiteral("select count(*) from p_order")), QList<QStringList>({{"0"}}));
 }
 
+// A source statement that runs past the source connection's time-out ends the run with the
+// server's words, as any failed statement does.
+TEST_F(NameRuleRunTest, ASourceStatementPastItsTimeOutEndsTheRunWithTheServersWords) {
+    testsupport::ExecSql(sets.source, QStringLiteral(
+        "alter table flow rename to flow_kept;"
+        "create view flow as select f.* from flow_kept f, (select pg_sleep(3)) s"));
+    const QStringList log = RunThroughMainForm(
+        [](TfrmVelmTrnToOrsk& form) {
+            form.adoSQLServer.SetCommandTimeout(1);
+            form.rbBusiness->click();
+            form.ckbSelAll1->click();
+            form.ckbSelAll2->click();
+        },
+        false);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().contains(QStringLiteral("statement timeout"))) << log.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace

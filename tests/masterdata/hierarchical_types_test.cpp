@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TypeKindTest, ::testing::ValuesIn(kTypeCases),
                          [](const auto& info) { return std::string(info.param.title); });
 
 // A failed parent costs its children a line each instead of ending the run; a type without
-// a full name is logged and skipped; full names compare exactly.
+// a full name is logged and skipped; full names compare as the source compares names.
 TEST_F(MasterDataTest, TraderTypesSkipOrphansAndNamelessTypes) {
     Target(QStringLiteral("INSERT INTO l_tradertype (tradetypeid, code, lcode, name) VALUES (10, 'V', '01', 'VIP')"));
     RefuseInTarget(QStringLiteral("l_tradertype"), QStringLiteral("name <> '坏'"));
@@ -125,11 +125,12 @@ TEST_F(MasterDataTest, TraderTypesSkipOrphansAndNamelessTypes) {
     base.ImportTraderTypes();
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来类型开始")), QStringLiteral("导入往来类别(坏)发生错误:…"),
                           QStringLiteral("导入往来类别(坏->子)发生错误:上级类别(坏)不存在!"),
-                          QStringLiteral("导入往来类别()发生错误:全名为空!"), QStringLiteral("成功导入2记录!"),
+                          QStringLiteral("导入往来类别()发生错误:全名为空!"), QStringLiteral("成功导入1记录!"),
                           Banner(QStringLiteral("导入往来类型结束")), QString()});
-    // The failed type's key is lost, and its code goes to the next top-level type.
+    // The failed type's key is lost, and its code goes to the next top-level type; "vip" is
+    // the target's "VIP".
     EXPECT_EQ(TargetRows(QStringLiteral("select tradetypeid, code, lcode, name from l_tradertype order by tradetypeid")),
-              Rows({{"10", "V", "01", "VIP"}, {"12", "03", "02", "vip"}, {"13", "04", "03", "零售"}}));
+              Rows({{"10", "V", "01", "VIP"}, {"12", "04", "02", "零售"}}));
 }
 
 // A type without a code has its own name as its full name in both functions: the target's

@@ -295,5 +295,95 @@ TEST_F(MasterDataTest, InventoryClassRenameLeavesTheSourceAlone) {
               Rows({{"折扣核算"}, {"其他收费项目核算"}}));
 }
 
+// Names and codes as hand-typed master data spells them: a source record whose name or code
+// the target holds in another letter case, character width or with trailing blanks is the
+// target's record (the source's rule), and nothing is written twice.
+struct SpellingCase {
+    const char* title;
+    void (shell::TMigrationBase::*routine)();
+    QString targetSeed;
+    QString sourceSeed;
+    QStringList lines;   // between the banners
+    QString rowsSql;
+    QList<QStringList> rows;
+};
+
+void PrintTo(const SpellingCase& c, std::ostream* os) { *os << c.title; }
+
+const SpellingCase kSpellingCases[] = {
+    {"DepreciationMethodInOtherCase", &shell::TMigrationBase::ImportDepreciationMethods,
+     QStringLiteral("INSERT INTO al_fadeprmethod (deprmethodid, name) VALUES (1, 'Units Method');"),
+     QStringLiteral("INSERT INTO depreciate (id, name) VALUES (1, 'units method');"),
+     {QStringLiteral("导入固定资产折旧方法(units method)发生错误:名称已存在"), QStringLiteral("成功导入0记录!")},
+     QStringLiteral("select deprmethodid, name from al_fadeprmethod"), Rows({{"1", "Units Method"}})},
+    {"DepreciationMethodInOtherWidth", &shell::TMigrationBase::ImportDepreciationMethods,
+     QStringLiteral("INSERT INTO al_fadeprmethod (deprmethodid, name) VALUES (1, '年数总和法(加速)');"),
+     QStringLiteral("INSERT INTO depreciate (id, name) VALUES (1, '年数总和法（加速）');"),
+     {QStringLiteral("导入固定资产折旧方法(年数总和法（加速）)发生错误:名称已存在"), QStringLiteral("成功导入0记录!")},
+     QStringLiteral("select deprmethodid, name from al_fadeprmethod"), Rows({{"1", "年数总和法(加速)"}})},
+    // An item the target holds under the code with a trailing blank takes the source's name.
+    {"CashFlowCodeWithTrailingBlank", &shell::TMigrationBase::ImportCashFlowItems,
+     QStringLiteral("INSERT INTO al_cashflow (flowid, code, name) VALUES (1, '101 ', '旧名');"),
+     QStringLiteral("INSERT INTO flow (cashid, name) VALUES (101, '新名');"), {QStringLiteral("成功导入1记录!")},
+     QStringLiteral("select flowid, code, name from al_cashflow"), Rows({{"1", "101 ", "新名"}})},
+    {"SubjectCodeInOtherCase", &shell::TMigrationBase::ImportSubjects,
+     QStringLiteral("INSERT INTO al_subject (subjectid, subcode, sclevels, subtypeid, name, allsubname) VALUES"
+                    " (5, 'A601', 1, 1, '费用', '管理费用');"),
+     QStringLiteral("INSERT INTO subject (subid, subcode, name, fullname) VALUES (1, 'a601', '费用', '管理费用');"),
+     {QStringLiteral("成功导入0记录!")}, QStringLiteral("select subjectid, subcode, allsubname from al_subject"),
+     Rows({{"5", "A601", "管理费用"}})},
+    // The type is the target's, and its child is written under it.
+    {"TypeFullNameInOtherCase", &shell::TMigrationBase::ImportTraderTypes,
+     QStringLiteral("INSERT INTO l_tradertype (tradetypeid, code, lcode, name) VALUES (10, 'A', '01', 'ABC Trading');"),
+     QStringLiteral("INSERT INTO crm_tradertype (tradetypeid, lcode, name) VALUES (1, '01', 'abc trading'),"
+                    " (2, '0101', '分部');"),
+     {QStringLiteral("成功导入1记录!")},
+     QStringLiteral("select tradetypeid, name, coalesce(parentid::text, '-') from l_tradertype order by tradetypeid"),
+     Rows({{"10", "ABC Trading", "-"}, {"11", "分部", "10"}})},
+    {"TypeFullNameInOtherWidthAndTrailingBlank", &shell::TMigrationBase::ImportGoodsTypes,
+     QStringLiteral("INSERT INTO l_goodstype (gdtypeid, code, lcode, name) VALUES (10, 'A', '01', '好客超市(浦东) ');"),
+     QStringLiteral("INSERT INTO goodstype (goodstypeid, lcode, name) VALUES (1, '01', '好客超市（浦东）'),"
+                    " (2, '0101', '饮料');"),
+     {QStringLiteral("成功导入1记录!")},
+     QStringLiteral("select gdtypeid, name, coalesce(parentid::text, '-') from l_goodstype order by gdtypeid"),
+     Rows({{"10", "好客超市(浦东) ", "-"}, {"11", "饮料", "10"}})},
+    // Lookups by name follow the same rule: the account's branch, subject and bank are the
+    // target's, and no second bank is written.
+    {"CashBankAccountFindsBranchSubjectAndBank", &shell::TMigrationBase::ImportCashBankAccounts,
+     QStringLiteral("INSERT INTO d_shop (shopid, code, lcode, name) VALUES (1, 'S1', '01', 'Main Store');"
+                    "INSERT INTO al_subject (subjectid, subcode, allsubname) VALUES (1, '1002', '银行存款(基本)');"
+                    "INSERT INTO al_bank (bankid, bankname, accountno) VALUES (1, 'ICBC', '001');"),
+     QStringLiteral("INSERT INTO shop (shopid, code, name) VALUES (1, 'S1', 'main store ');"
+                    "INSERT INTO subject (subid, fullname) VALUES (1, '银行存款（基本）');"
+                    "INSERT INTO bank (bankid, name, flag, bankname, bankcode, shopid, subid) VALUES"
+                    " (1, '基本户', 'T', 'icbc', '001', 1, 1);"),
+     {QStringLiteral("成功导入1记录!")},
+     QStringLiteral("select shopid, subjectid, bankid, (select count(*) from al_bank) from ac_account"),
+     Rows({{"1", "1", "1", "1"}})},
+    {"EmployeeFindsBranchAndDuty", &shell::TMigrationBase::ImportEmployees,
+     QStringLiteral("INSERT INTO d_shop (shopid, code, lcode, name) VALUES (1, 'S1', '01', '总店(浦东)');"
+                    "INSERT INTO am_kind (id, kind, name, kindname) VALUES (5, 122, 'Manager', '职务');"),
+     QStringLiteral("INSERT INTO shop (shopid, code, name) VALUES (1, 'S1', '总店（浦东）');"
+                    "INSERT INTO employ (empid, empcode, name, duty, shopid) VALUES (1, 'E1', '新人', 'manager ', 1);"),
+     {QStringLiteral("成功导入1记录!")},
+     QStringLiteral("select shopid, duty, (select count(*) from am_kind) from l_employ"), Rows({{"1", "5", "1"}})},
+};
+
+class SpellingTest : public MasterDataTest, public ::testing::WithParamInterface<SpellingCase> {};
+
+TEST_P(SpellingTest, TheTargetsRecordIsFoundUnderTheSourcesRule) {
+    const SpellingCase& c = GetParam();
+    SetCompatibleFacts();
+    Target(c.targetSeed);
+    Source(c.sourceSeed);
+    (base.*c.routine)();
+    const QStringList log = TakeLog();
+    EXPECT_EQ(log.mid(1, log.size() - 3), c.lines) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TargetRows(c.rowsSql), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, SpellingTest, ::testing::ValuesIn(kSpellingCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
 }  // namespace
 }  // namespace mdtest

@@ -7,6 +7,16 @@ namespace {
 
 using Lookup = data::Variant (*)(shell::TMigrationBase&, const QString&);
 
+// A name the target spells otherwise is asked of the source, whose rule decides: as in a run,
+// the source is open.
+class LookupTest : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        OpenSource();
+    }
+};
+
 struct LookupCase {
     const char* label;
     Lookup lookup;
@@ -37,7 +47,7 @@ const LookupCase kLookups[] = {
      "insert into l_store (storeid, name) values (7, '甲''1')"},
 };
 
-TEST_F(ServicesTest, EachLookupFindsItsRowAndGivesZeroOtherwise) {
+TEST_F(LookupTest, EachLookupFindsItsRowAndGivesZeroOtherwise) {
     for (const LookupCase& c : kLookups) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(c.lookup(base, QStringLiteral("甲'1")).AsInteger(), 0);  // not there yet
@@ -48,7 +58,7 @@ TEST_F(ServicesTest, EachLookupFindsItsRowAndGivesZeroOtherwise) {
     }
 }
 
-TEST_F(ServicesTest, LookupOfEmptyKeyRunsNoQuery) {
+TEST_F(LookupTest, LookupOfEmptyKeyRunsNoQuery) {
     // A table that does not exist would fail any query.
     const data::Variant v = base.LookupValue(QStringLiteral("no_such_table"), QStringLiteral("name"),
                                              QStringLiteral("id"), QString());
@@ -56,21 +66,26 @@ TEST_F(ServicesTest, LookupOfEmptyKeyRunsNoQuery) {
     EXPECT_EQ(v.AsInteger(), 0);
 }
 
-TEST_F(ServicesTest, LookupComparesExactly) {
-    Target(QStringLiteral("insert into l_employ (empid, name) values (3, 'Anna'), (4, 'anna ')"));
-    EXPECT_EQ(base.GetEmployeeIdByName(QStringLiteral("Anna")).AsInteger(), 3);
-    EXPECT_EQ(base.GetEmployeeIdByName(QStringLiteral("ANNA")).AsInteger(), 0);
-    EXPECT_EQ(base.GetEmployeeIdByName(QStringLiteral("anna")).AsInteger(), 0);
+// The target's own spelling first; else the first row the source holds equal (letter case,
+// character width and trailing blanks do not count); else none.
+TEST_F(LookupTest, LookupTakesTheExactSpellingThenTheSourcesRule) {
+    Target(QStringLiteral("insert into l_employ (empid, name) values (3, 'Anna'), (4, 'anna '), (5, '好客(浦东)')"));
+    const struct {
+        const char* name;
+        int id;
+    } cases[] = {{"Anna", 3}, {"anna ", 4}, {"ANNA", 3}, {"anna", 3}, {"好客（浦东）", 5}, {"Bob", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(base.GetEmployeeIdByName(QString::fromUtf8(c.name)).AsInteger(), c.id) << c.name;
 }
 
-TEST_F(ServicesTest, LookupGivesNullWhenTheResultColumnIsNull) {
+TEST_F(LookupTest, LookupGivesNullWhenTheResultColumnIsNull) {
     Target(QStringLiteral("insert into d_shop (shopid, code, name) values (1, NULL, '总部')"));
     const data::Variant v =
         base.LookupValue(QStringLiteral("d_shop"), QStringLiteral("name"), QStringLiteral("code"), QStringLiteral("总部"));
     EXPECT_TRUE(v.IsNull());
 }
 
-TEST_F(ServicesTest, FullNameLookupsGoThroughTheTargetFunctions) {
+TEST_F(LookupTest, FullNameLookupsGoThroughTheTargetFunctions) {
     const struct {
         const char* table;
         const char* idColumn;
@@ -113,7 +128,7 @@ TEST_F(ServicesTest, FullNameLookupsGoThroughTheTargetFunctions) {
 // A kind that does not write the tables it looks names up in reads each list once: the
 // answers are the target's (exact compares, the first row, NULL results kept), and they
 // come from memory until the kind ends.
-TEST_F(ServicesTest, LookupsAnsweredFromMemoryGiveTheTargetsAnswers) {
+TEST_F(LookupTest, LookupsAnsweredFromMemoryGiveTheTargetsAnswers) {
     QStringList tables;
     for (const LookupCase& c : kLookups) {
         Target(QString::fromUtf8(c.seed));
@@ -160,7 +175,7 @@ TEST_F(ServicesTest, LookupsAnsweredFromMemoryGiveTheTargetsAnswers) {
     EXPECT_EQ(base.GetTraderIdByName(QStringLiteral("甲'1")).AsInteger(), 0);
 }
 
-TEST_F(ServicesTest, ShopLookupFindsTheBranchOrRaisesItsMessage) {
+TEST_F(LookupTest, ShopLookupFindsTheBranchOrRaisesItsMessage) {
     Target(QStringLiteral("insert into d_shop (shopid, code, name) values (5, '01', 'O''Neil 分店')"));
     EXPECT_EQ(base.GetShopIdByName(QStringLiteral("O'Neil 分店")), 5);
 
@@ -178,7 +193,7 @@ TEST_F(ServicesTest, ShopLookupFindsTheBranchOrRaisesItsMessage) {
     }
 }
 
-TEST_F(ServicesTest, KeyProcedureHandsOutAFreshKeyPerCall) {
+TEST_F(LookupTest, KeyProcedureHandsOutAFreshKeyPerCall) {
     Target(QStringLiteral("insert into d_shop (shopid, name) values (40, 'a')"));
     const int first = base.GetNewKey(QStringLiteral("D_SHOP"));
     const int second = base.GetNewKey(QStringLiteral("D_SHOP"));

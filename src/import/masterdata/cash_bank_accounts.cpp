@@ -56,6 +56,19 @@ data::Variant TMigrationBase::FindOrAddBank() {
                                    QStringLiteral(" and accountno=") + data::Variant::QuotedStr(accountNo),
                                true);
     if (bank->IsEmpty()) {
+        // A bank the target spells otherwise is found as the source compares names.
+        auto banks = NewTargetQuery(QStringLiteral("select bankid, bankname, accountno from al_bank order by bankid"), true);
+        QStringList texts{bankName, accountNo};
+        for (banks->First(); !banks->Eof(); banks->Next())
+            texts << banks->FieldByName(QStringLiteral("bankname"))->AsString()
+                  << banks->FieldByName(QStringLiteral("accountno"))->AsString();
+        const QHash<QString, QString> keys = SourceNameKeys(texts);
+        for (banks->First(); !banks->Eof(); banks->Next())
+            if (!banks->FieldByName(QStringLiteral("bankname"))->IsNull() &&
+                !banks->FieldByName(QStringLiteral("accountno"))->IsNull() &&
+                keys.value(banks->FieldByName(QStringLiteral("bankname"))->AsString()) == keys.value(bankName) &&
+                keys.value(banks->FieldByName(QStringLiteral("accountno"))->AsString()) == keys.value(accountNo))
+                return banks->FieldByName(QStringLiteral("bankid"))->Value();
         bank->Append();
         bank->FieldByName(QStringLiteral("bankid"))->SetAsInteger(GetNewKey(QStringLiteral("AL_BANK")));
         bank->FieldByName(QStringLiteral("bankname"))->SetAsString(bankName);

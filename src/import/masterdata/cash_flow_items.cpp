@@ -20,10 +20,12 @@ void TMigrationBase::ImportCashFlowItems() {
     kind.keyText = [this] { return masterdata::CodeAndName(adoqOld, QStringLiteral("cashid")); };
     // Items are matched by code only, and an item the target holds takes the source's
     // name and flags.
-    kind.test = [this] {
-        return adoqNew.Locate(QStringLiteral("code"), data::Variant(adoqOld.FieldByName(QStringLiteral("cashid"))->AsString()))
-                   ? MasterDataRowAction::Edit
-                   : MasterDataRowAction::Append;
+    // Codes compare as names do (TMigrationBase::SourceNameKeys).
+    masterdata::SourceNameIndex codes;
+    kind.test = [this, &codes] {
+        const std::optional<QString> held = codes.Find(adoqOld.FieldByName(QStringLiteral("cashid"))->AsString());
+        return held && adoqNew.Locate(QStringLiteral("code"), data::Variant(*held)) ? MasterDataRowAction::Edit
+                                                                                   : MasterDataRowAction::Append;
     };
     kind.fill = [this] {
         if (adoqNew.State() == data::TDataSetState::dsInsert)
@@ -33,10 +35,21 @@ void TMigrationBase::ImportCashFlowItems() {
         masterdata::CopyFlag(adoqNew, QStringLiteral("isin"), adoqOld, QStringLiteral("dcflag"));
         masterdata::CopyFlag(adoqNew, QStringLiteral("isdetail"), adoqOld, QStringLiteral("detailflag"));
     };
-    kind.afterPost = [&written] { ++written; };
+    kind.afterPost = [this, &written, &codes] {
+        ++written;
+        codes.Add(adoqNew.FieldByName(QStringLiteral("code"))->AsString());
+    };
     // The key register must know the keys drawn here, so that the target product's own
     // allocation carries on after them.
-    kind.afterOpen = [this, &written]() -> std::function<void()> {
+    kind.afterOpen = [this, &written, &codes]() -> std::function<void()> {
+        QStringList held;
+        QStringList read;
+        for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
+            if (!adoqNew.FieldByName(QStringLiteral("code"))->IsNull())
+                held << adoqNew.FieldByName(QStringLiteral("code"))->AsString();
+        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) read << adoqOld.FieldByName(QStringLiteral("cashid"))->AsString();
+        adoqOld.First();
+        codes.Load(*this, held, read);
         return [this, &written] {
             if (written > 0)
                 adoPG.Execute(QStringLiteral(" update as_tablekeys m set maxkey = (select coalesce(max(flowid),0) from "

@@ -105,6 +105,19 @@ void TMigrationBase::ImportEmployees() {
 
 data::Variant TMigrationBase::FindOrAddDuty(data::TADOQuery& duties, const QString& duty) {
     if (duties.Locate(QStringLiteral("name"), data::Variant(duty))) return duties.FieldByName(QStringLiteral("id"))->Value();
+    // A duty the target spells otherwise is found as the source compares names.
+    QStringList names;
+    QList<data::Variant> ids;
+    for (duties.First(); !duties.Eof(); duties.Next()) {
+        if (duties.FieldByName(QStringLiteral("name"))->IsNull()) continue;
+        names << duties.FieldByName(QStringLiteral("name"))->AsString();
+        ids << duties.FieldByName(QStringLiteral("id"))->Value();
+    }
+    if (!names.isEmpty()) {
+        const QHash<QString, QString> keys = SourceNameKeys(names + QStringList{duty});
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (keys.value(names[i]) == keys.value(duty)) return ids[i];
+    }
     // am_kind ids are unique over all its kinds, not within one: the new entry takes the
     // id after the largest of the whole table.
     auto largest = NewTargetQuery(QStringLiteral("select coalesce(max(id),0) as maxid from am_kind"), true);

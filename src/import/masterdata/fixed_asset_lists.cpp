@@ -81,9 +81,22 @@ void TMigrationBase::ImportDepreciationMethods() {
         const QString name = adoqOld.FieldByName(QStringLiteral("name"))->AsString();
         return name == QStringLiteral("平均年限法（一）") ? kStraightLine : name;
     };
-    // The test looks for the merged name; the lines name the method as the source stores it.
-    kind.test = [this, &kind, targetName] {
-        if (adoqNew.Locate(QStringLiteral("name"), data::Variant(targetName()))) {
+    // The test looks for the merged name, compared as the other lists compare names; the
+    // lines name the method as the source stores it.
+    masterdata::SourceNameIndex names;
+    kind.afterOpen = [this, &names, targetName]() -> std::function<void()> {
+        QStringList held;
+        QStringList read;
+        for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
+            if (!adoqNew.FieldByName(QStringLiteral("name"))->IsNull())
+                held << adoqNew.FieldByName(QStringLiteral("name"))->AsString();
+        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) read << targetName();
+        adoqOld.First();
+        names.Load(*this, held, read);
+        return {};
+    };
+    kind.test = [this, &kind, &names, targetName] {
+        if (names.Find(targetName())) {
             AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
                    QStringLiteral(")发生错误:名称已存在"));
             return MasterDataRowAction::Skip;
@@ -91,6 +104,7 @@ void TMigrationBase::ImportDepreciationMethods() {
         return MasterDataRowAction::Append;
     };
     kind.fill = [this, targetName] { adoqNew.FieldByName(QStringLiteral("name"))->SetAsString(targetName()); };
+    kind.afterPost = [&names, targetName] { names.Add(targetName()); };
     RunMasterDataKind(kind);
 }
 

@@ -14,6 +14,28 @@ namespace masterdata {
 
 QString BannerTail() { return QString(53, QLatin1Char('-')); }
 
+QString NameKey(const QHash<QString, QString>& keys, const QString& text) {
+    const auto key = keys.constFind(text);
+    return key != keys.constEnd() ? *key : QStringLiteral("\x01") + text;
+}
+
+void SourceNameIndex::Load(TMigrationBase& base, const QStringList& targetTexts, const QStringList& sourceTexts) {
+    keys_ = base.SourceNameKeys(targetTexts + sourceTexts);
+    spellings_.clear();
+    for (const QString& text : targetTexts) spellings_.insert(NameKey(keys_, text), text);
+}
+
+std::optional<QString> SourceNameIndex::Find(const QString& text) const {
+    const auto it = spellings_.constFind(NameKey(keys_, text));
+    if (it == spellings_.constEnd()) return std::nullopt;
+    return *it;
+}
+
+void SourceNameIndex::Add(const QString& text) {
+    const QString key = NameKey(keys_, text);
+    if (!spellings_.contains(key)) spellings_.insert(key, text);
+}
+
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn, const QString& nameColumn) {
     return source.FieldByName(codeColumn)->AsString() + QLatin1Char(' ') + source.FieldByName(nameColumn)->AsString();
 }
@@ -166,9 +188,7 @@ namespace {
 
 // A match value as the tests compare it: its key under the source's rule.
 QString MatchValue(const TMigrationBase::MasterDataKind& kind, const QString& text) {
-    const auto key = kind.nameKeys.constFind(text);
-    // Every value read is keyed when the kind opens; one that was not stays apart.
-    return key != kind.nameKeys.constEnd() ? *key : QStringLiteral("\x01") + text;
+    return masterdata::NameKey(kind.nameKeys, text);
 }
 
 }  // namespace

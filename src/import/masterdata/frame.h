@@ -193,6 +193,25 @@ namespace masterdata {
 
 // 53 hyphens: the tail of every banner.
 QString BannerTail();
+// A text's key under the source's rule for names, from keys made by
+// TMigrationBase::SourceNameKeys for every text to be compared; a text not among them is
+// equal to none but itself.
+QString NameKey(const QHash<QString, QString>& keys, const QString& text);
+// Target records by name (or code) under that rule: each key with the target's own spelling,
+// so that the record can be found in the target as it is stored there.
+class SourceNameIndex {
+public:
+    // Keys the target's texts and the source's together, one question to the source.
+    void Load(TMigrationBase& base, const QStringList& targetTexts, const QStringList& sourceTexts);
+    // The target's spelling of a text, when the target holds it; nullopt when it does not.
+    std::optional<QString> Find(const QString& text) const;
+    // A record written under this text is held from here on.
+    void Add(const QString& text);
+
+private:
+    QHash<QString, QString> keys_;
+    QHash<QString, QString> spellings_;
+};
 // The key text of kinds that match on code and name: code + " " + name.
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn = QStringLiteral("code"),
                     const QString& nameColumn = QStringLiteral("name"));

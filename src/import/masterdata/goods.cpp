@@ -46,10 +46,7 @@ public:
     }
 
 private:
-    QString Key(const QString& text) const {
-        const auto key = keys_.constFind(text);
-        return key != keys_.constEnd() ? *key : QStringLiteral("\x01") + text;
-    }
+    QString Key(const QString& text) const { return masterdata::NameKey(keys_, text); }
     QString CodeKey(const data::TDataSet& goods) const { return Key(goods.FieldByName(QStringLiteral("code"))->AsString()); }
     QString NameKey(const data::TDataSet& goods) const {
         return Key(goods.FieldByName(QStringLiteral("name"))->AsString()) + QLatin1Char(' ') +

@@ -32,12 +32,19 @@ struct TypeEntry {
 
 }  // namespace
 
-// One loop for the four type trees. The full-name map is keyed exactly (case and blanks
-// count), as the target's own lookups compare, so a type the map calls present is the one
-// the trader and goods imports will find.
+// One loop for the four type trees. The full-name map compares full names as the source
+// compares names (TMigrationBase::SourceNameKeys), as the lookups of the trader and goods
+// imports do, so a type the map calls present is the one they will find.
 static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::function<void(const QString&)>& log) {
     using masterdata::Copy;
-    QHash<QString, TypeEntry> byFullName;
+    QHash<QString, TypeEntry> byFullName;   // by the full name's key
+    QHash<QString, QString> nameKeys;
+    const auto key = [&nameKeys](const QString& fullName) { return masterdata::NameKey(nameKeys, fullName); };
+    // The parent's full name: the text before the last separator; empty for a top type.
+    const auto parentOf = [&base](const QString& fullName) {
+        const int pos = base.LastPos(fullName, QStringLiteral("->"));
+        return pos > 0 ? std::optional<QString>(fullName.left(pos - 2)) : std::nullopt;
+    };
     TypeEntry parent;
     bool hasParent = false;
     TypeEntry added;
@@ -68,11 +75,22 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
         return true;
     };
     kind.afterOpen = [&] {
+        QStringList texts;
+        for (target.First(); !target.Eof(); target.Next()) texts << target.FieldByName(QStringLiteral("fullname"))->AsString();
+        for (source.First(); !source.Eof(); source.Next()) {
+            const data::TField* fullName = source.FieldByName(QStringLiteral("fullname"));
+            if (fullName->IsNull()) continue;
+            texts << fullName->AsString();
+            if (const std::optional<QString> parentName = parentOf(fullName->AsString())) texts << *parentName;
+        }
+        source.First();
+        nameKeys = base.SourceNameKeys(texts);
         for (target.First(); !target.Eof(); target.Next()) {
             const QString lcode = target.FieldByName(QStringLiteral("lcode"))->AsString();
             if (oddCode(target, lcode, QStringLiteral("新账套中"))) continue;
-            byFullName.insert(target.FieldByName(QStringLiteral("fullname"))->AsString(),
-                              {target.FieldByName(t.idColumn)->AsInteger(), lcode});
+            // The first of types the source cannot tell apart is the one found.
+            const QString k = key(target.FieldByName(QStringLiteral("fullname"))->AsString());
+            if (!byFullName.contains(k)) byFullName.insert(k, {target.FieldByName(t.idColumn)->AsInteger(), lcode});
         }
         return std::function<void()>();
     };
@@ -89,15 +107,13 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
             return MasterDataRowAction::Skip;
         }
         QString fullName = fullNameValue.AsString();
-        if (byFullName.contains(fullName)) return MasterDataRowAction::Skip;
-        QString separator = QStringLiteral("->");
-        const int pos = base.LastPos(fullName, separator);
-        hasParent = pos > 0;
+        if (byFullName.contains(key(fullName))) return MasterDataRowAction::Skip;
+        const std::optional<QString> parentName = parentOf(fullName);
+        hasParent = parentName.has_value();
         if (hasParent) {
-            const QString parentName = fullName.left(pos - 2);
-            const auto it = byFullName.constFind(parentName);
+            const auto it = byFullName.constFind(key(*parentName));
             if (it == byFullName.constEnd()) {
-                log(rowLinePrefix + fullName + QStringLiteral(")发生错误:上级类别(") + parentName +
+                log(rowLinePrefix + fullName + QStringLiteral(")发生错误:上级类别(") + *parentName +
                     QStringLiteral(")不存在!"));
                 return MasterDataRowAction::Skip;
             }
@@ -130,7 +146,7 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
         };
     }
     // A child later in the loop finds its new parent through this entry.
-    kind.afterPost = [&] { byFullName.insert(source.FieldByName(QStringLiteral("fullname"))->AsString(), added); };
+    kind.afterPost = [&] { byFullName.insert(key(source.FieldByName(QStringLiteral("fullname"))->AsString()), added); };
     base.RunMasterDataKind(kind);
 }
 

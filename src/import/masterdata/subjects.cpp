@@ -38,9 +38,24 @@ void TMigrationBase::ImportSubjects() {
 
     // Subjects are matched by code, one target query per source row; an existing subject
     // is rewritten only when its full name differs.
-    kind.test = [this] {
+    // Codes compare as names do (TMigrationBase::SourceNameKeys): the target is asked for
+    // the code as it spells it.
+    masterdata::SourceNameIndex codes;
+    kind.afterOpen = [this, &codes]() -> std::function<void()> {
+        QStringList held;
+        QStringList read;
+        for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
+            if (!adoqNew.FieldByName(kSubcode)->IsNull()) held << adoqNew.FieldByName(kSubcode)->AsString();
+        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next())
+            if (!adoqOld.FieldByName(kSubcode)->IsNull()) read << adoqOld.FieldByName(kSubcode)->AsString();
+        adoqOld.First();
+        codes.Load(*this, held, read);
+        return {};
+    };
+    kind.test = [this, &codes] {
+        const QString code = adoqOld.FieldByName(kSubcode)->AsString();
         adoqNew.SetSQL(QStringLiteral("select * from al_subject where subcode =") +
-                       data::Variant::QuotedStr(adoqOld.FieldByName(kSubcode)->AsString()));
+                       data::Variant::QuotedStr(codes.Find(code).value_or(code)));
         adoqNew.Open();
         const bool found = !adoqNew.IsEmpty();
         const QString stored = found ? adoqNew.FieldByName(QStringLiteral("allsubname"))->AsString() : QString();
@@ -95,7 +110,8 @@ void TMigrationBase::ImportSubjects() {
             adoqNew.FieldByName(QStringLiteral("moneyid"))->SetValue(GetMoneyIdByName(moneyName.AsString()));
     };
 
-    kind.afterPost = [&parentToClear] {
+    kind.afterPost = [this, &parentToClear, &codes] {
+        codes.Add(adoqNew.FieldByName(kSubcode)->AsString());
         if (!parentToClear) return;
         parentToClear->Edit();
         parentToClear->FieldByName(QStringLiteral("isdetail"))->SetAsInteger(0);

@@ -51,9 +51,14 @@ data::Variant TMigrationBase::LookupRowOf(const QString& table, const QString& k
                              : QString()) +
                 keyExpression + QStringLiteral(" = ") + data::Variant::QuotedStr(key),
             true);
-        if (q->IsEmpty()) return data::Variant();
+        if (!q->IsEmpty()) {
+            found = true;
+            return q->FieldByName(resultField)->Value();
+        }
+        const QList<LookupRow> rows = LookupRowsUnderSourceRule(table, keyExpression, resultField, key);
+        if (rows.isEmpty()) return data::Variant();
         found = true;
-        return q->FieldByName(resultField)->Value();
+        return rows.first().result;
     }
     // The whole list once per kind: the key is computed by the target for every row, as its
     // own "=" would see it, and compared here to the letter.
@@ -79,14 +84,43 @@ data::Variant TMigrationBase::LookupRowOf(const QString& table, const QString& k
         }
         list = lookupLists_.insert(listKey, rows);
     }
-    const auto hit = list->constFind(key);
-    if (hit == list->constEnd()) return data::Variant();
+    auto hit = list->constFind(key);
+    // Found under the source's rule once, and kept under the key for the kind's next rows.
+    if (hit == list->constEnd()) hit = list->insert(key, LookupRowsUnderSourceRule(table, keyExpression, resultField, key));
     for (const LookupRow& row : *hit) {
+        if (row.name.isNull()) {
+            found = true;
+            return row.result;
+        }
         if (nameEndsKey && !key.endsWith(row.name)) continue;
         found = true;
         return row.result;
     }
     return data::Variant();
+}
+
+QList<TMigrationBase::LookupRow> TMigrationBase::LookupRowsUnderSourceRule(const QString& table,
+                                                                         const QString& keyExpression,
+                                                                         const QString& resultField, const QString& key) {
+    auto q = NewTargetQuery(QStringLiteral("select ") + keyExpression + QStringLiteral(" as lookup_key, ") + resultField +
+                                QStringLiteral(" as lookup_result from ") + table + QStringLiteral(" order by 2"),
+                            true);
+    QStringList texts;
+    QList<data::Variant> results;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const data::Variant k = q->FieldByName(QStringLiteral("lookup_key"))->Value();
+        if (k.IsNull()) continue;   // NULL equals nothing
+        texts << k.AsString();
+        results << q->FieldByName(QStringLiteral("lookup_result"))->Value();
+    }
+    QList<LookupRow> rows;
+    if (texts.isEmpty()) return rows;
+    const QHash<QString, QString> keys = SourceNameKeys(texts + QStringList{key});
+    const QString wanted = keys.value(key);
+    // The full name itself is compared here: the row's own name is not tested again.
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        if (keys.value(texts[i]) == wanted) rows.append({results[i], QString()});
+    return rows;
 }
 
 int TMigrationBase::GetEmpTypeIdByName(const QString& name) {
