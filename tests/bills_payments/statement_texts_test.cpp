@@ -152,17 +152,22 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                                           "nu.unitname and nu.unittype = 0  "
                                           " where d.purchaseappid in (7) order by d.purchaseappid, itemno"),
                            // The referenced code's quote is doubled. A store found is asked for
-                           // once; one the target lacks, for every line.
+                           // once; one the target lacks, for every line, and the source's rule
+                           // for names is asked whether the target spells it otherwise.
                            QStringLiteral("select s.name as storename  from recieved m , store s where m.code ='R''3'  "
                                           "and  m.storeid = s.storeid "),
                            QStringLiteral("select s.name as storename  from crecieved m , store s where m.code ='C-1'  "
                                           "and  m.storeid = s.storeid "),
+                           QStringLiteral("select a.i, g.k from #name_rule a join (select n, min(i) as k from #name_rule group by n) g on g.n = a.n"),
                            QStringLiteral("select s.name as storename  from crecieved m , store s where m.code ='C-1'  "
-                                          "and  m.storeid = s.storeid ")}));
+                                          "and  m.storeid = s.storeid "),
+                           QStringLiteral("select a.i, g.k from #name_rule a join (select n, min(i) as k from #name_rule group by n) g on g.n = a.n")}));
     EXPECT_EQ(target_.queries.filter(QStringLiteral("l_store")),
               (QStringList{QStringLiteral("select storeid from l_store where name = '主仓'"),
                            QStringLiteral("select storeid from l_store where name = '旧仓'"),
-                           QStringLiteral("select storeid from l_store where name = '旧仓'")}));
+                           QStringLiteral("select name as lookup_key, storeid as lookup_result from l_store order by 2"),
+                           QStringLiteral("select storeid from l_store where name = '旧仓'"),
+                           QStringLiteral("select name as lookup_key, storeid as lookup_result from l_store order by 2")}));
     EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from p_ppurchaseapp where 1=2 "),
                                             QStringLiteral("select * from p_ppurchaseappchild where 1=2"),
                                             QStringLiteral("select * from p_ppurchaseappdetail where 1=2 ")}));
