@@ -27,6 +27,9 @@ void TADOConnection::Open() {
     QMap<QString, QString> params = ParseConnectionString(connectionString_);
     // A driver that takes its statement time-out only when it connects finds it here.
     params.insert(QStringLiteral("command timeout"), QString::number(commandTimeout_));
+    // An unreachable host must not hold the caller until the system gives up on it.
+    if (!params.contains(QStringLiteral("connect timeout")))
+        params.insert(QStringLiteral("connect timeout"), QString::number(connectionTimeout_));
     ProviderFactory factory = FindProvider(params.value(QStringLiteral("provider")));
     std::unique_ptr<Session> session =
         ownThread_ ? OpenOnOwnThread([&factory, &params] { return factory(params); }) : factory(params);

@@ -18,6 +18,10 @@ public:
     void SetConnectionString(const QString& s);   // closes an open connection first
     int CommandTimeout() const { return commandTimeout_; }
     void SetCommandTimeout(int seconds);        // also applies to an open session
+    // How long opening waits for the server before it gives up; a "Connect Timeout" in the
+    // connection string wins. Takes effect at the next Open.
+    int ConnectionTimeout() const { return connectionTimeout_; }
+    void SetConnectionTimeout(int seconds) { connectionTimeout_ = seconds; }
     bool LoginPrompt() const { return false; }
     // Whether the session runs on a thread of its own (data::OpenOnOwnThread), so that it
     // can read ahead while the caller goes on; takes effect at the next Open.
@@ -61,6 +65,7 @@ public:
 private:
     QString connectionString_;
     int commandTimeout_ = 300;
+    int connectionTimeout_ = 15;
     bool ownThread_ = false;
     std::unique_ptr<Session> session_;
     bool inTransaction_ = false;

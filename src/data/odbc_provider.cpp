@@ -48,9 +48,10 @@ TFieldType TypeOf(int sqlType) {
 
 class OdbcSession : public QtSqlSession {
 public:
-    explicit OdbcSession(const QString& connectionText) : QtSqlSession(QStringLiteral("QODBC")) {
+    OdbcSession(const QString& connectionText, const QString& connectOptions) : QtSqlSession(QStringLiteral("QODBC")) {
         QSqlDatabase db = Database();
         db.setDatabaseName(connectionText);
+        db.setConnectOptions(connectOptions);
         OpenDatabase();
     }
 
@@ -134,12 +135,20 @@ QString BuildOdbcConnectionString(const QMap<QString, QString>& params) {
     return parts.join(QLatin1Char(';'));
 }
 
-std::unique_ptr<Session> OpenOdbcSession(const QString& odbcConnectionString) {
-    return std::make_unique<OdbcSession>(odbcConnectionString);
+QString OdbcConnectOptions(const QMap<QString, QString>& params) {
+    // The driver takes no connect time-out in the connection text; the standard login
+    // time-out attribute, set before it connects, is what it waits by.
+    bool ok = false;
+    const int timeout = params.value(QStringLiteral("connect timeout")).trimmed().toInt(&ok);
+    return ok && timeout > 0 ? QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + QString::number(timeout) : QString();
+}
+
+std::unique_ptr<Session> OpenOdbcSession(const QString& odbcConnectionString, const QString& connectOptions) {
+    return std::make_unique<OdbcSession>(odbcConnectionString, connectOptions);
 }
 
 std::unique_ptr<Session> OpenOdbcSessionFromParams(const QMap<QString, QString>& params) {
-    return OpenOdbcSession(BuildOdbcConnectionString(params));
+    return OpenOdbcSession(BuildOdbcConnectionString(params), OdbcConnectOptions(params));
 }
 
 }  // namespace data

@@ -19,7 +19,11 @@ QString BuildOdbcConnectionString(const QMap<QString, QString>& params);
 // A value in ODBC braces, "}" doubled.
 QString OdbcBraced(const QString& value);
 
-std::unique_ptr<Session> OpenOdbcSession(const QString& odbcConnectionString);
+// The driver's connect options for the parsed values: the login time-out of "connect
+// timeout" (seconds), which the connection adds; empty for 0 or none.
+QString OdbcConnectOptions(const QMap<QString, QString>& params);
+
+std::unique_ptr<Session> OpenOdbcSession(const QString& odbcConnectionString, const QString& connectOptions = {});
 std::unique_ptr<Session> OpenOdbcSessionFromParams(const QMap<QString, QString>& params);
 
 }  // namespace data

@@ -131,12 +131,13 @@ PgConnectValues PgConnectValuesFromParams(const QMap<QString, QString>& params) 
     v.database = params.value(QStringLiteral("database"));
     v.user = params.value(QStringLiteral("uid"));
     v.password = params.value(QStringLiteral("pwd"));
+    v.connectTimeout = params.value(QStringLiteral("connect timeout")).trimmed().toInt();
     return v;
 }
 
 std::unique_ptr<Session> OpenPgSessionFromParams(const QMap<QString, QString>& params) {
     const PgConnectValues v = PgConnectValuesFromParams(params);
-    return OpenPqSession(v.host, v.port, v.database, v.user, v.password);
+    return OpenPqSession(v.host, v.port, v.database, v.user, v.password, v.connectTimeout);
 }
 
 }  // namespace data

@@ -22,8 +22,10 @@ struct PgConnectValues {
     QString database;
     QString user;
     QString password;
+    int connectTimeout = 0;   // seconds; 0 waits as long as the system does
 };
-// From the parsed string's Server, Port, Database, Uid and Pwd; raises EDatabaseError for
+// From the parsed string's Server, Port, Database, Uid and Pwd, and the "connect timeout"
+// the connection adds (or the string's Connect Timeout); raises EDatabaseError for
 // another driver or a port that is not a number.
 PgConnectValues PgConnectValuesFromParams(const QMap<QString, QString>& params);
 

@@ -151,24 +151,15 @@ bool IsRowChange(const QString& sql) {
 
 class PqSession : public Session {
 public:
-    PqSession(const QString& host, int port, const QString& database, const QString& user, const QString& password)
-        : host_(host), port_(port), database_(database), user_(user), password_(password) {
-        std::vector<QByteArray> keys, values;
-        const auto add = [&](const char* key, const QString& value) {
-            if (value.isEmpty()) return;
-            keys.emplace_back(key);
-            values.push_back(value.toUtf8());
-        };
-        add("host", host);
-        if (port > 0) add("port", QString::number(port));
-        add("dbname", database);
-        add("user", user);
-        add("password", password);
-        add("client_encoding", QStringLiteral("UTF8"));
+    PqSession(const QString& host, int port, const QString& database, const QString& user, const QString& password,
+              int connectTimeout)
+        : host_(host), port_(port), database_(database), user_(user), password_(password),
+          connectTimeout_(connectTimeout) {
+        const auto parameters = PqConnectParameters(host, port, database, user, password, connectTimeout);
         std::vector<const char*> k, v;
-        for (size_t i = 0; i < keys.size(); ++i) {
-            k.push_back(keys[i].constData());
-            v.push_back(values[i].constData());
+        for (const auto& [key, value] : parameters) {
+            k.push_back(key.constData());
+            v.push_back(value.constData());
         }
         k.push_back(nullptr);
         v.push_back(nullptr);
@@ -296,17 +287,18 @@ public:
         ++aside->waiting;
         const QStringList login{host_, database_, user_, password_};
         const int port = port_;
+        const int connectTimeout = connectTimeout_;
         const std::optional<int> timeout = commandTimeout_;
         struct Done {
             Aside& aside;
             ~Done() { --aside.waiting; }
         };
         try {
-            return std::async(std::launch::async, [aside, login, port, timeout, name, inputs, outputNames, times]() {
+            return std::async(std::launch::async, [aside, login, port, connectTimeout, timeout, name, inputs, outputNames, times]() {
                 std::lock_guard lock(aside->mutex);
                 const Done done{*aside};
                 if (!aside->session) {
-                    auto session = std::make_unique<PqSession>(login[0], port, login[1], login[2], login[3]);
+                    auto session = std::make_unique<PqSession>(login[0], port, login[1], login[2], login[3], connectTimeout);
                     if (timeout) session->SetCommandTimeout(*timeout);
                     aside->session = std::move(session);
                 }
@@ -705,6 +697,7 @@ private:
     QString database_;
     QString user_;
     QString password_;
+    int connectTimeout_ = 0;
     std::optional<int> commandTimeout_;
     // Per stream of calls (procedure and inputs: a key name's): the calls of one stream go
     // one batch after another, in the order asked; streams go side by side.
@@ -732,9 +725,26 @@ private:
 
 }  // namespace
 
+std::vector<std::pair<QByteArray, QByteArray>> PqConnectParameters(const QString& host, int port,
+                                                                   const QString& database, const QString& user,
+                                                                   const QString& password, int connectTimeout) {
+    std::vector<std::pair<QByteArray, QByteArray>> parameters;
+    const auto add = [&](const char* key, const QString& value) {
+        if (!value.isEmpty()) parameters.emplace_back(key, value.toUtf8());
+    };
+    add("host", host);
+    if (port > 0) add("port", QString::number(port));
+    add("dbname", database);
+    add("user", user);
+    add("password", password);
+    add("client_encoding", QStringLiteral("UTF8"));
+    if (connectTimeout > 0) add("connect_timeout", QString::number(connectTimeout));
+    return parameters;
+}
+
 std::unique_ptr<Session> OpenPqSession(const QString& host, int port, const QString& database, const QString& user,
-                                       const QString& password) {
-    return std::make_unique<PqSession>(host, port, database, user, password);
+                                       const QString& password, int connectTimeout) {
+    return std::make_unique<PqSession>(host, port, database, user, password, connectTimeout);
 }
 
 }  // namespace data

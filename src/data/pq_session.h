@@ -15,16 +15,24 @@
 // run by the server as a transaction of its own and committed at its sync; up to 50 of them
 // travel unanswered while the caller prepares the next, and anything else the session is
 // asked first reads their answers.
+#include <QByteArray>
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "data/provider.h"
 
 namespace data {
 
+// The keywords and values libpq is opened with, each apart: an empty value is left to
+// libpq's default, and a connect timeout of 0 or less waits as long as the system does.
+std::vector<std::pair<QByteArray, QByteArray>> PqConnectParameters(const QString& host, int port,
+                                                                   const QString& database, const QString& user,
+                                                                   const QString& password, int connectTimeout);
+
 // Opens a session on a PostgreSQL database; raises EDatabaseError with libpq's message.
-// The values go to libpq as separate parameters; an empty one is left to libpq's default.
 std::unique_ptr<Session> OpenPqSession(const QString& host, int port, const QString& database, const QString& user,
-                                       const QString& password);
+                                       const QString& password, int connectTimeout = 0);
 
 }  // namespace data

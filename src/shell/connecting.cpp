@@ -1,4 +1,5 @@
 // Opening the two account sets and reading their facts.
+#include "data/errors.h"
 #include "shell/account_facts.h"
 #include "shell/migration_base.h"
 
@@ -25,6 +26,21 @@ void TMigrationBase::OpenSource(const QString& connectionString) {
 void TMigrationBase::OpenTarget(const QString& connectionString) {
     targetFacts.Clear();
     Reopen(adoPG, connectionString);
+    // Any database the login reaches opens; without its settings table it holds no account
+    // set, and the relation error the first read would give says nothing to the user.
+    bool accountSet = false;
+    try {
+        accountSet = NewTargetQuery(QStringLiteral("select to_regclass('am_sysparam') is not null as held"), true)
+                         ->FieldByName(QStringLiteral("held"))
+                         ->AsBoolean();
+    } catch (...) {
+        adoPG.Close();
+        throw;
+    }
+    if (!accountSet) {
+        adoPG.Close();
+        throw data::EDatabaseError(QStringLiteral("该数据库不是账套数据库(没有am_sysparam表)。"));
+    }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "data/errors.h"
 #include "data/odbc_provider.h"
 #include "data/pg_provider.h"
+#include "data/pq_session.h"
 #include "data/query.h"
 #include "support/fixtures.h"
 
@@ -75,6 +76,55 @@ TEST(OdbcConnectionString, CarriesTheCommandTimeout) {
     conn.SetCommandTimeout(7);
     EXPECT_THROW(conn.Open(), EDatabaseError);
     EXPECT_EQ(seen.value("command timeout"), "7");
+}
+
+// Both sides give up on an unreachable server after the connection's connect timeout (15 s
+// unless set), or the string's own Connect Timeout; each driver gets it as a value apart.
+TEST(ConnectTimeout, ReachesBothDriversApart) {
+    QMap<QString, QString> seen;
+    RegisterProvider("CONNECT.TEST", [&seen](const QMap<QString, QString>& p) -> std::unique_ptr<Session> {
+        seen = p;
+        throw EDatabaseError("not opened");
+    });
+    const struct {
+        const char* text;
+        int setTo;   // 0: the connection's default
+        const char* handed;
+    } connections[] = {{"Provider=CONNECT.TEST;Data Source=x", 0, "15"},
+                       {"Provider=CONNECT.TEST;Data Source=x", 4, "4"},
+                       {"Provider=CONNECT.TEST;Data Source=x;Connect Timeout=30", 4, "30"}};
+    for (const auto& c : connections) {
+        TADOConnection conn;
+        conn.SetConnectionString(c.text);
+        if (c.setTo) conn.SetConnectionTimeout(c.setTo);
+        EXPECT_THROW(conn.Open(), EDatabaseError);
+        EXPECT_EQ(seen.value("connect timeout"), c.handed) << c.text;
+    }
+
+    const struct {
+        const char* timeout;
+        const char* odbcOptions;
+        const char* libpq;   // nullptr: no connect_timeout
+    } cases[] = {{"15", "SQL_ATTR_LOGIN_TIMEOUT=15", "15"}, {"1", "SQL_ATTR_LOGIN_TIMEOUT=1", "1"},
+                 {"0", "", nullptr}, {"", "", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.timeout);
+        QMap<QString, QString> source = ParseConnectionString(SourceString("sa", "x", "acc", "srv,1433"));
+        source.insert("connect timeout", c.timeout);
+        EXPECT_EQ(OdbcConnectOptions(source), QString(c.odbcOptions));
+        EXPECT_FALSE(BuildOdbcConnectionString(source).contains("SQL_ATTR"));
+
+        QMap<QString, QString> target = ParseConnectionString(
+            "Provider=MSDASQL.1;Driver={PostgreSQL ANSI};Server=h;Port=5432;Database=d;Uid=u;Pwd=\"connect_timeout=99\"");
+        target.insert("connect timeout", c.timeout);
+        const PgConnectValues v = PgConnectValuesFromParams(target);
+        QMap<QByteArray, QByteArray> libpq;
+        for (const auto& [key, value] : PqConnectParameters(v.host, v.port, v.database, v.user, v.password,
+                                                            v.connectTimeout))
+            libpq.insert(key, value);
+        EXPECT_EQ(libpq.value("connect_timeout"), c.libpq ? QByteArray(c.libpq) : QByteArray());
+        EXPECT_EQ(libpq.value("password"), QByteArray("connect_timeout=99"));
+    }
 }
 
 TEST(PgConnectValues, TheTargetStringGivesEachValueApart) {

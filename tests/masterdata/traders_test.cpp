@@ -230,7 +230,10 @@ TEST_F(TraderTest, ALostTargetConnectionLeavesWholeTradersAndASecondRunCompletes
     }
     const QStringList lines = TakeLog();
     EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();
-    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("导入客户(T3 丙)发生错误:") + reason)
+    // The setting switched for the run cannot go back over the dead session, and the log says so.
+    EXPECT_EQ(lines.value(lines.size() - 2), QStringLiteral("导入客户(T3 丙)发生错误:") + reason)
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.value(lines.size() - 1).startsWith(QStringLiteral("恢复系统参数isautopayrecsub失败:")))
         << lines.join(QLatin1Char('\n')).toStdString();
     const QString whole = QStringLiteral(
         "select t.code, (select count(*) from l_traderaddress a where a.traderid = t.traderid),"
@@ -307,6 +310,7 @@ struct SwitchCase {
     bool failing;     // the run ends by an error after the first trader
     QString during;
     QString after;
+    bool restoreRefused = false;   // the target refuses to switch the setting back
 };
 
 void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.title; }
@@ -329,12 +333,25 @@ TEST_P(TraderSwitchTest, SwitchHeldDuringTheRunAndRestoredOnEveryPath) {
             " IF NEW.tablename = 'L_TRADER' AND NEW.maxkey > 1 THEN RAISE EXCEPTION 'key register locked'; END IF;"
             " RETURN NEW; END $$ LANGUAGE plpgsql;"
             "CREATE TRIGGER refuse_key BEFORE INSERT OR UPDATE ON as_tablekeys FOR EACH ROW EXECUTE FUNCTION refuse_key();"));
+    if (c.restoreRefused)
+        Target(QStringLiteral(
+            "CREATE FUNCTION refuse_reset() RETURNS trigger AS $$ BEGIN"
+            " IF NEW.name = 'isautopayrecsub' AND NEW.datavalue = '0' THEN RAISE EXCEPTION 'parameter locked'; END IF;"
+            " RETURN NEW; END $$ LANGUAGE plpgsql;"
+            "CREATE TRIGGER refuse_reset BEFORE UPDATE ON am_sysparam FOR EACH ROW EXECUTE FUNCTION refuse_reset();"));
     Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
                           " (1, 'C1', '甲', 1, 1, 1), (2, 'C2', '乙', 1, 1, 2);"));
 
-    if (c.failing) {
+    // A refused switch back ends an otherwise clean run too: the setting is not what it was.
+    if (c.failing || c.restoreRefused) {
         EXPECT_THROW(base.ImportTraders(), data::Exception);
-        ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始"))});
+        const QStringList log = TakeLog();
+        QStringList expected{Banner(QStringLiteral("导入往来单位开始"))};
+        if (c.restoreRefused) {
+            expected << QStringLiteral("恢复系统参数isautopayrecsub失败:…");
+            EXPECT_TRUE(log.value(1).contains(QStringLiteral("parameter locked"))) << log.value(1).toStdString();
+        }
+        ExpectLog(log, expected);
         EXPECT_FALSE(base.adoqNew.Active());
     } else {
         base.ImportTraders();
@@ -348,6 +365,8 @@ const SwitchCase kSwitchCases[] = {
     {"off_is_switched_on_and_back", "0", false, "1", "0"},
     {"on_stays_on", "1", false, "1", "1"},
     {"off_comes_back_after_an_error", "0", true, "1", "0"},
+    {"refused_restore_is_told", "0", false, "1", "1", true},
+    {"refused_restore_after_an_error_is_told", "0", true, "1", "1", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, TraderSwitchTest, ::testing::ValuesIn(kSwitchCases),

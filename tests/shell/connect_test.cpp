@@ -114,6 +114,20 @@ TEST_F(ConnectTest, FailedOpenShowsTheDriverMessageAndClearsThatSide) {
     EXPECT_FALSE(form->adoPG.Connected());
 }
 
+// A database the login reaches but that holds no account set is refused like any other
+// failed connection, in words the user can act on.
+TEST_F(ConnectTest, TargetWithoutAccountSetIsAFailedConnection) {
+    BoxRecorder boxes;
+    testsupport::ExecSql(sets.target, QStringLiteral("alter table am_sysparam rename to am_sysparam_gone"));
+    form->Button4Click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("连接PGServer失败:该数据库不是账套数据库(没有am_sysparam表)。"));
+    EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(boxes.boxes[0].icon, TMessageIcon::Error);
+    EXPECT_EQ(TargetLabels(), QStringList(5, QString()));
+    EXPECT_FALSE(form->adoPG.Connected());
+}
+
 TEST_F(ConnectTest, TargetMonthThatIsNotANumberRaisesTheConversionError) {
     BoxRecorder boxes;
     SetTarget(QStringLiteral("PosMonth"), QStringLiteral("six"));

@@ -109,7 +109,16 @@ void TMigrationBase::ImportTraders() {
         children.targetContacts = NewTargetQuery(QStringLiteral("select * from c_contact where 1=2 "), true);
         if (GetTargetParam(QStringLiteral("isautopayrecsub")) != QLatin1String("0")) return {};
         adoPG.Execute(kSetAutoPayRecSub);
-        return [this] { adoPG.Execute(kResetAutoPayRecSub); };
+        return [this] {
+            // Left switched, the target goes on without automatic subjects for new traders:
+            // the log has to say so, whichever way the run ends.
+            try {
+                adoPG.Execute(kResetAutoPayRecSub);
+            } catch (const data::Exception& e) {
+                AddLog(QStringLiteral("恢复系统参数isautopayrecsub失败:") + e.Message());
+                throw;
+            }
+        };
     };
 
     kind.fill = [this, &isBand, &traderId] {
