@@ -67,7 +67,6 @@ private:
     void SetCaretPosXY();
     // Index in the digit text of a cell counted from the right.
     int IndexOfCell(int cell) const { return int(digitText_.size()) - 1 - cell; }
-    void ReloadFromGrid(bool keepValue);
     void Refresh() { repaint(); }
     // A point of this control in the grid's client coordinates.
     QPoint ToGrid(int x, int y) const;

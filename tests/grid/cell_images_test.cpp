@@ -6,6 +6,7 @@
 
 #include "grid/kest_resources.h"
 #include "lookup_grid_fixture.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -37,7 +38,7 @@ QString PngBytes(QColor c) {
 TEST_F(LookupGridTest, KeyImageCellsShowTheImageOfTheirValue) {
     Column(kState)->SetNotInKeyListIndex(-1);
     QImage img = Grab();
-    img.save(QStringLiteral("/tmp/grid_key_images.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_key_images.png")));
     // N is line 0 of the key list (green); X is in no line and shows no image.
     EXPECT_EQ(img.pixelColor(Cell(kState, 0).center()), QColor(Qt::green));
     const QRect x = Cell(kState, 1);
@@ -55,7 +56,7 @@ TEST_F(LookupGridTest, MemoAndPictureCellsShowGlyphsOrWhatTheyHold) {
     const QPoint pictureDot = FirstOpaque(grid::EditButtonImage(grid::TEditButtonGlyph::Graphic));
     ASSERT_NE(memoDot.x(), -1);
     QImage img = Grab();
-    img.save(QStringLiteral("/tmp/grid_blob_glyphs.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_blob_glyphs.png")));
     const QColor memoInk = grid::EditButtonImage(grid::TEditButtonGlyph::Memo).toImage().pixelColor(memoDot);
     EXPECT_EQ(GlyphPixel(img, Cell(kNote, 0), memoDot.x(), memoDot.y()), memoInk);
     EXPECT_EQ(GlyphPixel(img, Cell(kPicture, 0), pictureDot.x(), pictureDot.y()),
@@ -65,7 +66,7 @@ TEST_F(LookupGridTest, MemoAndPictureCellsShowGlyphsOrWhatTheyHold) {
     g->SetOptionsEx(g->OptionsEx() | grid::TKestDBGridOptions{grid::TKestDBGridOption::dghDrawMemoText,
                                                                grid::TKestDBGridOption::dghDrawGraphic});
     img = Grab();
-    img.save(QStringLiteral("/tmp/grid_blob_drawn.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_blob_drawn.png")));
     EXPECT_NE(GlyphPixel(img, Cell(kNote, 0), memoDot.x(), memoDot.y()), memoInk);
     EXPECT_EQ(img.pixelColor(Cell(kPicture, 0).center()), QColor(Qt::blue));
     // A record without a picture shows an empty cell.
@@ -82,7 +83,7 @@ TEST_F(LookupGridTest, ATitleWithAnImageShowsTheImageAndNoCaption) {
     Column(kQty)->Title()->SetImageIndex(0);
     const QRect title = g->CellRect(g->DataToRawColumn(kQty), 0).ToQRect();
     QImage img = Grab();
-    img.save(QStringLiteral("/tmp/grid_title_image.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_title_image.png")));
     EXPECT_EQ(img.pixelColor(title.center()), QColor(Qt::red));
     // No caption beside it: outside the image the title is its plain colour.
     int ink = 0;
@@ -106,7 +107,7 @@ TEST_F(LookupGridTest, IndicatorCellsShowThePictureTheProgramDrawsForTheirRecord
     };
     lines.First();
     const QImage img = Grab();
-    img.save(QStringLiteral("/tmp/grid_indicator_pictures.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_indicator_pictures.png")));
     const QRect second = g->CellRect(0, g->TitleOffset() + 1).ToQRect();
     EXPECT_EQ(img.pixelColor(second.center()), QColor(Qt::yellow));
     const QRect first = g->CellRect(0, g->TitleOffset()).ToQRect();
@@ -133,7 +134,7 @@ TEST_F(LookupGridTest, AFooterHandlerDrawsTheDefaultCellWithTheProgramsTextAndCo
         sender->DefaultDrawFooterCell(rect, dataCol, footerRow, column, state);
     };
     const QImage img = Grab();
-    img.save(QStringLiteral("/tmp/grid_footer_default.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_footer_default.png")));
     EXPECT_GT(drawn, 0);
     const int footerRow = g->RowCount() - 1;
     const QRect cell = g->CellRect(g->DataToRawColumn(kQty), footerRow).ToQRect();

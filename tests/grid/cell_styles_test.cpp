@@ -5,6 +5,7 @@
 #include "grid/kest_draw.h"
 #include "grid/kest_money_text.h"
 #include "ledger_grid_fixture.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -28,7 +29,7 @@ TEST_F(CellStyles, MoneyCellsAreDigitCellsAndMoneyColumnsMeetOnAGreenRule) {
     nine.setPointSize(9);
     debit->SetFont(nine);
     const QImage img = Grab();
-    img.save(QStringLiteral("/tmp/grid_money.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_money.png")));
     const struct {
         int row;
         const char* cents;
@@ -57,7 +58,7 @@ TEST_F(CellStyles, AProgressBarShowsItsShareAndPercentage) {
           {QStringLiteral("超"), {}, 250}});
     grid::TKestColumn* rate = AddColumn(QStringLiteral("rate"), QStringLiteral("进度"), 104, DS::dsProgressBar);
     const QImage img = Grab();
-    img.save(QStringLiteral("/tmp/grid_progress.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_progress.png")));
     const QColor highlight = grid::ColorToQColor(grid::clHighlight);
     const struct {
         int row;
@@ -106,7 +107,7 @@ TEST_F(CellStyles, SerialNumbersFollowTheRecordsAsTheGridScrolls) {
         return img.copy(r.adjusted(2, 2, -2, -2));
     };
     QImage img = Grab();
-    img.save(QStringLiteral("/tmp/grid_serial.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_serial.png")));
     for (int row = 1; row < 4; ++row) {
         const QRect r = grid->CellRect(0, grid->TitleOffset() + row).ToQRect();
         EXPECT_EQ(shown(img, row), numberImage(r, row + 1)) << row;
@@ -144,7 +145,7 @@ TEST_F(CellStyles, ARectangleSelectionShowsItsCellsHighlighted) {
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, Cell(1, 3).center());
     ASSERT_EQ(grid->GridSelection().SelectionType(), grid::TKestDBGridSelectionType::gstRectangle);
     const QImage img = Grab();
-    img.save(QStringLiteral("/tmp/grid_rectangle.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_rectangle.png")));
     const QRgb highlight = grid::ColorToQColor(grid::clHighlight).rgb();
     for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 2; ++col) {

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "selection_grid_fixture.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -137,10 +138,10 @@ TEST_F(ColumnMechanics, DraggingATitleMovesTheColumnAndTellsFromAndTo) {
     QTest::mousePress(Viewport(), Qt::LeftButton, {}, CellCenter(kNameCol, 0));
     QTest::mouseMove(Viewport(), CellCenter(kCheckCol, 0) - QPoint(10, 0));
     EXPECT_EQ(grid->MoveTarget(), kCheckCol);
-    ASSERT_TRUE(grid->grab().save(QStringLiteral("/tmp/grid_column_moving.png")));
+    ASSERT_TRUE(grid->grab().save(testsupport::GrabPath(QStringLiteral("grid_column_moving.png"))));
     QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, CellCenter(kCheckCol, 0) - QPoint(10, 0));
     EXPECT_EQ(FieldOrder(), (QStringList{QStringLiteral("basename"), QStringLiteral("selected")}));
-    ASSERT_TRUE(grid->grab().save(QStringLiteral("/tmp/grid_column_moved.png")));
+    ASSERT_TRUE(grid->grab().save(testsupport::GrabPath(QStringLiteral("grid_column_moved.png"))));
     EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 0}}));
     // The widths travel with their columns.
     EXPECT_EQ(grid->ColWidths(0), 225);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "ledger_grid_fixture.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -81,7 +82,7 @@ TEST_F(DrawDataCell, WhatTheHookDrawsShowsInTheCell) {
     grid->SetDataSource(source.get());
     paintOver = true;
     const QImage img = PaintOnce();
-    img.save(QStringLiteral("/tmp/grid_draw_data_cell.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_draw_data_cell.png")));
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         const QRect amount = Cell(1, row);

@@ -5,6 +5,7 @@
 
 #include "editor_grid_fixture.h"
 #include "grid/inplace_wrap_box.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -65,7 +66,7 @@ TEST_F(WrapEditorTest, ALongTextWrapsAndDownLeavesOnlyFromTheEndOfTheLastLine) {
     EXPECT_EQ(list->RecNo(), 2) << "Down at the end of the last line moves the grid";
     list->First();
     EXPECT_EQ(Field(kNote)->AsString(), kLongNote);
-    ASSERT_TRUE(grid->grab().save(QStringLiteral("/tmp/grid_editor_wrapped_after.png")));
+    ASSERT_TRUE(grid->grab().save(testsupport::GrabPath(QStringLiteral("grid_editor_wrapped_after.png"))));
 }
 
 TEST_F(WrapEditorTest, UpAndDownFollowTheCaretTheSelectionAndTheAlwaysShownEditor) {
@@ -195,7 +196,7 @@ TEST_F(WrapEditorTest, TheEllipsisButtonStillWorksBesideTheBox) {
     grid->OnEditButtonClick = [&](grid::TKestCustomDBGrid*, int, grid::TKestColumn*) { ++clicks; };
     SetNotes(kLongNote);
     Edit(kNote);
-    ASSERT_TRUE(grid->grab().save(QStringLiteral("/tmp/grid_editor_wrapped.png")));
+    ASSERT_TRUE(grid->grab().save(testsupport::GrabPath(QStringLiteral("grid_editor_wrapped.png"))));
     QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
     EXPECT_EQ(clicks, 1);
     Key(Qt::Key_Return, Qt::ControlModifier);

@@ -5,6 +5,7 @@
 #include "grid/kest_calc_data_link.h"
 #include "grid/kest_money_text.h"
 #include "ledger_grid_fixture.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -115,7 +116,7 @@ TEST_F(FooterValues, TheFooterRowShowsTextAndMoney) {
     EXPECT_EQ(grid->FooterText(average), QStringLiteral("-3.50"));
 
     const QImage img = Grab();
-    img.save(QStringLiteral("/tmp/grid_footer.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_footer.png")));
     const int footerRow = grid->RowCount() - 1 - grid->TitleOffset();
     const QColor footer = grid::ColorToQColor(grid->FooterColor());
     const QRect name = Cell(0, footerRow);
@@ -159,7 +160,7 @@ TEST_F(FooterValues, TheFooterEventsGiveTextsAndColours) {
     grid->OnDrawFooterCell = [&](grid::TKestCustomDBGrid*, int dataCol, int row, grid::TKestColumn*,
                                  const grid::TRect&, grid::TGridDrawState) { drawn.emplace_back(dataCol, row); };
     const QImage img = Grab();
-    img.save(QStringLiteral("/tmp/grid_footer_events.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_footer_events.png")));
     const int footerRow = grid->RowCount() - 1 - grid->TitleOffset();
     const QRect name = Cell(0, footerRow);
     EXPECT_EQ(img.pixelColor(name.right() - 2, name.bottom() - 2), QColor(0xCC, 0xFF, 0xCC));

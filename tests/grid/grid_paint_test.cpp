@@ -5,6 +5,7 @@
 #include "data/errors.h"
 #include "grid/kest_draw.h"
 #include "selection_grid_fixture.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -35,8 +36,8 @@ TEST_F(SelectionGridPaint, TickedEmptyAndNullBoxesTitleRowAndAlternatingRows) {
           {QStringLiteral("仓库资料"), 1}},
          QSize(300, 180));
     const QImage img = Grab();
-    ASSERT_TRUE(img.save(QStringLiteral("/tmp/grid_selection_list.png")));
-    img.scaled(img.size() * 3).save(QStringLiteral("/tmp/grid_selection_list_x3.png"));
+    ASSERT_TRUE(img.save(testsupport::GrabPath(QStringLiteral("grid_selection_list.png"))));
+    img.scaled(img.size() * 3).save(testsupport::GrabPath(QStringLiteral("grid_selection_list_x3.png")));
 
     const QImage ticked = img.copy(Box(0));
     const QImage empty = img.copy(Box(1));

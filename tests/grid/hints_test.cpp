@@ -5,6 +5,7 @@
 #include "grid/kest_head_tree.h"
 #include "grid/kest_hints.h"
 #include "ledger_grid_fixture.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(CellHints, ACutTextShowsWholeOverItsCellAndAFittingOneShowsNothing) {
     EXPECT_EQ(Tip()->font(), c->Font());
     EXPECT_EQ(Tip()->geometry().topLeft(), grid->viewport()->mapToGlobal(cell.topLeft() - QPoint(1, 1)));
     EXPECT_GE(Tip()->width(), QFontMetrics(c->Font()).horizontalAdvance(longName));
-    Tip()->grab().save(QStringLiteral("/tmp/grid_tooltip.png"));
+    Tip()->grab().save(testsupport::GrabPath(QStringLiteral("grid_tooltip.png")));
     // Moving inside the cell keeps it; moving to the short row takes it away.
     Hover(cell.center() + QPoint(10, 0));
     EXPECT_TRUE(TipShown());

@@ -12,6 +12,7 @@
 #include "grid/kest_db_grid.h"
 #include "grid/kest_draw.h"
 #include "grid/kest_money_text.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -106,7 +107,7 @@ protected:
 
 TEST_F(MoneyPaint, LinesMarkCentsThousandsAndTheDecimalPoint) {
     const QImage img = Paint(QString());
-    img.save(QStringLiteral("/tmp/money_lines.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("money_lines.png")));
     EXPECT_EQ(LineAt(img, 0), QColor(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(LineAt(img, 1), QColor(0xDF, 0xE0, 0xBF));
     EXPECT_EQ(LineAt(img, 2), QColor(Qt::red));  // the decimal line over the grey one
@@ -122,7 +123,7 @@ TEST_F(MoneyPaint, LinesMarkCentsThousandsAndTheDecimalPoint) {
 
 TEST_F(MoneyPaint, ANegativeAmountShowsItsDigitsInRedInTheirCells) {
     const QImage img = Paint(QStringLiteral("-123456"), false);
-    img.scaled(img.size() * 4).save(QStringLiteral("/tmp/money_negative_x4.png"));
+    img.scaled(img.size() * 4).save(testsupport::GrabPath(QStringLiteral("money_negative_x4.png")));
     for (int i = 0; i < Digits; ++i) {
         SCOPED_TRACE(i);
         if (i <= 5) EXPECT_GT(Count(img, Cell(i), Reddish), 3);
@@ -172,7 +173,7 @@ TEST(UpDownPicture, OneRowHighAndRemadeForANewRowHeight) {
     g.SetDefaultRowHeight(25);
     EXPECT_EQ(g.UpDownBitmap().height(), 25);
     const QImage img = g.UpDownBitmap().toImage();
-    img.scaled(img.size() * 4).save(QStringLiteral("/tmp/updown_x4.png"));
+    img.scaled(img.size() * 4).save(testsupport::GrabPath(QStringLiteral("updown_x4.png")));
     // Two buttons with an arrow each: dark pixels in both halves, the upper arrow widening downwards.
     const auto darkInRow = [&](int y) {
         int n = 0;

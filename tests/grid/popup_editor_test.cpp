@@ -15,6 +15,7 @@
 #include "grid/key_events.h"
 #include "grid/kest_popup_editor.h"
 #include "grid/velm_db_grid.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -131,7 +132,7 @@ TEST_F(PopupEditorTest, TheButtonOpensTheNestedRowsInAGridOfTheSameClassAtTheCel
     grid::TKestCustomDBGrid* popup = form->Grid();
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    form->grab().save(QStringLiteral("/tmp/grid_popup_editor.png"));
+    form->grab().save(testsupport::GrabPath(QStringLiteral("grid_popup_editor.png")));
 
     EXPECT_TRUE(form->isWindow());
     EXPECT_TRUE(form->isVisible());

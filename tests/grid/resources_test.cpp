@@ -6,6 +6,7 @@
 
 #include "grid/kest_resources.h"
 #include "ledger_grid_fixture.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -49,7 +50,7 @@ TEST(GridResources, CursorsGlyphsAndSortFontHaveTheirSizes) {
         x += 20;
     }
     p.end();
-    ASSERT_TRUE(sheet.scaled(sheet.size() * 3).save(QStringLiteral("/tmp/grid_resources_x3.png")));
+    ASSERT_TRUE(sheet.scaled(sheet.size() * 3).save(testsupport::GrabPath(QStringLiteral("grid_resources_x3.png"))));
     EXPECT_EQ(grid::SortIndexFont().pixelSize(), 8);
     EXPECT_EQ(grid::SortIndexFont().family(), QStringLiteral("Arial"));
 }

@@ -6,6 +6,7 @@
 
 #include "grid/kest_resources.h"
 #include "selection_grid_fixture.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -155,7 +156,7 @@ TEST_F(Selecting, ShiftKeysAndADragStretchACellRectangle) {
     EXPECT_EQ(grid->GridSelection().Rect().LeftCol(), 0);
     EXPECT_EQ(grid->GridSelection().Rect().RightCol(), 1);
     EXPECT_FALSE(Cell(0, 2));
-    ASSERT_TRUE(grid->grab().save(QStringLiteral("/tmp/grid_rectangle_selection.png")));
+    ASSERT_TRUE(grid->grab().save(testsupport::GrabPath(QStringLiteral("grid_rectangle_selection.png"))));
 }
 
 TEST_F(Selecting, ColumnsAreSelectedAtTheLowestBandOfTheirTitles) {

@@ -2,6 +2,7 @@
 // its caption in its own band, and a group's caption stands centred over all its columns.
 #include "grid/kest_head_tree.h"
 #include "ledger_grid_fixture.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(TitleLevels, TheTitleRowHoldsEveryBand) {
 TEST_F(TitleLevels, AGroupCaptionIsCentredOverItsColumns) {
     OpenTwoLevels();
     const QImage img = Grab();
-    img.save(QStringLiteral("/tmp/grid_two_level_title.png"));
+    img.save(testsupport::GrabPath(QStringLiteral("grid_two_level_title.png")));
     const QRect left = grid->CellRect(0, 0).ToQRect(), right = grid->CellRect(1, 0).ToQRect();
     const int band = grid->TitleLeaf(0)->Host->Height;
     const QRect groupBand(left.left() + 2, left.top() + 2, right.right() - left.left() - 3, band - 4);
@@ -102,7 +103,7 @@ TEST_F(TitleLevels, AShowcaseGridToLookAt) {
     AddColumn(QStringLiteral("rate"), QStringLiteral("进度"), 100, DS::dsProgressBar);
     grid->SetShowCalcRow(true);
     const QImage img = Grab();
-    ASSERT_TRUE(img.save(QStringLiteral("/tmp/grid_showcase.png")));
+    ASSERT_TRUE(img.save(testsupport::GrabPath(QStringLiteral("grid_showcase.png"))));
     EXPECT_DOUBLE_EQ(debit->CalcValue(), 1234.56 - 88.2 + 5000);
     EXPECT_DOUBLE_EQ(avg->CalcValue(), (1234.56 - 88.2 + 5000) / 4);  // the empty amount counts as 0
     const int footer = grid->RowCount() - 1;

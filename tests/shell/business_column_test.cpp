@@ -7,6 +7,7 @@
 
 #include "grid/kest_db_grid.h"
 #include "shell_test_support.h"
+#include "support/fixtures.h"
 
 using namespace shell;
 using namespace shelltest;
@@ -41,7 +42,7 @@ TEST(BusinessColumn, UserWidensTheNameColumnUntilTheLongestRowsReadWhole) {
     EXPECT_EQ(viewport->cursor().shape(), Qt::SplitHCursor);
     QTest::mousePress(viewport, Qt::LeftButton, {}, border);
     QTest::mouseMove(viewport, target);
-    ASSERT_TRUE(form.grab().save(QStringLiteral("/tmp/business_column_sizing.png")));
+    ASSERT_TRUE(form.grab().save(testsupport::GrabPath(QStringLiteral("business_column_sizing.png"))));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, target);
 
     EXPECT_GE(grid->ColWidths(kNameCol), need);
@@ -49,5 +50,5 @@ TEST(BusinessColumn, UserWidensTheNameColumnUntilTheLongestRowsReadWhole) {
     // The widened column lies inside the grid's client area: the whole name is on screen.
     EXPECT_LE(grid->CellRect(kNameCol, 1).Right, grid->ClientWidth());
     for (const QString& name : longest) ASSERT_TRUE(form.cdsBill.Locate(QStringLiteral("billname"), name));
-    ASSERT_TRUE(form.grab().save(QStringLiteral("/tmp/business_column_widened.png")));
+    ASSERT_TRUE(form.grab().save(testsupport::GrabPath(QStringLiteral("business_column_widened.png"))));
 }

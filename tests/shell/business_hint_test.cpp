@@ -7,6 +7,7 @@
 #include "grid/kest_hints.h"
 #include "grid/velm_db_grid.h"
 #include "shell_test_support.h"
+#include "support/fixtures.h"
 
 using namespace shell;
 using namespace shelltest;
@@ -38,8 +39,8 @@ TEST(BusinessHint, ACutBillRowShowsWholeOnHover) {
     EXPECT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->text(), longest);
     QImage shot = g->viewport()->grab().toImage();
-    shot.save(QStringLiteral("/tmp/business_grid.png"));
-    tip->grab().save(QStringLiteral("/tmp/business_tip.png"));
+    shot.save(testsupport::GrabPath(QStringLiteral("business_grid.png")));
+    tip->grab().save(testsupport::GrabPath(QStringLiteral("business_tip.png")));
     // A short row fits and shows none.
     QTest::mouseMove(g->viewport(), g->CellRect(g->DataToRawColumn(1), g->TitleOffset()).ToQRect().center());
     QApplication::processEvents();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <list>
 #include <memory>
@@ -237,6 +238,16 @@ QString KeysForTheFirstSessionOnly() {
         "  insert into key_caller select pg_backend_pid() where not exists (select 1 from key_caller);"
         "  if pg_backend_pid() <> (select pid from key_caller) then raise exception 'not this session'; end if;"
         "  _newkey := ag_getnewkey_first(_tablename); end $$");
+}
+
+QString GrabPath(const QString& fileName) {
+    const QString named = qEnvironmentVariable("MIG_GRAB_DIR");
+    if (!named.isEmpty()) {
+        QDir().mkpath(named);
+        return QDir(named).filePath(fileName);
+    }
+    static QTemporaryDir own;
+    return QDir(own.path()).filePath(fileName);
 }
 
 }  // namespace testsupport

@@ -47,4 +47,8 @@ QString DatabaseErrorOf(const std::function<void()>& action);
 // Success when the action raises data::EDatabaseError with a message holding `part`.
 ::testing::AssertionResult RaisesDatabaseError(const std::function<void()>& action, const QString& part);
 
+// Where a test saves a grab to look at: in the folder MIG_GRAB_DIR names when it is set (kept
+// after the run), else in a temporary folder of the test program's own.
+QString GrabPath(const QString& fileName);
+
 }  // namespace testsupport
