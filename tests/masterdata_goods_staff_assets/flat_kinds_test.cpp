@@ -1,5 +1,5 @@
-// The second half's kinds that run the frame row by row: what a first run writes and logs,
-// and that a second run over the same target writes nothing new.
+// The kinds of staff, cash and fixed assets that run the frame row by row: what a first run
+// writes and logs, and that a second run over the same target writes nothing new.
 #include "masterdata/masterdata_env.h"
 #include "support/fixtures.h"
 
