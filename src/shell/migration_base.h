@@ -233,22 +233,12 @@ public:
 
     // ---- master-data routines ------------------------------------------------------------
     // MASTERDATA-BEGIN
-    // The frame every master-data kind runs (import/masterdata/frame.h).
+    // The frame every master-data kind runs (import/masterdata/frame.h): a kind is a
+    // description, what one run of it keeps is a MasterDataRun.
     struct MasterDataKind;
+    struct MasterDataRun;
     enum class MasterDataRowAction;
     void RunMasterDataKind(const MasterDataKind& kind);
-    MasterDataRowAction TestMasterDataMatches(const MasterDataKind& kind);
-    // The target's match values of a kind without a test of its own, under the source's rule.
-    void LoadMasterDataMatchValues(const MasterDataKind& kind);
-    // True (and logged) when a key the record is found by is NULL.
-    bool RefuseNullMasterDataKey(const MasterDataKind& kind);
-    void RunMasterDataRow(const MasterDataKind& kind, int& count);
-    // Writes the record adoqOld stands on: appended under key, or adoqNew's row edited;
-    // as a unit or in a transaction of its own. True when it was sent or committed.
-    bool WriteMasterDataRecord(const MasterDataKind& kind, int& count, std::optional<int> key, bool asUnit);
-    // The outcomes of a kind's records sent as units (MasterDataKind::units): counted, or
-    // logged as failed, in the order sent.
-    void SettleMasterDataUnits(const MasterDataKind& kind, int& count);
     // A failed record: adoqNew's pending row cancelled, the target transaction rolled back.
     void DiscardTargetRow();
     // adoqNew closed and opened again, after a rolled-back row.
@@ -280,10 +270,11 @@ public:
     // `failure` with false, the trader itself goes on.
     struct TraderChildren;
     bool ImportTraderAddresses(const data::Variant& traderId, qint64 clientId, TraderChildren& children,
-                               QString& failure);
+                               MasterDataRun& run, QString& failure);
     // Whether the source account set holds a table of that name (older sets lack some).
     bool SourceHasTable(const QString& table);
-    void ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children);
+    void ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children,
+                              MasterDataRun& run);
     // MASTERDATA-END
 
     // MASTERDATA2-BEGIN
@@ -303,7 +294,7 @@ public:
     // The unit and price rows of the goods adoqOld stands on, written under its new key; the
     // source rows come from the kind's pages, the target datasets are the kind's own.
     struct GoodsChildren;
-    void ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsChildren& children);
+    void ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsChildren& children, MasterDataRun& run);
     // Source prices whose unit row is missing: no goods can take them; they are logged.
     void LogPricesWithoutUnit();
     // The al_bank row of the bank account adoqOld stands on, added when the target lacks it.

@@ -35,7 +35,7 @@ void TMigrationBase::ImportCashFlowItems() {
         masterdata::CopyFlag(adoqNew, QStringLiteral("isin"), adoqOld, QStringLiteral("dcflag"));
         masterdata::CopyFlag(adoqNew, QStringLiteral("isdetail"), adoqOld, QStringLiteral("detailflag"));
     };
-    kind.afterPost = [this, &written, &codes] {
+    kind.afterPost = [this, &written, &codes](MasterDataRun&) {
         ++written;
         codes.Add(adoqNew.FieldByName(QStringLiteral("code"))->AsString());
     };

@@ -104,7 +104,7 @@ void TMigrationBase::ImportDepreciationMethods() {
         return MasterDataRowAction::Append;
     };
     kind.fill = [this, targetName] { adoqNew.FieldByName(QStringLiteral("name"))->SetAsString(targetName()); };
-    kind.afterPost = [&names, targetName] { names.Add(targetName()); };
+    kind.afterPost = [&names, targetName](MasterDataRun&) { names.Add(targetName()); };
     RunMasterDataKind(kind);
 }
 

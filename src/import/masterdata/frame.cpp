@@ -72,41 +72,47 @@ QString InventoryClassNameSql(const QString& column) {
            QStringLiteral(" = '其他收费项目核算' then '其他收入' else ") + column + QStringLiteral(" end ");
 }
 
-std::vector<int> TakeChildKeys(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind, size_t which,
-                               int count) {
+}  // namespace masterdata
+
+using MasterDataRun = TMigrationBase::MasterDataRun;
+
+MasterDataRun::MasterDataRun(TMigrationBase& b, const MasterDataKind& k) : base(b), kind(k) {}
+
+MasterDataRun::~MasterDataRun() = default;
+
+void MasterDataRun::RecordLog(const QString& line) {
+    if (inUnit)
+        heldLines << line;
+    else
+        base.AddLog(line);
+}
+
+std::vector<int> MasterDataRun::TakeChildKeys(size_t which, int count) {
     std::vector<int> keys;
-    if (which < kind.rowChildKeys.size() && kind.rowChildKeys[which]) {
-        keys = std::move(*kind.rowChildKeys[which]);
-        kind.rowChildKeys[which].reset();
+    if (which < rowChildKeys.size() && rowChildKeys[which]) {
+        keys = std::move(*rowChildKeys[which]);
+        rowChildKeys[which].reset();
     }
     if (int(keys.size()) != count) {
         // Through the reserve while it is there: a key drawn past it would come out of order.
-        keys = which < kind.childReserves.size() ? kind.childReserves[which]->Take(count, 0)
-                                                  : base.GetNewKeys(kind.childKeys.at(which).keyName, count);
+        keys = which < childReserves.size() ? childReserves[which]->Take(count, 0)
+                                            : base.GetNewKeys(kind.childKeys.at(which).keyName, count);
     }
     // A record written again after its unit failed takes the same ones.
-    if (which < kind.takenChildKeys.size()) kind.takenChildKeys[which] = keys;
+    if (which < takenChildKeys.size()) takenChildKeys[which] = keys;
     return keys;
 }
 
-}  // namespace masterdata
-
-namespace {
-
-// The kind's key reserves, new for a run (open) or done with (a chunk still coming is
-// waited for; keys never taken are used up, like a refused record's).
-void ResetKeyReserves(const TMigrationBase::MasterDataKind& kind, TMigrationBase& base, bool open) {
-    kind.keyReserve.reset();
-    kind.childReserves.clear();
-    kind.countedTo = 0;
-    kind.counted.clear();
+void MasterDataRun::ResetKeyReserves(bool open) {
+    keyReserve.reset();
+    childReserves.clear();
+    countedTo = 0;
+    counted.clear();
     if (!open || !kind.keysAhead) return;
-    kind.keyReserve = std::make_unique<KeyReserve>(base, kind.keyName);
+    keyReserve = std::make_unique<KeyReserve>(base, kind.keyName);
     for (const MasterDataChildKeys& child : kind.childKeys)
-        kind.childReserves.push_back(std::make_unique<KeyReserve>(base, child.keyName));
+        childReserves.push_back(std::make_unique<KeyReserve>(base, child.keyName));
 }
-
-}  // namespace
 
 void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
     const QString endBanner = QStringLiteral("导入") + (kind.endLabel.isEmpty() ? kind.label : kind.endLabel) +
@@ -120,8 +126,8 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
     }
 
     std::function<void()> restore;
-    // Outside the try: the clean-up settles the records sent, which counts them here.
-    int count = 0;
+    // Outside the try: the clean-up settles the records sent, which counts them in it.
+    MasterDataRun run(*this, kind);
     AnswerLookupsFromMemory(kind.memoryLookups);
     try {
         adoqOld.SetSQL(kind.sourceSql);
@@ -130,30 +136,15 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
         adoqNew.Open();
         if (kind.afterOpen) restore = kind.afterOpen();
 
-        ResetKeyReserves(kind, *this, true);
-        kind.rowChildKeys.clear();
-        kind.sent.clear();
-        kind.outcomes.clear();
-        kind.sentKeyCount.clear();
-        kind.inUnit = false;
-        kind.heldLines.clear();
-        kind.recordLog = [this, &kind](const QString& line) {
-            if (kind.inUnit)
-                kind.heldLines << line;
-            else
-                AddLog(line);
-        };
-        kind.matchValues.clear();
-        kind.indistinct.clear();
-        kind.nameKeys.clear();
-        if (!kind.test && !kind.matches.empty()) LoadMasterDataMatchValues(kind);
-        if (kind.units) settleUnits_ = [this, &kind, &count] { SettleMasterDataUnits(kind, count); };
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) RunMasterDataRow(kind, count);
+        run.ResetKeyReserves(true);
+        if (!kind.test && !kind.matches.empty()) run.LoadMatchValues();
+        if (kind.units) settleUnits_ = [&run] { run.SettleUnits(); };
+        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) run.Row();
         SettleUnits();
         settleUnits_ = nullptr;
 
         if (restore) std::exchange(restore, nullptr)();
-        AddLog(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("记录!"));
+        AddLog(QStringLiteral("成功导入") + QString::number(run.count) + QStringLiteral("记录!"));
         AddLog(endBanner);
         AddLog(QString());
     } catch (...) {
@@ -172,13 +163,13 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
             } catch (const data::Exception&) {
             }
         }
-        ResetKeyReserves(kind, *this, false);
+        run.ResetKeyReserves(false);
         AnswerLookupsFromMemory({});
         adoqOld.Close();
         adoqNew.Close();
         throw;
     }
-    ResetKeyReserves(kind, *this, false);
+    run.ResetKeyReserves(false);
     AnswerLookupsFromMemory({});
     adoqOld.Close();
     adoqNew.Close();
@@ -187,13 +178,13 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
 namespace {
 
 // A match value as the tests compare it: its key under the source's rule.
-QString MatchValue(const TMigrationBase::MasterDataKind& kind, const QString& text) {
-    return masterdata::NameKey(kind.nameKeys, text);
-}
+QString MatchValue(const MasterDataRun& run, const QString& text) { return masterdata::NameKey(run.nameKeys, text); }
 
 }  // namespace
 
-void TMigrationBase::LoadMasterDataMatchValues(const MasterDataKind& kind) {
+void MasterDataRun::LoadMatchValues() {
+    data::TADOQuery& adoqOld = base.adoqOld;
+    data::TADOQuery& adoqNew = base.adoqNew;
     // The target rows loaded are read once: adoqNew keeps the row of a record whose unit or
     // transaction failed, so the tests do not read it again.
     QStringList texts;
@@ -205,9 +196,9 @@ void TMigrationBase::LoadMasterDataMatchValues(const MasterDataKind& kind) {
         for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next())
             if (!source->IsNull()) texts << source->AsString();
     }
-    kind.nameKeys = SourceNameKeys(texts);
-    kind.matchValues.assign(kind.matches.size(), {});
-    kind.indistinct.assign(kind.matches.size(), {});
+    nameKeys = base.SourceNameKeys(texts);
+    matchValues.assign(kind.matches.size(), {});
+    indistinct.assign(kind.matches.size(), {});
     const data::TField* id = adoqNew.FindField(kind.keyColumn);
     for (size_t i = 0; i < kind.matches.size(); ++i) {
         struct Spellings {
@@ -219,8 +210,8 @@ void TMigrationBase::LoadMasterDataMatchValues(const MasterDataKind& kind) {
         for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next()) {
             if (column->IsNull()) continue;
             const QString text = column->AsString();
-            const QString key = MatchValue(kind, text);
-            kind.matchValues[i].insert(key);
+            const QString key = MatchValue(*this, text);
+            matchValues[i].insert(key);
             Spellings& s = byKey[key];
             const QString spelling = QLatin1Char('\'') + text + QLatin1Char('\'');
             if (!s.spellings.contains(spelling)) s.spellings << spelling;
@@ -228,22 +219,22 @@ void TMigrationBase::LoadMasterDataMatchValues(const MasterDataKind& kind) {
         }
         for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
             if (it->spellings.size() > 1)
-                kind.indistinct[i].insert(it.key(), IndistinctNamesLine(kind.label, it->spellings, it->ids,
+                indistinct[i].insert(it.key(), base.IndistinctNamesLine(kind.label, it->spellings, it->ids,
                                                                         QStringLiteral("不再新增!")));
     }
     adoqOld.First();
 }
 
-MasterDataRowAction TMigrationBase::TestMasterDataMatches(const MasterDataKind& kind) {
+MasterDataRowAction MasterDataRun::TestMatches() {
     for (size_t i = 0; i < kind.matches.size(); ++i) {
         const MasterDataMatch& m = kind.matches[i];
-        const QString value = MatchValue(kind, adoqOld.FieldByName(m.sourceColumn)->AsString());
-        if (i < kind.matchValues.size() ? kind.matchValues[i].contains(value)
-                                        : adoqNew.Locate(m.targetColumn, data::Variant(value))) {
-            if (i < kind.indistinct.size())
-                if (const QString line = kind.indistinct[i].take(value); !line.isEmpty()) AddLog(line);
-            AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
-                   QStringLiteral(")发生错误:") + m.reason);
+        const QString value = MatchValue(*this, base.adoqOld.FieldByName(m.sourceColumn)->AsString());
+        if (i < matchValues.size() ? matchValues[i].contains(value)
+                                   : base.adoqNew.Locate(m.targetColumn, data::Variant(value))) {
+            if (i < indistinct.size())
+                if (const QString line = indistinct[i].take(value); !line.isEmpty()) base.AddLog(line);
+            base.AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
+                        QStringLiteral(")发生错误:") + m.reason);
             return MasterDataRowAction::Skip;
         }
     }
@@ -253,25 +244,25 @@ MasterDataRowAction TMigrationBase::TestMasterDataMatches(const MasterDataKind& 
 namespace {
 
 // The match keys of the row source stands on, as the look-ahead and the units compare them.
-QStringList MatchKeys(const TMigrationBase::MasterDataKind& kind, const data::TDataSet& source) {
+QStringList MatchKeys(const MasterDataRun& run, const data::TDataSet& source) {
     QStringList keys;
-    for (const MasterDataMatch& m : kind.matches)
-        keys << m.targetColumn + QLatin1Char('\n') + MatchValue(kind, source.FieldByName(m.sourceColumn)->AsString());
+    for (const MasterDataMatch& m : run.kind.matches)
+        keys << m.targetColumn + QLatin1Char('\n') + MatchValue(run, source.FieldByName(m.sourceColumn)->AsString());
     return keys;
 }
 
 // A committed record's match keys join the values in memory.
-void AddMatchKeys(const TMigrationBase::MasterDataKind& kind, const QStringList& keys) {
-    for (size_t i = 0; i < kind.matches.size() && i < kind.matchValues.size(); ++i) {
-        const QString prefix = kind.matches[i].targetColumn + QLatin1Char('\n');
+void AddMatchKeys(MasterDataRun& run, const QStringList& keys) {
+    for (size_t i = 0; i < run.kind.matches.size() && i < run.matchValues.size(); ++i) {
+        const QString prefix = run.kind.matches[i].targetColumn + QLatin1Char('\n');
         for (const QString& key : keys)
-            if (key.startsWith(prefix)) kind.matchValues[i].insert(key.mid(prefix.size()));
+            if (key.startsWith(prefix)) run.matchValues[i].insert(key.mid(prefix.size()));
     }
 }
 
 // The keys that tell rows apart for drawing ahead (MasterDataKind::aheadKeys).
-QStringList AheadKeysOf(const TMigrationBase::MasterDataKind& kind, const data::TDataSet& source) {
-    return kind.aheadKeys ? kind.aheadKeys() : MatchKeys(kind, source);
+QStringList AheadKeysOf(const MasterDataRun& run, const data::TDataSet& source) {
+    return run.kind.aheadKeys ? run.kind.aheadKeys() : MatchKeys(run, source);
 }
 
 // The child-key counts of the row base.adoqOld stands on; nullopt when one is not at hand.
@@ -295,9 +286,10 @@ struct KeysWanted {
 // Counts, from the row at RecNo `from` on, up to `limit` rows that will be appended
 // (MasterDataKind::keysAhead); countedTo moves past the last row looked at, or stops at a
 // row whose child-key counts are not at hand yet, to count it once they are.
-KeysWanted CountAppending(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind, int from, int limit) {
-    data::TADOQuery& adoqOld = base.adoqOld;
-    data::TADOQuery& adoqNew = base.adoqNew;
+KeysWanted CountAppending(MasterDataRun& run, int from, int limit) {
+    const TMigrationBase::MasterDataKind& kind = run.kind;
+    data::TADOQuery& adoqOld = run.base.adoqOld;
+    data::TADOQuery& adoqNew = run.base.adoqNew;
     KeysWanted wanted{0, std::vector<int>(kind.childKeys.size(), 0)};
     if (from > adoqOld.RecordCount() || limit <= 0) return wanted;
     const auto appends = [&] {
@@ -306,9 +298,9 @@ KeysWanted CountAppending(TMigrationBase& base, const TMigrationBase::MasterData
             const MasterDataMatch& m = kind.matches[i];
             const data::TField* source = adoqOld.FieldByName(m.sourceColumn);
             if (source->IsNull()) return false;
-            const QString value = MatchValue(kind, source->AsString());
-            if (i < kind.matchValues.size() ? kind.matchValues[i].contains(value)
-                                            : adoqNew.Locate(m.targetColumn, data::Variant(value)))
+            const QString value = MatchValue(run, source->AsString());
+            if (i < run.matchValues.size() ? run.matchValues[i].contains(value)
+                                           : adoqNew.Locate(m.targetColumn, data::Variant(value)))
                 return false;
         }
         return true;
@@ -317,9 +309,9 @@ KeysWanted CountAppending(TMigrationBase& base, const TMigrationBase::MasterData
     bool stopped = false;
     for (adoqOld.SetRecNo(from); !adoqOld.Eof() && wanted.records < limit; adoqOld.Next()) {
         if (!appends()) continue;
-        const QStringList keys = AheadKeysOf(kind, adoqOld);
+        const QStringList keys = AheadKeysOf(run, adoqOld);
         if (std::any_of(keys.begin(), keys.end(),
-                        [&](const QString& k) { return kind.counted.contains(k) || kind.sentKeyCount.contains(k); }))
+                        [&](const QString& k) { return run.counted.contains(k) || run.sentKeyCount.contains(k); }))
             continue;
         const std::optional<std::vector<int>> counts = ChildKeyCounts(kind, true);
         if (!counts) {
@@ -327,36 +319,38 @@ KeysWanted CountAppending(TMigrationBase& base, const TMigrationBase::MasterData
             break;
         }
         for (size_t c = 0; c < counts->size(); ++c) wanted.children[c] += (*counts)[c];
-        for (const QString& key : keys) kind.counted.insert(key);
+        for (const QString& key : keys) run.counted.insert(key);
         ++wanted.records;
     }
-    kind.countedTo = !stopped && adoqOld.Eof() ? adoqOld.RecordCount() + 1 : adoqOld.RecNo();
+    run.countedTo = !stopped && adoqOld.Eof() ? adoqOld.RecordCount() + 1 : adoqOld.RecNo();
     adoqOld.SetRecNo(here);
     return wanted;
 }
 
 // The key of the row base.adoqOld stands on, which is appended (MasterDataKind::keysAhead),
-// and its child keys into kind.rowChildKeys.
-int NextMasterDataKey(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind) {
+// and its child keys into run.rowChildKeys.
+int NextMasterDataKey(MasterDataRun& run) {
+    const TMigrationBase::MasterDataKind& kind = run.kind;
+    TMigrationBase& base = run.base;
     if (!kind.keysAhead) return base.GetNewKey(kind.keyName);
     data::TADOQuery& adoqOld = base.adoqOld;
     const int here = adoqOld.RecNo();
-    for (const QString& key : AheadKeysOf(kind, adoqOld)) kind.counted.insert(key);
+    for (const QString& key : AheadKeysOf(run, adoqOld)) run.counted.insert(key);
     KeysWanted more{0, std::vector<int>(kind.childKeys.size(), 0)};
-    std::optional<int> key = kind.keyReserve->Take();
+    std::optional<int> key = run.keyReserve->Take();
     if (!key) {
         // None held nor coming: this row's keys and those of the rows counted after it,
         // drawn now. A failing key procedure ends the run here.
-        more = CountAppending(base, kind, qMax(here + 1, kind.countedTo), base.keysAhead - 1);
-        kind.keyReserve->DrawNow(1 + more.records);
-        key = kind.keyReserve->Take();
+        more = CountAppending(run, qMax(here + 1, run.countedTo), base.keysAhead - 1);
+        run.keyReserve->DrawNow(1 + more.records);
+        key = run.keyReserve->Take();
     }
     // The row's child keys, taken with its record key so that it waits for none of its own.
     std::vector<std::optional<std::vector<int>>> children(kind.childKeys.size());
     if (const std::optional<std::vector<int>> counts = ChildKeyCounts(kind, false)) {
         for (size_t c = 0; c < children.size(); ++c) {
             try {
-                children[c] = kind.childReserves[c]->Take((*counts)[c], more.children[c]);
+                children[c] = run.childReserves[c]->Take((*counts)[c], more.children[c]);
             } catch (const data::EConnectionLost&) {
                 throw;
             } catch (const data::Exception&) {
@@ -365,26 +359,26 @@ int NextMasterDataKey(TMigrationBase& base, const TMigrationBase::MasterDataKind
         }
     }
     // The next rows' keys are drawn beside the target connection while the rows take these.
-    if (!kind.keyReserve->Drawing() && int(kind.keyReserve->Held()) <= base.keysAhead / 2) {
-        const KeysWanted next = CountAppending(base, kind, qMax(here + 1, kind.countedTo), base.keysAhead);
-        if (next.records > 0) kind.keyReserve->DrawAside(next.records);
+    if (!run.keyReserve->Drawing() && int(run.keyReserve->Held()) <= base.keysAhead / 2) {
+        const KeysWanted next = CountAppending(run, qMax(here + 1, run.countedTo), base.keysAhead);
+        if (next.records > 0) run.keyReserve->DrawAside(next.records);
         for (size_t c = 0; c < next.children.size(); ++c)
-            if (next.children[c] > 0) kind.childReserves[c]->DrawAside(next.children[c]);
+            if (next.children[c] > 0) run.childReserves[c]->DrawAside(next.children[c]);
     }
-    kind.rowChildKeys = std::move(children);
+    run.rowChildKeys = std::move(children);
     return *key;
 }
 
 }  // namespace
 
-bool TMigrationBase::RefuseNullMasterDataKey(const MasterDataKind& kind) {
+bool MasterDataRun::RefuseNullKey() {
     // A NULL key is searched as "" and never found, so every run would write the record again.
     std::vector<QString> keys = kind.requiredKeys;
     for (const MasterDataMatch& m : kind.matches) keys.push_back(m.sourceColumn);
     for (const QString& key : keys) {
-        if (!adoqOld.FieldByName(key)->IsNull()) continue;
-        AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() + QStringLiteral(")发生错误:") +
-               key + QStringLiteral("为空,不能导入!"));
+        if (!base.adoqOld.FieldByName(key)->IsNull()) continue;
+        base.AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
+                    QStringLiteral(")发生错误:") + key + QStringLiteral("为空,不能导入!"));
         return true;
     }
     return false;
@@ -393,119 +387,119 @@ bool TMigrationBase::RefuseNullMasterDataKey(const MasterDataKind& kind) {
 namespace {
 
 // The keys a kind with units and match keys but no test of its own compares.
-QStringList SentKeysOf(const TMigrationBase::MasterDataKind& kind, const data::TDataSet& source) {
-    if (kind.sentKeys) return kind.sentKeys();
-    return kind.matchValues.empty() ? QStringList() : MatchKeys(kind, source);
+QStringList SentKeysOf(const MasterDataRun& run, const data::TDataSet& source) {
+    if (run.kind.sentKeys) return run.kind.sentKeys();
+    return run.matchValues.empty() ? QStringList() : MatchKeys(run, source);
 }
 
-void Committed(const TMigrationBase::MasterDataKind& kind, const QStringList& keys) {
-    if (kind.committed)
-        kind.committed(keys);
+void Committed(MasterDataRun& run, const QStringList& keys) {
+    if (run.kind.committed)
+        run.kind.committed(keys);
     else
-        AddMatchKeys(kind, keys);
+        AddMatchKeys(run, keys);
 }
 
 // A record whose unit failed, written again on its own (MasterDataKind::retryAlone).
-void RetryAlone(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind,
-                const TMigrationBase::MasterDataKind::SentRecord& record, int& count) {
+void RetryAlone(MasterDataRun& run, const MasterDataRun::SentRecord& record) {
+    data::TADOQuery& adoqOld = run.base.adoqOld;
     // Only between records: the record being built would lose its row.
-    if (base.adoqNew.State() != data::TDataSetState::dsBrowse)
+    if (run.base.adoqNew.State() != data::TDataSetState::dsBrowse)
         throw std::logic_error("a failed unit is written again only between records");
     // What the record being read has drawn stays its own.
     struct Restore {
-        TMigrationBase& base;
-        const TMigrationBase::MasterDataKind& kind;
-        bool eof = base.adoqOld.Eof();
-        int recNo = base.adoqOld.RecNo();
-        std::vector<std::optional<std::vector<int>>> rowChildKeys = std::move(kind.rowChildKeys);
-        std::vector<std::vector<int>> takenChildKeys = std::move(kind.takenChildKeys);
+        MasterDataRun& run;
+        data::TADOQuery& adoqOld;
+        bool eof = adoqOld.Eof();
+        int recNo = adoqOld.RecNo();
+        std::vector<std::optional<std::vector<int>>> rowChildKeys = std::move(run.rowChildKeys);
+        std::vector<std::vector<int>> takenChildKeys = std::move(run.takenChildKeys);
         ~Restore() {
-            kind.rowChildKeys = std::move(rowChildKeys);
-            kind.takenChildKeys = std::move(takenChildKeys);
+            run.rowChildKeys = std::move(rowChildKeys);
+            run.takenChildKeys = std::move(takenChildKeys);
             if (!eof) {
-                base.adoqOld.SetRecNo(recNo);
+                adoqOld.SetRecNo(recNo);
                 return;
             }
-            base.adoqOld.Last();
-            base.adoqOld.Next();
+            adoqOld.Last();
+            adoqOld.Next();
         }
-    } restore{base, kind};
-    base.adoqOld.SetRecNo(record.recNo);
-    kind.rowChildKeys.clear();
-    for (const std::vector<int>& keys : record.childKeys) kind.rowChildKeys.emplace_back(keys);
-    if (base.WriteMasterDataRecord(kind, count, record.key, false)) Committed(kind, record.keys);
+    } restore{run, adoqOld};
+    adoqOld.SetRecNo(record.recNo);
+    run.rowChildKeys.clear();
+    for (const std::vector<int>& keys : record.childKeys) run.rowChildKeys.emplace_back(keys);
+    if (run.WriteRecord(record.key, false)) Committed(run, record.keys);
 }
 
 }  // namespace
 
-void TMigrationBase::SettleMasterDataUnits(const MasterDataKind& kind, int& count) {
+void MasterDataRun::SettleUnits() {
     // Not while a record's unit is open: it would go unsettled.
-    if (kind.inUnit) return;
-    for (data::UnitOutcome& outcome : adoPG.SettleUnits()) kind.outcomes.push_back(std::move(outcome));
-    while (!kind.outcomes.empty() && !kind.sent.empty()) {
-        const data::UnitOutcome outcome = std::move(kind.outcomes.front());
-        kind.outcomes.pop_front();
-        MasterDataKind::SentRecord record = std::move(kind.sent.front());
-        kind.sent.pop_front();
+    if (inUnit) return;
+    for (data::UnitOutcome& outcome : base.adoPG.SettleUnits()) outcomes.push_back(std::move(outcome));
+    while (!outcomes.empty() && !sent.empty()) {
+        const data::UnitOutcome outcome = std::move(outcomes.front());
+        outcomes.pop_front();
+        SentRecord record = std::move(sent.front());
+        sent.pop_front();
         for (const QString& key : record.keys)
-            if (--kind.sentKeyCount[key] <= 0) kind.sentKeyCount.remove(key);
+            if (--sentKeyCount[key] <= 0) sentKeyCount.remove(key);
         if (outcome.committed) {
-            for (const QString& line : record.lines) AddLog(line);
+            for (const QString& line : record.lines) base.AddLog(line);
             ++count;
-            Committed(kind, record.keys);
+            Committed(*this, record.keys);
             continue;
         }
         const data::EDatabaseError failure(outcome.error);
-        const bool lost = ConnectionLost(failure);
+        const bool lost = base.ConnectionLost(failure);
         if (kind.retryAlone && !lost && record.key) {
-            RetryAlone(*this, kind, record, count);
+            RetryAlone(*this, record);
             continue;
         }
-        for (const QString& line : record.lines) AddLog(line);
-        AddLog(record.failure + outcome.error);
+        for (const QString& line : record.lines) base.AddLog(line);
+        base.AddLog(record.failure + outcome.error);
         // Every later record would fail the same way: the run ends here, once.
         if (lost) {
-            kind.sent.clear();
-            kind.outcomes.clear();
-            kind.sentKeyCount.clear();
+            sent.clear();
+            outcomes.clear();
+            sentKeyCount.clear();
             throw failure;
         }
     }
 }
 
-void TMigrationBase::RunMasterDataRow(const MasterDataKind& kind, int& count) {
-    kind.rowChildKeys.clear();
-    if (RefuseNullMasterDataKey(kind)) return;
+void MasterDataRun::Row() {
+    rowChildKeys.clear();
+    if (RefuseNullKey()) return;
     // A record still unanswered with one of this one's keys decides whether this one exists.
-    if (kind.units && !kind.sentKeyCount.isEmpty()) {
-        const QStringList keys = SentKeysOf(kind, adoqOld);
-        if (std::any_of(keys.begin(), keys.end(), [&](const QString& k) { return kind.sentKeyCount.contains(k); }))
-            SettleUnits();
+    if (kind.units && !sentKeyCount.isEmpty()) {
+        const QStringList keys = SentKeysOf(*this, base.adoqOld);
+        if (std::any_of(keys.begin(), keys.end(), [&](const QString& k) { return sentKeyCount.contains(k); }))
+            base.SettleUnits();
     }
-    const MasterDataRowAction action = kind.test ? kind.test() : TestMasterDataMatches(kind);
+    const MasterDataRowAction action = kind.test ? kind.test() : TestMatches();
     if (action == MasterDataRowAction::Skip) return;
     std::optional<int> key;
     if (action == MasterDataRowAction::Append) {
         // The rows ahead are judged on what the records sent have become.
-        if (kind.units && (!kind.keyReserve || (kind.keyReserve->Held() == 0 && !kind.keyReserve->Drawing())))
-            SettleUnits();
+        if (kind.units && (!keyReserve || (keyReserve->Held() == 0 && !keyReserve->Drawing()))) base.SettleUnits();
         // The key first: drawing ahead looks the rows after this one up in adoqNew.
-        key = NextMasterDataKey(*this, kind);
+        key = NextMasterDataKey(*this);
     }
     // A record written outside a unit is known to the tests from here on; one in a unit once
     // it has committed.
-    if (WriteMasterDataRecord(kind, count, key, kind.units) && !kind.units) Committed(kind, SentKeysOf(kind, adoqOld));
+    if (WriteRecord(key, kind.units) && !kind.units) Committed(*this, SentKeysOf(*this, base.adoqOld));
 }
 
-bool TMigrationBase::WriteMasterDataRecord(const MasterDataKind& kind, int& count, std::optional<int> key,
-                                           bool asUnit) {
+bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
+    data::TADOQuery& adoqOld = base.adoqOld;
+    data::TADOQuery& adoqNew = base.adoqNew;
     if (key) {
         adoqNew.Append();
         adoqNew.FieldByName(kind.keyColumn)->SetValue(*key);
     } else {
         adoqNew.Edit();
     }
-    kind.takenChildKeys.assign(kind.childKeys.size(), {});
+    takenChildKeys.assign(kind.childKeys.size(), {});
     if (kind.fill) kind.fill();
 
     // The per-row handler: from here on a failure costs this record only.
@@ -519,42 +513,41 @@ bool TMigrationBase::WriteMasterDataRecord(const MasterDataKind& kind, int& coun
     // unit opens after guardedFill: what that writes (an employee's new duty) is the kind's
     // own and stays even when the record fails, as it does outside a unit.
     const bool transaction = !asUnit && kind.oneTransaction;
-    if (transaction) adoPG.BeginTrans(true);
+    if (transaction) base.adoPG.BeginTrans(true);
     try {
         if (kind.guardedFill) kind.guardedFill();
         if (asUnit) {
-            adoPG.BeginUnit();
-            kind.inUnit = true;
+            base.adoPG.BeginUnit();
+            inUnit = true;
         }
         adoqNew.Post();
         posted = true;
-        if (kind.afterPost) kind.afterPost();
+        if (kind.afterPost) kind.afterPost(*this);
         if (asUnit) {
-            adoPG.EndUnit();
-            kind.inUnit = false;
-            MasterDataKind::SentRecord record{failure(),      SentKeysOf(kind, adoqOld),
-                                              std::exchange(kind.heldLines, {}), adoqOld.RecNo(),
-                                              key,            kind.takenChildKeys};
-            for (const QString& k : record.keys) ++kind.sentKeyCount[k];
-            kind.sent.push_back(std::move(record));
+            base.adoPG.EndUnit();
+            inUnit = false;
+            SentRecord record{failure(), SentKeysOf(*this, adoqOld), std::exchange(heldLines, {}), adoqOld.RecNo(),
+                              key, takenChildKeys};
+            for (const QString& k : record.keys) ++sentKeyCount[k];
+            sent.push_back(std::move(record));
             return true;
         }
-        if (transaction) adoPG.CommitTrans();
+        if (transaction) base.adoPG.CommitTrans();
         ++count;
         return true;
     } catch (const data::Exception& e) {
-        DiscardTargetRow();
-        kind.inUnit = false;
-        for (const QString& line : std::exchange(kind.heldLines, {})) AddLog(line);
-        AddLog(failure() + e.Message());
+        base.DiscardTargetRow();
+        inUnit = false;
+        for (const QString& line : std::exchange(heldLines, {})) base.AddLog(line);
+        base.AddLog(failure() + e.Message());
         // Every later record would fail the same way: the run ends here, once.
-        if (ConnectionLost(e)) throw;
-        if (posted && (transaction || asUnit)) ReloadTargetRows();
+        if (base.ConnectionLost(e)) throw;
+        if (posted && (transaction || asUnit)) base.ReloadTargetRows();
         return false;
     } catch (...) {
-        DiscardTargetRow();
-        kind.inUnit = false;
-        kind.heldLines.clear();
+        base.DiscardTargetRow();
+        inUnit = false;
+        heldLines.clear();
         throw;
     }
 }

@@ -108,7 +108,9 @@ struct TMigrationBase::MasterDataKind {
     std::function<MasterDataRowAction()> test;
     std::function<void()> fill;
     std::function<void()> guardedFill;
-    std::function<void()> afterPost;
+    // Given the run: what a record writes after its row (a goods' units, a trader's addresses)
+    // takes its child keys and logs its lines through it.
+    std::function<void(MasterDataRun& run)> afterPost;
     // The guarded steps of a row write several rows: they go in one target transaction.
     bool oneTransaction = false;
     // Or, taking precedence over it: each record's rows from its Post on go as one unit of
@@ -118,8 +120,8 @@ struct TMigrationBase::MasterDataKind {
     // keyText() + ")发生错误:" + the server's message), when the kind settles its units:
     // before any other line, before keys are drawn, before a record with one of its sentKeys
     // is tested, and at the end of the kind; so the log keeps the order of the records.
-    // Lines about the record given while its unit is open go to heldLines and are logged
-    // with its outcome, before its failure line. Only for kinds whose existence test does
+    // Lines about the record given while its unit is open (MasterDataRun::RecordLog) are
+    // held and logged with its outcome, before its failure line. Only for kinds whose existence test does
     // not read adoqNew, which keeps the row of a record whose unit failed.
     bool units = false;
     // A kind with units and match keys but no test of its own is tested against the match
@@ -135,28 +137,6 @@ struct TMigrationBase::MasterDataKind {
     // refused one) then keeps and says what that path decides, while every record that
     // commits whole takes no more than its unit.
     bool retryAlone = false;
-    struct SentRecord {
-        QString failure;     // its failure line up to the reason
-        QStringList keys;    // its sentKeys
-        QStringList lines;   // its held lines
-        int recNo = 0;                              // its row in adoqOld
-        std::optional<int> key;                     // the key it was appended under
-        std::vector<std::vector<int>> childKeys;    // the child keys it took, per childKeys entry
-    };
-    mutable std::deque<SentRecord> sent;   // sent, not yet answered, in order
-    mutable std::deque<data::UnitOutcome> outcomes;   // answered, not yet told of
-    mutable QHash<QString, int> sentKeyCount;
-    mutable bool inUnit = false;
-    mutable QStringList heldLines;   // logged while the record's unit is open
-    // Logs a line about the record being written: held while its unit is open.
-    mutable std::function<void(const QString&)> recordLog;
-    // Per match: the target's values, in memory, each by its key under the source's rule
-    // for names (TMigrationBase::SourceNameKeys), as are the source's in nameKeys.
-    mutable std::vector<QSet<QString>> matchValues;
-    mutable QHash<QString, QString> nameKeys;
-    // Per match: the target's values the source cannot tell apart (the line saying so, by
-    // key), until a source record of that name has said it once.
-    mutable std::vector<QHash<QString, QString>> indistinct;
     // Target tables whose lookups this kind answers from one read of each list (tables the
     // kind does not write; see TMigrationBase::AnswerLookupsFromMemory).
     QStringList memoryLookups;
@@ -175,18 +155,80 @@ struct TMigrationBase::MasterDataKind {
     std::function<QStringList()> aheadKeys;
     // The keys of a record's child rows (a goods' units), drawn ahead with the record keys
     // for the same rows, so that a record waits on the target for none of its own. A row
-    // takes its keys with TakeChildKeys.
+    // takes its keys with MasterDataRun::TakeChildKeys.
     std::vector<MasterDataChildKeys> childKeys;
-    mutable std::unique_ptr<KeyReserve> keyReserve;                  // the record keys
-    mutable std::vector<std::unique_ptr<KeyReserve>> childReserves;   // per entry of childKeys
+};
+
+// What one run of a kind keeps: made by TMigrationBase::RunMasterDataKind, which carries the
+// kind through its steps, and handed to the hooks that need it (afterPost).
+struct TMigrationBase::MasterDataRun {
+    MasterDataRun(TMigrationBase& base, const MasterDataKind& kind);
+    ~MasterDataRun();
+    MasterDataRun(const MasterDataRun&) = delete;
+    MasterDataRun& operator=(const MasterDataRun&) = delete;
+
+    // Logs a line about the record being written: held while its unit is open.
+    void RecordLog(const QString& line);
+    // Whether the record being written goes as a unit of the target session: nothing of it
+    // is answered before the kind settles it.
+    bool InUnit() const { return inUnit; }
+    // The keys of the current record's child rows of kind.childKeys[which], `count` of them:
+    // those taken with its record key, else the next ones held, else drawn now (within the
+    // record's handler, so a failure costs the record only).
+    std::vector<int> TakeChildKeys(size_t which, int count);
+
+    // The steps of the frame (RunMasterDataKind).
+    // The key reserves, new for the run (open) or done with (a chunk still coming is waited
+    // for; keys never taken are used up, like a refused record's).
+    void ResetKeyReserves(bool open);
+    // The target's match values of a kind without a test of its own, under the source's rule.
+    void LoadMatchValues();
+    MasterDataRowAction TestMatches();
+    // True (and logged) when a key the record is found by is NULL.
+    bool RefuseNullKey();
+    // The source row adoqOld stands on: tested, and appended, edited or skipped.
+    void Row();
+    // Writes the record adoqOld stands on: appended under key, or adoqNew's row edited;
+    // as a unit or in a transaction of its own. True when it was sent or committed.
+    bool WriteRecord(std::optional<int> key, bool asUnit);
+    // The outcomes of the records sent as units (MasterDataKind::units): counted, or logged
+    // as failed, in the order sent.
+    void SettleUnits();
+
+    TMigrationBase& base;
+    const MasterDataKind& kind;
+    int count = 0;   // the records written (with units: committed)
+
+    struct SentRecord {
+        QString failure;     // its failure line up to the reason
+        QStringList keys;    // its sentKeys
+        QStringList lines;   // its held lines
+        int recNo = 0;                              // its row in adoqOld
+        std::optional<int> key;                     // the key it was appended under
+        std::vector<std::vector<int>> childKeys;    // the child keys it took, per childKeys entry
+    };
+    std::deque<SentRecord> sent;   // sent, not yet answered, in order
+    std::deque<data::UnitOutcome> outcomes;   // answered, not yet told of
+    QHash<QString, int> sentKeyCount;
+    bool inUnit = false;
+    QStringList heldLines;   // logged while the record's unit is open
+    // Per match: the target's values, in memory, each by its key under the source's rule
+    // for names (TMigrationBase::SourceNameKeys), as are the source's in nameKeys.
+    std::vector<QSet<QString>> matchValues;
+    QHash<QString, QString> nameKeys;
+    // Per match: the target's values the source cannot tell apart (the line saying so, by
+    // key), until a source record of that name has said it once.
+    std::vector<QHash<QString, QString>> indistinct;
+    std::unique_ptr<KeyReserve> keyReserve;                  // the record keys
+    std::vector<std::unique_ptr<KeyReserve>> childReserves;   // per entry of kind.childKeys
     // The rows after the current one counted for keys up to here (a RecNo; past the last
     // when all are), and the aheadKeys of the rows counted.
-    mutable int countedTo = 0;
-    mutable QSet<QString> counted;
-    // Per entry of childKeys: the current row's keys, taken with its record key (or those a
-    // record written again took before); empty when the row draws its own.
-    mutable std::vector<std::optional<std::vector<int>>> rowChildKeys;
-    mutable std::vector<std::vector<int>> takenChildKeys;   // what the current row took
+    int countedTo = 0;
+    QSet<QString> counted;
+    // Per entry of kind.childKeys: the current row's keys, taken with its record key (or
+    // those a record written again took before); empty when the row draws its own.
+    std::vector<std::optional<std::vector<int>>> rowChildKeys;
+    std::vector<std::vector<int>> takenChildKeys;   // what the current row took
 };
 
 namespace masterdata {
@@ -227,11 +269,6 @@ std::optional<QString> IdText(const data::Variant& id);
 // "折扣", "其他收费项目核算" as "其他收入". The renames happen where the tool reads the name;
 // the source rows keep theirs, for a company that still works in the old system.
 QString InventoryClassNameSql(const QString& column);
-
-// The keys of the current record's child rows of kind.childKeys[which], `count` of them:
-// those taken with its record key, else the next ones held, else drawn now (within the
-// record's handler, so a failure costs the record only).
-std::vector<int> TakeChildKeys(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind, size_t which, int count);
 
 // A kind's target dataset for the child rows of its records, before the next record: a row
 // a failed record left unposted is dropped (the record's transaction has gone), and a full

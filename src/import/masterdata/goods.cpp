@@ -86,10 +86,6 @@ struct TMigrationBase::GoodsChildren {
     ChildPages prices;
     std::unique_ptr<data::TADOQuery> targetUnits;
     std::unique_ptr<data::TADOQuery> targetPrices;
-    // The keys of the current goods' units and closing unit, `count` of them.
-    std::function<std::vector<int>(int count)> unitKeys;
-    // Logs a line about the goods being written.
-    std::function<void(const QString&)> log;
 };
 
 void TMigrationBase::ImportGoods() {
@@ -114,7 +110,6 @@ void TMigrationBase::ImportGoods() {
     kind.units = true;
     kind.sentKeys = [this, &lists] { return lists.MatchKeys(adoqOld); };
     kind.committed = [&lists](const QStringList& keys) { lists.AddKeys(keys); };
-    children.log = [&kind](const QString& line) { kind.recordLog(line); };
     kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),
                           QStringLiteral("d_shop")};
 
@@ -191,7 +186,6 @@ void TMigrationBase::ImportGoods() {
                                return 0;
                            }
                        }}};
-    children.unitKeys = [this, &kind](int count) { return masterdata::TakeChildKeys(*this, kind, 0, count); };
 
     kind.fill = [this, &goodsId] {
         data::TADOQuery& t = adoqNew;
@@ -232,11 +226,14 @@ void TMigrationBase::ImportGoods() {
                 GetGoodsTypeIdByFullName(adoqOld.FieldByName(QStringLiteral("goodstypefullname"))->AsString()).AsInteger());
     };
 
-    kind.afterPost = [this, &goodsId, &children] { ImportGoodsUnitsAndPrices(goodsId, children); };
+    kind.afterPost = [this, &goodsId, &children](MasterDataRun& run) {
+        ImportGoodsUnitsAndPrices(goodsId, children, run);
+    };
     RunMasterDataKind(kind);
 }
 
-void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsChildren& children) {
+void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsChildren& children,
+                                               MasterDataRun& run) {
     using masterdata::Copy;
     const data::Variant sourceId = adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
     // A goods without a source id has no units or prices to read.
@@ -248,7 +245,7 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
     data::TADOQuery* units = children.targetUnits.get();
     // The keys of the goods' units and of its closing unit, drawn together.
     const int unitCount = sourceGoodsId ? children.units.CountOf(*sourceGoodsId) : 0;
-    const std::vector<int> unitKeys = children.unitKeys(unitCount + 1);
+    const std::vector<int> unitKeys = run.TakeChildKeys(0, unitCount + 1);
     int sequence = 0;
     for (data::TADOQuery* sourceUnits = sourceGoodsId ? &children.units.Of(*sourceGoodsId) : nullptr;
          sourceUnits && children.units.AtChildOf(*sourceGoodsId); sourceUnits->Next()) {
@@ -293,7 +290,7 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
          sourcePrices && children.prices.AtChildOf(*sourceGoodsId); sourcePrices->Next()) {
         const data::TADOQuery& s = *sourcePrices;
         const auto skip = [&](const QString& reason) {
-            children.log(QStringLiteral("导入货品资料(") + GoodsKeyText(adoqOld) + QStringLiteral(")跳过价格:") + reason);
+            run.RecordLog(QStringLiteral("导入货品资料(") + GoodsKeyText(adoqOld) + QStringLiteral(")跳过价格:") + reason);
         };
         if (s.FieldByName(QStringLiteral("shopname"))->IsNull()) {
             skip(QStringLiteral("源账套中没有分支机构") + s.FieldByName(QStringLiteral("shopid"))->AsString());

@@ -146,7 +146,9 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
         };
     }
     // A child later in the loop finds its new parent through this entry.
-    kind.afterPost = [&] { byFullName.insert(key(source.FieldByName(QStringLiteral("fullname"))->AsString()), added); };
+    kind.afterPost = [&](TMigrationBase::MasterDataRun&) {
+        byFullName.insert(key(source.FieldByName(QStringLiteral("fullname"))->AsString()), added);
+    };
     base.RunMasterDataKind(kind);
 }
 

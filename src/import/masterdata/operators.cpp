@@ -31,7 +31,7 @@ void TMigrationBase::ImportOperators() {
         adoqNew.FieldByName(QStringLiteral("shopid"))
             ->SetAsInteger(GetShopIdByName(adoqOld.FieldByName(QStringLiteral("shopname"))->AsString()));
     };
-    kind.afterPost = [this] {
+    kind.afterPost = [this](MasterDataRun&) {
         const auto empId = masterdata::IdText(adoqNew.FieldByName(QStringLiteral("empid"))->Value());
         if (empId) adoPG.Execute(QStringLiteral("update l_employ set isrep = 1 where empid = ") + *empId);
     };

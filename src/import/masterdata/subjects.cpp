@@ -110,7 +110,7 @@ void TMigrationBase::ImportSubjects() {
             adoqNew.FieldByName(QStringLiteral("moneyid"))->SetValue(GetMoneyIdByName(moneyName.AsString()));
     };
 
-    kind.afterPost = [this, &parentToClear, &codes] {
+    kind.afterPost = [this, &parentToClear, &codes](MasterDataRun&) {
         codes.Add(adoqNew.FieldByName(kSubcode)->AsString());
         if (!parentToClear) return;
         parentToClear->Edit();

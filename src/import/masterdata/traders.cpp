@@ -57,11 +57,6 @@ struct TMigrationBase::TraderChildren {
     ChildPages contacts;
     std::unique_ptr<data::TADOQuery> targetAddresses;
     std::unique_ptr<data::TADOQuery> targetContacts;
-    // The keys of the current trader's addresses (0) or contacts (1), `count` of them.
-    std::function<std::vector<int>(size_t which, int count)> keys;
-    // Whether the trader goes as a unit of the target session: nothing of it is answered
-    // before the kind settles it.
-    std::function<bool()> asUnit;
 };
 
 void TMigrationBase::ImportTraders() {
@@ -90,7 +85,6 @@ void TMigrationBase::ImportTraders() {
     kind.units = true;
     kind.retryAlone = true;
     kind.oneTransaction = true;
-    children.asUnit = [&kind] { return kind.inUnit; };
 
     // New traders must not get automatic receivable/payable subjects from the target while
     // they are written; the old value comes back however the import ends.
@@ -179,10 +173,11 @@ void TMigrationBase::ImportTraders() {
 
     // The child statements select by a source id pasted in as an integer; without one the
     // step is skipped and said so, rather than sent incomplete.
-    const auto sourceId = [this, &kind](const QString& column, const QString& children) -> std::optional<qint64> {
+    const auto sourceId = [this](MasterDataRun& run, const QString& column,
+                                 const QString& children) -> std::optional<qint64> {
         const data::Variant id = adoqOld.FieldByName(column)->Value();
         if (id.IsNull())
-            kind.recordLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过") + children +
+            run.RecordLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过") + children +
                    QLatin1Char(':') + column + QStringLiteral("为空"));
         return id.IsNull() ? std::nullopt : std::optional<qint64>(id.AsInt64());
     };
@@ -210,19 +205,18 @@ void TMigrationBase::ImportTraders() {
                       {QStringLiteral("C_CONTACT"), [&childCount, &children](bool ahead) {
                            return childCount(children.contacts, QStringLiteral("traderid"), ahead);
                        }}};
-    children.keys = [this, &kind](size_t which, int count) { return masterdata::TakeChildKeys(*this, kind, which, count); };
-    kind.afterPost = [this, &kind, &traderId, &sourceId, &sourceHasAddresses, &children] {
-        const auto clientId = sourceId(QStringLiteral("clientid"), QStringLiteral("送货地址"));
+    kind.afterPost = [this, &traderId, &sourceId, &sourceHasAddresses, &children](MasterDataRun& run) {
+        const auto clientId = sourceId(run, QStringLiteral("clientid"), QStringLiteral("送货地址"));
         if (clientId && sourceHasAddresses != false) {
             QString failure;
-            if (!ImportTraderAddresses(traderId, *clientId, children, failure)) {
+            if (!ImportTraderAddresses(traderId, *clientId, children, run, failure)) {
                 if (!sourceHasAddresses) sourceHasAddresses = SourceHasTable(QStringLiteral("clientaddress"));
                 if (*sourceHasAddresses)
-                    kind.recordLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过送货地址:") + failure);
+                    run.RecordLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过送货地址:") + failure);
             }
         }
-        if (const auto linkId = sourceId(QStringLiteral("traderid"), QStringLiteral("联系人")))
-            ImportTraderContacts(traderId, *linkId, children);
+        if (const auto linkId = sourceId(run, QStringLiteral("traderid"), QStringLiteral("联系人")))
+            ImportTraderContacts(traderId, *linkId, children, run);
     };
     RunMasterDataKind(kind);
 }
@@ -235,7 +229,7 @@ bool TMigrationBase::SourceHasTable(const QString& table) {
 }
 
 bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64 clientId, TraderChildren& children,
-                                           QString& failure) {
+                                           MasterDataRun& run, QString& failure) {
     data::TADOQuery& target = *children.targetAddresses;
     masterdata::ReadyForNextRecord(target);
     // A missing address or one the target refuses costs only the addresses from there on;
@@ -245,11 +239,11 @@ bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64
     // In a unit nothing is answered before the trader's end: a refused address fails the
     // unit, and the trader is written again in a transaction, down this path; what fails
     // here before the target sees it leaves the unit holding the addresses before it.
-    const bool asUnit = children.asUnit();
+    const bool asUnit = run.InUnit();
     const QString savepoint = QStringLiteral("SAVEPOINT trader_address");
     if (!asUnit) adoPG.SendCommand(savepoint);
     try {
-        const std::vector<int> keys = children.keys(0, children.addresses.CountOf(clientId));
+        const std::vector<int> keys = run.TakeChildKeys(0, children.addresses.CountOf(clientId));
         size_t next = 0;
         for (data::TADOQuery& source = children.addresses.Of(clientId); children.addresses.AtChildOf(clientId);
              source.Next()) {
@@ -285,10 +279,11 @@ bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64
     return true;
 }
 
-void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children) {
+void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children,
+                                          MasterDataRun& run) {
     data::TADOQuery& target = *children.targetContacts;
     masterdata::ReadyForNextRecord(target);
-    const std::vector<int> keys = children.keys(1, children.contacts.CountOf(linkTraderId));
+    const std::vector<int> keys = run.TakeChildKeys(1, children.contacts.CountOf(linkTraderId));
     size_t next = 0;
     for (data::TADOQuery& source = children.contacts.Of(linkTraderId); children.contacts.AtChildOf(linkTraderId);
          source.Next()) {
