@@ -457,7 +457,22 @@ private:
     }
 
     void Check(const PGresult* r) {
-        if (!Succeeded(r)) throw EDatabaseError(ResultMessage(r, conn_));
+        if (Succeeded(r)) return;
+        // On a session the server has ended, the result says only that it is gone; the
+        // connection's own message holds the server's reason when it came with this call.
+        throw EDatabaseError(PQstatus(conn_) == CONNECTION_BAD ? Lost(Utf8(PQerrorMessage(conn_)))
+                                                               : ResultMessage(r, conn_));
+    }
+
+    // Why the server ended the session (the first message after which it was gone, or its
+    // FATAL, which ends it): every later call on it gives that reason.
+    QString Lost(const QString& message) {
+        if (lostReason_.isEmpty()) lostReason_ = message;
+        return lostReason_;
+    }
+    static bool EndsSession(const PGresult* r) {
+        const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+        return severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0);
     }
 
     static int Affected(const PGresult* r) { return QByteArray(PQcmdTuples(const_cast<PGresult*>(r))).toInt(); }
@@ -555,6 +570,7 @@ private:
         const Pending p = std::move(pending_.front());
         pending_.pop_front();
         const auto failed = [&](const QString& message) {
+            if (PQstatus(conn_) == CONNECTION_BAD) Lost(message);
             if (!p.unit)
                 fail(message);
             else if (unitError_.isEmpty())
@@ -572,7 +588,9 @@ private:
                 }
                 const ExecStatusType status = PQresultStatus(r.get());
                 if (status == PGRES_PIPELINE_SYNC) break;
-                if (status != PGRES_PIPELINE_ABORTED && !Succeeded(r.get())) failed(ResultMessage(r.get(), conn_));
+                if (status == PGRES_PIPELINE_ABORTED || Succeeded(r.get())) continue;
+                if (EndsSession(r.get())) Lost(ResultMessage(r.get(), conn_));
+                failed(ResultMessage(r.get(), conn_));
             }
             if (PQstatus(conn_) == CONNECTION_BAD) failed(Utf8(PQerrorMessage(conn_)));
         } else {
@@ -587,6 +605,7 @@ private:
                 }
                 if (!Succeeded(r.get())) {
                     QString message = ResultMessage(r.get(), conn_);
+                    if (EndsSession(r.get())) Lost(message);
                     if (p.kind == Pending::Kind::Prepare) {
                         prepared_.remove(prepared_.key(p.statementName));
                         failedPrepares_.insert(p.statementName, message);
@@ -710,6 +729,7 @@ private:
     std::vector<UnitStatement> unit_;      // the open unit's statements
     int unitsInFlight_ = 0;
     QString unitError_;                    // the first failure of the unit being read
+    QString lostReason_;                   // see Lost
     std::vector<UnitOutcome> outcomes_;    // of units answered, until settled
     QHash<QByteArray, QString> failedPrepares_;   // prepared name -> why making it failed
     QHash<QString, QByteArray> prepared_;   // statement text -> its prepared name

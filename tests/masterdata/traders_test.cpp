@@ -1,5 +1,7 @@
 // Traders with their addresses and contacts, each trader all or nothing, and the
 // isautopayrecsub switch around the run.
+#include <functional>
+
 #include "data/errors.h"
 #include "masterdata_env.h"
 
@@ -233,7 +235,8 @@ TEST_F(TraderTest, ALostTargetConnectionLeavesWholeTradersAndASecondRunCompletes
     // The setting switched for the run cannot go back over the dead session, and the log says so.
     EXPECT_EQ(lines.value(lines.size() - 2), QStringLiteral("导入客户(T3 丙)发生错误:") + reason)
         << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(lines.value(lines.size() - 1).startsWith(QStringLiteral("恢复系统参数isautopayrecsub失败:")))
+    // ... in the words the server ended the session with, not as a session that is merely gone.
+    EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("恢复系统参数isautopayrecsub失败:") + reason)
         << lines.join(QLatin1Char('\n')).toStdString();
     const QString whole = QStringLiteral(
         "select t.code, (select count(*) from l_traderaddress a where a.traderid = t.traderid),"
@@ -246,6 +249,41 @@ TEST_F(TraderTest, ALostTargetConnectionLeavesWholeTradersAndASecondRunCompletes
     base.ImportTraders();
     EXPECT_EQ(TakeLog().value(3), QStringLiteral("成功导入2记录!"));
     EXPECT_EQ(TargetRows(whole), Rows({{"T1", "1", "1"}, {"T2", "1", "1"}, {"T3", "1", "1"}, {"T4", "1", "1"}}));
+}
+
+// The target session dies after the last trader has committed and before the switch goes
+// back (here: ended by another session as the trader's held line is logged). The switch
+// cannot go back, and the line that says so gives the reason the session went, as the server
+// gave it, not a text that only says there is no connection.
+TEST_F(TraderTest, ARestoreOverADeadTargetSessionSaysWhyTheSessionWent) {
+    // The trader's own line, held while its unit is open, comes when the unit has committed.
+    Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
+                          " (1, 'C1', '甲', 1, 1, NULL);"));
+    const QString heldLine = QStringLiteral("导入客户(C1 甲)跳过联系人:traderid为空");
+    struct EndingLog : RecordingLog {
+        std::function<void(const QString&)> onLine;
+        void AddLog(const QString& text) override {
+            RecordingLog::AddLog(text);
+            if (onLine) onLine(text);
+        }
+    } endingLog;
+    endingLog.onLine = [&](const QString& line) {
+        if (line != heldLine) return;
+        // pg_terminate_backend waits until the tool's sessions have ended.
+        Target(QStringLiteral("select pg_terminate_backend(pid, 10000) from pg_stat_activity"
+                              " where datname = current_database() and pid <> pg_backend_pid()"));
+    };
+    base.frmRuning = &endingLog;
+    ASSERT_EQ(SwitchValue(), QStringLiteral("0"));
+
+    EXPECT_THROW(base.ImportTraders(), data::Exception);
+    const QStringList lines = endingLog.lines;
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.at(1), heldLine);
+    EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral("恢复系统参数isautopayrecsub失败:")) &&
+                lines.at(2).contains(QStringLiteral("terminating connection due to administrator command")))
+        << lines.at(2).toStdString();
+    EXPECT_EQ(SwitchValue(), QStringLiteral("1"));
 }
 
 // Addresses are optional in older account sets: without their table the traders and their
