@@ -358,9 +358,6 @@ void TInplaceEdit::KeyPress(QChar& key) {
     if ((k >= 32 || k == 8 || k == 22 || k == 24) && !grid_->CanEditModify()) key = QChar();
 }
 
-void TInplaceEdit::MouseDown(TMouseButton, TShiftState, int, int) {}
-void TInplaceEdit::MouseMove(TShiftState, int, int) {}
-void TInplaceEdit::MouseUp(TMouseButton, TShiftState, int, int) {}
 bool TInplaceEdit::PassMouseToEdit(int, int) const { return true; }
 
 void TInplaceEdit::keyPressEvent(QKeyEvent* e) {

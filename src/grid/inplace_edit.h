@@ -14,7 +14,7 @@ namespace grid {
 class TKestCustomDBGrid;
 class TInplaceWrapBox;
 
-class TInplaceEdit : public QLineEdit {
+class TInplaceEdit : public QLineEdit, public TControlInput {
     Q_OBJECT
 public:
     explicit TInplaceEdit(TKestCustomDBGrid* grid);
@@ -68,11 +68,8 @@ public:
     void SetImeName(const QString& name) { imeName_ = name; }
 
 protected:
-    virtual void KeyDown(int& key, TShiftState shift);
-    virtual void KeyPress(QChar& key);
-    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
-    virtual void MouseMove(TShiftState shift, int x, int y);
-    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void KeyDown(int& key, TShiftState shift) override;
+    void KeyPress(QChar& key) override;
     virtual void FocusLost() {}
     // One key as it arrived: the key-down phase, then its character. Subclasses that route
     // keys elsewhere (an open drop-down) override this.

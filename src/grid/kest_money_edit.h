@@ -8,12 +8,13 @@
 
 #include "grid/colors.h"
 #include "grid/grid_types.h"
+#include "grid/key_events.h"
 
 namespace grid {
 
 class TKestCustomDBGrid;
 
-class TKestMoneyEdit : public QWidget {
+class TKestMoneyEdit : public QWidget, public TControlInput {
     Q_OBJECT
 public:
     explicit TKestMoneyEdit(QWidget* parent);
@@ -47,11 +48,11 @@ public:
     void SetColor(TColor c);
 
 protected:
-    virtual void KeyDown(int& key, TShiftState shift);
-    virtual void KeyPress(QChar& key);
-    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
-    virtual void MouseMove(TShiftState shift, int x, int y);
-    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void KeyDown(int& key, TShiftState shift) override;
+    void KeyPress(QChar& key) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
