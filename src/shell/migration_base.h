@@ -105,6 +105,8 @@ public:
     // Records (bills, and goods, traders and the other kinds drawing keys ahead) whose keys
     // are drawn in one chunk.
     int keysAhead = 100;
+    // Target sessions a chunk drawn beside the target connection is shared out among.
+    int keySessions = 4;
 
     // ---- query factories, lookups, code generator, rounding, mapping tables,
     //      referenced-bill check (shared import services) -------------------------------
