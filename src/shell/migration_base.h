@@ -464,7 +464,13 @@ private:
         data::Variant result;
         QString name;   // the row's own name, for full-name lookups
     };
-    using LookupList = QHash<QString, QList<LookupRow>>;
+    struct LookupList {
+        QHash<QString, QList<LookupRow>> byKey;
+        // The list's keys on the source session, for the keys no row spells as they are:
+        // their number there (0: not there yet) and their results, in the order numbered.
+        int onSource = 0;
+        QList<data::Variant> sourceResults;
+    };
     // The first row whose keyExpression equals the key; with nameEndsKey only rows whose own
     // name ends the key count. found tells a hit from a miss.
     data::Variant LookupRowOf(const QString& table, const QString& keyExpression, const QString& resultField,
@@ -473,6 +479,10 @@ private:
     // it (SourceNameKeys), in the order of their results.
     QList<LookupRow> LookupRowsUnderSourceRule(const QString& table, const QString& keyExpression,
                                                const QString& resultField, const QString& key);
+    // The same for a list read once for the kind: its keys go to the source once, and each
+    // key missed asks the source which of them it holds equal.
+    QList<LookupRow> ListRowsUnderSourceRule(LookupList& list, const QString& table, const QString& keyExpression,
+                                             const QString& resultField, const QString& key);
     QStringList memoryLookupTables_;
     QHash<QString, LookupList> lookupLists_;   // by table, key expression and result column
 };
