@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "data/pq_session.h"
 #include "shell/migration_base.h"
 #include "support/fixtures.h"
 #include "support/pg_cluster.h"
@@ -85,6 +86,37 @@ inline double CopySeconds(const QString& target, const QMap<QString, qint64>& be
     return qMax(timer.elapsed() / 1000.0, 0.001);
 }
 
+// The key register's last key per key name.
+inline QMap<QString, qint64> LastKeys(const QString& db) {
+    QMap<QString, qint64> keys;
+    for (const QStringList& row : testsupport::QueryRows(db, QStringLiteral("select tablename, maxkey from as_tablekeys")))
+        keys[row[0]] = row[1].toLongLong();
+    return keys;
+}
+
+// Seconds that the key procedure needs, alone on one session of a fresh target with the
+// calls pipelined, for as many keys under each key name as the run drew: the part of the
+// run's time that is the target's own procedure, whatever the tool does around it.
+inline double KeyFloorSeconds(const QMap<QString, qint64>& before, const QMap<QString, qint64>& after, qint64& calls) {
+    const QString floorDb = testsupport::CreateTargetDatabase(QStringLiteral("bench_keys"));
+    const auto& cluster = testsupport::PgCluster::Instance();
+    std::unique_ptr<data::Session> session =
+        data::OpenPqSession(cluster.Host(), cluster.Port(), floorDb, cluster.User(), QString());
+    calls = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        for (qint64 left = it.value() - before.value(it.key()); left > 0;) {
+            const int batch = int(qMin<qint64>(left, 1000));
+            session->CallProcedureTimes(QStringLiteral("ag_getnewkey"), {data::Variant(it.key())},
+                                        {QStringLiteral("_newkey")}, batch);
+            left -= batch;
+            calls += batch;
+        }
+    }
+    return timer.elapsed() / 1000.0;
+}
+
 // The peak resident memory of this process starts again from what it holds now.
 inline void ResetPeakRss() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
@@ -117,9 +149,12 @@ struct TimedRun {
     double seconds = 0;
     double copySeconds = 0;
     double peakMb = 0;
+    qint64 keyCalls = 0;
+    double keyFloorSeconds = 0;
 };
 inline TimedRun TimeRun(shell::TMigrationBase& base, CountingLog& log, const QString& target, shell::TImportMode mode) {
     const QMap<QString, qint64> before = RowCounts(target);
+    const QMap<QString, qint64> keysBefore = LastKeys(target);
     log.errors = 0;
     ResetPeakRss();
     QElapsedTimer timer;
@@ -138,12 +173,14 @@ inline TimedRun TimeRun(shell::TMigrationBase& base, CountingLog& log, const QSt
     const QMap<QString, qint64> after = RowCounts(target);
     run.rows = RowsWritten(before, after);
     run.copySeconds = CopySeconds(target, before, after);
+    run.keyFloorSeconds = KeyFloorSeconds(keysBefore, LastKeys(target), run.keyCalls);
     return run;
 }
 
 // The closing line of one size: what the run wrote, how long it took and its ratio to COPY.
 inline void PrintSize(const char* mode, const QString& size, const TimedRun& run) {
-    std::printf("  %.0f rows/s; COPY %.3f s\n", run.rows / run.seconds, run.copySeconds);
+    std::printf("  %.0f rows/s; COPY %.3f s; %lld key calls, key floor %.2f s\n", run.rows / run.seconds,
+                run.copySeconds, static_cast<long long>(run.keyCalls), run.keyFloorSeconds);
     std::printf("%s %s: %lld rows, %.2f s, ratio %.1fx COPY, peak RSS %.0f MB\n", mode, qPrintable(size),
                 static_cast<long long>(run.rows), run.seconds, run.seconds / run.copySeconds, run.peakMb);
 }

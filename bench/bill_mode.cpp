@@ -2,7 +2,7 @@
 // current period, five lines each, carried after a master-data run; rows written per
 // second beside the time PostgreSQL's COPY needs to load the same rows into the same tables.
 //
-//   bench_bill_mode [bills...]   bills of the period, half of each kind; none: 1,000, then 10,000
+//   bench_bill_mode [bills...]   bills of the period, half of each kind; none: 1,000, 10,000, then 100,000
 #include "bench_support.h"
 #include "synthetic_account_set.h"
 
@@ -44,4 +44,4 @@ void RunBills(double count) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::RunSizes(argc, argv, {1000, 10000}, RunBills); }
+int main(int argc, char** argv) { return bench::RunSizes(argc, argv, {1000, 10000, 100000}, RunBills); }

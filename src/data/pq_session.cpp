@@ -8,7 +8,11 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
+#include <exception>
+#include <iterator>
+#include <system_error>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -251,10 +255,23 @@ public:
 
     std::vector<std::vector<Variant>> CallProcedureTimes(const QString& name, const std::vector<Variant>& inputs,
                                                          const QStringList& outputNames, int times) override {
+        return CallTimes(name, inputs, outputNames, times, false);
+    }
+
+    // The calls sent together; with eachAlone each is followed by a sync, so that outside a
+    // transaction each commits by itself (and a failing one leaves the others to run) where
+    // otherwise they would form one implicit transaction holding whatever the first locked.
+    std::vector<std::vector<Variant>> CallTimes(const QString& name, const std::vector<Variant>& inputs,
+                                                const QStringList& outputNames, int times, bool eachAlone) {
         QStringList marks;
         for (size_t i = 0; i < inputs.size(); ++i) marks << QStringLiteral("?");
         const QString sql = QStringLiteral("select * from %1(%2)").arg(QuoteIdentifier(name), marks.join(QLatin1Char(',')));
-        for (int i = 0; i < times; ++i) Enqueue(sql, inputs, true);
+        for (int i = 0; i < times; ++i) {
+            Enqueue(sql, inputs, true);
+            if (!eachAlone) continue;
+            if (!PQpipelineSync(conn_)) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
+            pending_.push_back({Pending::Kind::Sync, QByteArray(), false, false});
+        }
         std::vector<Result> results;
         DrainInto(results);
         std::vector<std::vector<Variant>> out;
@@ -280,9 +297,12 @@ public:
     // kept for the next batch of the same procedure and inputs, so that this one goes on
     // sending units meanwhile and calls with other inputs (another key name) need not wait
     // for these. Being another session, each batch commits by itself and belongs to nothing
-    // sent here.
+    // sent here. A batch shared out among several sessions runs on as many threads, each
+    // share pipelined on its session; the batch fails when a share fails, after every share
+    // has ended, so that the next batch of the stream never overlaps it.
     std::future<ProcedureOutputs> CallProcedureTimesAside(const QString& name, const std::vector<Variant>& inputs,
-                                                          const QStringList& outputNames, int times) override {
+                                                          const QStringList& outputNames, int times,
+                                                          int sessions) override {
         const std::shared_ptr<Aside> aside = AsideFor(name, inputs);
         ++aside->waiting;
         const QStringList login{host_, database_, user_, password_};
@@ -293,22 +313,53 @@ public:
             Aside& aside;
             ~Done() { --aside.waiting; }
         };
+        const int shares = std::clamp(times / kMinCallsPerShare, 1, std::max(sessions, 1));
         try {
-            return std::async(std::launch::async, [aside, login, port, connectTimeout, timeout, name, inputs, outputNames, times]() {
+            return std::async(std::launch::async, [aside, login, port, connectTimeout, timeout, name, inputs,
+                                                   outputNames, times, shares]() {
                 std::lock_guard lock(aside->mutex);
                 const Done done{*aside};
-                if (!aside->session) {
-                    auto session = std::make_unique<PqSession>(login[0], port, login[1], login[2], login[3], connectTimeout);
-                    if (timeout) session->SetCommandTimeout(*timeout);
-                    aside->session = std::move(session);
+                if (aside->sessions.size() < size_t(shares)) aside->sessions.resize(size_t(shares));
+                const auto share = [&](int index, int calls) {
+                    std::unique_ptr<PqSession>& session = aside->sessions[size_t(index)];
+                    if (!session) {
+                        session = std::make_unique<PqSession>(login[0], port, login[1], login[2], login[3],
+                                                              connectTimeout);
+                        if (timeout) session->SetCommandTimeout(*timeout);
+                    }
+                    try {
+                        return session->CallTimes(name, inputs, outputNames, calls, true);
+                    } catch (...) {
+                        // Its calls are lost with it; the next batch opens another.
+                        if (PQstatus(session->conn_) != CONNECTION_OK) session.reset();
+                        throw;
+                    }
+                };
+                const auto calls = [&](int index) { return times / shares + (index < times % shares ? 1 : 0); };
+                std::vector<std::future<ProcedureOutputs>> others;
+                std::vector<int> inline_;   // shares no thread could be had for
+                for (int index = 1; index < shares; ++index) {
+                    try {
+                        others.push_back(std::async(std::launch::async, share, index, calls(index)));
+                    } catch (const std::system_error&) {
+                        inline_.push_back(index);
+                    }
                 }
-                try {
-                    return aside->session->CallProcedureTimes(name, inputs, outputNames, times);
-                } catch (...) {
-                    // Its batch is lost with it; the next one opens another.
-                    if (PQstatus(aside->session->conn_) != CONNECTION_OK) aside->session.reset();
-                    throw;
-                }
+                ProcedureOutputs out;
+                std::exception_ptr failure;
+                const auto take = [&](const std::function<ProcedureOutputs()>& made) {
+                    try {
+                        ProcedureOutputs part = made();
+                        std::move(part.begin(), part.end(), std::back_inserter(out));
+                    } catch (...) {
+                        if (!failure) failure = std::current_exception();
+                    }
+                };
+                take([&] { return share(0, calls(0)); });
+                for (int index : inline_) take([&] { return share(index, calls(index)); });
+                for (std::future<ProcedureOutputs>& other : others) take([&] { return other.get(); });
+                if (failure) std::rethrow_exception(failure);
+                return out;
             });
         } catch (...) {
             const Done done{*aside};
@@ -409,7 +460,7 @@ public:
         // A session beside takes it at its next batch.
         for (auto& [stream, aside] : asides_) {
             std::lock_guard lock(aside->mutex);
-            aside->session.reset();
+            aside->sessions.clear();
         }
     }
 
@@ -697,10 +748,12 @@ private:
     // A session procedure calls are made on beside this one (CallProcedureTimesAside),
     // shared with the threads that make them.
     struct Aside {
-        std::mutex mutex;
-        std::unique_ptr<PqSession> session;
+        std::mutex mutex;   // held by the batch being made
+        std::vector<std::unique_ptr<PqSession>> sessions;   // one per share of a batch
         std::atomic<int> waiting{0};   // batches asked and not yet made
     };
+    // A share of a batch smaller than this is not worth a session of its own.
+    static constexpr int kMinCallsPerShare = 8;
 
     std::shared_ptr<Aside> AsideFor(const QString& name, const std::vector<Variant>& inputs) {
         QString stream = name;

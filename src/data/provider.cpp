@@ -49,7 +49,8 @@ std::future<QueryResult> Session::QueryAhead(const QString& sql) {
 
 std::future<Session::ProcedureOutputs> Session::CallProcedureTimesAside(const QString& name,
                                                                      const std::vector<Variant>& inputs,
-                                                                     const QStringList& outputNames, int times) {
+                                                                     const QStringList& outputNames, int times,
+                                                                     int /*sessions*/) {
     return DoneNow([&] { return CallProcedureTimes(name, inputs, outputNames, times); });
 }
 

@@ -67,10 +67,14 @@ public:
     // Calls of the same procedure with the same inputs (keys under one name) are made one
     // batch at a time, in the order asked; others may be made side by side. This base makes
     // them at once, itself.
+    // With `sessions` above one a batch may be shared out among as many sessions, each call
+    // committing by itself, so that calls that queue on one another only for their own commit
+    // overlap; the outputs then come in no particular order.
     using ProcedureOutputs = std::vector<std::vector<Variant>>;
     virtual std::future<ProcedureOutputs> CallProcedureTimesAside(const QString& name,
                                                                   const std::vector<Variant>& inputs,
-                                                                  const QStringList& outputNames, int times);
+                                                                  const QStringList& outputNames, int times,
+                                                                  int sessions = 1);
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;
     virtual void RollbackTrans() = 0;

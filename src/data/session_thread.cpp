@@ -67,8 +67,9 @@ public:
         return Run([&] { return inner_->CallProcedureTimes(name, inputs, outputNames, times); });
     }
     std::future<ProcedureOutputs> CallProcedureTimesAside(const QString& name, const std::vector<Variant>& inputs,
-                                                          const QStringList& outputNames, int times) override {
-        return Run([&] { return inner_->CallProcedureTimesAside(name, inputs, outputNames, times); });
+                                                          const QStringList& outputNames, int times,
+                                                          int sessions) override {
+        return Run([&] { return inner_->CallProcedureTimesAside(name, inputs, outputNames, times, sessions); });
     }
     void BeginTrans() override {
         Run([&] { inner_->BeginTrans(); });

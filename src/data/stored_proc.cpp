@@ -60,10 +60,11 @@ std::vector<Variant> TADOStoredProc::ExecProcTimes(int times, const QString& out
     return Picked(calls, call.wanted);
 }
 
-std::future<std::vector<Variant>> TADOStoredProc::ExecProcTimesAside(int times, const QString& outputName) {
+std::future<std::vector<Variant>> TADOStoredProc::ExecProcTimesAside(int times, const QString& outputName,
+                                                                     int sessions) {
     const Call call = Prepare(outputName);
     std::future<Session::ProcedureOutputs> calls =
-        connection_->GetSession().CallProcedureTimesAside(name_, call.inputs, call.outputNames, times);
+        connection_->GetSession().CallProcedureTimesAside(name_, call.inputs, call.outputNames, times, sessions);
     // Picked by whoever waits, on its own thread.
     return std::async(std::launch::deferred, [calls = std::move(calls), wanted = call.wanted]() mutable {
         return Picked(calls.get(), wanted);

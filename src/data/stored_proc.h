@@ -48,9 +48,10 @@ public:
     // call order, and leaves the last call's outputs in the parameters.
     std::vector<Variant> ExecProcTimes(int times, const QString& outputName);
     // The same calls made beside the connection's session while it goes on with other work
-    // (data::Session::CallProcedureTimesAside); the handle gives the values, and leaves the
-    // parameters as they are.
-    std::future<std::vector<Variant>> ExecProcTimesAside(int times, const QString& outputName);
+    // (data::Session::CallProcedureTimesAside, on up to `sessions` sessions: the values then
+    // come in no particular order); the handle gives the values, and leaves the parameters as
+    // they are.
+    std::future<std::vector<Variant>> ExecProcTimesAside(int times, const QString& outputName, int sessions = 1);
 
 private:
     // The input values, the output names and the place of outputName among them (-1: none).

@@ -105,6 +105,8 @@ public:
     // Records (bills, and goods, traders and the other kinds drawing keys ahead) whose keys
     // are drawn in one chunk.
     int keysAhead = 100;
+    // Target sessions a chunk drawn beside the target connection is shared out among.
+    int keySessions = 4;
 
     // ---- query factories, lookups, code generator, rounding, mapping tables,
     //      referenced-bill check (shared import services) -------------------------------
@@ -453,7 +455,13 @@ private:
         data::Variant result;
         QString name;   // the row's own name, for full-name lookups
     };
-    using LookupList = QHash<QString, QList<LookupRow>>;
+    struct LookupList {
+        QHash<QString, QList<LookupRow>> byKey;
+        // The list's keys on the source session, for the keys no row spells as they are:
+        // their number there (0: not there yet) and their results, in the order numbered.
+        int onSource = 0;
+        QList<data::Variant> sourceResults;
+    };
     // The first row whose keyExpression equals the key; with nameEndsKey only rows whose own
     // name ends the key count. found tells a hit from a miss.
     data::Variant LookupRowOf(const QString& table, const QString& keyExpression, const QString& resultField,
@@ -462,6 +470,10 @@ private:
     // it (SourceNameKeys), in the order of their results.
     QList<LookupRow> LookupRowsUnderSourceRule(const QString& table, const QString& keyExpression,
                                                const QString& resultField, const QString& key);
+    // The same for a list read once for the kind: its keys go to the source once, and each
+    // key missed asks the source which of them it holds equal.
+    QList<LookupRow> ListRowsUnderSourceRule(LookupList& list, const QString& table, const QString& keyExpression,
+                                             const QString& resultField, const QString& key);
     QStringList memoryLookupTables_;
     QHash<QString, LookupList> lookupLists_;   // by table, key expression and result column
 };

@@ -2,6 +2,9 @@
 // row changes it sends ahead inside a transaction are all-or-nothing with the transaction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+
 #include "data/errors.h"
 #include "data/pg_provider.h"
 #include "data/pq_session.h"
@@ -300,6 +303,36 @@ TEST_F(PqSessionTest, ProcedureCallsAsideRunOnASessionOfTheirOwn) {
     const int second = backendFor("B");
     EXPECT_NE(second, first);
     EXPECT_NE(second, own);
+}
+
+// A batch shared out among sessions runs its calls on each of them at once, every call in a
+// transaction of its own: the keys are those the calls one after another give, in some
+// order; a call that fails fails the batch, while the calls beside it have committed.
+TEST_F(PqSessionTest, ABatchSharedAmongSessionsCommitsEachCallAlone) {
+    ExecSql(db_, "create table callers (pid integer);"
+                 "create sequence calls;"
+                 "create function key_from(_name varchar, out _newkey integer) language plpgsql as $$ begin"
+                 "  insert into callers values (pg_backend_pid());"
+                 "  if nextval('calls') = 65 then raise exception 'register busy'; end if;"
+                 "  _newkey := ag_getnewkey(_name); end $$");
+    auto s = Pq();
+    const auto draw = [&](int times) {
+        std::vector<int> keys;
+        for (const auto& call : s->CallProcedureTimesAside("key_from", {Variant(QString("LINES"))}, {"_newkey"}, times, 4).get())
+            keys.push_back(call.at(0).AsInteger());
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    std::vector<int> serial(40);
+    std::iota(serial.begin(), serial.end(), 1);
+    EXPECT_EQ(draw(40), serial);
+    EXPECT_EQ(QueryRows(db_, "select count(*) from callers group by pid order by pid"),
+              (QList<QStringList>{{"10"}, {"10"}, {"10"}, {"10"}}));
+
+    EXPECT_TRUE(testsupport::RaisesDatabaseError([&] { draw(40); }, "register busy"));
+    EXPECT_EQ(QueryRows(db_, "select maxkey from as_tablekeys where tablename = 'LINES'"), QList<QStringList>{{"79"}});
+    // Below a share's worth the batch keeps to one session.
+    EXPECT_EQ(draw(7), (std::vector<int>{80, 81, 82, 83, 84, 85, 86}));
 }
 
 }  // namespace

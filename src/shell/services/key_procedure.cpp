@@ -2,6 +2,8 @@
 #include "data/errors.h"
 #include "shell/migration_base.h"
 
+#include <algorithm>
+
 namespace shell {
 
 namespace {
@@ -41,12 +43,19 @@ std::vector<int> TMigrationBase::GetNewKeys(const QString& keyName, int count) {
     return keys;
 }
 
+// The procedure promises a key no row holds and no earlier call returned, nothing more: so
+// a chunk's calls may be made on several sessions at once, each committing by itself, where
+// one after another they would queue on the key register's row. Sorted, the chunk's keys are
+// then the very keys that many calls one after another give while nothing else draws under
+// the name, and still ascend in the order handed out when something does.
 std::future<std::vector<int>> TMigrationBase::GetNewKeysAside(const QString& keyName, int count) {
     PrepareKeyProcedure(keyName);
-    std::future<std::vector<data::Variant>> drawn = spGetNewKey.ExecProcTimesAside(count, QStringLiteral("_newkey"));
+    std::future<std::vector<data::Variant>> drawn =
+        spGetNewKey.ExecProcTimesAside(count, QStringLiteral("_newkey"), keySessions);
     return std::async(std::launch::deferred, [drawn = std::move(drawn), keyName]() mutable {
         std::vector<int> keys;
         for (const data::Variant& key : drawn.get()) keys.push_back(CheckedKey(keyName, key));
+        std::sort(keys.begin(), keys.end());
         return keys;
     });
 }

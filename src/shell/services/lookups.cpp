@@ -2,6 +2,7 @@
 // matched between the two account sets by these keys, never by id.
 #include "data/errors.h"
 #include "shell/migration_base.h"
+#include "shell/services/temp_table_sql.h"
 
 namespace shell {
 
@@ -80,13 +81,14 @@ data::Variant TMigrationBase::LookupRowOf(const QString& table, const QString& k
                 if (name.IsNull()) continue;
                 row.name = name.AsString();
             }
-            rows[k.AsString()].append(row);
+            rows.byKey[k.AsString()].append(row);
         }
         list = lookupLists_.insert(listKey, rows);
     }
-    auto hit = list->constFind(key);
+    auto hit = list->byKey.constFind(key);
     // Found under the source's rule once, and kept under the key for the kind's next rows.
-    if (hit == list->constEnd()) hit = list->insert(key, LookupRowsUnderSourceRule(table, keyExpression, resultField, key));
+    if (hit == list->byKey.constEnd())
+        hit = list->byKey.insert(key, ListRowsUnderSourceRule(*list, table, keyExpression, resultField, key));
     for (const LookupRow& row : *hit) {
         if (row.name.isNull()) {
             found = true;
@@ -120,6 +122,48 @@ QList<TMigrationBase::LookupRow> TMigrationBase::LookupRowsUnderSourceRule(const
     // The full name itself is compared here: the row's own name is not tested again.
     for (qsizetype i = 0; i < texts.size(); ++i)
         if (keys.value(texts[i]) == wanted) rows.append({results[i], QString()});
+    return rows;
+}
+
+QList<TMigrationBase::LookupRow> TMigrationBase::ListRowsUnderSourceRule(LookupList& list, const QString& table,
+                                                                       const QString& keyExpression,
+                                                                       const QString& resultField, const QString& key) {
+    const QString ruleTable = QStringLiteral("#lookup_rule");
+    if (list.onSource == 0) {
+        // The first list of the kind to miss makes the table anew: the one a kind before
+        // left holds lists of its own.
+        int lists = 0;
+        for (const LookupList& other : std::as_const(lookupLists_)) lists = qMax(lists, other.onSource);
+        if (lists == 0) {
+            adoSQLServer.Execute(QStringLiteral("IF  EXISTS (SELECT * FROM tempdb.sys.objects WHERE object_id = "
+                                                "OBJECT_ID(N'tempdb..#lookup_rule') AND type in (N'U'))  DROP TABLE  #lookup_rule"));
+            // The account set's collation, as the mapping tables' name columns have it.
+            adoSQLServer.Execute(
+                QStringLiteral(" create table #lookup_rule(l int, n varchar(8000) collate database_default , i int )"));
+        }
+        auto q = NewTargetQuery(QStringLiteral("select ") + keyExpression + QStringLiteral(" as lookup_key, ") +
+                                    resultField + QStringLiteral(" as lookup_result from ") + table +
+                                    QStringLiteral(" order by 2"),
+                                true);
+        list.onSource = lists + 1;
+        TempTableInserter inserter(ruleTable, {QStringLiteral("l"), QStringLiteral("n"), QStringLiteral("i")});
+        for (q->First(); !q->Eof(); q->Next()) {
+            const data::Variant k = q->FieldByName(QStringLiteral("lookup_key"))->Value();
+            if (k.IsNull()) continue;   // NULL equals nothing
+            const QStringList row{QString::number(list.onSource), TSqlLiteral(data::Variant(k.AsString())),
+                                  QString::number(list.sourceResults.size())};
+            list.sourceResults << q->FieldByName(QStringLiteral("lookup_result"))->Value();
+            if (inserter.AddRow(row)) adoSQLServer.Execute(inserter.Take());
+        }
+        if (inserter.HasRows()) adoSQLServer.Execute(inserter.Take());
+    }
+    QList<LookupRow> rows;
+    auto equal = NewSourceQuery(QStringLiteral("select i from #lookup_rule where l = ") +
+                                    QString::number(list.onSource) + QStringLiteral(" and n = ") +
+                                    TSqlLiteral(data::Variant(key)) + QStringLiteral(" order by i"),
+                                true);
+    // The full name itself is compared here: the row's own name is not tested again.
+    for (; !equal->Eof(); equal->Next()) rows.append({list.sourceResults.at(equal->Fields(0)->AsInteger()), QString()});
     return rows;
 }
 
