@@ -1,12 +1,12 @@
 // The advance offsets of the current period: charge (ispc 2)/chargedetail into
 // a_counteract (kind 1)/a_counteractdetail, each line tied to the bill the advance is set
 // against.
-#include "import/bills/sales2_common.h"
+#include "import/bills/receipts_common.h"
 
 namespace shell {
 
 void TMigrationBase::ImportAdvanceOffsets(const QDate& firstDay, const QDate& lastDay) {
-    using namespace sales2bills;
+    using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("预收转应收"), QStringLiteral("预收冲应收"));
     kind.headerSql = ReceiptOpening() +
@@ -28,7 +28,7 @@ void TMigrationBase::ImportAdvanceOffsets(const QDate& firstDay, const QDate& la
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         data::TADOQuery& h = *bill.header;
         auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
-        FillPartners(bill, 1);
+        salesbills::FillPartners(bill, 1);
         bills::Copy(h, QStringLiteral("exrate"), 1);
         copy(QStringLiteral("amount"), QStringLiteral("amount"));
         copy(QStringLiteral("lcamount"), QStringLiteral("amount"));

@@ -1,11 +1,11 @@
 // The advance receipts of the current period: charge (ispc 1) into a_charge (kind 1) with one
 // a_chargechild money row; they settle no bill, so they have no lines.
-#include "import/bills/sales2_common.h"
+#include "import/bills/receipts_common.h"
 
 namespace shell {
 
 void TMigrationBase::ImportAdvanceReceipts(const QDate& firstDay, const QDate& lastDay) {
-    using namespace sales2bills;
+    using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("预收帐款"), QStringLiteral("预收款"));
     kind.headerSql =

@@ -1,7 +1,7 @@
 // The assembly and dismantling bills of the current period: combin with its issued lines
 // (combin_o) and received lines (combin_i) into i_erpcombin, i_combindetail and
 // i_discombindetail. Each line names its own store; the header names none.
-#include "import/bills/stock2_common.h"
+#include "import/bills/stock_common.h"
 
 namespace shell {
 

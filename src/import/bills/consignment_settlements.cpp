@@ -2,12 +2,12 @@
 // into s_sale (kind 3)/s_saledetail, with the unpaid rest in the payment schedule.
 #include <cmath>
 
-#include "import/bills/sales2_common.h"
+#include "import/bills/sales_common.h"
 
 namespace shell {
 
 void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const QDate& lastDay) {
-    using namespace sales2bills;
+    using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("代销结算单"), QStringLiteral("单据在目标账套已存在!"));
     kind.headerSql =
@@ -25,13 +25,13 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
         QStringLiteral("   left join operator op on m.opid = op.opid ") +
         QStringLiteral("   left join #operator nop on op.opname = nop.opname ") +
         QStringLiteral("   left join department dep on m.departmentid = dep.id ") +
-        QStringLiteral("   left join #department ndep on dep.name = ndep.name ") + salesbills::StoreJoins() +
-        salesbills::AccountJoins();
-    salesbills::SetSaleBillFlow(kind, QStringLiteral("deputesettlementid"),
-                                salesbills::BillLineColumns(QStringLiteral("  ")) +
-                                    salesbills::LineJoins(QStringLiteral("deputesettlementdetail"),
+        QStringLiteral("   left join #department ndep on dep.name = ndep.name ") + StoreJoins() +
+        AccountJoins();
+    SetSaleBillFlow(kind, QStringLiteral("deputesettlementid"),
+                                BillLineColumns(QStringLiteral("  ")) +
+                                    LineJoins(QStringLiteral("deputesettlementdetail"),
                                                           QStringLiteral("deputesettlementid")));
-    kind.headerChecks = salesbills::HeaderChecks(true, true);
+    kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{27, QStringLiteral("委托代销单")}})};
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
@@ -47,7 +47,7 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
         bills::Copy(h, QStringLiteral("exrate"), 1);
         bills::Copy(h, QStringLiteral("lcamount"), h.FieldByName(QStringLiteral("amount"))->Value());
         bills::Copy(h, QStringLiteral("lcpayamt"), h.FieldByName(QStringLiteral("payamt"))->Value());
-        CopyUserFields(h, [&](const QString& column) { return bill.Bill(column); });
+        purchasebills::CopyUserFields(h, [&](const QString& column) { return bill.Bill(column); });
         copy(QStringLiteral("remark"), QStringLiteral("memo"));
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) {
@@ -59,7 +59,7 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
         const double rest =
             h.FieldByName(QStringLiteral("amount"))->AsFloat() - h.FieldByName(QStringLiteral("payamt"))->AsFloat();
         if (std::fabs(rest) <= 0.01) return QStringList();
-        return QStringList{salesbills::PaymentRowSql(bill, salesbills::DueDate(bill), MoneyText(rest))};
+        return QStringList{PaymentRowSql(bill, DueDate(bill), MoneyText(rest))};
     };
     kind.sourceBillType = 28;
     RunBillKind(kind, firstDay, lastDay);

@@ -1,12 +1,11 @@
 // The consignment bills of the current period: deputesale/deputesaledetail into
 // s_deputesale/s_deputesaledetail. The settlements find them again by code and item number.
-#include "import/bills/purchase_common.h"
-#include "import/bills/sales2_common.h"
+#include "import/bills/sales_common.h"
 
 namespace shell {
 
 void TMigrationBase::ImportConsignments(const QDate& firstDay, const QDate& lastDay) {
-    using namespace sales2bills;
+    using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("委托代销单"), QStringLiteral("订单在目标账套已存在!"));
     kind.headerSql =
@@ -36,7 +35,7 @@ void TMigrationBase::ImportConsignments(const QDate& firstDay, const QDate& last
     kind.lineSql = QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, ") +
                    QStringLiteral(" g.unit as goods_unit, ") +
                    QStringLiteral(" u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid  ") +
-                   salesbills::LineJoins(QStringLiteral("deputesaledetail"), QStringLiteral("deputesaleid"));
+                   LineJoins(QStringLiteral("deputesaledetail"), QStringLiteral("deputesaleid"));
     kind.headerTable = QStringLiteral("s_deputesale");
     kind.keyName = QStringLiteral("S_ORDER");
     kind.tables = {QStringLiteral("s_deputesaledetail")};

@@ -4,7 +4,6 @@
 #include <QHash>
 
 #include "import/bills/payments_common.h"
-#include "import/bills/purchase2_common.h"
 #include "import/bills/purchase_common.h"
 
 namespace shell {
@@ -59,7 +58,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
     const QString lineTable = QStringLiteral("p_ppurchaseappdetail");
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("采购费用分摊单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql = purchase2::HeaderOpening() + QStringLiteral(" s.name as shopname, b.name as account_name,") +
+    kind.headerSql = purchasebills::HeaderOpening() + QStringLiteral(" s.name as shopname, b.name as account_name,") +
                      MappedPartnerIds() + QStringLiteral(" ndep.departmentid as ndepartmentid, nb.accountid as naccountid,  ") +
                      QStringLiteral(" npt.paymethodid as npaymethodid ") + QStringLiteral("  from purchaseapp  m ") +
                      PartnerJoins(QStringLiteral("   left join #employ ne  on e.name = ne.name ")) +
@@ -140,7 +139,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         copy(QStringLiteral("referbillcode"), QStringLiteral("referbillcode"));
         CopyUserFields(l, [&](const QString& column) { return bill.Line(column); });
         if (bill.refKind == 0) return;
-        purchase2::FillReference(bill);
+        purchasebills::FillReference(bill);
         bills::Copy(l, QStringLiteral("storeid"), ReferencedStore(base, storeByCode, bill));
     };
     kind.sourceBillType = 43;

@@ -1,6 +1,5 @@
 #include "import/bills/payments_common.h"
 
-#include "import/bills/purchase2_common.h"
 #include "import/bills/purchase_common.h"
 
 namespace shell::payments {
@@ -15,7 +14,7 @@ void SetTexts(BillKind& kind, const QString& startWord, const QString& endWord) 
 }
 
 QString HeaderOpening() {
-    return purchase2::HeaderOpening() + QStringLiteral(" s.name as shopname, ") + MappedPartnerIds();
+    return purchasebills::HeaderOpening() + QStringLiteral(" s.name as shopname, ") + MappedPartnerIds();
 }
 
 QString MappedPartnerIds() {

@@ -1,7 +1,9 @@
 #pragma once
-// What the purchase orders, receipts and cash purchases share on top of the bill loop: their
-// texts, partner checks, the header fields and the goods line map.
+// What the purchase-side bills (orders, receipts, cash purchases, returns, valuation receipts)
+// share on top of the bill loop: their texts, partner checks and joins, the header fields, the
+// goods line map, the reference fields of a line, user fields and the change of sign.
 #include <QString>
+#include <functional>
 
 #include "import/bills/engine.h"
 
@@ -45,5 +47,25 @@ void FillPurchaseBillHeader(BillRun& bill);
 std::vector<BillKind::LineCheck> PurchaseBillLineChecks(const QString& unitPrefix = QString());
 // The payment-schedule row of a receipt or cash purchase, due on payDate.
 QString PaymentRowSql(BillRun& bill, const QDate& payDate);
+
+// userdef1 .. userdef15 from the source row that source reads.
+void CopyUserFields(data::TADOQuery& target, const std::function<data::Variant(const QString&)>& source);
+
+// The texts of the kind named by word, the existence text of these bills, the period
+// condition, the order of the bills by their source key and the one line table.
+void SetFamily(BillKind& kind, const QString& word, const QString& sourceKeyColumn, const QString& headerTable,
+               const QString& keyName, const QString& lineTable);
+
+// "select m.*,op.opname,e.name as exeman_name," and the supplier's code and short name.
+QString HeaderOpening();
+// The partner joins (employee to project), then the store and its mapped id.
+QString PartnerAndStoreJoins();
+
+// The reference type, bill and item number that the reference check resolved; nothing for a
+// line without a resolved reference.
+void FillReference(BillRun& bill);
+
+// A source value with its sign changed, NULL staying NULL.
+data::Variant Negated(const data::Variant& value);
 
 }  // namespace shell::purchasebills

@@ -3,21 +3,20 @@
 #include <cmath>
 #include <utility>
 
-#include "import/bills/purchase2_common.h"
 #include "import/bills/purchase_common.h"
 
 namespace shell {
 
 namespace {
 
-using purchase2::BillKind;
-using purchase2::BillRun;
+using purchasebills::BillKind;
+using purchasebills::BillRun;
 
 void FillReturnHeader(TMigrationBase&, BillRun& bill) {
     purchasebills::FillPurchaseBillHeader(bill);
     data::TADOQuery& h = *bill.header;
     bills::Copy(h, QStringLiteral("billkind"), 2);
-    const data::Variant amount = purchase2::Negated(bill.Bill(QStringLiteral("totalamt")));
+    const data::Variant amount = purchasebills::Negated(bill.Bill(QStringLiteral("totalamt")));
     const bool refunded = bill.Bill(QStringLiteral("backmoney")).AsString() == QStringLiteral("T");
     bills::Copy(h, QStringLiteral("amount"), amount);
     bills::Copy(h, QStringLiteral("payamt"), refunded ? amount : data::Variant(0));
@@ -35,7 +34,7 @@ void FillReturnLine(TMigrationBase&, BillRun& bill) {
         {"taxamt", "taxamt"},       {"lctaxamt", "taxamt"},       {"goodsamt", "goodsamt"},
         {"lcgoodsamt", "goodsamt"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}};
     for (const auto& [target, source] : negated)
-        bills::Copy(l, QString::fromLatin1(target), purchase2::Negated(bill.Line(QString::fromLatin1(source))));
+        bills::Copy(l, QString::fromLatin1(target), purchasebills::Negated(bill.Line(QString::fromLatin1(source))));
     purchasebills::FillStoreAndReference(bill);
 }
 
@@ -57,15 +56,15 @@ QStringList DueRow(TMigrationBase&, BillRun& bill) {
 
 void TMigrationBase::ImportPurchaseReturns(const QDate& firstDay, const QDate& lastDay) {
     BillKind kind;
-    purchase2::SetFamily(kind, QStringLiteral("采购退货单"), QStringLiteral("preturnid"), QStringLiteral("p_purchase"),
+    purchasebills::SetFamily(kind, QStringLiteral("采购退货单"), QStringLiteral("preturnid"), QStringLiteral("p_purchase"),
                          QStringLiteral("P_PURCHASE"), QStringLiteral("p_purchasedetail"));
     kind.headerSql =
-        purchase2::HeaderOpening() +
+        purchasebills::HeaderOpening() +
         QStringLiteral(" s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,") +
         QStringLiteral(" ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,") +
         QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,") +
         QStringLiteral("nb.accountid as naccountid ") + QStringLiteral("  from preturn m ") +
-        purchase2::PartnerAndStoreJoins() + QStringLiteral("   left join bank b on m.bankid = b.bankid ") +
+        purchasebills::PartnerAndStoreJoins() + QStringLiteral("   left join bank b on m.bankid = b.bankid ") +
         QStringLiteral("   left join #account nb on b.name = nb.name ") +
         QStringLiteral("   left join crm_linkman lm on m.linkmanid = lm.id ");
     kind.lineSql = QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, ") +

@@ -1,12 +1,12 @@
 // The receipts against receivables of the current period: charge (ispc 0)/chargedetail into
 // a_charge (kind 2)/a_chargedetail with one a_chargechild money row, each line tied to the bill
 // it settles.
-#include "import/bills/sales2_common.h"
+#include "import/bills/receipts_common.h"
 
 namespace shell {
 
 void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate& lastDay) {
-    using namespace sales2bills;
+    using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("应收帐款"), QStringLiteral("应收账款"));
     kind.headerSql =

@@ -80,4 +80,19 @@ QDate DueDate(const BillRun& bill) {
         .addDays(h.FieldByName(QStringLiteral("termdays"))->AsInteger());
 }
 
+BillHeaderCheck Required(const QString& idColumn, const QString& nameColumn, const QString& label) {
+    return {idColumn, nameColumn, label};
+}
+
+BillHeaderCheck Optional(const QString& idColumn, const QString& nameColumn, const QString& label) {
+    return {idColumn, nameColumn, label, true};
+}
+
+void FillPartners(BillRun& bill, int billKind) {
+    bills::FillPartnerHeader(bill, billKind);
+    bills::Copy(*bill.header, QStringLiteral("moneyid"), 0);
+}
+
+QString MoneyText(double value) { return QString::number(value, 'f', 2); }
+
 }  // namespace shell::salesbills

@@ -1,7 +1,8 @@
 #pragma once
-// What the sales orders, sales bills, returns and cash sales share on top of the bill loop:
-// their customer checks, partner joins, goods line query and payment-schedule row. The
-// texts and the header and line maps they share with the purchase bills come from there.
+// What the sales orders, sales bills, returns, cash sales, consignments and their settlements
+// share on top of the bill loop: their customer checks, partner joins, goods line query,
+// header fields and payment-schedule row. The texts and the header and line maps they share
+// with the purchase bills come from there.
 #include <QString>
 
 #include "import/bills/purchase_common.h"
@@ -34,5 +35,17 @@ void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const QStri
 QString PaymentRowSql(BillRun& bill, const QDate& payDate, const QString& amount);
 // The header's bill date moved on by its payment term (none: the bill date).
 QDate DueDate(const BillRun& bill);
+
+// The header check of a partner that must map, named by nameColumn after label.
+BillHeaderCheck Required(const QString& idColumn, const QString& nameColumn, const QString& label);
+// The same for a partner that only a bill naming it must map.
+BillHeaderCheck Optional(const QString& idColumn, const QString& nameColumn, const QString& label);
+
+// The header fields of a bill of billKind from its code to its department, the customer as
+// both traders, in the home currency.
+void FillPartners(BillRun& bill, int billKind);
+
+// A bill's unpaid rest as the payment schedule writes it: two decimals, no grouping.
+QString MoneyText(double value);
 
 }  // namespace shell::salesbills

@@ -1,7 +1,8 @@
 #pragma once
 // What the warehouse bills (transfers, requisitions and returns, product receipts, assembly,
 // stocktakes, stock requests) share on top of the bill loop: their texts, the goods line
-// query and checks, the header of the one-store kinds and the column copies of their rows.
+// query and checks, the kinds with one store and their header, and the column copies of their
+// rows.
 #include <QString>
 #include <utility>
 #include <vector>
@@ -70,5 +71,14 @@ void CopyLineUserFields(BillRun& bill);
 ColumnMap PricedLineColumns();
 // The whole line of a transfer or requisition: goods ids, the priced columns, user fields.
 void FillPricedLine(TMigrationBase& base, BillRun& bill);
+
+// A kind whose header names one store, its goods lines checked for costing, keyed under
+// keyName: texts, header statement, flow and checks. sourceStoreColumn is the header's store.
+void SetOneStoreKind(BillKind& kind, const QString& word, const QString& sourceHeader, const QString& sourceStoreColumn,
+                     const QString& sourceLines, const QString& sourceKeyColumn, const QString& targetHeader,
+                     const QString& targetLines, const QString& keyName);
+
+// The bill's code and date and its mapped partners, branch to project, as the header takes them.
+ColumnMap PartnerHeaderColumns();
 
 }  // namespace shell::stockbills

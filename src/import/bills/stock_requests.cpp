@@ -1,6 +1,6 @@
 // The stock requests of the current period: askdeliver/askdeliverdetail into
 // d_request/d_requestdetail. The distribution bills find them there by code.
-#include "import/bills/stock2_common.h"
+#include "import/bills/stock_common.h"
 
 namespace shell {
 

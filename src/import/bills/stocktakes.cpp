@@ -1,5 +1,5 @@
 // The stocktakes of the current period: balitem/baldetail into i_balitem/i_balitemdetail.
-#include "import/bills/stock2_common.h"
+#include "import/bills/stock_common.h"
 
 namespace shell {
 

@@ -1,14 +1,13 @@
 // The valuation receipts of the current period: valuedrcvd/valuedrcvddetail into
 // p_value/p_valuedetail, goods taken into stock at an estimated price.
-#include "import/bills/purchase2_common.h"
 #include "import/bills/purchase_common.h"
 
 namespace shell {
 
 namespace {
 
-using purchase2::BillKind;
-using purchase2::BillRun;
+using purchasebills::BillKind;
+using purchasebills::BillRun;
 
 void FillValuationHeader(TMigrationBase&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
@@ -19,7 +18,7 @@ void FillValuationHeader(TMigrationBase&, BillRun& bill) {
     copy(QStringLiteral("amount"), QStringLiteral("totalamt"));
     bills::Copy(h, QStringLiteral("exrate"), 1);
     copy(QStringLiteral("lcamount"), QStringLiteral("totalamt"));
-    purchase2::CopyUserFields(h, [&](const QString& column) { return bill.Bill(column); });
+    purchasebills::CopyUserFields(h, [&](const QString& column) { return bill.Bill(column); });
     copy(QStringLiteral("remark"), QStringLiteral("memo"));
 }
 
@@ -42,21 +41,21 @@ void FillValuationLine(TMigrationBase&, BillRun& bill) {
     copy(QStringLiteral("batchcode"), QStringLiteral("batchcode"));
     copy(QStringLiteral("productdate"), QStringLiteral("produceddate"));
     copy(QStringLiteral("validdate"), QStringLiteral("validdate"));
-    purchase2::CopyUserFields(l, [&](const QString& column) { return bill.Line(column); });
-    purchase2::FillReference(bill);
+    purchasebills::CopyUserFields(l, [&](const QString& column) { return bill.Line(column); });
+    purchasebills::FillReference(bill);
 }
 
 }  // namespace
 
 void TMigrationBase::ImportValuationReceipts(const QDate& firstDay, const QDate& lastDay) {
     BillKind kind;
-    purchase2::SetFamily(kind, QStringLiteral("估价入库单"), QStringLiteral("billid"), QStringLiteral("p_value"),
+    purchasebills::SetFamily(kind, QStringLiteral("估价入库单"), QStringLiteral("billid"), QStringLiteral("p_value"),
                          QStringLiteral("P_VALUE"), QStringLiteral("p_valuedetail"));
     kind.headerSql =
-        purchase2::HeaderOpening() + QStringLiteral(" s.name as shopname,w.name as store_name,") +
+        purchasebills::HeaderOpening() + QStringLiteral(" s.name as shopname,w.name as store_name,") +
         QStringLiteral(" ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,") +
         QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid ") +
-        QStringLiteral("  from valuedrcvd m ") + purchase2::PartnerAndStoreJoins();
+        QStringLiteral("  from valuedrcvd m ") + purchasebills::PartnerAndStoreJoins();
     kind.lineSql = QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, ") +
                    QStringLiteral(" g.unit as goods_unit, ") +
                    QStringLiteral(" u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid,") +

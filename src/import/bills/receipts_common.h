@@ -1,20 +1,15 @@
 #pragma once
-// What the consignments, their settlements and the receipt kinds share on top of the bill
-// loop and the sales bills' helpers.
+// What the receipts from customers (against receivables, in advance, and the offsets of
+// advances) share on top of the bill loop; a receipt header has the fields of a payment header.
 #include <QString>
 
 #include "import/bills/payments_common.h"
 #include "import/bills/sales_common.h"
 
-namespace shell::sales2bills {
+namespace shell::receipts {
 
 using BillKind = TMigrationBase::BillKind;
 using BillRun = TMigrationBase::BillRun;
-
-// The header check of a partner that must map, named by nameColumn after label.
-BillHeaderCheck Required(const QString& idColumn, const QString& nameColumn, const QString& label);
-// The same for a partner that only a bill naming it must map.
-BillHeaderCheck Optional(const QString& idColumn, const QString& nameColumn, const QString& label);
 
 // The receipts: "导入收款单(" + startWord + ")开始", "导入收款单 ", ... and the summary and end
 // banner with endWord; the start banner has always spelt the kind its own way.
@@ -39,11 +34,4 @@ QString ReceiptLineSql();
 void CopyReference(BillRun& bill);
 using payments::CopyUserFields;
 
-// The header fields of a bill of billKind from its code to its department, the customer as
-// both traders, in the home currency.
-void FillPartners(BillRun& bill, int billKind);
-
-// A bill's unpaid rest as the payment schedule writes it: two decimals, no grouping.
-QString MoneyText(double value);
-
-}  // namespace shell::sales2bills
+}  // namespace shell::receipts

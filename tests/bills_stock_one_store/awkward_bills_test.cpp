@@ -1,9 +1,9 @@
 // Assemblies, stocktakes and stock requests over the awkward bills of bills/awkward_bills.h;
 // an assembly's issued lines stand for both of its line sets, which share the line query.
 #include "bills/awkward_bills.h"
-#include "stock2_env.h"
+#include "one_store_env.h"
 
-namespace stock2test {
+namespace onestoretest {
 namespace {
 
 using billtest::AwkwardKind;
@@ -23,4 +23,4 @@ using Stock2AwkwardTest = billtest::AwkwardBillsTest<StockBillsTest>;
 AWKWARD_BILL_TESTS(Stock2AwkwardTest, kKinds);
 
 }  // namespace
-}  // namespace stock2test
+}  // namespace onestoretest

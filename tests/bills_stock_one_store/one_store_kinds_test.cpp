@@ -1,8 +1,8 @@
 // Stocktakes and stock requests: one-store warehouse bills whose goods lines are mapped and
 // checked alike. The case tables run over both kinds; each kind's field maps stand alone.
-#include "stock2_env.h"
+#include "one_store_env.h"
 
-namespace stock2test {
+namespace onestoretest {
 namespace {
 
 struct Kind {
@@ -249,4 +249,4 @@ TEST_F(StockRequestsTest, CarriesARequestAnsweredByItsOwnBranch) {
 }
 
 }  // namespace
-}  // namespace stock2test
+}  // namespace onestoretest

@@ -1,21 +1,6 @@
-#include "import/bills/sales2_common.h"
+#include "import/bills/receipts_common.h"
 
-namespace shell::sales2bills {
-
-BillHeaderCheck Required(const QString& idColumn, const QString& nameColumn, const QString& label) {
-    return {idColumn, nameColumn, label};
-}
-
-BillHeaderCheck Optional(const QString& idColumn, const QString& nameColumn, const QString& label) {
-    return {idColumn, nameColumn, label, true};
-}
-
-void FillPartners(BillRun& bill, int billKind) {
-    bills::FillPartnerHeader(bill, billKind);
-    bills::Copy(*bill.header, QStringLiteral("moneyid"), 0);
-}
-
-QString MoneyText(double value) { return QString::number(value, 'f', 2); }
+namespace shell::receipts {
 
 QString ReceiptLineSql() {
     return QStringLiteral(" select d.*,") +
@@ -84,4 +69,4 @@ void FillReceiptHeader(BillRun& bill, int billKind, const data::Variant& forward
 
 void AddMoneyRow(BillRun& bill) { payments::AddSettlement(bill, QStringLiteral("a_chargechild")); }
 
-}  // namespace shell::sales2bills
+}  // namespace shell::receipts

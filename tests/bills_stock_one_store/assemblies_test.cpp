@@ -1,9 +1,9 @@
 // Assembly and dismantling bills of the current period: combin with its issued (combin_o) and
 // received (combin_i) lines into i_erpcombin, i_combindetail and i_discombindetail.
 #include "data/errors.h"
-#include "stock2_env.h"
+#include "one_store_env.h"
 
-namespace stock2test {
+namespace onestoretest {
 namespace {
 
 const QString kWord = QStringLiteral("组装拆卸单");
@@ -203,4 +203,4 @@ TEST_F(AssembliesTest, APeriodWithoutBillsLogsOnlyTheFrame) {
 }
 
 }  // namespace
-}  // namespace stock2test
+}  // namespace onestoretest

@@ -2,10 +2,10 @@
 // byte.
 #include <optional>
 
-#include "stock2_env.h"
+#include "one_store_env.h"
 #include "support/recording_providers.h"
 
-namespace stock2test {
+namespace onestoretest {
 namespace {
 
 class StatementTextsTest : public StockBillsTest {
@@ -138,4 +138,4 @@ TEST_F(StatementTextsTest, StockRequests) {
 }
 
 }  // namespace
-}  // namespace stock2test
+}  // namespace onestoretest

@@ -2,7 +2,7 @@
 // The bill tests' account sets, with the names the stock bills' line stores and costing need.
 #include "bills/bills_env.h"
 
-namespace stock2test {
+namespace onestoretest {
 
 using billtest::Banner;
 using billtest::Closing;
@@ -17,4 +17,4 @@ protected:
     void CostIndividually() { Target(QStringLiteral("update l_goods set costtype = 2 where goodsid = 71")); }
 };
 
-}  // namespace stock2test
+}  // namespace onestoretest
