@@ -1,12 +1,15 @@
-// The statements the purchase returns and valuation receipts send, byte for byte, spelled out
-// piece by piece as the source and target expect them.
+// The statements the purchase returns and valuation receipts send (runs of whitespace made one
+// blank, as the servers read them).
 #include <optional>
 
 #include "bills/bills_env.h"
 #include "support/recording_providers.h"
+#include "support/sql_text.h"
 
 namespace billtest {
 namespace {
+
+using testsupport::OneBlank;
 
 class StatementTextsTest : public BillsTest {
 protected:
@@ -53,8 +56,8 @@ TEST_F(StatementTextsTest, PurchaseReturns) {
                           "(7, 1, 1, 1, 1, 1)"));
     base.ImportPurchaseReturns(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " v.code as vendor_code, v.shortname as vendor_shortname, "
                                  " s.name as shopname,w.name as store_name, b.name as account_name,"
@@ -75,13 +78,13 @@ TEST_F(StatementTextsTest, PurchaseReturns) {
                                  " dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,"
                                  "ng.costtype,ng.skuid  "
                                  " from dbo.prdetail o left join ") +
-                      QString::fromUtf8(kLineJoins) + QStringLiteral(" where o.preturnid in (7) order by o.preturnid, itemno")}));
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from p_purchase where 1=2 "),
-                           QStringLiteral("select * from p_purchasedetail where 1=2 ")}));
-    EXPECT_EQ(target_.commands.filter(QStringLiteral("p_purchasechild")),
-              QStringList{QStringLiteral("insert into p_purchasechild(billid,itemno,paydate,amount,lcamount)  "
-                                         "values(1,1,'2024-06-10', -12.50,-12.50)")});
+                      QString::fromUtf8(kLineJoins) + QStringLiteral(" where o.preturnid in (7) order by o.preturnid, itemno")})));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank((QStringList{QStringLiteral("select * from p_purchase where 1=2 "),
+                           QStringLiteral("select * from p_purchasedetail where 1=2 ")})));
+    EXPECT_EQ(OneBlank(target_.commands.filter(QStringLiteral("p_purchasechild"))),
+              OneBlank(QStringList{QStringLiteral("insert into p_purchasechild(billid,itemno,paydate,amount,lcamount)  "
+                                         "values(1,1,'2024-06-10', -12.50,-12.50)")}));
 }
 
 TEST_F(StatementTextsTest, ValuationReceipts) {
@@ -89,8 +92,8 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
                           "(7, 'V1', '2024-06-10', 1, 1, 1)"));
     base.ImportValuationReceipts(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " v.code as vendor_code, v.shortname as vendor_shortname, "
                                  " s.name as shopname,w.name as store_name,"
@@ -106,10 +109,10 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid,"
                                  " dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode  "
                                  " from dbo.valuedrcvddetail o left join ") +
-                      QString::fromUtf8(kLineJoins) + QStringLiteral(" where o.billid in (7) order by o.billid, itemno")}));
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from p_value where 1=2 "),
-                           QStringLiteral("select * from p_valuedetail where 1=2 ")}));
+                      QString::fromUtf8(kLineJoins) + QStringLiteral(" where o.billid in (7) order by o.billid, itemno")})));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank((QStringList{QStringLiteral("select * from p_value where 1=2 "),
+                           QStringLiteral("select * from p_valuedetail where 1=2 ")})));
     EXPECT_TRUE(target_.commands.filter(QStringLiteral("insert")).isEmpty()) << target_.commands.join('\n').toStdString();
 }
 

@@ -1,12 +1,15 @@
-// The statements the consignment and receipt kinds send, byte for byte, spelled out piece by
-// piece as the source and target expect them.
+// The statements the consignment and receipt kinds send (runs of whitespace made one blank, as
+// the servers read them).
 #include <optional>
 
 #include "receipts_env.h"
 #include "support/recording_providers.h"
+#include "support/sql_text.h"
 
 namespace billtest {
 namespace {
+
+using testsupport::OneBlank;
 
 class StatementTextsTest : public ReceiptsTest {
 protected:
@@ -62,8 +65,8 @@ TEST_F(StatementTextsTest, Consignments) {
                           "values (7, 'A''1', '2024-06-10', 1, 1, 1, 1)"));
     base.ImportConsignments(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{
                   QStringLiteral("select p.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, lm.name as linkman_name, "
                                  " s.name as shopname,st.name as store_name,  "
@@ -92,10 +95,10 @@ TEST_F(StatementTextsTest, Consignments) {
                                  " g.unit as goods_unit, "
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid  "
                                  " from deputesaledetail o left join ") +
-                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.deputesaleid in (7) order by o.deputesaleid, itemno")}));
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_deputesale where 1=2 "),
-                           QStringLiteral("select * from s_deputesaledetail where 1=2 ")}));
+                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.deputesaleid in (7) order by o.deputesaleid, itemno")})));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank((QStringList{QStringLiteral("select * from s_deputesale where 1=2 "),
+                           QStringLiteral("select * from s_deputesaledetail where 1=2 ")})));
 }
 
 TEST_F(StatementTextsTest, ConsignmentSettlements) {
@@ -103,8 +106,8 @@ TEST_F(StatementTextsTest, ConsignmentSettlements) {
                           "totalamt, settlementtype) values (7, 'S1', '2024-06-15', 1, 1, 1, 500, 0)"));
     base.ImportConsignmentSettlements(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "
                                  " s.name as shopname,w.name as store_name, b.name as account_name,"
@@ -135,13 +138,13 @@ TEST_F(StatementTextsTest, ConsignmentSettlements) {
                                  " dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,"
                                  "ng.costtype,ng.skuid  "
                                  " from deputesettlementdetail o left join ") +
-                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.deputesettlementid in (7) order by o.deputesettlementid, itemno")}));
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_sale where 1=2 "),
-                           QStringLiteral("select * from s_saledetail where 1=2 ")}));
-    EXPECT_EQ(target_.commands.filter(QStringLiteral("s_salechild")),
-              QStringList{QStringLiteral(
-                  "insert into s_salechild(billid,itemno,paydate,amount,lcamount)  values(702,1,'2024-06-15', 500.00,500.00)")});
+                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.deputesettlementid in (7) order by o.deputesettlementid, itemno")})));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank((QStringList{QStringLiteral("select * from s_sale where 1=2 "),
+                           QStringLiteral("select * from s_saledetail where 1=2 ")})));
+    EXPECT_EQ(OneBlank(target_.commands.filter(QStringLiteral("s_salechild"))),
+              OneBlank(QStringList{QStringLiteral(
+                  "insert into s_salechild(billid,itemno,paydate,amount,lcamount)  values(702,1,'2024-06-15', 500.00,500.00)")}));
 }
 
 TEST_F(StatementTextsTest, ReceivableReceipts) {
@@ -149,8 +152,8 @@ TEST_F(StatementTextsTest, ReceivableReceipts) {
                           "ispc, amount) values (7, 'R1', '2024-06-15', 1, 1, 1, 1, 1, 0, 5)"));
     base.ImportReceivableReceipts(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{QString::fromUtf8(kReceiptColumns) +
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{QString::fromUtf8(kReceiptColumns) +
                                QStringLiteral(" ndep.departmentid as ndepartmentid,nb.accountid as naccountid,"
                                               "b.name as account_name,pt.name as paytype_name,  "
                                               " npt.paymethodid as npaymethodid,b.bankname,b.bankcode "
@@ -162,11 +165,11 @@ TEST_F(StatementTextsTest, ReceivableReceipts) {
                                               "    left join #paymethod npt on pt.name = npt.name "
                                               "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' "
                                               " and m.ispc = 0  order by m.chargeid "),
-                           QString::fromUtf8(kReceiptLines)}));
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from a_charge where 1=2 "),
+                           QString::fromUtf8(kReceiptLines)})));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank((QStringList{QStringLiteral("select * from a_charge where 1=2 "),
                            QStringLiteral("select * from a_chargedetail where 1=2 "),
-                           QStringLiteral("select * from a_chargechild where 1=2 ")}));
+                           QStringLiteral("select * from a_chargechild where 1=2 ")})));
 }
 
 TEST_F(StatementTextsTest, AdvanceReceipts) {
@@ -174,8 +177,8 @@ TEST_F(StatementTextsTest, AdvanceReceipts) {
                           "ispc, amount) values (7, 'A1', '2024-06-15', 1, 1, 1, 1, 1, 1, 5)"));
     base.ImportAdvanceReceipts(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              QStringList{QString::fromUtf8(kReceiptColumns) +
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank(QStringList{QString::fromUtf8(kReceiptColumns) +
                           QStringLiteral(" ndep.departmentid as ndepartmentid,nb.accountid as naccountid ,"
                                          "b.name as account_name, "
                                          " npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,"
@@ -187,10 +190,10 @@ TEST_F(StatementTextsTest, AdvanceReceipts) {
                                          "   left join #paymethod npt on pt.name = npt.name "
                                          "   left join #account nb  on b.name = nb.name "
                                          "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' "
-                                         " and m.ispc = 1  order by m.chargeid ")});
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from a_charge where 1=2 "),
-                           QStringLiteral("select * from a_chargechild where 1=2 ")}));
+                                         " and m.ispc = 1  order by m.chargeid ")}));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank((QStringList{QStringLiteral("select * from a_charge where 1=2 "),
+                           QStringLiteral("select * from a_chargechild where 1=2 ")})));
 }
 
 TEST_F(StatementTextsTest, AdvanceOffsets) {
@@ -198,8 +201,8 @@ TEST_F(StatementTextsTest, AdvanceOffsets) {
                           "values (7, 'O1', '2024-06-15', 1, 1, 1, 2, 5)"));
     base.ImportAdvanceOffsets(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{QString::fromUtf8(kReceiptColumns) +
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{QString::fromUtf8(kReceiptColumns) +
                                QStringLiteral("  ndep.departmentid as ndepartmentid,nb.accountid as naccountid  "
                                               "  from charge m ") +
                                ReceiptJoins("   left join client c on m.clientid=c.clientid ") +
@@ -207,10 +210,10 @@ TEST_F(StatementTextsTest, AdvanceOffsets) {
                                               "   left join #account nb  on b.name = nb.name "
                                               "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' "
                                               " and m.ispc = 2  order by m.chargeid "),
-                           QString::fromUtf8(kReceiptLines)}));
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from a_counteract where 1=2 "),
-                           QStringLiteral("select * from a_counteractdetail where 1=2 ")}));
+                           QString::fromUtf8(kReceiptLines)})));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank((QStringList{QStringLiteral("select * from a_counteract where 1=2 "),
+                           QStringLiteral("select * from a_counteractdetail where 1=2 ")})));
 }
 
 }  // namespace

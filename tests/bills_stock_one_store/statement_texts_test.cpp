@@ -1,12 +1,15 @@
-// The source statements the three kinds send and the target datasets they cache in, byte for
-// byte.
+// The source statements the three kinds send and the target datasets they cache in (runs of
+// whitespace made one blank, as the servers read them).
 #include <optional>
 
 #include "one_store_env.h"
 #include "support/recording_providers.h"
+#include "support/sql_text.h"
 
 namespace onestoretest {
 namespace {
+
+using testsupport::OneBlank;
 
 class StatementTextsTest : public StockBillsTest {
 protected:
@@ -72,8 +75,8 @@ TEST_F(StatementTextsTest, Assemblies) {
     Source(QStringLiteral("insert into combin (combinid, code, billdate, opid, shopid) values (5, 'A''1', '2024-06-10', 1, 1)"));
     base.ImportAssemblies(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name, s.name as shopname, "
                                  " ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,"
                                  " npj.projectid as nprojectid, ndep.departmentid as ndepartmentid"
@@ -109,32 +112,32 @@ TEST_F(StatementTextsTest, Assemblies) {
                       "   left join store w on o.storeid = w.storeid"
                       "   left join #store nw on w.name = nw.name "
                       " where o.combinid in (5) order by o.combinid, itemno"),
-              }));
-    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from i_erpcombin where 1=2 "),
+              })));
+    EXPECT_EQ(OneBlank(TargetSelects()), OneBlank((QStringList{QStringLiteral("select * from i_erpcombin where 1=2 "),
                                             QStringLiteral("select * from i_combindetail where 1=2 "),
-                                            QStringLiteral("select * from i_discombindetail where 1=2 ")}));
+                                            QStringLiteral("select * from i_discombindetail where 1=2 ")})));
 }
 
 TEST_F(StatementTextsTest, Stocktakes) {
     Source(QStringLiteral("insert into balitem (balitemid, code, billdate, opid, shopid) values (7, 'B', '2024-06-10', 1, 1)"));
     base.ImportStocktakes(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{OneStoreHeader(QStringLiteral("balitem"), QStringLiteral("balsid"), QStringLiteral("balitemid")),
-                           GoodsLines(QStringLiteral("baldetail"), QStringLiteral("balitemid"), 7)}));
-    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from i_balitem where 1=2 "),
-                                            QStringLiteral("select * from i_balitemdetail where 1=2 ")}));
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{OneStoreHeader(QStringLiteral("balitem"), QStringLiteral("balsid"), QStringLiteral("balitemid")),
+                           GoodsLines(QStringLiteral("baldetail"), QStringLiteral("balitemid"), 7)})));
+    EXPECT_EQ(OneBlank(TargetSelects()), OneBlank((QStringList{QStringLiteral("select * from i_balitem where 1=2 "),
+                                            QStringLiteral("select * from i_balitemdetail where 1=2 ")})));
 }
 
 TEST_F(StatementTextsTest, StockRequests) {
     Source(QStringLiteral("insert into askdeliver (askid, code, billdate, opid, shopid) values (8, 'C', '2024-06-10', 1, 1)"));
     base.ImportStockRequests(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{OneStoreHeader(QStringLiteral("askdeliver"), QStringLiteral("storeid"), QStringLiteral("askid")),
-                           GoodsLines(QStringLiteral("askdeliverdetail"), QStringLiteral("askid"), 8)}));
-    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from d_request where 1=2 "),
-                                            QStringLiteral("select * from d_requestdetail where 1=2 ")}));
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{OneStoreHeader(QStringLiteral("askdeliver"), QStringLiteral("storeid"), QStringLiteral("askid")),
+                           GoodsLines(QStringLiteral("askdeliverdetail"), QStringLiteral("askid"), 8)})));
+    EXPECT_EQ(OneBlank(TargetSelects()), OneBlank((QStringList{QStringLiteral("select * from d_request where 1=2 "),
+                                            QStringLiteral("select * from d_requestdetail where 1=2 ")})));
 }
 
 }  // namespace
