@@ -10,7 +10,7 @@ using cashbills::BillRun;
 
 void FillTransfer(TMigrationBase&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
-    auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
+    const bills::FromBill copy{h, bill};
     cashbills::FillBillIdentity(bill);
     copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
     copy(QStringLiteral("empid"), QStringLiteral("nempid"));
@@ -38,21 +38,25 @@ void TMigrationBase::ImportBankTransfers(const QDate& firstDay, const QDate& las
     using namespace cashbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("银行存取款单"));
-    kind.headerSql =
-        QStringLiteral("select m.*,op.opname,e.name as exeman_name,") + QStringLiteral(" s.name as shopname, ") +
-        QStringLiteral(" ne.empid as nempid , ") + QStringLiteral(" ns.shopid as nshopid,nop.opid as nopid,") +
-        QStringLiteral(" nb1.accountid as ninaccountid, nb2.accountid as noutaccountid, ") +
-        QStringLiteral(" nb1.shopid as ninshopid, nb2.shopid as noutshopid ") +
+    bills::PartnerJoinSpec partners;
+    partners.employeeOn = QStringLiteral("m.empid = e.empid");
+    partners.department = false;
+    partners.project = false;
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, s.name as shopname, ne.empid as nempid ,
+          ns.shopid as nshopid,nop.opid as nopid,
+          nb1.accountid as ninaccountid, nb2.accountid as noutaccountid,
+          nb1.shopid as ninshopid, nb2.shopid as noutshopid )") +
         // A side's branch is missing when its bank has no target account with a branch: the
         // bank's name is what tells the user which one.
-        QStringLiteral(",b2.name as outaccount_name, b1.name as inaccount_name,") +
-        QStringLiteral(" b2.name as outshopname, b1.name as inshopname ") + QStringLiteral("  from movemoney m ") +
-        EmployJoins(QStringLiteral("m.empid = e.empid")) + ShopOperatorJoins() +
-        QStringLiteral("   left join bank b1 on m.inbankid = b1.bankid ") +
-        QStringLiteral("   left join #account nb1  on b1.name = nb1.name ") +
-        QStringLiteral("   left join bank b2 on m.outbankid = b2.bankid ") +
-        QStringLiteral("   left join #account nb2  on b2.name = nb2.name ");
-    SetPeriod(kind, QStringLiteral("moveid"));
+        QStringLiteral(R"(,b2.name as outaccount_name, b1.name as inaccount_name,
+          b2.name as outshopname, b1.name as inshopname
+        from movemoney m)") + bills::PartnerJoins(partners) + QStringLiteral(R"(
+          left join bank b1 on m.inbankid = b1.bankid
+          left join #account nb1 on b1.name = nb1.name
+          left join bank b2 on m.outbankid = b2.bankid
+          left join #account nb2 on b2.name = nb2.name )");
+    bills::SetSourceKey(kind, QStringLiteral("moveid"));
     kind.headerTable = QStringLiteral("b_move");
     kind.keyName = QStringLiteral("AC_MOVE");
     // The bill's own branch is not required: it is written as NULL when the target lacks it.

@@ -12,7 +12,7 @@ using cashbills::BillRun;
 
 void FillDistribution(TMigrationBase&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
-    auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
+    const bills::FromBill copy{h, bill};
     cashbills::FillBillIdentity(bill);
     copy(QStringLiteral("senddate"), QStringLiteral("delidate"));
     copy(QStringLiteral("billto"), QStringLiteral("billto"));
@@ -26,25 +26,21 @@ void FillDistribution(TMigrationBase&, BillRun& bill) {
     copy(QStringLiteral("empid"), QStringLiteral("nempid"));
     copy(QStringLiteral("opid"), QStringLiteral("nopid"));
     copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
-    cashbills::CopyUserFields(h, bill.bills);
+    bills::CopyHeaderUserFields(bill);
     copy(QStringLiteral("remark"), QStringLiteral("memo"));
 }
 
 void FillDistributionLine(TMigrationBase&, BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
-    auto copy = [&](const QString& target, const QString& source) { bills::Copy(l, target, bill.Line(source)); };
+    const bills::FromLine copy{l, bill};
     copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
     copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
     copy(QStringLiteral("unitid"), QStringLiteral("nunitid"));
     copy(QStringLiteral("quantity"), QStringLiteral("quantity"));
     copy(QStringLiteral("unitquantity"), QStringLiteral("unitqty"));
     copy(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
-    cashbills::CopyUserFields(l, *bill.lines);
-    if (bill.refKind == 0) return;
-    bills::Copy(l, QStringLiteral("referbilltype"), bill.refKind);
-    bills::Copy(l, QStringLiteral("referbillid"), bill.refBillId);
-    copy(QStringLiteral("referitemno"), QStringLiteral("referitemno"));
-    copy(QStringLiteral("referbillcode"), QStringLiteral("referbillcode"));
+    bills::CopyLineUserFields(bill);
+    bills::FillReference(bill, bills::ReferredItem::SourceLine, true);
 }
 
 }  // namespace
@@ -53,19 +49,18 @@ void TMigrationBase::ImportDistributions(const QDate& firstDay, const QDate& las
     using namespace cashbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("配送单"));
-    kind.headerSql =
-        QStringLiteral("select m.*,op.opname,e.name as exeman_name,") + QStringLiteral(" s.name as shopname, ") +
-        QStringLiteral(" ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,") +
-        QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,") +
-        QStringLiteral(" nw1.storeid as noutstoreid,w1.name as outstore_name, nw1.shopid as ninshopid, ") +
-        QStringLiteral(" nw2.storeid as ninstoreid,w2.name as instore_name,nw2.shopid as noutshopid ") +
-        QStringLiteral("  from deliver m ") + EmployJoins(QStringLiteral("m.exemanid=e.empid")) +
-        ShopOperatorJoins() + DepartmentProjectJoins() +
-        QStringLiteral("   left join store w1 on m.outstoreid = w1.storeid") +
-        QStringLiteral("   left join #store nw1 on w1.name = nw1.name ") +
-        QStringLiteral("   left join store w2 on m.instoreid = w2.storeid") +
-        QStringLiteral("   left join #store nw2 on w2.name = nw2.name ");
-    SetPeriod(kind, QStringLiteral("deliverid"));
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, s.name as shopname,
+          ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,
+          nw1.storeid as noutstoreid,w1.name as outstore_name, nw1.shopid as ninshopid,
+          nw2.storeid as ninstoreid,w2.name as instore_name,nw2.shopid as noutshopid
+        from deliver m)") + bills::PartnerJoins({}) + QStringLiteral(R"(
+          left join store w1 on m.outstoreid = w1.storeid
+          left join #store nw1 on w1.name = nw1.name
+          left join store w2 on m.instoreid = w2.storeid
+          left join #store nw2 on w2.name = nw2.name )");
+    bills::SetSourceKey(kind, QStringLiteral("deliverid"));
     kind.lineSql = stockbills::GoodsLineSql(QStringLiteral("deliverdetail"), QStringLiteral("deliverid"));
     kind.headerTable = QStringLiteral("d_distribute");
     // Distributions and stock requests draw their ids from one counter.

@@ -6,14 +6,8 @@ namespace {
 
 void FillHeader(BillRun& bill) {
     data::TADOQuery& h = *bill.header;
-    auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
-    FillBillIdentity(bill);
-    copy(QStringLiteral("traderid"), QStringLiteral("ntraderid"));
-    copy(QStringLiteral("ctraderid"), QStringLiteral("ntraderid"));
-    copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
-    copy(QStringLiteral("empid"), QStringLiteral("nempid"));
-    copy(QStringLiteral("opid"), QStringLiteral("nopid"));
-    copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
+    const bills::FromBill copy{h, bill};
+    bills::FillPartnerHeader(bill, 1);
     copy(QStringLiteral("projectid"), QStringLiteral("nprojectid"));
     bills::Copy(h, QStringLiteral("moneyid"), 0);
     copy(QStringLiteral("amount"), QStringLiteral("amount"));
@@ -25,7 +19,7 @@ void FillHeader(BillRun& bill) {
         copy(QStringLiteral("payamt"), QStringLiteral("amount"));
         copy(QStringLiteral("lcpayamt"), QStringLiteral("amount"));
     }
-    CopyUserFields(h, bill.bills);
+    bills::CopyHeaderUserFields(bill);
     copy(QStringLiteral("remark"), QStringLiteral("memo"));
 }
 
@@ -45,7 +39,7 @@ void FillLine(BillRun& bill) {
     bills::Copy(l, QStringLiteral("ietypeid"), bill.Line(QStringLiteral("nietypeid")));
     bills::Copy(l, QStringLiteral("amount"), bill.Line(QStringLiteral("amount")));
     bills::Copy(l, QStringLiteral("lcamount"), bill.Line(QStringLiteral("amount")));
-    CopyUserFields(l, *bill.lines);
+    bills::CopyLineUserFields(bill);
 }
 
 }  // namespace
@@ -54,27 +48,29 @@ BillKind IncomeExpenseKind(const IncomeExpenseNames& names) {
     BillKind kind;
     SetTexts(kind, names.word);
     const QString sourceKey = names.sourceTable + QStringLiteral("id");
-    kind.headerSql =
-        QStringLiteral("select m.*,op.opname,e.name as exeman_name,") +
-        QStringLiteral(" c.code as client_code, c.shortname as client_shortname, ") + names.nameColumns +
-        QStringLiteral(" ne.empid as nempid , nc.traderid  as ntraderid, ns.shopid as nshopid,nop.opid as nopid,") +
-        QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nb.accountid as naccountid,"
-                       "    npt.paymethodid as npaymethodid ") +
-        QStringLiteral("  from ") + names.sourceTable + QStringLiteral(" m ") +
-        EmployJoins(QStringLiteral("m.empid=e.empid")) + names.clientJoin +
-        QStringLiteral("   left join #trader nc on c.shortname = nc.name ") + ShopOperatorJoins() +
-        DepartmentProjectJoins() + QStringLiteral("   left join bank b on m.bankid = b.bankid ") +
-        QStringLiteral("   left join #account nb  on b.name = nb.name ") +
-        QStringLiteral("   left join paytype pt on m.paytypeid = pt.paytypeid ") +
-        QStringLiteral("   left join #paymethod npt  on pt.name = npt.name ");
-    SetPeriod(kind, sourceKey);
+    bills::PartnerJoinSpec partners;
+    partners.employeeColumn = QStringLiteral("empid");
+    partners.trader = bills::PartnerJoinSpec::Trader::Customer;
+    partners.traderOn = names.clientOn;
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname, )") +
+        names.nameColumns + QStringLiteral(R"(
+          ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nb.accountid as naccountid,
+          npt.paymethodid as npaymethodid
+        from %1 m)").arg(names.sourceTable) + bills::PartnerJoins(partners) + QStringLiteral(R"(
+          left join bank b on m.bankid = b.bankid
+          left join #account nb on b.name = nb.name
+          left join paytype pt on m.paytypeid = pt.paytypeid
+          left join #paymethod npt on pt.name = npt.name )");
+    bills::SetSourceKey(kind, sourceKey);
     // Types are matched by their full names: one name may stand under several parents. A
     // line whose type the source has lost is still read, so that its bill is refused.
-    kind.lineSql = QStringLiteral(" select d.*,b.name as ietype_name,nb.ietypeid as nietypeid  ") +
-                   QStringLiteral("  from ") + names.sourceTable +
-                   QStringLiteral("d d left join ietype b on  d.ietypeid = b.ietypeid ") +
-                   QStringLiteral(" left join #ietype nb on dbo.getietypefullname(b.ietypeid) = nb.ietypefullname ") +
-                   QStringLiteral(" where d.") + sourceKey + QStringLiteral(" = ");
+    kind.lineSql = QStringLiteral(R"( select d.*,b.name as ietype_name,nb.ietypeid as nietypeid
+        from %1d d
+          left join ietype b on d.ietypeid = b.ietypeid
+          left join #ietype nb on dbo.getietypefullname(b.ietypeid) = nb.ietypefullname
+        where d.%2 = )").arg(names.sourceTable, sourceKey);
     kind.headerTable = names.targetTable;
     kind.keyName = names.targetTable.toUpper();
     const QString lineTable = names.targetTable + QStringLiteral("detail");

@@ -9,13 +9,12 @@ void TMigrationBase::ImportAdvanceOffsets(const QDate& firstDay, const QDate& la
     using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("预收转应收"), QStringLiteral("预收冲应收"));
-    kind.headerSql = ReceiptOpening() +
-                     QStringLiteral("  ndep.departmentid as ndepartmentid,nb.accountid as naccountid  ") +
-                     QStringLiteral("  from charge m ") +
-                     ReceiptPartnerJoins(QStringLiteral("   left join client c on m.clientid=c.clientid ")) +
-                     QStringLiteral("   left join bank b on m.bankid = b.bankid ") +
-                     QStringLiteral("   left join #account nb  on b.name = nb.name ");
-    kind.headerTail = QStringLiteral(" and m.ispc = 2 ") + QStringLiteral(" order by m.chargeid ");
+    kind.headerSql = ReceiptOpening() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid,nb.accountid as naccountid
+        from charge m)") + ReceiptPartnerJoins(QStringLiteral("m.clientid=c.clientid")) + QStringLiteral(R"(
+          left join bank b on m.bankid = b.bankid
+          left join #account nb on b.name = nb.name )");
+    kind.headerTail = QStringLiteral(" and m.ispc = 2 order by m.chargeid ");
     kind.sourceKeyColumn = QStringLiteral("chargeid");
     kind.lineSql = ReceiptLineSql();
     kind.headerTable = QStringLiteral("a_counteract");
@@ -25,23 +24,8 @@ void TMigrationBase::ImportAdvanceOffsets(const QDate& firstDay, const QDate& la
     // No money changes hands: the bill's account is not needed.
     kind.headerChecks = ReceiptChecks(false);
     kind.lineChecks = {payments::SettledBillFound};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
-        data::TADOQuery& h = *bill.header;
-        auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
-        salesbills::FillPartners(bill, 1);
-        bills::Copy(h, QStringLiteral("exrate"), 1);
-        copy(QStringLiteral("amount"), QStringLiteral("amount"));
-        copy(QStringLiteral("lcamount"), QStringLiteral("amount"));
-        CopyUserFields(h, [&](const QString& column) { return bill.Bill(column); });
-        copy(QStringLiteral("remark"), QStringLiteral("memo"));
-    };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
-        data::TADOQuery& l = bill.LineTable();
-        bills::Copy(l, QStringLiteral("amount"), bill.Line(QStringLiteral("amount")));
-        bills::Copy(l, QStringLiteral("lcamount"), bill.Line(QStringLiteral("amount")));
-        CopyUserFields(l, [&](const QString& column) { return bill.Line(column); });
-        CopyReference(bill);
-    };
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) { payments::FillOffsetHeader(bill, 1); };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) { payments::FillOffsetLine(bill); };
     RunBillKind(kind, firstDay, lastDay);
 }
 

@@ -8,17 +8,15 @@ void TMigrationBase::ImportAdvanceReceipts(const QDate& firstDay, const QDate& l
     using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("预收帐款"), QStringLiteral("预收款"));
-    kind.headerSql =
-        ReceiptOpening() +
-        QStringLiteral(" ndep.departmentid as ndepartmentid,nb.accountid as naccountid ,b.name as account_name, ") +
-        QStringLiteral(" npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode ") +
-        QStringLiteral("  from charge m ") +
-        ReceiptPartnerJoins(QStringLiteral("   left join client c on m.clientid=c.clientid ")) +
-        QStringLiteral("   left join bank b on m.bankid = b.bankid ") +
-        QStringLiteral("   left join paytype pt on m.paytypeid = pt.paytypeid ") +
-        QStringLiteral("   left join #paymethod npt on pt.name = npt.name ") +
-        QStringLiteral("   left join #account nb  on b.name = nb.name ");
-    kind.headerTail = QStringLiteral(" and m.ispc = 1 ") + QStringLiteral(" order by m.chargeid ");
+    kind.headerSql = ReceiptOpening() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid,nb.accountid as naccountid ,b.name as account_name,
+          npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode
+        from charge m)") + ReceiptPartnerJoins(QStringLiteral("m.clientid=c.clientid")) + QStringLiteral(R"(
+          left join bank b on m.bankid = b.bankid
+          left join paytype pt on m.paytypeid = pt.paytypeid
+          left join #paymethod npt on pt.name = npt.name
+          left join #account nb on b.name = nb.name )");
+    kind.headerTail = QStringLiteral(" and m.ispc = 1 order by m.chargeid ");
     kind.sourceKeyColumn = QStringLiteral("chargeid");
     kind.headerTable = QStringLiteral("a_charge");
     kind.keyName = QStringLiteral("A_CHARGE");

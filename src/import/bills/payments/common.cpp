@@ -5,12 +5,16 @@
 namespace shell::payments {
 
 void SetTexts(BillKind& kind, const QString& startWord, const QString& endWord) {
-    kind.startBanner = QStringLiteral("导入付款单(") + startWord + QStringLiteral(")开始");
-    kind.endBanner = QStringLiteral("导入付款单(") + endWord + QStringLiteral(")结束");
-    kind.checkPrefix = QStringLiteral("导入付款单 ");
-    kind.linePrefix = QStringLiteral("导入付款单");
+    SetSettlementTexts(kind, QStringLiteral("付款单"), startWord, endWord);
+}
+
+void SetSettlementTexts(BillKind& kind, const QString& billWord, const QString& startWord, const QString& endWord) {
+    kind.startBanner = QStringLiteral("导入") + billWord + QStringLiteral("(") + startWord + QStringLiteral(")开始");
+    kind.endBanner = QStringLiteral("导入") + billWord + QStringLiteral("(") + endWord + QStringLiteral(")结束");
+    kind.checkPrefix = QStringLiteral("导入") + billWord + QStringLiteral(" ");
+    kind.linePrefix = QStringLiteral("导入") + billWord;
     kind.existsText = QStringLiteral("单据在目标账套已存在!");
-    kind.summaryTail = QStringLiteral("张付款单(") + endWord + QStringLiteral(")数据!");
+    kind.summaryTail = QStringLiteral("张") + billWord + QStringLiteral("(") + endWord + QStringLiteral(")数据!");
 }
 
 QString HeaderOpening() {
@@ -18,36 +22,32 @@ QString HeaderOpening() {
 }
 
 QString MappedPartnerIds() {
-    return QStringLiteral(" ne.empid as nempid , nv.traderid  as ntraderid, ns.shopid as nshopid,nop.opid as nopid,");
+    return QStringLiteral(" ne.empid as nempid , nv.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,");
 }
 
-QString PartnerJoins(const QString& employJoin) {
-    return QStringLiteral("   left join employ e on m.exemanid=e.empid ") + employJoin +
-           QStringLiteral("   left join client v on m.clientid=v.clientid ") +
-           QStringLiteral("   left join #trader nv on v.shortname = nv.name ") +
-           QStringLiteral("   left join shop s on m.shopid=s.shopid ") +
-           QStringLiteral("   left join #shop ns on s.name = ns.name ") +
-           QStringLiteral("   left join operator op on m.opid = op.opid ") +
-           QStringLiteral("   left join #operator nop on op.opname = nop.opname ") +
-           QStringLiteral("   left join department dep on m.departmentid = dep.id ") +
-           QStringLiteral("   left join #department ndep on dep.name = ndep.name ") +
-           QStringLiteral("   left join bank b on m.bankid = b.bankid ") +
-           QStringLiteral("   left join #account nb  on b.name = nb.name ");
+QString PartnerJoins() {
+    bills::PartnerJoinSpec spec;
+    spec.trader = bills::PartnerJoinSpec::Trader::Supplier;
+    spec.project = false;
+    return bills::PartnerJoins(spec) + QStringLiteral(R"(
+        left join bank b on m.bankid = b.bankid
+        left join #account nb on b.name = nb.name )");
 }
 
-QString PayLineSql() {
-    return QStringLiteral(" select d.*,") +
-           QStringLiteral(" v.billcode as referbillcode,v.billdate,v.recievedate, v.total,v.totalrcvd - d.amount as totalrcvd,") +
-           QStringLiteral(" v.shouldpayamt + d.amount as shouldpayamt ") + QStringLiteral(" from paydetail d ") +
-           QStringLiteral(" left outer join v_payselectbill v on d.refertype = v.billtypeid and d.referbillid = v.billid ") +
-           QStringLiteral(" where d.payid = ");
+QString SettlingLineSql(const QString& detailTable, const QString& billView, const QString& keyColumn) {
+    return QStringLiteral(R"( select d.*,
+          v.billcode as referbillcode,v.billdate,v.recievedate, v.total,v.totalrcvd - d.amount as totalrcvd,
+          v.shouldpayamt + d.amount as shouldpayamt
+        from %1 d
+          left outer join %2 v on d.refertype = v.billtypeid and d.referbillid = v.billid
+        where d.%3 = )")
+        .arg(detailTable, billView, keyColumn);
 }
 
 void SetPayFlow(BillKind& kind, int ispp) {
-    kind.headerTail = QStringLiteral(" and m.ispp = ") + QString::number(ispp) + QStringLiteral(" ") +
-                      QStringLiteral(" order by m.payid ");
+    kind.headerTail = QStringLiteral(" and m.ispp = %1 order by m.payid ").arg(ispp);
     kind.sourceKeyColumn = QStringLiteral("payid");
-    kind.lineSql = PayLineSql();
+    kind.lineSql = SettlingLineSql(QStringLiteral("paydetail"), QStringLiteral("v_payselectbill"), kind.sourceKeyColumn);
 }
 
 std::vector<BillHeaderCheck> HeaderChecks(bool paying) {
@@ -83,49 +83,40 @@ bool SettledBillFound(TMigrationBase& base, BillRun& bill, QString& message) {
     return false;
 }
 
-bool FillSettledBill(BillRun& bill) {
-    if (bill.refKind == 0) return false;
-    data::TADOQuery& l = bill.LineTable();
-    bills::Copy(l, QStringLiteral("referbilltype"), bill.refKind);
-    bills::Copy(l, QStringLiteral("referbillid"), bill.refBillId);
-    // A payment settles the bill as a whole, never one of its lines.
-    bills::Copy(l, QStringLiteral("referitemno"), 0);
-    return true;
-}
-
-void CopyUserFields(data::TADOQuery& target, const std::function<data::Variant(const QString&)>& source) {
-    for (int i = 1; i <= 15; ++i) {
-        const QString column = QStringLiteral("userdef") + QString::number(i);
-        bills::Copy(target, column, source(column));
-    }
-}
-
 void FillPayHeader(BillRun& bill, int billKind) {
-    data::TADOQuery& h = *bill.header;
-    auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
-    bills::Copy(h, QStringLiteral("billkind"), billKind);
-    bills::Copy(h, QStringLiteral("billstate"), 0);
-    copy(QStringLiteral("billcode"), QStringLiteral("code"));
-    copy(QStringLiteral("billdate"), QStringLiteral("billdate"));
-    copy(QStringLiteral("traderid"), QStringLiteral("ntraderid"));
-    copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
-    copy(QStringLiteral("empid"), QStringLiteral("nempid"));
-    copy(QStringLiteral("opid"), QStringLiteral("nopid"));
-    copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
-    copy(QStringLiteral("amount"), QStringLiteral("amount"));
-    copy(QStringLiteral("disc"), QStringLiteral("disc"));
-    copy(QStringLiteral("discamt"), QStringLiteral("discamount"));
-    copy(QStringLiteral("factamt"), QStringLiteral("factamount"));
+    bills::FillPartnerHeader(bill, billKind, false);
+    bills::CopyHeader(bill, {{QStringLiteral("amount"), QStringLiteral("amount")},
+                             {QStringLiteral("disc"), QStringLiteral("disc")},
+                             {QStringLiteral("discamt"), QStringLiteral("discamount")},
+                             {QStringLiteral("factamt"), QStringLiteral("factamount")}});
 }
 
 void FillPayHeaderTail(BillRun& bill) {
-    CopyUserFields(*bill.header, [&](const QString& column) { return bill.Bill(column); });
-    bills::Copy(*bill.header, QStringLiteral("remark"), bill.Bill(QStringLiteral("memo")));
+    bills::CopyHeaderUserFields(bill);
+    bills::CopyHeader(bill, {{QStringLiteral("remark"), QStringLiteral("memo")}});
+}
+
+void FillOffsetHeader(BillRun& bill, int billKind) {
+    data::TADOQuery& h = *bill.header;
+    bills::FillPartnerHeader(bill, billKind);
+    bills::Copy(h, QStringLiteral("moneyid"), 0);
+    bills::Copy(h, QStringLiteral("exrate"), 1);
+    bills::CopyHeader(bill, {{QStringLiteral("amount"), QStringLiteral("amount")},
+                             {QStringLiteral("lcamount"), QStringLiteral("amount")}});
+    FillPayHeaderTail(bill);
+}
+
+void FillOffsetLine(BillRun& bill) {
+    bills::CopyLine(bill, {{QStringLiteral("amount"), QStringLiteral("amount")},
+                           {QStringLiteral("lcamount"), QStringLiteral("amount")}});
+    bills::CopyLineUserFields(bill);
+    // A line settles the bill as a whole, never one of its lines; only a settled bill's code is kept.
+    bills::FillReference(bill, bills::ReferredItem::WholeBill, true);
 }
 
 void AddSettlement(BillRun& bill, const QString& table) {
     data::TADOQuery& c = bill.AppendChild(table);
-    auto copy = [&](const QString& target, const QString& source) { bills::Copy(c, target, bill.Bill(source)); };
+    const bills::FromBill copy{c, bill};
     bills::Copy(c, QStringLiteral("moneyid"), 0);
     bills::Copy(c, QStringLiteral("exrate"), 1);
     copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
@@ -141,7 +132,7 @@ void AddSettlement(BillRun& bill, const QString& table) {
     c.Post();
 }
 
-void FillPayLine(BillRun& bill) {
+void FillPayLineAmounts(BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
     const data::Variant amount = bill.Line(QStringLiteral("amount"));
     bills::Copy(l, QStringLiteral("moneyid"), 0);
@@ -162,8 +153,12 @@ void FillPayLine(BillRun& bill) {
         bills::Copy(l, QStringLiteral("factamt"), amount);
         bills::Copy(l, QStringLiteral("lcfactamt"), amount);
     }
-    bills::Copy(l, QStringLiteral("referbillcode"), bill.Line(QStringLiteral("referbillcode")));
-    CopyUserFields(l, [&](const QString& column) { return bill.Line(column); });
+}
+
+void FillPayLine(BillRun& bill) {
+    FillPayLineAmounts(bill);
+    bills::CopyLine(bill, {{QStringLiteral("referbillcode"), QStringLiteral("referbillcode")}});
+    bills::CopyLineUserFields(bill);
 }
 
 }  // namespace shell::payments

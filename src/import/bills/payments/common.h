@@ -4,7 +4,7 @@
 // each one settles, the partner checks of a paying bill and the payment fields.
 #include <QString>
 
-#include "import/bills/engine.h"
+#include "import/bills/common/builders.h"
 
 namespace shell::payments {
 
@@ -14,16 +14,18 @@ using BillRun = TMigrationBase::BillRun;
 // The banners and prefixes of these bills ("导入付款单 "/"导入付款单"); the kind is named one
 // way in the start banner and another in the summary and end banner.
 void SetTexts(BillKind& kind, const QString& startWord, const QString& endWord);
+// The same texts for a bill named billWord ("付款单", "收款单").
+void SetSettlementTexts(BillKind& kind, const QString& billWord, const QString& startWord, const QString& endWord);
 
 // "select m.*,op.opname,e.name as exeman_name," up to the mapped operator id.
 QString HeaderOpening();
 // The mapped employee, supplier, branch and operator ids of the header select.
 QString MappedPartnerIds();
-// The joins of a bill on alias m, employee to bank account; the employee's mapping-table
-// join is written differently by each kind.
-QString PartnerJoins(const QString& employJoin);
-// The source lines of a payment bill, each with the payable bill it settles.
-QString PayLineSql();
+// The joins of a supplier's payment bill on alias m, employee to bank account.
+QString PartnerJoins();
+// The source lines of a payment or receipt (detailTable, keyed by keyColumn), each with the
+// bill it settles as the source's view of such bills (billView) shows it.
+QString SettlingLineSql(const QString& detailTable, const QString& billView, const QString& keyColumn);
 // The period, the bills of one ispp in the order of their source key, the lines.
 void SetPayFlow(BillKind& kind, int ispp);
 
@@ -35,20 +37,21 @@ std::vector<BillHeaderCheck> HeaderChecks(bool paying);
 // is looked up, not its lines.
 bool SettledBillFound(TMigrationBase& base, BillRun& bill, QString& message);
 
-// The settled bill that SettledBillFound resolved, as a line's reference (nothing without
-// one); false when the line settles none.
-bool FillSettledBill(BillRun& bill);
-
-// The fifteen user fields of a row from source.
-void CopyUserFields(data::TADOQuery& target, const std::function<data::Variant(const QString&)>& source);
-
 // a_pay: the header of a payment or prepayment up to its amounts (forwardamt is the kind's).
 void FillPayHeader(BillRun& bill, int billKind);
 // a_pay's remaining fields after forwardamt.
 void FillPayHeaderTail(BillRun& bill);
 // The one settlement row (a_paychild, or a_chargechild for receipts): how the bill was paid.
 void AddSettlement(BillRun& bill, const QString& table = QStringLiteral("a_paychild"));
-// An a_paydetail line; the header's discount lands on the bill's first line.
+// The amounts of a payment or receipt line; the header's discount lands on the bill's first
+// line.
+void FillPayLineAmounts(BillRun& bill);
+// An a_paydetail line: its amounts, the settled bill's code and the user fields.
 void FillPayLine(BillRun& bill);
+// The header of an offset of an advance (a_counteract) of billKind; the trader is the settling
+// one as well.
+void FillOffsetHeader(BillRun& bill, int billKind);
+// An offset's line: the amount, the user fields and the bill it settles.
+void FillOffsetLine(BillRun& bill);
 
 }  // namespace shell::payments

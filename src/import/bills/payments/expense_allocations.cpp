@@ -59,26 +59,23 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("采购费用分摊单"), QStringLiteral("单据在目标账套已存在!"));
     kind.headerSql = purchasebills::HeaderOpening() + QStringLiteral(" s.name as shopname, b.name as account_name,") +
-                     MappedPartnerIds() + QStringLiteral(" ndep.departmentid as ndepartmentid, nb.accountid as naccountid,  ") +
-                     QStringLiteral(" npt.paymethodid as npaymethodid ") + QStringLiteral("  from purchaseapp  m ") +
-                     PartnerJoins(QStringLiteral("   left join #employ ne  on e.name = ne.name ")) +
-                     QStringLiteral("   left join paytype pt on m.paytypeid = pt.paytypeid ") +
-                     QStringLiteral("   left join #paymethod npt on pt.name = npt.name ");
-    kind.headerTail = QStringLiteral(" order by m.purchaseappid ");
-    kind.sourceKeyColumn = QStringLiteral("purchaseappid");
-    kind.lineSql = QStringLiteral(" select d.*,") + QStringLiteral("   g.code as goods_code, ") +
-                   QStringLiteral("   g.[name] as goods_name, ") + QStringLiteral("   g.specs as goods_specs, ") +
-                   QStringLiteral("   g.unit as goods_unit, ") + QStringLiteral("   u.unitname as unit_name, ") +
-                   QStringLiteral("   u.rate     as unit_rate , ") +
-                   QStringLiteral("  dbo.getreferbillcode(d.refertype,d.referbillid) as referbillcode, ") +
-                   QStringLiteral("  ng.goodsid as ngoodsid , nu.unitid as nunitid ,ng.skuid ") +
-                   QStringLiteral("  from purchaseappdetail d ") +
-                   QStringLiteral("  left join goods g on d.goodsid=g.goodsid ") +
-                   QStringLiteral("  left join #goods ng on g.name = ng.name and isnull(g.specs,'') = isnull(ng.specs,'') ") +
-                   QStringLiteral("  left join goodsunit u on d.unitid=u.unitid ") +
-                   QStringLiteral("  left join #goodsunit nu on nu.goodsid = ng.goodsid and u.unitname = nu.unitname and "
-                                  "nu.unittype = 0  ") +
-                   QStringLiteral(" where d.purchaseappid = ");
+                     MappedPartnerIds() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid, nb.accountid as naccountid, npt.paymethodid as npaymethodid
+        from purchaseapp m)") + PartnerJoins() + QStringLiteral(R"(
+          left join paytype pt on m.paytypeid = pt.paytypeid
+          left join #paymethod npt on pt.name = npt.name )");
+    bills::SetSourceKey(kind, QStringLiteral("purchaseappid"));
+    kind.lineSql = QStringLiteral(R"( select d.*,
+          g.code as goods_code, g.[name] as goods_name, g.specs as goods_specs, g.unit as goods_unit,
+          u.unitname as unit_name, u.rate as unit_rate ,
+          dbo.getreferbillcode(d.refertype,d.referbillid) as referbillcode,
+          ng.goodsid as ngoodsid , nu.unitid as nunitid ,ng.skuid
+        from purchaseappdetail d
+          left join goods g on d.goodsid=g.goodsid
+          left join #goods ng on g.name = ng.name and isnull(g.specs,'') = isnull(ng.specs,'')
+          left join goodsunit u on d.unitid=u.unitid
+          left join #goodsunit nu on nu.goodsid = ng.goodsid and u.unitname = nu.unitname and nu.unittype = 0
+        where d.purchaseappid = )");
     kind.headerTable = QStringLiteral("p_ppurchaseapp");
     kind.keyName = QStringLiteral("P_PPURCHASEAPP");
     kind.tables = {childTable, lineTable};
@@ -92,7 +89,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
                                               {26, QStringLiteral("现款采购单")}})};
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         data::TADOQuery& h = *bill.header;
-        auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
+        const bills::FromBill copy{h, bill};
         bills::FillPartnerHeader(bill, 1);
         bills::Copy(h, QStringLiteral("moneyid"), 0);
         copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
@@ -108,7 +105,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         copy(QStringLiteral("lctotalamt"), QStringLiteral("totalamt"));
         copy(QStringLiteral("paydate"), QStringLiteral("billdate"));
         copy(QStringLiteral("checkno"), QStringLiteral("checkno"));
-        CopyUserFields(h, [&](const QString& column) { return bill.Bill(column); });
+        bills::CopyHeaderUserFields(bill);
         copy(QStringLiteral("remark"), QStringLiteral("memo"));
     };
     kind.beforeLines = [childTable](TMigrationBase&, BillRun& bill) {
@@ -124,7 +121,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
     QHash<QString, int> storeByCode;
     kind.fillLine = [&storeByCode](TMigrationBase& base, BillRun& bill) {
         data::TADOQuery& l = bill.LineTable();
-        auto copy = [&](const QString& target, const QString& source) { bills::Copy(l, target, bill.Line(source)); };
+        const bills::FromLine copy{l, bill};
         copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
         copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
         copy(QStringLiteral("unitid"), QStringLiteral("nunitid"));
@@ -137,9 +134,8 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         copy(QStringLiteral("unitprice"), QStringLiteral("unitprice"));
         copy(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
         copy(QStringLiteral("referbillcode"), QStringLiteral("referbillcode"));
-        CopyUserFields(l, [&](const QString& column) { return bill.Line(column); });
-        if (bill.refKind == 0) return;
-        purchasebills::FillReference(bill);
+        bills::CopyLineUserFields(bill);
+        if (!bills::FillReference(bill, bills::ReferredItem::SourceLine, false)) return;
         bills::Copy(l, QStringLiteral("storeid"), ReferencedStore(base, storeByCode, bill));
     };
     kind.sourceBillType = 43;

@@ -9,13 +9,12 @@ void TMigrationBase::ImportPayablePayments(const QDate& firstDay, const QDate& l
     BillKind kind;
     // The start banner has always written the kind with 帐.
     SetTexts(kind, QStringLiteral("应付帐款"), QStringLiteral("应付账款"));
-    kind.headerSql =
-        HeaderOpening() +
-        QStringLiteral(" ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name, ") +
-        QStringLiteral(" npt.paymethodid as npaymethodid,pt.name as paytype_name , b.bankname,b.bankcode ") +
-        QStringLiteral("  from pay m ") + PartnerJoins(QStringLiteral("   left join #employ  ne on e.name = ne.name ")) +
-        QStringLiteral("   left join paytype pt on m.paytypeid = pt.paytypeid ") +
-        QStringLiteral("    left join #paymethod npt on pt.name = npt.name ");
+    kind.headerSql = HeaderOpening() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name,
+          npt.paymethodid as npaymethodid,pt.name as paytype_name , b.bankname,b.bankcode
+        from pay m)") + PartnerJoins() + QStringLiteral(R"(
+          left join paytype pt on m.paytypeid = pt.paytypeid
+          left join #paymethod npt on pt.name = npt.name )");
     SetPayFlow(kind, 0);
     kind.headerTable = QStringLiteral("a_pay");
     kind.keyName = QStringLiteral("A_PAY");
@@ -34,7 +33,8 @@ void TMigrationBase::ImportPayablePayments(const QDate& firstDay, const QDate& l
     kind.beforeLines = [](TMigrationBase&, BillRun& bill) { AddSettlement(bill); };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) {
         FillPayLine(bill);
-        FillSettledBill(bill);
+        // A payment settles the bill as a whole, never one of its lines.
+        bills::FillReference(bill, bills::ReferredItem::WholeBill, false);
     };
     RunBillKind(kind, firstDay, lastDay);
 }

@@ -9,9 +9,9 @@ void TMigrationBase::ImportPrepaymentOffsets(const QDate& firstDay, const QDate&
     using namespace payments;
     BillKind kind;
     SetTexts(kind, QStringLiteral("预付转应付"), QStringLiteral("预付冲应付"));
-    kind.headerSql = HeaderOpening() + QStringLiteral(" ndep.departmentid as ndepartmentid,nb.accountid as naccountid  ") +
-                     QStringLiteral("  from pay m ") +
-                     PartnerJoins(QStringLiteral("   left join #employ ne  on e.name = ne.name "));
+    kind.headerSql = HeaderOpening() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid,nb.accountid as naccountid
+        from pay m)") + PartnerJoins();
     SetPayFlow(kind, 2);
     kind.headerTable = QStringLiteral("a_counteract");
     kind.keyName = QStringLiteral("A_COUNTERACT");
@@ -19,26 +19,8 @@ void TMigrationBase::ImportPrepaymentOffsets(const QDate& firstDay, const QDate&
     kind.lineTable = QStringLiteral("a_counteractdetail");
     kind.headerChecks = HeaderChecks(false);
     kind.lineChecks = {SettledBillFound};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
-        data::TADOQuery& h = *bill.header;
-        auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
-        bills::FillPartnerHeader(bill, 2);
-        bills::Copy(h, QStringLiteral("moneyid"), 0);
-        bills::Copy(h, QStringLiteral("exrate"), 1);
-        copy(QStringLiteral("amount"), QStringLiteral("amount"));
-        copy(QStringLiteral("lcamount"), QStringLiteral("amount"));
-        CopyUserFields(h, [&](const QString& column) { return bill.Bill(column); });
-        copy(QStringLiteral("remark"), QStringLiteral("memo"));
-    };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
-        data::TADOQuery& l = bill.LineTable();
-        bills::Copy(l, QStringLiteral("amount"), bill.Line(QStringLiteral("amount")));
-        bills::Copy(l, QStringLiteral("lcamount"), bill.Line(QStringLiteral("amount")));
-        CopyUserFields(l, [&](const QString& column) { return bill.Line(column); });
-        // Only a settled bill's code is kept.
-        if (FillSettledBill(bill))
-            bills::Copy(l, QStringLiteral("referbillcode"), bill.Line(QStringLiteral("referbillcode")));
-    };
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) { FillOffsetHeader(bill, 2); };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillOffsetLine(bill); };
     RunBillKind(kind, firstDay, lastDay);
 }
 

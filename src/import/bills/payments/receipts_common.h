@@ -16,9 +16,9 @@ using BillRun = TMigrationBase::BillRun;
 void SetReceiptTexts(BillKind& kind, const QString& startWord, const QString& endWord);
 // A receipt header's select list up to the mapped operator id.
 QString ReceiptOpening();
-// A receipt's joins (alias m) from the salesman to the department; clientJoin joins the
-// customer, which each receipt kind words its own way.
-QString ReceiptPartnerJoins(const QString& clientJoin);
+// A receipt's joins (alias m) from the salesman to the department; clientOn is the customer's
+// join condition, which each receipt kind words its own way.
+QString ReceiptPartnerJoins(const QString& clientOn);
 // Customer, operator, branch, salesman; with money received, the receiving account and the
 // payment method as well.
 std::vector<BillHeaderCheck> ReceiptChecks(bool receiving);
@@ -30,8 +30,5 @@ void AddMoneyRow(BillRun& bill);
 
 // The lines of a receipt, each with the code of the bill it settles from the source's view.
 QString ReceiptLineSql();
-// The settled bill on a receipt or offset line, when its lookup found it.
-void CopyReference(BillRun& bill);
-using payments::CopyUserFields;
 
 }  // namespace shell::receipts

@@ -9,18 +9,15 @@ void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate
     using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("应收帐款"), QStringLiteral("应收账款"));
-    kind.headerSql =
-        ReceiptOpening() +
-        QStringLiteral(
-            " ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name,pt.name as "
-            "paytype_name,  ") +
-        QStringLiteral(" npt.paymethodid as npaymethodid,b.bankname,b.bankcode ") + QStringLiteral("  from charge m ") +
-        ReceiptPartnerJoins(QStringLiteral("   left join client c on m.clientid = c.clientid ")) +
-        QStringLiteral("   left join bank b on m.bankid = b.bankid ") +
-        QStringLiteral("   left join #account nb  on b.name = nb.name ") +
-        QStringLiteral("   left join paytype pt on m.paytypeid = pt.paytypeid ") +
-        QStringLiteral("    left join #paymethod npt on pt.name = npt.name ");
-    kind.headerTail = QStringLiteral(" and m.ispc = 0 ") + QStringLiteral(" order by m.chargeid ");
+    kind.headerSql = ReceiptOpening() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name,pt.name as paytype_name,
+          npt.paymethodid as npaymethodid,b.bankname,b.bankcode
+        from charge m)") + ReceiptPartnerJoins(QStringLiteral("m.clientid = c.clientid")) + QStringLiteral(R"(
+          left join bank b on m.bankid = b.bankid
+          left join #account nb on b.name = nb.name
+          left join paytype pt on m.paytypeid = pt.paytypeid
+          left join #paymethod npt on pt.name = npt.name )");
+    kind.headerTail = QStringLiteral(" and m.ispc = 0 order by m.chargeid ");
     kind.sourceKeyColumn = QStringLiteral("chargeid");
     kind.lineSql = ReceiptLineSql();
     kind.headerTable = QStringLiteral("a_charge");
@@ -39,28 +36,11 @@ void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate
     };
     kind.beforeLines = [](TMigrationBase&, BillRun& bill) { AddMoneyRow(bill); };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) {
-        data::TADOQuery& l = bill.LineTable();
-        const data::Variant amount = bill.Line(QStringLiteral("amount"));
-        bills::Copy(l, QStringLiteral("moneyid"), 0);
-        bills::Copy(l, QStringLiteral("amount"), amount);
-        bills::Copy(l, QStringLiteral("lcamount"), amount);
         // Nothing of the receipt is cached yet: its first line carries the whole discount.
-        if (bill.linesCached == 0) {
-            bills::Copy(l, QStringLiteral("disc"), bill.Bill(QStringLiteral("disc")));
-            const data::Variant discount = bill.Bill(QStringLiteral("discamount"));
-            bills::Copy(l, QStringLiteral("discamt"), discount);
-            // A NULL amount or discount cannot be subtracted: it refuses the bill.
-            bills::Copy(l, QStringLiteral("factamt"),
-                        bill.LineNumber(QStringLiteral("amount")) - bill.BillNumber(QStringLiteral("discamount")));
-            bills::Copy(l, QStringLiteral("lcfactamt"), l.FieldByName(QStringLiteral("factamt"))->Value());
-        } else {
-            bills::Copy(l, QStringLiteral("disc"), 100);
-            bills::Copy(l, QStringLiteral("discamt"), 0);
-            bills::Copy(l, QStringLiteral("factamt"), amount);
-            bills::Copy(l, QStringLiteral("lcfactamt"), amount);
-        }
-        CopyUserFields(l, [&](const QString& column) { return bill.Line(column); });
-        CopyReference(bill);
+        payments::FillPayLineAmounts(bill);
+        bills::CopyLineUserFields(bill);
+        // A receipt settles the bill as a whole, never one of its lines.
+        bills::FillReference(bill, bills::ReferredItem::WholeBill, true);
     };
     RunBillKind(kind, firstDay, lastDay);
 }

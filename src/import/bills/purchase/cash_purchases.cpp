@@ -8,21 +8,17 @@ void TMigrationBase::ImportCashPurchases(const QDate& firstDay, const QDate& las
     using namespace purchasebills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("现款采购单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql =
-        QStringLiteral("select m.*,op.opname,e.name as exeman_name,") +
-        QStringLiteral(" v.code as vendor_code, v.shortname as vendor_shortname, ") +
-        QStringLiteral(" s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name, ") +
-        QStringLiteral(" ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,") +
-        QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,") +
-        QStringLiteral("nb.accountid as naccountid ") + QStringLiteral("  from crecieved m ") + PartnerJoins() +
-        QStringLiteral("   left join store w on m.storeid = w.storeid") +
-        QStringLiteral("   left join #store nw on w.name = nw.name ") +
-        QStringLiteral("   left join bank b on m.bankid = b.bankid ") +
-        QStringLiteral("   left join #account nb on b.name = nb.name ") +
-        QStringLiteral("   left join crm_linkman lm on m.linkmanid = lm.id ");
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname,
+          s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,
+          ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
+        from crecieved m)") + PartnerAndStoreJoins() + QStringLiteral(R"(
+          left join bank b on m.bankid = b.bankid
+          left join #account nb on b.name = nb.name
+          left join crm_linkman lm on m.linkmanid = lm.id )");
     // The unit line has always named the kind this way.
-    SetPurchaseBillFlow(kind, QStringLiteral("crcvddetail"), QStringLiteral("crecievedid"), QStringLiteral("  "),
-                        QStringLiteral("导入款采购单"));
+    SetPurchaseBillFlow(kind, QStringLiteral("crcvddetail"), QStringLiteral("crecievedid"), QStringLiteral("导入款采购单"));
     kind.headerChecks = HeaderChecks(true, true);
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         FillPurchaseBillHeader(bill);
@@ -35,8 +31,8 @@ void TMigrationBase::ImportCashPurchases(const QDate& firstDay, const QDate& las
     };
     // Paid in full on the bill date.
     kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
-        return QStringList{
-            PaymentRowSql(bill, bill.header->FieldByName(QStringLiteral("billdate"))->AsDateTime().date())};
+        return QStringList{PaymentRowSql(bill, bill.header->FieldByName(QStringLiteral("billdate"))->AsDateTime().date(),
+                                         bill.BillNumber(QStringLiteral("totalamt")).AsString())};
     };
     kind.sourceBillType = 26;
     RunBillKind(kind, firstDay, lastDay);

@@ -16,7 +16,7 @@ void FillReturnHeader(TMigrationBase&, BillRun& bill) {
     purchasebills::FillPurchaseBillHeader(bill);
     data::TADOQuery& h = *bill.header;
     bills::Copy(h, QStringLiteral("billkind"), 2);
-    const data::Variant amount = purchasebills::Negated(bill.Bill(QStringLiteral("totalamt")));
+    const data::Variant amount = bills::Negated(bill.Bill(QStringLiteral("totalamt")));
     const bool refunded = bill.Bill(QStringLiteral("backmoney")).AsString() == QStringLiteral("T");
     bills::Copy(h, QStringLiteral("amount"), amount);
     bills::Copy(h, QStringLiteral("payamt"), refunded ? amount : data::Variant(0));
@@ -34,7 +34,7 @@ void FillReturnLine(TMigrationBase&, BillRun& bill) {
         {"taxamt", "taxamt"},       {"lctaxamt", "taxamt"},       {"goodsamt", "goodsamt"},
         {"lcgoodsamt", "goodsamt"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}};
     for (const auto& [target, source] : negated)
-        bills::Copy(l, QString::fromLatin1(target), purchasebills::Negated(bill.Line(QString::fromLatin1(source))));
+        bills::Copy(l, QString::fromLatin1(target), bills::Negated(bill.Line(QString::fromLatin1(source))));
     purchasebills::FillStoreAndReference(bill);
 }
 
@@ -45,11 +45,7 @@ QStringList DueRow(TMigrationBase&, BillRun& bill) {
         h.FieldByName(QStringLiteral("amount"))->AsFloat() - h.FieldByName(QStringLiteral("payamt"))->AsFloat();
     if (std::trunc(rest) == 0) return {};
     const QString amount = QString::number(rest, 'f', 2);
-    return {QStringLiteral("insert into p_purchasechild(billid,itemno,paydate,amount,lcamount) ") +
-            QStringLiteral(" values(") + h.FieldByName(QStringLiteral("billid"))->AsString() + QStringLiteral(",1,") +
-            QStringLiteral("'") +
-            h.FieldByName(QStringLiteral("billdate"))->AsDateTime().date().toString(QStringLiteral("yyyy-MM-dd")) +
-            QStringLiteral("', ") + amount + QStringLiteral(",") + amount + QStringLiteral(")")};
+    return {purchasebills::PaymentRowSql(bill, h.FieldByName(QStringLiteral("billdate"))->AsDateTime().date(), amount)};
 }
 
 }  // namespace
@@ -58,20 +54,17 @@ void TMigrationBase::ImportPurchaseReturns(const QDate& firstDay, const QDate& l
     BillKind kind;
     purchasebills::SetFamily(kind, QStringLiteral("采购退货单"), QStringLiteral("preturnid"), QStringLiteral("p_purchase"),
                          QStringLiteral("P_PURCHASE"), QStringLiteral("p_purchasedetail"));
-    kind.headerSql =
-        purchasebills::HeaderOpening() +
-        QStringLiteral(" s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,") +
-        QStringLiteral(" ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,") +
-        QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,") +
-        QStringLiteral("nb.accountid as naccountid ") + QStringLiteral("  from preturn m ") +
-        purchasebills::PartnerAndStoreJoins() + QStringLiteral("   left join bank b on m.bankid = b.bankid ") +
-        QStringLiteral("   left join #account nb on b.name = nb.name ") +
-        QStringLiteral("   left join crm_linkman lm on m.linkmanid = lm.id ");
-    kind.lineSql = QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, ") +
-                   QStringLiteral(" g.unit as goods_unit, ") +
-                   QStringLiteral(" u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,") +
-                   QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,") +
-                   QStringLiteral("ng.skuid  ") + purchasebills::LineJoins(QStringLiteral("prdetail"), kind.sourceKeyColumn);
+    kind.headerSql = purchasebills::HeaderOpening() + QStringLiteral(R"(
+          s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,
+          ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
+        from preturn m)") + purchasebills::PartnerAndStoreJoins() + QStringLiteral(R"(
+          left join bank b on m.bankid = b.bankid
+          left join #account nb on b.name = nb.name
+          left join crm_linkman lm on m.linkmanid = lm.id )");
+    kind.lineSql = bills::GoodsLineSql(
+        QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid"),
+        QStringLiteral("dbo.prdetail"), kind.sourceKeyColumn);
     kind.headerChecks = purchasebills::HeaderChecks(true, true);
     kind.lineChecks = {bills::NotIndividuallyCosted, bills::GoodsMapped, bills::UnitMapped(),
                        bills::ReferenceFound({{6, QStringLiteral("采购订单")},

@@ -11,20 +11,20 @@ using purchasebills::BillRun;
 
 void FillValuationHeader(TMigrationBase&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
-    auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
+    const bills::FromBill copy{h, bill};
     bills::FillPartnerHeader(bill, bill.Bill(QStringLiteral("billtype")).AsInteger() == 0 ? 1 : 2);
     copy(QStringLiteral("projectid"), QStringLiteral("nprojectid"));
     bills::Copy(h, QStringLiteral("moneyid"), 0);
     copy(QStringLiteral("amount"), QStringLiteral("totalamt"));
     bills::Copy(h, QStringLiteral("exrate"), 1);
     copy(QStringLiteral("lcamount"), QStringLiteral("totalamt"));
-    purchasebills::CopyUserFields(h, [&](const QString& column) { return bill.Bill(column); });
+    bills::CopyHeaderUserFields(bill);
     copy(QStringLiteral("remark"), QStringLiteral("memo"));
 }
 
 void FillValuationLine(TMigrationBase&, BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
-    auto copy = [&](const QString& target, const QString& source) { bills::Copy(l, target, bill.Line(source)); };
+    const bills::FromLine copy{l, bill};
     bills::Copy(l, QStringLiteral("storeid"), bill.Bill(QStringLiteral("nstoreid")));
     copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
     copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
@@ -41,8 +41,8 @@ void FillValuationLine(TMigrationBase&, BillRun& bill) {
     copy(QStringLiteral("batchcode"), QStringLiteral("batchcode"));
     copy(QStringLiteral("productdate"), QStringLiteral("produceddate"));
     copy(QStringLiteral("validdate"), QStringLiteral("validdate"));
-    purchasebills::CopyUserFields(l, [&](const QString& column) { return bill.Line(column); });
-    purchasebills::FillReference(bill);
+    bills::CopyLineUserFields(bill);
+    bills::FillReference(bill, bills::ReferredItem::SourceLine, false);
 }
 
 }  // namespace
@@ -51,16 +51,14 @@ void TMigrationBase::ImportValuationReceipts(const QDate& firstDay, const QDate&
     BillKind kind;
     purchasebills::SetFamily(kind, QStringLiteral("估价入库单"), QStringLiteral("billid"), QStringLiteral("p_value"),
                          QStringLiteral("P_VALUE"), QStringLiteral("p_valuedetail"));
-    kind.headerSql =
-        purchasebills::HeaderOpening() + QStringLiteral(" s.name as shopname,w.name as store_name,") +
-        QStringLiteral(" ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,") +
-        QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid ") +
-        QStringLiteral("  from valuedrcvd m ") + purchasebills::PartnerAndStoreJoins();
-    kind.lineSql = QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, ") +
-                   QStringLiteral(" g.unit as goods_unit, ") +
-                   QStringLiteral(" u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid,") +
-                   QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode  ") +
-                   purchasebills::LineJoins(QStringLiteral("valuedrcvddetail"), kind.sourceKeyColumn);
+    kind.headerSql = purchasebills::HeaderOpening() + QStringLiteral(R"(
+          s.name as shopname,w.name as store_name,
+          ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid
+        from valuedrcvd m)") + purchasebills::PartnerAndStoreJoins();
+    kind.lineSql = bills::GoodsLineSql(
+        QStringLiteral("ng.skuid, dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode"),
+        QStringLiteral("dbo.valuedrcvddetail"), kind.sourceKeyColumn);
     kind.headerChecks = purchasebills::HeaderChecks(true, false);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(),
                        bills::ReferenceFound({{6, QStringLiteral("采购订单")}, {22, QStringLiteral("估价入库单")}})};

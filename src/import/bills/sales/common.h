@@ -5,6 +5,7 @@
 // with the purchase bills come from there.
 #include <QString>
 
+#include "import/bills/common/builders.h"
 #include "import/bills/purchase/common.h"
 
 namespace shell::salesbills {
@@ -22,11 +23,9 @@ QString StoreJoins();
 QString AccountJoins();
 QString LinkmanJoin(const QString& alias);
 
-// The select list of a sales bill line with its reference code and the target goods'
-// costing type; the kinds differ only in the blanks after skuid.
-QString BillLineColumns(const QString& afterSkuid);
-// The goods and unit joins of the line table and the bill filter that follow the columns.
-QString LineJoins(const QString& fromTable, const QString& sourceKeyColumn);
+// The goods lines of a sales bill from lineTable by sourceKeyColumn, with their referenced
+// bill's code and the target goods' costing type.
+QString BillLineSql(const QString& lineTable, const QString& sourceKeyColumn);
 
 // The sales bills' period, order, source key and target tables (s_sale, s_saledetail).
 void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const QString& lineSql);

@@ -10,33 +10,24 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("代销结算单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql =
-        QStringLiteral("select m.*,op.opname,e.name as exeman_name,") +
-        QStringLiteral(" c.code as client_code, c.shortname as client_shortname, ") +
-        QStringLiteral(" s.name as shopname,w.name as store_name, b.name as account_name,") +
-        QStringLiteral(" ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,") +
-        QStringLiteral(" ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid ") +
-        QStringLiteral("  from deputesettlement m ") + QStringLiteral("   left join employ e on m.empid=e.empid ") +
-        QStringLiteral("   left join #employ ne  on e.name = ne.name ") +
-        QStringLiteral("   left join client c on m.clientid=c.clientid ") +
-        QStringLiteral("   left join #trader nc on c.shortname = nc.name ") +
-        QStringLiteral("   left join shop s on m.shopid=s.shopid ") +
-        QStringLiteral("   left join #shop ns on s.name = ns.name ") +
-        QStringLiteral("   left join operator op on m.opid = op.opid ") +
-        QStringLiteral("   left join #operator nop on op.opname = nop.opname ") +
-        QStringLiteral("   left join department dep on m.departmentid = dep.id ") +
-        QStringLiteral("   left join #department ndep on dep.name = ndep.name ") + StoreJoins() +
-        AccountJoins();
+    bills::PartnerJoinSpec partners;
+    partners.employeeColumn = QStringLiteral("empid");
+    partners.trader = bills::PartnerJoinSpec::Trader::Customer;
+    partners.project = false;
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+          s.name as shopname,w.name as store_name, b.name as account_name,
+          ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
+          ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
+        from deputesettlement m)") + bills::PartnerJoins(partners) + StoreJoins() + AccountJoins();
     SetSaleBillFlow(kind, QStringLiteral("deputesettlementid"),
-                                BillLineColumns(QStringLiteral("  ")) +
-                                    LineJoins(QStringLiteral("deputesettlementdetail"),
-                                                          QStringLiteral("deputesettlementid")));
+                    BillLineSql(QStringLiteral("deputesettlementdetail"), QStringLiteral("deputesettlementid")));
     kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{27, QStringLiteral("委托代销单")}})};
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         data::TADOQuery& h = *bill.header;
-        auto copy = [&](const QString& target, const QString& source) { bills::Copy(h, target, bill.Bill(source)); };
+        const bills::FromBill copy{h, bill};
         FillPartners(bill, 3);
         copy(QStringLiteral("notetype"), QStringLiteral("billtypeid"));
         copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
@@ -47,7 +38,7 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
         bills::Copy(h, QStringLiteral("exrate"), 1);
         bills::Copy(h, QStringLiteral("lcamount"), h.FieldByName(QStringLiteral("amount"))->Value());
         bills::Copy(h, QStringLiteral("lcpayamt"), h.FieldByName(QStringLiteral("payamt"))->Value());
-        purchasebills::CopyUserFields(h, [&](const QString& column) { return bill.Bill(column); });
+        bills::CopyHeaderUserFields(bill);
         copy(QStringLiteral("remark"), QStringLiteral("memo"));
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) {

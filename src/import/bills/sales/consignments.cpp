@@ -8,34 +8,23 @@ void TMigrationBase::ImportConsignments(const QDate& firstDay, const QDate& last
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("委托代销单"), QStringLiteral("订单在目标账套已存在!"));
-    kind.headerSql =
-        QStringLiteral("select p.*,op.opname,e.name as exeman_name,") +
-        QStringLiteral(" c.code as client_code, c.shortname as client_shortname, lm.name as linkman_name, ") +
-        QStringLiteral(" s.name as shopname,st.name as store_name,  ") +
-        QStringLiteral(" ne.empid as nempid , nc.traderid  as ntraderid, ns.shopid as nshopid,nop.opid as nopid,") +
-        QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nst.storeid as nstoreid  ") +
-        QStringLiteral("  from deputesale p ") + QStringLiteral("   left join employ e on p.empid=e.empid ") +
-        QStringLiteral("   left join #employ ne  on e.name = ne.name ") +
-        QStringLiteral("   left join client c on p.clientid=c.clientid ") +
-        QStringLiteral("   left join #trader nc on c.shortname = nc.name ") +
-        QStringLiteral("   left join shop s on p.shopid=s.shopid ") +
-        QStringLiteral("   left join #shop ns on s.name = ns.name ") +
-        QStringLiteral("   left join operator op on p.opid = op.opid ") +
-        QStringLiteral("   left join #operator nop on op.opname = nop.opname ") +
-        QStringLiteral("   left join department dep on p.departmentid = dep.id ") +
-        QStringLiteral("   left join #department ndep on dep.name = ndep.name ") +
-        QStringLiteral("   left join j_project pj on p.projectid = pj.projectid") +
-        QStringLiteral("   left join #project npj on pj.name = npj.name ") +
-        QStringLiteral("   left join store st on p.storeid = st.storeid ") +
-        QStringLiteral("   left join #store nst on st.name = nst.name ") +
-        QStringLiteral("   left join crm_linkman lm on p.linkmanid = lm.id ");
+    bills::PartnerJoinSpec partners;
+    partners.alias = QStringLiteral("p");
+    partners.employeeColumn = QStringLiteral("empid");
+    partners.trader = bills::PartnerJoinSpec::Trader::Customer;
+    kind.headerSql = QStringLiteral(R"(
+        select p.*,op.opname,e.name as exeman_name,
+          c.code as client_code, c.shortname as client_shortname, lm.name as linkman_name,
+          s.name as shopname,st.name as store_name,
+          ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nst.storeid as nstoreid
+        from deputesale p)") + bills::PartnerJoins(partners) + QStringLiteral(R"(
+          left join store st on p.storeid = st.storeid
+          left join #store nst on st.name = nst.name )") + LinkmanJoin(QStringLiteral("p"));
     kind.periodColumn = QStringLiteral("p.billdate");
     kind.headerTail = QStringLiteral(" order by p.deputesaleid ");
     kind.sourceKeyColumn = QStringLiteral("deputesaleid");
-    kind.lineSql = QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, ") +
-                   QStringLiteral(" g.unit as goods_unit, ") +
-                   QStringLiteral(" u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid  ") +
-                   LineJoins(QStringLiteral("deputesaledetail"), QStringLiteral("deputesaleid"));
+    kind.lineSql = bills::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("deputesaledetail"), kind.sourceKeyColumn);
     kind.headerTable = QStringLiteral("s_deputesale");
     kind.keyName = QStringLiteral("S_ORDER");
     kind.tables = {QStringLiteral("s_deputesaledetail")};
@@ -51,10 +40,9 @@ void TMigrationBase::ImportConsignments(const QDate& firstDay, const QDate& last
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped()};
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         purchasebills::FillCommonHeader(bill, QStringLiteral("linkman"));
-        data::TADOQuery& h = *bill.header;
-        bills::Copy(h, QStringLiteral("billto"), bill.Bill(QStringLiteral("shipto")));
-        bills::Copy(h, QStringLiteral("amount"), bill.Bill(QStringLiteral("totalamt")));
-        bills::Copy(h, QStringLiteral("lcamount"), bill.Bill(QStringLiteral("totalamt")));
+        bills::CopyHeader(bill, {{QStringLiteral("billto"), QStringLiteral("shipto")},
+                                 {QStringLiteral("amount"), QStringLiteral("totalamt")},
+                                 {QStringLiteral("lcamount"), QStringLiteral("totalamt")}});
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) {
         // The target keeps the store on the lines; the source on the header.

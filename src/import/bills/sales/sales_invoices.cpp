@@ -8,26 +8,21 @@ void TMigrationBase::ImportSalesInvoices(const QDate& firstDay, const QDate& las
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("销售开单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql =
-        QStringLiteral("select m.*,op.opname,e.name as exeman_name,") +
-        QStringLiteral(" c.code as client_code, c.shortname as client_shortname, ") +
-        QStringLiteral(" s.name as shopname,w.name as store_name, lm.name as linkman_name,") +
-        QStringLiteral(" ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,") +
-        QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid ") +
-        QStringLiteral("  from invoice m ") + PartnerJoins(QStringLiteral("m")) + StoreJoins() +
-        LinkmanJoin(QStringLiteral("m"));
-    SetSaleBillFlow(kind, QStringLiteral("invoiceid"),
-                    BillLineColumns(QStringLiteral("   ")) +
-                        LineJoins(QStringLiteral("saledetail"), QStringLiteral("invoiceid")));
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+          s.name as shopname,w.name as store_name, lm.name as linkman_name,
+          ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid
+        from invoice m)") + PartnerJoins(QStringLiteral("m")) + StoreJoins() + LinkmanJoin(QStringLiteral("m"));
+    SetSaleBillFlow(kind, QStringLiteral("invoiceid"), BillLineSql(QStringLiteral("saledetail"), QStringLiteral("invoiceid")));
     kind.headerChecks = HeaderChecks(true, false);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{1, QStringLiteral("销售订单")}})};
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         purchasebills::FillPurchaseBillHeader(bill);
-        data::TADOQuery& h = *bill.header;
-        bills::Copy(h, QStringLiteral("termdays"), bill.Bill(QStringLiteral("termdays")));
-        bills::Copy(h, QStringLiteral("amount"), bill.Bill(QStringLiteral("totalamt")));
-        bills::Copy(h, QStringLiteral("lcamount"), bill.Bill(QStringLiteral("totalamt")));
+        bills::CopyHeader(bill, {{QStringLiteral("termdays"), QStringLiteral("termdays")},
+                                 {QStringLiteral("amount"), QStringLiteral("totalamt")},
+                                 {QStringLiteral("lcamount"), QStringLiteral("totalamt")}});
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) {
         purchasebills::FillCommonLine(bill);

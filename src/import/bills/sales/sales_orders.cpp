@@ -7,23 +7,19 @@ void TMigrationBase::ImportSalesOrders(const QDate& firstDay, const QDate& lastD
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("销售订单"), QStringLiteral("订单在目标账套已存在!"));
-    kind.headerSql =
-        QStringLiteral("select p.*,op.opname,e.name as exeman_name,") +
-        QStringLiteral(" c.code as client_code, c.shortname as client_shortname, ") +
-        QStringLiteral(" s.name as shopname, lm.name as linkman_name, ") +
-        QStringLiteral(" ne.empid as nempid , nc.traderid  as ntraderid, ns.shopid as nshopid,nop.opid as nopid,") +
-        QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid ") +
-        QStringLiteral("  from sorder p ") + PartnerJoins(QStringLiteral("p")) + LinkmanJoin(QStringLiteral("p")) +
+    kind.headerSql = QStringLiteral(R"(
+        select p.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+          s.name as shopname, lm.name as linkman_name,
+          ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid
+        from sorder p)") + PartnerJoins(QStringLiteral("p")) + LinkmanJoin(QStringLiteral("p")) +
         // Drop-shipped orders count only once confirmed.
-        QStringLiteral("  where ((p.dsorder is null or p.dsorder = 'F') or  ( p.dsorder='T' and p.billstatus = 1)) ");
+        QStringLiteral(" where ((p.dsorder is null or p.dsorder = 'F') or ( p.dsorder='T' and p.billstatus = 1)) ");
     kind.periodOpening = QStringLiteral(" and ");
     kind.periodColumn = QStringLiteral("p.billdate");
     kind.headerTail = QStringLiteral(" order by p.sorderid ");
     kind.sourceKeyColumn = QStringLiteral("sorderid");
-    kind.lineSql = QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, ") +
-                   QStringLiteral(" g.unit as goods_unit, ") +
-                   QStringLiteral(" u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid  ") +
-                   LineJoins(QStringLiteral("sorderdetail"), QStringLiteral("sorderid"));
+    kind.lineSql = bills::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("sorderdetail"), kind.sourceKeyColumn);
     kind.headerTable = QStringLiteral("s_order");
     kind.keyName = QStringLiteral("S_ORDER");
     kind.tables = {QStringLiteral("s_orderdetail")};
@@ -35,10 +31,10 @@ void TMigrationBase::ImportSalesOrders(const QDate& firstDay, const QDate& lastD
         data::TADOQuery& h = *bill.header;
         // The order keeps its contact in both columns of the target.
         bills::Copy(h, QStringLiteral("linkman"), h.FieldByName(QStringLiteral("contactor"))->Value());
-        bills::Copy(h, QStringLiteral("revdate"), bill.Bill(QStringLiteral("takedate")));
-        bills::Copy(h, QStringLiteral("billto"), bill.Bill(QStringLiteral("shipto")));
-        bills::Copy(h, QStringLiteral("amount"), bill.Bill(QStringLiteral("amount")));
-        bills::Copy(h, QStringLiteral("lcamount"), bill.Bill(QStringLiteral("amount")));
+        bills::CopyHeader(bill, {{QStringLiteral("revdate"), QStringLiteral("takedate")},
+                                 {QStringLiteral("billto"), QStringLiteral("shipto")},
+                                 {QStringLiteral("amount"), QStringLiteral("amount")},
+                                 {QStringLiteral("lcamount"), QStringLiteral("amount")}});
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) { purchasebills::FillCommonLine(bill); };
     kind.sourceBillType = 1;

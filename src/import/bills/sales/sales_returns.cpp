@@ -9,15 +9,11 @@ namespace shell {
 
 namespace {
 
-// A returned quantity or amount goes into the target with the opposite sign; an empty
-// source value stays empty.
-data::Variant Negated(const data::Variant& v) { return v.IsNull() ? v : -v; }
-
 void FillReturnLine(salesbills::BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
-    auto copy = [&](const QString& target, const QString& source) { bills::Copy(l, target, bill.Line(source)); };
+    const bills::FromLine copy{l, bill};
     auto negate = [&](const QString& target, const QString& source) {
-        bills::Copy(l, target, Negated(bill.Line(source)));
+        bills::Copy(l, target, bills::Negated(bill.Line(source)));
     };
     copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
     copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
@@ -42,7 +38,7 @@ void FillReturnLine(salesbills::BillRun& bill) {
     copy(QStringLiteral("origtaxprice"), QStringLiteral("nprice"));
     bills::Copy(l, QStringLiteral("origprice"), bill.LineNumber(QStringLiteral("nprice")) / data::Variant(taxFactor));
     bills::Copy(l, QStringLiteral("islargess"), data::FlagFromText(bill.Line(QStringLiteral("ispresent"))));
-    for (int i = 1; i <= 15; ++i) copy(QStringLiteral("userdef%1").arg(i), QStringLiteral("userdef%1").arg(i));
+    bills::CopyLineUserFields(bill);
     purchasebills::FillStoreAndReference(bill);
 }
 
@@ -52,17 +48,13 @@ void TMigrationBase::ImportSalesReturns(const QDate& firstDay, const QDate& last
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("销售退货单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql =
-        QStringLiteral("select m.*,op.opname,e.name as exeman_name,") +
-        QStringLiteral(" c.code as client_code, c.shortname as client_shortname, ") +
-        QStringLiteral(" s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,") +
-        QStringLiteral(" ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,") +
-        QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,") +
-        QStringLiteral("nb.accountid as naccountid ") + QStringLiteral("  from sreturn m ") +
-        PartnerJoins(QStringLiteral("m")) + StoreJoins() + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
-    SetSaleBillFlow(kind, QStringLiteral("returnid"),
-                    BillLineColumns(QStringLiteral("  ")) +
-                        LineJoins(QStringLiteral("dbo.returndetail"), QStringLiteral("returnid")));
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+          s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,
+          ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
+        from sreturn m)") + PartnerJoins(QStringLiteral("m")) + StoreJoins() + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
+    SetSaleBillFlow(kind, QStringLiteral("returnid"), BillLineSql(QStringLiteral("dbo.returndetail"), QStringLiteral("returnid")));
     kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(),
                        bills::ReferenceFound({{1, QStringLiteral("销售订单")},
@@ -72,7 +64,7 @@ void TMigrationBase::ImportSalesReturns(const QDate& firstDay, const QDate& last
         purchasebills::FillPurchaseBillHeader(bill);
         data::TADOQuery& h = *bill.header;
         bills::Copy(h, QStringLiteral("billkind"), 2);
-        const data::Variant amount = Negated(bill.Bill(QStringLiteral("totalamt")));
+        const data::Variant amount = bills::Negated(bill.Bill(QStringLiteral("totalamt")));
         // Money paid back with the return settles it at once, from the named account.
         const bool paidBack = bill.Bill(QStringLiteral("backmoney")).AsString() == QStringLiteral("T");
         const data::Variant paid = paidBack ? amount : data::Variant(0);

@@ -1,45 +1,21 @@
 #include "import/bills/stock/common.h"
 
-#include <algorithm>
-
-#include "import/bills/purchase/common.h"
 
 namespace shell::stockbills {
 
-namespace {
-
-QString UserField(int i) { return QStringLiteral("userdef") + QString::number(i); }
-
-}  // namespace
-
 void SetTexts(BillKind& kind, const QString& word) {
-    purchasebills::SetTexts(kind, word, QStringLiteral("单据在目标账套已存在!"));
-}
-
-QString GoodsLineColumns() {
-    return QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, ") +
-           QStringLiteral(" g.unit as goods_unit, ") +
-           QStringLiteral(" u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,") +
-           QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid   ");
-}
-
-QString GoodsLineJoins() {
-    return QStringLiteral("   dbo.goods g on o.goodsid = g.goodsid left outer join  ") +
-           QStringLiteral("      dbo.goodsunit u on o.unitid = u.unitid ") +
-           QStringLiteral("  left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') ") +
-           QStringLiteral(
-               "  left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and nu.unittype = 0 ");
+    bills::SetTexts(kind, word, QStringLiteral("单据在目标账套已存在!"));
 }
 
 QString GoodsLineSql(const QString& sourceLineTable, const QString& keyColumn) {
-    return GoodsLineColumns() + QStringLiteral(" from ") + sourceLineTable + QStringLiteral(" o left join ") +
-           GoodsLineJoins() + QStringLiteral(" where o.") + keyColumn + QStringLiteral(" = ");
+    return bills::GoodsLineSql(
+        QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid"),
+        sourceLineTable, keyColumn);
 }
 
 void SetStockFlow(BillKind& kind, const QString& headerTable, const QString& keyName, const QString& lineTable,
                   const QString& sourceLineTable, const QString& sourceKeyColumn) {
-    kind.headerTail = QStringLiteral(" order by m.") + sourceKeyColumn + QStringLiteral(" ");
-    kind.sourceKeyColumn = sourceKeyColumn;
+    bills::SetSourceKey(kind, sourceKeyColumn);
     kind.lineSql = GoodsLineSql(sourceLineTable, sourceKeyColumn);
     kind.headerTable = headerTable;
     kind.keyName = keyName;
@@ -48,26 +24,23 @@ void SetStockFlow(BillKind& kind, const QString& headerTable, const QString& key
 }
 
 QString OneStoreHeaderSql(const QString& headerTable, const QString& employeeColumn, const QString& storeColumn) {
-    return QStringLiteral("select m.*,op.opname,e.name as exeman_name,") +
-           QStringLiteral(" s.name as shopname,w.name as store_name, ") +
-           QStringLiteral(" ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,") +
-           QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,") +
-           QStringLiteral(" nw.storeid as nstoreid ") + QStringLiteral("  from ") + headerTable + QStringLiteral(" m ") +
-           PartnerJoins(employeeColumn) + QStringLiteral("   left join store w on m.") + storeColumn +
-           QStringLiteral(" = w.storeid") + QStringLiteral("   left join #store nw on w.name = nw.name ");
+    return QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, s.name as shopname,w.name as store_name,
+          ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid, nw.storeid as nstoreid
+        from %1 m)")
+               .arg(headerTable) +
+           PartnerJoins(employeeColumn) +
+           QStringLiteral(R"(
+          left join store w on m.%1 = w.storeid
+          left join #store nw on w.name = nw.name )")
+               .arg(storeColumn);
 }
 
 QString PartnerJoins(const QString& employeeColumn) {
-    return QStringLiteral("   left join employ e on m.") + employeeColumn + QStringLiteral("=e.empid ") +
-           QStringLiteral("   left join #employ ne  on e.name = ne.name ") +
-           QStringLiteral("   left join shop s on m.shopid=s.shopid ") +
-           QStringLiteral("   left join #shop ns on s.name = ns.name ") +
-           QStringLiteral("   left join operator op on m.opid = op.opid ") +
-           QStringLiteral("   left join #operator nop on op.opname = nop.opname ") +
-           QStringLiteral("   left join department dep on m.departmentid = dep.id ") +
-           QStringLiteral("   left join #department ndep on dep.name = ndep.name ") +
-           QStringLiteral("   left join j_project pj on m.projectid = pj.projectid") +
-           QStringLiteral("   left join #project npj on pj.name = npj.name ");
+    bills::PartnerJoinSpec spec;
+    spec.employeeColumn = employeeColumn;
+    return bills::PartnerJoins(spec);
 }
 
 std::vector<BillHeaderCheck> PartnerChecks() {
@@ -90,14 +63,6 @@ std::vector<BillKind::LineCheck> GoodsLineChecks(bool costing) {
     return checks;
 }
 
-void CopyHeader(BillRun& bill, const ColumnMap& columns) {
-    for (const auto& [target, source] : columns) bills::Copy(*bill.header, target, bill.Bill(source));
-}
-
-void CopyHeaderUserFields(BillRun& bill) {
-    for (int i = 1; i <= 15; ++i) bills::Copy(*bill.header, UserField(i), bill.Bill(UserField(i)));
-}
-
 void CopyHeaderTail(BillRun& bill) {
     CopyHeaderUserFields(bill);
     CopyHeader(bill, {{QStringLiteral("remark"), QStringLiteral("memo")}});
@@ -116,24 +81,10 @@ void FillOneStoreHeader(BillRun& bill, int billKind) {
                       {QStringLiteral("storeid"), QStringLiteral("nstoreid")}});
 }
 
-void CopyLine(BillRun& bill, const ColumnMap& columns, const std::vector<QString>& negated) {
-    data::TADOQuery& line = bill.LineTable();
-    for (const auto& [target, source] : columns) {
-        data::Variant value = bill.Line(source);
-        // A NULL quantity stays NULL when the sign turns.
-        if (!value.IsNull() && std::find(negated.begin(), negated.end(), target) != negated.end()) value = -value;
-        bills::Copy(line, target, value);
-    }
-}
-
 void CopyGoodsIds(BillRun& bill) {
     CopyLine(bill, {{QStringLiteral("goodsid"), QStringLiteral("ngoodsid")},
                     {QStringLiteral("skuid"), QStringLiteral("skuid")},
                     {QStringLiteral("unitid"), QStringLiteral("nunitid")}});
-}
-
-void CopyLineUserFields(BillRun& bill) {
-    for (int i = 1; i <= 15; ++i) bills::Copy(bill.LineTable(), UserField(i), bill.Line(UserField(i)));
 }
 
 ColumnMap PricedLineColumns() {

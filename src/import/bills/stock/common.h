@@ -7,27 +7,26 @@
 #include <utility>
 #include <vector>
 
-#include "import/bills/engine.h"
+#include "import/bills/common/builders.h"
 
 namespace shell::stockbills {
 
 using BillKind = TMigrationBase::BillKind;
 using BillRun = TMigrationBase::BillRun;
 
-// A target column and the source column it takes, e.g. {"productdate", "produceddate"}.
-using ColumnMap = std::vector<std::pair<QString, QString>>;
+using bills::ColumnMap;
+using bills::CopyHeader;
+using bills::CopyHeaderUserFields;
+using bills::CopyLine;
+using bills::CopyLineUserFields;
 
 // The texts of a kind named by its word ("调拨单"): banners, prefixes, summary, and the
 // existence text every warehouse bill uses.
 void SetTexts(BillKind& kind, const QString& word);
 
-// The select list of a goods line up to its skuid column (goods, unit, mapped ids, the
-// referenced bill's code, costing method and SKU), then " from ".
-QString GoodsLineColumns();
-// The goods and unit joins after "<line table> o left join ", through the mapping tables.
-QString GoodsLineJoins();
 // The whole goods line query of a bill, up to the bill's source key: the lines of
-// sourceLineTable whose keyColumn is the key.
+// sourceLineTable whose keyColumn is the key, with the referenced bill's code, the costing
+// method and the SKU.
 QString GoodsLineSql(const QString& sourceLineTable, const QString& keyColumn);
 
 // The period, order and line plumbing of a kind: headers ordered by sourceKeyColumn, lines
@@ -50,22 +49,13 @@ std::vector<BillHeaderCheck> OneStoreChecks();
 // Goods, unit and, when costing is true, the refusal of individually costed goods.
 std::vector<BillKind::LineCheck> GoodsLineChecks(bool costing);
 
-// Copies the header row's columns from the source bill, NULL staying NULL.
-void CopyHeader(BillRun& bill, const ColumnMap& columns);
-// userdef1 .. userdef15 of the source bill into the header row.
-void CopyHeaderUserFields(BillRun& bill);
 // The user fields, then the memo as remark: how every warehouse header ends.
 void CopyHeaderTail(BillRun& bill);
 // The header of a kind with one store up to the store: billstate 0, billKind, code, date,
 // branch, salesman, operator, department, project and store, as the one-store query maps them.
 void FillOneStoreHeader(BillRun& bill, int billKind);
-// Copies the line row's columns from the source line; those in negated take the opposite sign
-// (NULL stays NULL).
-void CopyLine(BillRun& bill, const ColumnMap& columns, const std::vector<QString>& negated = {});
 // goodsid, skuid and unitid of the line row from the mapped goods and unit.
 void CopyGoodsIds(BillRun& bill);
-// userdef1 .. userdef15 of the source line into the line row.
-void CopyLineUserFields(BillRun& bill);
 // What a transfer or requisition line carries between its unit and its user fields: the
 // average price as price and aprice, the unit price, quantities, amount, batch and dates.
 ColumnMap PricedLineColumns();

@@ -27,30 +27,16 @@ void TMigrationBase::ImportMaterialReturns(const QDate& firstDay, const QDate& l
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         FillOneStoreHeader(bill, 2);
         const data::Variant amount = bill.Bill(QStringLiteral("totalamt"));
-        bills::Copy(*bill.header, QStringLiteral("amount"), amount.IsNull() ? amount : -amount);
+        bills::Copy(*bill.header, QStringLiteral("amount"), bills::Negated(amount));
         CopyHeaderTail(bill);
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) {
         CopyGoodsIds(bill);
-        CopyLine(bill,
-                 {{QStringLiteral("price"), QStringLiteral("aprice")},
-                  {QStringLiteral("aprice"), QStringLiteral("aprice")},
-                  {QStringLiteral("unitprice"), QStringLiteral("unitprice")},
-                  {QStringLiteral("quantity"), QStringLiteral("quantity")},
-                  {QStringLiteral("amount"), QStringLiteral("amount")},
-                  {QStringLiteral("unitquantity"), QStringLiteral("unitqty")},
-                  {QStringLiteral("unitqty1"), QStringLiteral("unitqty")},
-                  {QStringLiteral("batchcode"), QStringLiteral("batchcode")},
-                  {QStringLiteral("productdate"), QStringLiteral("produceddate")},
-                  {QStringLiteral("validdate"), QStringLiteral("validdate")}},
+        CopyLine(bill, PricedLineColumns(),
                  {QStringLiteral("quantity"), QStringLiteral("amount"), QStringLiteral("unitquantity"),
                   QStringLiteral("unitqty1")});
         CopyLineUserFields(bill);
-        if (bill.refKind == 0) return;
-        data::TADOQuery& line = bill.LineTable();
-        bills::Copy(line, QStringLiteral("referbilltype"), bill.refKind);
-        bills::Copy(line, QStringLiteral("referbillid"), bill.refBillId);
-        bills::Copy(line, QStringLiteral("referitemno"), bill.Line(QStringLiteral("referitemno")));
+        bills::FillReference(bill, bills::ReferredItem::SourceLine, false);
     };
     RunBillKind(kind, firstDay, lastDay);
 }

@@ -24,8 +24,7 @@ void TMigrationBase::ImportStockRequests(const QDate& firstDay, const QDate& las
                           {QStringLiteral("opid"), QStringLiteral("nopid")},
                           {QStringLiteral("departmentid"), QStringLiteral("ndepartmentid")},
                           {QStringLiteral("storeid"), QStringLiteral("nstoreid")}});
-        CopyHeaderUserFields(bill);
-        CopyHeader(bill, {{QStringLiteral("remark"), QStringLiteral("memo")}});
+        CopyHeaderTail(bill);
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) {
         CopyGoodsIds(bill);

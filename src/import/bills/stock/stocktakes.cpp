@@ -15,8 +15,7 @@ void TMigrationBase::ImportStocktakes(const QDate& firstDay, const QDate& lastDa
         CopyHeader(bill, PartnerHeaderColumns());
         CopyHeader(bill, {{QStringLiteral("storeid"), QStringLiteral("nstoreid")},
                           {QStringLiteral("amount"), QStringLiteral("totalamt")}});
-        CopyHeaderUserFields(bill);
-        CopyHeader(bill, {{QStringLiteral("remark"), QStringLiteral("memo")}});
+        CopyHeaderTail(bill);
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) {
         CopyGoodsIds(bill);

@@ -8,18 +8,16 @@ void TMigrationBase::ImportTransfers(const QDate& firstDay, const QDate& lastDay
     using namespace stockbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("调拨单"));
-    kind.headerSql =
-        QStringLiteral("select m.*,op.opname,e.name as exeman_name,") +
-        QStringLiteral(" s.name as shopname,w1.name as instore_name,w2.name as outstore_name, ") +
-        QStringLiteral(" ne.empid as nempid ,ns.shopid as nshopid,nop.opid as nopid,") +
-        QStringLiteral(" npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,") +
-        QStringLiteral(" nw1.storeid as ninstoreid,nw1.shopid as ninshopid, nw2.storeid as noutstoreid,nw2.shopid as "
-                       "noutshopid  ") +
-        QStringLiteral("  from allot m ") + PartnerJoins(QStringLiteral("exemanid")) +
-        QStringLiteral("   left join store w1 on m.insid = w1.storeid") +
-        QStringLiteral("   left join #store nw1 on w1.name = nw1.name ") +
-        QStringLiteral("   left join store w2 on m.outsid = w2.storeid") +
-        QStringLiteral("   left join #store nw2 on w2.name = nw2.name ");
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, s.name as shopname,w1.name as instore_name,w2.name as outstore_name,
+          ne.empid as nempid ,ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,
+          nw1.storeid as ninstoreid,nw1.shopid as ninshopid, nw2.storeid as noutstoreid,nw2.shopid as noutshopid
+        from allot m)") + PartnerJoins(QStringLiteral("exemanid")) + QStringLiteral(R"(
+          left join store w1 on m.insid = w1.storeid
+          left join #store nw1 on w1.name = nw1.name
+          left join store w2 on m.outsid = w2.storeid
+          left join #store nw2 on w2.name = nw2.name )");
     SetStockFlow(kind, QStringLiteral("i_allot"), QStringLiteral("I_ALLOT"), QStringLiteral("i_allotdetail"),
                  QStringLiteral("dallot"), QStringLiteral("allotid"));
     kind.headerChecks = PartnerChecks();
