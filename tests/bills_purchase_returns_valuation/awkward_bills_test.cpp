@@ -15,9 +15,9 @@ const AwkwardKind kKinds[] = {
      "%1, 1, 1, 1", "quantity", true, "p_value", "p_valuedetail"},
 };
 
-using Purchase2AwkwardTest = AwkwardBillsTest<BillsTest>;
+using PurchaseReturnsValuationAwkwardTest = AwkwardBillsTest<BillsTest>;
 
-AWKWARD_BILL_TESTS(Purchase2AwkwardTest, kKinds);
+AWKWARD_BILL_TESTS(PurchaseReturnsValuationAwkwardTest, kKinds);
 
 }  // namespace
 }  // namespace billtest

@@ -30,10 +30,10 @@ const AwkwardKind kReceiptKinds[] = {
      nullptr, "收款单(预收转应收)", "收款单(预收冲应收)", "charge_offsets"},
 };
 
-using Sales2AwkwardTest = AwkwardBillsTest<BillsTest>;
+using ConsignmentsAwkwardTest = AwkwardBillsTest<BillsTest>;
 using ReceiptsAwkwardTest = AwkwardBillsTest<ReceiptsTest>;
 
-AWKWARD_BILL_TESTS(Sales2AwkwardTest, kKinds);
+AWKWARD_BILL_TESTS(ConsignmentsAwkwardTest, kKinds);
 AWKWARD_BILL_TESTS(ReceiptsAwkwardTest, kReceiptKinds);
 
 }  // namespace

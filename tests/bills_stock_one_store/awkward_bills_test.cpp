@@ -18,9 +18,9 @@ const AwkwardKind kKinds[] = {
      "askdeliverdetail", "goodsid, unitid, quantity", "%1, 1, 1", "quantity", true, "d_request", "d_requestdetail"},
 };
 
-using Stock2AwkwardTest = billtest::AwkwardBillsTest<StockBillsTest>;
+using OneStoreAwkwardTest = billtest::AwkwardBillsTest<StockBillsTest>;
 
-AWKWARD_BILL_TESTS(Stock2AwkwardTest, kKinds);
+AWKWARD_BILL_TESTS(OneStoreAwkwardTest, kKinds);
 
 }  // namespace
 }  // namespace onestoretest
