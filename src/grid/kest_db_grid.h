@@ -289,7 +289,7 @@ public:
     void SaveGridLayoutIni(const QString& fileName, const QString& section, bool erase);
     void RestoreGridLayoutIni(const QString& fileName, const QString& section, TKestDBGridRestoreParams params);
 
-    // ---- titles, footers and hints (kest_title_paint.cpp, kest_db_grid_paint2.cpp, kest_hints.cpp) ----
+    // ---- titles, footers and hints (kest_title_paint.cpp, kest_footer_and_styles.cpp, kest_hints.cpp) ----
     // The leaf of a column in the multi-level title tree; null without multi-level titles.
     const TKestHeadTreeNode* TitleLeaf(int dataCol) const;
     TKestHeadTreeNode* TitleRoot() { return &titleRoot_; }

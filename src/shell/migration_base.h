@@ -112,7 +112,6 @@ public:
     //      referenced-bill check (shared import services) -------------------------------
     std::unique_ptr<data::TADOQuery> NewSourceQuery(const QString& sql, bool open);
     std::unique_ptr<data::TADOQuery> NewTargetQuery(const QString& sql, bool open);
-    // SERVICES-BEGIN (declarations of the shared services live here)
     // Target bill types: what a referring line records in referbilltype.
     enum TTargetBillType : int32_t {
         tbtPurchaseOrder = 2,
@@ -198,10 +197,8 @@ public:
     // end the run, once, with the server's own reason, instead of logging every later record
     // as a failure of its own.
     bool ConnectionLost(const data::Exception& failure);
-    // SERVICES-END
 
     // ---- run loops -------------------------------------------------------------------
-    // RUNLOOPS-BEGIN
     using TRoutine = void (TMigrationBase::*)();
     using TBillRoutine = void (TMigrationBase::*)(const QDate& firstDay, const QDate& lastDay);
 
@@ -231,10 +228,8 @@ public:
     virtual void RunBaseDataRow(const QString& name);
     virtual void RunInitDataRow(const QString& name);
     virtual void RunBillRow(const QString& name, const QDate& firstDay, const QDate& lastDay);
-    // RUNLOOPS-END
 
     // ---- master-data routines ------------------------------------------------------------
-    // MASTERDATA-BEGIN
     // The frame every master-data kind runs (import/masterdata/frame.h): a kind is a
     // description, what one run of it keeps is a MasterDataRun.
     struct MasterDataKind;
@@ -277,9 +272,7 @@ public:
     bool SourceHasTable(const QString& table);
     void ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children,
                               MasterDataRun& run);
-    // MASTERDATA-END
 
-    // MASTERDATA2-BEGIN
     void ImportGoods();
     void ImportInventoryClasses();
     void ImportEmployees();
@@ -303,18 +296,14 @@ public:
     data::Variant FindOrAddBank();
     // The am_kind duty entry named `duty`, added when the target lacks it.
     data::Variant FindOrAddDuty(data::TADOQuery& duties, const QString& duty);
-    // MASTERDATA2-END
 
     // ---- opening-balance routines ----------------------------------------------------------
-    // OPENING1-BEGIN
     // The opening stock from the source's whole stock flow, as stock-flow rows dated the day
     // before the target's start period; refused once the target's stock flow holds rows.
     void ImportInitialInventory();
     // The cash and bank accounts' current balances as their rows of the month before the
     // target's start period.
     void ImportCashierBalances();
-    // OPENING1-END
-    // OPENING2-BEGIN
     // The traders' current balances into l_traderbalance: customers resp. suppliers.
     void ImportCustomerBalances();
     void ImportSupplierBalances();
@@ -323,8 +312,6 @@ public:
     void ImportTraderBalances(const TraderBalanceKind& kind);
     // The cash-flow amounts of the start year's months before the start month.
     void ImportInitialCashFlow();
-    // OPENING2-END
-    // OPENING3-BEGIN
     // The open valuation receipts and consignments of the source as opening bills of the
     // target (import/opening/opening_bills.h).
     void ImportInitialValuationReceipts();
@@ -335,8 +322,6 @@ public:
     QDate OpeningBillCutOff();
     void RunOpeningBills(const OpeningBillKind& kind);
     void RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPass& pass, int& billId, int& count);
-    // OPENING3-END
-    // OPENING4-BEGIN
     // The source ledger as the two opening vouchers -2 (year opening) and -1 (year to date).
     void ImportInitialLedger();
     // The fixed-asset cards held at the start, with attachments, owner department and year figures.
@@ -346,9 +331,7 @@ public:
     // The four target rows of the card that the balance query stands on, in one target
     // transaction; false, with a log line, for a card the card query does not return.
     bool ImportFixedAssetCard(data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId);
-    // OPENING4-END
 
-    // BILLS-BEGIN
     // The bills of the current period, each kind through the one bill loop
     // (import/bills/engine.h).
     struct BillKind;
@@ -364,58 +347,47 @@ public:
     // The cached bill as one unit of the target session, counted when it has committed;
     // false when it could not be sent (and was logged).
     bool SendBill(BillKindRun& run, BillRun& bill);
+    // Purchase bills.
     void ImportPurchaseOrders(const QDate& firstDay, const QDate& lastDay);
     void ImportPurchaseReceipts(const QDate& firstDay, const QDate& lastDay);
     void ImportCashPurchases(const QDate& firstDay, const QDate& lastDay);
-    // BILLS-S2-BEGIN
-    void ImportConsignments(const QDate& firstDay, const QDate& lastDay);
-    void ImportConsignmentSettlements(const QDate& firstDay, const QDate& lastDay);
-    void ImportReceivableReceipts(const QDate& firstDay, const QDate& lastDay);
-    void ImportAdvanceReceipts(const QDate& firstDay, const QDate& lastDay);
-    void ImportAdvanceOffsets(const QDate& firstDay, const QDate& lastDay);
-    // BILLS-S2-END
-    // BILLS-ST1-BEGIN
-    void ImportTransfers(const QDate& firstDay, const QDate& lastDay);
-    void ImportRequisitions(const QDate& firstDay, const QDate& lastDay);
-    void ImportMaterialReturns(const QDate& firstDay, const QDate& lastDay);
-    void ImportProductReceipts(const QDate& firstDay, const QDate& lastDay);
-    // BILLS-ST1-END
-    // BILLS-P2-BEGIN
     void ImportPurchaseReturns(const QDate& firstDay, const QDate& lastDay);
     void ImportValuationReceipts(const QDate& firstDay, const QDate& lastDay);
-    // BILLS-P2-END
-    // BILLS-S1-BEGIN
+    // Sales bills, consignments and their settlements.
     void ImportSalesOrders(const QDate& firstDay, const QDate& lastDay);
     void ImportSalesInvoices(const QDate& firstDay, const QDate& lastDay);
     void ImportSalesReturns(const QDate& firstDay, const QDate& lastDay);
     void ImportCashSales(const QDate& firstDay, const QDate& lastDay);
-    // BILLS-S1-END
-    // BILLS-ST2-BEGIN
-    void ImportAssemblies(const QDate& firstDay, const QDate& lastDay);
-    void ImportStocktakes(const QDate& firstDay, const QDate& lastDay);
-    void ImportStockRequests(const QDate& firstDay, const QDate& lastDay);
-    // BILLS-ST2-END
-    // BILLS-PAY-BEGIN
+    void ImportConsignments(const QDate& firstDay, const QDate& lastDay);
+    void ImportConsignmentSettlements(const QDate& firstDay, const QDate& lastDay);
+    // Receipts from customers and payments to suppliers, with their advances and offsets, and
+    // the allocation of purchase expenses.
+    void ImportReceivableReceipts(const QDate& firstDay, const QDate& lastDay);
+    void ImportAdvanceReceipts(const QDate& firstDay, const QDate& lastDay);
+    void ImportAdvanceOffsets(const QDate& firstDay, const QDate& lastDay);
     void ImportPayablePayments(const QDate& firstDay, const QDate& lastDay);
     void ImportPrepayments(const QDate& firstDay, const QDate& lastDay);
     void ImportPrepaymentOffsets(const QDate& firstDay, const QDate& lastDay);
     void ImportPurchaseExpenseAllocations(const QDate& firstDay, const QDate& lastDay);
-    // BILLS-PAY-END
-    // BILLS-CASH-BEGIN
-    // Distributions, other incomes, expenses and bank deposits and withdrawals
-    // (import/bills/cashbills_common.h).
+    // Warehouse bills.
+    void ImportTransfers(const QDate& firstDay, const QDate& lastDay);
+    void ImportRequisitions(const QDate& firstDay, const QDate& lastDay);
+    void ImportMaterialReturns(const QDate& firstDay, const QDate& lastDay);
+    void ImportProductReceipts(const QDate& firstDay, const QDate& lastDay);
+    void ImportAssemblies(const QDate& firstDay, const QDate& lastDay);
+    void ImportStocktakes(const QDate& firstDay, const QDate& lastDay);
+    void ImportStockRequests(const QDate& firstDay, const QDate& lastDay);
+    // Cash bills: distributions, other incomes, expenses and bank deposits and withdrawals.
     void ImportDistributions(const QDate& firstDay, const QDate& lastDay);
     void ImportOtherIncomes(const QDate& firstDay, const QDate& lastDay);
     void ImportExpenses(const QDate& firstDay, const QDate& lastDay);
     void ImportBankTransfers(const QDate& firstDay, const QDate& lastDay);
-    // BILLS-CASH-END
     // Source bills this run looked at and did not write, as (source reference type, source
     // key): a line that refers to one of them must not point at a target bill of that code.
     QSet<QPair<int, qint64>> billsNotWritten;
     // The keys of a source list ("table.key"), read once per run for the partner test of the
     // bill headers.
     QHash<QString, QSet<qint64>> sourceListKeys;
-    // BILLS-END
 
 protected:
     // What was sent ahead to the target is answered first: a line never tells of a step

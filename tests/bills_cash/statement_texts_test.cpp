@@ -1,12 +1,15 @@
-// The statements the distributions, other incomes, expenses and bank transfers send, byte
-// for byte, spelled out piece by piece as the source and target expect them.
+// The statements the distributions, other incomes, expenses and bank transfers send (runs of
+// whitespace made one blank, as the servers read them).
 #include <optional>
 
 #include "cash_env.h"
 #include "support/recording_providers.h"
+#include "support/sql_text.h"
 
 namespace cashtest {
 namespace {
+
+using testsupport::OneBlank;
 
 class CashStatementTextsTest : public CashBillsTest {
 protected:
@@ -41,8 +44,8 @@ TEST_F(CashStatementTextsTest, Distributions) {
                           "(7, 'A''1', '2024-06-10', 1, 1)"));
     base.ImportDistributions(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " s.name as shopname, "
                                  " ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,"
@@ -70,10 +73,10 @@ TEST_F(CashStatementTextsTest, Distributions) {
                       "  left join #goods ng on g.name  = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') "
                       "  left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and "
                       "nu.unittype = 0 "
-                      " where o.deliverid in (7) order by o.deliverid, itemno")}));
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from d_distribute where 1=2 "),
-                           QStringLiteral("select * from d_distributedetail where 1=2 ")}));
+                      " where o.deliverid in (7) order by o.deliverid, itemno")})));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank((QStringList{QStringLiteral("select * from d_distribute where 1=2 "),
+                           QStringLiteral("select * from d_distributedetail where 1=2 ")})));
 }
 
 struct IncomeExpenseTexts {
@@ -138,15 +141,15 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
         const QString order = QString::fromUtf8(k.line).contains(QStringLiteral("incomeid"))
                                   ? QStringLiteral(" order by m.incomeid ")
                                   : QStringLiteral(" order by m.expenseid ");
-        EXPECT_EQ(testsupport::KindStatements(source_.queries),
-                  (QStringList{QString::fromUtf8(k.header) +
+        EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+                  OneBlank((QStringList{QString::fromUtf8(k.header) +
                                    QStringLiteral("   left join #trader nc on c.shortname = nc.name ") +
                                    QString::fromUtf8(kShopToProjectJoins) + QString::fromUtf8(kBankPaytypeJoins) +
                                    QString::fromUtf8(kPeriod) + order,
-                               QString::fromUtf8(k.line)}));
-        EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-                  (QStringList{QString::fromUtf8(k.targets[0]), QString::fromUtf8(k.targets[1]),
-                               QString::fromUtf8(k.targets[2])}));
+                               QString::fromUtf8(k.line)})));
+        EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+                  OneBlank((QStringList{QString::fromUtf8(k.targets[0]), QString::fromUtf8(k.targets[1]),
+                               QString::fromUtf8(k.targets[2])})));
     }
 }
 
@@ -155,8 +158,8 @@ TEST_F(CashStatementTextsTest, BankTransfers) {
                           "(7, 'A''1', '2024-06-10', 1, 1, 1, 2)"));
     base.ImportBankTransfers(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              QStringList{QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank(QStringList{QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                          " s.name as shopname, "
                                          " ne.empid as nempid , "
                                          " ns.shopid as nshopid,nop.opid as nopid,"
@@ -175,9 +178,9 @@ TEST_F(CashStatementTextsTest, BankTransfers) {
                                          "   left join #account nb1  on b1.name = nb1.name "
                                          "   left join bank b2 on m.outbankid = b2.bankid "
                                          "   left join #account nb2  on b2.name = nb2.name ") +
-                          QString::fromUtf8(kPeriod) + QStringLiteral(" order by m.moveid ")});
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              QStringList{QStringLiteral("select * from b_move where 1=2 ")});
+                          QString::fromUtf8(kPeriod) + QStringLiteral(" order by m.moveid ")}));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank(QStringList{QStringLiteral("select * from b_move where 1=2 ")}));
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
-// The statements the payment, prepayment, offset and expense allocation imports send, byte
-// for byte, spelled out piece by piece as the source and target expect them.
+// The statements the payment, prepayment, offset and expense allocation imports send (runs of
+// whitespace made one blank, as the servers read them).
 #include <optional>
 
 #include "payments_env.h"
 #include "support/recording_providers.h"
+#include "support/sql_text.h"
 
 namespace billtest {
 namespace {
+
+using testsupport::OneBlank;
 
 class PaymentStatementTextsTest : public PaymentsTest {
 protected:
@@ -99,15 +102,15 @@ TEST_F(PaymentStatementTextsTest, PaymentKinds) {
         target_ = {};
         (base.*c.import)(kFirstDay, kLastDay);
 
-        EXPECT_EQ(testsupport::KindStatements(source_.queries),
-                  (QStringList{Text(kOpening) + " s.name as shopname, " + Text(kMappedIds) + Text(c.columns) +
+        EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+                  OneBlank((QStringList{Text(kOpening) + " s.name as shopname, " + Text(kMappedIds) + Text(c.columns) +
                                    "  from pay m "
                                    "   left join employ e on m.exemanid=e.empid " +
                                    Text(c.employJoin) + Text(kClientToBank) + Text(c.payMethodJoins) +
                                    "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  and m.ispp = " +
                                    QString::number(c.ispp) + "  order by m.payid ",
-                               Text(kPayLines)}));
-        EXPECT_EQ(TargetSelects(), c.targetSelects);
+                               Text(kPayLines)})));
+        EXPECT_EQ(OneBlank(TargetSelects()), OneBlank(c.targetSelects));
     }
 }
 
@@ -123,8 +126,8 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                           "insert into p_purchasedetail (billid, itemno, goodsid) values (503, 1, 70), (501, 1, 70)"));
     base.ImportPurchaseExpenseAllocations(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{Text(kOpening) + " s.name as shopname, b.name as account_name," + Text(kMappedIds) +
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{Text(kOpening) + " s.name as shopname, b.name as account_name," + Text(kMappedIds) +
                                " ndep.departmentid as ndepartmentid, nb.accountid as naccountid,  "
                                " npt.paymethodid as npaymethodid "
                                "  from purchaseapp  m "
@@ -161,16 +164,16 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                            QStringLiteral("select a.i, g.k from #name_rule a join (select n, min(i) as k from #name_rule group by n) g on g.n = a.n"),
                            QStringLiteral("select s.name as storename  from crecieved m , store s where m.code ='C-1'  "
                                           "and  m.storeid = s.storeid "),
-                           QStringLiteral("select a.i, g.k from #name_rule a join (select n, min(i) as k from #name_rule group by n) g on g.n = a.n")}));
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("l_store")),
-              (QStringList{QStringLiteral("select storeid from l_store where name = '主仓'"),
+                           QStringLiteral("select a.i, g.k from #name_rule a join (select n, min(i) as k from #name_rule group by n) g on g.n = a.n")})));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("l_store"))),
+              OneBlank((QStringList{QStringLiteral("select storeid from l_store where name = '主仓'"),
                            QStringLiteral("select storeid from l_store where name = '旧仓'"),
                            QStringLiteral("select name as lookup_key, storeid as lookup_result from l_store order by 2"),
                            QStringLiteral("select storeid from l_store where name = '旧仓'"),
-                           QStringLiteral("select name as lookup_key, storeid as lookup_result from l_store order by 2")}));
-    EXPECT_EQ(TargetSelects(), (QStringList{QStringLiteral("select * from p_ppurchaseapp where 1=2 "),
+                           QStringLiteral("select name as lookup_key, storeid as lookup_result from l_store order by 2")})));
+    EXPECT_EQ(OneBlank(TargetSelects()), OneBlank((QStringList{QStringLiteral("select * from p_ppurchaseapp where 1=2 "),
                                             QStringLiteral("select * from p_ppurchaseappchild where 1=2"),
-                                            QStringLiteral("select * from p_ppurchaseappdetail where 1=2 ")}));
+                                            QStringLiteral("select * from p_ppurchaseappdetail where 1=2 ")})));
 }
 
 }  // namespace

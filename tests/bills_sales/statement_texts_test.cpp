@@ -1,12 +1,15 @@
-// The statements the sales order, sales bill, return and cash sale kinds send, byte for
-// byte, spelled out piece by piece as the source and target expect them.
+// The statements the sales order, sales bill, return and cash sale kinds send (runs of
+// whitespace made one blank, as the servers read them).
 #include <optional>
 
 #include "sales_env.h"
 #include "support/recording_providers.h"
+#include "support/sql_text.h"
 
 namespace salestest {
 namespace {
+
+using testsupport::OneBlank;
 
 class StatementTextsTest : public SalesTest {
 protected:
@@ -66,8 +69,8 @@ TEST_F(StatementTextsTest, SalesOrders) {
                           "values (7, 'A''1', '2024-06-10', 3, 1, 1)"));
     base.ImportSalesOrders(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{
                   QStringLiteral("select p.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "
                                  " s.name as shopname, lm.name as linkman_name, "
@@ -84,10 +87,10 @@ TEST_F(StatementTextsTest, SalesOrders) {
                                  " g.unit as goods_unit, "
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid  "
                                  " from sorderdetail o left join ") +
-                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.sorderid in (7) order by o.sorderid, itemno")}));
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_order where 1=2 "),
-                           QStringLiteral("select * from s_orderdetail where 1=2 ")}));
+                      QString::fromUtf8(kGoodsJoins) + QStringLiteral(" where o.sorderid in (7) order by o.sorderid, itemno")})));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank((QStringList{QStringLiteral("select * from s_order where 1=2 "),
+                           QStringLiteral("select * from s_orderdetail where 1=2 ")})));
 }
 
 TEST_F(StatementTextsTest, SalesInvoices) {
@@ -95,8 +98,8 @@ TEST_F(StatementTextsTest, SalesInvoices) {
                           "values (7, 'I1', '2024-06-15', 3, 1, 1, 30, 1200.5)"));
     base.ImportSalesInvoices(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "
                                  " s.name as shopname,w.name as store_name, lm.name as linkman_name,"
@@ -111,13 +114,13 @@ TEST_F(StatementTextsTest, SalesInvoices) {
                                      "order by m.invoiceid "),
                   QString::fromUtf8(kBillLineColumns) + QStringLiteral("   ") +
                       QStringLiteral(" from saledetail o left join ") + QString::fromUtf8(kGoodsJoins) +
-                      QStringLiteral(" where o.invoiceid in (7) order by o.invoiceid, itemno")}));
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_sale where 1=2 "),
-                           QStringLiteral("select * from s_saledetail where 1=2 ")}));
-    EXPECT_EQ(target_.commands.filter(QStringLiteral("s_salechild")),
-              QStringList{QStringLiteral("insert into s_salechild(billid,itemno,paydate,amount,lcamount)  "
-                                         "values(1,1,'2024-07-15', 1200.5,1200.5)")});
+                      QStringLiteral(" where o.invoiceid in (7) order by o.invoiceid, itemno")})));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank((QStringList{QStringLiteral("select * from s_sale where 1=2 "),
+                           QStringLiteral("select * from s_saledetail where 1=2 ")})));
+    EXPECT_EQ(OneBlank(target_.commands.filter(QStringLiteral("s_salechild"))),
+              OneBlank(QStringList{QStringLiteral("insert into s_salechild(billid,itemno,paydate,amount,lcamount)  "
+                                         "values(1,1,'2024-07-15', 1200.5,1200.5)")}));
 }
 
 TEST_F(StatementTextsTest, SalesReturns) {
@@ -125,8 +128,8 @@ TEST_F(StatementTextsTest, SalesReturns) {
                           "values (7, 'R1', '2024-03-05', 3, 1, 1, 150, 'F')"));
     base.ImportSalesReturns(QDate(2024, 3, 1), QDate(2024, 3, 31));
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "
                                  " s.name as shopname,w.name as store_name, b.name as account_name,"
@@ -143,13 +146,13 @@ TEST_F(StatementTextsTest, SalesReturns) {
                                      "order by m.returnid "),
                   QString::fromUtf8(kBillLineColumns) + QStringLiteral("  ") +
                       QStringLiteral(" from dbo.returndetail o left join ") + QString::fromUtf8(kGoodsJoins) +
-                      QStringLiteral(" where o.returnid in (7) order by o.returnid, itemno")}));
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_sale where 1=2 "),
-                           QStringLiteral("select * from s_saledetail where 1=2 ")}));
-    EXPECT_EQ(target_.commands.filter(QStringLiteral("s_salechild")),
-              QStringList{QStringLiteral("insert into s_salechild(billid,itemno,paydate,amount,lcamount)  "
-                                         "values(1,1,'2024-03-05', -150.00,-150.00)")});
+                      QStringLiteral(" where o.returnid in (7) order by o.returnid, itemno")})));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank((QStringList{QStringLiteral("select * from s_sale where 1=2 "),
+                           QStringLiteral("select * from s_saledetail where 1=2 ")})));
+    EXPECT_EQ(OneBlank(target_.commands.filter(QStringLiteral("s_salechild"))),
+              OneBlank(QStringList{QStringLiteral("insert into s_salechild(billid,itemno,paydate,amount,lcamount)  "
+                                         "values(1,1,'2024-03-05', -150.00,-150.00)")}));
 }
 
 TEST_F(StatementTextsTest, CashSales) {
@@ -157,8 +160,8 @@ TEST_F(StatementTextsTest, CashSales) {
                           "values (7, 'C1', '2024-06-15', 3, 1, 1, 10)"));
     base.ImportCashSales(kFirstDay, kLastDay);
 
-    EXPECT_EQ(testsupport::KindStatements(source_.queries),
-              (QStringList{
+    EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
+              OneBlank((QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "
                                  " s.name as shopname,w.name as store_name, b.name as account_name, "
@@ -175,10 +178,10 @@ TEST_F(StatementTextsTest, CashSales) {
                                      "order by m.csaleid "),
                   QString::fromUtf8(kBillLineColumns) + QStringLiteral("  ") +
                       QStringLiteral(" from dbo.csaledetail o left join ") + QString::fromUtf8(kGoodsJoins) +
-                      QStringLiteral(" where o.csaleid in (7) order by o.csaleid, itemno")}));
-    EXPECT_EQ(target_.queries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_sale where 1=2 "),
-                           QStringLiteral("select * from s_saledetail where 1=2 ")}));
+                      QStringLiteral(" where o.csaleid in (7) order by o.csaleid, itemno")})));
+    EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
+              OneBlank((QStringList{QStringLiteral("select * from s_sale where 1=2 "),
+                           QStringLiteral("select * from s_saledetail where 1=2 ")})));
     // A cash sale is settled when made: no payment schedule.
     EXPECT_TRUE(target_.commands.filter(QStringLiteral("s_salechild")).isEmpty());
 }

@@ -1,13 +1,16 @@
-// The statements the warehouse bills send, byte for byte, spelled out piece by piece as the
-// source and target expect them.
+// The statements the warehouse bills send (runs of whitespace made one blank, as the servers
+// read them).
 #include <functional>
 #include <optional>
 
 #include "stock_env.h"
 #include "support/recording_providers.h"
+#include "support/sql_text.h"
 
 namespace stocktest {
 namespace {
+
+using testsupport::OneBlank;
 
 class StockStatementTextsTest : public StockBillsTest {
 protected:
@@ -124,16 +127,16 @@ TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
 
         c.run(base);
 
-        EXPECT_EQ(testsupport::KindStatements(source_.queries), (QStringList{c.header, c.lines}));
-        EXPECT_EQ(target_.queries.filter(QStringLiteral("billcode from")),
-                  (QStringList{QStringLiteral("select billcode from ") + U(c.targetHeader)}));
-        EXPECT_TRUE(target_.queries.contains(QStringLiteral("select * from ") + U(c.targetHeader) +
-                                             QStringLiteral(" where 1=2 ")));
-        EXPECT_TRUE(target_.queries.contains(QStringLiteral("select * from ") + U(c.targetLines) +
-                                             QStringLiteral(" where 1=2 ")));
+        EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)), OneBlank((QStringList{c.header, c.lines})));
+        EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("billcode from"))),
+                  OneBlank((QStringList{QStringLiteral("select billcode from ") + U(c.targetHeader)})));
+        EXPECT_TRUE(OneBlank(target_.queries).contains(OneBlank(QStringLiteral("select * from ") + U(c.targetHeader) +
+                                             QStringLiteral(" where 1=2 "))));
+        EXPECT_TRUE(OneBlank(target_.queries).contains(OneBlank(QStringLiteral("select * from ") + U(c.targetLines) +
+                                             QStringLiteral(" where 1=2 "))));
     }
     // The product receipts look their in/out type up before anything else.
-    EXPECT_TRUE(target_.queries.contains(QStringLiteral("select * from l_iotype where name ='产品进仓' ")));
+    EXPECT_TRUE(OneBlank(target_.queries).contains(OneBlank(QStringLiteral("select * from l_iotype where name ='产品进仓' "))));
 }
 
 }  // namespace

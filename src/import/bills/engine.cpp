@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "data/errors.h"
+#include "import/bills/common/builders.h"
 #include "import/line_refusals.h"
 
 namespace shell {
@@ -154,15 +155,15 @@ void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Vari
     target.FieldByName(targetColumn)->SetValue(value);
 }
 
-void FillPartnerHeader(TMigrationBase::BillRun& bill, const data::Variant& billKind) {
+void FillPartnerHeader(TMigrationBase::BillRun& bill, const data::Variant& billKind, bool settlingTrader) {
     data::TADOQuery& h = *bill.header;
-    auto copy = [&](const QString& target, const QString& source) { Copy(h, target, bill.Bill(source)); };
+    const FromBill copy{h, bill};
     Copy(h, QStringLiteral("billkind"), billKind);
     Copy(h, QStringLiteral("billstate"), 0);
     copy(QStringLiteral("billcode"), QStringLiteral("code"));
     copy(QStringLiteral("billdate"), QStringLiteral("billdate"));
     copy(QStringLiteral("traderid"), QStringLiteral("ntraderid"));
-    copy(QStringLiteral("ctraderid"), QStringLiteral("ntraderid"));
+    if (settlingTrader) copy(QStringLiteral("ctraderid"), QStringLiteral("ntraderid"));
     copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
     copy(QStringLiteral("empid"), QStringLiteral("nempid"));
     copy(QStringLiteral("opid"), QStringLiteral("nopid"));

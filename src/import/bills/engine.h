@@ -312,8 +312,9 @@ double TaxFactor(const TMigrationBase::BillRun& bill);
 // Copies source values into the target row the dataset is editing, NULL staying NULL.
 void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value);
 // The header fields every partner bill shares: kind, state 0, code, date and the mapped
-// trader (as trader and settling trader), branch, employee, operator and department.
-void FillPartnerHeader(TMigrationBase::BillRun& bill, const data::Variant& billKind);
+// trader (as trader and, with settlingTrader, as settling trader), branch, employee, operator
+// and department.
+void FillPartnerHeader(TMigrationBase::BillRun& bill, const data::Variant& billKind, bool settlingTrader = true);
 
 }  // namespace bills
 }  // namespace shell

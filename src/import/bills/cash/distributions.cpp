@@ -1,0 +1,89 @@
+// The distributions of the current period: deliver/deliverdetail into d_distribute and
+// d_distributedetail, goods moving from a delivering store to a receiving store, lines that
+// may refer to a stock request the target holds.
+#include "import/bills/cash/common.h"
+#include "import/bills/stock/common.h"
+
+namespace shell {
+
+namespace {
+
+using cashbills::BillRun;
+
+void FillDistribution(TMigrationBase&, BillRun& bill) {
+    data::TADOQuery& h = *bill.header;
+    const bills::FromBill copy{h, bill};
+    cashbills::FillBillIdentity(bill);
+    copy(QStringLiteral("senddate"), QStringLiteral("delidate"));
+    copy(QStringLiteral("billto"), QStringLiteral("billto"));
+    copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
+    // The destination fields both name the delivering store; the source side is the
+    // receiving store and the bill's own branch.
+    copy(QStringLiteral("srcshopid"), QStringLiteral("nshopid"));
+    copy(QStringLiteral("dstshopid"), QStringLiteral("ninshopid"));
+    copy(QStringLiteral("srcstoreid"), QStringLiteral("ninstoreid"));
+    copy(QStringLiteral("dststoreid"), QStringLiteral("noutstoreid"));
+    copy(QStringLiteral("empid"), QStringLiteral("nempid"));
+    copy(QStringLiteral("opid"), QStringLiteral("nopid"));
+    copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
+    bills::CopyHeaderUserFields(bill);
+    copy(QStringLiteral("remark"), QStringLiteral("memo"));
+}
+
+void FillDistributionLine(TMigrationBase&, BillRun& bill) {
+    data::TADOQuery& l = bill.LineTable();
+    const bills::FromLine copy{l, bill};
+    copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
+    copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
+    copy(QStringLiteral("unitid"), QStringLiteral("nunitid"));
+    copy(QStringLiteral("quantity"), QStringLiteral("quantity"));
+    copy(QStringLiteral("unitquantity"), QStringLiteral("unitqty"));
+    copy(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
+    bills::CopyLineUserFields(bill);
+    bills::FillReference(bill, bills::ReferredItem::SourceLine, true);
+}
+
+}  // namespace
+
+void TMigrationBase::ImportDistributions(const QDate& firstDay, const QDate& lastDay) {
+    using namespace cashbills;
+    BillKind kind;
+    SetTexts(kind, QStringLiteral("配送单"));
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, s.name as shopname,
+          ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,
+          nw1.storeid as noutstoreid,w1.name as outstore_name, nw1.shopid as ninshopid,
+          nw2.storeid as ninstoreid,w2.name as instore_name,nw2.shopid as noutshopid
+        from deliver m)") + bills::PartnerJoins({}) + QStringLiteral(R"(
+          left join store w1 on m.outstoreid = w1.storeid
+          left join #store nw1 on w1.name = nw1.name
+          left join store w2 on m.instoreid = w2.storeid
+          left join #store nw2 on w2.name = nw2.name )");
+    bills::SetSourceKey(kind, QStringLiteral("deliverid"));
+    kind.lineSql = stockbills::GoodsLineSql(QStringLiteral("deliverdetail"), QStringLiteral("deliverid"));
+    kind.headerTable = QStringLiteral("d_distribute");
+    // Distributions and stock requests draw their ids from one counter.
+    kind.keyName = QStringLiteral("D_REQUEST");
+    kind.tables = {QStringLiteral("d_distributedetail")};
+    kind.lineTable = QStringLiteral("d_distributedetail");
+    kind.headerChecks = {
+        Missing(QStringLiteral("nopid"), QStringLiteral("opname"), QStringLiteral("操作员")),
+        Missing(QStringLiteral("nshopid"), QStringLiteral("shopname"), QStringLiteral("分支机构")),
+        Missing(QStringLiteral("nempid"), QStringLiteral("exeman_name"), QStringLiteral("业务员"), true),
+        Missing(QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("配送仓库"), true),
+        Missing(QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("收货仓库"), true),
+    };
+    // The receiving store is of the bill's own branch; the delivering store's branch is its
+    // own, which the bill cannot tell where the name lies in several.
+    kind.stores = {{QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("noutshopid"), true},
+                   {QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("ninshopid"), false}};
+    // Only a stock request can be referred to.
+    kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
+                       bills::ReferenceFound({{41, QStringLiteral("请配单")}})};
+    kind.fillHeader = FillDistribution;
+    kind.fillLine = FillDistributionLine;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

@@ -1,0 +1,20 @@
+// The expenses of the current period: expense/expensed into b_expense, b_expensedetail and
+// the part still unpaid in b_expensechild.
+#include "import/bills/cash/income_expense.h"
+
+namespace shell {
+
+void TMigrationBase::ImportExpenses(const QDate& firstDay, const QDate& lastDay) {
+    BillKind kind = cashbills::IncomeExpenseKind({
+                    QStringLiteral("费用开支单"),
+                    QStringLiteral("expense"),
+                    QStringLiteral(" s.name as shopname, pt.name as paytype_name,b.name as account_name, "),
+                    QStringLiteral("m.traderid = c.clientid"),
+                    QStringLiteral("往来单位"),
+                    QStringLiteral("b_expense"),
+                });
+    kind.sourceBillType = 17;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

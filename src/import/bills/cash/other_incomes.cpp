@@ -1,0 +1,20 @@
+// The other incomes of the current period: income/incomed into b_income, b_incomedetail and
+// the open amount in b_incomechild.
+#include "import/bills/cash/income_expense.h"
+
+namespace shell {
+
+void TMigrationBase::ImportOtherIncomes(const QDate& firstDay, const QDate& lastDay) {
+    BillKind kind = cashbills::IncomeExpenseKind({
+                    QStringLiteral("其它收入单"),
+                    QStringLiteral("income"),
+                    QStringLiteral(" s.name as shopname, pt.name as paytype_name, b.name as account_name,"),
+                    QStringLiteral("m.clientid=c.clientid"),
+                    QStringLiteral("客户"),
+                    QStringLiteral("b_income"),
+                });
+    kind.sourceBillType = 18;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

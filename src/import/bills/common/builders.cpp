@@ -1,0 +1,109 @@
+#include "import/bills/common/builders.h"
+
+#include <algorithm>
+
+namespace shell::bills {
+
+void SetTexts(TMigrationBase::BillKind& kind, const QString& word, const QString& existsText) {
+    kind.startBanner = QStringLiteral("导入") + word + QStringLiteral("开始");
+    kind.endBanner = QStringLiteral("导入") + word + QStringLiteral("结束");
+    kind.checkPrefix = QStringLiteral("导入") + word + QStringLiteral(" ");
+    kind.linePrefix = QStringLiteral("导入") + word;
+    kind.existsText = existsText;
+    kind.summaryTail = QStringLiteral("张") + word + QStringLiteral("数据!");
+}
+
+void SetSourceKey(TMigrationBase::BillKind& kind, const QString& sourceKeyColumn) {
+    kind.headerTail = QStringLiteral(" order by m.%1 ").arg(sourceKeyColumn);
+    kind.sourceKeyColumn = sourceKeyColumn;
+}
+
+QString PaymentRowSql(const QString& table, const BillRun& bill, const QDate& payDate, const QString& amount) {
+    return QStringLiteral("insert into %1(billid,itemno,paydate,amount,lcamount) values(%2,1,'%3', %4,%4)")
+        .arg(table, bill.header->FieldByName(QStringLiteral("billid"))->AsString(),
+             payDate.toString(QStringLiteral("yyyy-MM-dd")), amount);
+}
+
+QString PartnerJoins(const PartnerJoinSpec& spec) {
+    const QString& a = spec.alias;
+    QString sql = QStringLiteral(" left join employ e on ") +
+                  (spec.employeeOn.isEmpty() ? a + QLatin1Char('.') + spec.employeeColumn + QStringLiteral("=e.empid")
+                                             : spec.employeeOn) +
+                  QStringLiteral(" left join #employ ne on e.name = ne.name ");
+    if (spec.trader != PartnerJoinSpec::Trader::None) {
+        const QString t = spec.trader == PartnerJoinSpec::Trader::Supplier ? QStringLiteral("v") : QStringLiteral("c");
+        const QString on = spec.traderOn.isEmpty()
+                               ? a + QLatin1Char('.') + spec.traderColumn + QLatin1Char('=') + t + QStringLiteral(".clientid")
+                               : spec.traderOn;
+        sql += QStringLiteral(" left join client %1 on %2 left join #trader n%1 on %1.shortname = n%1.name ").arg(t, on);
+    }
+    sql += QStringLiteral(R"( left join shop s on %1.shopid=s.shopid
+ left join #shop ns on s.name = ns.name
+ left join operator op on %1.opid = op.opid
+ left join #operator nop on op.opname = nop.opname )")
+               .arg(a);
+    if (spec.department)
+        sql += QStringLiteral(R"( left join department dep on %1.departmentid = dep.id
+ left join #department ndep on dep.name = ndep.name )")
+                   .arg(a);
+    if (spec.project)
+        sql += QStringLiteral(R"( left join j_project pj on %1.projectid = pj.projectid
+ left join #project npj on pj.name = npj.name )")
+                   .arg(a);
+    return sql;
+}
+
+QString GoodsLineSql(const QString& extraColumns, const QString& lineTable, const QString& keyColumn,
+                     const QString& moreJoins) {
+    return QStringLiteral(R"( select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs,
+ g.unit as goods_unit, u.unitname as unit_name, ng.goodsid as ngoodsid,nu.unitid as nunitid,)") +
+           extraColumns + QStringLiteral(R"( from %1 o
+ left join dbo.goods g on o.goodsid = g.goodsid
+ left outer join dbo.goodsunit u on o.unitid = u.unitid
+ left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
+ left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and nu.unittype = 0 )")
+                              .arg(lineTable) +
+           moreJoins + QStringLiteral(" where o.") + keyColumn + QStringLiteral(" = ");
+}
+
+void CopyHeader(BillRun& bill, const ColumnMap& columns) {
+    for (const auto& [target, source] : columns) Copy(*bill.header, target, bill.Bill(source));
+}
+
+void CopyLine(BillRun& bill, const ColumnMap& columns, const std::vector<QString>& negated) {
+    data::TADOQuery& line = bill.LineTable();
+    for (const auto& [target, source] : columns) {
+        const bool turn = std::find(negated.begin(), negated.end(), target) != negated.end();
+        Copy(line, target, turn ? Negated(bill.Line(source)) : bill.Line(source));
+    }
+}
+
+void CopyUserFields(data::TADOQuery& target, const std::function<data::Variant(const QString&)>& source) {
+    for (int i = 1; i <= 15; ++i) {
+        const QString column = QStringLiteral("userdef") + QString::number(i);
+        Copy(target, column, source(column));
+    }
+}
+
+void CopyHeaderUserFields(BillRun& bill) {
+    CopyUserFields(*bill.header, [&](const QString& column) { return bill.Bill(column); });
+}
+
+void CopyLineUserFields(BillRun& bill) {
+    CopyUserFields(bill.LineTable(), [&](const QString& column) { return bill.Line(column); });
+}
+
+data::Variant Negated(const data::Variant& value) { return value.IsNull() ? value : -value; }
+
+bool FillReference(BillRun& bill, ReferredItem item, bool withCode) {
+    if (bill.refKind == 0) return false;
+    data::TADOQuery& l = bill.LineTable();
+    Copy(l, QStringLiteral("referbilltype"), bill.refKind);
+    Copy(l, QStringLiteral("referbillid"), bill.refBillId);
+    Copy(l, QStringLiteral("referitemno"),
+         item == ReferredItem::WholeBill ? data::Variant(0) : bill.Line(QStringLiteral("referitemno")));
+    if (withCode) Copy(l, QStringLiteral("referbillcode"), bill.Line(QStringLiteral("referbillcode")));
+    return true;
+}
+
+}  // namespace shell::bills

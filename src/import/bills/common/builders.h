@@ -1,0 +1,85 @@
+#pragma once
+// What every family of bills builds the same way, parameterised by what differs between
+// them: the joins that map a header's partners, the goods line query, the copies of source
+// columns into the target rows and the reference fields of a line.
+#include <QString>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "import/bills/engine.h"
+
+namespace shell::bills {
+
+using BillRun = TMigrationBase::BillRun;
+
+// The texts of a kind named by its word: "导入" + word + "开始", "导入" + word + " ", ...
+void SetTexts(TMigrationBase::BillKind& kind, const QString& word, const QString& existsText);
+
+// The period's bills in the order of their source key (alias m), which their lines are read by.
+void SetSourceKey(TMigrationBase::BillKind& kind, const QString& sourceKeyColumn);
+
+// The one payment-schedule row of the bill into table (p_purchasechild, s_salechild): due
+// on payDate, for the amount text.
+QString PaymentRowSql(const QString& table, const BillRun& bill, const QDate& payDate, const QString& amount);
+
+// The joins that turn a header's partners into names and mapped ids, in this order: the
+// salesman (employ e, #employ ne), the trader when the bill has one, the branch (shop s,
+// #shop ns), the operator (operator op, #operator nop), the department (department dep,
+// #department ndep) and the project (j_project pj, #project npj) when asked.
+struct PartnerJoinSpec {
+    enum class Trader { None, Supplier, Customer };
+    QString alias = QStringLiteral("m");   // the header's alias
+    QString employeeColumn = QStringLiteral("exemanid");
+    // The salesman's join condition where a kind spells it its own way ("m.empid = e.empid").
+    QString employeeOn;
+    // A supplier joins as client v / #trader nv, a customer as client c / #trader nc.
+    Trader trader = Trader::None;
+    QString traderColumn = QStringLiteral("clientid");
+    QString traderOn;   // the trader's join condition where a kind spells it its own way
+    bool department = true;
+    bool project = true;
+};
+QString PartnerJoins(const PartnerJoinSpec& spec);
+
+// The source query of a bill's goods lines: every line column, the goods' and unit's names
+// and their mapped ids, then extraColumns (which bring their own separating blank), from
+// lineTable (alias o) with the goods and unit joins and moreJoins, up to "where o.<key> = ".
+QString GoodsLineSql(const QString& extraColumns, const QString& lineTable, const QString& keyColumn,
+                     const QString& moreJoins = QString());
+
+// A target column and the source column it takes, e.g. {"productdate", "produceddate"}.
+using ColumnMap = std::vector<std::pair<QString, QString>>;
+// Copies the source bill's columns into its header row, NULL staying NULL.
+void CopyHeader(BillRun& bill, const ColumnMap& columns);
+// Copies the source line's columns into the line row; those in negated take the opposite
+// sign (NULL stays NULL).
+void CopyLine(BillRun& bill, const ColumnMap& columns, const std::vector<QString>& negated = {});
+// userdef1 .. userdef15 from the source row that source reads.
+void CopyUserFields(data::TADOQuery& target, const std::function<data::Variant(const QString&)>& source);
+void CopyHeaderUserFields(BillRun& bill);
+void CopyLineUserFields(BillRun& bill);
+
+// Copies one source column of the bill (FromBill) or of its current line (FromLine) into the
+// row the dataset is editing: copy(target column, source column).
+struct FromBill {
+    data::TADOQuery& row;
+    const BillRun& bill;
+    void operator()(const QString& target, const QString& source) const { Copy(row, target, bill.Bill(source)); }
+};
+struct FromLine {
+    data::TADOQuery& row;
+    const BillRun& bill;
+    void operator()(const QString& target, const QString& source) const { Copy(row, target, bill.Line(source)); }
+};
+
+// A source value with its sign changed, NULL staying NULL.
+data::Variant Negated(const data::Variant& value);
+
+// The bill a line refers to, as its reference check found it: type and id, the referred item
+// (the source line's referitemno, or 0 where a line settles a bill as a whole) and, when
+// asked, the source's code of it. Nothing for a line without a found reference; false then.
+enum class ReferredItem { SourceLine, WholeBill };
+bool FillReference(BillRun& bill, ReferredItem item, bool withCode);
+
+}  // namespace shell::bills

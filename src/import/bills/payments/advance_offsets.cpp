@@ -1,0 +1,32 @@
+// The advance offsets of the current period: charge (ispc 2)/chargedetail into
+// a_counteract (kind 1)/a_counteractdetail, each line tied to the bill the advance is set
+// against.
+#include "import/bills/payments/receipts_common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportAdvanceOffsets(const QDate& firstDay, const QDate& lastDay) {
+    using namespace receipts;
+    BillKind kind;
+    SetReceiptTexts(kind, QStringLiteral("预收转应收"), QStringLiteral("预收冲应收"));
+    kind.headerSql = ReceiptOpening() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid,nb.accountid as naccountid
+        from charge m)") + ReceiptPartnerJoins(QStringLiteral("m.clientid=c.clientid")) + QStringLiteral(R"(
+          left join bank b on m.bankid = b.bankid
+          left join #account nb on b.name = nb.name )");
+    kind.headerTail = QStringLiteral(" and m.ispc = 2 order by m.chargeid ");
+    kind.sourceKeyColumn = QStringLiteral("chargeid");
+    kind.lineSql = ReceiptLineSql();
+    kind.headerTable = QStringLiteral("a_counteract");
+    kind.keyName = QStringLiteral("A_COUNTERACT");
+    kind.tables = {QStringLiteral("a_counteractdetail")};
+    kind.lineTable = QStringLiteral("a_counteractdetail");
+    // No money changes hands: the bill's account is not needed.
+    kind.headerChecks = ReceiptChecks(false);
+    kind.lineChecks = {payments::SettledBillFound};
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) { payments::FillOffsetHeader(bill, 1); };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) { payments::FillOffsetLine(bill); };
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

@@ -1,0 +1,33 @@
+// The advance receipts of the current period: charge (ispc 1) into a_charge (kind 1) with one
+// a_chargechild money row; they settle no bill, so they have no lines.
+#include "import/bills/payments/receipts_common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportAdvanceReceipts(const QDate& firstDay, const QDate& lastDay) {
+    using namespace receipts;
+    BillKind kind;
+    SetReceiptTexts(kind, QStringLiteral("预收帐款"), QStringLiteral("预收款"));
+    kind.headerSql = ReceiptOpening() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid,nb.accountid as naccountid ,b.name as account_name,
+          npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode
+        from charge m)") + ReceiptPartnerJoins(QStringLiteral("m.clientid=c.clientid")) + QStringLiteral(R"(
+          left join bank b on m.bankid = b.bankid
+          left join paytype pt on m.paytypeid = pt.paytypeid
+          left join #paymethod npt on pt.name = npt.name
+          left join #account nb on b.name = nb.name )");
+    kind.headerTail = QStringLiteral(" and m.ispc = 1 order by m.chargeid ");
+    kind.sourceKeyColumn = QStringLiteral("chargeid");
+    kind.headerTable = QStringLiteral("a_charge");
+    kind.keyName = QStringLiteral("A_CHARGE");
+    kind.tables = {QStringLiteral("a_chargechild")};
+    kind.headerChecks = ReceiptChecks(true);
+    // The whole advance stays on the customer's account until it is offset.
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        FillReceiptHeader(bill, 1, bill.Bill(QStringLiteral("amount")));
+    };
+    kind.beforeLines = [](TMigrationBase&, BillRun& bill) { AddMoneyRow(bill); };
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

@@ -1,0 +1,164 @@
+#include "import/bills/payments/common.h"
+
+#include "import/bills/purchase/common.h"
+
+namespace shell::payments {
+
+void SetTexts(BillKind& kind, const QString& startWord, const QString& endWord) {
+    SetSettlementTexts(kind, QStringLiteral("付款单"), startWord, endWord);
+}
+
+void SetSettlementTexts(BillKind& kind, const QString& billWord, const QString& startWord, const QString& endWord) {
+    kind.startBanner = QStringLiteral("导入") + billWord + QStringLiteral("(") + startWord + QStringLiteral(")开始");
+    kind.endBanner = QStringLiteral("导入") + billWord + QStringLiteral("(") + endWord + QStringLiteral(")结束");
+    kind.checkPrefix = QStringLiteral("导入") + billWord + QStringLiteral(" ");
+    kind.linePrefix = QStringLiteral("导入") + billWord;
+    kind.existsText = QStringLiteral("单据在目标账套已存在!");
+    kind.summaryTail = QStringLiteral("张") + billWord + QStringLiteral("(") + endWord + QStringLiteral(")数据!");
+}
+
+QString HeaderOpening() {
+    return purchasebills::HeaderOpening() + QStringLiteral(" s.name as shopname, ") + MappedPartnerIds();
+}
+
+QString MappedPartnerIds() {
+    return QStringLiteral(" ne.empid as nempid , nv.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,");
+}
+
+QString PartnerJoins() {
+    bills::PartnerJoinSpec spec;
+    spec.trader = bills::PartnerJoinSpec::Trader::Supplier;
+    spec.project = false;
+    return bills::PartnerJoins(spec) + QStringLiteral(R"(
+        left join bank b on m.bankid = b.bankid
+        left join #account nb on b.name = nb.name )");
+}
+
+QString SettlingLineSql(const QString& detailTable, const QString& billView, const QString& keyColumn) {
+    return QStringLiteral(R"( select d.*,
+          v.billcode as referbillcode,v.billdate,v.recievedate, v.total,v.totalrcvd - d.amount as totalrcvd,
+          v.shouldpayamt + d.amount as shouldpayamt
+        from %1 d
+          left outer join %2 v on d.refertype = v.billtypeid and d.referbillid = v.billid
+        where d.%3 = )")
+        .arg(detailTable, billView, keyColumn);
+}
+
+void SetPayFlow(BillKind& kind, int ispp) {
+    kind.headerTail = QStringLiteral(" and m.ispp = %1 order by m.payid ").arg(ispp);
+    kind.sourceKeyColumn = QStringLiteral("payid");
+    kind.lineSql = SettlingLineSql(QStringLiteral("paydetail"), QStringLiteral("v_payselectbill"), kind.sourceKeyColumn);
+}
+
+std::vector<BillHeaderCheck> HeaderChecks(bool paying) {
+    std::vector<BillHeaderCheck> checks = purchasebills::HeaderChecks(false, false);
+    if (paying) {
+        checks.push_back({QStringLiteral("naccountid"), QStringLiteral("account_name"),
+                          QStringLiteral("时出错: 付款账户:"), false, QStringLiteral(" 在目标账套中找不到!"), true});
+        checks.push_back({QStringLiteral("npaymethodid"), QStringLiteral("paytype_name"),
+                          QStringLiteral("时出错:  付款方式:"), false, QStringLiteral("在目标账套中找不到!"), true});
+    }
+    return checks;
+}
+
+bool SettledBillFound(TMigrationBase& base, BillRun& bill, QString& message) {
+    QString kindName;
+    switch (bill.Line(QStringLiteral("refertype")).AsInteger()) {
+        case 7: kindName = QStringLiteral("采购收货单"); break;
+        case 8: kindName = QStringLiteral("采购退货单"); break;
+        case 2: kindName = QStringLiteral("销售开单"); break;
+        case 4: kindName = QStringLiteral("销售退货单"); break;
+        case 28: kindName = QStringLiteral("代销结算单"); break;
+        case 17: kindName = QStringLiteral("费用开支单"); break;
+        case 18: kindName = QStringLiteral("其它收入单"); break;
+        case 43: kindName = QStringLiteral("采购费用分摊单"); break;
+        default: return true;
+    }
+    if (!bills::ReferredBillWritten(base, bill, kindName, message)) return false;
+    QString reason;
+    if (base.FindRefBill(kindName, bill.Line(QStringLiteral("referbillcode")).AsString(), 0, QString(), QString(),
+                         bill.refKind, bill.refBillId, reason))
+        return true;
+    message = bill.Failure(reason);
+    return false;
+}
+
+void FillPayHeader(BillRun& bill, int billKind) {
+    bills::FillPartnerHeader(bill, billKind, false);
+    bills::CopyHeader(bill, {{QStringLiteral("amount"), QStringLiteral("amount")},
+                             {QStringLiteral("disc"), QStringLiteral("disc")},
+                             {QStringLiteral("discamt"), QStringLiteral("discamount")},
+                             {QStringLiteral("factamt"), QStringLiteral("factamount")}});
+}
+
+void FillPayHeaderTail(BillRun& bill) {
+    bills::CopyHeaderUserFields(bill);
+    bills::CopyHeader(bill, {{QStringLiteral("remark"), QStringLiteral("memo")}});
+}
+
+void FillOffsetHeader(BillRun& bill, int billKind) {
+    data::TADOQuery& h = *bill.header;
+    bills::FillPartnerHeader(bill, billKind);
+    bills::Copy(h, QStringLiteral("moneyid"), 0);
+    bills::Copy(h, QStringLiteral("exrate"), 1);
+    bills::CopyHeader(bill, {{QStringLiteral("amount"), QStringLiteral("amount")},
+                             {QStringLiteral("lcamount"), QStringLiteral("amount")}});
+    FillPayHeaderTail(bill);
+}
+
+void FillOffsetLine(BillRun& bill) {
+    bills::CopyLine(bill, {{QStringLiteral("amount"), QStringLiteral("amount")},
+                           {QStringLiteral("lcamount"), QStringLiteral("amount")}});
+    bills::CopyLineUserFields(bill);
+    // A line settles the bill as a whole, never one of its lines; only a settled bill's code is kept.
+    bills::FillReference(bill, bills::ReferredItem::WholeBill, true);
+}
+
+void AddSettlement(BillRun& bill, const QString& table) {
+    data::TADOQuery& c = bill.AppendChild(table);
+    const bills::FromBill copy{c, bill};
+    bills::Copy(c, QStringLiteral("moneyid"), 0);
+    bills::Copy(c, QStringLiteral("exrate"), 1);
+    copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
+    copy(QStringLiteral("bank"), QStringLiteral("bankname"));
+    copy(QStringLiteral("bankaccno"), QStringLiteral("bankcode"));
+    copy(QStringLiteral("checkno"), QStringLiteral("checkno"));
+    copy(QStringLiteral("amount"), QStringLiteral("amount"));
+    copy(QStringLiteral("lcamount"), QStringLiteral("amount"));
+    bills::Copy(c, QStringLiteral("covtmoneyid"), 0);
+    bills::Copy(c, QStringLiteral("covtexrate"), 1);
+    copy(QStringLiteral("covtamount"), QStringLiteral("amount"));
+    copy(QStringLiteral("paymethodid"), QStringLiteral("npaymethodid"));
+    c.Post();
+}
+
+void FillPayLineAmounts(BillRun& bill) {
+    data::TADOQuery& l = bill.LineTable();
+    const data::Variant amount = bill.Line(QStringLiteral("amount"));
+    bills::Copy(l, QStringLiteral("moneyid"), 0);
+    bills::Copy(l, QStringLiteral("amount"), amount);
+    bills::Copy(l, QStringLiteral("lcamount"), amount);
+    // Nothing of the bill is written yet: this is its first line, which carries the discount.
+    if (bill.linesCached == 0) {
+        bills::Copy(l, QStringLiteral("disc"), bill.Bill(QStringLiteral("disc")));
+        const data::Variant discount = bill.Bill(QStringLiteral("discamount"));
+        bills::Copy(l, QStringLiteral("discamt"), discount);
+        // A NULL amount or discount cannot be subtracted: it refuses the bill.
+        bills::Copy(l, QStringLiteral("factamt"),
+                    bill.LineNumber(QStringLiteral("amount")) - bill.BillNumber(QStringLiteral("discamount")));
+        bills::Copy(l, QStringLiteral("lcfactamt"), l.FieldByName(QStringLiteral("factamt"))->Value());
+    } else {
+        bills::Copy(l, QStringLiteral("disc"), 100);
+        bills::Copy(l, QStringLiteral("discamt"), 0);
+        bills::Copy(l, QStringLiteral("factamt"), amount);
+        bills::Copy(l, QStringLiteral("lcfactamt"), amount);
+    }
+}
+
+void FillPayLine(BillRun& bill) {
+    FillPayLineAmounts(bill);
+    bills::CopyLine(bill, {{QStringLiteral("referbillcode"), QStringLiteral("referbillcode")}});
+    bills::CopyLineUserFields(bill);
+}
+
+}  // namespace shell::payments

@@ -1,0 +1,145 @@
+// The purchase expense allocations of the current period: purchaseapp/purchaseappdetail into
+// p_ppurchaseapp/p_ppurchaseappdetail, with one p_ppurchaseappchild row for what is still
+// unpaid. Each line that allocates to a purchase bill gets that bill's store.
+#include <QHash>
+
+#include "import/bills/payments/common.h"
+#include "import/bills/purchase/common.h"
+
+namespace shell {
+
+namespace {
+
+using BillRun = TMigrationBase::BillRun;
+
+// The target store of the source purchase bill a line allocates to, 0 when the source or the
+// target lacks it. Bills are many lines apart but few: a found store is kept by bill code
+// for the rest of the run.
+int ReferencedStore(TMigrationBase& base, QHash<QString, int>& storeByCode, const BillRun& bill) {
+    const QString code = bill.Line(QStringLiteral("referbillcode")).AsString();
+    const auto cached = storeByCode.constFind(code);
+    if (cached != storeByCode.constEnd()) return *cached;
+    QString table;
+    switch (bill.Line(QStringLiteral("refertype")).AsInteger()) {
+        case 7: table = QStringLiteral("recieved"); break;
+        case 8: table = QStringLiteral("preturn"); break;
+        default: table = QStringLiteral("crecieved"); break;
+    }
+    std::unique_ptr<data::TADOQuery> q = base.NewSourceQuery(
+        QStringLiteral("select s.name as storename  from ") + table + QStringLiteral(" m , store s where m.code =") +
+            data::Variant::QuotedStr(code) + QStringLiteral("  and  m.storeid = s.storeid "),
+        true);
+    const QString storeName = q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("storename"))->AsString();
+    const int storeId = base.GetStoreIdByName(storeName).AsInteger();
+    if (storeId > 0) storeByCode.insert(code, storeId);
+    return storeId;
+}
+
+// Goods and units whose mapping failed, named without blanks between name and specs.
+bool AllocatedGoodsMapped(TMigrationBase&, BillRun& bill, QString& message) {
+    if (!bills::SourceGoodsPresent(bill, message)) return false;
+    QString missing;
+    if (bill.Line(QStringLiteral("ngoodsid")).IsNull())
+        missing = QStringLiteral("在目标账套中找不到!");
+    else if (bill.Line(QStringLiteral("nunitid")).IsNull())
+        missing = QStringLiteral("的单位在目标账套中找不到!");
+    else
+        return true;
+    message = bill.Failure(bill.Line(QStringLiteral("goods_name")).AsString() +
+                           bill.Line(QStringLiteral("goods_specs")).AsString() + missing);
+    return false;
+}
+
+}  // namespace
+
+void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, const QDate& lastDay) {
+    using namespace payments;
+    const QString childTable = QStringLiteral("p_ppurchaseappchild");
+    const QString lineTable = QStringLiteral("p_ppurchaseappdetail");
+    BillKind kind;
+    purchasebills::SetTexts(kind, QStringLiteral("采购费用分摊单"), QStringLiteral("单据在目标账套已存在!"));
+    kind.headerSql = purchasebills::HeaderOpening() + QStringLiteral(" s.name as shopname, b.name as account_name,") +
+                     MappedPartnerIds() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid, nb.accountid as naccountid, npt.paymethodid as npaymethodid
+        from purchaseapp m)") + PartnerJoins() + QStringLiteral(R"(
+          left join paytype pt on m.paytypeid = pt.paytypeid
+          left join #paymethod npt on pt.name = npt.name )");
+    bills::SetSourceKey(kind, QStringLiteral("purchaseappid"));
+    kind.lineSql = QStringLiteral(R"( select d.*,
+          g.code as goods_code, g.[name] as goods_name, g.specs as goods_specs, g.unit as goods_unit,
+          u.unitname as unit_name, u.rate as unit_rate ,
+          dbo.getreferbillcode(d.refertype,d.referbillid) as referbillcode,
+          ng.goodsid as ngoodsid , nu.unitid as nunitid ,ng.skuid
+        from purchaseappdetail d
+          left join goods g on d.goodsid=g.goodsid
+          left join #goods ng on g.name = ng.name and isnull(g.specs,'') = isnull(ng.specs,'')
+          left join goodsunit u on d.unitid=u.unitid
+          left join #goodsunit nu on nu.goodsid = ng.goodsid and u.unitname = nu.unitname and nu.unittype = 0
+        where d.purchaseappid = )");
+    kind.headerTable = QStringLiteral("p_ppurchaseapp");
+    kind.keyName = QStringLiteral("P_PPURCHASEAPP");
+    kind.tables = {childTable, lineTable};
+    kind.lineTable = lineTable;
+    kind.sendOrder = {lineTable, childTable};
+    kind.tableStatements.insert(childTable, QStringLiteral("select * from p_ppurchaseappchild where 1=2"));
+    kind.headerChecks = purchasebills::HeaderChecks(false, true);
+    kind.lineChecks = {AllocatedGoodsMapped,
+                       bills::ReferenceFound({{7, QStringLiteral("采购收货单")},
+                                              {8, QStringLiteral("采购退货单")},
+                                              {26, QStringLiteral("现款采购单")}})};
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        data::TADOQuery& h = *bill.header;
+        const bills::FromBill copy{h, bill};
+        bills::FillPartnerHeader(bill, 1);
+        bills::Copy(h, QStringLiteral("moneyid"), 0);
+        copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
+        copy(QStringLiteral("paymethodid"), QStringLiteral("npaymethodid"));
+        copy(QStringLiteral("appamt"), QStringLiteral("appamt"));
+        copy(QStringLiteral("taxrate"), QStringLiteral("taxrate"));
+        copy(QStringLiteral("taxamt"), QStringLiteral("taxamt"));
+        copy(QStringLiteral("totalamt"), QStringLiteral("totalamt"));
+        copy(QStringLiteral("payamt"), QStringLiteral("paidamt"));
+        bills::Copy(h, QStringLiteral("exrate"), 1);
+        copy(QStringLiteral("lcappamt"), QStringLiteral("appamt"));
+        copy(QStringLiteral("lctaxamt"), QStringLiteral("taxamt"));
+        copy(QStringLiteral("lctotalamt"), QStringLiteral("totalamt"));
+        copy(QStringLiteral("paydate"), QStringLiteral("billdate"));
+        copy(QStringLiteral("checkno"), QStringLiteral("checkno"));
+        bills::CopyHeaderUserFields(bill);
+        copy(QStringLiteral("remark"), QStringLiteral("memo"));
+    };
+    kind.beforeLines = [childTable](TMigrationBase&, BillRun& bill) {
+        // What is not yet paid stays owed to the supplier.
+        const double unpaid = bill.header->FieldByName(QStringLiteral("totalamt"))->AsFloat() -
+                              bill.header->FieldByName(QStringLiteral("payamt"))->AsFloat();
+        if (unpaid <= 0) return;
+        data::TADOQuery& child = bill.AppendChild(childTable);
+        bills::Copy(child, QStringLiteral("amount"), unpaid);
+        bills::Copy(child, QStringLiteral("lcamount"), unpaid);
+        child.Post();
+    };
+    QHash<QString, int> storeByCode;
+    kind.fillLine = [&storeByCode](TMigrationBase& base, BillRun& bill) {
+        data::TADOQuery& l = bill.LineTable();
+        const bills::FromLine copy{l, bill};
+        copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
+        copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
+        copy(QStringLiteral("unitid"), QStringLiteral("nunitid"));
+        copy(QStringLiteral("price"), QStringLiteral("price"));
+        copy(QStringLiteral("quantity"), QStringLiteral("quantity"));
+        copy(QStringLiteral("amount"), QStringLiteral("goodsamt"));
+        copy(QStringLiteral("appamt"), QStringLiteral("appamt"));
+        copy(QStringLiteral("lcappamt"), QStringLiteral("appamt"));
+        copy(QStringLiteral("unitquantity"), QStringLiteral("unitqty"));
+        copy(QStringLiteral("unitprice"), QStringLiteral("unitprice"));
+        copy(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
+        copy(QStringLiteral("referbillcode"), QStringLiteral("referbillcode"));
+        bills::CopyLineUserFields(bill);
+        if (!bills::FillReference(bill, bills::ReferredItem::SourceLine, false)) return;
+        bills::Copy(l, QStringLiteral("storeid"), ReferencedStore(base, storeByCode, bill));
+    };
+    kind.sourceBillType = 43;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

@@ -1,0 +1,42 @@
+// The payments against payables of the current period: pay (ispp 0)/paydetail into
+// a_pay/a_paydetail with one a_paychild settlement row, each line tied to the bill it settles.
+#include "import/bills/payments/common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportPayablePayments(const QDate& firstDay, const QDate& lastDay) {
+    using namespace payments;
+    BillKind kind;
+    // The start banner has always written the kind with 帐.
+    SetTexts(kind, QStringLiteral("应付帐款"), QStringLiteral("应付账款"));
+    kind.headerSql = HeaderOpening() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name,
+          npt.paymethodid as npaymethodid,pt.name as paytype_name , b.bankname,b.bankcode
+        from pay m)") + PartnerJoins() + QStringLiteral(R"(
+          left join paytype pt on m.paytypeid = pt.paytypeid
+          left join #paymethod npt on pt.name = npt.name )");
+    SetPayFlow(kind, 0);
+    kind.headerTable = QStringLiteral("a_pay");
+    kind.keyName = QStringLiteral("A_PAY");
+    kind.tables = {QStringLiteral("a_paydetail"), QStringLiteral("a_paychild")};
+    kind.lineTable = QStringLiteral("a_paydetail");
+    kind.headerChecks = HeaderChecks(true);
+    kind.lineChecks = {SettledBillFound};
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        FillPayHeader(bill, 2);
+        // What was paid and discounted beyond the amount due stays on the supplier's account.
+        bills::Copy(*bill.header, QStringLiteral("forwardamt"),
+                    bill.Bill(QStringLiteral("factamount")).AsFloat() + bill.Bill(QStringLiteral("discamount")).AsFloat() -
+                        bill.Bill(QStringLiteral("amount")).AsFloat());
+        FillPayHeaderTail(bill);
+    };
+    kind.beforeLines = [](TMigrationBase&, BillRun& bill) { AddSettlement(bill); };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+        FillPayLine(bill);
+        // A payment settles the bill as a whole, never one of its lines.
+        bills::FillReference(bill, bills::ReferredItem::WholeBill, false);
+    };
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

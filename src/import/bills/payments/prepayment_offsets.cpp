@@ -1,0 +1,27 @@
+// The prepayments written off against payables in the current period: pay (ispp 2)/paydetail
+// into a_counteract/a_counteractdetail, each line tied to the bill it settles. The sales side
+// writes its offsets into the same tables as kind 1; these are kind 2.
+#include "import/bills/payments/common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportPrepaymentOffsets(const QDate& firstDay, const QDate& lastDay) {
+    using namespace payments;
+    BillKind kind;
+    SetTexts(kind, QStringLiteral("预付转应付"), QStringLiteral("预付冲应付"));
+    kind.headerSql = HeaderOpening() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid,nb.accountid as naccountid
+        from pay m)") + PartnerJoins();
+    SetPayFlow(kind, 2);
+    kind.headerTable = QStringLiteral("a_counteract");
+    kind.keyName = QStringLiteral("A_COUNTERACT");
+    kind.tables = {QStringLiteral("a_counteractdetail")};
+    kind.lineTable = QStringLiteral("a_counteractdetail");
+    kind.headerChecks = HeaderChecks(false);
+    kind.lineChecks = {SettledBillFound};
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) { FillOffsetHeader(bill, 2); };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillOffsetLine(bill); };
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

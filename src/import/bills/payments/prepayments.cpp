@@ -1,0 +1,36 @@
+// The prepayments to suppliers of the current period: pay (ispp 1)/paydetail into
+// a_pay/a_paydetail with one a_paychild settlement row. A prepayment settles no bill yet, so
+// its lines keep only the code of the payable bill they name.
+#include "import/bills/payments/common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportPrepayments(const QDate& firstDay, const QDate& lastDay) {
+    using namespace payments;
+    BillKind kind;
+    // The start banner has always written the kind with 帐.
+    SetTexts(kind, QStringLiteral("预付帐款"), QStringLiteral("预付款"));
+    kind.headerSql = HeaderOpening() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid,nb.accountid as naccountid, b.name as account_name,
+          npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode
+        from pay m)") + PartnerJoins() + QStringLiteral(R"(
+          left join paytype pt on m.paytypeid = pt.paytypeid
+          left join #paymethod npt on pt.name = npt.name )");
+    SetPayFlow(kind, 1);
+    kind.headerTable = QStringLiteral("a_pay");
+    kind.keyName = QStringLiteral("A_PAY");
+    kind.tables = {QStringLiteral("a_paydetail"), QStringLiteral("a_paychild")};
+    kind.lineTable = QStringLiteral("a_paydetail");
+    kind.headerChecks = HeaderChecks(true);
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        FillPayHeader(bill, 1);
+        // All of a prepayment is still to be offset against later payables.
+        bills::Copy(*bill.header, QStringLiteral("forwardamt"), bill.Bill(QStringLiteral("amount")));
+        FillPayHeaderTail(bill);
+    };
+    kind.beforeLines = [](TMigrationBase&, BillRun& bill) { AddSettlement(bill); };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillPayLine(bill); };
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

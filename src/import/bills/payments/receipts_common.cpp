@@ -1,0 +1,48 @@
+#include "import/bills/payments/receipts_common.h"
+
+namespace shell::receipts {
+
+QString ReceiptLineSql() {
+    return payments::SettlingLineSql(QStringLiteral("chargedetail"), QStringLiteral("v_chargeselectbill"),
+                                     QStringLiteral("chargeid"));
+}
+
+void SetReceiptTexts(BillKind& kind, const QString& startWord, const QString& endWord) {
+    payments::SetSettlementTexts(kind, QStringLiteral("收款单"), startWord, endWord);
+}
+
+QString ReceiptOpening() {
+    return QStringLiteral(R"(select m.*,op.opname,e.name as exeman_name,
+          c.code as client_code, c.shortname as client_shortname, s.name as shopname,
+          ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,)");
+}
+
+QString ReceiptPartnerJoins(const QString& clientOn) {
+    bills::PartnerJoinSpec spec;
+    spec.trader = bills::PartnerJoinSpec::Trader::Customer;
+    spec.traderOn = clientOn;
+    spec.project = false;
+    return bills::PartnerJoins(spec);
+}
+
+std::vector<BillHeaderCheck> ReceiptChecks(bool receiving) {
+    std::vector<BillHeaderCheck> checks = salesbills::HeaderChecks(false, false);
+    if (receiving) {
+        // Money cannot be received without the account it goes into and the way it came.
+        checks.push_back({QStringLiteral("naccountid"), QStringLiteral("account_name"),
+                          QStringLiteral("时出错: 收款账户:"), false, QStringLiteral(" 在目标账套中找不到!"), true});
+        checks.push_back({QStringLiteral("npaymethodid"), QStringLiteral("paytype_name"),
+                          QStringLiteral("时出错:  付款方式:"), false, QStringLiteral("在目标账套中找不到!"), true});
+    }
+    return checks;
+}
+
+void FillReceiptHeader(BillRun& bill, int billKind, const data::Variant& forwardAmount) {
+    payments::FillPayHeader(bill, billKind);
+    bills::Copy(*bill.header, QStringLiteral("forwardamt"), forwardAmount);
+    payments::FillPayHeaderTail(bill);
+}
+
+void AddMoneyRow(BillRun& bill) { payments::AddSettlement(bill, QStringLiteral("a_chargechild")); }
+
+}  // namespace shell::receipts

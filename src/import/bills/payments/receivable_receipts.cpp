@@ -1,0 +1,48 @@
+// The receipts against receivables of the current period: charge (ispc 0)/chargedetail into
+// a_charge (kind 2)/a_chargedetail with one a_chargechild money row, each line tied to the bill
+// it settles.
+#include "import/bills/payments/receipts_common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate& lastDay) {
+    using namespace receipts;
+    BillKind kind;
+    SetReceiptTexts(kind, QStringLiteral("应收帐款"), QStringLiteral("应收账款"));
+    kind.headerSql = ReceiptOpening() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name,pt.name as paytype_name,
+          npt.paymethodid as npaymethodid,b.bankname,b.bankcode
+        from charge m)") + ReceiptPartnerJoins(QStringLiteral("m.clientid = c.clientid")) + QStringLiteral(R"(
+          left join bank b on m.bankid = b.bankid
+          left join #account nb on b.name = nb.name
+          left join paytype pt on m.paytypeid = pt.paytypeid
+          left join #paymethod npt on pt.name = npt.name )");
+    kind.headerTail = QStringLiteral(" and m.ispc = 0 order by m.chargeid ");
+    kind.sourceKeyColumn = QStringLiteral("chargeid");
+    kind.lineSql = ReceiptLineSql();
+    kind.headerTable = QStringLiteral("a_charge");
+    kind.keyName = QStringLiteral("A_CHARGE");
+    kind.tables = {QStringLiteral("a_chargedetail"), QStringLiteral("a_chargechild")};
+    kind.lineTable = QStringLiteral("a_chargedetail");
+    kind.headerChecks = ReceiptChecks(true);
+    // A receipt settles the same kinds of bills as a payment does.
+    kind.lineChecks = {payments::SettledBillFound};
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        // What was received and discounted beyond the amount due stays on the customer's account.
+        FillReceiptHeader(bill, 2,
+                          bill.Bill(QStringLiteral("factamount")).AsFloat() +
+                              bill.Bill(QStringLiteral("discamount")).AsFloat() -
+                              bill.Bill(QStringLiteral("amount")).AsFloat());
+    };
+    kind.beforeLines = [](TMigrationBase&, BillRun& bill) { AddMoneyRow(bill); };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+        // Nothing of the receipt is cached yet: its first line carries the whole discount.
+        payments::FillPayLineAmounts(bill);
+        bills::CopyLineUserFields(bill);
+        // A receipt settles the bill as a whole, never one of its lines.
+        bills::FillReference(bill, bills::ReferredItem::WholeBill, true);
+    };
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

@@ -1,0 +1,81 @@
+// The purchase returns of the current period: preturn/prdetail into p_purchase/p_purchasedetail
+// as purchase bills of kind 2, quantities and amounts with their sign changed.
+#include <cmath>
+#include <utility>
+
+#include "import/bills/purchase/common.h"
+
+namespace shell {
+
+namespace {
+
+using purchasebills::BillKind;
+using purchasebills::BillRun;
+
+void FillReturnHeader(TMigrationBase&, BillRun& bill) {
+    purchasebills::FillPurchaseBillHeader(bill);
+    data::TADOQuery& h = *bill.header;
+    bills::Copy(h, QStringLiteral("billkind"), 2);
+    const data::Variant amount = bills::Negated(bill.Bill(QStringLiteral("totalamt")));
+    const bool refunded = bill.Bill(QStringLiteral("backmoney")).AsString() == QStringLiteral("T");
+    bills::Copy(h, QStringLiteral("amount"), amount);
+    bills::Copy(h, QStringLiteral("payamt"), refunded ? amount : data::Variant(0));
+    if (refunded) bills::Copy(h, QStringLiteral("accountid"), bill.Bill(QStringLiteral("naccountid")));
+    bills::Copy(h, QStringLiteral("lcamount"), h.FieldByName(QStringLiteral("amount"))->Value());
+    bills::Copy(h, QStringLiteral("lcpayamt"), h.FieldByName(QStringLiteral("payamt"))->Value());
+}
+
+void FillReturnLine(TMigrationBase&, BillRun& bill) {
+    purchasebills::FillCommonLine(bill);
+    data::TADOQuery& l = bill.LineTable();
+    // What goes back leaves stock and payables: counts and amounts turn negative, prices not.
+    const std::pair<const char*, const char*> negated[] = {
+        {"quantity", "quantity"},   {"amount", "amount"},         {"lcamount", "amount"},
+        {"taxamt", "taxamt"},       {"lctaxamt", "taxamt"},       {"goodsamt", "goodsamt"},
+        {"lcgoodsamt", "goodsamt"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}};
+    for (const auto& [target, source] : negated)
+        bills::Copy(l, QString::fromLatin1(target), bills::Negated(bill.Line(QString::fromLatin1(source))));
+    purchasebills::FillStoreAndReference(bill);
+}
+
+// The due-date row of what the supplier still owes back; less than a whole unit is not chased.
+QStringList DueRow(TMigrationBase&, BillRun& bill) {
+    data::TADOQuery& h = *bill.header;
+    const double rest =
+        h.FieldByName(QStringLiteral("amount"))->AsFloat() - h.FieldByName(QStringLiteral("payamt"))->AsFloat();
+    if (std::trunc(rest) == 0) return {};
+    const QString amount = QString::number(rest, 'f', 2);
+    return {purchasebills::PaymentRowSql(bill, h.FieldByName(QStringLiteral("billdate"))->AsDateTime().date(), amount)};
+}
+
+}  // namespace
+
+void TMigrationBase::ImportPurchaseReturns(const QDate& firstDay, const QDate& lastDay) {
+    BillKind kind;
+    purchasebills::SetFamily(kind, QStringLiteral("采购退货单"), QStringLiteral("preturnid"), QStringLiteral("p_purchase"),
+                         QStringLiteral("P_PURCHASE"), QStringLiteral("p_purchasedetail"));
+    kind.headerSql = purchasebills::HeaderOpening() + QStringLiteral(R"(
+          s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,
+          ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
+        from preturn m)") + purchasebills::PartnerAndStoreJoins() + QStringLiteral(R"(
+          left join bank b on m.bankid = b.bankid
+          left join #account nb on b.name = nb.name
+          left join crm_linkman lm on m.linkmanid = lm.id )");
+    kind.lineSql = bills::GoodsLineSql(
+        QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid"),
+        QStringLiteral("dbo.prdetail"), kind.sourceKeyColumn);
+    kind.headerChecks = purchasebills::HeaderChecks(true, true);
+    kind.lineChecks = {bills::NotIndividuallyCosted, bills::GoodsMapped, bills::UnitMapped(),
+                       bills::ReferenceFound({{6, QStringLiteral("采购订单")},
+                                              {22, QStringLiteral("估价入库单")},
+                                              {7, QStringLiteral("采购收货单")},
+                                              {26, QStringLiteral("现款采购单")}})};
+    kind.fillHeader = FillReturnHeader;
+    kind.fillLine = FillReturnLine;
+    kind.extraStatements = DueRow;
+    kind.sourceBillType = 8;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

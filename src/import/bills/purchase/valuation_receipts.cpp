@@ -1,0 +1,71 @@
+// The valuation receipts of the current period: valuedrcvd/valuedrcvddetail into
+// p_value/p_valuedetail, goods taken into stock at an estimated price.
+#include "import/bills/purchase/common.h"
+
+namespace shell {
+
+namespace {
+
+using purchasebills::BillKind;
+using purchasebills::BillRun;
+
+void FillValuationHeader(TMigrationBase&, BillRun& bill) {
+    data::TADOQuery& h = *bill.header;
+    const bills::FromBill copy{h, bill};
+    bills::FillPartnerHeader(bill, bill.Bill(QStringLiteral("billtype")).AsInteger() == 0 ? 1 : 2);
+    copy(QStringLiteral("projectid"), QStringLiteral("nprojectid"));
+    bills::Copy(h, QStringLiteral("moneyid"), 0);
+    copy(QStringLiteral("amount"), QStringLiteral("totalamt"));
+    bills::Copy(h, QStringLiteral("exrate"), 1);
+    copy(QStringLiteral("lcamount"), QStringLiteral("totalamt"));
+    bills::CopyHeaderUserFields(bill);
+    copy(QStringLiteral("remark"), QStringLiteral("memo"));
+}
+
+void FillValuationLine(TMigrationBase&, BillRun& bill) {
+    data::TADOQuery& l = bill.LineTable();
+    const bills::FromLine copy{l, bill};
+    bills::Copy(l, QStringLiteral("storeid"), bill.Bill(QStringLiteral("nstoreid")));
+    copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
+    copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
+    copy(QStringLiteral("unitid"), QStringLiteral("nunitid"));
+    copy(QStringLiteral("unitprice"), QStringLiteral("unitprice"));
+    copy(QStringLiteral("price"), QStringLiteral("price"));
+    copy(QStringLiteral("quantity"), QStringLiteral("quantity"));
+    copy(QStringLiteral("amount"), QStringLiteral("amount"));
+    copy(QStringLiteral("lcamount"), QStringLiteral("amount"));
+    copy(QStringLiteral("lcprice"), QStringLiteral("price"));
+    copy(QStringLiteral("lcunitprice"), QStringLiteral("unitprice"));
+    copy(QStringLiteral("unitquantity"), QStringLiteral("unitqty"));
+    copy(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
+    copy(QStringLiteral("batchcode"), QStringLiteral("batchcode"));
+    copy(QStringLiteral("productdate"), QStringLiteral("produceddate"));
+    copy(QStringLiteral("validdate"), QStringLiteral("validdate"));
+    bills::CopyLineUserFields(bill);
+    bills::FillReference(bill, bills::ReferredItem::SourceLine, false);
+}
+
+}  // namespace
+
+void TMigrationBase::ImportValuationReceipts(const QDate& firstDay, const QDate& lastDay) {
+    BillKind kind;
+    purchasebills::SetFamily(kind, QStringLiteral("估价入库单"), QStringLiteral("billid"), QStringLiteral("p_value"),
+                         QStringLiteral("P_VALUE"), QStringLiteral("p_valuedetail"));
+    kind.headerSql = purchasebills::HeaderOpening() + QStringLiteral(R"(
+          s.name as shopname,w.name as store_name,
+          ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid
+        from valuedrcvd m)") + purchasebills::PartnerAndStoreJoins();
+    kind.lineSql = bills::GoodsLineSql(
+        QStringLiteral("ng.skuid, dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode"),
+        QStringLiteral("dbo.valuedrcvddetail"), kind.sourceKeyColumn);
+    kind.headerChecks = purchasebills::HeaderChecks(true, false);
+    kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(),
+                       bills::ReferenceFound({{6, QStringLiteral("采购订单")}, {22, QStringLiteral("估价入库单")}})};
+    kind.fillHeader = FillValuationHeader;
+    kind.fillLine = FillValuationLine;
+    kind.sourceBillType = 22;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

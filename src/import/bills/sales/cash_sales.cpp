@@ -1,0 +1,37 @@
+// The cash sales of the current period: csale/csaledetail into s_sale and s_saledetail as
+// sale bills paid in full when made.
+#include "import/bills/sales/common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportCashSales(const QDate& firstDay, const QDate& lastDay) {
+    using namespace salesbills;
+    BillKind kind;
+    purchasebills::SetTexts(kind, QStringLiteral("现款销售单"), QStringLiteral("单据在目标账套已存在!"));
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+          s.name as shopname,w.name as store_name, b.name as account_name, lm.name as linkman_name,
+          ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
+        from csale m)") + PartnerJoins(QStringLiteral("m")) + StoreJoins() + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
+    SetSaleBillFlow(kind, QStringLiteral("csaleid"), BillLineSql(QStringLiteral("dbo.csaledetail"), QStringLiteral("csaleid")));
+    kind.headerChecks = HeaderChecks(true, true);
+    kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
+                       bills::ReferenceFound({{1, QStringLiteral("销售订单")}})};
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        purchasebills::FillPurchaseBillHeader(bill);
+        data::TADOQuery& h = *bill.header;
+        bills::Copy(h, QStringLiteral("accountid"), bill.Bill(QStringLiteral("naccountid")));
+        // Paid in full when made.
+        for (const char* column : {"amount", "payamt", "lcamount", "lcpayamt"})
+            bills::Copy(h, QString::fromLatin1(column), bill.Bill(QStringLiteral("totalamt")));
+    };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+        purchasebills::FillCommonLine(bill);
+        purchasebills::FillStoreAndReference(bill);
+    };
+    kind.sourceBillType = 3;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

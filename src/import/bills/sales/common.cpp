@@ -1,0 +1,77 @@
+#include "import/bills/sales/common.h"
+
+namespace shell::salesbills {
+
+std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account) {
+    // The same partners as a purchase bill, but the trader is a customer.
+    std::vector<BillHeaderCheck> checks = purchasebills::HeaderChecks(store, account);
+    checks.front() = {QStringLiteral("ntraderid"), QStringLiteral("client_shortname"), QStringLiteral(" 时出错: 客户")};
+    return checks;
+}
+
+QString PartnerJoins(const QString& alias) {
+    bills::PartnerJoinSpec spec;
+    spec.alias = alias;
+    spec.trader = bills::PartnerJoinSpec::Trader::Customer;
+    return bills::PartnerJoins(spec);
+}
+
+QString StoreJoins() {
+    return QStringLiteral(R"(
+        left join store w on m.storeid = w.storeid
+        left join #store nw on w.name = nw.name )");
+}
+
+QString AccountJoins() {
+    return QStringLiteral(R"(
+        left join bank b on m.bankid = b.bankid
+        left join #account nb on b.name = nb.name )");
+}
+
+QString LinkmanJoin(const QString& alias) {
+    return QStringLiteral(" left join crm_linkman lm on %1.linkmanid = lm.id ").arg(alias);
+}
+
+QString BillLineSql(const QString& lineTable, const QString& sourceKeyColumn) {
+    return bills::GoodsLineSql(
+        QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid"), lineTable,
+        sourceKeyColumn);
+}
+
+void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const QString& lineSql) {
+    bills::SetSourceKey(kind, sourceKeyColumn);
+    kind.lineSql = lineSql;
+    kind.headerTable = QStringLiteral("s_sale");
+    kind.keyName = QStringLiteral("S_SALE");
+    kind.tables = {QStringLiteral("s_saledetail")};
+    kind.lineTable = QStringLiteral("s_saledetail");
+}
+
+QString PaymentRowSql(BillRun& bill, const QDate& payDate, const QString& amount) {
+    return bills::PaymentRowSql(QStringLiteral("s_salechild"), bill, payDate, amount);
+}
+
+QDate DueDate(const BillRun& bill) {
+    const data::TADOQuery& h = *bill.header;
+    return h.FieldByName(QStringLiteral("billdate"))
+        ->AsDateTime()
+        .date()
+        .addDays(h.FieldByName(QStringLiteral("termdays"))->AsInteger());
+}
+
+BillHeaderCheck Required(const QString& idColumn, const QString& nameColumn, const QString& label) {
+    return {idColumn, nameColumn, label};
+}
+
+BillHeaderCheck Optional(const QString& idColumn, const QString& nameColumn, const QString& label) {
+    return {idColumn, nameColumn, label, true};
+}
+
+void FillPartners(BillRun& bill, int billKind) {
+    bills::FillPartnerHeader(bill, billKind);
+    bills::Copy(*bill.header, QStringLiteral("moneyid"), 0);
+}
+
+QString MoneyText(double value) { return QString::number(value, 'f', 2); }
+
+}  // namespace shell::salesbills

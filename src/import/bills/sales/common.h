@@ -1,0 +1,50 @@
+#pragma once
+// What the sales orders, sales bills, returns, cash sales, consignments and their settlements
+// share on top of the bill loop: their customer checks, partner joins, goods line query,
+// header fields and payment-schedule row. The texts and the header and line maps they share
+// with the purchase bills come from there.
+#include <QString>
+
+#include "import/bills/common/builders.h"
+#include "import/bills/purchase/common.h"
+
+namespace shell::salesbills {
+
+using BillKind = TMigrationBase::BillKind;
+using BillRun = TMigrationBase::BillRun;
+
+// Customer, operator, branch, salesman; then the store and the paying account when asked.
+std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account);
+
+// The partner joins of a sales header (alias `alias`), salesman to project.
+QString PartnerJoins(const QString& alias);
+// The store, bank account and contact person joins of a sales bill header (alias m).
+QString StoreJoins();
+QString AccountJoins();
+QString LinkmanJoin(const QString& alias);
+
+// The goods lines of a sales bill from lineTable by sourceKeyColumn, with their referenced
+// bill's code and the target goods' costing type.
+QString BillLineSql(const QString& lineTable, const QString& sourceKeyColumn);
+
+// The sales bills' period, order, source key and target tables (s_sale, s_saledetail).
+void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const QString& lineSql);
+
+// The payment-schedule row of a sale bill, due on payDate, for the amount text.
+QString PaymentRowSql(BillRun& bill, const QDate& payDate, const QString& amount);
+// The header's bill date moved on by its payment term (none: the bill date).
+QDate DueDate(const BillRun& bill);
+
+// The header check of a partner that must map, named by nameColumn after label.
+BillHeaderCheck Required(const QString& idColumn, const QString& nameColumn, const QString& label);
+// The same for a partner that only a bill naming it must map.
+BillHeaderCheck Optional(const QString& idColumn, const QString& nameColumn, const QString& label);
+
+// The header fields of a bill of billKind from its code to its department, the customer as
+// both traders, in the home currency.
+void FillPartners(BillRun& bill, int billKind);
+
+// A bill's unpaid rest as the payment schedule writes it: two decimals, no grouping.
+QString MoneyText(double value);
+
+}  // namespace shell::salesbills

@@ -1,0 +1,59 @@
+// The consignment settlements of the current period: deputesettlement/deputesettlementdetail
+// into s_sale (kind 3)/s_saledetail, with the unpaid rest in the payment schedule.
+#include <cmath>
+
+#include "import/bills/sales/common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const QDate& lastDay) {
+    using namespace salesbills;
+    BillKind kind;
+    purchasebills::SetTexts(kind, QStringLiteral("代销结算单"), QStringLiteral("单据在目标账套已存在!"));
+    bills::PartnerJoinSpec partners;
+    partners.employeeColumn = QStringLiteral("empid");
+    partners.trader = bills::PartnerJoinSpec::Trader::Customer;
+    partners.project = false;
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+          s.name as shopname,w.name as store_name, b.name as account_name,
+          ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
+          ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
+        from deputesettlement m)") + bills::PartnerJoins(partners) + StoreJoins() + AccountJoins();
+    SetSaleBillFlow(kind, QStringLiteral("deputesettlementid"),
+                    BillLineSql(QStringLiteral("deputesettlementdetail"), QStringLiteral("deputesettlementid")));
+    kind.headerChecks = HeaderChecks(true, true);
+    kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
+                       bills::ReferenceFound({{27, QStringLiteral("委托代销单")}})};
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        data::TADOQuery& h = *bill.header;
+        const bills::FromBill copy{h, bill};
+        FillPartners(bill, 3);
+        copy(QStringLiteral("notetype"), QStringLiteral("billtypeid"));
+        copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
+        copy(QStringLiteral("amount"), QStringLiteral("totalamt"));
+        // Settlement type 1 is paid in full with the bill; any other leaves it all owing.
+        const bool paid = bill.Bill(QStringLiteral("settlementtype")).AsInteger() == 1;
+        bills::Copy(h, QStringLiteral("payamt"), paid ? bill.Bill(QStringLiteral("totalamt")) : data::Variant(0));
+        bills::Copy(h, QStringLiteral("exrate"), 1);
+        bills::Copy(h, QStringLiteral("lcamount"), h.FieldByName(QStringLiteral("amount"))->Value());
+        bills::Copy(h, QStringLiteral("lcpayamt"), h.FieldByName(QStringLiteral("payamt"))->Value());
+        bills::CopyHeaderUserFields(bill);
+        copy(QStringLiteral("remark"), QStringLiteral("memo"));
+    };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+        purchasebills::FillCommonLine(bill);
+        purchasebills::FillStoreAndReference(bill);
+    };
+    kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
+        const data::TADOQuery& h = *bill.header;
+        const double rest =
+            h.FieldByName(QStringLiteral("amount"))->AsFloat() - h.FieldByName(QStringLiteral("payamt"))->AsFloat();
+        if (std::fabs(rest) <= 0.01) return QStringList();
+        return QStringList{PaymentRowSql(bill, DueDate(bill), MoneyText(rest))};
+    };
+    kind.sourceBillType = 28;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

@@ -1,0 +1,40 @@
+// The sales bills of the current period: invoice/saledetail into s_sale and s_saledetail,
+// with one payment-schedule row per bill.
+#include "import/bills/sales/common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportSalesInvoices(const QDate& firstDay, const QDate& lastDay) {
+    using namespace salesbills;
+    BillKind kind;
+    purchasebills::SetTexts(kind, QStringLiteral("销售开单"), QStringLiteral("单据在目标账套已存在!"));
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+          s.name as shopname,w.name as store_name, lm.name as linkman_name,
+          ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid
+        from invoice m)") + PartnerJoins(QStringLiteral("m")) + StoreJoins() + LinkmanJoin(QStringLiteral("m"));
+    SetSaleBillFlow(kind, QStringLiteral("invoiceid"), BillLineSql(QStringLiteral("saledetail"), QStringLiteral("invoiceid")));
+    kind.headerChecks = HeaderChecks(true, false);
+    kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
+                       bills::ReferenceFound({{1, QStringLiteral("销售订单")}})};
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        purchasebills::FillPurchaseBillHeader(bill);
+        bills::CopyHeader(bill, {{QStringLiteral("termdays"), QStringLiteral("termdays")},
+                                 {QStringLiteral("amount"), QStringLiteral("totalamt")},
+                                 {QStringLiteral("lcamount"), QStringLiteral("totalamt")}});
+    };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+        purchasebills::FillCommonLine(bill);
+        purchasebills::FillStoreAndReference(bill);
+    };
+    // The whole bill falls due after its payment term; no term means on the bill date.
+    kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
+        return QStringList{
+            PaymentRowSql(bill, DueDate(bill), bill.BillNumber(QStringLiteral("totalamt")).AsString())};
+    };
+    kind.sourceBillType = 2;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

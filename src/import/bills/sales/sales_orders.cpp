@@ -1,0 +1,44 @@
+// The sales orders of the current period: sorder/sorderdetail into s_order/s_orderdetail.
+#include "import/bills/sales/common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportSalesOrders(const QDate& firstDay, const QDate& lastDay) {
+    using namespace salesbills;
+    BillKind kind;
+    purchasebills::SetTexts(kind, QStringLiteral("销售订单"), QStringLiteral("订单在目标账套已存在!"));
+    kind.headerSql = QStringLiteral(R"(
+        select p.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+          s.name as shopname, lm.name as linkman_name,
+          ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid
+        from sorder p)") + PartnerJoins(QStringLiteral("p")) + LinkmanJoin(QStringLiteral("p")) +
+        // Drop-shipped orders count only once confirmed.
+        QStringLiteral(" where ((p.dsorder is null or p.dsorder = 'F') or ( p.dsorder='T' and p.billstatus = 1)) ");
+    kind.periodOpening = QStringLiteral(" and ");
+    kind.periodColumn = QStringLiteral("p.billdate");
+    kind.headerTail = QStringLiteral(" order by p.sorderid ");
+    kind.sourceKeyColumn = QStringLiteral("sorderid");
+    kind.lineSql = bills::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("sorderdetail"), kind.sourceKeyColumn);
+    kind.headerTable = QStringLiteral("s_order");
+    kind.keyName = QStringLiteral("S_ORDER");
+    kind.tables = {QStringLiteral("s_orderdetail")};
+    kind.lineTable = QStringLiteral("s_orderdetail");
+    kind.headerChecks = HeaderChecks(false, false);
+    kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped()};
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        purchasebills::FillCommonHeader(bill, QStringLiteral("contactor"));
+        data::TADOQuery& h = *bill.header;
+        // The order keeps its contact in both columns of the target.
+        bills::Copy(h, QStringLiteral("linkman"), h.FieldByName(QStringLiteral("contactor"))->Value());
+        bills::CopyHeader(bill, {{QStringLiteral("revdate"), QStringLiteral("takedate")},
+                                 {QStringLiteral("billto"), QStringLiteral("shipto")},
+                                 {QStringLiteral("amount"), QStringLiteral("amount")},
+                                 {QStringLiteral("lcamount"), QStringLiteral("amount")}});
+    };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) { purchasebills::FillCommonLine(bill); };
+    kind.sourceBillType = 1;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

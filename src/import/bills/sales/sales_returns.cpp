@@ -1,0 +1,91 @@
+// The sales returns of the current period: sreturn/returndetail into s_sale and
+// s_saledetail as sale bills of kind 2, quantities and amounts with the opposite sign.
+#include <cmath>
+
+#include "import/bills/sales/common.h"
+#include "shell/services/rounding.h"
+
+namespace shell {
+
+namespace {
+
+void FillReturnLine(salesbills::BillRun& bill) {
+    data::TADOQuery& l = bill.LineTable();
+    const bills::FromLine copy{l, bill};
+    auto negate = [&](const QString& target, const QString& source) {
+        bills::Copy(l, target, bills::Negated(bill.Line(source)));
+    };
+    copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
+    copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
+    copy(QStringLiteral("unitid"), QStringLiteral("nunitid"));
+    for (const char* column : {"price", "disc", "taxrate", "unitprice", "batchcode", "validdate"})
+        copy(QString::fromLatin1(column), QString::fromLatin1(column));
+    for (const char* column : {"quantity", "amount", "taxamt", "goodsamt"})
+        negate(QString::fromLatin1(column), QString::fromLatin1(column));
+    // Prices keep their sign; a return without a unit price has no tax-inclusive one either.
+    const double taxFactor = bills::TaxFactor(bill);
+    const data::Variant taxPrice(RoundValue(bill.Line(QStringLiteral("unitprice")).AsFloat() * taxFactor, 6));
+    bills::Copy(l, QStringLiteral("taxprice"), taxPrice);
+    bills::Copy(l, QStringLiteral("lctaxprice"), taxPrice);
+    copy(QStringLiteral("lcprice"), QStringLiteral("price"));
+    copy(QStringLiteral("lcunitprice"), QStringLiteral("unitprice"));
+    negate(QStringLiteral("lctaxamt"), QStringLiteral("taxamt"));
+    negate(QStringLiteral("lcgoodsamt"), QStringLiteral("goodsamt"));
+    negate(QStringLiteral("lcamount"), QStringLiteral("amount"));
+    negate(QStringLiteral("unitquantity"), QStringLiteral("unitqty"));
+    negate(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
+    copy(QStringLiteral("productdate"), QStringLiteral("produceddate"));
+    copy(QStringLiteral("origtaxprice"), QStringLiteral("nprice"));
+    bills::Copy(l, QStringLiteral("origprice"), bill.LineNumber(QStringLiteral("nprice")) / data::Variant(taxFactor));
+    bills::Copy(l, QStringLiteral("islargess"), data::FlagFromText(bill.Line(QStringLiteral("ispresent"))));
+    bills::CopyLineUserFields(bill);
+    purchasebills::FillStoreAndReference(bill);
+}
+
+}  // namespace
+
+void TMigrationBase::ImportSalesReturns(const QDate& firstDay, const QDate& lastDay) {
+    using namespace salesbills;
+    BillKind kind;
+    purchasebills::SetTexts(kind, QStringLiteral("销售退货单"), QStringLiteral("单据在目标账套已存在!"));
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+          s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,
+          ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
+        from sreturn m)") + PartnerJoins(QStringLiteral("m")) + StoreJoins() + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
+    SetSaleBillFlow(kind, QStringLiteral("returnid"), BillLineSql(QStringLiteral("dbo.returndetail"), QStringLiteral("returnid")));
+    kind.headerChecks = HeaderChecks(true, true);
+    kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(),
+                       bills::ReferenceFound({{1, QStringLiteral("销售订单")},
+                                       {2, QStringLiteral("销售开单")},
+                                       {3, QStringLiteral("现款销售单")}})};
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        purchasebills::FillPurchaseBillHeader(bill);
+        data::TADOQuery& h = *bill.header;
+        bills::Copy(h, QStringLiteral("billkind"), 2);
+        const data::Variant amount = bills::Negated(bill.Bill(QStringLiteral("totalamt")));
+        // Money paid back with the return settles it at once, from the named account.
+        const bool paidBack = bill.Bill(QStringLiteral("backmoney")).AsString() == QStringLiteral("T");
+        const data::Variant paid = paidBack ? amount : data::Variant(0);
+        bills::Copy(h, QStringLiteral("amount"), amount);
+        bills::Copy(h, QStringLiteral("payamt"), paid);
+        if (paidBack) bills::Copy(h, QStringLiteral("accountid"), bill.Bill(QStringLiteral("naccountid")));
+        bills::Copy(h, QStringLiteral("lcamount"), amount);
+        bills::Copy(h, QStringLiteral("lcpayamt"), paid);
+    };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillReturnLine(bill); };
+    // What was not paid back stays owed to the customer, due on the bill date; a rest of a
+    // cent or less is rounding, as the consignment settlements count it.
+    kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
+        const data::TADOQuery& h = *bill.header;
+        const double open = h.FieldByName(QStringLiteral("amount"))->AsFloat() -
+                            h.FieldByName(QStringLiteral("payamt"))->AsFloat();
+        if (std::fabs(open) <= 0.01) return QStringList();
+        return QStringList{PaymentRowSql(bill, DueDate(bill), QString::number(open, 'f', 2))};
+    };
+    kind.sourceBillType = 4;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

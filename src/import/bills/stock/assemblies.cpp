@@ -1,0 +1,82 @@
+// The assembly and dismantling bills of the current period: combin with its issued lines
+// (combin_o) and received lines (combin_i) into i_erpcombin, i_combindetail and
+// i_discombindetail. Each line names its own store; the header names none.
+#include "import/bills/stock/common.h"
+
+namespace shell {
+
+namespace {
+
+using namespace stockbills;
+
+// The store each line names, and its mapped id.
+QString StoreJoins() {
+    return QStringLiteral(R"(
+        left join store w on o.storeid = w.storeid
+        left join #store nw on w.name = nw.name )");
+}
+
+BillKind::LineCheck StoreMapped(const QString& label) {
+    return [label](TMigrationBase&, BillRun& bill, QString& message) {
+        const QString name = bill.Line(QStringLiteral("store_name")).AsString();
+        if (!bill.Line(QStringLiteral("nstoreid")).IsNull() || name.isEmpty()) return true;
+        message = QStringLiteral("导入组装拆卸单 ") + bill.code + QStringLiteral(" 时出错: ") + label + name +
+                  QStringLiteral("在目标账套不存在!");
+        return false;
+    };
+}
+
+void FillLine(TMigrationBase&, BillRun& bill) {
+    CopyLine(bill, {{QStringLiteral("storeid"), QStringLiteral("nstoreid")}});
+    CopyGoodsIds(bill);
+    CopyLine(bill, PricedLineColumns());
+    // Unlike the other warehouse bills, both sides keep the line's own price beside its average.
+    CopyLine(bill, {{QStringLiteral("price"), QStringLiteral("price")}});
+    CopyLineUserFields(bill);
+}
+
+}  // namespace
+
+void TMigrationBase::ImportAssemblies(const QDate& firstDay, const QDate& lastDay) {
+    BillKind kind;
+    SetTexts(kind, QStringLiteral("组装拆卸单"));
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, s.name as shopname,
+          ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid
+        from combin m)") + PartnerJoins(QStringLiteral("exemanid"));
+    bills::SetSourceKey(kind, QStringLiteral("combinid"));
+    kind.headerTable = QStringLiteral("i_erpcombin");
+    kind.keyName = QStringLiteral("I_ERPCOMBIN");
+    kind.tables = {QStringLiteral("i_combindetail"), QStringLiteral("i_discombindetail")};
+    kind.headerChecks = PartnerChecks();
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        bills::Copy(*bill.header, QStringLiteral("billstate"), 0);
+        CopyHeader(bill, PartnerHeaderColumns());
+        CopyHeaderTail(bill);
+    };
+
+    // The goods the bill takes out of stock: individually costed goods cannot leave this way.
+    // Neither line query asks for the referenced bill.
+    kind.lineSql = bills::GoodsLineSql(QStringLiteral(" ng.costtype,ng.skuid , w.name as store_name, nw.storeid as nstoreid"),
+                                       QStringLiteral("combin_o"), QStringLiteral("combinid"), StoreJoins());
+    kind.lineTable = QStringLiteral("i_combindetail");
+    kind.lineChecks = {StoreMapped(QStringLiteral("发出仓库"))};
+    for (const BillKind::LineCheck& check : GoodsLineChecks(true)) kind.lineChecks.push_back(check);
+    kind.fillLine = FillLine;
+
+    // The goods it puts into stock, whatever their costing.
+    BillKind::LineSet received;
+    received.lineSql =
+        bills::GoodsLineSql(QStringLiteral(" w.name as store_name,nw.storeid as nstoreid , ng.costtype,ng.skuid"),
+                            QStringLiteral("combin_i"), QStringLiteral("combinid"), StoreJoins());
+    received.lineTable = QStringLiteral("i_discombindetail");
+    received.lineChecks = {StoreMapped(QStringLiteral("收入仓库"))};
+    for (const BillKind::LineCheck& check : GoodsLineChecks(false)) received.lineChecks.push_back(check);
+    received.fillLine = FillLine;
+    kind.moreLines = {received};
+
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

@@ -1,0 +1,44 @@
+// The material returns of the current period: backdraw/backdetail into i_draw and
+// i_drawdetail as bills of kind 2, with the opposite sign, each line that gives back a
+// requisition's goods linked to that requisition in the target.
+#include "import/bills/stock/common.h"
+
+namespace shell {
+
+namespace {
+
+// The reference code of a material requisition in the source's lines.
+constexpr int kSourceRequisition = 10;
+
+}  // namespace
+
+void TMigrationBase::ImportMaterialReturns(const QDate& firstDay, const QDate& lastDay) {
+    using namespace stockbills;
+    BillKind kind;
+    SetTexts(kind, QStringLiteral("退料单"));
+    kind.headerSql = OneStoreHeaderSql(QStringLiteral("backdraw"), QStringLiteral("backmanid"), QStringLiteral("insid"));
+    SetStockFlow(kind, QStringLiteral("i_draw"), QStringLiteral("I_DRAW"), QStringLiteral("i_drawdetail"),
+                 QStringLiteral("backdetail"), QStringLiteral("backdrawid"));
+    kind.headerChecks = OneStoreChecks();
+    kind.lineChecks = GoodsLineChecks(true);
+    // A line that gives back a requisition's goods needs that requisition, and its line with
+    // the same goods, in the target.
+    kind.lineChecks.push_back(bills::ReferenceFound({{kSourceRequisition, QStringLiteral("领料单")}}));
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        FillOneStoreHeader(bill, 2);
+        const data::Variant amount = bill.Bill(QStringLiteral("totalamt"));
+        bills::Copy(*bill.header, QStringLiteral("amount"), bills::Negated(amount));
+        CopyHeaderTail(bill);
+    };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+        CopyGoodsIds(bill);
+        CopyLine(bill, PricedLineColumns(),
+                 {QStringLiteral("quantity"), QStringLiteral("amount"), QStringLiteral("unitquantity"),
+                  QStringLiteral("unitqty1")});
+        CopyLineUserFields(bill);
+        bills::FillReference(bill, bills::ReferredItem::SourceLine, false);
+    };
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

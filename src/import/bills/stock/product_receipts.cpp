@@ -1,0 +1,61 @@
+// The product receipts of the current period: inproduct/indetail into i_otherin and
+// i_otherindetail, each filed under the in/out type "产品进仓".
+#include "import/bills/stock/common.h"
+
+namespace shell {
+
+namespace {
+
+// The target's in/out type of product receipts, made inbound when the target lacks it. It is
+// written at once, outside every bill's transaction, so a later run finds it again.
+int ProductReceiptType(TMigrationBase& base) {
+    std::unique_ptr<data::TADOQuery> types =
+        base.NewTargetQuery(QStringLiteral("select * from l_iotype where name ='产品进仓' "), true);
+    if (types->Eof()) {
+        const int key = base.GetNewKey(QStringLiteral("L_IOTYPE"));
+        types->Append();
+        bills::Copy(*types, QStringLiteral("iotypeid"), key);
+        bills::Copy(*types, QStringLiteral("name"), QStringLiteral("产品进仓"));
+        bills::Copy(*types, QStringLiteral("code"), QStringLiteral("产品进仓"));
+        bills::Copy(*types, QStringLiteral("ioflag"), 1);
+        types->Post();
+    }
+    return types->FieldByName(QStringLiteral("iotypeid"))->AsInteger();
+}
+
+}  // namespace
+
+void TMigrationBase::ImportProductReceipts(const QDate& firstDay, const QDate& lastDay) {
+    using namespace stockbills;
+    const int ioTypeId = ProductReceiptType(*this);
+    BillKind kind;
+    SetTexts(kind, QStringLiteral("产品进仓单"));
+    kind.headerSql = OneStoreHeaderSql(QStringLiteral("inproduct"), QStringLiteral("exemanid"), QStringLiteral("insid"));
+    SetStockFlow(kind, QStringLiteral("i_otherin"), QStringLiteral("I_OTHERIN"), QStringLiteral("i_otherindetail"),
+                 QStringLiteral("indetail"), QStringLiteral("inproductid"));
+    kind.headerChecks = OneStoreChecks();
+    // Goods received from production may be costed one by one: no costing check here.
+    kind.lineChecks = GoodsLineChecks(false);
+    kind.fillHeader = [ioTypeId](TMigrationBase&, BillRun& bill) {
+        FillOneStoreHeader(bill, 1);
+        bills::Copy(*bill.header, QStringLiteral("iotypeid"), ioTypeId);
+        CopyHeader(bill, {{QStringLiteral("amount"), QStringLiteral("totalamt")}});
+        CopyHeaderTail(bill);
+    };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+        CopyGoodsIds(bill);
+        CopyLine(bill, {{QStringLiteral("price"), QStringLiteral("price")},
+                        {QStringLiteral("quantity"), QStringLiteral("quantity")},
+                        {QStringLiteral("amount"), QStringLiteral("amount")},
+                        {QStringLiteral("unitquantity"), QStringLiteral("unitqty")},
+                        {QStringLiteral("unitprice"), QStringLiteral("unitprice")},
+                        {QStringLiteral("unitqty1"), QStringLiteral("unitqty")},
+                        {QStringLiteral("batchcode"), QStringLiteral("batchcode")},
+                        {QStringLiteral("productdate"), QStringLiteral("produceddate")},
+                        {QStringLiteral("validdate"), QStringLiteral("validdate")}});
+        CopyLineUserFields(bill);
+    };
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

@@ -1,0 +1,26 @@
+// The material requisitions of the current period: drawitem/drawdetail into i_draw and
+// i_drawdetail as bills of kind 1.
+#include "import/bills/stock/common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportRequisitions(const QDate& firstDay, const QDate& lastDay) {
+    using namespace stockbills;
+    BillKind kind;
+    SetTexts(kind, QStringLiteral("领料单"));
+    kind.headerSql = OneStoreHeaderSql(QStringLiteral("drawitem"), QStringLiteral("drawmanid"), QStringLiteral("outsid"));
+    SetStockFlow(kind, QStringLiteral("i_draw"), QStringLiteral("I_DRAW"), QStringLiteral("i_drawdetail"),
+                 QStringLiteral("drawdetail"), QStringLiteral("drawitemid"));
+    kind.headerChecks = OneStoreChecks();
+    kind.lineChecks = GoodsLineChecks(true);
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        FillOneStoreHeader(bill, 1);
+        CopyHeader(bill, {{QStringLiteral("amount"), QStringLiteral("totalamt")}});
+        CopyHeaderTail(bill);
+    };
+    kind.fillLine = FillPricedLine;
+    kind.sourceBillType = 10;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

@@ -1,0 +1,40 @@
+// The stock requests of the current period: askdeliver/askdeliverdetail into
+// d_request/d_requestdetail. The distribution bills find them there by code.
+#include "import/bills/stock/common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportStockRequests(const QDate& firstDay, const QDate& lastDay) {
+    using namespace stockbills;
+    BillKind kind;
+    SetOneStoreKind(kind, QStringLiteral("请配单"), QStringLiteral("askdeliver"), QStringLiteral("storeid"),
+                    QStringLiteral("askdeliverdetail"), QStringLiteral("askid"), QStringLiteral("d_request"),
+                    QStringLiteral("d_requestdetail"), QStringLiteral("D_REQUEST"));
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        bills::Copy(*bill.header, QStringLiteral("billstate"), 0);
+        bills::Copy(*bill.header, QStringLiteral("billkind"), 1);
+        // A request carried over is answered by the branch that made it.
+        CopyHeader(bill, {{QStringLiteral("billcode"), QStringLiteral("code")},
+                          {QStringLiteral("billdate"), QStringLiteral("billdate")},
+                          {QStringLiteral("billto"), QStringLiteral("billto")},
+                          {QStringLiteral("arrivedate"), QStringLiteral("delidate")},
+                          {QStringLiteral("shopid"), QStringLiteral("nshopid")},
+                          {QStringLiteral("respondshopid"), QStringLiteral("nshopid")},
+                          {QStringLiteral("empid"), QStringLiteral("nempid")},
+                          {QStringLiteral("opid"), QStringLiteral("nopid")},
+                          {QStringLiteral("departmentid"), QStringLiteral("ndepartmentid")},
+                          {QStringLiteral("storeid"), QStringLiteral("nstoreid")}});
+        CopyHeaderTail(bill);
+    };
+    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+        CopyGoodsIds(bill);
+        CopyLine(bill, {{QStringLiteral("quantity"), QStringLiteral("quantity")},
+                        {QStringLiteral("unitquantity"), QStringLiteral("unitqty")},
+                        {QStringLiteral("unitqty1"), QStringLiteral("unitqty")}});
+        CopyLineUserFields(bill);
+    };
+    kind.sourceBillType = 41;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

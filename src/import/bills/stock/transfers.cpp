@@ -1,0 +1,54 @@
+// The stock transfers of the current period: allot/dallot into i_allot/i_allotdetail. A
+// transfer names two stores, and each brings its own target branch.
+#include "import/bills/stock/common.h"
+
+namespace shell {
+
+void TMigrationBase::ImportTransfers(const QDate& firstDay, const QDate& lastDay) {
+    using namespace stockbills;
+    BillKind kind;
+    SetTexts(kind, QStringLiteral("调拨单"));
+    kind.headerSql = QStringLiteral(R"(
+        select m.*,op.opname,e.name as exeman_name, s.name as shopname,w1.name as instore_name,w2.name as outstore_name,
+          ne.empid as nempid ,ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,
+          nw1.storeid as ninstoreid,nw1.shopid as ninshopid, nw2.storeid as noutstoreid,nw2.shopid as noutshopid
+        from allot m)") + PartnerJoins(QStringLiteral("exemanid")) + QStringLiteral(R"(
+          left join store w1 on m.insid = w1.storeid
+          left join #store nw1 on w1.name = nw1.name
+          left join store w2 on m.outsid = w2.storeid
+          left join #store nw2 on w2.name = nw2.name )");
+    SetStockFlow(kind, QStringLiteral("i_allot"), QStringLiteral("I_ALLOT"), QStringLiteral("i_allotdetail"),
+                 QStringLiteral("dallot"), QStringLiteral("allotid"));
+    kind.headerChecks = PartnerChecks();
+    kind.headerChecks.push_back(
+        {QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral(" 时出错: 调入仓库"), true});
+    kind.headerChecks.push_back(
+        {QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral(" 时出错: 调出仓库"), true});
+    // The bill belongs to the outgoing store's branch; the incoming store's branch is its own,
+    // which the bill cannot tell where the name lies in several.
+    kind.stores = {{QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("noutshopid"), true},
+                   {QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("ninshopid"), false}};
+    kind.lineChecks = GoodsLineChecks(true);
+    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+        bills::Copy(*bill.header, QStringLiteral("billstate"), 0);
+        // The goods leave from the outgoing store, so the bill belongs to that store's branch.
+        CopyHeader(bill, {{QStringLiteral("billcode"), QStringLiteral("code")},
+                          {QStringLiteral("billdate"), QStringLiteral("billdate")},
+                          {QStringLiteral("shopid"), QStringLiteral("noutshopid")},
+                          {QStringLiteral("empid"), QStringLiteral("nempid")},
+                          {QStringLiteral("opid"), QStringLiteral("nopid")},
+                          {QStringLiteral("departmentid"), QStringLiteral("ndepartmentid")},
+                          {QStringLiteral("projectid"), QStringLiteral("nprojectid")},
+                          {QStringLiteral("instoreid"), QStringLiteral("ninstoreid")},
+                          {QStringLiteral("storeid"), QStringLiteral("noutstoreid")},
+                          {QStringLiteral("srcshopid"), QStringLiteral("noutshopid")},
+                          {QStringLiteral("dstshopid"), QStringLiteral("ninshopid")},
+                          {QStringLiteral("amount"), QStringLiteral("totalamt")}});
+        CopyHeaderTail(bill);
+    };
+    kind.fillLine = FillPricedLine;
+    RunBillKind(kind, firstDay, lastDay);
+}
+
+}  // namespace shell

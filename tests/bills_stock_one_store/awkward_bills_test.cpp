@@ -1,0 +1,26 @@
+// Assemblies, stocktakes and stock requests over the awkward bills of bills/awkward_bills.h;
+// an assembly's issued lines stand for both of its line sets, which share the line query.
+#include "bills/awkward_bills.h"
+#include "one_store_env.h"
+
+namespace onestoretest {
+namespace {
+
+using billtest::AwkwardKind;
+
+const AwkwardKind kKinds[] = {
+    {"组装拆卸单", &shell::TMigrationBase::ImportAssemblies, "combin", "combinid", "opid, shopid", "1, 1",
+     "combin_o", "storeid, goodsid, unitid, quantity", "1, %1, 1, 1", "quantity", true, "i_erpcombin",
+     "i_combindetail"},
+    {"盘点单", &shell::TMigrationBase::ImportStocktakes, "balitem", "balitemid", "opid, shopid, balsid", "1, 1, 1",
+     "baldetail", "goodsid, unitid, quantity", "%1, 1, 1", "quantity", true, "i_balitem", "i_balitemdetail"},
+    {"请配单", &shell::TMigrationBase::ImportStockRequests, "askdeliver", "askid", "opid, shopid, storeid", "1, 1, 1",
+     "askdeliverdetail", "goodsid, unitid, quantity", "%1, 1, 1", "quantity", true, "d_request", "d_requestdetail"},
+};
+
+using OneStoreAwkwardTest = billtest::AwkwardBillsTest<StockBillsTest>;
+
+AWKWARD_BILL_TESTS(OneStoreAwkwardTest, kKinds);
+
+}  // namespace
+}  // namespace onestoretest
