@@ -1,12 +1,14 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "import/routines.h"
 #include "shell/main_form.h"
 #include "shell/message_box.h"
 #include "shell/run_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    shell::RegisterImportRoutines();
     try {
         shell::TfrmVelmTrnToOrsk form;
         if (QScreen* screen = QGuiApplication::primaryScreen())

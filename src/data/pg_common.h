@@ -1,7 +1,7 @@
 #pragma once
-// What both PostgreSQL sessions share: the field type of a column type, identifier
-// quoting, the catalogue questions about a table and the rule that decides which result
-// columns are a table's own.
+// What the libpq session shares with the tests' QPSQL session (tests/support): the field
+// type of a column type, identifier quoting, the catalogue questions about a table and the
+// rule that decides which result columns are a table's own.
 #include <QHash>
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
-// The target side: PostgreSQL through Qt's QPSQL driver (libpq). The connection values go
-// to the driver one by one, never pasted into a connection text.
+// The target side: the "MSDASQL.1" connection string's values, handed to the libpq session
+// (data/pq_session.h) one by one, never pasted into a connection text.
 #include <QMap>
 #include <QString>
 #include <memory>
@@ -8,12 +8,6 @@
 #include "data/provider.h"
 
 namespace data {
-
-// Opens a session on a PostgreSQL database; raises EDatabaseError with the server's message.
-// The session runs with standard_conforming_strings on (the tool's SQL doubles quotes in
-// literals and never escapes with backslashes).
-std::unique_ptr<Session> OpenPgSession(const QString& host, int port, const QString& database, const QString& user,
-                                       const QString& password);
 
 // What a "MSDASQL.1" connection string with a PostgreSQL driver name hands to libpq.
 struct PgConnectValues {
@@ -30,7 +24,7 @@ struct PgConnectValues {
 PgConnectValues PgConnectValuesFromParams(const QMap<QString, QString>& params);
 
 // The provider behind "MSDASQL.1" with a PostgreSQL ODBC driver name: reads Server, Port,
-// Database, Uid and Pwd from the parsed connection string.
+// Database, Uid and Pwd from the parsed connection string and opens a libpq session on them.
 std::unique_ptr<Session> OpenPgSessionFromParams(const QMap<QString, QString>& params);
 
 }  // namespace data

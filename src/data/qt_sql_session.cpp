@@ -35,7 +35,6 @@ QtSqlSession::QtSqlSession(const QString& driverType) : connectionName_(UniqueCo
 }
 
 QtSqlSession::~QtSqlSession() {
-    prepared_.clear();   // statements go before their connection
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         db.close();
@@ -137,57 +136,9 @@ int QtSqlSession::Execute(const QString& sql) {
 }
 
 int QtSqlSession::ExecuteParams(const QString& sql, const std::vector<Variant>& params) {
-    int affected;
-    if (CachePreparedStatements() && IsRowChange(sql)) {
-        // The imports send the same few INSERT and UPDATE texts for every row: preparing
-        // each once per session saves a prepare and a deallocate round trip per row.
-        QSqlQuery& q = RunPrepared(sql, params);
-        affected = q.numRowsAffected();
-        q.finish();
-    } else {
-        affected = RunBound(sql, params).numRowsAffected();
-    }
+    const int affected = RunBound(sql, params).numRowsAffected();
     AfterCommand(sql);
     return affected;
-}
-
-bool QtSqlSession::IsRowChange(const QString& sql) {
-    return IsPlainDml(sql) && !sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive) &&
-           !sql.trimmed().startsWith(QLatin1String("with"), Qt::CaseInsensitive);
-}
-
-QSqlQuery& QtSqlSession::Prepared(const QString& sql) {
-    for (auto it = prepared_.begin(); it != prepared_.end(); ++it) {
-        if (it->first == sql) {
-            prepared_.splice(prepared_.begin(), prepared_, it);   // most recently used first
-            return prepared_.front().second;
-        }
-    }
-    QSqlQuery q(Database());
-    q.setForwardOnly(ForwardOnlyResults());
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!q.prepare(sql))
-        RaiseFrom(q);
-    prepared_.emplace_front(sql, std::move(q));
-    if (prepared_.size() > kMaxPrepared)
-        prepared_.pop_back();
-    return prepared_.front().second;
-}
-
-QSqlQuery& QtSqlSession::RunPrepared(const QString& sql, const std::vector<Variant>& params) {
-    QSqlQuery& q = Prepared(sql);
-    for (size_t i = 0; i < params.size(); ++i)
-        q.bindValue(int(i), BindValue(params[i]));
-    if (!q.exec()) {
-        const QSqlError error = q.lastError();
-        ForgetPrepared(sql);   // prepared again next time, in case the failure spoilt it
-        Raise(error);
-    }
-    return q;
-}
-
-void QtSqlSession::ForgetPrepared(const QString& sql) {
-    prepared_.remove_if([&](const auto& entry) { return entry.first == sql; });
 }
 
 FieldDef QtSqlSession::Describe(const QSqlField& field) const {
@@ -200,10 +151,8 @@ FieldDef QtSqlSession::Describe(const QSqlField& field) const {
 }
 
 void QtSqlSession::AfterCommand(const QString& sql) {
-    if (!IsPlainDml(sql)) {
-        prepared_.clear();
+    if (!IsPlainDml(sql))
         SchemaMayHaveChanged();
-    }
 }
 
 void QtSqlSession::ResolveBaseColumns(std::vector<FieldDef>& defs) {

@@ -1,14 +1,13 @@
 #pragma once
-// The part of a session that both drivers share: a Qt SQL connection of its own (a unique
-// connection name, removed when the session ends), whole-result reads, commands, bound
-// statements and transactions. Every driver failure becomes an EDatabaseError carrying
+// A session on a Qt SQL driver: the source's QODBC session, and the QPSQL session the tests
+// use (the tool reaches the target through libpq). Each holds a Qt SQL connection of its own
+// (a unique connection name, removed when the session ends) and gives whole-result reads,
+// commands, bound statements and transactions. Every driver failure becomes an EDatabaseError carrying
 // the driver's own message.
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
-#include <list>
-#include <utility>
 
 #include "data/provider.h"
 
@@ -61,24 +60,12 @@ protected:
     virtual bool ConnectionGone() const;
     // Whether results are read in one pass only (a driver without scrollable results).
     virtual bool ForwardOnlyResults() const { return false; }
-    // Whether row changes sent with bound values keep their prepared statement for reuse.
-    virtual bool CachePreparedStatements() const { return false; }
-    // The session's prepared statement for a text, prepared on first use; the caller binds,
-    // runs and finishes it. A statement whose run failed should be forgotten.
-    QSqlQuery& Prepared(const QString& sql);
-    void ForgetPrepared(const QString& sql);
-    // Binds the values to the prepared statement and runs it; raises on failure.
-    QSqlQuery& RunPrepared(const QString& sql, const std::vector<Variant>& params);
 
 private:
     // What a result column is, from the driver's description of it; the base table is the
     // one the driver names (none for an expression).
     FieldDef Describe(const QSqlField& field) const;
     void AfterCommand(const QString& sql);
-    static bool IsRowChange(const QString& sql);
-
-    static constexpr size_t kMaxPrepared = 32;
-    std::list<std::pair<QString, QSqlQuery>> prepared_;   // most recently used first
 
     QString connectionName_;
     QString lostReason_;   // the first failure's text once the connection has gone

@@ -1,6 +1,8 @@
 #pragma once
 // Which routine imports which kind: the rows of the three selection lists, in list
-// order, each with its routine. A row whose routine is not there yet has none and is
+// order, each with its routine. The routines live in the import library, which stands on
+// the shell: it hands its tables over at start-up (RegisterImportRoutines, import/routines.h)
+// and the shell only reads them. A row whose routine is not there yet has none and is
 // reported in the run log as not importable.
 #include <span>
 
@@ -18,6 +20,18 @@ struct TBillRoutineEntry {
     TMigrationBase::TBillRoutine routine;
 };
 
+struct TRoutineTables {
+    std::span<const TRoutineEntry> masterData;
+    std::span<const TRoutineEntry> initData;
+    std::span<const TBillRoutineEntry> bills;
+};
+
+// The tables the lists and run loops use from now on; they must live as long as the
+// program. nullptr takes them back.
+void SetRoutineTables(const TRoutineTables* tables);
+
+// The tables handed over. Without them the lists would be empty and every row "not
+// importable", which must never pass for a run: they raise data::Exception instead.
 std::span<const TRoutineEntry> MasterDataRoutines();
 std::span<const TRoutineEntry> InitDataRoutines();
 std::span<const TBillRoutineEntry> BillRoutines();

@@ -6,10 +6,10 @@
 #include <numeric>
 
 #include "data/errors.h"
-#include "data/pg_provider.h"
 #include "data/pq_session.h"
 #include "support/fixtures.h"
 #include "support/pg_cluster.h"
+#include "support/qpsql_session.h"
 
 using namespace data;
 using testsupport::ExecSql;
@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<Session> OpenPg(bool pq) {
         const auto& c = testsupport::PgCluster::Instance();
         return pq ? OpenPqSession(c.Host(), c.Port(), db_, c.User(), QString())
-                  : OpenPgSession(c.Host(), c.Port(), db_, c.User(), QString());
+                  : testsupport::OpenQpsqlSession(c.Host(), c.Port(), db_, c.User(), QString());
     }
 
     QList<QStringList> Lines() { return QueryRows(db_, "select id::text, code from lines order by id"); }

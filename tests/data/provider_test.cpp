@@ -12,6 +12,7 @@
 #include "data/pq_session.h"
 #include "data/query.h"
 #include "support/fixtures.h"
+#include "support/qpsql_session.h"
 
 using namespace data;
 
@@ -170,7 +171,7 @@ TEST(ProviderRegistry, FindsProvidersByNameInAnyCase) {
     RegisterProvider("Test.Provider", [&](const QMap<QString, QString>& params) {
         seenDatabase = params.value("database");
         const PgConnectValues v = PgConnectValuesFromParams(params);
-        return OpenPgSession(v.host, v.port, v.database, v.user, v.password);
+        return testsupport::OpenQpsqlSession(v.host, v.port, v.database, v.user, v.password);
     });
     const QString db = testsupport::CreateTargetDatabase("provider");
     TADOConnection c;

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include "import/routines.h"
 #include "shell/gb18030_text.h"
 #include "shell/message_box.h"
 #include "shell/routine_table.h"
@@ -258,4 +259,31 @@ TEST(RunLoops, RowsWithoutRoutineAreLoggedAsNotImportable) {
     EXPECT_EQ(log.lines, (QStringList{line, line}));
     EXPECT_EQ(log.maximum, 2);
     EXPECT_EQ(log.position, 2);
+}
+
+// A program that never handed the routine tables over must not show empty lists or log
+// every row as not importable: making the lists raises, and so does a run that finds the
+// tables gone, with the reason in the log.
+TEST(RunLoops, WithoutRegisteredRoutinesNothingPassesForARun) {
+    struct Reregister {
+        ~Reregister() { RegisterImportRoutines(); }
+    } reregister;
+    TMigrationBase base;
+    RecordingLog log;
+    base.frmRuning = &log;
+    Tick(base.cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种")});
+    SetRoutineTables(nullptr);
+    auto messageOf = [](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const data::Exception& e) {
+            return e.Message();
+        }
+        return QStringLiteral("<no error>");
+    };
+    const QString reason = QStringLiteral("No import routines are registered");
+    EXPECT_TRUE(messageOf([] { TMigrationBase unregistered; }).startsWith(reason));
+    EXPECT_TRUE(messageOf([&] { base.RunImport(TImportMode::BaseData); }).startsWith(reason));
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("导入币种时出错,导入中止: ") + reason)) << log.lines[0].toStdString();
 }

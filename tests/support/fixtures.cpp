@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "data/errors.h"
-#include "data/pg_provider.h"
+#include "support/qpsql_session.h"
 #include "support/pg_cluster.h"
 
 namespace testsupport {
@@ -37,7 +37,7 @@ State& TheState() {
 
 std::unique_ptr<data::Session> Connect(const QString& dbname) {
     PgCluster& c = PgCluster::Instance();
-    return data::OpenPgSession(c.Host(), c.Port(), dbname, c.User(), QString());
+    return OpenQpsqlSession(c.Host(), c.Port(), dbname, c.User(), QString());
 }
 
 // Locked state for the cluster of this moment; a new cluster (a repeated gtest run after a

@@ -1,7 +1,7 @@
 #include "support/standin.h"
 
 #include "data/errors.h"
-#include "data/pg_provider.h"
+#include "support/qpsql_session.h"
 #include "support/tsql_rewriter.h"
 
 namespace testsupport {
@@ -49,7 +49,7 @@ std::unique_ptr<data::Session> OpenSourceStandIn(const QMap<QString, QString>& p
             QStringLiteral("source stand-in needs \"server,port\" in Data Source, got \"%1\"").arg(dataSource));
     const QString host = dataSource.left(comma).section(u'\\', 0, 0).trimmed();
     std::unique_ptr<data::Session> pg =
-        data::OpenPgSession(host, port, params.value(QStringLiteral("initial catalog")),
+        OpenQpsqlSession(host, port, params.value(QStringLiteral("initial catalog")),
                             params.value(QStringLiteral("user id")), params.value(QStringLiteral("password")));
     // "DROP ... IF EXISTS" of an absent table or function is the normal case here; its
     // notice would only clutter the test output.

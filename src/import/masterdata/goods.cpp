@@ -237,18 +237,18 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
     using masterdata::Copy;
     const data::Variant sourceId = adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
     // A goods without a source id has no units or prices to read.
-    const std::optional<qint64> sourceGoodsId =
-        sourceId.IsNull() ? std::nullopt : std::optional<qint64>(sourceId.AsInt64());
+    const bool hasSourceId = !sourceId.IsNull();
+    const qint64 sourceGoodsId = hasSourceId ? sourceId.AsInt64() : 0;
     std::map<qint64, data::Variant> unitOfSourceUnit;   // source unitid -> the target unit written for it
 
     masterdata::ReadyForNextRecord(*children.targetUnits);
     data::TADOQuery* units = children.targetUnits.get();
     // The keys of the goods' units and of its closing unit, drawn together.
-    const int unitCount = sourceGoodsId ? children.units.CountOf(*sourceGoodsId) : 0;
+    const int unitCount = hasSourceId ? children.units.CountOf(sourceGoodsId) : 0;
     const std::vector<int> unitKeys = run.TakeChildKeys(0, unitCount + 1);
     int sequence = 0;
-    for (data::TADOQuery* sourceUnits = sourceGoodsId ? &children.units.Of(*sourceGoodsId) : nullptr;
-         sourceUnits && children.units.AtChildOf(*sourceGoodsId); sourceUnits->Next()) {
+    for (data::TADOQuery* sourceUnits = hasSourceId ? &children.units.Of(sourceGoodsId) : nullptr;
+         sourceUnits && children.units.AtChildOf(sourceGoodsId); sourceUnits->Next()) {
         const data::TADOQuery& s = *sourceUnits;
         units->Append();
         const int unitId = unitKeys.at(size_t(sequence));
@@ -286,8 +286,8 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
     // the same name.
     masterdata::ReadyForNextRecord(*children.targetPrices);
     data::TADOQuery* prices = children.targetPrices.get();
-    for (data::TADOQuery* sourcePrices = sourceGoodsId ? &children.prices.Of(*sourceGoodsId) : nullptr;
-         sourcePrices && children.prices.AtChildOf(*sourceGoodsId); sourcePrices->Next()) {
+    for (data::TADOQuery* sourcePrices = hasSourceId ? &children.prices.Of(sourceGoodsId) : nullptr;
+         sourcePrices && children.prices.AtChildOf(sourceGoodsId); sourcePrices->Next()) {
         const data::TADOQuery& s = *sourcePrices;
         const auto skip = [&](const QString& reason) {
             run.RecordLog(QStringLiteral("导入货品资料(") + GoodsKeyText(adoqOld) + QStringLiteral(")跳过价格:") + reason);
