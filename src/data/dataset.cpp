@@ -197,6 +197,7 @@ TField* TDataSet::Fields(int index) const {
 void TDataSet::FieldsChanged() {
     nameIndex_.clear();
     nameIndexBuilt_ = false;
+    nameSlots_.reset();
     ++layoutVersion_;
 }
 
@@ -223,6 +224,31 @@ size_t TDataSet::FoldedNameHash(QStringView name) {
 }
 
 TField* TDataSet::FindField(const QString& name) const {
+    const qsizetype size = name.size();
+    if (size > qsizetype(std::size(NameSlot{}.copy))) return FindFieldByIndex(name);
+    const char16_t* text = reinterpret_cast<const char16_t*>(name.constData());
+    size_t h = 14695981039346656037ull ^ size_t(size);
+    for (qsizetype i = 0; i < size; ++i) h = (h ^ text[i]) * 1099511628211ull;
+    if (!nameSlots_) nameSlots_ = std::make_unique<NameSlot[]>(kNameSlots);
+    // Two slots per name, the one asked last in front, so that two names of one pair do not
+    // push each other out.
+    NameSlot* pair = &nameSlots_[((h ^ (h >> 29)) % (kNameSlots / 2)) * 2];
+    if (pair[0].size == size && std::equal(text, text + size, pair[0].copy)) return pair[0].field;
+    if (pair[1].size == size && std::equal(text, text + size, pair[1].copy)) {
+        std::swap(pair[0], pair[1]);
+        return pair[0].field;
+    }
+    TField* found = FindFieldByIndex(name);
+    pair[1] = pair[0];
+    NameSlot& slot = pair[0];
+    slot.size = size;
+    slot.field = found;
+    slot.text = name.constData();
+    std::copy(text, text + size, slot.copy);
+    return found;
+}
+
+TField* TDataSet::FindFieldByIndex(const QString& name) const {
     if (!nameIndexBuilt_) {
         for (size_t i = 0; i < fields_.size(); ++i) nameIndex_[FoldedNameHash(fields_[i]->FieldName())].push_back(int(i));
         nameIndexBuilt_ = true;

@@ -221,6 +221,19 @@ private:
     static size_t FoldedNameHash(QStringView name);
     mutable NameIndex nameIndex_;
     mutable bool nameIndexBuilt_ = false;
+    // The names asked for lately, each with the field it found (or none), kept spelled
+    // exactly as asked (copy; text is where it lay, unused): a walk that copies a record
+    // field by field asks for the same few dozen names per record, and a slot answers from
+    // one place in memory instead of the index's chain of fields and their names.
+    struct NameSlot {
+        const QChar* text = nullptr;
+        qsizetype size = -1;
+        TField* field = nullptr;
+        char16_t copy[20];
+    };
+    static constexpr size_t kNameSlots = 128;   // 64 pairs: a name lands in one pair
+    mutable std::unique_ptr<NameSlot[]> nameSlots_;
+    TField* FindFieldByIndex(const QString& name) const;
     quint64 layoutVersion_ = 0;
     std::vector<std::pair<FieldDef, LookupDef>> lookupDefs_;
     void AddLookup(const std::pair<FieldDef, LookupDef>& def);

@@ -19,6 +19,22 @@ QString Placeholders(int n) {
     return QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+// Whether a row assigns exactly `columns` of the write table (AssignedColumns(shape, p) ==
+// columns) without building the list: asked for every row of a batch. A row that assigns a
+// column of another table is handed to `refuse`, which raises as AssignedColumns does.
+template <class Shape, class Post, class Refuse>
+bool SameColumns(const Shape& shape, const Post& p, const std::vector<int>& columns, Refuse&& refuse) {
+    const size_t n = std::min(shape.owners.size(), p.assigned.size());
+    size_t next = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!p.assigned[i] || shape.owners[i] == Shape::Owner::None) continue;
+        if (shape.owners[i] == Shape::Owner::OtherTable) refuse(p);
+        if (next >= columns.size() || columns[next] != int(i)) return false;
+        ++next;
+    }
+    return next == columns.size();
+}
+
 struct SuppressGuard {
     bool& flag;
     explicit SuppressGuard(bool& f) : flag(f) { flag = true; }
@@ -277,7 +293,8 @@ void TADOQuery::WriteBatch(const std::vector<PendingPost>& posts) {
         const size_t perRow = std::max<size_t>(columns.size(), 1);
         std::vector<const PendingPost*> run{&posts[i++]};
         while (!columns.empty() && i < posts.size() && posts[i].kind == PostKind::Insert &&
-               AssignedColumns(Shape(s), posts[i]) == columns && (run.size() + 1) * perRow <= kMaxParamsPerStatement)
+               SameColumns(Shape(s), posts[i], columns, [&](const PendingPost& p) { AssignedColumns(Shape(s), p); }) &&
+               (run.size() + 1) * perRow <= kMaxParamsPerStatement)
             run.push_back(&posts[i++]);
         const Statement st = InsertStatement(s, columns, run);
         s.SendRowChange(st.sql, st.params);

@@ -140,6 +140,37 @@ TEST(DataSetFields, ByNameFollowsCaseFoldingAndEveryChangeOfTheFields) {
               QString::fromUtf8("Field 'Größe' not found"));
 }
 
+// A name asked again and again finds its field each time; a name whose text lies where
+// another name lay before (a buffer used again) is not taken for that other name.
+TEST(DataSetFields, ByNameAskedRepeatedlyStaysRightWhenTheTextAtItsPlaceChanges) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(1));
+    ds.Open();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("id")), ds.Fields(0));
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")), ds.Fields(1));
+    }
+    char16_t buffer[4] = {u'n', u'a', u'm', u'e'};
+    const QString asName = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 4);
+    EXPECT_EQ(ds.FindField(asName), ds.Fields(1));
+    buffer[0] = u'i';
+    buffer[1] = u'd';
+    const QString asId = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 2);
+    EXPECT_EQ(ds.FindField(asId), ds.Fields(0));
+    buffer[0] = u'x';
+    const QString asNothing = QString::fromRawData(reinterpret_cast<const QChar*>(buffer), 2);
+    EXPECT_EQ(ds.FindField(asNothing), nullptr);
+    buffer[0] = u'i';
+    EXPECT_EQ(ds.FindField(asId), ds.Fields(0));
+
+    // Fields made anew answer for the names asked before.
+    ds.Close();
+    EXPECT_EQ(ds.FindField(QStringLiteral("id")), nullptr) << "a closed data set has no fields";
+    ds.Open();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("id")), ds.Fields(0));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME")), ds.Fields(1));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME"))->AsString(), "r1");
+}
+
 TEST(DataSetFields, WritesOutsideEditRaise) {
     RecordingDataSet ds(RecordingDataSet::Numbered(1));
     ds.Open();

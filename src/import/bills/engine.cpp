@@ -218,10 +218,12 @@ TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, d
     // The target can hold one bill of a code: a later bill of a code an earlier one of the
     // period has is refused whatever becomes of the first.
     QSet<QString> seen;
+    codeField = headers.FieldByName(QStringLiteral("code"));
+    sourceKeyField = headers.FieldByName(kind.sourceKeyColumn);
     for (headers.First(); !headers.Eof(); headers.Next()) {
-        const data::Variant key = headers.FieldByName(kind.sourceKeyColumn)->Value();
+        const data::Variant key = sourceKeyField->Value();
         if (!key.IsNull()) keys.push_back(key.AsInt64());
-        const QString code = headers.FieldByName(QStringLiteral("code"))->AsString();
+        const QString code = codeField->AsString();
         if (code.trimmed().isEmpty()) continue;
         if (seen.contains(CodeKey(code)))
             repeated.insert(key.AsInt64());
@@ -232,9 +234,9 @@ TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, d
     for (const SourcePartner& p : kSourcePartners) {
         const QString list = QString::fromLatin1(p.list) + QLatin1Char('.') + QString::fromLatin1(p.key);
         if (base.sourceListKeys.contains(list)) continue;
+        const data::TField* column = headers.FindField(QString::fromLatin1(p.column));
         bool named = false;
-        for (headers.First(); !headers.Eof() && !named; headers.Next())
-            named = KeySet(headers.FindField(QString::fromLatin1(p.column)));
+        for (headers.First(); column && !headers.Eof() && !named; headers.Next()) named = KeySet(column);
         if (!named) continue;
         auto rows = base.NewSourceQuery(QStringLiteral("select ") + QString::fromLatin1(p.key) +
                                             QStringLiteral(" from ") + QString::fromLatin1(p.list),
@@ -243,6 +245,15 @@ TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, d
         for (; !rows->Eof(); rows->Next())
             if (!rows->Fields(0)->IsNull()) known.insert(rows->Fields(0)->AsInt64());
     }
+    for (const SourcePartner& p : kSourcePartners) {
+        const data::TField* field = headers.FindField(QString::fromLatin1(p.column));
+        if (!field) continue;
+        const QString list = QString::fromLatin1(p.list) + QLatin1Char('.') + QString::fromLatin1(p.key);
+        partnerTests.push_back({field, p.what, base.sourceListKeys.value(list)});
+    }
+    stores = kind.stores;
+    if (stores.empty() && headers.FindField(QStringLiteral("nstoreid")) && headers.FindField(QStringLiteral("store_name")))
+        stores.push_back({QStringLiteral("nstoreid"), QStringLiteral("store_name"), QString()});
     headers.First();
     if (!kind.lineSql.isEmpty()) {
         lines = LinePages(base, kind.lineSql);
@@ -297,10 +308,15 @@ std::optional<qint64> TMigrationBase::BillKindRun::DecideStore(qint64 mapped, co
     // where those lie in several branches does the bill's branch have to decide.
     const auto self = targetStores.constFind(mapped);
     if (self == targetStores.cend()) return mapped;
-    const QList<qint64>& namesakes = storesByName.value(self->name);
-    QSet<QString> branches;
-    for (qint64 id : namesakes) branches.insert(targetStores.value(id).shopId.AsString());
-    if (branches.size() < 2) return mapped;
+    // Whether a store's namesakes lie in one branch is asked for every bill and line.
+    auto single = oneBranch.constFind(mapped);
+    if (single == oneBranch.cend()) {
+        QSet<QString> branches;
+        for (qint64 id : storesByName.value(self->name)) branches.insert(targetStores.value(id).shopId.AsString());
+        single = oneBranch.insert(mapped, branches.size() < 2);
+    }
+    if (*single) return mapped;
+    const QList<qint64> namesakes = storesByName.value(self->name);
     if (byBranch && !branch.IsNull()) {
         QList<qint64> inBranch;
         for (qint64 id : namesakes)
@@ -313,22 +329,17 @@ std::optional<qint64> TMigrationBase::BillKindRun::DecideStore(qint64 mapped, co
 }
 
 QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* bill) {
-    const QString code = headers.FieldByName(QStringLiteral("code"))->AsString();
-    auto failure = [&](const QString& reason) { return kind.linePrefix + code + QStringLiteral("时出错: ") + reason; };
-    if (repeated.contains(headers.FieldByName(kind.sourceKeyColumn)->AsInt64())) return failure(RepeatedCodeText());
-    for (const SourcePartner& p : kSourcePartners) {
-        const data::TField* field = headers.FindField(QString::fromLatin1(p.column));
-        if (!KeySet(field)) continue;
-        const QString list = QString::fromLatin1(p.list) + QLatin1Char('.') + QString::fromLatin1(p.key);
-        if (base.sourceListKeys.value(list).contains(field->AsInt64())) continue;
-        return failure(refusals::MissingInSource(QString::fromUtf8(p.what), field->AsString()));
+    auto failure = [&](const QString& reason) {
+        return kind.linePrefix + codeField->AsString() + QStringLiteral("时出错: ") + reason;
+    };
+    if (!repeated.isEmpty() && repeated.contains(sourceKeyField->AsInt64())) return failure(RepeatedCodeText());
+    for (const PartnerTest& p : partnerTests) {
+        if (!KeySet(p.field) || p.known.contains(p.field->AsInt64())) continue;
+        return failure(refusals::MissingInSource(QString::fromUtf8(p.what), p.field->AsString()));
     }
     if (const BillHeaderCheck* check = FailedHeaderCheck(kind, headers))
-        return (check->lineForm ? kind.linePrefix : kind.checkPrefix) + code + check->label +
+        return (check->lineForm ? kind.linePrefix : kind.checkPrefix) + codeField->AsString() + check->label +
                headers.FieldByName(check->nameColumn)->AsString() + check->tail;
-    std::vector<BillKind::StoreColumn> stores = kind.stores;
-    if (stores.empty() && headers.FindField(QStringLiteral("nstoreid")) && headers.FindField(QStringLiteral("store_name")))
-        stores.push_back({QStringLiteral("nstoreid"), QStringLiteral("store_name"), QString()});
     for (const BillKind::StoreColumn& store : stores) {
         const data::TField* mapped = headers.FieldByName(store.storeColumn);
         if (mapped->IsNull()) continue;
@@ -369,7 +380,7 @@ int TMigrationBase::BillKindRun::NextKey() {
         // drawn now. The keys are those one call per bill gives: a bill counted that does
         // not ask after all (a code a bill before it wrote) leaves its key to the next, and
         // one not counted that asks (its code's first bill was refused) takes the next.
-        counted.insert(CodeKey(headers.FieldByName(QStringLiteral("code"))->AsString()));
+        counted.insert(CodeKey(codeField->AsString()));
         keys.DrawNow(1 + CountAsking(qMax(here + 1, countedTo), base.keysAhead - 1));
         key = keys.Take();
     }
@@ -387,7 +398,7 @@ int TMigrationBase::BillKindRun::CountAsking(int from, int limit) {
     const int here = headers.RecNo();
     int asking = 0;
     for (headers.SetRecNo(from); !headers.Eof() && asking < limit; headers.Next()) {
-        const QString raw = headers.FieldByName(QStringLiteral("code"))->AsString();
+        const QString raw = codeField->AsString();
         const QString code = CodeKey(raw);
         if (raw.trimmed().isEmpty() || !RefusalBeforeKey(nullptr).isEmpty() || codes.contains(code) ||
             sentCodes.contains(code) || counted.contains(code))
@@ -509,10 +520,10 @@ void TMigrationBase::RunBill(BillKindRun& run) {
     const BillKind& kind = run.kind;
     data::TADOQuery& headers = run.headers;
     BillRun bill(headers);
-    bill.code = headers.FieldByName(QStringLiteral("code"))->AsString();
+    bill.code = run.codeField->AsString();
     bill.linePrefix = kind.linePrefix;
     bill.lineTableName = kind.lineTable;
-    const data::Variant sourceKey = headers.FieldByName(kind.sourceKeyColumn)->Value();
+    const data::Variant sourceKey = run.sourceKeyField->Value();
     bill.sourceId = sourceKey.AsInt64();
 
     // Whatever refuses the bill, save its being in the target already, a line referring to it

@@ -107,13 +107,20 @@ struct TMigrationBase::BillRun {
     QString Failure(const QString& prefix, const QString& reason) const {
         return prefix + code + QStringLiteral("时出错: ") + reason;
     }
+    // Most bills decide nothing: their values are read without folding the name.
     data::Variant Bill(const QString& column) const {
-        const auto decided = billValues.constFind(column.toLower());
-        return decided != billValues.cend() ? *decided : bills.FieldByName(column)->Value();
+        if (!billValues.isEmpty()) {
+            const auto decided = billValues.constFind(column.toLower());
+            if (decided != billValues.cend()) return *decided;
+        }
+        return bills.FieldByName(column)->Value();
     }
     data::Variant Line(const QString& column) const {
-        const auto decided = lineValues.constFind(column.toLower());
-        return decided != lineValues.cend() ? *decided : lines->FieldByName(column)->Value();
+        if (!lineValues.isEmpty()) {
+            const auto decided = lineValues.constFind(column.toLower());
+            if (decided != lineValues.cend()) return *decided;
+        }
+        return lines->FieldByName(column)->Value();
     }
     // Values the loop decided in place of the source query's (a store taken from the bill's
     // own branch), by lower-case column: the header's for the whole bill, the line's for the
@@ -240,6 +247,17 @@ struct TMigrationBase::BillKindRun {
     TMigrationBase& base;
     const BillKind& kind;
     data::TADOQuery& headers;
+    // What the tests before a key read of every bill, looked up once: the header cursor's
+    // fields stay the same for the whole kind.
+    const data::TField* codeField = nullptr;
+    const data::TField* sourceKeyField = nullptr;
+    struct PartnerTest {
+        const data::TField* field;   // the header's partner key
+        const char* what;            // as the refusal names it
+        QSet<qint64> known;          // the keys of its source list
+    };
+    std::vector<PartnerTest> partnerTests;
+    std::vector<BillKind::StoreColumn> stores;             // the kind's, or the header's own store
     bool paddedCodes = false;                              // the target's billcode is char(n)
     QSet<qint64> repeated;                                 // source keys of bills whose code an earlier one has
     // The target's stores: by id their name and branch, and the ids of each name.
@@ -250,6 +268,7 @@ struct TMigrationBase::BillKindRun {
     bool storesRead = false;
     QHash<qint64, TargetStore> targetStores;
     QHash<QString, QList<qint64>> storesByName;
+    QHash<qint64, bool> oneBranch;                         // by store id: its namesakes lie in one branch
     void ReadTargetStores();
     // A mapped store id decided: the store itself, another of its name in `branch` (when
     // byBranch), or empty with the refusal reason.
