@@ -39,7 +39,7 @@ void TMigrationBase::ImportBankTransfers(const QDate& firstDay, const QDate& las
     BillKind kind;
     SetTexts(kind, QStringLiteral("银行存取款单"));
     bills::PartnerJoinSpec partners;
-    partners.employeeOn = QStringLiteral("m.empid = e.empid");
+    partners.employeeColumn = QStringLiteral("empid");
     partners.department = false;
     partners.project = false;
     kind.headerSql = QStringLiteral(R"(

@@ -9,7 +9,7 @@ void TMigrationBase::ImportExpenses(const QDate& firstDay, const QDate& lastDay)
                     QStringLiteral("费用开支单"),
                     QStringLiteral("expense"),
                     QStringLiteral(" s.name as shopname, pt.name as paytype_name,b.name as account_name, "),
-                    QStringLiteral("m.traderid = c.clientid"),
+                    QStringLiteral("traderid"),
                     QStringLiteral("往来单位"),
                     QStringLiteral("b_expense"),
                 });

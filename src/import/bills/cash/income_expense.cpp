@@ -51,7 +51,7 @@ BillKind IncomeExpenseKind(const IncomeExpenseNames& names) {
     bills::PartnerJoinSpec partners;
     partners.employeeColumn = QStringLiteral("empid");
     partners.trader = bills::PartnerJoinSpec::Trader::Customer;
-    partners.traderOn = names.clientOn;
+    partners.traderColumn = names.traderColumn;
     kind.headerSql = QStringLiteral(R"(
         select m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname, )") +
         names.nameColumns + QStringLiteral(R"(

@@ -12,7 +12,7 @@ struct IncomeExpenseNames {
     QString word;           // the log word, e.g. "其它收入单"
     QString sourceTable;    // "income"; its lines in sourceTable + "d", its id sourceTable + "id"
     QString nameColumns;    // the select list's piece with the branch, payment and account names
-    QString clientOn;       // the join condition of the source client on the bill's trader column
+    QString traderColumn;   // the bill's column the source client joins on
     QString traderLabel;    // what the trader check calls the partner, e.g. "客户"
     QString targetTable;    // "b_income"; lines + "detail", open amount + "child", key in capitals
 };

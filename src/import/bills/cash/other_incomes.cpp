@@ -9,7 +9,7 @@ void TMigrationBase::ImportOtherIncomes(const QDate& firstDay, const QDate& last
                     QStringLiteral("其它收入单"),
                     QStringLiteral("income"),
                     QStringLiteral(" s.name as shopname, pt.name as paytype_name, b.name as account_name,"),
-                    QStringLiteral("m.clientid=c.clientid"),
+                    QStringLiteral("clientid"),
                     QStringLiteral("客户"),
                     QStringLiteral("b_income"),
                 });

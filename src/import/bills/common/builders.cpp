@@ -26,15 +26,11 @@ QString PaymentRowSql(const QString& table, const BillRun& bill, const QDate& pa
 
 QString PartnerJoins(const PartnerJoinSpec& spec) {
     const QString& a = spec.alias;
-    QString sql = QStringLiteral(" left join employ e on ") +
-                  (spec.employeeOn.isEmpty() ? a + QLatin1Char('.') + spec.employeeColumn + QStringLiteral("=e.empid")
-                                             : spec.employeeOn) +
-                  QStringLiteral(" left join #employ ne on e.name = ne.name ");
+    QString sql = QStringLiteral(" left join employ e on ") + a + QLatin1Char('.') + spec.employeeColumn +
+                  QStringLiteral("=e.empid left join #employ ne on e.name = ne.name ");
     if (spec.trader != PartnerJoinSpec::Trader::None) {
         const QString t = spec.trader == PartnerJoinSpec::Trader::Supplier ? QStringLiteral("v") : QStringLiteral("c");
-        const QString on = spec.traderOn.isEmpty()
-                               ? a + QLatin1Char('.') + spec.traderColumn + QLatin1Char('=') + t + QStringLiteral(".clientid")
-                               : spec.traderOn;
+        const QString on = a + QLatin1Char('.') + spec.traderColumn + QLatin1Char('=') + t + QStringLiteral(".clientid");
         sql += QStringLiteral(" left join client %1 on %2 left join #trader n%1 on %1.shortname = n%1.name ").arg(t, on);
     }
     sql += QStringLiteral(R"( left join shop s on %1.shopid=s.shopid

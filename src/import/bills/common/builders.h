@@ -31,12 +31,9 @@ struct PartnerJoinSpec {
     enum class Trader { None, Supplier, Customer };
     QString alias = QStringLiteral("m");   // the header's alias
     QString employeeColumn = QStringLiteral("exemanid");
-    // The salesman's join condition where a kind spells it its own way ("m.empid = e.empid").
-    QString employeeOn;
     // A supplier joins as client v / #trader nv, a customer as client c / #trader nc.
     Trader trader = Trader::None;
     QString traderColumn = QStringLiteral("clientid");
-    QString traderOn;   // the trader's join condition where a kind spells it its own way
     bool department = true;
     bool project = true;
 };

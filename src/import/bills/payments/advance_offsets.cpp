@@ -11,7 +11,7 @@ void TMigrationBase::ImportAdvanceOffsets(const QDate& firstDay, const QDate& la
     SetReceiptTexts(kind, QStringLiteral("预收转应收"), QStringLiteral("预收冲应收"));
     kind.headerSql = ReceiptOpening() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid
-        from charge m)") + ReceiptPartnerJoins(QStringLiteral("m.clientid=c.clientid")) + QStringLiteral(R"(
+        from charge m)") + ReceiptPartnerJoins() + QStringLiteral(R"(
           left join bank b on m.bankid = b.bankid
           left join #account nb on b.name = nb.name )");
     kind.headerTail = QStringLiteral(" and m.ispc = 2 order by m.chargeid ");

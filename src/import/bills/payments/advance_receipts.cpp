@@ -11,7 +11,7 @@ void TMigrationBase::ImportAdvanceReceipts(const QDate& firstDay, const QDate& l
     kind.headerSql = ReceiptOpening() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid ,b.name as account_name,
           npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode
-        from charge m)") + ReceiptPartnerJoins(QStringLiteral("m.clientid=c.clientid")) + QStringLiteral(R"(
+        from charge m)") + ReceiptPartnerJoins() + QStringLiteral(R"(
           left join bank b on m.bankid = b.bankid
           left join paytype pt on m.paytypeid = pt.paytypeid
           left join #paymethod npt on pt.name = npt.name

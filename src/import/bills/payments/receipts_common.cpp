@@ -17,10 +17,9 @@ QString ReceiptOpening() {
           ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,)");
 }
 
-QString ReceiptPartnerJoins(const QString& clientOn) {
+QString ReceiptPartnerJoins() {
     bills::PartnerJoinSpec spec;
     spec.trader = bills::PartnerJoinSpec::Trader::Customer;
-    spec.traderOn = clientOn;
     spec.project = false;
     return bills::PartnerJoins(spec);
 }

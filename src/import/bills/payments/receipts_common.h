@@ -16,9 +16,8 @@ using BillRun = TMigrationBase::BillRun;
 void SetReceiptTexts(BillKind& kind, const QString& startWord, const QString& endWord);
 // A receipt header's select list up to the mapped operator id.
 QString ReceiptOpening();
-// A receipt's joins (alias m) from the salesman to the department; clientOn is the customer's
-// join condition, which each receipt kind words its own way.
-QString ReceiptPartnerJoins(const QString& clientOn);
+// A receipt's joins (alias m) from the salesman to the department.
+QString ReceiptPartnerJoins();
 // Customer, operator, branch, salesman; with money received, the receiving account and the
 // payment method as well.
 std::vector<BillHeaderCheck> ReceiptChecks(bool receiving);

@@ -12,7 +12,7 @@ void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate
     kind.headerSql = ReceiptOpening() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name,pt.name as paytype_name,
           npt.paymethodid as npaymethodid,b.bankname,b.bankcode
-        from charge m)") + ReceiptPartnerJoins(QStringLiteral("m.clientid = c.clientid")) + QStringLiteral(R"(
+        from charge m)") + ReceiptPartnerJoins() + QStringLiteral(R"(
           left join bank b on m.bankid = b.bankid
           left join #account nb on b.name = nb.name
           left join paytype pt on m.paytypeid = pt.paytypeid
