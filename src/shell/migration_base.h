@@ -102,6 +102,8 @@ public:
 
     // Parents whose child rows (a bill's lines, a trader's addresses) one source query reads.
     int childPageSize = 500;
+    // Bills of a kind whose header rows one source query reads (read in pages by source key).
+    int headerPageSize = 1000;
     // Records (bills, and goods, traders and the other kinds drawing keys ahead) whose keys
     // are drawn in one chunk.
     int keysAhead = 100;

@@ -5,6 +5,10 @@
 #include "data/errors.h"
 #include "import/bills/engine.h"
 #include "support/fixtures.h"
+#include "support/recording_providers.h"
+#include "support/sql_text.h"
+
+#include <optional>
 
 namespace billtest {
 namespace {
@@ -142,6 +146,70 @@ TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
               Rows({{"1", "1", "5"}, {"2", "1", "6"}, {"3", "1", "7"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, quantity from p_purchasedetail order by billid, itemno")),
               Rows({{"1", "1", "11"}, {"1", "2", "12"}, {"3", "1", "31"}, {"3", "2", "32"}}));
+}
+
+// Headers read a page of bills at a time by source key, lines in pages that do not line up
+// with them: every bill once, in source order with the serial keys; a code repeated across a
+// page edge and a partner key only a later page sets are still refused. A kind ordered by
+// something else than its key reads its headers whole.
+TEST_F(BillEngineTest, ReadsHeadersInPagesOfBillsByTheirSourceKeys) {
+    base.headerPageSize = 2;
+    base.childPageSize = 3;
+    base.keysAhead = 2;
+    Source(QStringLiteral(
+        "insert into porder (orderid, code, billdate, shopid, clientid, amount) values "
+        "  (1, 'A', '2024-06-03', 1, NULL, 5), (2, 'B', '2024-06-04', 1, NULL, 6), (4, 'A', '2024-06-05', 1, NULL, 7),"
+        "  (5, 'D', '2024-06-06', 1, NULL, 8), (7, 'E', '2024-06-07', 1, 99, 9), (8, 'F', '2024-06-08', 1, NULL, 10),"
+        "  (9, 'G', '2024-07-01', 1, NULL, 11);"
+        "insert into orderdetail (orderid, itemno, goodsid, quantity) values "
+        "  (1, 1, 1, 11), (2, 1, 1, 21), (4, 1, 1, 41), (5, 1, 1, 51), (5, 2, 1, 52), (7, 1, 1, 71), (8, 1, 1, 81),"
+        "  (9, 1, 1, 91)"));
+    testsupport::RecordedStatements source;
+    testsupport::RecordedStatements target;
+    std::optional<testsupport::RecordingProviders> recording;
+    recording.emplace(base, &source, &target);
+    Map();
+    source = {};
+
+    base.RunBillKind(TestKind(), kFirstDay, kLastDay);
+
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
+                                     QStringLiteral("导入测试单A时出错: 单据编号在源账套中重复使用,不能导入!"),
+                                     QStringLiteral("导入测试单E时出错: 往来单位ID 99 在源账套中不存在,整单不能导入!")} +
+                             Closing(4));
+    EXPECT_EQ(TargetRows(QStringLiteral("select h.billid, h.billcode, string_agg(d.quantity::int::text, ',' order by "
+                                        "d.itemno) from p_purchase h join p_purchasedetail d on d.billid = h.billid "
+                                        "group by h.billid, h.billcode order by h.billid")),
+              Rows({{"1", "A", "11"}, {"2", "B", "21"}, {"3", "D", "51,52"}, {"4", "F", "81"}}));
+    const QStringList headers = source.queries.filter(QStringLiteral("from porder m"));
+    const QString period = QStringLiteral("where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' ");
+    const auto page = [&](int first, int last) {
+        return QStringLiteral("select m.*, s.name as shopname, ns.shopid as nshopid from porder m left join shop s on "
+                              "m.shopid = s.shopid left join #shop ns on s.name = ns.name ") +
+               period + QStringLiteral("and m.orderid >= %1 and m.orderid <= %2 order by m.orderid").arg(first).arg(last);
+    };
+    EXPECT_EQ(testsupport::OneBlank(headers.filter(QStringLiteral(">= '2024-06-01'"))),
+              testsupport::OneBlank(QStringList{
+                  QStringLiteral("select m.orderid from porder m left join shop s on m.shopid = s.shopid left join "
+                                 "#shop ns on s.name = ns.name ") +
+                      period + QStringLiteral("order by m.orderid"),
+                  page(1, 2), page(4, 5), page(7, 8)}));
+
+    // Ordered by code, the headers are one statement.
+    BillKind byCode = TestKind();
+    byCode.headerTail = QStringLiteral(" order by m.code ");
+    Target(QStringLiteral("delete from p_purchasedetail; delete from p_purchase"));
+    log.lines.clear();
+    source = {};
+    base.RunBillKind(byCode, kFirstDay, kLastDay);
+    EXPECT_EQ(testsupport::OneBlank(source.queries.filter(QStringLiteral("from porder m"))
+                                        .filter(QStringLiteral(">= '2024-06-01'"))),
+              testsupport::OneBlank(QStringList{
+                  QStringLiteral("select m.*, s.name as shopname, ns.shopid as nshopid from porder m left join shop s on "
+                                 "m.shopid = s.shopid left join #shop ns on s.name = ns.name ") +
+                  period + QStringLiteral("order by m.code")}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billcode from p_purchase order by billid")),
+              Rows({{"A"}, {"B"}, {"D"}, {"F"}}));
 }
 
 // Keys drawn beside the target connection that do not come leave each bill to draw its own:

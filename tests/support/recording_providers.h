@@ -4,6 +4,7 @@
 // providers come back when it is destroyed. Create it after the base's connections were
 // opened and before the mapping tables are built (they live on the source session).
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "data/provider.h"
 #include "shell/migration_base.h"
@@ -12,21 +13,39 @@
 
 namespace testsupport {
 
-// A bill kind's own source statements: without the reads every kind makes besides, each
-// checked here: the undated bills (the header statement just before it with its period
-// test turned into "<column> is null") and the keys of a source list its headers name
-// ("select <key> from <list>"). A statement that looks like one and is not stays, so the
-// caller's comparison shows it.
+// A bill kind's own source statements, its header statement as one: without the reads every
+// kind makes besides, each checked here: the period's bill keys (the header statement with
+// "select <alias>.<key>" for its select list), the undated bills (the header statement with
+// its period test turned into "<column> is null") and the keys of a source list its headers
+// name ("select <key> from <list>"); the pages of headers (the header statement with
+// " and <alias>.<key> >= <n> and <alias>.<key> <= <m>" after the period) as the one
+// statement they page. A statement that looks like one and is not stays, so the caller's
+// comparison shows it.
 inline QStringList KindStatements(const QStringList& queries) {
     static const QRegularExpression period(QStringLiteral("(\\S+) >= '[^']*' and \\1 < '[^']*' "));
     static const QRegularExpression listKeys(QStringLiteral("^select \\w+ from \\w+$"));
-    QStringList own;
-    for (const QString& q : queries) {
+    static const QRegularExpression pageRange(
+        QStringLiteral("\\s+and\\s+(\\S+)\\s+>=\\s+-?\\d+\\s+and\\s+\\1\\s+<=\\s+-?\\d+\\s+"));
+    static const QRegularExpression billKeys(QStringLiteral("^\\s*select\\s+\\w+\\.\\w+\\s+(from\\s.*)$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    QStringList folded;
+    for (QString q : queries) {
         if (listKeys.match(q).hasMatch()) continue;
-        if (!own.isEmpty() && period.match(own.last()).hasMatch() &&
-            q == QString(own.last()).replace(period, QStringLiteral("\\1 is null ")))
-            continue;
-        own << q;
+        if (period.match(q).hasMatch()) {
+            q.replace(pageRange, QStringLiteral(" "));
+            if (folded.contains(q)) continue;   // a later page of the same statement
+        }
+        folded << q;
+    }
+    QStringList own;
+    for (const QString& q : folded) {
+        const bool side = std::any_of(folded.cbegin(), folded.cend(), [&](const QString& p) {
+            if (&p == &q || !period.match(p).hasMatch()) return false;
+            if (QString(p).replace(period, QStringLiteral("\\1 is null ")).simplified() == q.simplified()) return true;
+            const QRegularExpressionMatch keys = billKeys.match(q);
+            return keys.hasMatch() && p.simplified().endsWith(keys.captured(1).simplified());
+        });
+        if (!side) own << q;
     }
     return own;
 }

@@ -204,65 +204,172 @@ std::unique_ptr<ChildPages> LinePages(TMigrationBase& base, const QString& lineS
         base.childPageSize);
 }
 
+bool WordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#'); }
+
+// Where the select list of a statement ends: its first "from" outside parentheses, quotes
+// and comments; -1 when it has none.
+qsizetype TopLevelFrom(const QString& sql) {
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            i = sql.indexOf(close, i + 1);
+            if (i < 0) return -1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
+            i = sql.indexOf(QLatin1Char('\n'), i);
+            if (i < 0) return -1;
+            continue;
+        }
+        if (c == QLatin1Char('(')) ++depth;
+        if (c == QLatin1Char(')')) --depth;
+        if (depth == 0 && sql.mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0 &&
+            (i == 0 || !WordChar(sql[i - 1])) && (i + 4 >= sql.size() || !WordChar(sql[i + 4])))
+            return i;
+    }
+    return -1;
+}
+
+// The column a kind's headers are ordered by, when that is the bill's source key and the
+// header statement is a plain select: "<alias>.<key>"; otherwise empty.
+QString OrderedByKey(const TMigrationBase::BillKind& kind) {
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\s+([A-Za-z_#][\\w#]*)\\.(\\w+)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = orderBy.match(kind.headerTail);
+    if (!m.hasMatch() || m.captured(2).compare(kind.sourceKeyColumn, Qt::CaseInsensitive) != 0) return QString();
+    if (!select.match(kind.headerSql).hasMatch() || TopLevelFrom(kind.headerSql) < 0) return QString();
+    return m.captured(1) + QLatin1Char('.') + m.captured(2);
+}
+
 }  // namespace
 
-TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, data::TADOQuery& h)
-    : base(b), kind(k), headers(h), keys(b, k.keyName) {
+TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, const QString& periodCondition)
+    : base(b), kind(k), period(periodCondition), keys(b, k.keyName) {
     auto type = base.NewTargetQuery(QStringLiteral("select t.typname from pg_attribute a join pg_type t on t.oid = "
                                                    "a.atttypid where a.attrelid = to_regclass('") +
                                         kind.headerTable + QStringLiteral("') and a.attname = 'billcode'"),
                                     true);
     paddedCodes = !type->IsEmpty() && type->Fields(0)->AsString() == QLatin1String("bpchar");
     type.reset();
-    std::vector<qint64> keys;
-    // The target can hold one bill of a code: a later bill of a code an earlier one of the
-    // period has is refused whatever becomes of the first.
-    QSet<QString> seen;
-    codeField = headers.FieldByName(QStringLiteral("code"));
-    sourceKeyField = headers.FieldByName(kind.sourceKeyColumn);
-    for (headers.First(); !headers.Eof(); headers.Next()) {
-        const data::Variant key = sourceKeyField->Value();
-        if (!key.IsNull()) keys.push_back(key.AsInt64());
-        const QString code = codeField->AsString();
-        if (code.trimmed().isEmpty()) continue;
-        if (seen.contains(CodeKey(code)))
-            repeated.insert(key.AsInt64());
-        else
-            seen.insert(CodeKey(code));
-    }
-    // The partner keys the headers set, tested against the source lists they name.
-    for (const SourcePartner& p : kSourcePartners) {
-        const QString list = QString::fromLatin1(p.list) + QLatin1Char('.') + QString::fromLatin1(p.key);
-        if (base.sourceListKeys.contains(list)) continue;
-        const data::TField* column = headers.FindField(QString::fromLatin1(p.column));
-        bool named = false;
-        for (headers.First(); column && !headers.Eof() && !named; headers.Next()) named = KeySet(column);
-        if (!named) continue;
-        auto rows = base.NewSourceQuery(QStringLiteral("select ") + QString::fromLatin1(p.key) +
-                                            QStringLiteral(" from ") + QString::fromLatin1(p.list),
+    // The period's keys first, so that the headers can be read a page of bills at a time
+    // and the lines of those bills paged alike.
+    if (const QString key = OrderedByKey(kind); !key.isEmpty()) {
+        auto rows = base.NewSourceQuery(QStringLiteral("select ") + key + QLatin1Char(' ') +
+                                            kind.headerSql.mid(TopLevelFrom(kind.headerSql)) + period + kind.headerTail,
                                         true);
-        QSet<qint64>& known = base.sourceListKeys[list];
-        for (; !rows->Eof(); rows->Next())
-            if (!rows->Fields(0)->IsNull()) known.insert(rows->Fields(0)->AsInt64());
+        bool pageable = true;
+        for (; !rows->Eof() && pageable; rows->Next()) {
+            const data::Variant id = rows->Fields(0)->Value();
+            // Rows a join repeats share their key and go in the same page.
+            if (!id.IsNull() && !billKeys.empty() && id.AsInt64() == billKeys.back()) continue;
+            pageable = !id.IsNull() && (billKeys.empty() || id.AsInt64() > billKeys.back());
+            if (pageable) billKeys.push_back(id.AsInt64());
+        }
+        if (pageable) keyColumn = key;
     }
-    for (const SourcePartner& p : kSourcePartners) {
-        const data::TField* field = headers.FindField(QString::fromLatin1(p.column));
-        if (!field) continue;
-        const QString list = QString::fromLatin1(p.list) + QLatin1Char('.') + QString::fromLatin1(p.key);
-        partnerTests.push_back({field, p.what, base.sourceListKeys.value(list)});
+    std::vector<qint64> parents = billKeys;
+    if (keyColumn.isEmpty()) {
+        billKeys.clear();
+        wholeRead = true;
+        page = base.NewSourceQuery(kind.headerSql + period + kind.headerTail, true);
+        const data::TField* key = page->FieldByName(kind.sourceKeyColumn);
+        for (page->First(); !page->Eof(); page->Next())
+            if (!key->IsNull()) parents.push_back(key->AsInt64());
     }
-    stores = kind.stores;
-    if (stores.empty() && headers.FindField(QStringLiteral("nstoreid")) && headers.FindField(QStringLiteral("store_name")))
-        stores.push_back({QStringLiteral("nstoreid"), QStringLiteral("store_name"), QString()});
-    headers.First();
     if (!kind.lineSql.isEmpty()) {
         lines = LinePages(base, kind.lineSql);
-        lines->SetParents(keys);
+        lines->SetParents(parents);
     }
     for (const BillKind::LineSet& set : kind.moreLines) {
         moreLines.push_back(LinePages(base, set.lineSql));
-        moreLines.back()->SetParents(keys);
+        moreLines.back()->SetParents(parents);
     }
+}
+
+QString TMigrationBase::BillKindRun::PageSql(size_t begin, size_t end) const {
+    return kind.headerSql + period + QStringLiteral(" and ") + keyColumn + QStringLiteral(" >= ") +
+           QString::number(billKeys[begin]) + QStringLiteral(" and ") + keyColumn + QStringLiteral(" <= ") +
+           QString::number(billKeys[end - 1]) + QLatin1Char(' ') + kind.headerTail;
+}
+
+bool TMigrationBase::BillKindRun::NextPage() {
+    if (wholeRead) {
+        // The one page, read when the run was made.
+        if (headers) return false;
+        BindPage();
+        return true;
+    }
+    headers = nullptr;
+    page.reset();
+    if (nextPage >= billKeys.size()) return false;
+    const size_t pageSize = size_t(qMax(1, base.headerPageSize));
+    const size_t begin = nextPage;
+    const size_t end = qMin(billKeys.size(), begin + pageSize);
+    std::optional<AheadPage> next = std::exchange(ahead, std::nullopt);
+    if (next && next->begin == begin) {
+        page = base.NewSourceQuery(next->sql, false);
+        page->OpenFetched(std::move(next->rows));
+    } else {
+        page = base.NewSourceQuery(PageSql(begin, end), true);
+    }
+    nextPage = end;
+    // The bills are walked in order: the next page is read while this one is carried.
+    if (end < billKeys.size()) {
+        AheadPage after;
+        after.begin = end;
+        after.sql = PageSql(end, qMin(billKeys.size(), end + pageSize));
+        after.rows = base.adoSQLServer.GetSession().QueryAhead(after.sql);
+        ahead = std::move(after);
+    }
+    BindPage();
+    return true;
+}
+
+void TMigrationBase::BillKindRun::BindPage() {
+    headers = page.get();
+    data::TADOQuery& rows = *headers;
+    codeField = rows.FieldByName(QStringLiteral("code"));
+    sourceKeyField = rows.FieldByName(kind.sourceKeyColumn);
+    // The target can hold one bill of a code: a later bill of a code an earlier one of the
+    // period has is refused whatever becomes of the first.
+    repeated.clear();
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const QString code = codeField->AsString();
+        if (code.trimmed().isEmpty()) continue;
+        if (seenCodes.contains(CodeKey(code)))
+            repeated.insert(sourceKeyField->AsInt64());
+        else
+            seenCodes.insert(CodeKey(code));
+    }
+    // The partner keys the headers set, tested against the source lists they name: a list
+    // is read once, by the first page that names it.
+    partnerTests.clear();
+    for (const SourcePartner& p : kSourcePartners) {
+        const data::TField* column = rows.FindField(QString::fromLatin1(p.column));
+        if (!column) continue;
+        const QString list = QString::fromLatin1(p.list) + QLatin1Char('.') + QString::fromLatin1(p.key);
+        if (!base.sourceListKeys.contains(list)) {
+            bool named = false;
+            for (rows.First(); !rows.Eof() && !named; rows.Next()) named = KeySet(column);
+            if (named) {
+                auto keys = base.NewSourceQuery(QStringLiteral("select ") + QString::fromLatin1(p.key) +
+                                                    QStringLiteral(" from ") + QString::fromLatin1(p.list),
+                                                true);
+                QSet<qint64>& known = base.sourceListKeys[list];
+                for (; !keys->Eof(); keys->Next())
+                    if (!keys->Fields(0)->IsNull()) known.insert(keys->Fields(0)->AsInt64());
+            }
+        }
+        partnerTests.push_back({column, p.what, base.sourceListKeys.value(list)});
+    }
+    stores = kind.stores;
+    if (stores.empty() && rows.FindField(QStringLiteral("nstoreid")) && rows.FindField(QStringLiteral("store_name")))
+        stores.push_back({QStringLiteral("nstoreid"), QStringLiteral("store_name"), QString()});
+    countedTo = 0;
+    rows.First();
 }
 
 TMigrationBase::BillKindRun::~BillKindRun() = default;
@@ -337,16 +444,16 @@ QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* b
         if (!KeySet(p.field) || p.known.contains(p.field->AsInt64())) continue;
         return failure(refusals::MissingInSource(QString::fromUtf8(p.what), p.field->AsString()));
     }
-    if (const BillHeaderCheck* check = FailedHeaderCheck(kind, headers))
+    if (const BillHeaderCheck* check = FailedHeaderCheck(kind, *headers))
         return (check->lineForm ? kind.linePrefix : kind.checkPrefix) + codeField->AsString() + check->label +
-               headers.FieldByName(check->nameColumn)->AsString() + check->tail;
+               headers->FieldByName(check->nameColumn)->AsString() + check->tail;
     for (const BillKind::StoreColumn& store : stores) {
-        const data::TField* mapped = headers.FieldByName(store.storeColumn);
+        const data::TField* mapped = headers->FieldByName(store.storeColumn);
         if (mapped->IsNull()) continue;
         QString reason;
         const std::optional<qint64> decided =
-            DecideStore(mapped->AsInt64(), headers.FieldByName(store.nameColumn)->AsString(),
-                        headers.FieldByName(QStringLiteral("nshopid"))->Value(), store.byBillBranch, reason);
+            DecideStore(mapped->AsInt64(), headers->FieldByName(store.nameColumn)->AsString(),
+                        headers->FieldByName(QStringLiteral("nshopid"))->Value(), store.byBillBranch, reason);
         if (!decided) return failure(reason);
         if (!bill || *decided == mapped->AsInt64()) continue;
         bill->billValues.insert(store.storeColumn.toLower(), data::Variant(static_cast<int>(*decided)));
@@ -373,7 +480,7 @@ bool TMigrationBase::BillKindRun::LineStoreDecided(TMigrationBase::BillRun& bill
 }
 
 int TMigrationBase::BillKindRun::NextKey() {
-    const int here = headers.RecNo();
+    const int here = headers->RecNo();
     std::optional<int> key = keys.Take();
     if (!key) {
         // None held nor coming: this bill's key and those of the bills counted after it,
@@ -394,10 +501,10 @@ int TMigrationBase::BillKindRun::NextKey() {
 }
 
 int TMigrationBase::BillKindRun::CountAsking(int from, int limit) {
-    if (from > headers.RecordCount() || limit <= 0) return 0;
-    const int here = headers.RecNo();
+    if (from > headers->RecordCount() || limit <= 0) return 0;
+    const int here = headers->RecNo();
     int asking = 0;
-    for (headers.SetRecNo(from); !headers.Eof() && asking < limit; headers.Next()) {
+    for (headers->SetRecNo(from); !headers->Eof() && asking < limit; headers->Next()) {
         const QString raw = codeField->AsString();
         const QString code = CodeKey(raw);
         if (raw.trimmed().isEmpty() || !RefusalBeforeKey(nullptr).isEmpty() || codes.contains(code) ||
@@ -406,8 +513,8 @@ int TMigrationBase::BillKindRun::CountAsking(int from, int limit) {
         counted.insert(code);
         ++asking;
     }
-    countedTo = headers.Eof() ? headers.RecordCount() + 1 : headers.RecNo();
-    headers.SetRecNo(here);
+    countedTo = headers->Eof() ? headers->RecordCount() + 1 : headers->RecNo();
+    headers->SetRecNo(here);
     return asking;
 }
 
@@ -468,11 +575,9 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
     const QString first = firstDay.toString(QStringLiteral("yyyy-MM-dd"));
     // Bill dates carry a time of day: the period ends before the next day begins.
     const QString next = lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
-    std::unique_ptr<data::TADOQuery> headers =
-        NewSourceQuery(kind.headerSql + kind.periodOpening + kind.periodColumn + QStringLiteral(" >= '") + first +
+    const QString period = kind.periodOpening + kind.periodColumn + QStringLiteral(" >= '") + first +
                            QStringLiteral("' and ") + kind.periodColumn + QStringLiteral(" < '") + next +
-                           QStringLiteral("' ") + kind.headerTail,
-                       true);
+                           QStringLiteral("' ");
     // A bill without a date falls in no period: no run would ever read it unless told.
     {
         std::unique_ptr<data::TADOQuery> undated = NewSourceQuery(
@@ -490,12 +595,14 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
     }
     int count = 0;
     {
-        BillKindRun run(*this, kind, *headers);
+        BillKindRun run(*this, kind, period);
         settleUnits_ = [&run]() { run.Settle(); };
         try {
-            for (; !headers->Eof(); headers->Next()) {
-                RunBill(run);
-                run.Trim();
+            while (run.NextPage()) {
+                for (; !run.headers->Eof(); run.headers->Next()) {
+                    RunBill(run);
+                    run.Trim();
+                }
             }
             SettleUnits();
         } catch (...) {
@@ -510,7 +617,6 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
         settleUnits_ = nullptr;
         count = run.count;
     }
-    headers.reset();
     AddLog(QStringLiteral("成功导入") + QString::number(count) + kind.summaryTail);
     AddLog(bills::Banner(kind.endBanner));
     AddLog(QString());
@@ -518,8 +624,7 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
 
 void TMigrationBase::RunBill(BillKindRun& run) {
     const BillKind& kind = run.kind;
-    data::TADOQuery& headers = run.headers;
-    BillRun bill(headers);
+    BillRun bill(*run.headers);
     bill.code = run.codeField->AsString();
     bill.linePrefix = kind.linePrefix;
     bill.lineTableName = kind.lineTable;

@@ -6,9 +6,15 @@
 //
 //   1. startBanner + 53 hyphens; the period as "yyyy-MM-dd" texts.
 //   2. The source header query: headerSql + periodOpening + periodColumn + " >= '" + first
-//      day + "' and " + periodColumn + " < '" + the day after the last + "' " + headerTail,
-//      opened at once; it stays open for the whole kind. A bill stamped late on the last
-//      day is still inside the period.
+//      day + "' and " + periodColumn + " < '" + the day after the last + "' " + headerTail.
+//      A bill stamped late on the last day is still inside the period. When headerTail
+//      orders by the bill's source key ("order by <alias>.<sourceKeyColumn>") the headers
+//      are read in pages of bills: first the period's keys alone (the same statement with
+//      "select <alias>.<key>" for its select list), then each page by the statement with
+//      " and <alias>.<key> >= <first> and <alias>.<key> <= <last> " before headerTail, the
+//      next page read while the bills of this one are carried. A key that is NULL or that
+//      does not ascend (the pages could not part the bills cleanly) reads the whole
+//      statement at once instead, as does a kind ordered otherwise.
 //   3. For each header row, one bill:
 //      a. a bill without a code (NULL or blank) is refused: it could never be found again,
 //         so every run would write it anew.
@@ -60,6 +66,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -211,11 +218,15 @@ struct TMigrationBase::BillKind {
     std::function<QStringList(TMigrationBase&, BillRun&)> extraStatements;
 };
 
-// What a kind keeps for all its bills: the header cursor with the source keys it walks,
-// the target datasets, the codes the header table holds and the pages of source lines.
+// What a kind keeps for all its bills: the pages of header rows with the source keys it
+// walks, the target datasets, the codes the header table holds and the pages of source lines.
 struct TMigrationBase::BillKindRun {
-    BillKindRun(TMigrationBase& base, const BillKind& kind, data::TADOQuery& headers);
+    // period: periodOpening and the period's conditions, between headerSql and headerTail.
+    BillKindRun(TMigrationBase& base, const BillKind& kind, const QString& period);
     ~BillKindRun();
+    // Makes the next page of header rows the cursor (headers, on its first row): false when
+    // every page has been walked.
+    bool NextPage();
     // Opens the target datasets and reads the codes, once.
     void OpenTarget();
     // The key of the bill the cursor stands on, which has passed every test before its key.
@@ -227,9 +238,10 @@ struct TMigrationBase::BillKindRun {
     // join the known ones) and logs the failure of each that is not, in the order sent. A
     // failure that is a lost connection ends the run, with no line for the bills after it.
     void Settle();
-    // From the bill at RecNo `from` on, up to `limit` bills that will ask for a key: those
-    // with a code that pass their header checks and whose code the target does not hold and
-    // no bill counted or sent before has. countedTo moves past the last bill looked at.
+    // From the bill at RecNo `from` of the page on, up to `limit` bills of the page that will
+    // ask for a key: those with a code that pass their header checks and whose code the
+    // target does not hold and no bill counted or sent before has. countedTo moves past the
+    // last bill looked at.
     int CountAsking(int from, int limit);
 
     // A bill code as the target's billcode column compares it: a char(n) column pads, so its
@@ -246,9 +258,9 @@ struct TMigrationBase::BillKindRun {
 
     TMigrationBase& base;
     const BillKind& kind;
-    data::TADOQuery& headers;
-    // What the tests before a key read of every bill, looked up once: the header cursor's
-    // fields stay the same for the whole kind.
+    QString period;
+    data::TADOQuery* headers = nullptr;                    // the page of header rows walked now
+    // What the tests before a key read of every bill, looked up once per page.
     const data::TField* codeField = nullptr;
     const data::TField* sourceKeyField = nullptr;
     struct PartnerTest {
@@ -259,7 +271,24 @@ struct TMigrationBase::BillKindRun {
     std::vector<PartnerTest> partnerTests;
     std::vector<BillKind::StoreColumn> stores;             // the kind's, or the header's own store
     bool paddedCodes = false;                              // the target's billcode is char(n)
-    QSet<qint64> repeated;                                 // source keys of bills whose code an earlier one has
+    QSet<qint64> repeated;                                 // source keys of the page's bills whose code an earlier one has
+    QSet<QString> seenCodes;                               // the codes of the bills of the pages read so far
+    // Paging: the key column the headers are ordered by ("<alias>.<key>"; empty: one page,
+    // the whole statement), the period's keys in that order and where the next page begins.
+    QString keyColumn;
+    std::vector<qint64> billKeys;
+    size_t nextPage = 0;
+    bool wholeRead = false;
+    std::unique_ptr<data::TADOQuery> page;
+    struct AheadPage {
+        size_t begin = 0;
+        QString sql;
+        std::future<data::QueryResult> rows;
+    };
+    std::optional<AheadPage> ahead;                        // the page after this one, being read
+    QString PageSql(size_t begin, size_t end) const;
+    // The page's fields found, its partner lists read, its repeated codes marked.
+    void BindPage();
     // The target's stores: by id their name and branch, and the ids of each name.
     struct TargetStore {
         QString name;
@@ -279,8 +308,8 @@ struct TMigrationBase::BillKindRun {
     std::vector<std::unique_ptr<data::TADOQuery>> tables;
     QSet<QString> codes;
     KeyReserve keys;                                       // drawn for the bills ahead
-    // The bills after the cursor counted for keys up to here (a RecNo; past the last when
-    // all are), and the codes of those counted.
+    // The bills after the cursor counted for keys up to here (a RecNo of the page; past the
+    // last when all are), and the codes of those counted.
     int countedTo = 0;
     QSet<QString> counted;
     int count = 0;                                         // bills committed
