@@ -87,6 +87,24 @@ struct MasterDataChildKeys {
     std::function<std::optional<int>(bool ahead)> count;
 };
 
+// A kind's source rows read a page at a time, ordered by an integer key, the next page read
+// on the source session while the rows of the one before are written: the first record is
+// written after one page, and memory holds a page or two. The keys are read first (one
+// column); a page is the rows whose key lies after the last key of the page before and up to
+// its own last key, so a row repeated by a join stays within its page, and a key between two
+// read keys still falls in a page. When the keys read are not every one a distinct integer
+// in ascending order (a NULL key, one repeated), or fit one page, the rows are read whole by
+// sourceSql as without pages.
+struct MasterDataPages {
+    QString keyColumn;   // the result column holding the key, e.g. "goodsid"
+    QString keyExpr;     // the key in the statement's conditions, e.g. "a.goodsid"
+    QString keySql;      // the key of every row, in the statement's order
+    // The statement for the rows meeting the condition (on keyExpr), in sourceSql's order.
+    std::function<QString(const QString& condition)> sql;
+    // Every row's key, in order, before the first row is written (NULL keys left out).
+    std::function<void(const std::vector<qint64>& keys)> keysRead;
+};
+
 struct TMigrationBase::MasterDataKind {
     QString label;       // start banner and existing-record lines
     QString endLabel;    // end banner; empty: label
@@ -102,6 +120,13 @@ struct TMigrationBase::MasterDataKind {
     std::vector<QString> requiredKeys;
     // The text between the parentheses of the row lines, read from adoqOld.
     std::function<QString()> keyText;
+
+    // Read in pages (see MasterDataPages). Only for a kind whose hooks read no more of adoqOld
+    // than its current page (rowsRead, for instance, reads the page), and which has a test of
+    // its own or no match keys: the match keys are read from the whole of adoqOld.
+    std::optional<MasterDataPages> pages;
+    // After each page of source rows opens in adoqOld (the whole read: once), after afterOpen.
+    std::function<void()> rowsRead;
 
     std::function<bool()> beforeOpen;
     std::function<std::function<void()>()> afterOpen;
@@ -235,6 +260,10 @@ namespace masterdata {
 
 // 53 hyphens: the tail of every banner.
 QString BannerTail();
+// The rows of a page of a kind read in pages (MasterDataKind::pages); at most 0: the rows are
+// read whole. Tests make pages small.
+int PageRows();
+void SetPageRows(int rows);
 // A text's key under the source's rule for names, from keys made by
 // TMigrationBase::SourceNameKeys for every text to be compared; a text not among them is
 // equal to none but itself.

@@ -4,17 +4,21 @@
 #include "data/errors.h"
 #include "import/masterdata/frame.h"
 #include "shell/services/child_pages.h"
+#include "shell/services/growing_name_keys.h"
 
 namespace shell {
 
 namespace {
 
-QString GoodsSourceSql() {
+// The goods meeting the condition on a.goodsid (none: every goods).
+QString GoodsSourceSql(const QString& condition = QString()) {
     return QStringLiteral(" select a.*,dbo.getgoodstypefullname(a.goodstypeid) as goodstypefullname , ") +
            masterdata::InventoryClassNameSql(QStringLiteral("b.name")) +
            QStringLiteral("as gcmname,c.shortname as clientname  ") + QStringLiteral("  from goods a  ") +
            QStringLiteral(" left join gcm b on a.gcmid = b.gcmid ") +
-           QStringLiteral(" left join client c on a.clientid = c.clientid ") + QStringLiteral("   order by a.goodsid ");
+           QStringLiteral(" left join client c on a.clientid = c.clientid ") +
+           (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) +
+           QStringLiteral("   order by a.goodsid ");
 }
 
 // Goods are matched on code, and on name with specs, as the source compares them (the rule
@@ -22,8 +26,8 @@ QString GoodsSourceSql() {
 // blanks do not count).
 class GoodsMatchLists {
 public:
-    // The texts' keys under that rule, for every code, name and specs the lists will see.
-    void SetKeys(QHash<QString, QString> keys) { keys_ = std::move(keys); }
+    // The texts' keys under that rule: every code, name and specs the lists see is added to them.
+    explicit GoodsMatchLists(const GrowingNameKeys& keys) : keys_(keys) {}
     static void AddTexts(const data::TDataSet& goods, QStringList& texts) {
         for (const char* column : {"code", "name", "specs"}) texts << goods.FieldByName(QLatin1String(column))->AsString();
     }
@@ -46,13 +50,13 @@ public:
     }
 
 private:
-    QString Key(const QString& text) const { return masterdata::NameKey(keys_, text); }
+    QString Key(const QString& text) const { return masterdata::NameKey(keys_.Keys(), text); }
     QString CodeKey(const data::TDataSet& goods) const { return Key(goods.FieldByName(QStringLiteral("code"))->AsString()); }
     QString NameKey(const data::TDataSet& goods) const {
         return Key(goods.FieldByName(QStringLiteral("name"))->AsString()) + QLatin1Char(' ') +
                Key(goods.FieldByName(QStringLiteral("specs"))->AsString());
     }
-    QHash<QString, QString> keys_;
+    const GrowingNameKeys& keys_;
     QSet<QString> codes_;
     QSet<QString> names_;
 };
@@ -91,7 +95,8 @@ struct TMigrationBase::GoodsChildren {
 void TMigrationBase::ImportGoods() {
     using masterdata::Copy;
     using masterdata::CopyFlag;
-    GoodsMatchLists lists;
+    GrowingNameKeys nameKeys(*this);
+    GoodsMatchLists lists(nameKeys);
     data::Variant goodsId;   // the key of the goods being written, for its units and prices
     GoodsChildren children(*this);
 
@@ -99,6 +104,14 @@ void TMigrationBase::ImportGoods() {
     kind.label = QStringLiteral("货品");
     kind.errorLabel = QStringLiteral("货品资料");
     kind.sourceSql = GoodsSourceSql();
+    // The biggest kind: its first goods is written after a page of them has been read.
+    kind.pages = MasterDataPages{QStringLiteral("goodsid"), QStringLiteral("a.goodsid"),
+                                 QStringLiteral("select goodsid from goods order by goodsid"),
+                                 [](const QString& condition) { return GoodsSourceSql(condition); },
+                                 [&children](const std::vector<qint64>& goodsIds) {
+                                     children.units.SetParents(goodsIds);
+                                     children.prices.SetParents(goodsIds);
+                                 }};
     // New goods are only appended: the target's goods are matched through the two lists.
     kind.targetSql = QStringLiteral("select * from l_goods a where 1=2 ");
     kind.keyName = QStringLiteral("L_GOODS");
@@ -113,22 +126,14 @@ void TMigrationBase::ImportGoods() {
     kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),
                           QStringLiteral("d_shop")};
 
-    kind.afterOpen = [this, &lists, &children]() -> std::function<void()> {
+    kind.afterOpen = [this, &lists, &nameKeys, &children]() -> std::function<void()> {
         auto existing = NewTargetQuery(QStringLiteral("select goodsid,code,name,specs from l_goods "), true);
         QStringList texts;
         for (existing->First(); !existing->Eof(); existing->Next()) GoodsMatchLists::AddTexts(*existing, texts);
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) GoodsMatchLists::AddTexts(adoqOld, texts);
-        lists.SetKeys(SourceNameKeys(texts));
+        nameKeys.Add(texts);
         for (existing->First(); !existing->Eof(); existing->Next()) lists.Add(*existing);
         existing.reset();
         LogPricesWithoutUnit();
-        std::vector<qint64> goodsIds;
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
-            const data::Variant id = adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
-            if (!id.IsNull()) goodsIds.push_back(id.AsInt64());
-        }
-        children.units.SetParents(goodsIds);
-        children.prices.SetParents(goodsIds);
         // A goods' units go to the target as one statement, and so do its prices.
         for (auto [target, sql] : {std::pair{&children.targetUnits, QStringLiteral("select * from  l_goodsunit where 1=2 ")},
                                    std::pair{&children.targetPrices, QStringLiteral("select * from  l_goodsprice where 1=2 ")}}) {
@@ -145,6 +150,13 @@ void TMigrationBase::ImportGoods() {
                           QStringLiteral("   from l_goods t where 1=1 and not exists(select 1 from l_goodssku s where "
                                          "s.goodsid = t.goodsid) "));
         };
+    };
+
+    // The texts of a page's goods are keyed before its goods are tested.
+    kind.rowsRead = [this, &nameKeys] {
+        QStringList texts;
+        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) GoodsMatchLists::AddTexts(adoqOld, texts);
+        nameKeys.Add(texts);
     };
 
     // Why the goods adoqOld stands on is not written; nothing when it is.
