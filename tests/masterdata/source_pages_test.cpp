@@ -46,7 +46,9 @@ TEST_P(SourcePagesTest, WritesEveryRowOnceInSourceOrderUnderTheSerialKeys) {
     kind.keysAhead = true;
     kind.appendsAhead = [] { return true; };
     kind.aheadKeys = [] { return QStringList(); };
-    kind.fill = [this] {
+    QStringList pagesSeen;   // the statements the rows were read by
+    kind.fill = [&] {
+        if (!pagesSeen.contains(base.adoqOld.SQL())) pagesSeen << base.adoqOld.SQL();
         base.adoqNew.FieldByName(QStringLiteral("name"))
             ->SetAsString(base.adoqOld.FieldByName(QStringLiteral("name"))->AsString() +
                           base.adoqOld.FieldByName(QStringLiteral("tag"))->AsString());
@@ -54,8 +56,6 @@ TEST_P(SourcePagesTest, WritesEveryRowOnceInSourceOrderUnderTheSerialKeys) {
     kind.pages = shell::MasterDataPages{
         QStringLiteral("id"), QStringLiteral("a.id"), QStringLiteral("select id from page_rows order by id"),
         [](const QString& condition) { return kSql + QStringLiteral(" where ") + condition + kOrder; }, nullptr};
-    QStringList pagesSeen;
-    kind.rowsRead = [&] { pagesSeen << base.adoqOld.SQL(); };
     base.RunMasterDataKind(kind);
 
     // What the whole statement reads, in its order.

@@ -239,7 +239,6 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
         adoqNew.SetSQL(kind.targetSql);
         adoqNew.Open();
         if (kind.afterOpen) restore = kind.afterOpen();
-        if (kind.rowsRead) kind.rowsRead();
 
         run.ResetKeyReserves(true);
         if (!kind.test && !kind.matches.empty()) run.LoadMatchValues();
@@ -254,7 +253,6 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
             if (!rows.OpenNext()) break;
             // The rows ahead are counted within the page.
             run.countedTo = 0;
-            if (kind.rowsRead) kind.rowsRead();
         }
         settleUnits_ = nullptr;
 

@@ -7,8 +7,8 @@
 //   1. "导入" + label + "开始" + 53 hyphens.
 //   2. beforeOpen (optional): false ends the kind with the end banner and an empty line,
 //      without a summary (the subject-structure refusal).
-//   3. adoqOld <- sourceSql, adoqNew <- targetSql, both opened. From here on both queries are
-//      closed whatever happens.
+//   3. adoqOld <- sourceSql (with pages: the first page, see MasterDataPages), adoqNew <-
+//      targetSql, both opened. From here on both queries are closed whatever happens.
 //   4. afterOpen (optional): may return a restore step; it runs exactly once, after the loop
 //      on the normal path (before the summary) or in the clean-up when an error ends the kind.
 //   5. For each source row:
@@ -25,6 +25,8 @@
 //         record's target transaction rolled back, so its child rows go too) and logs
 //         "导入" + errorLabel + "(" + keyText() + ")发生错误:" + message; the loop goes on,
 //         unless a connection no longer answers: then that error ends the run, once.
+//      With pages, the records sent are settled at the end of each page, and the next page
+//      (read meanwhile) takes its place in adoqOld.
 //   6. "成功导入" + count + "记录!", then "导入" + endLabel + "结束" + 53 hyphens, then "".
 //
 // With oneTransaction a record whose main row was posted and then rolled back would still sit
@@ -122,11 +124,9 @@ struct TMigrationBase::MasterDataKind {
     std::function<QString()> keyText;
 
     // Read in pages (see MasterDataPages). Only for a kind whose hooks read no more of adoqOld
-    // than its current page (rowsRead, for instance, reads the page), and which has a test of
-    // its own or no match keys: the match keys are read from the whole of adoqOld.
+    // than its current row and the rows after it, and which has a test of its own or no match
+    // keys: the match keys are read from the whole of adoqOld.
     std::optional<MasterDataPages> pages;
-    // After each page of source rows opens in adoqOld (the whole read: once), after afterOpen.
-    std::function<void()> rowsRead;
 
     std::function<bool()> beforeOpen;
     std::function<std::function<void()>()> afterOpen;

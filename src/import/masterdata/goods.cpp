@@ -4,7 +4,6 @@
 #include "data/errors.h"
 #include "import/masterdata/frame.h"
 #include "shell/services/child_pages.h"
-#include "shell/services/growing_name_keys.h"
 
 namespace shell {
 
@@ -26,8 +25,8 @@ QString GoodsSourceSql(const QString& condition = QString()) {
 // blanks do not count).
 class GoodsMatchLists {
 public:
-    // The texts' keys under that rule: every code, name and specs the lists see is added to them.
-    explicit GoodsMatchLists(const GrowingNameKeys& keys) : keys_(keys) {}
+    // The texts' keys under that rule, for every code, name and specs the lists will see.
+    void SetKeys(QHash<QString, QString> keys) { keys_ = std::move(keys); }
     static void AddTexts(const data::TDataSet& goods, QStringList& texts) {
         for (const char* column : {"code", "name", "specs"}) texts << goods.FieldByName(QLatin1String(column))->AsString();
     }
@@ -50,13 +49,13 @@ public:
     }
 
 private:
-    QString Key(const QString& text) const { return masterdata::NameKey(keys_.Keys(), text); }
+    QString Key(const QString& text) const { return masterdata::NameKey(keys_, text); }
     QString CodeKey(const data::TDataSet& goods) const { return Key(goods.FieldByName(QStringLiteral("code"))->AsString()); }
     QString NameKey(const data::TDataSet& goods) const {
         return Key(goods.FieldByName(QStringLiteral("name"))->AsString()) + QLatin1Char(' ') +
                Key(goods.FieldByName(QStringLiteral("specs"))->AsString());
     }
-    const GrowingNameKeys& keys_;
+    QHash<QString, QString> keys_;
     QSet<QString> codes_;
     QSet<QString> names_;
 };
@@ -95,8 +94,7 @@ struct TMigrationBase::GoodsChildren {
 void TMigrationBase::ImportGoods() {
     using masterdata::Copy;
     using masterdata::CopyFlag;
-    GrowingNameKeys nameKeys(*this);
-    GoodsMatchLists lists(nameKeys);
+    GoodsMatchLists lists;
     data::Variant goodsId;   // the key of the goods being written, for its units and prices
     GoodsChildren children(*this);
 
@@ -126,11 +124,16 @@ void TMigrationBase::ImportGoods() {
     kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),
                           QStringLiteral("d_shop")};
 
-    kind.afterOpen = [this, &lists, &nameKeys, &children]() -> std::function<void()> {
+    kind.afterOpen = [this, &lists, &children]() -> std::function<void()> {
         auto existing = NewTargetQuery(QStringLiteral("select goodsid,code,name,specs from l_goods "), true);
         QStringList texts;
         for (existing->First(); !existing->Eof(); existing->Next()) GoodsMatchLists::AddTexts(*existing, texts);
-        nameKeys.Add(texts);
+        // Every goods' texts, from a statement of their own: adoqOld holds a page of the goods.
+        {
+            auto goods = NewSourceQuery(QStringLiteral("select code, name, specs from goods"), true);
+            for (; !goods->Eof(); goods->Next()) GoodsMatchLists::AddTexts(*goods, texts);
+        }
+        lists.SetKeys(SourceNameKeys(texts));
         for (existing->First(); !existing->Eof(); existing->Next()) lists.Add(*existing);
         existing.reset();
         LogPricesWithoutUnit();
@@ -150,13 +153,6 @@ void TMigrationBase::ImportGoods() {
                           QStringLiteral("   from l_goods t where 1=1 and not exists(select 1 from l_goodssku s where "
                                          "s.goodsid = t.goodsid) "));
         };
-    };
-
-    // The texts of a page's goods are keyed before its goods are tested.
-    kind.rowsRead = [this, &nameKeys] {
-        QStringList texts;
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) GoodsMatchLists::AddTexts(adoqOld, texts);
-        nameKeys.Add(texts);
     };
 
     // Why the goods adoqOld stands on is not written; nothing when it is.
