@@ -1,6 +1,7 @@
 // Goods: the three refusals, the goods row with its units, closing unit and prices written
 // together, the default SKUs, and a second run that writes nothing new.
 #include "data/errors.h"
+#include "import/masterdata/frame.h"
 #include "masterdata/masterdata_env.h"
 #include "support/fixtures.h"
 
@@ -54,11 +55,26 @@ const QString kGoods = QStringLiteral(
     "INSERT INTO shopprice (shopid, unitid, sprice) VALUES (1, 11, 3.2), (9, 11, 3.3), (1, 12, 65), (1, 61, 5.5),"
     " (2, 62, 6), (1, 72, 39), (1, 999, 1);");
 
-TEST_F(GoodsTest, WritesEachGoodsWholeAndRefusesTheRest) {
+// The goods read whole, or in pages of a few goods whose edges fall beside the refused and
+// failed goods: the same goods, lines and keys.
+class GoodsPagesTest : public GoodsTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        GoodsTest::SetUp();
+        shell::masterdata::SetPageRows(GetParam());
+    }
+    void TearDown() override { shell::masterdata::SetPageRows(1000); }
+};
+
+INSTANTIATE_TEST_SUITE_P(PageRows, GoodsPagesTest, ::testing::Values(1000, 2, 3));
+
+TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
     // Chunks of two keys: the refused goods and those with units fall across their edges.
     base.keysAhead = 2;
     Source(kGoods);
     base.ImportGoods();
+    // Pages smaller than the seven goods are read as such.
+    EXPECT_EQ(base.adoqOld.SQL().contains(QStringLiteral("where a.goodsid >")), GetParam() < 7);
     ExpectLog(TakeLog(),
               {Banner(QStringLiteral("导入货品开始")), QStringLiteral("导入货品价格(分支机构1,单位999)跳过:源账套中没有该单位"),
                QStringLiteral("导入货品资料(G001 可乐 500ml)跳过价格:源账套中没有分支机构9"),

@@ -5,6 +5,8 @@
 #include "data/errors.h"
 
 #include <QSet>
+#include <QStringList>
+#include <future>
 #include <algorithm>
 #include <utility>
 
@@ -13,6 +15,13 @@ namespace shell {
 namespace masterdata {
 
 QString BannerTail() { return QString(53, QLatin1Char('-')); }
+
+namespace {
+int pageRows = 1000;
+}  // namespace
+
+int PageRows() { return pageRows; }
+void SetPageRows(int rows) { pageRows = rows; }
 
 QString NameKey(const QHash<QString, QString>& keys, const QString& text) {
     const auto key = keys.constFind(text);
@@ -114,6 +123,101 @@ void MasterDataRun::ResetKeyReserves(bool open) {
         childReserves.push_back(std::make_unique<KeyReserve>(base, child.keyName));
 }
 
+namespace {
+
+// A kind's source rows in adoqOld: read whole, or a page at a time (MasterDataKind::pages).
+class SourceRows {
+public:
+    SourceRows(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind) : base_(base), kind_(kind) {}
+
+    // The first page (or every row) in adoqOld, and the kind told of the keys.
+    void Open() {
+        data::TADOQuery& adoqOld = base_.adoqOld;
+        std::vector<qint64> keys;
+        if (kind_.pages && masterdata::PageRows() > 0 && (kind_.test || kind_.matches.empty())) keys = PagedKeys();
+        if (keys.empty()) {
+            adoqOld.SetSQL(kind_.sourceSql);
+            adoqOld.Open();
+            if (kind_.pages) {
+                const data::TField* key = adoqOld.FieldByName(kind_.pages->keyColumn);
+                for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next())
+                    if (!key->IsNull()) keys.push_back(key->AsInt64());
+                adoqOld.First();
+            }
+        } else {
+            adoqOld.SetSQL(PageSql(0));
+            adoqOld.Open();
+        }
+        if (kind_.pages && kind_.pages->keysRead) kind_.pages->keysRead(keys);
+    }
+    // The page after the one in adoqOld, read ahead while that one's rows are written; the
+    // source session answers whatever it is asked later after it.
+    void AskNext() {
+        if (page_ + 1 >= lastKeys_.size() || ahead_.valid()) return;
+        aheadSql_ = PageSql(page_ + 1);
+        ahead_ = base_.adoSQLServer.GetSession().QueryAhead(aheadSql_);
+    }
+    // The next page in adoqOld; false when the rows are all read.
+    bool OpenNext() {
+        if (page_ + 1 >= lastKeys_.size()) return false;
+        AskNext();
+        ++page_;
+        base_.adoqOld.SetSQL(aheadSql_);
+        base_.adoqOld.OpenFetched(std::move(ahead_));
+        return true;
+    }
+
+private:
+    // The keys of the rows when they can be paged (several pages of distinct integers in
+    // ascending order); none when they are to be read whole.
+    std::vector<qint64> PagedKeys() {
+        const size_t rows = size_t(masterdata::PageRows());
+        std::vector<qint64> keys;
+        {
+            auto read = base_.NewSourceQuery(kind_.pages->keySql, true);
+            const data::TField* key = read->Fields(0);
+            for (; !read->Eof(); read->Next()) {
+                const data::Variant value = key->Value();
+                // NULL sorts apart from the numbers, and a page's condition never holds for it.
+                if (value.IsNull()) return {};
+                double number = 0;
+                try {
+                    number = value.AsFloat();
+                } catch (const data::Exception&) {
+                    return {};
+                }
+                const qint64 id = qint64(number);
+                // A repeated key could be read in another order than the whole statement reads
+                // it; a key out of order, or not a whole number, would not fit the conditions.
+                if (double(id) != number || (!keys.empty() && id <= keys.back())) return {};
+                keys.push_back(id);
+            }
+        }
+        if (keys.size() <= rows) return {};
+        for (size_t end = rows; end < keys.size() + rows; end += rows) lastKeys_.push_back(keys[qMin(end, keys.size()) - 1]);
+        return keys;
+    }
+    // The condition of a page: after the last key of the page before, up to its own last key.
+    // The first page has no lower bound and the last no upper bound, so that every row whose
+    // key is not NULL falls in exactly one page.
+    QString PageSql(size_t page) const {
+        const QString& key = kind_.pages->keyExpr;
+        QStringList condition;
+        if (page > 0) condition << key + QStringLiteral(" > ") + QString::number(lastKeys_[page - 1]);
+        if (page + 1 < lastKeys_.size()) condition << key + QStringLiteral(" <= ") + QString::number(lastKeys_[page]);
+        return kind_.pages->sql(condition.join(QStringLiteral(" and ")));
+    }
+
+    TMigrationBase& base_;
+    const TMigrationBase::MasterDataKind& kind_;
+    std::vector<qint64> lastKeys_;   // per page: its last key; empty when read whole
+    size_t page_ = 0;                // the page in adoqOld
+    QString aheadSql_;
+    std::future<data::QueryResult> ahead_;
+};
+
+}  // namespace
+
 void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
     const QString endBanner = QStringLiteral("导入") + (kind.endLabel.isEmpty() ? kind.label : kind.endLabel) +
                               QStringLiteral("结束") + masterdata::BannerTail();
@@ -130,8 +234,8 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
     MasterDataRun run(*this, kind);
     AnswerLookupsFromMemory(kind.memoryLookups);
     try {
-        adoqOld.SetSQL(kind.sourceSql);
-        adoqOld.Open();
+        SourceRows rows(*this, kind);
+        rows.Open();
         adoqNew.SetSQL(kind.targetSql);
         adoqNew.Open();
         if (kind.afterOpen) restore = kind.afterOpen();
@@ -139,8 +243,17 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
         run.ResetKeyReserves(true);
         if (!kind.test && !kind.matches.empty()) run.LoadMatchValues();
         if (kind.units) settleUnits_ = [&run] { run.SettleUnits(); };
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) run.Row();
-        SettleUnits();
+        for (;;) {
+            // Asked after the page's own reads, which the source would answer after it.
+            rows.AskNext();
+            for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) run.Row();
+            // The records sent are answered before their page goes: one written again on its
+            // own reads its row there.
+            SettleUnits();
+            if (!rows.OpenNext()) break;
+            // The rows ahead are counted within the page.
+            run.countedTo = 0;
+        }
         settleUnits_ = nullptr;
 
         if (restore) std::exchange(restore, nullptr)();

@@ -7,8 +7,8 @@
 //   1. "导入" + label + "开始" + 53 hyphens.
 //   2. beforeOpen (optional): false ends the kind with the end banner and an empty line,
 //      without a summary (the subject-structure refusal).
-//   3. adoqOld <- sourceSql, adoqNew <- targetSql, both opened. From here on both queries are
-//      closed whatever happens.
+//   3. adoqOld <- sourceSql (with pages: the first page, see MasterDataPages), adoqNew <-
+//      targetSql, both opened. From here on both queries are closed whatever happens.
 //   4. afterOpen (optional): may return a restore step; it runs exactly once, after the loop
 //      on the normal path (before the summary) or in the clean-up when an error ends the kind.
 //   5. For each source row:
@@ -25,6 +25,8 @@
 //         record's target transaction rolled back, so its child rows go too) and logs
 //         "导入" + errorLabel + "(" + keyText() + ")发生错误:" + message; the loop goes on,
 //         unless a connection no longer answers: then that error ends the run, once.
+//      With pages, the records sent are settled at the end of each page, and the next page
+//      (read meanwhile) takes its place in adoqOld.
 //   6. "成功导入" + count + "记录!", then "导入" + endLabel + "结束" + 53 hyphens, then "".
 //
 // With oneTransaction a record whose main row was posted and then rolled back would still sit
@@ -87,6 +89,24 @@ struct MasterDataChildKeys {
     std::function<std::optional<int>(bool ahead)> count;
 };
 
+// A kind's source rows read a page at a time, ordered by an integer key, the next page read
+// on the source session while the rows of the one before are written: the first record is
+// written after one page, and memory holds a page or two. The keys are read first (one
+// column); a page is the rows whose key lies after the last key of the page before and up to
+// its own last key, so a row repeated by a join stays within its page, and a key between two
+// read keys still falls in a page. When the keys read are not every one a distinct integer
+// in ascending order (a NULL key, one repeated), or fit one page, the rows are read whole by
+// sourceSql as without pages.
+struct MasterDataPages {
+    QString keyColumn;   // the result column holding the key, e.g. "goodsid"
+    QString keyExpr;     // the key in the statement's conditions, e.g. "a.goodsid"
+    QString keySql;      // the key of every row, in the statement's order
+    // The statement for the rows meeting the condition (on keyExpr), in sourceSql's order.
+    std::function<QString(const QString& condition)> sql;
+    // Every row's key, in order, before the first row is written (NULL keys left out).
+    std::function<void(const std::vector<qint64>& keys)> keysRead;
+};
+
 struct TMigrationBase::MasterDataKind {
     QString label;       // start banner and existing-record lines
     QString endLabel;    // end banner; empty: label
@@ -102,6 +122,11 @@ struct TMigrationBase::MasterDataKind {
     std::vector<QString> requiredKeys;
     // The text between the parentheses of the row lines, read from adoqOld.
     std::function<QString()> keyText;
+
+    // Read in pages (see MasterDataPages). Only for a kind whose hooks read no more of adoqOld
+    // than its current row and the rows after it, and which has a test of its own or no match
+    // keys: the match keys are read from the whole of adoqOld.
+    std::optional<MasterDataPages> pages;
 
     std::function<bool()> beforeOpen;
     std::function<std::function<void()>()> afterOpen;
@@ -235,6 +260,10 @@ namespace masterdata {
 
 // 53 hyphens: the tail of every banner.
 QString BannerTail();
+// The rows of a page of a kind read in pages (MasterDataKind::pages); at most 0: the rows are
+// read whole. Tests make pages small.
+int PageRows();
+void SetPageRows(int rows);
 // A text's key under the source's rule for names, from keys made by
 // TMigrationBase::SourceNameKeys for every text to be compared; a text not among them is
 // equal to none but itself.

@@ -9,12 +9,15 @@ namespace shell {
 
 namespace {
 
-QString GoodsSourceSql() {
+// The goods meeting the condition on a.goodsid (none: every goods).
+QString GoodsSourceSql(const QString& condition = QString()) {
     return QStringLiteral(" select a.*,dbo.getgoodstypefullname(a.goodstypeid) as goodstypefullname , ") +
            masterdata::InventoryClassNameSql(QStringLiteral("b.name")) +
            QStringLiteral("as gcmname,c.shortname as clientname  ") + QStringLiteral("  from goods a  ") +
            QStringLiteral(" left join gcm b on a.gcmid = b.gcmid ") +
-           QStringLiteral(" left join client c on a.clientid = c.clientid ") + QStringLiteral("   order by a.goodsid ");
+           QStringLiteral(" left join client c on a.clientid = c.clientid ") +
+           (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) +
+           QStringLiteral("   order by a.goodsid ");
 }
 
 // Goods are matched on code, and on name with specs, as the source compares them (the rule
@@ -99,6 +102,14 @@ void TMigrationBase::ImportGoods() {
     kind.label = QStringLiteral("货品");
     kind.errorLabel = QStringLiteral("货品资料");
     kind.sourceSql = GoodsSourceSql();
+    // The biggest kind: its first goods is written after a page of them has been read.
+    kind.pages = MasterDataPages{QStringLiteral("goodsid"), QStringLiteral("a.goodsid"),
+                                 QStringLiteral("select goodsid from goods order by goodsid"),
+                                 [](const QString& condition) { return GoodsSourceSql(condition); },
+                                 [&children](const std::vector<qint64>& goodsIds) {
+                                     children.units.SetParents(goodsIds);
+                                     children.prices.SetParents(goodsIds);
+                                 }};
     // New goods are only appended: the target's goods are matched through the two lists.
     kind.targetSql = QStringLiteral("select * from l_goods a where 1=2 ");
     kind.keyName = QStringLiteral("L_GOODS");
@@ -117,18 +128,15 @@ void TMigrationBase::ImportGoods() {
         auto existing = NewTargetQuery(QStringLiteral("select goodsid,code,name,specs from l_goods "), true);
         QStringList texts;
         for (existing->First(); !existing->Eof(); existing->Next()) GoodsMatchLists::AddTexts(*existing, texts);
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) GoodsMatchLists::AddTexts(adoqOld, texts);
+        // Every goods' texts, from a statement of their own: adoqOld holds a page of the goods.
+        {
+            auto goods = NewSourceQuery(QStringLiteral("select code, name, specs from goods"), true);
+            for (; !goods->Eof(); goods->Next()) GoodsMatchLists::AddTexts(*goods, texts);
+        }
         lists.SetKeys(SourceNameKeys(texts));
         for (existing->First(); !existing->Eof(); existing->Next()) lists.Add(*existing);
         existing.reset();
         LogPricesWithoutUnit();
-        std::vector<qint64> goodsIds;
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
-            const data::Variant id = adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
-            if (!id.IsNull()) goodsIds.push_back(id.AsInt64());
-        }
-        children.units.SetParents(goodsIds);
-        children.prices.SetParents(goodsIds);
         // A goods' units go to the target as one statement, and so do its prices.
         for (auto [target, sql] : {std::pair{&children.targetUnits, QStringLiteral("select * from  l_goodsunit where 1=2 ")},
                                    std::pair{&children.targetPrices, QStringLiteral("select * from  l_goodsprice where 1=2 ")}}) {
