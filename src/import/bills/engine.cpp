@@ -204,6 +204,9 @@ std::unique_ptr<ChildPages> LinePages(TMigrationBase& base, const QString& lineS
         base.childPageSize);
 }
 
+// Bills of the first page of headers, at most.
+constexpr size_t kFirstHeaderPage = 100;
+
 bool WordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#'); }
 
 // Where the select list of a statement ends: its first "from" outside parentheses, quotes
@@ -307,7 +310,8 @@ bool TMigrationBase::BillKindRun::NextPage() {
     if (nextPage >= billKeys.size()) return false;
     const size_t pageSize = size_t(qMax(1, base.headerPageSize));
     const size_t begin = nextPage;
-    const size_t end = qMin(billKeys.size(), begin + pageSize);
+    // The first page is a short one, so that the first bill need not wait for a whole page.
+    const size_t end = qMin(billKeys.size(), begin + (begin == 0 ? qMin(pageSize, kFirstHeaderPage) : pageSize));
     std::optional<AheadPage> next = std::exchange(ahead, std::nullopt);
     if (next && next->begin == begin) {
         page = base.NewSourceQuery(next->sql, false);

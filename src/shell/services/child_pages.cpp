@@ -48,7 +48,10 @@ data::TADOQuery& ChildPages::Of(qint64 parentId) {
     const size_t place = parentIndex_.value(parentId);
     if (!page_ || place < pageBegin_ || place >= pageEnd_) {
         const size_t begin = place;
-        const size_t end = qMin(parents_.size(), begin + size_t(pageSize_));
+        // The first page read is a short one, so that the first record need not wait for a
+        // whole page; the pages after it are read while the records before them are carried.
+        const size_t size = page_ ? size_t(pageSize_) : qMin(size_t(pageSize_), kFirstPage);
+        const size_t end = qMin(parents_.size(), begin + size);
         page_.reset();
         firstRow_.clear();
         std::optional<Ahead> ahead = std::exchange(ahead_, std::nullopt);

@@ -61,6 +61,7 @@ private:
         std::future<data::QueryResult> rows;
     };
     std::optional<Ahead> ahead_;
+    static constexpr size_t kFirstPage = 50;
 
     QString PageSql(size_t begin, size_t end) const;
 };
