@@ -104,6 +104,9 @@ public:
     int childPageSize = 500;
     // Bills of a kind whose header rows one source query reads (read in pages by source key).
     int headerPageSize = 1000;
+    // Records of a master-data kind read in pages (the goods) whose rows one source query reads;
+    // at most 0: read whole.
+    int sourcePageSize = 1000;
     // Records (bills, and goods, traders and the other kinds drawing keys ahead) whose keys
     // are drawn in one chunk.
     int keysAhead = 100;

@@ -20,13 +20,9 @@ protected:
         Source(QStringLiteral("create table page_rows (id integer, name varchar(20));"
                               "create table page_tags (id integer, tag varchar(10));"
                               "insert into page_tags values (2, 'x'), (2, 'y'), (5, 'x'), (5, 'y'), (5, 'z');"));
-        shell::masterdata::SetPageRows(2);
+        base.sourcePageSize = 2;
         // Keys drawn ahead run across the pages' edges.
         base.keysAhead = 3;
-    }
-    void TearDown() override {
-        shell::masterdata::SetPageRows(1000);
-        MasterDataTest::TearDown();
     }
 };
 

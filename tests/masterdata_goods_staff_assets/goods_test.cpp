@@ -61,12 +61,11 @@ class GoodsPagesTest : public GoodsTest, public ::testing::WithParamInterface<in
 protected:
     void SetUp() override {
         GoodsTest::SetUp();
-        shell::masterdata::SetPageRows(GetParam());
+        base.sourcePageSize = GetParam();
     }
-    void TearDown() override { shell::masterdata::SetPageRows(1000); }
 };
 
-INSTANTIATE_TEST_SUITE_P(PageRows, GoodsPagesTest, ::testing::Values(1000, 2, 3));
+INSTANTIATE_TEST_SUITE_P(PageSizes, GoodsPagesTest, ::testing::Values(1000, 2, 3));
 
 TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
     // Chunks of two keys: the refused goods and those with units fall across their edges.

@@ -16,13 +16,6 @@ namespace masterdata {
 
 QString BannerTail() { return QString(53, QLatin1Char('-')); }
 
-namespace {
-int pageRows = 1000;
-}  // namespace
-
-int PageRows() { return pageRows; }
-void SetPageRows(int rows) { pageRows = rows; }
-
 QString NameKey(const QHash<QString, QString>& keys, const QString& text) {
     const auto key = keys.constFind(text);
     return key != keys.constEnd() ? *key : QStringLiteral("\x01") + text;
@@ -134,7 +127,7 @@ public:
     void Open() {
         data::TADOQuery& adoqOld = base_.adoqOld;
         std::vector<qint64> keys;
-        if (kind_.pages && masterdata::PageRows() > 0 && (kind_.test || kind_.matches.empty())) keys = PagedKeys();
+        if (kind_.pages && base_.sourcePageSize > 0 && (kind_.test || kind_.matches.empty())) keys = PagedKeys();
         if (keys.empty()) {
             adoqOld.SetSQL(kind_.sourceSql);
             adoqOld.Open();
@@ -171,7 +164,7 @@ private:
     // The keys of the rows when they can be paged (several pages of distinct integers in
     // ascending order); none when they are to be read whole.
     std::vector<qint64> PagedKeys() {
-        const size_t rows = size_t(masterdata::PageRows());
+        const size_t rows = size_t(base_.sourcePageSize);
         std::vector<qint64> keys;
         {
             auto read = base_.NewSourceQuery(kind_.pages->keySql, true);

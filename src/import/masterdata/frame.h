@@ -260,10 +260,6 @@ namespace masterdata {
 
 // 53 hyphens: the tail of every banner.
 QString BannerTail();
-// The rows of a page of a kind read in pages (MasterDataKind::pages); at most 0: the rows are
-// read whole. Tests make pages small.
-int PageRows();
-void SetPageRows(int rows);
 // A text's key under the source's rule for names, from keys made by
 // TMigrationBase::SourceNameKeys for every text to be compared; a text not among them is
 // equal to none but itself.
