@@ -335,4 +335,24 @@ TEST_F(PqSessionTest, ABatchSharedAmongSessionsCommitsEachCallAlone) {
     EXPECT_EQ(draw(7), (std::vector<int>{80, 81, 82, 83, 84, 85, 86}));
 }
 
+// A key name no longer drawn hands its sessions on to the next one: a kind after another does
+// not wait for sessions to be opened.
+TEST_F(PqSessionTest, TheNextKeyNameDrawsOnTheSessionsOfOneNoLongerDrawn) {
+    ExecSql(db_, "create table callers (name varchar(20), pid integer);"
+                 "create function key_from(_name varchar, out _newkey integer) language plpgsql as $$ begin"
+                 "  insert into callers values (_name, pg_backend_pid());"
+                 "  _newkey := ag_getnewkey(_name); end $$");
+    auto s = Pq();
+    for (const char* name : {"GOODS", "UNITS"}) {
+        std::vector<int> keys;
+        for (const auto& call : s->CallProcedureTimesAside("key_from", {Variant(QString(name))}, {"_newkey"}, 40, 4).get())
+            keys.push_back(call.at(0).AsInteger());
+        std::sort(keys.begin(), keys.end());
+        std::vector<int> serial(40);
+        std::iota(serial.begin(), serial.end(), 1);
+        EXPECT_EQ(keys, serial) << name;
+    }
+    EXPECT_EQ(QueryRows(db_, "select count(distinct pid) from callers"), QList<QStringList>{{"4"}});
+}
+
 }  // namespace
