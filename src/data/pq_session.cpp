@@ -303,7 +303,8 @@ public:
     std::future<ProcedureOutputs> CallProcedureTimesAside(const QString& name, const std::vector<Variant>& inputs,
                                                           const QStringList& outputNames, int times,
                                                           int sessions) override {
-        const std::shared_ptr<Aside> aside = AsideFor(name, inputs);
+        const int shares = std::clamp(times / kMinCallsPerShare, 1, std::max(sessions, 1));
+        const std::shared_ptr<Aside> aside = AsideFor(name, inputs, shares);
         ++aside->waiting;
         const QStringList login{host_, database_, user_, password_};
         const int port = port_;
@@ -313,7 +314,6 @@ public:
             Aside& aside;
             ~Done() { --aside.waiting; }
         };
-        const int shares = std::clamp(times / kMinCallsPerShare, 1, std::max(sessions, 1));
         try {
             return std::async(std::launch::async, [aside, login, port, connectTimeout, timeout, name, inputs,
                                                    outputNames, times, shares]() {
@@ -755,13 +755,39 @@ private:
     // A share of a batch smaller than this is not worth a session of its own.
     static constexpr int kMinCallsPerShare = 8;
 
-    std::shared_ptr<Aside> AsideFor(const QString& name, const std::vector<Variant>& inputs) {
+    // The stream's sessions, made up to `shares` from those of streams idle now where it has
+    // fewer: a session draws under any name alike, and one open and warm spares the server a
+    // new backend (started, and later ended, for every key name) and the calls its cold start.
+    std::shared_ptr<Aside> AsideFor(const QString& name, const std::vector<Variant>& inputs, int shares) {
         QString stream = name;
         for (const Variant& input : inputs) stream += QLatin1Char('\n') + input.AsString();
-        if (const auto found = asides_.find(stream); found != asides_.end()) return found->second;
+        std::shared_ptr<Aside> aside;
+        if (const auto found = asides_.find(stream); found != asides_.end()) {
+            aside = found->second;
+        } else {
+            aside = std::make_shared<Aside>();
+            asides_[stream] = aside;
+        }
+        // Only this thread asks for batches: a stream nothing is waiting for has no batch under
+        // way, nor will it have one while its sessions change hands (its lock waits for the
+        // batch that has just ended to let go).
+        if (aside->waiting == 0) {
+            std::lock_guard own(aside->mutex);
+            std::vector<std::unique_ptr<PqSession>>& mine = aside->sessions;
+            std::erase_if(mine, [](const std::unique_ptr<PqSession>& s) { return !s; });
+            for (auto& [other, donor] : asides_) {
+                if (mine.size() >= size_t(shares)) break;
+                if (donor == aside || donor->waiting != 0) continue;
+                std::lock_guard lock(donor->mutex);
+                for (std::unique_ptr<PqSession>& s : donor->sessions)
+                    if (s && mine.size() < size_t(shares)) mine.push_back(std::move(s));
+                std::erase_if(donor->sessions, [](const std::unique_ptr<PqSession>& s) { return !s; });
+            }
+        }
         // Streams no longer called (an earlier kind's key names) give their sessions up.
-        if (asides_.size() >= kMaxAsides) std::erase_if(asides_, [](const auto& a) { return a.second->waiting == 0; });
-        return asides_[stream] = std::make_shared<Aside>();
+        if (asides_.size() > kMaxAsides)
+            std::erase_if(asides_, [&aside](const auto& a) { return a.second != aside && a.second->waiting == 0; });
+        return aside;
     }
 
     QString host_;
