@@ -223,29 +223,65 @@ size_t TDataSet::FoldedNameHash(QStringView name) {
     return h;
 }
 
+namespace {
+constexpr size_t kTextSlots = 256;          // a power of two
+constexpr size_t kFirstHashSlots = 128;     // a power of two
+constexpr size_t kMostNames = 2048;         // a program that makes up names: start again
+}  // namespace
+
 TField* TDataSet::FindField(const QString& name) const {
     const qsizetype size = name.size();
     if (size > qsizetype(std::size(NameSlot{}.copy))) return FindFieldByIndex(name);
     const char16_t* text = reinterpret_cast<const char16_t*>(name.constData());
+    const auto same = [&](const NameSlot& slot) {
+        return slot.text && slot.size == size && std::equal(text, text + size, slot.copy);
+    };
+    if (!nameSlots_) {
+        nameSlots_ = std::make_unique<NameSlots>();
+        nameSlots_->byText.resize(kTextSlots);
+        nameSlots_->byHash.resize(kFirstHashSlots);
+    }
+    NameSlots& table = *nameSlots_;
+    // The text's place only says where to look: its letters decide.
+    NameSlot& byText = table.byText[((quintptr(text) >> 1) * 0x9E3779B97F4A7C15ull >> 32) & (kTextSlots - 1)];
+    if (byText.text == name.constData() && same(byText)) return byText.field;
+
     size_t h = 14695981039346656037ull ^ size_t(size);
     for (qsizetype i = 0; i < size; ++i) h = (h ^ text[i]) * 1099511628211ull;
-    if (!nameSlots_) nameSlots_ = std::make_unique<NameSlot[]>(kNameSlots);
-    // Two slots per name, the one asked last in front, so that two names of one pair do not
-    // push each other out.
-    NameSlot* pair = &nameSlots_[((h ^ (h >> 29)) % (kNameSlots / 2)) * 2];
-    if (pair[0].size == size && std::equal(text, text + size, pair[0].copy)) return pair[0].field;
-    if (pair[1].size == size && std::equal(text, text + size, pair[1].copy)) {
-        std::swap(pair[0], pair[1]);
-        return pair[0].field;
+    size_t mask = table.byHash.size() - 1;
+    size_t at = (h ^ (h >> 29)) & mask;
+    while (table.byHash[at].text && !(table.byHash[at].hash == h && same(table.byHash[at]))) at = (at + 1) & mask;
+    NameSlot* found = &table.byHash[at];
+    if (!found->text) {
+        if (table.names >= kMostNames) {
+            table.byText.assign(kTextSlots, NameSlot());
+            table.byHash.assign(kFirstHashSlots, NameSlot());
+            table.names = 0;
+        } else if ((table.names + 1) * 2 > table.byHash.size()) {
+            std::vector<NameSlot> old(table.byHash.size() * 2);
+            old.swap(table.byHash);
+            const size_t grown = table.byHash.size() - 1;
+            for (const NameSlot& s : old) {
+                if (!s.text) continue;
+                size_t to = (s.hash ^ (s.hash >> 29)) & grown;
+                while (table.byHash[to].text) to = (to + 1) & grown;
+                table.byHash[to] = s;
+            }
+        }
+        mask = table.byHash.size() - 1;
+        at = (h ^ (h >> 29)) & mask;
+        while (table.byHash[at].text) at = (at + 1) & mask;
+        found = &table.byHash[at];
+        found->text = name.constData();
+        found->size = size;
+        found->hash = h;
+        found->field = FindFieldByIndex(name);
+        std::copy(text, text + size, found->copy);
+        ++table.names;
     }
-    TField* found = FindFieldByIndex(name);
-    pair[1] = pair[0];
-    NameSlot& slot = pair[0];
-    slot.size = size;
-    slot.field = found;
-    slot.text = name.constData();
-    std::copy(text, text + size, slot.copy);
-    return found;
+    byText = *found;
+    byText.text = name.constData();
+    return found->field;
 }
 
 TField* TDataSet::FindFieldByIndex(const QString& name) const {
@@ -516,6 +552,7 @@ void TDataSet::DataEvent(TDataEvent event, intptr_t info) {
             layoutMissed_ = true;
         return;
     }
+    if (sources_.empty()) return;
     const std::vector<TDataSource*> sources = sources_;
     for (TDataSource* s : sources)
         if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->NotifyDataLinks(event, info);

@@ -221,18 +221,24 @@ private:
     static size_t FoldedNameHash(QStringView name);
     mutable NameIndex nameIndex_;
     mutable bool nameIndexBuilt_ = false;
-    // The names asked for lately, each with the field it found (or none), kept spelled
-    // exactly as asked (copy; text is where it lay, unused): a walk that copies a record
-    // field by field asks for the same few dozen names per record, and a slot answers from
-    // one place in memory instead of the index's chain of fields and their names.
+    // The names asked for, each with the field it found (or none), spelled exactly as asked:
+    // a walk that copies a record field by field asks for the same few dozen names per
+    // record. A name is found by where its text lies (a literal's text lies in one place for
+    // good) and checked against a copy of the text, else by the hash of its text; neither
+    // table ever pushes a name out, and both start again when too many names were asked.
     struct NameSlot {
-        const QChar* text = nullptr;
-        qsizetype size = -1;
+        const QChar* text = nullptr;   // where the text lay when asked; nullptr: slot free
+        qsizetype size = 0;
+        size_t hash = 0;
         TField* field = nullptr;
-        char16_t copy[20];
+        char16_t copy[24];
     };
-    static constexpr size_t kNameSlots = 128;   // 64 pairs: a name lands in one pair
-    mutable std::unique_ptr<NameSlot[]> nameSlots_;
+    struct NameSlots {
+        std::vector<NameSlot> byText;   // direct-mapped by the text's address
+        std::vector<NameSlot> byHash;   // open addressing by the hash of the text
+        size_t names = 0;               // in byHash
+    };
+    mutable std::unique_ptr<NameSlots> nameSlots_;
     TField* FindFieldByIndex(const QString& name) const;
     quint64 layoutVersion_ = 0;
     std::vector<std::pair<FieldDef, LookupDef>> lookupDefs_;

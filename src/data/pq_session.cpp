@@ -13,7 +13,11 @@
 #include <exception>
 #include <iterator>
 #include <system_error>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <deque>
 #include <functional>
 #include <future>
@@ -68,41 +72,95 @@ QString NumberedPlaceholders(const QString& sql) {
     return out;
 }
 
-// A value as the text the server reads (NULL is told apart by the caller). The server
-// gives each parameter the type its place in the statement asks for.
-QByteArray ParamText(const Variant& v) {
+// Appends a value as the text the server reads, NUL-terminated (NULL is told apart by the
+// caller). The server gives each parameter the type its place in the statement asks for.
+void AppendParamText(std::string& out, const Variant& v) {
+    char number[64];
     switch (v.type()) {
     case Variant::Type::Null:
-        return QByteArray();
+        break;
     case Variant::Type::Bool:
-        return v.AsBoolean() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
-    case Variant::Type::Int:
-        return QByteArray::number(qlonglong(v.AsInt64()));
-    case Variant::Type::Float:
-        // The shortest text that reads back as the same double.
-        return QByteArray::number(v.AsFloat(), 'g', QLocale::FloatingPointShortest);
-    case Variant::Type::String:
-        return v.AsString().toUtf8();
-    case Variant::Type::DateTime:
-        // Wall-clock time as it was read, never moved through a time zone.
-        return v.AsDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        out += v.AsBoolean() ? "true" : "false";
+        break;
+    case Variant::Type::Int: {
+        const auto end = std::to_chars(number, number + sizeof number, v.AsInt64()).ptr;
+        out.append(number, end);
+        break;
     }
-    return QByteArray();
+    case Variant::Type::Float: {
+        // The shortest text that reads back as the same double, as Qt writes it: the standard
+        // library's shortest form is the same text below 1e15 (both round-trip exactly; above,
+        // Qt pads its digits with zeros where the library spells the whole integer).
+        const double d = v.AsFloat();
+        if (d != 0 && std::fabs(d) < 1e15) {
+            const auto end = std::to_chars(number, number + sizeof number, d).ptr;
+            out.append(number, end);
+        } else {
+            out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest).toStdString();
+        }
+        break;
+    }
+    case Variant::Type::String: {
+        const QString text = v.AsString();
+        const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype n = text.size();
+        qsizetype ascii = 0;
+        while (ascii < n && c[ascii] < 0x80) ++ascii;
+        if (ascii == n) {
+            const size_t at = out.size();
+            out.resize(at + size_t(n));
+            for (qsizetype i = 0; i < n; ++i) out[at + size_t(i)] = char(c[i]);
+        } else {
+            const QByteArray utf8 = text.toUtf8();
+            out.append(utf8.constData(), size_t(utf8.size()));
+        }
+        break;
+    }
+    case Variant::Type::DateTime: {
+        // Wall-clock time as it was read, never moved through a time zone.
+        const QDateTime dt = v.AsDateTime();
+        const QDate date = dt.date();
+        const QTime time = dt.time();
+        if (date.year() >= 1000 && date.year() <= 9999 && time.isValid()) {
+            const int length = std::snprintf(number, sizeof number, "%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year(),
+                                             date.month(), date.day(), time.hour(), time.minute(), time.second(),
+                                             time.msec());
+            out.append(number, size_t(length));
+        } else {
+            out += dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1().toStdString();
+        }
+        break;
+    }
+    }
+    out += '\0';
 }
 
-// The parameter texts of one execution and the pointers libpq takes.
-struct Params {
+// The parameter texts of one execution, one after another in one buffer, and the pointers
+// libpq takes: made once per execution without a buffer per value.
+class Params {
+public:
+    Params() = default;
     explicit Params(const std::vector<Variant>& values) {
-        texts.reserve(values.size());
-        for (const Variant& v : values) texts.push_back(ParamText(v));
-        // An empty text is a value, not NULL.
-        for (size_t i = 0; i < values.size(); ++i)
-            pointers.push_back(values[i].IsNull() ? nullptr : texts[i].constData());
+        starts_.reserve(values.size());
+        for (const Variant& v : values) {
+            // An empty text is a value, not NULL.
+            starts_.push_back(v.IsNull() ? -1 : qsizetype(texts_.size()));
+            AppendParamText(texts_, v);
+        }
     }
-    int Count() const { return int(pointers.size()); }
-    const char* const* Values() const { return pointers.empty() ? nullptr : pointers.data(); }
-    std::vector<QByteArray> texts;
-    std::vector<const char*> pointers;
+    int Count() const { return int(starts_.size()); }
+    // Valid until the texts change; the buffer does not move once made.
+    const char* const* Values() const {
+        if (starts_.empty()) return nullptr;
+        pointers_.resize(starts_.size());
+        for (size_t i = 0; i < starts_.size(); ++i) pointers_[i] = starts_[i] < 0 ? nullptr : texts_.data() + starts_[i];
+        return pointers_.data();
+    }
+
+private:
+    std::string texts_;
+    std::vector<qsizetype> starts_;   // -1 for NULL
+    mutable std::vector<const char*> pointers_;
 };
 
 // A column value from its text form, typed as the Qt driver types it.
@@ -128,29 +186,38 @@ Variant ValueOf(const char* text, int length, Oid oid) {
     }
 }
 
+// The statement's first word, after any leading blanks.
+QStringView FirstWord(const QString& sql) {
+    qsizetype begin = 0;
+    while (begin < sql.size() && sql[begin].isSpace()) ++begin;
+    qsizetype end = begin;
+    while (end < sql.size() && sql[end].isLetter()) ++end;
+    return QStringView(sql).mid(begin, end - begin);
+}
+
+bool IsWord(QStringView word, QLatin1StringView what) { return word.compare(what, Qt::CaseInsensitive) == 0; }
+
 // Plain row changes and reads keep every table's shape; anything else can change it.
 bool IsPlainDml(const QString& sql) {
-    const QString text = sql.trimmed();
-    qsizetype n = 0;
-    while (n < text.size() && text[n].isLetter()) ++n;
-    const QString head = text.left(n).toLower();
-    return head == QLatin1String("insert") || head == QLatin1String("update") || head == QLatin1String("delete") ||
-           head == QLatin1String("select") || head == QLatin1String("with");
+    const QStringView head = FirstWord(sql);
+    return IsWord(head, QLatin1StringView("insert")) || IsWord(head, QLatin1StringView("update")) ||
+           IsWord(head, QLatin1StringView("delete")) || IsWord(head, QLatin1StringView("select")) ||
+           IsWord(head, QLatin1StringView("with"));
 }
 
 // A savepoint set or released changes no table either: a record that sets one per child
 // row must not make the session forget its prepared statements each time.
 bool KeepsShapes(const QString& sql) {
     if (IsPlainDml(sql)) return true;
-    const QString text = sql.trimmed();
-    return text.startsWith(QLatin1String("savepoint"), Qt::CaseInsensitive) ||
-           text.startsWith(QLatin1String("release"), Qt::CaseInsensitive);
+    const QStringView text = QStringView(sql).trimmed();
+    return text.startsWith(QLatin1StringView("savepoint"), Qt::CaseInsensitive) ||
+           text.startsWith(QLatin1StringView("release"), Qt::CaseInsensitive);
 }
 
 bool IsRowChange(const QString& sql) {
-    const QString text = sql.trimmed();
-    return IsPlainDml(text) && !text.startsWith(QLatin1String("select"), Qt::CaseInsensitive) &&
-           !text.startsWith(QLatin1String("with"), Qt::CaseInsensitive);
+    const QStringView head = FirstWord(sql);
+    return IsWord(head, QLatin1StringView("insert")) || IsWord(head, QLatin1StringView("update")) ||
+           IsWord(head, QLatin1StringView("delete"));
 }
 
 class PqSession : public Session {
@@ -224,7 +291,7 @@ public:
 
     void SendRowChange(const QString& sql, const std::vector<Variant>& params) override {
         if (inUnit_) {
-            unit_.push_back({sql, params});
+            unit_.push_back({sql, Params(params)});
             return;
         }
         if (!sendingAhead_) {
@@ -303,7 +370,8 @@ public:
     std::future<ProcedureOutputs> CallProcedureTimesAside(const QString& name, const std::vector<Variant>& inputs,
                                                           const QStringList& outputNames, int times,
                                                           int sessions) override {
-        const std::shared_ptr<Aside> aside = AsideFor(name, inputs);
+        const int shares = std::clamp(times / kMinCallsPerShare, 1, std::max(sessions, 1));
+        const std::shared_ptr<Aside> aside = AsideFor(name, inputs, shares);
         ++aside->waiting;
         const QStringList login{host_, database_, user_, password_};
         const int port = port_;
@@ -313,7 +381,6 @@ public:
             Aside& aside;
             ~Done() { --aside.waiting; }
         };
-        const int shares = std::clamp(times / kMinCallsPerShare, 1, std::max(sessions, 1));
         try {
             return std::async(std::launch::async, [aside, login, port, connectTimeout, timeout, name, inputs,
                                                    outputNames, times, shares]() {
@@ -462,6 +529,7 @@ public:
             std::lock_guard lock(aside->mutex);
             aside->sessions.clear();
         }
+        spareSessions_.clear();
     }
 
 private:
@@ -476,7 +544,7 @@ private:
     // A statement of the open unit, sent at EndUnit.
     struct UnitStatement {
         QString sql;
-        std::vector<Variant> params;
+        Params params;   // as texts, made when given
     };
 
     void RefuseInUnit() const {
@@ -544,27 +612,27 @@ private:
     // from then on; one run once goes as an unnamed statement.
     void Enqueue(const QString& sql, const std::vector<Variant>& params, bool keep) {
         EnterPipeline();
-        SendExecution(sql, NameFor(sql, false), params, keep, false);
+        SendExecution(sql, NameFor(sql, false), Params(params), keep, false);
     }
 
     // The prepared name a text runs under (its Parse queued when it is new), or empty.
     QByteArray NameFor(const QString& sql, bool unit) {
-        auto named = prepared_.constFind(sql);
-        if (named == prepared_.constEnd() && seen_.contains(sql) && prepared_.size() < kMaxPrepared) {
+        const auto named = prepared_.constFind(sql);
+        if (named != prepared_.constEnd()) return *named;
+        if (seen_.contains(sql) && prepared_.size() < kMaxPrepared) {
             const QByteArray name = "mig_" + QByteArray::number(++statementCounter_);
             if (!PQsendPrepare(conn_, name.constData(), NumberedPlaceholders(sql).toUtf8().constData(), 0, nullptr))
                 throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
             pending_.push_back({Pending::Kind::Prepare, name, false, unit});
-            named = prepared_.insert(sql, name);
+            prepared_.insert(sql, name);
+            return name;
         }
         if (seen_.size() > kMaxSeen) seen_.clear();
         seen_.insert(sql);
-        return named != prepared_.constEnd() ? *named : QByteArray();
+        return QByteArray();
     }
 
-    void SendExecution(const QString& sql, const QByteArray& name, const std::vector<Variant>& params, bool keep,
-                       bool unit) {
-        const Params p(params);
+    void SendExecution(const QString& sql, const QByteArray& name, const Params& p, bool keep, bool unit) {
         const int sent = !name.isEmpty()
                              ? PQsendQueryPrepared(conn_, name.constData(), p.Count(), p.Values(), nullptr, nullptr, 0)
                              : PQsendQueryParams(conn_, NumberedPlaceholders(sql).toUtf8().constData(), p.Count(),
@@ -751,17 +819,49 @@ private:
         std::mutex mutex;   // held by the batch being made
         std::vector<std::unique_ptr<PqSession>> sessions;   // one per share of a batch
         std::atomic<int> waiting{0};   // batches asked and not yet made
+        quint64 lastCalled = 0;        // when batches were last asked of it (this thread only)
     };
     // A share of a batch smaller than this is not worth a session of its own.
     static constexpr int kMinCallsPerShare = 8;
 
-    std::shared_ptr<Aside> AsideFor(const QString& name, const std::vector<Variant>& inputs) {
+    // A stream's sessions stay its own while it is kept. Only kMaxAsides streams are kept: a
+    // new one beyond them takes the place of the one called longest ago that has no batch
+    // under way. The sessions of a stream let go are kept open for the next new streams (up
+    // to kMaxSpareSessions), so that a run that draws under one key name after another does
+    // not start a server backend per name, pay for its cold start and end it again.
+    std::shared_ptr<Aside> AsideFor(const QString& name, const std::vector<Variant>& inputs, int shares) {
         QString stream = name;
         for (const Variant& input : inputs) stream += QLatin1Char('\n') + input.AsString();
-        if (const auto found = asides_.find(stream); found != asides_.end()) return found->second;
-        // Streams no longer called (an earlier kind's key names) give their sessions up.
-        if (asides_.size() >= kMaxAsides) std::erase_if(asides_, [](const auto& a) { return a.second->waiting == 0; });
-        return asides_[stream] = std::make_shared<Aside>();
+        const quint64 now = ++asideCalls_;
+        if (const auto found = asides_.find(stream); found != asides_.end()) {
+            found->second->lastCalled = now;
+            return found->second;
+        }
+        while (asides_.size() >= kMaxAsides) {
+            auto oldest = asides_.end();
+            for (auto it = asides_.begin(); it != asides_.end(); ++it)
+                if (it->second->waiting == 0 &&
+                    (oldest == asides_.end() || it->second->lastCalled < oldest->second->lastCalled))
+                    oldest = it;
+            if (oldest == asides_.end()) break;
+            {
+                // Only this thread asks for batches: a stream nothing waits for has none under
+                // way, and its lock waits for the batch that has just ended to let go.
+                std::lock_guard lock(oldest->second->mutex);
+                for (std::unique_ptr<PqSession>& session : oldest->second->sessions)
+                    if (session && PQstatus(session->conn_) == CONNECTION_OK) spareSessions_.push_back(std::move(session));
+            }
+            asides_.erase(oldest);
+        }
+        auto aside = std::make_shared<Aside>();
+        aside->lastCalled = now;
+        while (!spareSessions_.empty() && aside->sessions.size() < size_t(std::max(shares, 1))) {
+            aside->sessions.push_back(std::move(spareSessions_.back()));
+            spareSessions_.pop_back();
+        }
+        if (spareSessions_.size() > kMaxSpareSessions) spareSessions_.resize(kMaxSpareSessions);
+        asides_[stream] = aside;
+        return aside;
     }
 
     QString host_;
@@ -775,6 +875,10 @@ private:
     // one batch after another, in the order asked; streams go side by side.
     std::map<QString, std::shared_ptr<Aside>> asides_;
     static constexpr size_t kMaxAsides = 4;
+    quint64 asideCalls_ = 0;   // batches asked beside this session, to tell which stream was called last
+    // Sessions of streams let go, open for the next new stream; never in use.
+    std::vector<std::unique_ptr<PqSession>> spareSessions_;
+    static constexpr size_t kMaxSpareSessions = 8;
     PGconn* conn_ = nullptr;
     bool sendingAhead_ = false;   // inserts go out unanswered until the next wait
     std::deque<Pending> pending_;   // sent, answers not yet read, in the order sent

@@ -171,6 +171,23 @@ TEST(DataSetFields, ByNameAskedRepeatedlyStaysRightWhenTheTextAtItsPlaceChanges)
     EXPECT_EQ(ds.FieldByName(QStringLiteral("NAME"))->AsString(), "r1");
 }
 
+// A program that asks for many names (more than the lookup keeps before it grows, and more
+// than it keeps at all) still finds each field, and never one for a name it does not have.
+TEST(DataSetFields, ByNameStaysRightAcrossThousandsOfNamesAsked) {
+    RecordingDataSet ds(RecordingDataSet::Numbered(1));
+    ds.Open();
+    for (int i = 0; i < 5000; ++i) {
+        const QString made = QStringLiteral("col") + QString::number(i);
+        ASSERT_EQ(ds.FindField(made), nullptr) << made.toStdString();
+        if (i % 97 != 0) continue;
+        ASSERT_EQ(ds.FindField(QStringLiteral("id")), ds.Fields(0)) << i;
+        ASSERT_EQ(ds.FindField(QStringLiteral("NAME")), ds.Fields(1)) << i;
+        ASSERT_EQ(ds.FindField(QStringLiteral("na") + QStringLiteral("me")), ds.Fields(1)) << i;
+    }
+    for (int i = 0; i < 5000; i += 499) EXPECT_EQ(ds.FindField(QStringLiteral("col") + QString::number(i)), nullptr);
+    EXPECT_EQ(ds.FindField(QStringLiteral("Id")), ds.Fields(0));
+}
+
 TEST(DataSetFields, WritesOutsideEditRaise) {
     RecordingDataSet ds(RecordingDataSet::Numbered(1));
     ds.Open();

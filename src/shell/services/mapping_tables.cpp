@@ -122,37 +122,56 @@ void TMigrationBase::KeepOneRowPerName(const QString& tableName, const QString& 
         QStringList parts;
     };
     std::vector<Row> rows;
-    QStringList texts;
+    // With each row, the lowest id among the rows whose key the source server takes for the
+    // same (its own grouping, under the table's collation, as the readers' joins compare):
+    // one statement instead of a table of the names sent back to the server.
+    const auto part = [](const QString& alias, const QString& key) {
+        return key == QLatin1String("specs") ? QStringLiteral("isnull(") + alias + key + QStringLiteral(",'')")
+                                             : alias + key;
+    };
+    QStringList selected, grouped, joined;
+    for (const QString& key : keys) {
+        selected << QStringLiteral("a.") + key;
+        grouped << part(QString(), key);
+        joined << QStringLiteral("g.") + key + QStringLiteral(" = ") + part(QStringLiteral("a."), key);
+    }
+    QStringList groupColumns;
+    for (int i = 0; i < keys.size(); ++i) groupColumns << grouped[i] + QStringLiteral(" as ") + keys[i];
+    QHash<qint64, qint64> classOf;
     {
-        auto q = NewSourceQuery(QStringLiteral("select ") + keys.join(QLatin1Char(',')) + QLatin1Char(',') + idColumn +
-                                    QStringLiteral(" as id from ") + tableName + QStringLiteral(" order by ") + idColumn,
+        auto q = NewSourceQuery(QStringLiteral("select ") + selected.join(QLatin1Char(',')) + QStringLiteral(",a.") +
+                                    idColumn + QStringLiteral(" as id, g.first_id from ") + tableName +
+                                    QStringLiteral(" a left join (select ") + groupColumns.join(QLatin1Char(',')) +
+                                    QStringLiteral(", min(") + idColumn + QStringLiteral(") as first_id from ") +
+                                    tableName + QStringLiteral(" group by ") + grouped.join(QLatin1Char(',')) +
+                                    QStringLiteral(") g on ") + joined.join(QStringLiteral(" and ")) +
+                                    QStringLiteral(" order by a.") + idColumn,
                                 true);
+        const data::TField* idField = q->FieldByName(QStringLiteral("id"));
+        const data::TField* classField = q->FieldByName(QStringLiteral("first_id"));
         for (; !q->Eof(); q->Next()) {
-            Row row{q->FieldByName(QStringLiteral("id"))->AsInt64(), {}};
+            Row row{idField->AsInt64(), {}};
             bool comparable = true;
             for (int i = 0; i < keys.size(); ++i) {
-                const data::TField* part = q->Fields(i);
-                if (part->IsNull() && keys[i] != QLatin1String("specs")) comparable = false;
-                row.parts << (part->IsNull() ? QString() : part->AsString());
+                const data::TField* value = q->Fields(i);
+                if (value->IsNull() && keys[i] != QLatin1String("specs")) comparable = false;
+                row.parts << (value->IsNull() ? QString() : value->AsString());
             }
-            if (!comparable) continue;
-            texts << row.parts;
+            if (!comparable || classField->IsNull()) continue;
+            classOf.insert(row.id, classField->AsInt64());
             rows.push_back(std::move(row));
         }
     }
-    const QHash<QString, QString> nameKeys = SourceNameKeys(texts);
     // The rows of one name as the source compares it, by their lowest id.
     struct Group {
         QString logged;          // the first spelling, as the log names a duplicated name
         QStringList ids;         // lowest first
         QStringList spellings;   // each distinct spelling, its parts quoted
     };
-    QHash<QString, qint64> keptOf;
+    QHash<qint64, qint64> keptOf;
     QMap<qint64, Group> groups;
     for (const Row& row : rows) {
-        QStringList classes;
-        for (const QString& part : row.parts) classes << nameKeys.value(part);
-        const QString key = classes.join(QLatin1Char('\n'));
+        const qint64 key = classOf.value(row.id);
         const auto kept = keptOf.constFind(key);
         if (kept == keptOf.constEnd()) {
             keptOf.insert(key, row.id);

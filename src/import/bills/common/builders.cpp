@@ -1,6 +1,7 @@
 #include "import/bills/common/builders.h"
 
 #include <algorithm>
+#include <array>
 
 namespace shell::bills {
 
@@ -75,10 +76,13 @@ void CopyLine(BillRun& bill, const ColumnMap& columns, const std::vector<QString
 }
 
 void CopyUserFields(data::TADOQuery& target, const std::function<data::Variant(const QString&)>& source) {
-    for (int i = 1; i <= 15; ++i) {
-        const QString column = QStringLiteral("userdef") + QString::number(i);
-        Copy(target, column, source(column));
-    }
+    // Made once: every header and line asks for all fifteen.
+    static const std::array<QString, 15> columns = [] {
+        std::array<QString, 15> names;
+        for (size_t i = 0; i < names.size(); ++i) names[i] = QStringLiteral("userdef") + QString::number(i + 1);
+        return names;
+    }();
+    for (const QString& column : columns) Copy(target, column, source(column));
 }
 
 void CopyHeaderUserFields(BillRun& bill) {

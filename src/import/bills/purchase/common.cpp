@@ -94,9 +94,11 @@ void FillCommonLine(BillRun& bill) {
     copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
     copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
     copy(QStringLiteral("unitid"), QStringLiteral("nunitid"));
-    for (const char* column : {"price", "quantity", "disc", "taxrate", "amount", "unitprice", "taxamt", "goodsamt",
-                               "batchcode", "validdate"})
-        copy(QString::fromLatin1(column), QString::fromLatin1(column));
+    static const QString same[] = {QStringLiteral("price"),    QStringLiteral("quantity"),  QStringLiteral("disc"),
+                                   QStringLiteral("taxrate"),  QStringLiteral("amount"),    QStringLiteral("unitprice"),
+                                   QStringLiteral("taxamt"),   QStringLiteral("goodsamt"),  QStringLiteral("batchcode"),
+                                   QStringLiteral("validdate")};
+    for (const QString& column : same) copy(column, column);
     // A NULL tax rate means no tax; a NULL price cannot be taxed and refuses the bill.
     const data::Variant taxFactor(bills::TaxFactor(bill));
     const data::Variant taxPrice(RoundValue((bill.LineNumber(QStringLiteral("unitprice")) * taxFactor).AsFloat(), 6));

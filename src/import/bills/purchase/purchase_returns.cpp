@@ -29,12 +29,13 @@ void FillReturnLine(TMigrationBase&, BillRun& bill) {
     purchasebills::FillCommonLine(bill);
     data::TADOQuery& l = bill.LineTable();
     // What goes back leaves stock and payables: counts and amounts turn negative, prices not.
-    const std::pair<const char*, const char*> negated[] = {
-        {"quantity", "quantity"},   {"amount", "amount"},         {"lcamount", "amount"},
-        {"taxamt", "taxamt"},       {"lctaxamt", "taxamt"},       {"goodsamt", "goodsamt"},
-        {"lcgoodsamt", "goodsamt"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}};
-    for (const auto& [target, source] : negated)
-        bills::Copy(l, QString::fromLatin1(target), bills::Negated(bill.Line(QString::fromLatin1(source))));
+    static const std::pair<QString, QString> negated[] = {
+        {QStringLiteral("quantity"), QStringLiteral("quantity")},   {QStringLiteral("amount"), QStringLiteral("amount")},
+        {QStringLiteral("lcamount"), QStringLiteral("amount")},     {QStringLiteral("taxamt"), QStringLiteral("taxamt")},
+        {QStringLiteral("lctaxamt"), QStringLiteral("taxamt")},     {QStringLiteral("goodsamt"), QStringLiteral("goodsamt")},
+        {QStringLiteral("lcgoodsamt"), QStringLiteral("goodsamt")}, {QStringLiteral("unitquantity"), QStringLiteral("unitqty")},
+        {QStringLiteral("unitqty1"), QStringLiteral("unitqty")}};
+    for (const auto& [target, source] : negated) bills::Copy(l, target, bills::Negated(bill.Line(source)));
     purchasebills::FillStoreAndReference(bill);
 }
 

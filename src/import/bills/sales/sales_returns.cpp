@@ -18,10 +18,12 @@ void FillReturnLine(salesbills::BillRun& bill) {
     copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
     copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
     copy(QStringLiteral("unitid"), QStringLiteral("nunitid"));
-    for (const char* column : {"price", "disc", "taxrate", "unitprice", "batchcode", "validdate"})
-        copy(QString::fromLatin1(column), QString::fromLatin1(column));
-    for (const char* column : {"quantity", "amount", "taxamt", "goodsamt"})
-        negate(QString::fromLatin1(column), QString::fromLatin1(column));
+    static const QString same[] = {QStringLiteral("price"),     QStringLiteral("disc"),      QStringLiteral("taxrate"),
+                                   QStringLiteral("unitprice"), QStringLiteral("batchcode"), QStringLiteral("validdate")};
+    for (const QString& column : same) copy(column, column);
+    static const QString turned[] = {QStringLiteral("quantity"), QStringLiteral("amount"), QStringLiteral("taxamt"),
+                                     QStringLiteral("goodsamt")};
+    for (const QString& column : turned) negate(column, column);
     // Prices keep their sign; a return without a unit price has no tax-inclusive one either.
     const double taxFactor = bills::TaxFactor(bill);
     const data::Variant taxPrice(RoundValue(bill.Line(QStringLiteral("unitprice")).AsFloat() * taxFactor, 6));
