@@ -837,7 +837,9 @@ private:
             found->second->lastCalled = now;
             return found->second;
         }
-        while (asides_.size() >= kMaxAsides) {
+        // A stream nothing waits for (the key name of a kind gone by) gives its sessions up to a
+        // new one short of spare sessions, and any stream does beyond the streams kept.
+        while (asides_.size() >= kMaxAsides || spareSessions_.size() < size_t(std::max(shares, 1))) {
             auto oldest = asides_.end();
             for (auto it = asides_.begin(); it != asides_.end(); ++it)
                 if (it->second->waiting == 0 &&

@@ -292,17 +292,21 @@ TEST_F(PqSessionTest, ProcedureCallsAsideRunOnASessionOfTheirOwn) {
     EXPECT_NE(reopened, own);
     EXPECT_EQ(aside("ag_getnewkey", "_newkey", 1), (std::vector<int>{5}));
 
-    // Calls with other inputs (keys under another name) go on a session of their own, so
-    // that they need not wait for these; calls with the same inputs keep theirs.
-    ExecSql(db_, "create function backend_for(_name varchar, out _pid integer) language sql as 'select pg_backend_pid()'");
+    // Calls with other inputs (keys under another name) go on a session of their own while
+    // these are on their way, so that they need not wait for them; calls with the same inputs
+    // keep theirs.
+    ExecSql(db_, "create function backend_for(_name varchar, out _pid integer) language plpgsql as $$ begin"
+                 "  perform pg_sleep(case when _name = 'A' then 0.5 else 0 end); _pid := pg_backend_pid(); end $$");
     const auto backendFor = [&](const QString& stream) {
         return s->CallProcedureTimesAside("backend_for", {Variant(stream)}, {"_pid"}, 1).get().at(0).at(0).AsInteger();
     };
     const int first = backendFor("A");
     EXPECT_EQ(backendFor("A"), first);
+    auto busy = s->CallProcedureTimesAside("backend_for", {Variant(QString("A"))}, {"_pid"}, 1);
     const int second = backendFor("B");
     EXPECT_NE(second, first);
     EXPECT_NE(second, own);
+    EXPECT_EQ(busy.get().at(0).at(0).AsInteger(), first);
 }
 
 // A batch shared out among sessions runs its calls on each of them at once, every call in a
