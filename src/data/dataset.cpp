@@ -77,6 +77,12 @@ void TDataSet::ClearData() {
     activeIndex_ = 0;
 }
 
+void TDataSet::DropRows() {
+    CheckActive();
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) Cancel();
+    ClearData();
+}
+
 void TDataSet::CheckActive() const {
     if (!Active()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
 }

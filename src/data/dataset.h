@@ -189,6 +189,9 @@ protected:
     void AddField(const FieldDef& def);
     void ClearFields();
     void LoadRow(Record row);            // appends a loaded row (during InternalOpen)
+    // Drops every record of the open dataset, keeping its fields: what Close and Open would
+    // leave of a statement that reads no rows, without reading it again.
+    void DropRows();
     void CheckActive() const;
     // Changes whenever fields are added, removed or moved, so that what a subclass derives
     // from the fields (statement texts, say) can tell it is out of date.

@@ -1,5 +1,7 @@
 #include "data/query.h"
 
+#include <stdexcept>
+
 #include <QStringList>
 
 #include "data/errors.h"
@@ -327,6 +329,11 @@ void TADOQuery::UpdateBatch() {
         pending_ = std::move(posts);
         throw;
     }
+}
+
+void TADOQuery::DropWrittenRows() {
+    if (!pending_.empty()) throw std::logic_error("rows dropped while changes are pending");
+    DropRows();
 }
 
 void TADOQuery::CancelBatch() {

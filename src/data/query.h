@@ -43,6 +43,9 @@ public:
     void UpdateBatch();
     void CancelBatch();
     int PendingUpdates() const;
+    // Forgets the rows a query that caches rows for writing holds, once they are written
+    // (raises while any is pending): memory stays flat, and no statement is read again.
+    void DropWrittenRows();
 
 protected:
     void InternalOpen() override;

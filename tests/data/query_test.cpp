@@ -189,12 +189,25 @@ TEST_F(QueryTest, WritesFollowTheRowShapeTheFieldOrderAndTheTable) {
               QList<QStringList>({{"30", "a"}, {"31", "<null>"}, {"32", "c"}, {"33", "d"}, {"34", "e"},
                                   {"35", "f"}, {"36", "g"}}));
 
+    // Rows written can be forgotten, never rows still to be written; the fields stay for more.
+    append(*q, "id", 37, "h");
+    EXPECT_THROW(q->DropWrittenRows(), std::logic_error);
+    q->UpdateBatch();
+    q->DropWrittenRows();
+    EXPECT_EQ(q->RecordCount(), 0);
+    EXPECT_TRUE(q->Eof());
+    append(*q, "id", 38, "i");
+    q->UpdateBatch();
+    EXPECT_EQ(q->RecordCount(), 1);
+    EXPECT_EQ(QueryRows(db_, "select id, code from items where id >= 37 order by id"),
+              QList<QStringList>({{"37", "h"}, {"38", "i"}}));
+
     q->SetSQL("select billid, code from bill");
     q->Open();
     append(*q, "billid", 5, "B5");
     q->UpdateBatch();
     EXPECT_EQ(QueryRows(db_, "select billid, code from bill"), QList<QStringList>({{"5", "B5"}}));
-    EXPECT_EQ(QueryRows(db_, "select count(*) from items where id < 30 or id > 36"), QList<QStringList>({{"3"}}));
+    EXPECT_EQ(QueryRows(db_, "select count(*) from items where id < 30 or id > 38"), QList<QStringList>({{"3"}}));
 }
 
 TEST_F(QueryTest, ComputedColumnsAreNeverWritten) {

@@ -182,8 +182,8 @@ std::unique_ptr<data::TADOQuery> OpenCache(TMigrationBase& base, const QString& 
     return q;
 }
 
-// Bills a kind's target dataset takes before it is opened again.
-constexpr int kRowsBeforeReopen = 1000;
+// Rows a kind's target dataset holds, written, before it forgets them.
+constexpr int kRowsBeforeDropped = 1000;
 
 // The lines of a page of bills: a line statement ends with "where <alias>.<key> = ", made
 // to be completed by one bill's key; the page selects the keys of many bills instead and
@@ -525,9 +525,7 @@ int TMigrationBase::BillKindRun::CountAsking(int from, int limit) {
 void TMigrationBase::BillKindRun::Trim() {
     if (!targetOpen) return;
     const auto trim = [](data::TADOQuery& q) {
-        if (q.RecordCount() < kRowsBeforeReopen) return;
-        q.Close();
-        q.Open();
+        if (q.RecordCount() >= kRowsBeforeDropped) q.DropWrittenRows();
     };
     trim(*header);
     for (const auto& t : tables) trim(*t);

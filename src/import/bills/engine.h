@@ -231,7 +231,7 @@ struct TMigrationBase::BillKindRun {
     void OpenTarget();
     // The key of the bill the cursor stands on, which has passed every test before its key.
     int NextKey();
-    // A dataset that has taken many bills is opened again (empty), so that memory does not
+    // A dataset that has taken many bills forgets the rows written, so that memory does not
     // grow with the account set; nothing of a bill may be pending then.
     void Trim();
     // Waits for the bills sent and not yet answered: counts those committed (their codes
