@@ -39,7 +39,18 @@ protected:
     }
 };
 
-TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
+// The traders read whole, or in pages of a few traders whose edges fall beside the refused,
+// failed and retried traders and those that repeat one before them: the same traders, child
+// rows, lines and keys.
+class TraderPagesTest : public SourcePageSizes<TraderTest> {
+protected:
+    // Whether the last run read the traders in pages.
+    bool ReadInPages() { return base.adoqOld.SQL().contains(QStringLiteral("and a.clientid >")); }
+};
+
+INSTANTIATE_TEST_SUITE_P(PageSizes, TraderPagesTest, ::testing::Values(1000, 2, 3));
+
+TEST_P(TraderPagesTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
     // The child rows of two traders per read, so that traders meet their rows across pages.
     base.childPageSize = 2;
     Source(QStringLiteral("UPDATE accoptions SET OptionValue = '1' WHERE optionname = 'ISBAND'"));
@@ -66,6 +77,7 @@ TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
         " (5, 700, 'L5', '钱七', 2, NULL, NULL, 1, NULL);"));
 
     base.ImportTraders();
+    EXPECT_EQ(ReadInPages(), GetParam() < 8);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始")),
                           QStringLiteral("导入客户(C2 乙公司)跳过联系人:traderid为空"),
                           QStringLiteral("导入往来单位(C1 丙)发生错误:编码已存在"),
@@ -170,7 +182,7 @@ TEST_F(TraderTest, ATraderTheTargetRefusesLeavesNothingAndSaysWhy) {
 // refused address (T4's second) costs that trader only the addresses from there on, as a
 // trader written alone keeps them; T6 is matched against T2 only once T2 has been answered,
 // and T7 takes the code of the refused T3.
-TEST_F(TraderTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut) {
+TEST_P(TraderPagesTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut) {
     // Chunks of two keys: the repeated codes and the traders written again fall across their edges.
     base.keysAhead = 2;
     RefuseInTarget(QStringLiteral("c_contact"), QStringLiteral("name <> '坏'"));
@@ -184,6 +196,7 @@ TEST_F(TraderTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut) {
         "INSERT INTO crm_linkman (linkmanid, traderid, code, name) VALUES (1, 10, 'L1', '李'), (2, 30, 'L2', '坏'),"
         " (3, 40, 'L3', '赵'), (4, 70, 'L4', '钱');"));
     base.ImportTraders();
+    EXPECT_EQ(ReadInPages(), GetParam() < 7);
     const QStringList lines = TakeLog();
     ASSERT_EQ(lines.size(), 8) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("导入客户(T3 丙)发生错误:")) && lines[1].contains(QStringLiteral("refused_row")))
