@@ -131,6 +131,30 @@ TEST_P(TraderPagesTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_trader")), Rows({{"4"}}));
 }
 
+// A trader in a later page that the source cannot tell apart from one in the target or from
+// one written before it (letter case, trailing blanks) is found, as in the whole read: the
+// texts the match keys compare are those of every trader, not of the page in hand.
+TEST_P(TraderPagesTest, TradersSpelledOtherwiseInLaterPagesAreFound) {
+    Target(QStringLiteral("INSERT INTO l_trader (traderid, code, name) VALUES (90, 'T1', '老客户');"));
+    Source(QStringLiteral(
+        "INSERT INTO client (clientid, code, shortname, clientkind, shopid) VALUES"
+        " (1, 'X1', '乙', 1, 1), (2, 'X2', '丙', 1, 1), (3, 'X3', '丁', 1, 1), (4, 't1 ', '戊', 1, 1),"
+        " (5, 'x2', '己', 1, 1), (6, 'X6', '乙 ', 1, 1), (7, 'X7', '老客户', 1, 1);"));
+    base.ImportTraders();
+    EXPECT_EQ(ReadInPages(), GetParam() < 7);
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始")),
+                          QStringLiteral("导入客户(X1 乙)跳过联系人:traderid为空"),
+                          QStringLiteral("导入客户(X2 丙)跳过联系人:traderid为空"),
+                          QStringLiteral("导入客户(X3 丁)跳过联系人:traderid为空"),
+                          QStringLiteral("导入往来单位(t1  戊)发生错误:编码已存在"),
+                          QStringLiteral("导入往来单位(x2 己)发生错误:编码已存在"),
+                          QStringLiteral("导入往来单位(X6 乙 )发生错误:名称已存在"),
+                          QStringLiteral("导入往来单位(X7 老客户)发生错误:名称已存在"), QStringLiteral("成功导入3记录!"),
+                          Banner(QStringLiteral("导入客户结束")), QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select code from l_trader order by code")),
+              Rows({{"T1"}, {"X1"}, {"X2"}, {"X3"}}));
+}
+
 // A source whose address and contact tables have no id column of their own imports them
 // all the same, in the order of the columns read.
 TEST_F(TraderTest, ChildRowsNeedNoIdColumnOfTheirOwn) {
