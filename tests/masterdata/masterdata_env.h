@@ -40,6 +40,16 @@ protected:
     QString sourceDb;
 };
 
+// A kind's fixture run with its source rows read in pages of the size given as parameter.
+template <class Fixture>
+class SourcePageSizes : public Fixture, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        this->base.sourcePageSize = this->GetParam();
+    }
+};
+
 QString Banner(const QString& text);   // text + 53 hyphens
 // Compares a log with the expected lines; an expected line ending in "…" matches every
 // line that begins with the text before it (for messages of the database).

@@ -29,15 +29,23 @@ protected:
 const QString kSql = QStringLiteral("select a.id, a.name, t.tag from page_rows a left join page_tags t on t.id = a.id");
 const QString kOrder = QStringLiteral(" order by a.id, t.tag");
 
-TEST_P(SourcePagesTest, WritesEveryRowOnceInSourceOrderUnderTheSerialKeys) {
-    Source(QString::fromUtf8(GetParam().rows));
+// A kind writing the source rows' names as employee types, its lines keyed by the name.
+shell::TMigrationBase::MasterDataKind PagedKind(shell::TMigrationBase& base, const QString& sourceSql,
+                                                const QString& targetSql) {
     shell::TMigrationBase::MasterDataKind kind;
     kind.label = QStringLiteral("分页");
-    kind.sourceSql = kSql + kOrder;
-    kind.targetSql = QStringLiteral("select * from l_emptype where 1=2");
+    kind.sourceSql = sourceSql;
+    kind.targetSql = targetSql;
     kind.keyName = QStringLiteral("L_EMPTYPE");
     kind.keyColumn = QStringLiteral("emptypeid");
-    kind.keyText = [this] { return base.adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.keyText = [&base] { return base.adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    return kind;
+}
+
+TEST_P(SourcePagesTest, WritesEveryRowOnceInSourceOrderUnderTheSerialKeys) {
+    Source(QString::fromUtf8(GetParam().rows));
+    shell::TMigrationBase::MasterDataKind kind =
+        PagedKind(base, kSql + kOrder, QStringLiteral("select * from l_emptype where 1=2"));
     kind.test = [] { return shell::MasterDataRowAction::Append; };
     kind.keysAhead = true;
     kind.appendsAhead = [] { return true; };
@@ -86,6 +94,45 @@ INSTANTIATE_TEST_SUITE_P(
         PagesCase{"Repeated", "insert into page_rows values (1, 'a'), (2, 'b'), (2, 'c'), (3, 'd'), (4, 'e');", false},
         PagesCase{"OnePage", "insert into page_rows values (1, 'a'), (2, 'b');", false}),
     [](const ::testing::TestParamInfo<PagesCase>& info) { return std::string(info.param.name); });
+
+// A kind with match keys and no test of its own is paged only when the key statement brings
+// the texts they compare, for every row; without them its rows are read whole. Either way a
+// row in a later page is matched with one before it that the source cannot tell apart.
+struct MatchPagesCase {
+    const char* name;
+    const char* keySql;
+    bool paged;
+};
+
+void PrintTo(const MatchPagesCase& c, std::ostream* os) { *os << c.name; }
+
+class SourcePagesMatchTest : public MasterDataTest, public ::testing::WithParamInterface<MatchPagesCase> {};
+
+TEST_P(SourcePagesMatchTest, PagesOnlyWhenTheKeysBringTheMatchTexts) {
+    Source(QStringLiteral("create table page_rows (id integer, name varchar(20));"
+                          "insert into page_rows values (1, 'a'), (2, 'b'), (3, 'c'), (4, 'A ');"));
+    base.sourcePageSize = 2;
+    const QString sql = QStringLiteral("select a.id, a.name from page_rows a");
+    const QString order = QStringLiteral(" order by a.id");
+    shell::TMigrationBase::MasterDataKind kind = PagedKind(base, sql + order, QStringLiteral("select * from l_emptype"));
+    kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
+    kind.fill = [this] {
+        shell::masterdata::Copy(base.adoqNew, QStringLiteral("name"), base.adoqOld, QStringLiteral("name"));
+    };
+    kind.pages = shell::MasterDataPages{
+        QStringLiteral("id"), QStringLiteral("a.id"), QString::fromUtf8(GetParam().keySql),
+        [&](const QString& condition) { return sql + QStringLiteral(" where ") + condition + order; }, nullptr};
+    base.RunMasterDataKind(kind);
+    EXPECT_EQ(base.adoqOld.SQL().contains(QStringLiteral("where a.id >")), GetParam().paged);
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入分页开始")), QStringLiteral("导入分页(A )发生错误:名称已存在"),
+                          QStringLiteral("成功导入3记录!"), Banner(QStringLiteral("导入分页结束")), QString()});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyStatements, SourcePagesMatchTest,
+    ::testing::Values(MatchPagesCase{"WithTexts", "select id, name from page_rows order by id", true},
+                      MatchPagesCase{"KeysOnly", "select id from page_rows order by id", false}),
+    [](const ::testing::TestParamInfo<MatchPagesCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mdtest

@@ -39,7 +39,18 @@ protected:
     }
 };
 
-TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
+// The traders read whole, or in pages of a few traders whose edges fall beside the refused,
+// failed and retried traders and those that repeat one before them: the same traders, child
+// rows, lines and keys.
+class TraderPagesTest : public SourcePageSizes<TraderTest> {
+protected:
+    // Whether the last run read the traders in pages.
+    bool ReadInPages() { return base.adoqOld.SQL().contains(QStringLiteral("and a.clientid >")); }
+};
+
+INSTANTIATE_TEST_SUITE_P(PageSizes, TraderPagesTest, ::testing::Values(1000, 2, 3));
+
+TEST_P(TraderPagesTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
     // The child rows of two traders per read, so that traders meet their rows across pages.
     base.childPageSize = 2;
     Source(QStringLiteral("UPDATE accoptions SET OptionValue = '1' WHERE optionname = 'ISBAND'"));
@@ -66,6 +77,7 @@ TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
         " (5, 700, 'L5', '钱七', 2, NULL, NULL, 1, NULL);"));
 
     base.ImportTraders();
+    EXPECT_EQ(ReadInPages(), GetParam() < 8);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始")),
                           QStringLiteral("导入客户(C2 乙公司)跳过联系人:traderid为空"),
                           QStringLiteral("导入往来单位(C1 丙)发生错误:编码已存在"),
@@ -119,6 +131,30 @@ TEST_F(TraderTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_trader")), Rows({{"4"}}));
 }
 
+// A trader in a later page that the source cannot tell apart from one in the target or from
+// one written before it (letter case, trailing blanks) is found, as in the whole read: the
+// texts the match keys compare are those of every trader, not of the page in hand.
+TEST_P(TraderPagesTest, TradersSpelledOtherwiseInLaterPagesAreFound) {
+    Target(QStringLiteral("INSERT INTO l_trader (traderid, code, name) VALUES (90, 'T1', '老客户');"));
+    Source(QStringLiteral(
+        "INSERT INTO client (clientid, code, shortname, clientkind, shopid) VALUES"
+        " (1, 'X1', '乙', 1, 1), (2, 'X2', '丙', 1, 1), (3, 'X3', '丁', 1, 1), (4, 't1 ', '戊', 1, 1),"
+        " (5, 'x2', '己', 1, 1), (6, 'X6', '乙 ', 1, 1), (7, 'X7', '老客户', 1, 1);"));
+    base.ImportTraders();
+    EXPECT_EQ(ReadInPages(), GetParam() < 7);
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始")),
+                          QStringLiteral("导入客户(X1 乙)跳过联系人:traderid为空"),
+                          QStringLiteral("导入客户(X2 丙)跳过联系人:traderid为空"),
+                          QStringLiteral("导入客户(X3 丁)跳过联系人:traderid为空"),
+                          QStringLiteral("导入往来单位(t1  戊)发生错误:编码已存在"),
+                          QStringLiteral("导入往来单位(x2 己)发生错误:编码已存在"),
+                          QStringLiteral("导入往来单位(X6 乙 )发生错误:名称已存在"),
+                          QStringLiteral("导入往来单位(X7 老客户)发生错误:名称已存在"), QStringLiteral("成功导入3记录!"),
+                          Banner(QStringLiteral("导入客户结束")), QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select code from l_trader order by code")),
+              Rows({{"T1"}, {"X1"}, {"X2"}, {"X3"}}));
+}
+
 // A source whose address and contact tables have no id column of their own imports them
 // all the same, in the order of the columns read.
 TEST_F(TraderTest, ChildRowsNeedNoIdColumnOfTheirOwn) {
@@ -170,7 +206,7 @@ TEST_F(TraderTest, ATraderTheTargetRefusesLeavesNothingAndSaysWhy) {
 // refused address (T4's second) costs that trader only the addresses from there on, as a
 // trader written alone keeps them; T6 is matched against T2 only once T2 has been answered,
 // and T7 takes the code of the refused T3.
-TEST_F(TraderTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut) {
+TEST_P(TraderPagesTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut) {
     // Chunks of two keys: the repeated codes and the traders written again fall across their edges.
     base.keysAhead = 2;
     RefuseInTarget(QStringLiteral("c_contact"), QStringLiteral("name <> '坏'"));
@@ -184,6 +220,7 @@ TEST_F(TraderTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut) {
         "INSERT INTO crm_linkman (linkmanid, traderid, code, name) VALUES (1, 10, 'L1', '李'), (2, 30, 'L2', '坏'),"
         " (3, 40, 'L3', '赵'), (4, 70, 'L4', '钱');"));
     base.ImportTraders();
+    EXPECT_EQ(ReadInPages(), GetParam() < 7);
     const QStringList lines = TakeLog();
     ASSERT_EQ(lines.size(), 8) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("导入客户(T3 丙)发生错误:")) && lines[1].contains(QStringLiteral("refused_row")))

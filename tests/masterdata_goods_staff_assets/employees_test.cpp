@@ -45,10 +45,18 @@ protected:
     }
 };
 
-TEST_F(EmployeesTest, WritesEmployeesWithDutiesAndLogsTheRest) {
+// The employees read whole, or in pages of a few employees whose edges fall beside the
+// refused and failed ones: the same employees, duties and lines.
+class EmployeePagesTest : public SourcePageSizes<EmployeesTest> {};
+
+INSTANTIATE_TEST_SUITE_P(PageSizes, EmployeePagesTest, ::testing::Values(1000, 2, 3));
+
+TEST_P(EmployeePagesTest, WritesEmployeesWithDutiesAndLogsTheRest) {
     RefuseInTarget(QStringLiteral("l_employ"), QStringLiteral("name <> '坏'"));
     RefuseInTarget(QStringLiteral("am_kind"), QStringLiteral("name <> '坏职务'"));
     base.ImportEmployees();
+    // Pages smaller than the nine employees are read as such.
+    EXPECT_EQ(base.adoqOld.SQL().contains(QStringLiteral("where a.empid >")), GetParam() < 9);
     ExpectLog(TakeLog(),
               {Banner(QStringLiteral("导入员工开始")), QStringLiteral("导入员工(E1 新人)发生错误:编码已存在"),
                QStringLiteral("导入员工(E2 老员工)发生错误:姓名已存在"),

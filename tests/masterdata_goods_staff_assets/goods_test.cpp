@@ -57,13 +57,7 @@ const QString kGoods = QStringLiteral(
 
 // The goods read whole, or in pages of a few goods whose edges fall beside the refused and
 // failed goods: the same goods, lines and keys.
-class GoodsPagesTest : public GoodsTest, public ::testing::WithParamInterface<int> {
-protected:
-    void SetUp() override {
-        GoodsTest::SetUp();
-        base.sourcePageSize = GetParam();
-    }
-};
+class GoodsPagesTest : public SourcePageSizes<GoodsTest> {};
 
 INSTANTIATE_TEST_SUITE_P(PageSizes, GoodsPagesTest, ::testing::Values(1000, 2, 3));
 

@@ -4,7 +4,8 @@ namespace shell {
 
 namespace {
 
-QString EmployeeSourceSql(bool withPositions) {
+// The employees meeting the condition on a.empid (none: every employee).
+QString EmployeeSourceSql(bool withPositions, const QString& condition = QString()) {
     return QStringLiteral(" select a.*,b.name as emptypename , s.name as shopname , ") +
            (withPositions ? QStringLiteral(" d.code as depcode,o.name as position_name  ")
                           : QStringLiteral(" d.code as depcode,'' as position_name  ")) +
@@ -12,6 +13,7 @@ QString EmployeeSourceSql(bool withPositions) {
            QStringLiteral("  left join shop s  on a.shopid = s.shopid ") +
            QStringLiteral("  left join department d  on a.department = d.id ") +
            (withPositions ? QStringLiteral("  left join o_position o  on a.positionid  = o.id ") : QString()) +
+           (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) +
            QStringLiteral("   order by empid   ");
 }
 
@@ -23,9 +25,17 @@ void TMigrationBase::ImportEmployees() {
     using masterdata::Copy;
     using masterdata::CopyFlag;
     std::unique_ptr<data::TADOQuery> duties;
+    bool withPositions = true;
 
     MasterDataKind kind;
     kind.label = QStringLiteral("员工");
+    // A page at a time; the codes and names the match keys compare come with the keys.
+    kind.pages = MasterDataPages{QStringLiteral("empid"), QStringLiteral("a.empid"),
+                                 QStringLiteral("select a.empid, a.empcode, a.name from employ a order by a.empid"),
+                                 [&withPositions](const QString& condition) {
+                                     return EmployeeSourceSql(withPositions, condition);
+                                 },
+                                 nullptr, nullptr};
     kind.targetSql = QStringLiteral("select * from  l_employ ");
     kind.keyName = QStringLiteral("L_EMPLOY");
     kind.keyColumn = QStringLiteral("empid");
@@ -41,8 +51,8 @@ void TMigrationBase::ImportEmployees() {
 
     // Older account sets have no position table. Only then are employees read without
     // positions, and the log says so; any other failure of the statement ends the run.
-    kind.beforeOpen = [this, &kind] {
-        const bool withPositions = SourceHasTable(QStringLiteral("o_position"));
+    kind.beforeOpen = [this, &kind, &withPositions] {
+        withPositions = SourceHasTable(QStringLiteral("o_position"));
         if (!withPositions) AddLog(QStringLiteral("源账套没有员工职位表(o_position),员工不带职位导入"));
         kind.sourceSql = EmployeeSourceSql(withPositions);
         return true;

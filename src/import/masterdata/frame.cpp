@@ -127,7 +127,7 @@ public:
     void Open() {
         data::TADOQuery& adoqOld = base_.adoqOld;
         std::vector<qint64> keys;
-        if (kind_.pages && base_.sourcePageSize > 0 && (kind_.test || kind_.matches.empty())) keys = PagedKeys();
+        if (kind_.pages && base_.sourcePageSize > 0) keys = PagedKeys();
         if (keys.empty()) {
             adoqOld.SetSQL(kind_.sourceSql);
             adoqOld.Open();
@@ -136,6 +136,10 @@ public:
                 for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next())
                     if (!key->IsNull()) keys.push_back(key->AsInt64());
                 adoqOld.First();
+                if (kind_.pages->rowsRead) {
+                    kind_.pages->rowsRead(adoqOld);
+                    adoqOld.First();
+                }
             }
         } else {
             adoqOld.SetSQL(PageSql(0));
@@ -159,34 +163,55 @@ public:
         base_.adoqOld.OpenFetched(std::move(ahead_));
         return true;
     }
+    // Per match: the source's texts, read with the keys when the rows are paged; nullopt when
+    // adoqOld holds every row.
+    const std::optional<std::vector<QStringList>>& MatchTexts() const { return matchTexts_; }
 
 private:
     // The keys of the rows when they can be paged (several pages of distinct integers in
     // ascending order); none when they are to be read whole.
     std::vector<qint64> PagedKeys() {
         const size_t rows = size_t(base_.sourcePageSize);
-        std::vector<qint64> keys;
-        {
-            auto read = base_.NewSourceQuery(kind_.pages->keySql, true);
-            const data::TField* key = read->Fields(0);
-            for (; !read->Eof(); read->Next()) {
-                const data::Variant value = key->Value();
-                // NULL sorts apart from the numbers, and a page's condition never holds for it.
-                if (value.IsNull()) return {};
-                double number = 0;
-                try {
-                    number = value.AsFloat();
-                } catch (const data::Exception&) {
-                    return {};
-                }
-                const qint64 id = qint64(number);
-                // A repeated key could be read in another order than the whole statement reads
-                // it; a key out of order, or not a whole number, would not fit the conditions.
-                if (double(id) != number || (!keys.empty() && id <= keys.back())) return {};
-                keys.push_back(id);
+        auto read = base_.NewSourceQuery(kind_.pages->keySql, true);
+        // The match keys compare the texts of every row: when the key statement lacks them
+        // they are only in the whole read.
+        std::vector<const data::TField*> matchColumns;
+        if (!kind_.test) {
+            for (const MasterDataMatch& m : kind_.matches) {
+                matchColumns.push_back(read->FindField(m.sourceColumn));
+                if (!matchColumns.back()) return {};
             }
         }
+        std::vector<qint64> keys;
+        const data::TField* key = read->Fields(0);
+        for (; !read->Eof(); read->Next()) {
+            const data::Variant value = key->Value();
+            // NULL sorts apart from the numbers, and a page's condition never holds for it.
+            if (value.IsNull()) return {};
+            double number = 0;
+            try {
+                number = value.AsFloat();
+            } catch (const data::Exception&) {
+                return {};
+            }
+            const qint64 id = qint64(number);
+            // A repeated key could be read in another order than the whole statement reads
+            // it; a key out of order, or not a whole number, would not fit the conditions.
+            if (double(id) != number || (!keys.empty() && id <= keys.back())) return {};
+            keys.push_back(id);
+        }
         if (keys.size() <= rows) return {};
+        if (!matchColumns.empty()) {
+            std::vector<QStringList> texts(matchColumns.size());
+            for (read->First(); !read->Eof(); read->Next())
+                for (size_t i = 0; i < matchColumns.size(); ++i)
+                    if (!matchColumns[i]->IsNull()) texts[i] << matchColumns[i]->AsString();
+            matchTexts_ = std::move(texts);
+        }
+        if (kind_.pages->rowsRead) {
+            read->First();
+            kind_.pages->rowsRead(*read);
+        }
         for (size_t end = rows; end < keys.size() + rows; end += rows) lastKeys_.push_back(keys[qMin(end, keys.size()) - 1]);
         return keys;
     }
@@ -204,6 +229,7 @@ private:
     TMigrationBase& base_;
     const TMigrationBase::MasterDataKind& kind_;
     std::vector<qint64> lastKeys_;   // per page: its last key; empty when read whole
+    std::optional<std::vector<QStringList>> matchTexts_;
     size_t page_ = 0;                // the page in adoqOld
     QString aheadSql_;
     std::future<data::QueryResult> ahead_;
@@ -234,7 +260,10 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
         if (kind.afterOpen) restore = kind.afterOpen();
 
         run.ResetKeyReserves(true);
-        if (!kind.test && !kind.matches.empty()) run.LoadMatchValues();
+        if (!kind.test && !kind.matches.empty()) {
+            run.sourceMatchTexts = rows.MatchTexts();
+            run.LoadMatchValues();
+        }
         if (kind.units) settleUnits_ = [&run] { run.SettleUnits(); };
         for (;;) {
             // Asked after the page's own reads, which the source would answer after it.
@@ -294,10 +323,15 @@ void MasterDataRun::LoadMatchValues() {
     // The target rows loaded are read once: adoqNew keeps the row of a record whose unit or
     // transaction failed, so the tests do not read it again.
     QStringList texts;
-    for (const MasterDataMatch& m : kind.matches) {
+    for (size_t i = 0; i < kind.matches.size(); ++i) {
+        const MasterDataMatch& m = kind.matches[i];
         const data::TField* target = adoqNew.FieldByName(m.targetColumn);
         for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
             if (!target->IsNull()) texts << target->AsString();
+        if (sourceMatchTexts) {
+            texts << sourceMatchTexts->at(i);
+            continue;
+        }
         const data::TField* source = adoqOld.FieldByName(m.sourceColumn);
         for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next())
             if (!source->IsNull()) texts << source->AsString();

@@ -97,6 +97,10 @@ struct MasterDataChildKeys {
 // read keys still falls in a page. When the keys read are not every one a distinct integer
 // in ascending order (a NULL key, one repeated), or fit one page, the rows are read whole by
 // sourceSql as without pages.
+//
+// keySql may select more columns after the key, named as sourceSql names them: what a kind
+// needs of all its rows before the first is written (the parents of its child pages, the
+// texts its match keys compare) is read from there, as a page holds only some of the rows.
 struct MasterDataPages {
     QString keyColumn;   // the result column holding the key, e.g. "goodsid"
     QString keyExpr;     // the key in the statement's conditions, e.g. "a.goodsid"
@@ -105,6 +109,9 @@ struct MasterDataPages {
     std::function<QString(const QString& condition)> sql;
     // Every row's key, in order, before the first row is written (NULL keys left out).
     std::function<void(const std::vector<qint64>& keys)> keysRead;
+    // Every row's columns of keySql, before the first row is written: walks keySql's rows
+    // from the first when the rows are paged, adoqOld's when they are read whole.
+    std::function<void(data::TDataSet& rows)> rowsRead = nullptr;
 };
 
 struct TMigrationBase::MasterDataKind {
@@ -124,8 +131,10 @@ struct TMigrationBase::MasterDataKind {
     std::function<QString()> keyText;
 
     // Read in pages (see MasterDataPages). Only for a kind whose hooks read no more of adoqOld
-    // than its current row and the rows after it, and which has a test of its own or no match
-    // keys: the match keys are read from the whole of adoqOld.
+    // than its current row and the rows after it, and which has a test of its own, no match
+    // keys, or a keySql that selects the match keys' source columns too: the texts the match
+    // keys compare are read from the whole of adoqOld, or from keySql's rows when paged (its
+    // rows are read whole when it lacks one of them).
     std::optional<MasterDataPages> pages;
 
     std::function<bool()> beforeOpen;
@@ -241,6 +250,9 @@ struct TMigrationBase::MasterDataRun {
     // for names (TMigrationBase::SourceNameKeys), as are the source's in nameKeys.
     std::vector<QSet<QString>> matchValues;
     QHash<QString, QString> nameKeys;
+    // Per match: the source's texts, when adoqOld holds a page only (read with the keys);
+    // nullopt: adoqOld's.
+    std::optional<std::vector<QStringList>> sourceMatchTexts;
     // Per match: the target's values the source cannot tell apart (the line saying so, by
     // key), until a source record of that name has said it once.
     std::vector<QHash<QString, QString>> indistinct;

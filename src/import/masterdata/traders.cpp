@@ -13,7 +13,8 @@ namespace {
 const QString kSetAutoPayRecSub = QStringLiteral("update am_sysparam set datavalue = '1' where name ='isautopayrecsub' ");
 const QString kResetAutoPayRecSub = QStringLiteral("update am_sysparam set datavalue = '0' where name ='isautopayrecsub' ");
 
-QString TraderSourceSql() {
+// The traders meeting the condition on a.clientid (none: every trader).
+QString TraderSourceSql(const QString& condition = QString()) {
     return QStringLiteral(" select a.*,dbo.gettradertypefullname(a.tradetypeid) as tradertypefullname , s.name as shopname , ") +
            QStringLiteral(" d.code as depcode,e.name as empname,dbo.getareafullname(a.areaid) as areafullname,  ") +
            QStringLiteral(" sub1.fullname as sub1_fullname, sub2.fullname as sub2_fullname,") +
@@ -26,7 +27,9 @@ QString TraderSourceSql() {
            QStringLiteral("  left join subject sub2 on  sub2.relevantid = 204 * 100000 + a.clientid ") +
            QStringLiteral("  left join subject sub3 on  sub3.relevantid = 203 * 100000 + a.clientid ") +
            QStringLiteral("  left join subject sub4 on  sub4.relevantid = 115 * 100000 + a.clientid ") +
-           QStringLiteral(" where a.clientid > 0 ") + QStringLiteral("   order by a.clientid ");
+           QStringLiteral(" where a.clientid > 0 ") +
+           (condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition) +
+           QStringLiteral("   order by a.clientid ");
 }
 
 // The text between the parentheses of the trader's lines.
@@ -70,6 +73,26 @@ void TMigrationBase::ImportTraders() {
     kind.endLabel = QStringLiteral("客户");
     kind.errorLabel = QStringLiteral("客户");
     kind.sourceSql = TraderSourceSql();
+    // The second biggest kind: its first trader is written after a page of them has been read.
+    // Their codes and names (for the match keys) and the parents of their contacts come with
+    // the keys, from the client table alone, without the statement's joins and functions.
+    kind.pages = MasterDataPages{
+        QStringLiteral("clientid"), QStringLiteral("a.clientid"),
+        QStringLiteral("select a.clientid, a.traderid, a.code, a.shortname from client a where a.clientid > 0 "
+                       "order by a.clientid"),
+        [](const QString& condition) { return TraderSourceSql(condition); }, nullptr,
+        [&children](data::TDataSet& traders) {
+            std::vector<qint64> clientIds, linkIds;
+            for (; !traders.Eof(); traders.Next()) {
+                for (const auto& [column, ids] : {std::pair{QStringLiteral("clientid"), &clientIds},
+                                                  std::pair{QStringLiteral("traderid"), &linkIds}}) {
+                    const data::Variant id = traders.FieldByName(column)->Value();
+                    if (!id.IsNull()) ids->push_back(id.AsInt64());
+                }
+            }
+            children.addresses.SetParents(clientIds);
+            children.contacts.SetParents(linkIds);
+        }};
     kind.targetSql = QStringLiteral("select * from  l_trader ");
     kind.keyName = QStringLiteral("L_TRADER");
     kind.keyColumn = QStringLiteral("traderid");
@@ -89,16 +112,6 @@ void TMigrationBase::ImportTraders() {
     // New traders must not get automatic receivable/payable subjects from the target while
     // they are written; the old value comes back however the import ends.
     kind.afterOpen = [this, &children]() -> std::function<void()> {
-        std::vector<qint64> clientIds, linkIds;
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
-            for (const auto& [column, ids] : {std::pair{QStringLiteral("clientid"), &clientIds},
-                                              std::pair{QStringLiteral("traderid"), &linkIds}}) {
-                const data::Variant id = adoqOld.FieldByName(column)->Value();
-                if (!id.IsNull()) ids->push_back(id.AsInt64());
-            }
-        }
-        children.addresses.SetParents(clientIds);
-        children.contacts.SetParents(linkIds);
         children.targetAddresses = NewTargetQuery(QStringLiteral("select * from  l_traderaddress  where 1=2 "), true);
         children.targetContacts = NewTargetQuery(QStringLiteral("select * from c_contact where 1=2 "), true);
         if (GetTargetParam(QStringLiteral("isautopayrecsub")) != QLatin1String("0")) return {};
