@@ -183,17 +183,18 @@ TEST_F(BillEngineTest, ReadsHeadersInPagesOfBillsByTheirSourceKeys) {
               Rows({{"1", "A", "11"}, {"2", "B", "21"}, {"3", "D", "51,52"}, {"4", "F", "81"}}));
     const QStringList headers = source.queries.filter(QStringLiteral("from porder m"));
     const QString period = QStringLiteral("where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' ");
-    const auto page = [&](int first, int last) {
+    const auto page = [&](const QString& condition) {
         return QStringLiteral("select m.*, s.name as shopname, ns.shopid as nshopid from porder m left join shop s on "
                               "m.shopid = s.shopid left join #shop ns on s.name = ns.name ") +
-               period + QStringLiteral("and m.orderid >= %1 and m.orderid <= %2 order by m.orderid").arg(first).arg(last);
+               period + QStringLiteral("and ") + condition + QStringLiteral(" order by m.orderid");
     };
     EXPECT_EQ(testsupport::OneBlank(headers.filter(QStringLiteral(">= '2024-06-01'"))),
               testsupport::OneBlank(QStringList{
                   QStringLiteral("select m.orderid from porder m left join shop s on m.shopid = s.shopid left join "
                                  "#shop ns on s.name = ns.name ") +
                       period + QStringLiteral("order by m.orderid"),
-                  page(1, 2), page(4, 5), page(7, 8)}));
+                  page(QStringLiteral("m.orderid <= 2")), page(QStringLiteral("m.orderid > 2 and m.orderid <= 5")),
+                  page(QStringLiteral("m.orderid > 5"))}));
 
     // Ordered by code, the headers are one statement.
     BillKind byCode = TestKind();

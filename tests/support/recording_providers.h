@@ -18,14 +18,14 @@ namespace testsupport {
 // "select <alias>.<key>" for its select list), the undated bills (the header statement with
 // its period test turned into "<column> is null") and the keys of a source list its headers
 // name ("select <key> from <list>"); the pages of headers (the header statement with
-// " and <alias>.<key> >= <n> and <alias>.<key> <= <m>" after the period) as the one
-// statement they page. A statement that looks like one and is not stays, so the caller's
+// " and <alias>.<key> > <n> and <alias>.<key> <= <m>", or either half, after the period) as
+// the one statement they page. A statement that looks like one and is not stays, so the caller's
 // comparison shows it.
 inline QStringList KindStatements(const QStringList& queries) {
     static const QRegularExpression period(QStringLiteral("(\\S+) >= '[^']*' and \\1 < '[^']*' "));
     static const QRegularExpression listKeys(QStringLiteral("^select \\w+ from \\w+$"));
     static const QRegularExpression pageRange(
-        QStringLiteral("\\s+and\\s+(\\S+)\\s+>=\\s+-?\\d+\\s+and\\s+\\1\\s+<=\\s+-?\\d+\\s+"));
+        QStringLiteral("\\s+and\\s+(\\w+\\.\\w+)\\s+(?:>|<=)\\s+-?\\d+(?:\\s+and\\s+\\1\\s+<=\\s+-?\\d+)?\\s+"));
     static const QRegularExpression billKeys(QStringLiteral("^\\s*select\\s+\\w+\\.\\w+\\s+(from\\s.*)$"),
                                              QRegularExpression::DotMatchesEverythingOption);
     QStringList folded;

@@ -259,6 +259,7 @@ TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, c
     type.reset();
     // The period's keys first, so that the headers can be read a page of bills at a time
     // and the lines of those bills paged alike.
+    std::vector<qint64> parents;
     if (const QString key = OrderedByKey(kind); !key.isEmpty()) {
         auto rows = base.NewSourceQuery(QStringLiteral("select ") + key + QLatin1Char(' ') +
                                             kind.headerSql.mid(TopLevelFrom(kind.headerSql)) + period + kind.headerTail,
@@ -267,15 +268,26 @@ TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, c
         for (; !rows->Eof() && pageable; rows->Next()) {
             const data::Variant id = rows->Fields(0)->Value();
             // Rows a join repeats share their key and go in the same page.
-            if (!id.IsNull() && !billKeys.empty() && id.AsInt64() == billKeys.back()) continue;
-            pageable = !id.IsNull() && (billKeys.empty() || id.AsInt64() > billKeys.back());
-            if (pageable) billKeys.push_back(id.AsInt64());
+            if (!id.IsNull() && !parents.empty() && id.AsInt64() == parents.back()) continue;
+            pageable = !id.IsNull() && (parents.empty() || id.AsInt64() > parents.back());
+            if (pageable) parents.push_back(id.AsInt64());
         }
-        if (pageable) keyColumn = key;
+        if (pageable) {
+            const BillKind& k = kind;
+            const QString p = period;
+            headerPages.emplace(
+                base, key,
+                [&k, p](const QString& condition) {
+                    return k.headerSql + p + (condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition) +
+                           QLatin1Char(' ') + k.headerTail;
+                },
+                parents, size_t(qMax(1, base.headerPageSize)), kFirstHeaderPage);
+            page = base.NewSourceQuery(QString(), false);
+        } else {
+            parents.clear();
+        }
     }
-    std::vector<qint64> parents = billKeys;
-    if (keyColumn.isEmpty()) {
-        billKeys.clear();
+    if (!headerPages) {
         wholeRead = true;
         page = base.NewSourceQuery(kind.headerSql + period + kind.headerTail, true);
         const data::TField* key = page->FieldByName(kind.sourceKeyColumn);
@@ -292,12 +304,6 @@ TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, c
     }
 }
 
-QString TMigrationBase::BillKindRun::PageSql(size_t begin, size_t end) const {
-    return kind.headerSql + period + QStringLiteral(" and ") + keyColumn + QStringLiteral(" >= ") +
-           QString::number(billKeys[begin]) + QStringLiteral(" and ") + keyColumn + QStringLiteral(" <= ") +
-           QString::number(billKeys[end - 1]) + QLatin1Char(' ') + kind.headerTail;
-}
-
 bool TMigrationBase::BillKindRun::NextPage() {
     if (wholeRead) {
         // The one page, read when the run was made.
@@ -306,28 +312,12 @@ bool TMigrationBase::BillKindRun::NextPage() {
         return true;
     }
     headers = nullptr;
-    page.reset();
-    if (nextPage >= billKeys.size()) return false;
-    const size_t pageSize = size_t(qMax(1, base.headerPageSize));
-    const size_t begin = nextPage;
-    // The first page is a short one, so that the first bill need not wait for a whole page.
-    const size_t end = qMin(billKeys.size(), begin + (begin == 0 ? qMin(pageSize, kFirstHeaderPage) : pageSize));
-    std::optional<AheadPage> next = std::exchange(ahead, std::nullopt);
-    if (next && next->begin == begin) {
-        page = base.NewSourceQuery(next->sql, false);
-        page->OpenFetched(std::move(next->rows));
-    } else {
-        page = base.NewSourceQuery(PageSql(begin, end), true);
+    if (!headerPages->OpenNext(*page)) {
+        page.reset();
+        return false;
     }
-    nextPage = end;
     // The bills are walked in order: the next page is read while this one is carried.
-    if (end < billKeys.size()) {
-        AheadPage after;
-        after.begin = end;
-        after.sql = PageSql(end, qMin(billKeys.size(), end + pageSize));
-        after.rows = base.adoSQLServer.GetSession().QueryAhead(after.sql);
-        ahead = std::move(after);
-    }
+    headerPages->AskNext();
     BindPage();
     return true;
 }

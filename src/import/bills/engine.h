@@ -9,10 +9,11 @@
 //      day + "' and " + periodColumn + " < '" + the day after the last + "' " + headerTail.
 //      A bill stamped late on the last day is still inside the period. When headerTail
 //      orders by the bill's source key ("order by <alias>.<sourceKeyColumn>") the headers
-//      are read in pages of bills: first the period's keys alone (the same statement with
-//      "select <alias>.<key>" for its select list), then each page by the statement with
-//      " and <alias>.<key> >= <first> and <alias>.<key> <= <last> " before headerTail, the
-//      next page read while the bills of this one are carried. A key that is NULL or that
+//      are read in pages of bills (KeyPages): first the period's keys alone (the same
+//      statement with "select <alias>.<key>" for its select list), then each page by the
+//      statement with " and <alias>.<key> > <last of the page before> and <alias>.<key> <=
+//      <its last> " before headerTail (the first page without the lower bound, the last
+//      without the upper), the next page read while the bills of this one are carried. A key that is NULL or that
 //      does not ascend (the pages could not part the bills cleanly) reads the whole
 //      statement at once instead, as does a kind ordered otherwise.
 //   3. For each header row, one bill:
@@ -66,7 +67,6 @@
 #include <QString>
 #include <deque>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,6 +75,7 @@
 #include "data/variant.h"
 #include "shell/migration_base.h"
 #include "shell/services/child_pages.h"
+#include "shell/services/key_pages.h"
 #include "shell/services/keys_ahead.h"
 
 namespace shell {
@@ -273,20 +274,11 @@ struct TMigrationBase::BillKindRun {
     bool paddedCodes = false;                              // the target's billcode is char(n)
     QSet<qint64> repeated;                                 // source keys of the page's bills whose code an earlier one has
     QSet<QString> seenCodes;                               // the codes of the bills of the pages read so far
-    // Paging: the key column the headers are ordered by ("<alias>.<key>"; empty: one page,
-    // the whole statement), the period's keys in that order and where the next page begins.
-    QString keyColumn;
-    std::vector<qint64> billKeys;
-    size_t nextPage = 0;
+    // The pages of headers by the key they are ordered by; none: one page, the whole statement
+    // (wholeRead), read when the run is made.
+    std::optional<KeyPages> headerPages;
     bool wholeRead = false;
     std::unique_ptr<data::TADOQuery> page;
-    struct AheadPage {
-        size_t begin = 0;
-        QString sql;
-        std::future<data::QueryResult> rows;
-    };
-    std::optional<AheadPage> ahead;                        // the page after this one, being read
-    QString PageSql(size_t begin, size_t end) const;
     // The page's fields found, its partner lists read, its repeated codes marked.
     void BindPage();
     // The target's stores: by id their name and branch, and the ids of each name.

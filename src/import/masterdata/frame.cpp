@@ -3,10 +3,10 @@
 #include "shell/services/keys_ahead.h"
 
 #include "data/errors.h"
+#include "shell/services/key_pages.h"
 
 #include <QSet>
 #include <QStringList>
-#include <future>
 #include <algorithm>
 #include <utility>
 
@@ -142,27 +142,19 @@ public:
                 }
             }
         } else {
-            adoqOld.SetSQL(PageSql(0));
-            adoqOld.Open();
+            pages_.emplace(base_, kind_.pages->keyExpr, kind_.pages->sql, keys, size_t(base_.sourcePageSize),
+                           size_t(base_.sourcePageSize));
+            pages_->OpenNext(adoqOld);
         }
         if (kind_.pages && kind_.pages->keysRead) kind_.pages->keysRead(keys);
     }
     // The page after the one in adoqOld, read ahead while that one's rows are written; the
     // source session answers whatever it is asked later after it.
     void AskNext() {
-        if (page_ + 1 >= lastKeys_.size() || ahead_.valid()) return;
-        aheadSql_ = PageSql(page_ + 1);
-        ahead_ = base_.adoSQLServer.GetSession().QueryAhead(aheadSql_);
+        if (pages_) pages_->AskNext();
     }
     // The next page in adoqOld; false when the rows are all read.
-    bool OpenNext() {
-        if (page_ + 1 >= lastKeys_.size()) return false;
-        AskNext();
-        ++page_;
-        base_.adoqOld.SetSQL(aheadSql_);
-        base_.adoqOld.OpenFetched(std::move(ahead_));
-        return true;
-    }
+    bool OpenNext() { return pages_ && pages_->OpenNext(base_.adoqOld); }
     // Per match: the source's texts, read with the keys when the rows are paged; nullopt when
     // adoqOld holds every row.
     const std::optional<std::vector<QStringList>>& MatchTexts() const { return matchTexts_; }
@@ -212,27 +204,13 @@ private:
             read->First();
             kind_.pages->rowsRead(*read);
         }
-        for (size_t end = rows; end < keys.size() + rows; end += rows) lastKeys_.push_back(keys[qMin(end, keys.size()) - 1]);
         return keys;
-    }
-    // The condition of a page: after the last key of the page before, up to its own last key.
-    // The first page has no lower bound and the last no upper bound, so that every row whose
-    // key is not NULL falls in exactly one page.
-    QString PageSql(size_t page) const {
-        const QString& key = kind_.pages->keyExpr;
-        QStringList condition;
-        if (page > 0) condition << key + QStringLiteral(" > ") + QString::number(lastKeys_[page - 1]);
-        if (page + 1 < lastKeys_.size()) condition << key + QStringLiteral(" <= ") + QString::number(lastKeys_[page]);
-        return kind_.pages->sql(condition.join(QStringLiteral(" and ")));
     }
 
     TMigrationBase& base_;
     const TMigrationBase::MasterDataKind& kind_;
-    std::vector<qint64> lastKeys_;   // per page: its last key; empty when read whole
+    std::optional<KeyPages> pages_;   // none when read whole
     std::optional<std::vector<QStringList>> matchTexts_;
-    size_t page_ = 0;                // the page in adoqOld
-    QString aheadSql_;
-    std::future<data::QueryResult> ahead_;
 };
 
 }  // namespace
