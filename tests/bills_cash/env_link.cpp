@@ -1,4 +1,0 @@
-// The account-set pair, the recording log and the partner lists of the purchase bill tests
-// serve these bills as well; this program compiles them in.
-#include "masterdata/masterdata_env.cpp"
-#include "bills/bills_env.cpp"

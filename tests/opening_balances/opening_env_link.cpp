@@ -1,3 +1,0 @@
-// The account-set pair, recording log and log comparison of the master-data tests serve
-// the opening tests as well; this program compiles them in.
-#include "masterdata/masterdata_env.cpp"
