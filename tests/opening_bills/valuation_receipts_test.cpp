@@ -104,14 +104,17 @@ TEST_F(ValuationReceiptsTest, CountsDownBelowTheLowestOpeningBillAndNeverWritesA
 TEST_F(ValuationReceiptsTest, RefusesABillWithALineTheTargetCannotTake) {
     struct Case {
         const char* name;
-        int goods;
-        int unit;
+        const char* goods;
+        const char* unit;
         const char* reason;
     };
     const Case cases[] = {
-        {"goods the source lacks", 99, 1, "商品ID 99 在源账套中不存在,整单不能导入!"},
-        {"goods the target lacks", 3, 4, "螺母 M8 在目标账套中找不到!"},
-        {"unit the target lacks", 1, 5, "螺丝 M6 单位:箱在目标账套中找不到!"},
+        {"goods the source lacks", "99", "1", "商品ID 99 在源账套中不存在,整单不能导入!"},
+        {"no goods at all", "NULL", "1", "字段goodsid为空,整单不能导入!"},
+        {"unit the source lacks", "1", "99", "螺丝 M6 单位ID 99 在源账套中不存在,整单不能导入!"},
+        {"no unit at all", "1", "NULL", "螺丝 M6 字段unitid为空,整单不能导入!"},
+        {"goods the target lacks", "3", "4", "螺母 M8 在目标账套中找不到!"},
+        {"unit the target lacks", "1", "5", "螺丝 M6 单位:箱在目标账套中找不到!"},
     };
     Source(QStringLiteral("insert into goodsunit (unitid, goodsid, unitname) values (5, 1, '箱')"));
     for (const Case& c : cases) {
@@ -122,8 +125,7 @@ TEST_F(ValuationReceiptsTest, RefusesABillWithALineTheTargetCannotTake) {
         OpenReceipt(2, QStringLiteral("B"));
         Source(QStringLiteral("insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, "
                               "unitprice, price) values (1, 2, %1, %2, 1, 0, 1, 1)")
-                   .arg(c.goods)
-                   .arg(c.unit));
+                   .arg(QString::fromUtf8(c.goods), QString::fromUtf8(c.unit)));
         Map();
         TakeLog();
         const QString refused = QStringLiteral("导入估价入库初始化单(A)发生错误:") + QString::fromUtf8(c.reason);
