@@ -98,7 +98,7 @@ TEST_F(ConsignmentsTest, ChecksDuplicateThenClientThenStoreAcrossBothPasses) {
     OpeningConsignment(3, QStringLiteral("B"), QStringLiteral("NULL"));                     // no client at all
     OpeningConsignment(4, QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("2"));   // store missing
     OpeningConsignment(5, QStringLiteral("D"));
-    Consignment(1, QStringLiteral("D"));   // same code as the opening consignment just written
+    Consignment(1, QStringLiteral("D"));   // same code as the opening consignment: repeated in the source
     Consignment(2, QStringLiteral("E"));
     Map();
 
@@ -108,7 +108,7 @@ TEST_F(ConsignmentsTest, ChecksDuplicateThenClientThenStoreAcrossBothPasses) {
                               QStringLiteral("导入委托代销单(初始化~A)发生错误:客户 丙单位在目标账套不存在 "),
                               QStringLiteral("导入委托代销单(初始化~B)发生错误:客户 在目标账套不存在 "),
                               QStringLiteral("导入委托代销单(初始化~C)发生错误:仓库 旧仓在目标账套不存在 "),
-                              QStringLiteral("导入委托代销单(初始化~D)发生错误:单据已存在")},
+                              QStringLiteral("导入委托代销初始化单(D)发生错误:单据编号在源账套中重复使用,不能导入!")},
                              2));
     EXPECT_EQ(TargetRows(kIdsAndCodes),
               Rows({{"-1", "初始化~Z"}, {"-3", "X3"}, {"-7", "X7"}, {"-8", "初始化~D"}, {"-9", "初始化~E"}}));

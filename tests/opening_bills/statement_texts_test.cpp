@@ -47,6 +47,17 @@ QString Joins(const QString& employeeColumn, bool withProject) {
     return joins;
 }
 
+// The partner keys of the bill and the source rows the joins find for them.
+QString SourcePartners(const QString& employeeColumn, bool withProject) {
+    QString columns = QStringLiteral(
+        ",m.shopid as src_shop,shop.shopid as found_shop ,m.storeid as src_store,store.storeid as found_store "
+        ",m.clientid as src_client,client.clientid as found_client ,m.departmentid as src_department,dep.id as "
+        "found_department ,m.opid as src_operator,operator.opid as found_operator ,m.") +
+        employeeColumn + QStringLiteral(" as src_employee,employ.empid as found_employee ");
+    if (withProject) columns += QStringLiteral(",m.projectid as src_project,proj.projectid as found_project ");
+    return columns;
+}
+
 TEST_F(StatementTextsTest, ValuationReceipts) {
     Source(QStringLiteral("insert into valuedrcvd (billid, code, billdate, billtype, clientid) values "
                           "(7, 'A', '2023-05-01', 0, 1);"
@@ -58,14 +69,16 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
               (QStringList{
                   QStringLiteral("     select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as "
                                  "ntraderid,   d.departmentid,op.opid,e.empid,p.projectid,client.shortname as "
-                                 "vendor_shortname    from valuedrcvd m      inner join  ( select distinct billid "
+                                 "vendor_shortname,m.billtype ") + SourcePartners(QStringLiteral("exemanid"), true) +
+                      QStringLiteral("   from valuedrcvd m      inner join  ( select distinct billid "
                                  "from valuedrcvddetail where unitqty is null or unitqty > isnull(returnqty,0) ) b   "
                                  "on m.billid = b.billid ") +
                       Joins(QStringLiteral("exemanid"), true) +
-                      QStringLiteral(" where (m.billdate <'2024-01-01' or m.billdate is null) and  m.billtype = 0  order by m.billid "),
+                      QStringLiteral(" where (m.billdate <'2024-01-01' or m.billdate is null) and  (m.billtype is null or m.billtype <> 1)  "
+                                     "order by m.billid "),
                   QStringLiteral("select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - isnull(d.returnqty,0) as unitnetqty, "
                                  "nu.rate as unitrate,d.unitprice,d.price ,d.goodsid as src_goodsid,g.name as "
-                                 "goods_name,g.specs as goods_specs,u.unitname as unit_name   from valuedrcvddetail d "
+                                 "goods_name,g.specs as goods_specs,d.unitid as src_unitid,u.unitname as unit_name   from valuedrcvddetail d "
                                  "left join goods g on d.goodsid = g.goodsid  left join #goods ng on g.name = ng.name "
                                  "and isnull(ng.specs,'') = isnull(g.specs,'')  left join goodsunit u on d.unitid = "
                                  "u.unitid  left join #goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = "
@@ -96,7 +109,7 @@ TEST_F(StatementTextsTest, Consignments) {
     const QString lineHead = QStringLiteral(
         "select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - isnull(d.returnqty,0) - isnull(d.settledqty,0) as "
         "unitnetqty, nu.rate as unitrate,d.unitprice,d.price,d.aprice ,d.goodsid as src_goodsid,g.name as goods_name,g.specs as "
-        "goods_specs,u.unitname as unit_name   from ");
+        "goods_specs,d.unitid as src_unitid,u.unitname as unit_name   from ");
     const QString lineOpen = QStringLiteral(
         " and (d.unitqty is null or d.unitqty > isnull(d.returnqty,0) + isnull(d.settledqty,0))   order by d.itemno ");
     const QString openLine =
@@ -107,7 +120,8 @@ TEST_F(StatementTextsTest, Consignments) {
                   QStringLiteral("select * from deputesaledetail where 1=2 "),
                   QStringLiteral("     select m.deputesaleinitid as  billid,m.code as billcode,m.billdate,sh.shopid,"
                                  "s.storeid,t.traderid,   d.departmentid,op.opid,e.empid,client.shortname as "
-                                 "client_shortname,store.name as store_name    from deputesaleinit m      inner join  "
+                                 "client_shortname,store.name as store_name ") + SourcePartners(QStringLiteral("empid"), false) +
+                      QStringLiteral("   from deputesaleinit m      inner join  "
                                  "( select distinct  deputesaleinitid from deputesaleinitdetail where ") +
                       openLine + QStringLiteral(" ) b  on m.deputesaleinitid = b.deputesaleinitid ") +
                       Joins(QStringLiteral("empid"), false) + QStringLiteral("  order by m.deputesaleinitid "),
@@ -115,11 +129,12 @@ TEST_F(StatementTextsTest, Consignments) {
                       QStringLiteral("d.deputesaleinitid = 3") + lineOpen,
                   QStringLiteral("  select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,"
                                  "t.traderid,   d.departmentid,op.opid,e.empid,p.projectid,client.shortname as "
-                                 "client_shortname,store.name as store_name    from deputesale m      inner join  ( "
+                                 "client_shortname,store.name as store_name ,m.billtype ") + SourcePartners(QStringLiteral("empid"), true) +
+                      QStringLiteral("   from deputesale m      inner join  ( "
                                  "select distinct deputesaleid from deputesaledetail where ") +
                       openLine + QStringLiteral(" ) b  on  m.deputesaleid = b.deputesaleid ") +
                       Joins(QStringLiteral("empid"), true) +
-                      QStringLiteral(" where (m.billdate < '2024-03-01' or m.billdate is null)  and  m.billtype = 0 order by "
+                      QStringLiteral(" where (m.billdate < '2024-03-01' or m.billdate is null)  and  (m.billtype is null or m.billtype <> 1) order by "
                                      "m.deputesaleid "),
                   lineHead + QStringLiteral("deputesaledetail") + lineTail + QStringLiteral("d.deputesaleid = 4") +
                       lineOpen,

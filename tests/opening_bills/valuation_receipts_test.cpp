@@ -83,10 +83,9 @@ TEST_F(ValuationReceiptsTest, CountsDownBelowTheLowestOpeningBillAndNeverWritesA
     OpenReceipt(3, QStringLiteral("A"));
     Map();
 
+    const QString repeated = QStringLiteral("导入估价入库初始化单(A)发生错误:单据编号在源账套中重复使用,不能导入!");
     base.ImportInitialValuationReceipts();
-    ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
-                                     QStringLiteral("导入估价入库单(初始化~A)发生错误:单据已存在")} +
-                             Summary(2));
+    ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")), repeated} + Summary(2));
     const auto written = Rows({{"9", "初始化~B"}, {"-1", "X1"}, {"-2", "X2"}, {"-3", "X3"}, {"-4", "X4"},
                                {"-5", "X5"}, {"-6", "初始化~A"}, {"-7", "初始化~B"}});
     EXPECT_EQ(TargetRows(kIdsAndCodes), written);
@@ -94,8 +93,7 @@ TEST_F(ValuationReceiptsTest, CountsDownBelowTheLowestOpeningBillAndNeverWritesA
     base.ImportInitialValuationReceipts();
     ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
                                      QStringLiteral("导入估价入库单(初始化~A)发生错误:单据已存在"),
-                                     QStringLiteral("导入估价入库单(初始化~B)发生错误:单据已存在"),
-                                     QStringLiteral("导入估价入库单(初始化~A)发生错误:单据已存在")} +
+                                     QStringLiteral("导入估价入库单(初始化~B)发生错误:单据已存在"), repeated} +
                              Summary(0));
     EXPECT_EQ(TargetRows(kIdsAndCodes), written);
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from p_valuedetail")), Rows({{"2"}}));
@@ -106,14 +104,17 @@ TEST_F(ValuationReceiptsTest, CountsDownBelowTheLowestOpeningBillAndNeverWritesA
 TEST_F(ValuationReceiptsTest, RefusesABillWithALineTheTargetCannotTake) {
     struct Case {
         const char* name;
-        int goods;
-        int unit;
+        const char* goods;
+        const char* unit;
         const char* reason;
     };
     const Case cases[] = {
-        {"goods the source lacks", 99, 1, "商品ID 99 在源账套中不存在,整单不能导入!"},
-        {"goods the target lacks", 3, 4, "螺母 M8 在目标账套中找不到!"},
-        {"unit the target lacks", 1, 5, "螺丝 M6 单位:箱在目标账套中找不到!"},
+        {"goods the source lacks", "99", "1", "商品ID 99 在源账套中不存在,整单不能导入!"},
+        {"no goods at all", "NULL", "1", "字段goodsid为空,整单不能导入!"},
+        {"unit the source lacks", "1", "99", "螺丝 M6 单位ID 99 在源账套中不存在,整单不能导入!"},
+        {"no unit at all", "1", "NULL", "螺丝 M6 字段unitid为空,整单不能导入!"},
+        {"goods the target lacks", "3", "4", "螺母 M8 在目标账套中找不到!"},
+        {"unit the target lacks", "1", "5", "螺丝 M6 单位:箱在目标账套中找不到!"},
     };
     Source(QStringLiteral("insert into goodsunit (unitid, goodsid, unitname) values (5, 1, '箱')"));
     for (const Case& c : cases) {
@@ -124,8 +125,7 @@ TEST_F(ValuationReceiptsTest, RefusesABillWithALineTheTargetCannotTake) {
         OpenReceipt(2, QStringLiteral("B"));
         Source(QStringLiteral("insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, "
                               "unitprice, price) values (1, 2, %1, %2, 1, 0, 1, 1)")
-                   .arg(c.goods)
-                   .arg(c.unit));
+                   .arg(QString::fromUtf8(c.goods), QString::fromUtf8(c.unit)));
         Map();
         TakeLog();
         const QString refused = QStringLiteral("导入估价入库初始化单(A)发生错误:") + QString::fromUtf8(c.reason);
@@ -229,9 +229,10 @@ TEST_F(ValuationReceiptsTest, ABillThatFailsLeavesNothingAndIsCarriedByALaterRun
     }
 }
 
-// The header of a failed bill was posted before the transaction rolled back: a later bill of
-// the same code must not be taken for it.
-TEST_F(ValuationReceiptsTest, ARolledBackBillDoesNotCountAsExisting) {
+// The header of a failed bill was posted before the transaction rolled back: it does not count
+// as existing, and a later bill of its code is still refused as repeated in the source, not
+// carried in its place.
+TEST_F(ValuationReceiptsTest, ARolledBackBillDoesNotCountAsExistingNorMakeWayForItsNamesake) {
     OpenReceipt(1, QStringLiteral("A"), QStringLiteral("200"));
     OpenReceipt(2, QStringLiteral("A"));
     RefuseInTarget(QStringLiteral("p_valuedetail"), QStringLiteral("unitquantity < 100"));
@@ -240,11 +241,10 @@ TEST_F(ValuationReceiptsTest, ARolledBackBillDoesNotCountAsExisting) {
     base.ImportInitialValuationReceipts();
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
-                                     QStringLiteral("导入估价入库初始化单(A)发生错误:…")} +
-                             Summary(1));
-    EXPECT_EQ(TargetRows(QStringLiteral("select h.billid, h.billcode, d.unitquantity from p_value h "
-                                        "join p_valuedetail d on d.billid = h.billid")),
-              Rows({{"-1", "初始化~A", "5"}}));
+                                     QStringLiteral("导入估价入库初始化单(A)发生错误:…"),
+                                     QStringLiteral("导入估价入库初始化单(A)发生错误:单据编号在源账套中重复使用,不能导入!")} +
+                             Summary(0));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from p_value")), Rows({{"0"}}));
 }
 
 TEST_F(ValuationReceiptsTest, AStartPeriodThatIsNoMonthEndsTheRunAfterTheBanner) {

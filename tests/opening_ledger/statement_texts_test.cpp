@@ -48,6 +48,12 @@ TEST_F(OpeningStatementsTest, Ledger) {
                       "      and a.moneyid <> 99 ) as m, "
                       "#subject s , #money mo  where m.fullname = s.allsubname and mo.name = m.currencyname order by "
                       "s.subjectid  "),
+                  // The rows left out for a currency the source does not hold, to be named.
+                  QStringLiteral("select s.fullname,s.subcode,a.subid,a.moneyid from balance a  left join subject s on "
+                                 "a.subid = s.subid left join currency c on a.moneyid = c.moneyid  where  a.yearmon= "
+                                 "'202402'  and ( ybrawdebit - ybrawcredit <> 0 or ybdebit - ybcredit <> 0   or  "
+                                 "a.erawdebit  - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0)  and (a.moneyid is null "
+                                 "or a.moneyid <> 99) and c.moneyid is null  order by a.subid "),
                   QStringLiteral("  select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit from profitloss a, subject s, "
                                  "#subject ns   where a.subid = s.subid and s.fullname = ns.allsubname   and "
                                  "a.yearmon=202402"),

@@ -48,6 +48,15 @@ void TMigrationBase::ImportInitialCashFlow() {
                        yearStart + QStringLiteral("' and a.creddate <'") + startDate + QStringLiteral("' ") +
                        QStringLiteral(" group by year(a.creddate),MONTH(a.creddate),nc.flowid  "));
         adoqOld.Open();
+        // A voucher without a date falls in no month: named, as the statement leaves it out.
+        const std::unique_ptr<data::TADOQuery> undated = NewSourceQuery(
+            QStringLiteral("select distinct a.credid from credence a inner join cashitem b on a.credid = b.credid ") +
+                QStringLiteral(" inner join flow c on b.cashid = c.cashid inner join #cashflow nc on c.cashid = nc.code ") +
+                QStringLiteral(" where a.creddate is null order by a.credid "),
+            true);
+        for (; !undated->Eof(); undated->Next())
+            AddLog(QStringLiteral("导入现金流量初始化(凭证ID ") + undated->Fields(0)->AsString() +
+                   QStringLiteral(")发生错误:凭证日期为空,不能导入!"));
 
         // The old rows go only together with the new ones: a failure part way must not leave
         // the account set without its earlier cash-flow openings.

@@ -3,13 +3,16 @@
 // accounts whose names land on one target account are summed there and the sum is logged with
 // both, as the traders' balances are. An account whose balance has gone to zero since an
 // earlier run sets its row to zero, logged, so that a second run leaves the target equal to
-// the source; the row itself stays, as the target's own opening screen keeps an account's row.
+// the source, and so does an account that no source account lands on any more (removed or
+// renamed in the source); the row itself stays, as the target's own opening screen keeps an
+// account's row.
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 
 #include "data/query.h"
 #include "import/masterdata/frame.h"
+#include "import/opening/opening_common.h"
 #include "shell/migration_base.h"
 
 namespace shell {
@@ -17,6 +20,13 @@ namespace shell {
 namespace {
 
 bool IsZero(const data::Variant& amount) { return amount.IsNull() || amount.AsFloat() == 0.0; }
+
+// Whether an account's month row still holds a balance.
+bool HoldsBalance(const data::TDataSet& row) {
+    for (const char* column : {"bmbala", "standardbala", "foreignbala"})
+        if (!IsZero(row.FieldByName(QString::fromUtf8(column))->Value())) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -51,8 +61,10 @@ void TMigrationBase::ImportCashierBalances() {
     };
     QHash<qint64, AccountSum> sums;
     QHash<qint64, QStringList> zeroNames;   // the zero accounts on each target account
+    QSet<qint64> mapped;                    // target accounts any source account lands on
     for (accounts->First(); !accounts->Eof(); accounts->Next()) {
         if (field("accountid")->IsNull()) continue;
+        mapped.insert(field("accountid")->AsInt64());
         const QString name =
             field("name")->AsString() + QStringLiteral("(ID ") + field("bankid")->AsString() + QLatin1Char(')');
         if (IsZero(field("balance")->Value())) {
@@ -86,10 +98,7 @@ void TMigrationBase::ImportCashierBalances() {
                 continue;
             written.insert(accountId.AsInt64());
             if (!monthRows->Locate(QStringLiteral("accountid"), accountId)) continue;
-            const auto held = [&monthRows](const char* column) {
-                return !IsZero(monthRows->FieldByName(QString::fromUtf8(column))->Value());
-            };
-            if (!held("bmbala") && !held("standardbala") && !held("foreignbala")) continue;
+            if (!HoldsBalance(*monthRows)) continue;
             AddLog(label + QStringLiteral(": 源账套账户") + zeroNames.value(accountId.AsInt64()).join(QStringLiteral("、")) +
                    QStringLiteral("余额已为0,目标账套账户") + accountName + QStringLiteral("的期初余额改为0!"));
             monthRows->Edit();
@@ -98,7 +107,9 @@ void TMigrationBase::ImportCashierBalances() {
             continue;
         }
         if (accountId.IsNull()) {
-            AddLog(QStringLiteral("出纳账户(") + field("name")->AsString() + QStringLiteral(")不存在 "));
+            AddLog(QStringLiteral("出纳账户(") +
+                   opening::RecordName(field("name")->AsString(), QString(), field("bankid")->AsString()) +
+                   QStringLiteral(")不存在 "));
             continue;
         }
         // Each account counts; the target account's row is written once, with the sum.
@@ -121,6 +132,17 @@ void TMigrationBase::ImportCashierBalances() {
         }
         setBalance(sum.balance);
     }
+
+    // An account no source account lands on any more keeps no figure of the source.
+    count += opening::ZeroRowsGoneFromSource(
+        *this, *monthRows, QStringLiteral("accountid"), mapped,
+        {QStringLiteral("bmbala"), QStringLiteral("standardbala"), QStringLiteral("foreignbala")},
+        QStringLiteral("select accountid, name from #account"), [&](const QString& name) {
+            AddLog(label + QStringLiteral(": 源账套已没有对应目标账套账户") + name +
+                   QStringLiteral("的账户,其期初余额改为0!"));
+            monthRows->Edit();
+            setBalance(0.0);
+        });
 
     AddLog(QStringLiteral("导入了") + QString::number(count) + QStringLiteral("条") + label + QStringLiteral("记录!"));
     AddLog(QStringLiteral("导入") + label + QStringLiteral("结束") + masterdata::BannerTail());

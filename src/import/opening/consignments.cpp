@@ -14,7 +14,9 @@ namespace {
 QString ConsignmentColumns(bool withProject) {
     return QStringLiteral("  d.departmentid,op.opid,e.empid,") +
            (withProject ? QStringLiteral("p.projectid,") : QString()) +
-           QStringLiteral("client.shortname as client_shortname,store.name as store_name ");
+           QStringLiteral("client.shortname as client_shortname,store.name as store_name ") +
+           (withProject ? QStringLiteral(",m.billtype ") : QString()) +
+           openingbills::SourcePartnerColumns(QStringLiteral("empid"), withProject);
 }
 
 // A line is open while part of it is neither returned nor settled; nothing returned or
@@ -68,6 +70,7 @@ void TMigrationBase::ImportInitialConsignments() {
         kOpenLine + QStringLiteral(" ) b  on m.deputesaleinitid = b.deputesaleinitid ") +
         openingbills::PartnerJoins(QStringLiteral("empid"), false) + QStringLiteral("  order by m.deputesaleinitid ");
     openings.idColumn = QStringLiteral("billid");
+    openings.idName = QStringLiteral("deputesaleinitid");
     openings.traderColumn = QStringLiteral("traderid");
     openings.lineSql = [](const QString& sourceId) {
         return ConsignmentLinesSql(QStringLiteral("deputesaleinitdetail"), QStringLiteral("d.aprice"),
@@ -83,8 +86,9 @@ void TMigrationBase::ImportInitialConsignments() {
         QStringLiteral(" ) b  on  m.deputesaleid = b.deputesaleid ") +
         openingbills::PartnerJoins(QStringLiteral("empid"), true) + QStringLiteral(" where (m.billdate < '") +
         data::Variant::FormatSqlDate(cutOff) + QStringLiteral("' or m.billdate is null) ") +
-        QStringLiteral(" and  m.billtype = 0 order by m.deputesaleid ");
+        QStringLiteral(" and ") + openingbills::BillTypeCondition() + QStringLiteral("order by m.deputesaleid ");
     bills.idColumn = QStringLiteral("deputesaleid");
+    bills.idName = QStringLiteral("deputesaleid");
     bills.traderColumn = QStringLiteral("traderid");
     bills.withProject = true;
     // Not every source keeps an aprice on its consignment-out lines; where it does not, the lines

@@ -24,6 +24,23 @@ struct LedgerOpeningLine {
 constexpr int kYearOpeningCred = -2;
 constexpr int kYearToDateCred = -1;
 
+// The balance rows of the month with a balance at either end.
+QString BalanceRowsOfMonth(const QString& sourceMonth) {
+    return QStringLiteral(" where  a.yearmon= '") + sourceMonth + QStringLiteral("' ") +
+           QStringLiteral(" and ( ybrawdebit - ybrawcredit <> 0 or ybdebit - ybcredit <> 0 ") +
+           QStringLiteral("  or  a.erawdebit  - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0) ");
+}
+
+// The balance rows the balance statement leaves out only for their currency: one the source's
+// currency list does not hold (0, NULL). Currency 99 is left out on purpose.
+QString CurrencylessBalanceSql(const QString& sourceMonth) {
+    return QStringLiteral("select s.fullname,s.subcode,a.subid,a.moneyid from balance a ") +
+           QStringLiteral(" left join subject s on a.subid = s.subid left join currency c on a.moneyid = c.moneyid ") +
+           BalanceRowsOfMonth(sourceMonth) +
+           QStringLiteral(" and (a.moneyid is null or a.moneyid <> 99) and c.moneyid is null ") +
+           QStringLiteral(" order by a.subid ");
+}
+
 QString LedgerBalanceSql(const QString& sourceMonth) {
     const QString inner =
         QStringLiteral(" select s.fullname,c.name as currencyname, ") + QStringLiteral(" ybrawdebit - ybrawcredit as ybrawamt , ") +
@@ -31,10 +48,7 @@ QString LedgerBalanceSql(const QString& sourceMonth) {
         QStringLiteral(" ybdebit - ybcredit as ybamt , ") + QStringLiteral(" ydebit,ycredit,edebit-ecredit as eamt ") +
         QStringLiteral("   from balance  a ") + QStringLiteral("  inner join  subject s  on  a.subid = s.subid ") +
         QStringLiteral("  inner join  currency c  on a.moneyid = c.moneyid ") +
-        QStringLiteral(" where  a.yearmon= '") + sourceMonth + QStringLiteral("' ") +
-        QStringLiteral(" and ( ybrawdebit - ybrawcredit <> 0 or ybdebit - ybcredit <> 0 ") +
-        QStringLiteral("  or  a.erawdebit  - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0) ") +
-        QStringLiteral("       and a.moneyid <> 99 ");
+        BalanceRowsOfMonth(sourceMonth) + QStringLiteral("       and a.moneyid <> 99 ");
     return QStringLiteral("select m.*,s.subjectid,mo.moneyid,s.isdebit  from  (") + inner +
            QStringLiteral(") as m, #subject s , #money mo ") +
            QStringLiteral(" where m.fullname = s.allsubname and mo.name = m.currencyname order by s.subjectid  ");
@@ -112,8 +126,18 @@ void TMigrationBase::ImportInitialLedger() {
     const QDate lastYearEnd(start.year - 1, 12, 31);
 
     opening::WithGeneralQueriesClosed(*this, [&] {
-        adoqOld.SetSQL(LedgerBalanceSql(QStringLiteral("%1").arg(sourceMonth, 4, 10, QLatin1Char('0'))));
+        const QString month = QStringLiteral("%1").arg(sourceMonth, 4, 10, QLatin1Char('0'));
+        adoqOld.SetSQL(LedgerBalanceSql(month));
         adoqOld.Open();
+        const std::unique_ptr<data::TADOQuery> currencyless = NewSourceQuery(CurrencylessBalanceSql(month), true);
+        for (; !currencyless->Eof(); currencyless->Next()) {
+            const auto text = [&currencyless](const char* column) {
+                return currencyless->FieldByName(QString::fromLatin1(column))->AsString();
+            };
+            AddLog(QStringLiteral("导入财务初始化(") + opening::RecordName(text("fullname"), text("subcode"), text("subid")) +
+                   QStringLiteral(")发生错误:币种ID ") + text("moneyid") +
+                   QStringLiteral(" 在源账套中不存在,余额不能导入!"));
+        }
 
         // The old vouchers go and the new ones come in one target transaction: a failure
         // must not leave the account set without its opening vouchers or with half of them.

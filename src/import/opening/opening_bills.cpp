@@ -16,13 +16,60 @@ namespace {
 
 const QString kHyphens(53, QLatin1Char('-'));
 
+// The partners a bill header names by source key, with the source row PartnerJoins finds for
+// the key: a key that is set (not NULL, not 0) and finds no row would be written as no
+// partner at all, so it refuses the bill as the period's bills refuse it.
+struct SourcePartner {
+    const char* alias;   // src_<alias>: the bill's key, found_<alias>: the row's
+    const char* key;     // the bill's column; empty: the employee column of the kind
+    const char* found;   // the joined row's key
+    const char* what;    // as the refusal names it
+};
+constexpr SourcePartner kSourcePartners[] = {
+    {"shop", "shopid", "shop.shopid", "分支机构"},       {"store", "storeid", "store.storeid", "仓库"},
+    {"client", "clientid", "client.clientid", "往来单位"}, {"department", "departmentid", "dep.id", "部门"},
+    {"operator", "opid", "operator.opid", "操作员"},      {"employee", "", "employ.empid", "职员"},
+    {"project", "projectid", "proj.projectid", "项目"},
+};
+
+// The refusal of the bill adoqOld stands on for a partner key the source has no row for, or empty.
+QString MissingSourcePartner(const data::TDataSet& bill) {
+    for (const SourcePartner& p : kSourcePartners) {
+        const data::TField* key = bill.FindField(QStringLiteral("src_") + QLatin1String(p.alias));
+        if (!key || key->IsNull() || key->AsInt64() == 0) continue;
+        if (!bill.FieldByName(QStringLiteral("found_") + QLatin1String(p.alias))->IsNull()) continue;
+        return refusals::MissingInSource(QString::fromUtf8(p.what), key->AsString());
+    }
+    return QString();
+}
+
+// The refusal of a bill whose type is not the one carried, or empty: the statements leave out
+// only the returns (type 1), so that a NULL or unknown type is named here.
+QString BillTypeRefusal(const data::TDataSet& bill) {
+    const data::TField* type = bill.FindField(QStringLiteral("billtype"));
+    if (!type) return QString();
+    if (type->IsNull()) return QStringLiteral("单据类型为空,不能导入!");
+    if (type->AsInteger() != 0) return QStringLiteral("单据类型") + type->AsString() + QStringLiteral("无效,不能导入!");
+    return QString();
+}
+
 // Raises the refusal of an open line whose goods the source lacks, or whose goods or unit the
 // target lacks: the opening bill is not written without it.
 void RefuseUnmappedLine(const data::TDataSet& line) {
     const auto text = [&line](const QString& column) { return line.FieldByName(column)->AsString(); };
-    if (line.FieldByName(QStringLiteral("goods_name"))->IsNull())
+    const auto null = [&line](const QString& column) { return line.FieldByName(column)->IsNull(); };
+    // A line without a goods or unit id names nothing to look for: the field is named instead.
+    if (null(QStringLiteral("src_goodsid")))
+        throw data::Exception(QStringLiteral("字段goodsid为空,整单不能导入!"));
+    if (null(QStringLiteral("goods_name")))
         throw data::Exception(refusals::MissingInSource(QStringLiteral("商品"), text(QStringLiteral("src_goodsid"))));
-    if (line.FieldByName(QStringLiteral("goodsid"))->IsNull())
+    const QString goods = text(QStringLiteral("goods_name")) + QLatin1Char(' ') + text(QStringLiteral("goods_specs"));
+    if (null(QStringLiteral("src_unitid")))
+        throw data::Exception(goods + QStringLiteral(" 字段unitid为空,整单不能导入!"));
+    if (null(QStringLiteral("unit_name")))
+        throw data::Exception(goods + QLatin1Char(' ') +
+                              refusals::MissingInSource(QStringLiteral("单位"), text(QStringLiteral("src_unitid"))));
+    if (null(QStringLiteral("goodsid")))
         throw data::Exception(refusals::GoodsNotInTarget(text(QStringLiteral("goods_name")),
                                                          text(QStringLiteral("goods_specs"))));
     if (line.FieldByName(QStringLiteral("unitid"))->IsNull())
@@ -43,12 +90,21 @@ void RefuseLineWithoutFigures(const data::TDataSet& line) {
     // The open quantity is NULL only where the line's quantity is.
     if (line.FieldByName(QStringLiteral("unitnetqty"))->IsNull()) refuse(QStringLiteral("unitqty"), QStringLiteral("空"));
     if (line.FieldByName(QStringLiteral("unitprice"))->IsNull()) refuse(QStringLiteral("unitprice"), QStringLiteral("空"));
+    // The base price is copied as it comes: NULL would leave the line's price empty.
+    if (line.FieldByName(QStringLiteral("price"))->IsNull()) refuse(QStringLiteral("price"), QStringLiteral("空"));
     const data::Variant rate = line.FieldByName(QStringLiteral("unitrate"))->Value();
     if (rate.IsNull()) refuse(QStringLiteral("unitrate"), QStringLiteral("空"));
     if (rate.AsFloat() == 0.0) refuse(QStringLiteral("unitrate"), QStringLiteral("0"));
 }
 
 }  // namespace
+
+QString Codes::Key(const QString& code) const {
+    if (!padded) return code;
+    qsizetype end = code.size();
+    while (end > 0 && code[end - 1] == QLatin1Char(' ')) --end;
+    return code.left(end);
+}
 
 QString StartBanner(const QString& label) { return QStringLiteral("导入") + label + QStringLiteral("开始") + kHyphens; }
 
@@ -75,6 +131,17 @@ QString PartnerJoins(const QString& employeeColumn, bool withProject) {
     return sql;
 }
 
+QString SourcePartnerColumns(const QString& employeeColumn, bool withProject) {
+    QString sql;
+    for (const SourcePartner& p : kSourcePartners) {
+        const QString key = *p.key ? QString::fromLatin1(p.key) : employeeColumn;
+        if (key == QLatin1String("projectid") && !withProject) continue;
+        sql += QStringLiteral(",m.") + key + QStringLiteral(" as src_") + QLatin1String(p.alias) + QLatin1Char(',') +
+               QLatin1String(p.found) + QStringLiteral(" as found_") + QLatin1String(p.alias) + QLatin1Char(' ');
+    }
+    return sql;
+}
+
 QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, const QString& aprice,
                      const QString& billMatch, const QString& openCondition) {
     // Every open line is read, mapped or not, so that a line the target cannot take refuses
@@ -84,7 +151,7 @@ QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, cons
            QStringLiteral(" as unitnetqty,") + QStringLiteral(" nu.rate as unitrate,d.unitprice,d.price") +
            (aprice.isEmpty() ? QStringLiteral(" ") : QStringLiteral(",") + aprice + QStringLiteral(" ")) +
            QStringLiteral(",d.goodsid as src_goodsid,g.name as goods_name,g.specs as goods_specs,"
-                          "u.unitname as unit_name ") +
+                          "d.unitid as src_unitid,u.unitname as unit_name ") +
            QStringLiteral("  from ") + lineTable + QStringLiteral(" d left join goods g on d.goodsid = g.goodsid ") +
            QStringLiteral(" left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') ") +
            QStringLiteral(" left join goodsunit u on d.unitid = u.unitid ") +
@@ -120,6 +187,12 @@ void TMigrationBase::RunOpeningBills(const OpeningBillKind& kind) {
                     adoqNew.Last();
                     billId = adoqNew.FieldByName(QStringLiteral("billid"))->AsInteger() - 1;
                 }
+                kind.codes = openingbills::Codes();
+                kind.codes.padded = opening::TargetColumnPadded(*this, kind.headerTable, QStringLiteral("billcode"));
+                for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next()) {
+                    const data::TField* billCode = adoqNew.FieldByName(QStringLiteral("billcode"));
+                    if (!billCode->IsNull()) kind.codes.inTarget.insert(kind.codes.Key(billCode->AsString()));
+                }
             }
             for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) RunOpeningBill(kind, pass, billId, count);
             adoqOld.Close();
@@ -139,24 +212,28 @@ void TMigrationBase::RunOpeningBills(const OpeningBillKind& kind) {
 void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPass& pass, int& billId,
                                     int& count) {
     const QString code = adoqOld.FieldByName(QStringLiteral("billcode"))->AsString();
+    const auto refuse = [&](const QString& reason) {
+        AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code + QStringLiteral(")发生错误:") + reason);
+    };
     if (code.trimmed().isEmpty()) {
         // Without a code the bill could not be told from the next one without a code.
-        AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + pass.idColumn + QLatin1Char('=') +
+        AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + pass.idName + QLatin1Char('=') +
                adoqOld.FieldByName(pass.idColumn)->AsString() + QStringLiteral(")发生错误:单据编号为空,不能导入!"));
         return;
     }
     const QString billCode = QStringLiteral("初始化~") + code;
-    if (adoqNew.Locate(QStringLiteral("billcode"), data::Variant(billCode))) {
+    const QString codeKey = kind.codes.Key(billCode);
+    if (kind.codes.inSource.contains(codeKey)) return refuse(QStringLiteral("单据编号在源账套中重复使用,不能导入!"));
+    kind.codes.inSource.insert(codeKey);
+    if (kind.codes.inTarget.contains(codeKey)) {
         AddLog(QStringLiteral("导入") + kind.billLabel + QLatin1Char('(') + billCode +
                QStringLiteral(")发生错误:单据已存在"));
         return;
     }
-    if (adoqOld.FieldByName(QStringLiteral("billdate"))->IsNull()) {
-        // A bill without a date falls in no period: the statements read it so that it is named.
-        AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code +
-               QStringLiteral(")发生错误:单据日期为空,不能导入!"));
-        return;
-    }
+    // A bill without a date falls in no period: the statements read it so that it is named.
+    if (adoqOld.FieldByName(QStringLiteral("billdate"))->IsNull()) return refuse(QStringLiteral("单据日期为空,不能导入!"));
+    if (const QString reason = openingbills::BillTypeRefusal(adoqOld); !reason.isEmpty()) return refuse(reason);
+    if (const QString reason = openingbills::MissingSourcePartner(adoqOld); !reason.isEmpty()) return refuse(reason);
     if (kind.refuse && kind.refuse(code)) return;
 
     auto copy = [this](const QString& targetColumn, const QString& sourceColumn) {
@@ -228,6 +305,7 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
         posted = true;
         lines->UpdateBatch();
         adoPG.CommitTrans();
+        kind.codes.inTarget.insert(codeKey);
         ++count;
         --billId;
     } catch (const data::Exception& e) {

@@ -4,14 +4,19 @@
 // source code. Negative ids belong to opening bills only (bills of the current period take
 // theirs from the key procedure), so the first id is -1 or one below the lowest present, and
 // ids count down, one per bill written. A bill whose code the target already holds is
-// skipped, so a second run writes nothing twice.
+// skipped, so a second run writes nothing twice; codes compare as the target's billcode
+// column compares them (a char(n) column pads, so trailing blanks do not count). The target
+// holds one bill of a code: of the source bills of one code (in either pass of a kind) the
+// first is carried and the later ones are refused as repeated, whatever becomes of the first.
 //
-// One bill, in order: duplicate test, the kind's partner checks (logged and skipped), the
+// One bill, in order: repeated code, duplicate test, date and bill type, partners the source
+// itself lacks, the kind's partner checks (logged and skipped), the
 // header appended and filled (not guarded: a failure there ends the run), then, guarded per
 // bill, the open lines read and cached (a line whose goods the source lacks, or whose goods or
 // unit the target lacks, refuses the whole bill, naming them), the header's totals set, and header and lines sent in
 // one target transaction. A bill that fails there leaves nothing behind, is logged with the
 // database's message and takes no id; the next bill goes on.
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -24,11 +29,27 @@ namespace shell {
 struct TMigrationBase::OpeningBillPass {
     QString sourceSql;
     QString idColumn;          // the source bill's id among the statement's columns
+    QString idName;            // the source table's own name of that key, for the log
     QString traderColumn;      // the mapped trader id
     bool withProject = false;  // the header carries the mapped project
     // The open lines of the bill with the given source id (decimal text).
     std::function<QString(const QString& sourceId)> lineSql;
+    // A statement that selects the bill's billtype reads every type but the returns (1), so
+    // that a bill whose type is NULL or unknown is named instead of left out; only type 0 is
+    // carried.
 };
+
+namespace openingbills {
+
+// The bill codes one run of a kind has met, each as the target's billcode column compares it.
+struct Codes {
+    bool padded = false;        // the target's billcode is char(n)
+    QSet<QString> inTarget;     // the opening bills the target held at the start and those committed since
+    QSet<QString> inSource;     // the source bills of the run so far
+    QString Key(const QString& code) const;
+};
+
+}  // namespace openingbills
 
 struct TMigrationBase::OpeningBillKind {
     QString label;          // banners: "导入" + label + "开始" / "结束"
@@ -41,6 +62,7 @@ struct TMigrationBase::OpeningBillKind {
     // Partner checks of the bill adoqOld stands on: true when refused (the line is logged).
     std::function<bool(const QString& code)> refuse;
     std::vector<OpeningBillPass> passes;   // run in order, sharing the current id and the count
+    mutable openingbills::Codes codes;     // filled by the run
 };
 
 namespace openingbills {
@@ -50,6 +72,11 @@ QString StartBanner(const QString& label);
 // The tab-led left joins that map a source bill's partners to target ids by name.
 // employeeColumn is the bill's column of the handling employee; the project joins come last.
 QString PartnerJoins(const QString& employeeColumn, bool withProject);
+// The select items, each led by a comma, of the partner keys the bill sets and of the source
+// rows PartnerJoins finds for them: a key that is set and finds no row refuses the bill.
+QString SourcePartnerColumns(const QString& employeeColumn, bool withProject);
+// The condition on the bill type of a statement that selects m.billtype (see OpeningBillPass).
+inline QString BillTypeCondition() { return QStringLiteral(" (m.billtype is null or m.billtype <> 1) "); }
 // The open lines of one bill with target goods, sku and unit (NULL where the target lacks
 // them) and the source's goods id, goods name and specs and unit name. openQuantity is the SQL of a line's open quantity,
 // billMatch the condition on the bill id, openCondition the one that keeps open lines; aprice

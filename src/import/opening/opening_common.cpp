@@ -1,5 +1,7 @@
 #include "import/opening/opening_common.h"
 
+#include <QHash>
+
 #include "data/errors.h"
 #include "data/query.h"
 #include "data/variant.h"
@@ -28,6 +30,45 @@ bool SourceHasColumn(TMigrationBase& base, const QString& table, const QString& 
     const std::unique_ptr<data::TADOQuery> columns =
         base.NewSourceQuery(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=2 "), true);
     return columns->FindField(column) != nullptr;
+}
+
+QString RecordName(const QString& name, const QString& code, const QString& id) {
+    if (!name.trimmed().isEmpty()) return name;
+    if (!code.trimmed().isEmpty()) return QStringLiteral("编号") + code;
+    return QStringLiteral("ID ") + id;
+}
+
+int ZeroRowsGoneFromSource(TMigrationBase& base, data::TADOQuery& rows, const QString& keyColumn,
+                           const QSet<qint64>& mapped, const QStringList& amountColumns, const QString& namesSql,
+                           const std::function<void(const QString& name)>& zero) {
+    const std::unique_ptr<data::TADOQuery> names = base.NewSourceQuery(namesSql, true);
+    QHash<qint64, QString> nameOf;
+    for (; !names->Eof(); names->Next()) nameOf.insert(names->Fields(0)->AsInt64(), names->Fields(1)->AsString());
+    int count = 0;
+    QSet<qint64> looked;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const qint64 key = rows.FieldByName(keyColumn)->AsInt64();
+        if (mapped.contains(key) || looked.contains(key)) continue;
+        looked.insert(key);
+        bool holds = false;
+        for (const QString& column : amountColumns) {
+            const data::Variant amount = rows.FieldByName(column)->Value();
+            holds = holds || (!amount.IsNull() && amount.AsFloat() != 0.0);
+        }
+        if (!holds) continue;
+        zero(RecordName(nameOf.value(key), QString(), QString::number(key)));
+        ++count;
+    }
+    return count;
+}
+
+bool TargetColumnPadded(TMigrationBase& base, const QString& table, const QString& column) {
+    const std::unique_ptr<data::TADOQuery> type = base.NewTargetQuery(
+        QStringLiteral("select t.typname from pg_attribute a join pg_type t on t.oid = a.atttypid where a.attrelid = "
+                       "to_regclass('") +
+            table + QStringLiteral("') and a.attname = '") + column + QStringLiteral("'"),
+        true);
+    return !type->IsEmpty() && type->Fields(0)->AsString() == QLatin1String("bpchar");
 }
 
 void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>& body) {

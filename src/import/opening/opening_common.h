@@ -2,10 +2,13 @@
 // What the opening routines share: the target's start period and the clean-up of the
 // general queries on the way out of a failure.
 #include <QDate>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "data/connection.h"
+#include "data/query.h"
 
 namespace shell {
 class TMigrationBase;
@@ -27,6 +30,22 @@ StartPeriod ReadStartPeriod(TMigrationBase& base);
 
 // Whether the source's table has the column: asked once, where sources differ.
 bool SourceHasColumn(TMigrationBase& base, const QString& table, const QString& column);
+
+// A source record as a log line names it: by its name, or where it has none by its code
+// ("编号" + code), or where it has neither by its id ("ID " + id).
+QString RecordName(const QString& name, const QString& code, const QString& id);
+
+// Of the opening rows, the first of each key (the one the routine sets) whose key no source
+// record lands on any more and that still holds a figure in one of the amount columns: `zero`
+// is called on it, with the rows standing on it and the key's name in the mapping table that
+// namesSql reads (key, name). Returns how many. A re-run so leaves the target equal to the
+// source also where a record is gone from it.
+int ZeroRowsGoneFromSource(TMigrationBase& base, data::TADOQuery& rows, const QString& keyColumn,
+                           const QSet<qint64>& mapped, const QStringList& amountColumns, const QString& namesSql,
+                           const std::function<void(const QString& name)>& zero);
+
+// Whether the target's column is char(n): its "=" ignores trailing blanks, as varchar's does not.
+bool TargetColumnPadded(TMigrationBase& base, const QString& table, const QString& column);
 
 // Runs the body and closes the two general queries however it ends.
 void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>& body);

@@ -6,8 +6,10 @@
 // one figure: the customers' balance stays and the supplier routine refuses that trader with a
 // line naming both sides' codes, instead of replacing it. A row from an earlier run is set
 // anew, so a second run writes the same; a trader whose clients have all gone to zero since
-// then has its row set to zero, logged, so that the target equals the source again. The row
-// itself stays: the target's own opening screen keeps a trader's row whatever its figures.
+// then has its row set to zero, logged, so that the target equals the source again, and so has a
+// trader that no client of either kind lands on any more (removed or renamed in the source).
+// The row itself stays: the target's own opening screen keeps a trader's row whatever its
+// figures. A client of no kind is neither routine's: each names it instead of leaving it out.
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -15,6 +17,7 @@
 #include "data/dataset.h"
 #include "data/query.h"
 #include "import/masterdata/frame.h"
+#include "import/opening/opening_common.h"
 #include "shell/migration_base.h"
 
 namespace shell {
@@ -58,7 +61,7 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
         NewTargetQuery(QStringLiteral("select * from l_traderbalance  "), true);
     // The clients of both kinds: the supplier routine must see the customers on its traders.
     const std::unique_ptr<data::TADOQuery> clients = NewSourceQuery(
-        QStringLiteral("select nc.traderid , a.suramt,a.balance,a.shortname,a.code,a.clientkind ") +
+        QStringLiteral("select nc.traderid , a.suramt,a.balance,a.shortname,a.code,a.clientkind,a.clientid ") +
             QStringLiteral(" from client a left join #trader nc on a.shortname = nc.name ") +
             QStringLiteral(" where a.clientkind in (1,2) order by a.code "),
         true);
@@ -79,9 +82,11 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
     QHash<qint64, QStringList> customerCodes;
     QSet<qint64> held;   // traders that a non-zero client of either kind lands on
     QHash<qint64, QStringList> zeroCodes;   // the zero clients of this kind on each trader
+    QSet<qint64> mapped;                    // traders that any client of either kind lands on
     for (clients->First(); !clients->Eof(); clients->Next()) {
         const data::Variant traderId = clients->FieldByName(QStringLiteral("traderid"))->Value();
         if (traderId.IsNull()) continue;
+        mapped.insert(traderId.AsInt64());
         if (isZeroClient()) {
             if (clients->FieldByName(QStringLiteral("clientkind"))->AsInteger() == kind.clientKind)
                 zeroCodes[traderId.AsInt64()] << clients->FieldByName(QStringLiteral("code"))->AsString();
@@ -125,7 +130,10 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
             continue;
         }
         if (traderId.IsNull()) {
-            AddLog(kind.missingPrefix + shortName + kind.missingSuffix);
+            AddLog(kind.missingPrefix +
+                   opening::RecordName(shortName, clients->FieldByName(QStringLiteral("code"))->AsString(),
+                                       clients->FieldByName(QStringLiteral("clientid"))->AsString()) +
+                   kind.missingSuffix);
             continue;
         }
         const TraderSum& sum = sums[traderId.AsInt64()];
@@ -161,6 +169,32 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
         balances->FieldByName(QStringLiteral("blcbalamt"))->SetValue(sum.balance);
         balances->Post();
     }
+
+    // A trader no client lands on any more keeps no figure of the source: its first row (the
+    // one a client would set) goes to zero, once, by whichever routine runs first.
+    count += opening::ZeroRowsGoneFromSource(
+        *this, *balances, QStringLiteral("traderid"), mapped,
+        {QStringLiteral("bsuramt"), QStringLiteral("bbalamt"), QStringLiteral("blcsuramt"), QStringLiteral("blcbalamt")},
+        QStringLiteral("select traderid, name from #trader"), [&](const QString& name) {
+            AddLog(kind.label + QStringLiteral(": 源账套已没有对应目标账套往来单位") + name +
+                   QStringLiteral("的客户或供应商,其期初余额改为0!"));
+            balances->Edit();
+            for (const char* column : {"bsuramt", "bbalamt", "blcsuramt", "blcbalamt"})
+                balances->FieldByName(QString::fromUtf8(column))->SetAsInteger(0);
+            balances->Post();
+        });
+
+    // A client of no kind is neither a customer nor a supplier: its figures are named, not carried.
+    const std::unique_ptr<data::TADOQuery> kindless = NewSourceQuery(
+        QStringLiteral("select a.code,a.shortname,a.clientid from client a where a.clientkind is null ") +
+            QStringLiteral(" and (suramt <> 0 or balance <> 0) order by a.code "),
+        true);
+    for (; !kindless->Eof(); kindless->Next())
+        AddLog(kind.label + QStringLiteral(": 源账套往来单位") +
+               opening::RecordName(kindless->FieldByName(QStringLiteral("shortname"))->AsString(),
+                                   kindless->FieldByName(QStringLiteral("code"))->AsString(),
+                                   kindless->FieldByName(QStringLiteral("clientid"))->AsString()) +
+               QStringLiteral("的往来单位类型为空,余额不能导入!"));
 
     AddLog(QStringLiteral("导入了") + QString::number(count) + kind.countLabel);
     AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束") + masterdata::BannerTail());
