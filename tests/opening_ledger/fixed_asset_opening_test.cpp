@@ -249,7 +249,15 @@ TEST_F(FixedAssetOpeningTest, ALostConnectionEndsTheRun) {
                           "  perform pg_terminate_backend(pg_backend_pid()); return new; end $$;"
                           "create trigger end_own_session after insert on af_fixinit for each row "
                           "when (new.fixedassetid = 52) execute function end_own_session()"));
-    EXPECT_THROW(base.ImportInitialFixedAssets(), data::EDatabaseError);
+    // The run ends on the card being written, with the server's reason, not on a later card.
+    QString reason;
+    try {
+        base.ImportInitialFixedAssets();
+        ADD_FAILURE() << "the run went on";
+    } catch (const data::EDatabaseError& e) {
+        reason = e.Message();
+    }
+    EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();
     const QStringList lines = TakeLog();
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("导入固定资产(A002)发生错误:")) &&
                 lines.last().contains(QStringLiteral("terminating connection")))
