@@ -30,6 +30,7 @@ const QString kSuppliers = QStringLiteral("供应商往来初始化");
 const QString kConsignments = QStringLiteral("委托代销初始化");
 const QString kValuations = QStringLiteral("估价入库初始化");
 const QString kCash = QStringLiteral("出纳初始化");
+const QString kAssets = QStringLiteral("固定资产初始化");
 
 const char* const kValuationRows =
     "select v.billcode, l.itemno, l.unitquantity::float8, l.quantity::float8, l.amount::float8 from p_value v"
@@ -160,6 +161,48 @@ TEST_F(OpeningSecondPassTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
           {"好客超市", "0", "375", "0", "375"},
           {"工行基本户", "0", "0", "0", "0"},
           {"现金", "888.5", "888.5", "888.5", "0"}}},
+        {"a stock position the target refuses for its batch code is refused alone, named",
+         {kStock},
+         "ALTER TABLE detailbillflow ALTER COLUMN batchcode TYPE varchar(100);"
+         "INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty, outqty, inamt, outamt, batchcode) VALUES"
+         " (20, 1, 2, 2, 5, 0, 40, 0, repeat('X', 61)), (21, 1, 2, 2, 2, 0, 16, 0, 'B02')",
+         nullptr,
+         "^初始化库存",
+         {QStringLiteral("初始化库存(仓库东区仓, 商品毛巾 大号, 批号") + QString(61, QLatin1Char('X')) +
+          QStringLiteral(", 数量5)未导入: 字段batchcode超过目标账套的长度60,不能导入!")},
+         "select g.code, s.name, b.batchcode, b.quantity::float8 from aa_billflow b join l_goods g on g.goodsid = b.goodsid"
+         " join l_store s on s.storeid = b.storeid order by g.code, b.batchcode",
+         {{"G001", "主仓", "", "60"}, {"G002", "东区仓", "B01", "10"}, {"G002", "东区仓", "B02", "2"}}},
+        {"stock rows no pass carries are named by store, goods and reason",
+         {kStock},
+         "INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty, outqty, inamt, outamt) VALUES"
+         " (20, 1, NULL, 1, 5, 0, 10, 0), (21, NULL, 1, 2, 3, 0, 6, 0), (22, 1, 2, 1, 4, 0, NULL, 0),"
+         " (23, 1, 3, 1, 2, 0, 4, 0)",
+         nullptr,
+         "^初始化库存",
+         {"初始化库存(仓库主仓, 商品ID为空, 数量5)未导入: 商品在源账套中不存在!",
+          "初始化库存(仓库主仓, 商品毛巾 大号, 数量4)未导入: 字段inamt为空!",
+          "初始化库存(仓库东区仓, 商品可乐 500ml, 数量3)未导入: 字段billtype为空!",
+          "初始化库存(仓库主仓, 商品纸巾 , 数量2)未导入: 商品在目标账套中没有基本单位!"},
+         "select g.code, s.name, b.quantity::float8 from aa_billflow b join l_goods g on g.goodsid = b.goodsid"
+         " join l_store s on s.storeid = b.storeid order by g.code",
+         {{"G001", "主仓", "60"}, {"G002", "东区仓", "10"}}},
+        {"fixed-asset cards without branch or method are named; one the target refuses is refused alone",
+         {kAssets},
+         "ALTER TABLE assetcard ALTER COLUMN name TYPE varchar(200);"
+         "INSERT INTO assetcard (id, code, name, rawvalue, assettypeid, usedtypeid, incrdecrid, deptid, depreciateid,"
+         " subid, assetsubid, shopid) VALUES (2, 'FA02', repeat('长', 101), 100, 2, 1, 1, 1, 2, 1, 3, 1),"
+         " (3, 'FA03', '无分支', 100, 2, 1, 1, 1, 2, 1, 3, NULL), (4, 'FA04', '无折旧', 100, 2, 1, 1, 1, NULL, 1, 3, 1),"
+         " (5, 'FA05', '打印机', 100, 2, 1, 1, 1, 2, 1, 3, 1);"
+         "INSERT INTO astbalance (id, yearmon, bastdebit) VALUES (2, '202403', 100), (3, '202403', 100),"
+         " (4, '202403', 100), (5, '202403', 100)",
+         nullptr,
+         "^导入固定资产\\(|^成功导入.*固定资产",
+         {"导入固定资产(FA03)发生错误:字段shopid为空,不能导入!",
+          "导入固定资产(FA04)发生错误:字段depreciateid为空,不能导入!",
+          "导入固定资产(FA02)发生错误:字段name超过目标账套的长度100,不能导入!", "成功导入2条固定资产!"},
+         "select assetcode, name from af_fixedassetinitdata order by assetcode",
+         {{"FA01", "收银机"}, {"FA05", "打印机"}}},
         {"opening stock takes goods without specs and names stock whose goods the target lacks",
          {kStock},
          "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate, sprice, pprice) VALUES (6, 3, '包', 0, 1, 2, 1);"

@@ -91,7 +91,12 @@ protected:
             "  300, 1, NULL, NULL, NULL, 4, NULL, NULL, 1),"
             // An asset type the source lacks.
             " (11, 'A011', '无类别', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
-            "  1, 99, NULL, NULL, NULL, 1, NULL, NULL, 1);"
+            "  1, 99, NULL, NULL, NULL, 1, NULL, NULL, 1),"
+            // Not taken either: no branch, no depreciation method, and no code to name it by.
+            " (12, 'A012', '无分支号', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  1, 1, NULL, NULL, NULL, 1, NULL, NULL, NULL),"
+            " (13, NULL, '无折旧号', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  1, 1, NULL, NULL, NULL, NULL, NULL, NULL, 1);"
             "insert into astclear (id, cleardate) values (9, '2024-02-29 18:00'), (10, '2024-03-01');"
             "insert into astbalance (id, yearmon, bastdebit, astdebit, astcredit, yastdebit, yastcredit, bdprcredit,"
             " dprdebit, dprcredit, ydprdebit, ydprcredit, deprvalue, currwl) values"
@@ -109,7 +114,9 @@ protected:
             " (8, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
             " (9, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
             " (10, '202403', 300, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 5, NULL),"
-            " (11, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL);"
+            " (11, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
+            " (12, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
+            " (13, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL);"
             "insert into attachast (id, itemno, name, spectype, unit, attachsum, amount, startdate, memo) values"
             " (1, 1, '键盘', 'K', '个', 2, 50, '2020-01-15', '备注'), (1, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"));
         BuildMappingTables();
@@ -120,6 +127,11 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
     SeedCards();
     base.ImportInitialFixedAssets();
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产初始化开始")),
+                          // The cards held at the start that no statement takes are named first.
+                          QStringLiteral("导入固定资产(A006)发生错误:字段depreciateid为0,不能导入!"),
+                          QStringLiteral("导入固定资产(A008)发生错误:分支机构ID 9 在源账套中不存在,不能导入!"),
+                          QStringLiteral("导入固定资产(A012)发生错误:字段shopid为空,不能导入!"),
+                          QStringLiteral("导入固定资产(ID 13)发生错误:字段depreciateid为空,不能导入!"),
                           QStringLiteral("导入固定资产(OLD1)发生错误:固定资产已存在!"),
                           QStringLiteral("导入固定资产(A001)发生错误:固定资产已存在!"),
                           QStringLiteral("导入固定资产(A011)发生错误:固定资产类别不存在!"),
@@ -197,20 +209,62 @@ TEST_F(FixedAssetOpeningTest, NothingToTakeAndRefusal) {
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from af_fixedassetinitdata")), Rows({{"1"}}));
 }
 
-// A card whose rows the target refuses halfway ends the run without leaving a part of it
-// behind; the cards before it stay whole.
-TEST_F(FixedAssetOpeningTest, RefusedRowLeavesNoHalfCard) {
+// A card the target refuses, for a text longer than its column (of the card or of an
+// attachment) or for whatever the server says halfway, is refused alone, named, and leaves no
+// part of it behind; the other cards are carried, a later card of a refused card's code too.
+TEST_F(FixedAssetOpeningTest, ACardTheTargetRefusesIsRefusedAlone) {
     SeedCards();
-    // Without a depreciation subject the field stays unset.
-    Target(QStringLiteral("update al_subject set isdetail = 0 where specialcode = '165'"));
+    Target(QStringLiteral("alter table af_fixedassetinitdata alter column name type varchar(3);"
+                          "alter table af_attachinit alter column remark type varchar(1)"));
     RefuseInTarget(QStringLiteral("af_fixinit"), QStringLiteral("fixedassetid <> 52"));
-    EXPECT_THROW(base.ImportInitialFixedAssets(), data::EDatabaseError);
-    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产初始化开始"))});
-    EXPECT_EQ(TargetRows(QStringLiteral("select fixedassetid, dprsubid from af_fixedassetinitdata order by 1")),
-              Rows({{"50", "NULL"}, {"51", "NULL"}}));
-    EXPECT_EQ(TargetRows(QStringLiteral("select fixedassetid from af_ownerdepinit")), Rows({{"51"}}));
-    EXPECT_EQ(TargetRows(QStringLiteral("select fixedassetid from af_fixinit")), Rows({{"51"}}));
+    base.ImportInitialFixedAssets();
+    const QStringList lines = TakeLog();
+    ExpectLog(lines.mid(5), {QStringLiteral("导入固定资产(A001)发生错误:附属设备1字段remark超过目标账套的长度1,不能导入!"),
+                             QStringLiteral("导入固定资产(A002)发生错误:…"),
+                             QStringLiteral("导入固定资产(OLD1)发生错误:固定资产已存在!"),
+                             QStringLiteral("导入固定资产(A010)发生错误:字段name超过目标账套的长度3,不能导入!"),
+                             QStringLiteral("导入固定资产(A011)发生错误:固定资产类别不存在!"),
+                             QStringLiteral("成功导入2条固定资产!"), Banner(QStringLiteral("导入固定资产初始化结束")),
+                             QString()});
+    EXPECT_TRUE(lines.value(6).contains(QStringLiteral("refused_row"))) << lines.value(6).toStdString();
+    const QString cards = QStringLiteral(
+        "select a.fixedassetid, a.assetcode, a.name, (select count(*) from af_attachinit t where t.fixedassetid ="
+        " a.fixedassetid), (select count(*) from af_ownerdepinit o where o.fixedassetid = a.fixedassetid),"
+        " (select count(*) from af_fixinit f where f.fixedassetid = a.fixedassetid) from af_fixedassetinitdata a"
+        " order by 1");
+    EXPECT_EQ(TargetRows(cards), Rows({{"50", "OLD1", "NULL", "0", "0", "0"},
+                                       {"53", "A003", "桌子", "0", "1", "1"},
+                                       {"54", "A001", "重复", "0", "1", "1"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from af_attachinit")), Rows({{"0"}}));
     EXPECT_FALSE(base.adoPG.InTransaction());
+    EXPECT_FALSE(base.adoqOld.Active());
+    EXPECT_FALSE(base.adoqNew.Active());
+}
+
+// A lost connection is no refusal of a card: the run ends, the cards before stay whole and
+// the card being written leaves nothing behind.
+TEST_F(FixedAssetOpeningTest, ALostConnectionEndsTheRun) {
+    SeedCards();
+    Target(QStringLiteral("create function end_own_session() returns trigger language plpgsql as $$ begin "
+                          "  perform pg_terminate_backend(pg_backend_pid()); return new; end $$;"
+                          "create trigger end_own_session after insert on af_fixinit for each row "
+                          "when (new.fixedassetid = 52) execute function end_own_session()"));
+    // The run ends on the card being written, with the server's reason, not on a later card.
+    QString reason;
+    try {
+        base.ImportInitialFixedAssets();
+        ADD_FAILURE() << "the run went on";
+    } catch (const data::EDatabaseError& e) {
+        reason = e.Message();
+    }
+    EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();
+    const QStringList lines = TakeLog();
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("导入固定资产(A002)发生错误:")) &&
+                lines.last().contains(QStringLiteral("terminating connection")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select fixedassetid from af_fixedassetinitdata order by 1")),
+              Rows({{"50"}, {"51"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select fixedassetid from af_fixinit")), Rows({{"51"}}));
     EXPECT_FALSE(base.adoqOld.Active());
     EXPECT_FALSE(base.adoqNew.Active());
 }

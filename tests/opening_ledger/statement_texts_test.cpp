@@ -97,6 +97,13 @@ TEST_F(OpeningStatementsTest, FixedAssets) {
     };
     EXPECT_EQ(Sent(source_.queries),
               (QStringList{
+                  // The cards held at the start that the balance statement leaves out, to name them.
+                  QStringLiteral(
+                      " select ast.id, ast.code, ast.shopid, ast.depreciateid, s.shopid as source_shopid from "
+                      "AssetCard ast inner join AstBalance a on a.ID = ast.ID left join shop s on ast.shopid = "
+                      "s.shopid where a.YearMon between '202403' and '202403'  and ast.id Not In (Select id From "
+                      "AstClear Where ClearDate<'2024-03-01')  and (s.shopid is null or ast.depreciateid is null or "
+                      "ast.depreciateid <= 0) order by ast.id "),
                   QStringLiteral(
                       " Select a.YearMon,a.ID,ast.code as AstCode, ast.name as AstName, "
                       "ast.rawvalue-a.usedvalue-a.deprvalue as netvalue, ast.shopid, s.name as shopname, "

@@ -181,11 +181,38 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
          {"初始化库存(仓库主仓, 商品新品 X, 数量5)未导入: 商品在目标账套中找不到!",
           "初始化库存(仓库旧仓, 商品螺丝 M6, 数量5)未导入: 仓库在目标账套中找不到!",
           "初始化库存(仓库旧仓, 商品新品 X, 数量4)未导入: 仓库和商品在目标账套中找不到!"}},
-        {"goods without a base unit or of an unknown costing or batch kind contribute nothing",
+        {"goods without a base unit or of an unknown costing or batch kind contribute nothing, named",
          "(4, 1, 1, 5, 5, 0, 50, 0, 0, 0, NULL, NULL),"
          "(5, 1, 1, 9, 5, 0, 50, 0, 0, 0, 'B', NULL), (6, 1, 1, 10, 5, 0, 50, 0, 0, 0, 'B', NULL)",
          {},
-         {}},
+         {},
+         {"初始化库存(仓库主仓, 商品无单位 D, 数量5)未导入: 商品在目标账套中没有基本单位!",
+          "初始化库存(仓库主仓, 商品弹簧 F, 数量5)未导入: 商品在目标账套中的计价方式(costtype=1,isbatch=2)不支持!",
+          "初始化库存(仓库主仓, 商品胶带 G, 数量5)未导入: 商品在目标账套中的计价方式(costtype=5,isbatch=0)不支持!"}},
+        {"rows naming no store or goods of the source, or of unknown bill type, are named by what they give",
+         "(1, 1, NULL, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, NULL, 4, 0, 40, 0, 0, 0, NULL, NULL),"
+         "(3, 1, 0, -1, 3, 0, 30, 0, 0, 0, NULL, NULL), (4, 1, 1, 99, 2, 0, 20, 0, 0, 0, NULL, NULL),"
+         "(5, NULL, 1, 1, 6, 0, 60, 0, 0, 0, NULL, NULL), (6, 1, 1, 1, 1, 0, 10, 0, 0, 0, NULL, NULL),"
+         "(7, 12, NULL, NULL, 1, 0, 10, 0, 0, 0, NULL, NULL)",
+         {{"1", "10", "NULL", "1", "10"}},
+         {},
+         {"初始化库存(仓库ID为空, 商品螺丝 M6, 数量5)未导入: 仓库在源账套中不存在!",
+          "初始化库存(仓库ID 0, 商品ID -1, 数量3)未导入: 仓库和商品在源账套中不存在!",
+          "初始化库存(仓库主仓, 商品ID为空, 数量4)未导入: 商品在源账套中不存在!",
+          "初始化库存(仓库主仓, 商品螺丝 M6, 数量6)未导入: 字段billtype为空!",
+          "初始化库存(仓库主仓, 商品ID 99, 数量2)未导入: 商品在源账套中不存在!"}},
+        {"a row of unknown quantity or amount leaves out its goods' stock in that store, named",
+         "(1, 1, 1, 1, NULL, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, 1, 3, 0, 30, 0, 0, 0, NULL, NULL),"
+         "(3, 1, 1, 2, 5, 0, 50, 0, 0, 0, 'B1', NULL), (4, 1, 1, 2, 1, NULL, 10, 0, 0, 0, 'B2', NULL),"
+         "(5, 1, 1, 3, 2, 0, NULL, 0, 0, 0, 'S', NULL), (6, 1, 1, 4, 2, 0, 20, NULL, 0, 0, 'P', NULL),"
+         "(7, 12, 1, 8, NULL, 0, NULL, 0, 0, 0, NULL, NULL), (8, 1, 1, 8, 2, 0, 8, 0, 0, 0, NULL, NULL),"
+         "(9, 1, 2, 1, 2, 0, 20, 0, 0, 0, NULL, NULL)",
+         {{"1", "11", "NULL", "2", "20"}, {"8", "10", "NULL", "2", "8"}},
+         {},
+         {"初始化库存(仓库主仓, 商品螺丝 M6, 数量3)未导入: 字段inqty为空!",
+          "初始化库存(仓库主仓, 商品垫片 A, 数量5)未导入: 字段outqty为空!",
+          "初始化库存(仓库主仓, 商品轴承 B, 数量2)未导入: 字段inamt为空!",
+          "初始化库存(仓库主仓, 商品油漆 C, 数量2)未导入: 字段outamt为空!"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,34 +229,52 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
     }
 }
 
-// A position whose source amounts are all unknown is still carried: its amount and price
-// stay unknown, and the other positions are written as well.
-TEST_F(OpeningStockTest, AnUnknownAmountGivesNoPrice) {
-    Flows(QStringLiteral("(1, 1, 1, 1, 5, 0, NULL, NULL, 0, 0, NULL, NULL), (2, 1, 1, 8, 2, 0, 8, 0, 0, 0, NULL, NULL)"));
+// A position the target refuses, for a text longer than its column or for whatever the
+// server says, is refused alone and named; every other position is carried, under item
+// numbers and ids that leave no gap.
+TEST_F(OpeningStockTest, APositionTheTargetRefusesIsRefusedAlone) {
+    Target(QStringLiteral("insert into as_tablekeys (tablename, maxkey) values ('AA_BILLFLOW', 9), ('AA_BILLFLOWBATCH', 40);"
+                          "alter table aa_billflow alter column batchcode type varchar(4)"));
+    Source(QStringLiteral("alter table detailbillflow alter column batchcode type varchar(100)"));
+    Flows(QStringLiteral(
+        "(1, 1, 1, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, 2, 3, 0, 30, 0, 0, 0, 'BAD', NULL),"
+        "(3, 1, 1, 2, 2, 0, 20, 0, 0, 0, 'LONG5', NULL), (4, 1, 1, 2, 1, 0, 10, 0, 0, 0, 'FOUR    ', NULL),"
+        "(5, 1, 1, 3, 4, 0, 40, 0, 0, 0, '批号超长了', NULL), (6, 1, 1, 4, 6, 0, 60, 0, 0, 0, '四个汉字', NULL)"));
+    // The batch row is refused after its flow row was written: both stay out.
+    RefuseInTarget(QStringLiteral("aa_billflowbatch"), QStringLiteral("batchcode <> 'BAD'"));
     Run();
 
-    EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入了2条初始化库存记录!"));
-    EXPECT_EQ(TargetRows(QStringLiteral("select goodsid, quantity, amount, price, unitprice from aa_billflow order by goodsid")),
-              Rows({{"1", "5", "NULL", "NULL", "NULL"}, {"8", "2", "8", "4", "4"}}));
+    ExpectLog(TakeLog(), {kStartBanner, QStringLiteral("初始化库存(仓库主仓, 商品垫片 A, 批号BAD, 数量3)未导入: …"),
+                          QStringLiteral("初始化库存(仓库主仓, 商品垫片 A, 批号LONG5, 数量2)未导入: "
+                                         "字段batchcode超过目标账套的长度4,不能导入!"),
+                          QStringLiteral("初始化库存(仓库主仓, 商品轴承 B, 批号批号超长了, 数量4)未导入: "
+                                         "字段batchcode超过目标账套的长度4,不能导入!"),
+                          QStringLiteral("导入了3条初始化库存记录!"), kEndBanner, QString()},
+              true);
+    EXPECT_EQ(TargetRows(QStringLiteral("select id, itemno, goodsid, batchcode from aa_billflow order by id")),
+              Rows({{"10", "1", "1", "NULL"}, {"11", "2", "2", "FOUR"}, {"12", "3", "4", "四个汉字"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billflowid, goodsid, batchcode from aa_billflowbatch order by 1")),
+              Rows({{"11", "2", "FOUR    "}, {"12", "4", "四个汉字"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select maxkey from as_tablekeys where tablename = 'AA_BILLFLOW'")),
+              Rows({{"12"}}));
 }
 
-// A failure part-way leaves no opening stock behind, so the import can be run again.
-TEST_F(OpeningStockTest, AFailureLeavesTheTargetAsItWas) {
-    Target(QStringLiteral("insert into as_tablekeys (tablename, maxkey) values ('AA_BILLFLOWBATCH', 40)"));
-    Flows(QStringLiteral("(1, 1, 1, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, 2, 3, 0, 30, 0, 0, 0, 'BAD', NULL)"));
-    RefuseInTarget(QStringLiteral("aa_billflowbatch"), QStringLiteral("batchcode <> 'BAD'"));
+// A lost connection is no refusal of a position: the run ends, and the stock written so far
+// goes with it, so that the import can be run again.
+TEST_F(OpeningStockTest, ALostConnectionEndsTheRunWithNothingWritten) {
+    Target(QStringLiteral("insert into as_tablekeys (tablename, maxkey) values ('AA_BILLFLOWBATCH', 40);"
+                          "create function end_own_session() returns trigger language plpgsql as $$ begin "
+                          "  perform pg_terminate_backend(pg_backend_pid()); return new; end $$;"
+                          "create trigger end_own_session after insert on aa_billflow for each row "
+                          "when (new.goodsid = 2) execute function end_own_session()"));
+    Flows(QStringLiteral("(1, 1, 1, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, 2, 3, 0, 30, 0, 0, 0, 'B', NULL)"));
 
     base.BuildMappingTables();
-    EXPECT_TRUE(ErrorOf([&] { base.ImportInitialInventory(); }).contains(QStringLiteral("refused_row")));
+    EXPECT_TRUE(ErrorOf([&] { base.ImportInitialInventory(); }).contains(QStringLiteral("terminating connection")));
+    ExpectLog(TakeLog(), {kStartBanner});
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_billflow")), Rows({{"0"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys")),
               Rows({{"AA_BILLFLOWBATCH", "40"}}));
-    ExpectLog(TakeLog(), {kStartBanner});
-
-    Target(QStringLiteral("alter table aa_billflowbatch drop constraint refused_row"));
-    base.ImportInitialInventory();
-    EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入了2条初始化库存记录!"));
-    EXPECT_EQ(TargetRows(QStringLiteral("select goodsid, batchcode from aa_billflowbatch")), Rows({{"2", "BAD"}}));
 }
 
 // A start period that cannot be read stops the routine before anything is drawn or written.

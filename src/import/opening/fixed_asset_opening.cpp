@@ -2,6 +2,7 @@
 // its balance row of the start month, becomes an opening card of the target.
 #include "data/query.h"
 #include "import/masterdata/frame.h"
+#include "import/opening/fixed_asset_opening.h"
 #include "import/opening/opening_common.h"
 #include "shell/migration_base.h"
 
@@ -49,6 +50,28 @@ QString FixedAssetCardSql(const QString& cardId) {
            QStringLiteral("     left join #shop ns on s.name = ns.name ") + QStringLiteral("  where m.id = ") + cardId;
 }
 
+// The cards the balance query leaves out only for a branch or depreciation method that is
+// NULL or names nothing: held at the start like the others, so each is named.
+QString FixedAssetsLeftOutSql(const QString& period, const QString& cutOff) {
+    return QStringLiteral(" select ast.id, ast.code, ast.shopid, ast.depreciateid, s.shopid as source_shopid") +
+           QStringLiteral(" from AssetCard ast inner join AstBalance a on a.ID = ast.ID") +
+           QStringLiteral(" left join shop s on ast.shopid = s.shopid") + QStringLiteral(" where a.YearMon between '") +
+           period + QStringLiteral("' and '") + period + QStringLiteral("' ") +
+           QStringLiteral(" and ast.id Not In (Select id From AstClear Where ClearDate<'") + cutOff +
+           QStringLiteral("') ") +
+           QStringLiteral(" and (s.shopid is null or ast.depreciateid is null or ast.depreciateid <= 0) order by ast.id ");
+}
+
+QString LeftOutReason(const data::TDataSet& card) {
+    const data::Variant shopId = card.FieldByName(QStringLiteral("shopid"))->Value();
+    const data::Variant method = card.FieldByName(QStringLiteral("depreciateid"))->Value();
+    if (shopId.IsNull()) return QStringLiteral("字段shopid为空,不能导入!");
+    if (card.FieldByName(QStringLiteral("source_shopid"))->IsNull())
+        return QStringLiteral("分支机构ID ") + shopId.AsString() + QStringLiteral(" 在源账套中不存在,不能导入!");
+    if (method.IsNull()) return QStringLiteral("字段depreciateid为空,不能导入!");
+    return QStringLiteral("字段depreciateid为") + method.AsString() + QStringLiteral(",不能导入!");
+}
+
 // The detail subject of accumulated depreciation, 0 when the target has none. The code is
 // compared as text: the target keeps special codes in a text column, where a bare number
 // would not compare at all.
@@ -61,6 +84,15 @@ int DepreciationSubjectId(TMigrationBase& base) {
 
 }  // namespace
 
+namespace opening {
+
+QString FixedAssetCardName(const data::TDataSet& row, const QString& codeColumn, const QString& idColumn) {
+    const QString code = row.FieldByName(codeColumn)->AsString();
+    return code.isEmpty() ? QStringLiteral("ID ") + row.FieldByName(idColumn)->AsString() : code;
+}
+
+}  // namespace opening
+
 void TMigrationBase::ImportInitialFixedAssets() {
     const QString endBanner = QStringLiteral("导入固定资产初始化结束") + masterdata::BannerTail();
     AddLog(QStringLiteral("导入固定资产初始化开始") + masterdata::BannerTail());
@@ -72,6 +104,13 @@ void TMigrationBase::ImportInitialFixedAssets() {
     // Cleared before the start month began, at whatever time of day: as the opening bills.
     const QString cutOff = start.firstDay.toString(QStringLiteral("yyyy-MM-dd"));
     const int depreciationSubjectId = DepreciationSubjectId(*this);
+    {
+        const std::unique_ptr<data::TADOQuery> leftOut = NewSourceQuery(FixedAssetsLeftOutSql(period, cutOff), true);
+        for (leftOut->First(); !leftOut->Eof(); leftOut->Next())
+            AddLog(QStringLiteral("导入固定资产(") +
+                   opening::FixedAssetCardName(*leftOut, QStringLiteral("code"), QStringLiteral("id")) +
+                   QStringLiteral(")发生错误:") + LeftOutReason(*leftOut));
+    }
     const std::unique_ptr<data::TADOQuery> balances = NewSourceQuery(FixedAssetBalanceSql(period, cutOff), true);
 
     opening::WithGeneralQueriesClosed(*this, [&] {
@@ -81,8 +120,9 @@ void TMigrationBase::ImportInitialFixedAssets() {
         for (balances->First(); !balances->Eof(); balances->Next()) {
             const data::Variant code = balances->FieldByName(QStringLiteral("AstCode"))->Value();
             if (adoqNew.Locate(QStringLiteral("assetcode"), code)) {
-                AddLog(QStringLiteral("导入固定资产(") + code.AsString() + QStringLiteral(")") +
-                       QStringLiteral("发生错误:固定资产已存在!"));
+                AddLog(QStringLiteral("导入固定资产(") +
+                       opening::FixedAssetCardName(*balances, QStringLiteral("AstCode"), QStringLiteral("ID")) +
+                       QStringLiteral(")发生错误:固定资产已存在!"));
                 continue;
             }
             const QString cardId = QString::number(balances->FieldByName(QStringLiteral("ID"))->AsInt64());

@@ -1,8 +1,11 @@
 // The four target rows of one fixed-asset opening card: the card, its attachments, its
 // owner department and its year figures.
+#include "data/errors.h"
 #include "data/query.h"
 #include "import/masterdata/frame.h"
+#include "import/opening/fixed_asset_opening.h"
 #include "import/opening/opening_common.h"
+#include "import/opening/text_fit.h"
 #include "shell/migration_base.h"
 #include "shell/services/rounding.h"
 
@@ -20,6 +23,13 @@ data::Variant LastValueNamed(const data::TDataSet& set, const QString& name) {
     return set.FieldByName(name)->Value();
 }
 
+// A row with a text longer than the target's column is refused before it is sent, by the
+// column's name (what is the part of the card that holds it, empty for the card itself).
+void RefuseTextTooLong(const data::TDataSet& row, const QString& what) {
+    const QString reason = opening::TextTooLong(row);
+    if (!reason.isEmpty()) throw data::Exception(what + reason);
+}
+
 // A source statement that yields one number, read as 0 when NULL.
 double SourceNumber(TMigrationBase& base, const QString& sql, const QString& column) {
     const std::unique_ptr<data::TADOQuery> q = base.NewSourceQuery(sql, true);
@@ -32,12 +42,12 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
     adoqOld.Close();
     adoqOld.SetSQL(cardSql);
     adoqOld.Open();
-    const data::Variant code = balance.FieldByName(QStringLiteral("AstCode"))->Value();
+    const QString failure = QStringLiteral("导入固定资产(") + opening::FixedAssetCardName(balance, QStringLiteral("AstCode"), QStringLiteral("ID")) +
+                            QStringLiteral(")发生错误:");
     // The card query reaches the card only through its asset type; without one the card
     // has nothing to carry over, and writing its fields as empty would make a broken card.
     if (adoqOld.IsEmpty()) {
-        AddLog(QStringLiteral("导入固定资产(") + code.AsString() + QStringLiteral(")") +
-               QStringLiteral("发生错误:固定资产类别不存在!"));
+        AddLog(failure + QStringLiteral("固定资产类别不存在!"));
         adoqOld.Close();
         return false;
     }
@@ -53,7 +63,9 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
     // The key is drawn outside the card's transaction: a key once handed out stays used.
     const int fixedAssetId = GetNewKey(QStringLiteral("AF_FIXEDASSETINITDATA"));
     // A card whose first row stayed without the others would be skipped as existing by every
-    // later run: the card's rows are written in one target transaction.
+    // later run: the card's rows are written in one target transaction. A card the target
+    // refuses is refused alone; the others are carried.
+    bool posted = false;
     adoPG.BeginTrans();
     try {
         adoqNew.Append();
@@ -105,7 +117,9 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
         set(adoqNew, "RemainRate", card("remainrate")->Value());
         set(adoqNew, "MonthDeprAmt", card("deprvalue")->Value());
         set(adoqNew, "MonthDeprRate", card("deprrate")->Value());
+        RefuseTextTooLong(adoqNew, QString());
         adoqNew.Post();
+        posted = true;
 
         {
             const std::unique_ptr<data::TADOQuery> attachments =
@@ -127,6 +141,7 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
                 set(*attachments, "usedate", from("startdate")->Value());
                 set(*attachments, "remark", from("memo")->Value());
                 set(*attachments, "isynchronous", 0);
+                RefuseTextTooLong(*attachments, QStringLiteral("附属设备") + from("itemno")->AsString());
                 attachments->Post();
             }
         }
@@ -164,8 +179,16 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
             year->Post();
         }
         adoPG.CommitTrans();
+    } catch (const data::Exception& e) {
+        DiscardTargetRow();
+        adoqOld.Close();
+        AddLog(failure + e.Message());
+        // Every later card would fail the same way: the run ends here, once.
+        if (ConnectionLost(e)) throw;
+        if (posted) ReloadTargetRows();
+        return false;
     } catch (...) {
-        adoPG.RollbackIfOpen();
+        DiscardTargetRow();
         throw;
     }
     return true;

@@ -2,11 +2,15 @@
 // the target's first stock-flow rows, dated the day before its start period.
 #include <QDate>
 #include <QStringList>
+#include <exception>
+#include <optional>
 
+#include "data/errors.h"
 #include "data/query.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/opening_stock_passes.h"
 #include "import/opening/opening_common.h"
+#include "import/opening/text_fit.h"
 #include "shell/migration_base.h"
 
 namespace shell {
@@ -32,9 +36,9 @@ data::Variant Get(const data::TDataSet& row, const char* column) {
     return row.FieldByName(QString::fromUtf8(column))->Value();
 }
 
-// One position of a pass as the stock-flow row of its costing type's opening bill.
-void AppendFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, bool batched, int flowId, int itemNo,
-                   const QDate& date) {
+// One position of a pass as the stock-flow row of its costing type's opening bill, not yet posted.
+void FillFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, bool batched, int flowId, int itemNo,
+                 const QDate& date) {
     const int costType = Get(position, "costtype").AsInteger();
     flows.Append();
     Set(flows, "id", flowId);
@@ -54,8 +58,9 @@ void AppendFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, bool
     }
     Set(flows, "quantity", Get(position, "endqty"));
     Set(flows, "amount", Get(position, "endamt"));
-    // The plain quotient: the quantity is positive (every pass keeps only positive sums). A
-    // position whose amount is unknown has no price either; it must not stop the whole stock.
+    // The plain quotient: the quantity is positive (every pass keeps only positive sums). The
+    // passes leave out stock with a row of unknown amount; should the sum still come out
+    // unknown, there is no price either.
     const data::Variant amount = Get(position, "endamt");
     Set(flows, "price", amount.IsNull() ? data::Variant() : amount / Get(flows, "quantity"));
     Set(flows, "ioflag", 1);
@@ -65,26 +70,125 @@ void AppendFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, bool
     Set(flows, "unitrate", 1);
     Set(flows, "unitqty", Get(position, "endqty"));
     Set(flows, "unitprice", Get(flows, "price"));
-    flows.Post();
 }
 
-// One line per source store and goods with stock on hand that no pass can carry because the
-// target lacks the store or the goods.
-QStringList UnmatchedStockLines(TMigrationBase& base) {
+// The batch row of the flow row just posted, not yet posted.
+void FillBatchRow(data::TADOQuery& batches, const data::TADOQuery& position, int pid, int flowId) {
+    batches.Append();
+    Set(batches, "pid", pid);
+    Set(batches, "billflowid", flowId);
+    for (const char* column : {"storeid", "goodsid", "skuid", "batchcode", "produceddate", "validdate"})
+        Set(batches, column, Get(position, column));
+    Set(batches, "quantity", Get(position, "endqty"));
+}
+
+// The start of a line about stock not carried: "初始化库存(仓库主仓, 商品螺丝 M6[, 批号B1], 数量5)".
+QString StockLine(const QString& store, const QString& goods, const QString& batch, const QString& quantity) {
+    return QStringLiteral("初始化库存(仓库") + store + QStringLiteral(", 商品") + goods +
+           (batch.isNull() ? QString() : QStringLiteral(", 批号") + batch) + QStringLiteral(", 数量") + quantity +
+           QStringLiteral(")未导入: ");
+}
+
+QString GoodsText(const data::TDataSet& row) {
+    return Get(row, "goods_name").AsString() + QLatin1Char(' ') + Get(row, "goods_specs").AsString();
+}
+
+// A store or goods the source does not hold is named by the id the flow row gives.
+QString SourceIdText(const data::TDataSet& row, const char* idColumn) {
+    const data::Variant id = Get(row, idColumn);
+    return id.IsNull() ? QStringLiteral("ID为空") : QStringLiteral("ID ") + id.AsString();
+}
+
+// One line per source store and goods whose flow rows no pass carries, for a reason of the
+// source's own or of the target's.
+QStringList StockNotCarriedLines(TMigrationBase& base) {
     QStringList lines;
-    const std::unique_ptr<data::TADOQuery> rows = base.NewSourceQuery(opening::UnmatchedStockSql(), true);
+    const std::unique_ptr<data::TADOQuery> rows = base.NewSourceQuery(opening::SourceRowsNotCarriedSql(), true);
     for (rows->First(); !rows->Eof(); rows->Next()) {
-        const bool noStore = Get(*rows, "target_stores").AsInteger() == 0;
-        const bool noGoods = Get(*rows, "target_goods").AsInteger() == 0;
-        const QString what = noStore && noGoods ? QStringLiteral("仓库和商品")
-                             : noStore          ? QStringLiteral("仓库")
-                                                : QStringLiteral("商品");
-        lines << (QStringLiteral("初始化库存(仓库") + Get(*rows, "store_name").AsString() + QStringLiteral(", 商品") +
-                    Get(*rows, "goods_name").AsString() + QLatin1Char(' ') + Get(*rows, "goods_specs").AsString() +
-                    QStringLiteral(", 数量") + Get(*rows, "endqty").AsString() + QStringLiteral(")未导入: ") + what +
-                    QStringLiteral("在目标账套中找不到!"));
+        const bool noStore = Get(*rows, "no_store").AsInteger() != 0;
+        const bool noGoods = Get(*rows, "no_goods").AsInteger() != 0;
+        const QString store = noStore ? SourceIdText(*rows, "storeid") : Get(*rows, "store_name").AsString();
+        const QString goods = noGoods ? SourceIdText(*rows, "goodsid") : GoodsText(*rows);
+        const QString reason = noStore && noGoods ? QStringLiteral("仓库和商品在源账套中不存在!")
+                               : noStore          ? QStringLiteral("仓库在源账套中不存在!")
+                               : noGoods          ? QStringLiteral("商品在源账套中不存在!")
+                                                  : QStringLiteral("字段") + Get(*rows, "field").AsString() +
+                                                        QStringLiteral("为空!");
+        lines << StockLine(store, goods, QString(), Get(*rows, "endqty").AsString()) + reason;
+    }
+    const std::unique_ptr<data::TADOQuery> positions = base.NewSourceQuery(opening::PositionsNotCarriedSql(), true);
+    for (positions->First(); !positions->Eof(); positions->Next()) {
+        const bool noStore = Get(*positions, "target_stores").AsInteger() == 0;
+        const bool noGoods = Get(*positions, "target_goods").AsInteger() == 0;
+        const QString reason =
+            noStore && noGoods ? QStringLiteral("仓库和商品在目标账套中找不到!")
+            : noStore          ? QStringLiteral("仓库在目标账套中找不到!")
+            : noGoods          ? QStringLiteral("商品在目标账套中找不到!")
+            : Get(*positions, "base_units").AsInteger() == 0
+                ? QStringLiteral("商品在目标账套中没有基本单位!")
+                : QStringLiteral("商品在目标账套中的计价方式(costtype=") + Get(*positions, "costtype").AsString() +
+                      QStringLiteral(",isbatch=") + Get(*positions, "isbatch").AsString() + QStringLiteral(")不支持!");
+        lines << StockLine(Get(*positions, "store_name").AsString(), GoodsText(*positions), QString(),
+                           Get(*positions, "endqty").AsString()) +
+                     reason;
     }
     return lines;
+}
+
+// A position the target refused, named by its target store and goods.
+QString RefusedPositionLine(TMigrationBase& base, const data::TADOQuery& position, bool batched) {
+    const std::unique_ptr<data::TADOQuery> names = base.NewTargetQuery(
+        QStringLiteral("select s.name as store_name, g.name as goods_name, g.specs as goods_specs"
+                       " from l_store s, l_goods g where s.storeid = ") +
+            Get(position, "storeid").AsString() + QStringLiteral(" and g.goodsid = ") + Get(position, "goodsid").AsString(),
+        true);
+    const QString batch = batched ? Get(position, "batchcode").AsString() : QString();
+    return StockLine(Get(*names, "store_name").AsString(), GoodsText(*names), batch, Get(position, "endqty").AsString());
+}
+
+const QString kSavepoint = QStringLiteral("opening_stock_position");
+
+// Writes one position's flow row (and batch row, with the key drawn for it); empty when
+// written, else the reason the target refuses it. The position goes back to a savepoint of
+// its own, so that the stock's transaction carries every other position; a lost connection
+// leaves, and the caller's roll-back takes the whole stock with it.
+QString WritePosition(TMigrationBase& base, data::TADOQuery& flows, data::TADOQuery& batches,
+                      const data::TADOQuery& position, bool batched, std::optional<int> batchKey, int flowId,
+                      int itemNo, const QDate& date) {
+    base.adoPG.Execute(QStringLiteral("SAVEPOINT ") + kSavepoint);
+    try {
+        FillFlowRow(flows, position, batched, flowId, itemNo, date);
+        QString refusal = opening::TextTooLong(flows);
+        if (refusal.isEmpty()) {
+            flows.Post();
+            if (batchKey) {
+                FillBatchRow(batches, position, *batchKey, flowId);
+                refusal = opening::TextTooLong(batches);
+                if (refusal.isEmpty()) batches.Post();
+            }
+        }
+        if (!refusal.isEmpty()) {
+            for (data::TADOQuery* rows : {&flows, &batches})
+                if (rows->State() == data::TDataSetState::dsInsert) rows->Cancel();
+            base.adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+        }
+        base.adoPG.Execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+        return refusal;
+    } catch (const data::EConnectionLost&) {
+        throw;
+    } catch (const data::Exception& e) {
+        const std::exception_ptr failure = std::current_exception();
+        for (data::TADOQuery* rows : {&flows, &batches})
+            if (rows->State() == data::TDataSetState::dsInsert) rows->Cancel();
+        // A session that cannot go back to the savepoint is gone: the failure ends the run.
+        try {
+            base.adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+            base.adoPG.Execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+        } catch (const data::Exception&) {
+            std::rethrow_exception(failure);
+        }
+        return e.Message();
+    }
 }
 
 }  // namespace
@@ -102,32 +206,36 @@ void TMigrationBase::ImportInitialInventory() {
     const std::unique_ptr<data::TADOQuery> batches =
         NewTargetQuery(QStringLiteral("select * from aa_billflowbatch "), true);
     const QDate openingDate = OpeningStockDate(*this);
-    for (const QString& line : UnmatchedStockLines(*this)) AddLog(line);
+    for (const QString& line : StockNotCarriedLines(*this)) AddLog(line);
 
-    // All or nothing: a stock flow left half written would be refused by every later run,
-    // so the user could neither complete nor repeat the opening stock.
+    // All or nothing against a lost connection: a stock flow left half written would be
+    // refused by every later run, so the user could neither complete nor repeat the opening
+    // stock. A position the target refuses is refused alone (WritePosition).
+    int count = 0;
     adoPG.BeginTrans();
     try {
-        // One key, counted up; the register is set past the largest id afterwards.
+        // One key, counted up over the positions written; the register is set past the
+        // largest id afterwards.
         int flowId = GetNewKey(QString::fromUtf8(kFlowKey));
         int itemNo = 1;
         for (const opening::OpeningStockPass& pass : opening::OpeningStockPasses()) {
             const bool batched = pass.batchRows != opening::BatchRows::None;
             const std::unique_ptr<data::TADOQuery> positions = NewSourceQuery(pass.sql, true);
             for (positions->First(); !positions->Eof(); positions->Next()) {
-                AppendFlowRow(*flows, *positions, batched, flowId, itemNo, openingDate);
                 const bool batchRow = pass.batchRows == opening::BatchRows::Always ||
                                       (pass.batchRows == opening::BatchRows::WhenCoded &&
-                                       !Get(*flows, "batchcode").AsString().isEmpty());
-                if (batchRow) {
-                    batches->Append();
-                    Set(*batches, "pid", GetNewKey(QString::fromUtf8(kBatchKey)));
-                    Set(*batches, "billflowid", Get(*flows, "id"));
-                    for (const char* column : {"storeid", "goodsid", "skuid", "batchcode", "produceddate", "validdate"})
-                        Set(*batches, column, Get(*positions, column));
-                    Set(*batches, "quantity", Get(*positions, "endqty"));
-                    batches->Post();
+                                       !Get(*positions, "batchcode").AsString().isEmpty());
+                // Drawn before the position's savepoint: a key procedure that fails is no
+                // refusal of the position but ends the run.
+                const std::optional<int> batchKey =
+                    batchRow ? std::optional<int>(GetNewKey(QString::fromUtf8(kBatchKey))) : std::nullopt;
+                const QString refusal =
+                    WritePosition(*this, *flows, *batches, *positions, batched, batchKey, flowId, itemNo, openingDate);
+                if (!refusal.isEmpty()) {
+                    AddLog(RefusedPositionLine(*this, *positions, batched) + refusal);
+                    continue;
                 }
+                ++count;
                 ++itemNo;
                 ++flowId;
             }
@@ -141,7 +249,7 @@ void TMigrationBase::ImportInitialInventory() {
         throw;
     }
 
-    AddLog(QStringLiteral("导入了") + QString::number(flows->RecordCount()) + QStringLiteral("条") + label +
+    AddLog(QStringLiteral("导入了") + QString::number(count) + QStringLiteral("条") + label +
            QStringLiteral("记录!"));
     AddLog(QStringLiteral("导入") + label + QStringLiteral("结束") + masterdata::BannerTail());
     AddLog(QString());

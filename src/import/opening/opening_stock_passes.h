@@ -21,9 +21,16 @@ struct OpeningStockPass {
 // costing type 2, costing type 4.
 const std::vector<OpeningStockPass>& OpeningStockPasses();
 
-// The source's stock on hand per store and goods whose store or goods the target lacks, so
-// that none of it is left out without a word: store_name, goods_name, goods_specs, endqty and
-// how many target stores (target_stores) and goods (target_goods) match, in source store and goods order.
-QString UnmatchedStockSql();
+// Source flow rows that no pass carries, per source store and goods: rows whose store or
+// goods the source does not hold (no_store, no_goods), rows of unknown bill type (field
+// "billtype"), and the goods and stores of which a row's quantity or amount is unknown (field
+// the first of inqty, outqty, inamt, outamt found NULL); with store_name, goods_name,
+// goods_specs and endqty, in source store and goods order.
+QString SourceRowsNotCarriedSql();
+// The source's stock on hand per store and goods that no pass can carry because of the
+// target: how many target stores (target_stores) and goods (target_goods) match, how many of
+// those goods have a base unit (base_units) and a costing type the passes carry
+// (carried_costtypes), with the goods' costtype and isbatch, in source store and goods order.
+QString PositionsNotCarriedSql();
 
 }  // namespace shell::opening
