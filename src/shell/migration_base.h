@@ -179,6 +179,18 @@ public:
     // blanks do not count), asked of the source server. Returns, for each text, the key of
     // its group: two texts get one key exactly when the source holds them equal.
     QHash<QString, QString> SourceNameKeys(const QStringList& texts);
+    // The same rule over the rows of a table of the source session: each row's id and
+    // columns (NULL as ""), and its group, the lowest id among the rows whose columns the
+    // source holds equal; none when a column is NULL, except one of nullAsEmpty, read as "".
+    struct SourceNameRow {
+        qint64 id = 0;
+        QStringList parts;
+        std::optional<qint64> group;
+    };
+    std::vector<SourceNameRow> SourceNameGroups(const QString& table, const QStringList& columns,
+                                                const QString& idColumn, const QStringList& nullAsEmpty = {});
+    // A name exactly as the target holds it, for a log line: each part quoted.
+    static QString QuotedSpelling(const QStringList& parts);
     // A log line about target records whose names the source cannot tell apart:
     // "目标账套的" + label + "有源账套不能区分的名称: 'a','A' (ID 1,2)," + outcome.
     static QString IndistinctNamesLine(const QString& label, const QStringList& spellings, const QStringList& ids,
@@ -189,7 +201,7 @@ public:
     QStringList CopyToTempTable(const QString& tableName, const QString& targetSql);
     void BuildMappingTables();
     // Leaves one row per key (keys: the columns the readers join on), the lowest id, and logs
-    // each key the table held more than once.
+    // each key the table held more than once; the keys compare by SourceNameGroups.
     void KeepOneRowPerName(const QString& tableName, const QString& label, const QStringList& keys,
                            const QString& idColumn);
 

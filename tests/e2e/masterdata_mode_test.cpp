@@ -65,7 +65,7 @@ TEST_F(MasterDataModeTest, WholeModeThroughTheMainFormThenASecondRun) {
     // Only the records the new account set already held are reported, and the type without a
     // name; no row failed.
     EXPECT_EQ(Matching(log, QStringLiteral("发生错误|跳过")),
-              (QStringList{"导入分支机构(S1 总店)发生错误:代码已存在", "导入员工类别()发生错误:name为空,不能导入!",
+              (QStringList{"导入分支机构(S1 总店)发生错误:代码已存在", "导入员工类别(emptypeid 3)发生错误:name为空,不能导入!",
                            "导入操作员(001 系统管理员)发生错误:编码已存在",
                            "导入固定资产折旧方法(不计提折旧)发生错误:名称已存在"}));
 
@@ -119,7 +119,7 @@ TEST_F(MasterDataModeTest, WholeModeThroughTheMainFormThenASecondRun) {
     EXPECT_TRUE(second.contains(QStringLiteral("导入货品(G001 可乐 500ml)发生错误:编码已存在")));
     EXPECT_TRUE(second.contains(QStringLiteral("导入员工(E02 李四)发生错误:编码已存在")));
     EXPECT_TRUE(second.contains(QStringLiteral("导入现金银行(工行基本户)发生错误:名称已存在")));
-    EXPECT_TRUE(second.contains(QStringLiteral("导入员工类别()发生错误:name为空,不能导入!")));
+    EXPECT_TRUE(second.contains(QStringLiteral("导入员工类别(emptypeid 3)发生错误:name为空,不能导入!")));
     EXPECT_EQ(testsupport::DumpTables(sets.source, QStringLiteral("dbo")), sourceBefore);
 }
 

@@ -33,7 +33,7 @@ const FlatCase kCases[] = {
      QStringLiteral("l_emptype"), QStringLiteral("name <> '坏'"),
      {Banner(QStringLiteral("导入员工类别开始")), QStringLiteral("导入员工类别(经理)发生错误:名称已存在"),
       QStringLiteral("导入员工类别(坏)发生错误:…"), QStringLiteral("导入员工类别(店员)发生错误:名称已存在"),
-      QStringLiteral("导入员工类别()发生错误:name为空,不能导入!"), QStringLiteral("成功导入2记录!"), Banner(QStringLiteral("导入员工类别结束")), QString()},
+      QStringLiteral("导入员工类别(emptypeid 14)发生错误:name为空,不能导入!"), QStringLiteral("成功导入2记录!"), Banner(QStringLiteral("导入员工类别结束")), QString()},
      false, QStringLiteral("select emptypeid, code, name from l_emptype order by emptypeid"),
      Rows({{"5", "ET9", "经理"}, {"6", "ET3", "店员"}, {"8", "ET12", "司机"}}), QStringLiteral("L_EMPTYPE"),
      QStringLiteral("8")},

@@ -125,7 +125,7 @@ TEST_F(MasterDataTest, TraderTypesSkipOrphansAndNamelessTypes) {
     base.ImportTraderTypes();
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来类型开始")), QStringLiteral("导入往来类别(坏)发生错误:…"),
                           QStringLiteral("导入往来类别(坏->子)发生错误:上级类别(坏)不存在!"),
-                          QStringLiteral("导入往来类别()发生错误:全名为空!"), QStringLiteral("成功导入1记录!"),
+                          QStringLiteral("导入往来类别(lcode 02)发生错误:全名为空!"), QStringLiteral("成功导入1记录!"),
                           Banner(QStringLiteral("导入往来类型结束")), QString()});
     // The failed type's key is lost, and its code goes to the next top-level type; "vip" is
     // the target's "VIP".
@@ -133,17 +133,24 @@ TEST_F(MasterDataTest, TraderTypesSkipOrphansAndNamelessTypes) {
               Rows({{"10", "V", "01", "VIP"}, {"12", "04", "02", "零售"}}));
 }
 
-// A type without a code has its own name as its full name in both functions: the target's
-// is found again, the source's is written.
+// A type without a code (NULL, empty or blanks) has its own name as its full name in both
+// functions: the target's is found again, the source's is written, and no code ends the run.
 TEST_F(MasterDataTest, TypesWithoutCodeKeepTheirFullName) {
-    Target(QStringLiteral("INSERT INTO l_tradertype (tradetypeid, code, lcode, name) VALUES (10, 'P', NULL, '批发')"));
-    Source(QStringLiteral("INSERT INTO crm_tradertype (tradetypeid, lcode, name) VALUES (1, NULL, '批发'), (2, NULL, '散客')"));
-    base.ImportTraderTypes();
-    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来类型开始")), QStringLiteral("成功导入1记录!"),
-                          Banner(QStringLiteral("导入往来类型结束")), QString()});
-    EXPECT_EQ(TargetRows(QStringLiteral("select name, public.fn_gettradertypefullname(tradetypeid) from l_tradertype"
-                                        " order by tradetypeid")),
-              Rows({{"批发", "批发"}, {"散客", "散客"}}));
+    for (const char* code : {"NULL", "''", "'  '", "' '"}) {
+        SCOPED_TRACE(code);
+        Target(QStringLiteral("DELETE FROM l_tradertype;"
+                              "INSERT INTO l_tradertype (tradetypeid, code, lcode, name) VALUES (10, 'P', %1, '批发')")
+                   .arg(QLatin1String(code)));
+        Source(QStringLiteral("DELETE FROM crm_tradertype;"
+                              "INSERT INTO crm_tradertype (tradetypeid, lcode, name) VALUES (1, %1, '批发'), (2, %1, '散客')")
+                   .arg(QLatin1String(code)));
+        base.ImportTraderTypes();
+        ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来类型开始")), QStringLiteral("成功导入1记录!"),
+                              Banner(QStringLiteral("导入往来类型结束")), QString()});
+        EXPECT_EQ(TargetRows(QStringLiteral("select name, public.fn_gettradertypefullname(tradetypeid) from l_tradertype"
+                                            " order by tradetypeid")),
+                  Rows({{"批发", "批发"}, {"散客", "散客"}}));
+    }
 }
 
 TEST_F(MasterDataTest, IncomeExpenseTypesCarryRemarkFlagAndSubject) {

@@ -41,12 +41,12 @@ TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
                        "  declare @pname varchar(1000) \r\n "
                        "  select @tradertypename = name, @lcode = lcode \r\n "
                        "  from crm_tradertype   where tradetypeid = @tradertypeid and (lcode is null or len(lcode) % 2 = 0) \r\n "
-                       "  set @lcode = substring(@lcode, 1,len(@lcode)-2) \r\n"
+                       "  set @lcode = case when len(@lcode) >= 2 then substring(@lcode, 1,len(@lcode)-2) end \r\n"
                        "  while @lcode is not null and @lcode <> '' \r\n"
                        "  begin \r\n"
                        "    select @pname = name from crm_tradertype where  lcode = @lcode \r\n"
                        "    set @tradertypename = @pname + '->' +  @tradertypename \r\n"
-                       "    set @lcode = substring(@lcode,1, len(@lcode)-2) \r\n"
+                       "    set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1, len(@lcode)-2) end \r\n"
                        "  end \r\n "
                        "  return @tradertypename \r\n"
                        "end "),
@@ -68,12 +68,12 @@ TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
                        "   declare  _pname varchar(1000); \r\n"
                        " begin \r\n"
                        "   select  name,lcode \r\n"
-                       "       from l_tradertype where tradetypeid = _tradertypeid and (lcode is null or length(lcode) % 2 = 0) into _fullname,_lcode  ; \r\n"
-                       "   _lcode = substring(_lcode,1,length(_lcode) -2 ); \r\n"
+                       "       from l_tradertype where tradetypeid = _tradertypeid and (lcode is null or btrim(lcode) = '' or length(lcode) % 2 = 0) into _fullname,_lcode  ; \r\n"
+                       "   _lcode = case when btrim(_lcode) <> '' and length(_lcode) >= 2 then substring(_lcode,1,length(_lcode)-2) end; \r\n"
                        "   while _lcode is not null and _lcode <> '' loop \r\n"
                        "     select name from l_tradertype where lcode = _lcode into _pname ; \r\n"
                        "     _fullname = _pname || '->' || _fullname ; \r\n"
-                       "     _lcode = substring(_lcode,1,length(_lcode)-2); \r\n"
+                       "     _lcode = case when btrim(_lcode) <> '' and length(_lcode) >= 2 then substring(_lcode,1,length(_lcode)-2) end; \r\n"
                        "   end loop; \r\n"
                        "   return _fullname ; \r\n"
                        " end \r\n"
@@ -96,18 +96,18 @@ TEST_F(StatementTextTest, AreaFunctionSpellsItsOwnCuts) {
                                                 "  declare @pname varchar(1000) \r\n "
                                                 "  select @areaname = name, @lcode = lcode \r\n "
                                                 "  from area  where areaid = @areaid and (lcode is null or len(lcode) % 2 = 0) \r\n "
-                                                "  set @lcode = substring(@lcode,1,len(@lcode)-2) \r\n"
+                                                "  set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end \r\n"
                                                 "  while @lcode is not null and @lcode <> '' \r\n"
                                                 "  begin \r\n"
                                                 "    select @pname = name from area where  lcode = @lcode \r\n"
                                                 "    set @areaname = @pname + '->' +  @areaname \r\n"
-                                                "    set @lcode = substring(@lcode,1,len(@lcode)-2) \r\n"
+                                                "    set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end \r\n"
                                                 "  end \r\n "
                                                 "  return @areaname \r\n"
                                                 "end "));
     ASSERT_EQ(targetCommands.size(), 2);
     EXPECT_TRUE(targetCommands[0].contains(
-        QStringLiteral("       from l_area where areaid = _areaid and (lcode is null or length(lcode) % 2 = 0) into _fullname,_lcode  ; \r\n")));
+        QStringLiteral("       from l_area where areaid = _areaid and (lcode is null or btrim(lcode) = '' or length(lcode) % 2 = 0) into _fullname,_lcode  ; \r\n")));
 }
 
 }  // namespace

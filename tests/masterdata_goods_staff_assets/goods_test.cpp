@@ -212,7 +212,7 @@ TEST_F(GoodsTest, AGoodsRefusedAmongGoodsOnTheirWayLeavesOnlyItselfOut) {
 }
 
 // The target session dies while goods are on their way (here: as G3 is written). Nothing is
-// left half-written: the goods the target committed are whole, the rest absent; the run ends
+// left half-written: the goods the target committed are whole, their SKUs included, the rest absent; the run ends
 // on G3 with the server's reason, and a second run writes what is missing.
 TEST_F(GoodsTest, ALostTargetConnectionLeavesWholeGoodsAndASecondRunCompletesThem) {
     Source(QStringLiteral(
@@ -235,17 +235,20 @@ TEST_F(GoodsTest, ALostTargetConnectionLeavesWholeGoodsAndASecondRunCompletesThe
     EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();
     EXPECT_EQ(log.value(log.size() - 1), QStringLiteral("导入货品资料(G3 丙 )发生错误:") + reason)
         << log.join(QLatin1Char('\n')).toStdString();
+    // Each goods the target holds has its units and its default SKU.
     const QString whole = QStringLiteral(
-        "select g.code, count(u.unitid) from l_goods g left join l_goodsunit u on u.goodsid = g.goodsid"
-        " where g.goodsid > 100 group by g.code order by g.code");
-    EXPECT_EQ(TargetRows(whole), Rows({{"G1", "2"}, {"G2", "2"}}));
+        "select g.code, count(u.unitid), (select count(*) from l_goodssku s where s.goodsid = g.goodsid and s.isdefault = 1)"
+        " from l_goods g left join l_goodsunit u on u.goodsid = g.goodsid"
+        " where g.goodsid > 100 group by g.goodsid order by g.code");
+    EXPECT_EQ(TargetRows(whole), Rows({{"G1", "2", "1"}, {"G2", "2", "1"}}));
 
     Target(QStringLiteral("drop trigger end_own_session on l_goods"));
     base.adoPG.Close();
     base.adoPG.Open();
     base.ImportGoods();
     EXPECT_EQ(TakeLog().value(3), QStringLiteral("成功导入3记录!"));
-    EXPECT_EQ(TargetRows(whole), Rows({{"G1", "2"}, {"G2", "2"}, {"G3", "2"}, {"G4", "2"}, {"G5", "2"}}));
+    EXPECT_EQ(TargetRows(whole),
+              Rows({{"G1", "2", "1"}, {"G2", "2", "1"}, {"G3", "2", "1"}, {"G4", "2", "1"}, {"G5", "2", "1"}}));
 }
 
 // Keys drawn beside the target connection that do not come leave each goods to draw its

@@ -64,6 +64,21 @@ TEST_F(NextCodeTest, GivesTheCodeAfterTheLargestUnderThePrefix) {
     }
 }
 
+// A char(n) column pads its codes, and a parent code read from it comes padded: the codes
+// compare without the padding, as they do in a varchar column.
+TEST_F(NextCodeTest, PaddedCodesOfACharColumnCountAsTheirCodes) {
+    for (const char* type : {"varchar(64)", "char(10)"}) {
+        SCOPED_TRACE(type);
+        Target(QStringLiteral("delete from al_fatype; alter table al_fatype alter column lcode type %1")
+                   .arg(QLatin1String(type)));
+        SeedCodes("01 0101");
+        for (const auto& [prefix, expected] : {std::pair{"", "02"}, std::pair{"01", "0102"}, std::pair{"01        ", "0102"}})
+            EXPECT_EQ(base.NextCode(QStringLiteral("al_fatype"), QStringLiteral("lcode"), QString::fromUtf8(prefix)),
+                      QString::fromUtf8(expected))
+                << "prefix '" << prefix << "'";
+    }
+}
+
 TEST_F(NextCodeTest, RefusesAFullLevelInsteadOfRepeatingACode) {
     SeedCodes("01 0z zz");
     EXPECT_THROW(base.NextCode(QStringLiteral("al_fatype"), QStringLiteral("lcode"), QString()), data::Exception);

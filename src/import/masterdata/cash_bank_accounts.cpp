@@ -26,7 +26,7 @@ void TMigrationBase::ImportCashBankAccounts() {
     kind.keyName = QStringLiteral("AC_ACCOUNT");
     kind.keyColumn = QStringLiteral("accountid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("bankid")}); };
     kind.fill = [this] {
         masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
         adoqNew.FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);

@@ -11,7 +11,7 @@ void TMigrationBase::ImportCurrencies() {
     kind.keyName = QStringLiteral("AL_MONEY");
     kind.keyColumn = QStringLiteral("moneyid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("币种已存在!")}};
-    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("moneyid")}); };
     kind.fill = [this] {
         // The currency's name is its code in the target.
         masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));

@@ -10,7 +10,7 @@ void TMigrationBase::ImportEmployeeTypes() {
     kind.keyName = QStringLiteral("L_EMPTYPE");
     kind.keyColumn = QStringLiteral("emptypeid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("emptypeid")}); };
     kind.fill = [this] {
         adoqNew.FieldByName(QStringLiteral("code"))
             ->SetAsString(QStringLiteral("ET") +

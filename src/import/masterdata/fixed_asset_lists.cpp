@@ -44,7 +44,7 @@ static TMigrationBase::MasterDataKind FixedAssetKind(TMigrationBase& base, const
     kind.keyName = QString::fromUtf8(list.keyName);
     kind.keyColumn = QString::fromUtf8(list.keyColumn);
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [&base] { return base.adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.keyText = [&base] { return masterdata::NameOr(base.adoqOld, QStringLiteral("name"), {QStringLiteral("id")}); };
     kind.fill = [&base] { masterdata::Copy(base.adoqNew, QStringLiteral("name"), base.adoqOld, QStringLiteral("name")); };
     return kind;
 }

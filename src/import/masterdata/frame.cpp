@@ -38,6 +38,19 @@ void SourceNameIndex::Add(const QString& text) {
     if (!spellings_.contains(key)) spellings_.insert(key, text);
 }
 
+QString RecordText(const data::TDataSet& source, const QString& text, const QStringList& columns) {
+    if (!text.trimmed().isEmpty()) return text;
+    for (const QString& column : columns) {
+        const QString value = source.FieldByName(column)->AsString();
+        if (!value.trimmed().isEmpty()) return column + QLatin1Char(' ') + value;
+    }
+    return text;
+}
+
+QString NameOr(const data::TDataSet& source, const QString& nameColumn, const QStringList& columns) {
+    return RecordText(source, source.FieldByName(nameColumn)->AsString(), columns);
+}
+
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn, const QString& nameColumn) {
     return source.FieldByName(codeColumn)->AsString() + QLatin1Char(' ') + source.FieldByName(nameColumn)->AsString();
 }
@@ -331,7 +344,7 @@ void MasterDataRun::LoadMatchValues() {
             const QString key = MatchValue(*this, text);
             matchValues[i].insert(key);
             Spellings& s = byKey[key];
-            const QString spelling = QLatin1Char('\'') + text + QLatin1Char('\'');
+            const QString spelling = TMigrationBase::QuotedSpelling({text});
             if (!s.spellings.contains(spelling)) s.spellings << spelling;
             if (id) s.ids << QString::number(id->AsInt64());
         }

@@ -291,6 +291,12 @@ private:
     QHash<QString, QString> keys_;
     QHash<QString, QString> spellings_;
 };
+// The text between the parentheses of a record's lines: `text` (its name, as a rule); for a
+// record without one, the first of `columns` (its code, then its id) that holds a value, as
+// that column's name, a blank and the value, so that the line still tells which record it is.
+QString RecordText(const data::TDataSet& source, const QString& text, const QStringList& columns);
+// A record's name column as RecordText gives it.
+QString NameOr(const data::TDataSet& source, const QString& nameColumn, const QStringList& columns);
 // The key text of kinds that match on code and name: code + " " + name.
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn = QStringLiteral("code"),
                     const QString& nameColumn = QStringLiteral("name"));

@@ -33,6 +33,29 @@ public:
     void Add(const data::TDataSet& goods) {
         const QStringList keys = MatchKeys(goods);
         AddKeys(keys);
+        // Target goods the source cannot tell apart, by code and by name with specs.
+        const QString id = goods.FieldByName(QStringLiteral("goodsid"))->AsString();
+        const QStringList spellings{
+            TMigrationBase::QuotedSpelling({goods.FieldByName(QStringLiteral("code"))->AsString()}),
+            TMigrationBase::QuotedSpelling({goods.FieldByName(QStringLiteral("name"))->AsString(),
+                                            goods.FieldByName(QStringLiteral("specs"))->AsString()})};
+        for (int i = 0; i < keys.size(); ++i) {
+            Spellings& s = targetSpellings_[keys[i]];
+            if (!s.spellings.contains(spellings[i])) s.spellings << spellings[i];
+            s.ids << id;
+        }
+    }
+    // The line about target goods the source cannot tell apart that the goods adoqOld stands
+    // on was found among, once per run; empty when there is none or it was said.
+    QString TakeIndistinctLine(const data::TDataSet& goods) {
+        for (const QString& key : MatchKeys(goods)) {
+            const auto it = targetSpellings_.find(key);
+            if (it == targetSpellings_.end() || it->said || it->spellings.size() < 2) continue;
+            it->said = true;
+            return TMigrationBase::IndistinctNamesLine(QStringLiteral("货品"), it->spellings, it->ids,
+                                                       QStringLiteral("不再新增!"));
+        }
+        return QString();
     }
     // A goods written, by its MatchKeys.
     void AddKeys(const QStringList& keys) {
@@ -55,10 +78,27 @@ private:
         return Key(goods.FieldByName(QStringLiteral("name"))->AsString()) + QLatin1Char(' ') +
                Key(goods.FieldByName(QStringLiteral("specs"))->AsString());
     }
+    struct Spellings {
+        QStringList spellings;
+        QStringList ids;
+        bool said = false;
+    };
     QHash<QString, QString> keys_;
+    QHash<QString, Spellings> targetSpellings_;   // by MatchKeys
     QSet<QString> codes_;
     QSet<QString> names_;
 };
+
+// The default SKU of every target goods that has none, or (condition) of the goods meeting it.
+QString DefaultSkuSql(const QString& condition = QString()) {
+    return QStringLiteral("insert into l_goodssku (skuid, goodsid, code, barcode, aprice, quantity, closed, "
+                          "extqty, name, realqty, realextqty, isdefault) ") +
+           QStringLiteral("  select t.goodsid, t.goodsid, t.code, null, t.aprice, t.quantity, 0, t.extqty, "
+                          "t.name, t.realqty, t.realextqty, 1 ") +
+           QStringLiteral("   from l_goods t where 1=1 and not exists(select 1 from l_goodssku s where "
+                          "s.goodsid = t.goodsid) ") +
+           (condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition);
+}
 
 bool ReadsAsPositive(const data::TField* field) { return field && field->AsInteger() > 0; }
 
@@ -144,15 +184,9 @@ void TMigrationBase::ImportGoods() {
             (*target)->SetLockType(data::TADOLockType::ltBatchOptimistic);
             (*target)->Open();
         }
-        // After the loop: every goods without an SKU gets its default one.
-        return [this] {
-            adoPG.Execute(QStringLiteral("insert into l_goodssku (skuid, goodsid, code, barcode, aprice, quantity, closed, "
-                                         "extqty, name, realqty, realextqty, isdefault) ") +
-                          QStringLiteral("  select t.goodsid, t.goodsid, t.code, null, t.aprice, t.quantity, 0, t.extqty, "
-                                         "t.name, t.realqty, t.realextqty, 1 ") +
-                          QStringLiteral("   from l_goods t where 1=1 and not exists(select 1 from l_goodssku s where "
-                                         "s.goodsid = t.goodsid) "));
-        };
+        // After the loop: every goods of the target without an SKU (one written before this
+        // run, or by hand) gets its default one.
+        return [this] { adoPG.Execute(DefaultSkuSql()); };
     };
 
     // Why the goods adoqOld stands on is not written; nothing when it is.
@@ -167,9 +201,10 @@ void TMigrationBase::ImportGoods() {
             return "不能导入有颜色尺码的货品";
         return nullptr;
     };
-    kind.test = [this, &kind, &refusal] {
+    kind.test = [this, &kind, &refusal, &lists] {
         const char* reason = refusal();
         if (!reason) return MasterDataRowAction::Append;
+        if (const QString line = lists.TakeIndistinctLine(adoqOld); !line.isEmpty()) AddLog(line);
         AddLog(QStringLiteral("导入货品(") + kind.keyText() + QStringLiteral(")发生错误:") + QString::fromUtf8(reason));
         return MasterDataRowAction::Skip;
     };
@@ -319,6 +354,9 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
         prices->Post();
     }
     prices->UpdateBatch();
+    // The goods' default SKU goes with its units and prices: a goods the target holds always
+    // has one, whenever the run ends, and a bill run maps it with its SKU.
+    adoPG.SendCommand(DefaultSkuSql(QStringLiteral("t.goodsid = ") + *masterdata::IdText(goodsId)));
 }
 
 void TMigrationBase::LogPricesWithoutUnit() {

@@ -1,4 +1,5 @@
 #include <QHash>
+#include <algorithm>
 
 #include "import/masterdata/frame.h"
 #include "import/masterdata/type_fullname_functions.h"
@@ -15,14 +16,29 @@ struct TypeKind {
     QString targetSql;
     QString targetTable;
     QString idColumn;     // target id column
+    QString sourceIdColumn;
     QString keyName;
     QString codePrefix;   // goods types: "C-" before the source lcode
     bool incomeExpense = false;
     masterdata::TypeFunctionNames functions;
 };
 
-const QString kSourceCut = QStringLiteral("  set @lcode = substring(@lcode, 1,len(@lcode)-2) \r\n");
-const QString kSourceLoopCut = QStringLiteral("    set @lcode = substring(@lcode,1, len(@lcode)-2) \r\n");
+// One level off the walking code. LEN leaves trailing blanks out, so an empty or blank code
+// counts 0: it stands for no code, as NULL does, and the type keeps its own name, where
+// cutting two characters off it would fail on a negative length and end every caller.
+const QString kSourceCut =
+    QStringLiteral("  set @lcode = case when len(@lcode) >= 2 then substring(@lcode, 1,len(@lcode)-2) end \r\n");
+const QString kSourceLoopCut =
+    QStringLiteral("    set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1, len(@lcode)-2) end \r\n");
+const QString kCompactSourceCut =
+    QStringLiteral("  set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end \r\n");
+const QString kCompactSourceLoopCut =
+    QStringLiteral("    set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end \r\n");
+
+// Blanks only, or nothing: the full-name functions take such a code for none.
+bool Blank(const QString& code) {
+    return std::all_of(code.begin(), code.end(), [](QChar c) { return c == QLatin1Char(' '); });
+}
 
 // A target type as the full-name map holds it.
 struct TypeEntry {
@@ -58,7 +74,14 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
     kind.targetSql = t.targetSql;
     kind.keyName = t.keyName;
     kind.keyColumn = t.idColumn;
-    kind.keyText = [&] { return source.FieldByName(QStringLiteral("fullname"))->AsString(); };
+    // A type without a name (or full name) is named by its code, else its id.
+    const auto nameOf = [&t](data::TADOQuery& q, const QString& idColumn) {
+        return masterdata::NameOr(q, QStringLiteral("name"), {QStringLiteral("lcode"), idColumn});
+    };
+    kind.keyText = [&] {
+        return masterdata::RecordText(source, source.FieldByName(QStringLiteral("fullname"))->AsString(),
+                                      {QStringLiteral("lcode"), t.sourceIdColumn});
+    };
     const QString rowLinePrefix = QStringLiteral("导入") + t.errorLabel + QLatin1Char('(');
 
     kind.beforeOpen = [&] {
@@ -68,9 +91,9 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
     };
     // A code of odd length cannot be walked two characters at a time: the full-name
     // functions give such a type no full name, and the routine names it and passes it over.
-    const auto oddCode = [&](data::TADOQuery& q, const QString& lcode, const QString& where) {
-        if (lcode.size() % 2 == 0) return false;
-        log(rowLinePrefix + q.FieldByName(QStringLiteral("name"))->AsString() + QStringLiteral(")发生错误:") + where +
+    const auto oddCode = [&](data::TADOQuery& q, const QString& idColumn, const QString& lcode, const QString& where) {
+        if (lcode.size() % 2 == 0 || Blank(lcode)) return false;
+        log(rowLinePrefix + nameOf(q, idColumn) + QStringLiteral(")发生错误:") + where +
             QStringLiteral("编码(") + lcode + QStringLiteral(")长度不是偶数,跳过!"));
         return true;
     };
@@ -86,8 +109,11 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
         source.First();
         nameKeys = base.SourceNameKeys(texts);
         for (target.First(); !target.Eof(); target.Next()) {
-            const QString lcode = target.FieldByName(QStringLiteral("lcode"))->AsString();
-            if (oddCode(target, lcode, QStringLiteral("新账套中"))) continue;
+            QString lcode = target.FieldByName(QStringLiteral("lcode"))->AsString();
+            if (oddCode(target, t.idColumn, lcode, QStringLiteral("新账套中"))) continue;
+            // A blank code is no code, as the full-name functions read it: its children go
+            // to the top level, as those of a type without a code do.
+            if (Blank(lcode)) lcode.clear();
             // The first of types the source cannot tell apart is the one found.
             const QString k = key(target.FieldByName(QStringLiteral("fullname"))->AsString());
             if (!byFullName.contains(k)) byFullName.insert(k, {target.FieldByName(t.idColumn)->AsInteger(), lcode});
@@ -99,11 +125,10 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
         const QString sourceCode = source.FieldByName(QStringLiteral("lcode"))->AsString();
         qsizetype length = sourceCode.size();
         while (length > 0 && sourceCode[length - 1] == QLatin1Char(' ')) --length;
-        if (oddCode(source, sourceCode.left(length), QString())) return MasterDataRowAction::Skip;
+        if (oddCode(source, t.sourceIdColumn, sourceCode.left(length), QString())) return MasterDataRowAction::Skip;
         const data::Variant fullNameValue = source.FieldByName(QStringLiteral("fullname"))->Value();
         if (fullNameValue.IsNull()) {
-            log(rowLinePrefix + source.FieldByName(QStringLiteral("name"))->AsString() +
-                QStringLiteral(")发生错误:全名为空!"));
+            log(rowLinePrefix + nameOf(source, t.sourceIdColumn) + QStringLiteral(")发生错误:全名为空!"));
             return MasterDataRowAction::Skip;
         }
         QString fullName = fullNameValue.AsString();
@@ -199,6 +224,7 @@ TypeKind Describe(const TreeNames& n) {
                   QStringLiteral(") as fullname from ") + u(n.targetTable) + QStringLiteral(" a order by a.lcode  ");
     t.targetTable = u(n.targetTable);
     t.idColumn = u(n.targetId);
+    t.sourceIdColumn = u(n.sourceId);
     t.keyName = u(n.keyName);
     t.codePrefix = u(n.codePrefix);
     t.incomeExpense = n.incomeExpense;
@@ -207,9 +233,8 @@ TypeKind Describe(const TreeNames& n) {
                    tree + QStringLiteral("name"),
                    u(n.sourceTable),
                    u(n.sourceFromLine),
-                   n.compactCuts ? QStringLiteral("  set @lcode = substring(@lcode,1,len(@lcode)-2) \r\n") : kSourceCut,
-                   n.compactCuts ? QStringLiteral("    set @lcode = substring(@lcode,1,len(@lcode)-2) \r\n")
-                                 : kSourceLoopCut,
+                   n.compactCuts ? kCompactSourceCut : kSourceCut,
+                   n.compactCuts ? kCompactSourceLoopCut : kSourceLoopCut,
                    QStringLiteral("fn_") + sourceFunction,
                    tree + QStringLiteral("id"),
                    u(n.targetTable),

@@ -10,7 +10,7 @@ void TMigrationBase::ImportInOutTypes() {
     kind.keyName = QStringLiteral("L_IOTYPE");
     kind.keyColumn = QStringLiteral("iotypeid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("satid")}); };
     kind.fill = [this] {
         // The target wants a code and the source has none: the name serves as both.
         masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));

@@ -20,7 +20,7 @@ void TMigrationBase::ImportInventoryClasses() {
     kind.keyColumn = QStringLiteral("gcmid");
     // The class is known in the target by its target name.
     kind.matches = {{QStringLiteral("name"), QStringLiteral("targetname"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("targetname"))->AsString(); };
+    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("targetname"), {QStringLiteral("gcmid")}); };
     kind.fill = [this] {
         // A class's code is its name.
         masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("targetname"));

@@ -11,7 +11,7 @@ void TMigrationBase::ImportStores() {
     kind.keyName = QStringLiteral("L_STORE");
     kind.keyColumn = QStringLiteral("storeid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("storeid")}); };
     kind.fill = [this] {
         // The store's name is its code in the target.
         masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));
@@ -35,7 +35,7 @@ void TMigrationBase::ImportPaymentMethods() {
     kind.keyName = QStringLiteral("L_PAYMETHOD");
     kind.keyColumn = QStringLiteral("paymethodid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
+    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("paytypeid")}); };
     kind.fill = [this] {
         masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
         masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));

@@ -20,7 +20,9 @@ void TMigrationBase::ImportSubjects() {
     kind.targetSql = QStringLiteral("select a.* from al_subject a order by a.subcode ");
     kind.keyName = QStringLiteral("AL_SUBJECT");
     kind.keyColumn = QStringLiteral("subjectid");
-    kind.keyText = [this] { return adoqOld.FieldByName(QStringLiteral("fullname"))->AsString(); };
+    kind.keyText = [this] {
+        return masterdata::NameOr(adoqOld, QStringLiteral("fullname"), {QStringLiteral("subcode"), QStringLiteral("subid")});
+    };
     kind.requiredKeys = {kSubcode};
     // A new subject and its parent's detail flag are written together or not at all.
     kind.oneTransaction = true;

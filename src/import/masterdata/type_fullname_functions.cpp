@@ -35,11 +35,21 @@ QStringList SourceFunctionStatements(const TypeFunctionNames& n) {
     return {drop, create};
 }
 
+namespace {
+
+// One level off the walking code. An empty or blank code (and whatever a cut leaves shorter
+// than a level) stands for no code, as NULL does: the type keeps its own name, where cutting
+// two characters off it would fail on a negative length and take every caller's query along.
+const QString kTargetCut =
+    QStringLiteral("case when btrim(_lcode) <> '' and length(_lcode) >= 2 then substring(_lcode,1,length(_lcode)-2) end");
+
+}  // namespace
+
 QStringList TargetFunctionStatements(const TypeFunctionNames& n) {
     // The code and the ancestor's name pass through variables as wide as the full name, so
     // a long name or a deep code cannot make the function fail. A type whose code has an odd
-    // length has no full name (NULL): its code cannot be walked two characters at a time,
-    // and cutting it would fail on a negative length and take every caller's query with it.
+    // length has no full name (NULL): its code cannot be walked two characters at a time.
+    // A blank code is no code, whatever its length.
     const QString create =
         QStringLiteral("CREATE OR REPLACE FUNCTION public.") + n.targetFunction + QStringLiteral("( \r\n") +
         QStringLiteral("     _") + n.targetParam + QStringLiteral(" int \r\n") +
@@ -55,13 +65,14 @@ QStringList TargetFunctionStatements(const TypeFunctionNames& n) {
         QStringLiteral(" begin \r\n") +
         QStringLiteral("   select  name,lcode \r\n") +
         QStringLiteral("       from ") + n.targetTable + QStringLiteral(" where ") + n.targetIdColumn +
-        QStringLiteral(" = _") + n.targetParam + QStringLiteral(" and (lcode is null or length(lcode) % 2 = 0)") +
+        QStringLiteral(" = _") + n.targetParam +
+        QStringLiteral(" and (lcode is null or btrim(lcode) = '' or length(lcode) % 2 = 0)") +
         QStringLiteral(" into _fullname,_lcode  ; \r\n") +
-        QStringLiteral("   _lcode = substring(_lcode,1,length(_lcode) -2 ); \r\n") +
+        QStringLiteral("   _lcode = ") + kTargetCut + QStringLiteral("; \r\n") +
         QStringLiteral("   while _lcode is not null and _lcode <> '' loop \r\n") +
         QStringLiteral("     select name from ") + n.targetTable + QStringLiteral(" where lcode = _lcode into _pname ; \r\n") +
         QStringLiteral("     _fullname = _pname || '->' || _fullname ; \r\n") +
-        QStringLiteral("     _lcode = substring(_lcode,1,length(_lcode)-2); \r\n") +
+        QStringLiteral("     _lcode = ") + kTargetCut + QStringLiteral("; \r\n") +
         QStringLiteral("   end loop; \r\n") +
         QStringLiteral("   return _fullname ; \r\n") +
         QStringLiteral(" end \r\n") +

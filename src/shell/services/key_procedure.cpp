@@ -3,19 +3,31 @@
 #include "shell/migration_base.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace shell {
 
 namespace {
 
-// A key the procedure answers with NULL, zero or a negative number is no key: a row written
-// under it would take id 0 (or clash with the next such row) and hide why. It fails as a
-// failing procedure does, naming the key name.
+// A key is a whole number from 1 to the largest int. The procedure answering NULL, zero, a
+// negative number, a fraction, a text or a number past int gives no key: a row written under
+// it would take id 0, clash with the next such row or fail on a conversion that names no
+// key. It fails as a failing procedure does, naming the key name and the answer.
 int CheckedKey(const QString& keyName, const data::Variant& key) {
-    if (key.IsNull() || key.AsInt64() <= 0)
+    std::optional<int> checked;
+    if (!key.IsNull()) {
+        try {
+            const double n = key.AsFloat();
+            if (n >= 1 && n <= double(std::numeric_limits<int>::max()) && n == std::floor(n)) checked = int(n);
+        } catch (const data::Exception&) {
+        }
+    }
+    if (!checked)
         throw data::EDatabaseError(QStringLiteral("ag_getnewkey(") + keyName + QStringLiteral(")返回的新键无效: ") +
                                    (key.IsNull() ? QStringLiteral("NULL") : key.AsString()));
-    return key.AsInteger();
+    return *checked;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 // goods (or traders, stores, ...) of one name would double every line and header that
 // names them. So each table keeps one row per name, the one with the lowest id, and every
 // name the target holds more than once is logged once, with its ids and the id used. The
-// source server compares the names (SourceNameKeys), exactly as the readers' joins will. Names the target
+// source server compares the names (SourceNameGroups, the rule of SourceNameKeys), exactly as the readers' joins will. Names the target
 // holds apart but the source cannot ('ABC' and 'abc') keep no row at all: either choice
 // would send some source rows to a record that is not theirs.
 #include <QMap>
@@ -63,15 +63,6 @@ constexpr MappingTable kMappingTables[] = {
     {"#cashflow", "现金流量项目", "select code,flowid,name from al_cashflow order by code ", nullptr},
 };
 
-// A name exactly as the target holds it, for a log line: each part quoted, so that case
-// and trailing blanks show; an empty part after the first (goods without specs) left out.
-QString Spelling(const QStringList& parts) {
-    QStringList quoted;
-    for (int i = 0; i < parts.size(); ++i)
-        if (i == 0 || !parts[i].isEmpty()) quoted << QLatin1Char('\'') + parts[i] + QLatin1Char('\'');
-    return quoted.join(QLatin1Char(' '));
-}
-
 }  // namespace
 
 QStringList TMigrationBase::CopyToTempTable(const QString& tableName, const QString& targetSql) {
@@ -115,53 +106,9 @@ QStringList TMigrationBase::CopyToTempTable(const QString& tableName, const QStr
 
 void TMigrationBase::KeepOneRowPerName(const QString& tableName, const QString& label, const QStringList& keys,
                                        const QString& idColumn) {
-    // Each row's key parts; a NULL part equals nothing, except the goods' specs, which the
-    // readers match with NULL as empty.
-    struct Row {
-        qint64 id = 0;
-        QStringList parts;
-    };
-    std::vector<Row> rows;
-    // With each row, the lowest id among the rows whose key the source server takes for the
-    // same (its own grouping, under the table's collation, as the readers' joins compare):
-    // one statement instead of a table of the names sent back to the server.
-    const auto part = [](const QString& alias, const QString& key) {
-        return key == QLatin1String("specs") ? QStringLiteral("isnull(") + alias + key + QStringLiteral(",'')")
-                                             : alias + key;
-    };
-    QStringList selected, grouped, joined;
-    for (const QString& key : keys) {
-        selected << QStringLiteral("a.") + key;
-        grouped << part(QString(), key);
-        joined << QStringLiteral("g.") + key + QStringLiteral(" = ") + part(QStringLiteral("a."), key);
-    }
-    QStringList groupColumns;
-    for (int i = 0; i < keys.size(); ++i) groupColumns << grouped[i] + QStringLiteral(" as ") + keys[i];
-    QHash<qint64, qint64> classOf;
-    {
-        auto q = NewSourceQuery(QStringLiteral("select ") + selected.join(QLatin1Char(',')) + QStringLiteral(",a.") +
-                                    idColumn + QStringLiteral(" as id, g.first_id from ") + tableName +
-                                    QStringLiteral(" a left join (select ") + groupColumns.join(QLatin1Char(',')) +
-                                    QStringLiteral(", min(") + idColumn + QStringLiteral(") as first_id from ") +
-                                    tableName + QStringLiteral(" group by ") + grouped.join(QLatin1Char(',')) +
-                                    QStringLiteral(") g on ") + joined.join(QStringLiteral(" and ")) +
-                                    QStringLiteral(" order by a.") + idColumn,
-                                true);
-        const data::TField* idField = q->FieldByName(QStringLiteral("id"));
-        const data::TField* classField = q->FieldByName(QStringLiteral("first_id"));
-        for (; !q->Eof(); q->Next()) {
-            Row row{idField->AsInt64(), {}};
-            bool comparable = true;
-            for (int i = 0; i < keys.size(); ++i) {
-                const data::TField* value = q->Fields(i);
-                if (value->IsNull() && keys[i] != QLatin1String("specs")) comparable = false;
-                row.parts << (value->IsNull() ? QString() : value->AsString());
-            }
-            if (!comparable || classField->IsNull()) continue;
-            classOf.insert(row.id, classField->AsInt64());
-            rows.push_back(std::move(row));
-        }
-    }
+    // A NULL part equals nothing, except the goods' specs, which the readers match with NULL
+    // as empty.
+    const std::vector<SourceNameRow> rows = SourceNameGroups(tableName, keys, idColumn, {QStringLiteral("specs")});
     // The rows of one name as the source compares it, by their lowest id.
     struct Group {
         QString logged;          // the first spelling, as the log names a duplicated name
@@ -170,18 +117,19 @@ void TMigrationBase::KeepOneRowPerName(const QString& tableName, const QString& 
     };
     QHash<qint64, qint64> keptOf;
     QMap<qint64, Group> groups;
-    for (const Row& row : rows) {
-        const qint64 key = classOf.value(row.id);
+    for (const SourceNameRow& row : rows) {
+        if (!row.group) continue;
+        const qint64 key = *row.group;
         const auto kept = keptOf.constFind(key);
         if (kept == keptOf.constEnd()) {
             keptOf.insert(key, row.id);
             groups[row.id] = Group{row.parts.join(QLatin1Char(' ')).trimmed(), {QString::number(row.id)},
-                                   {Spelling(row.parts)}};
+                                   {QuotedSpelling(row.parts)}};
             continue;
         }
         Group& g = groups[*kept];
         g.ids << QString::number(row.id);
-        const QString spelling = Spelling(row.parts);
+        const QString spelling = QuotedSpelling(row.parts);
         if (!g.spellings.contains(spelling)) g.spellings << spelling;
     }
     QStringList dropped;

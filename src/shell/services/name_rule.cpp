@@ -7,6 +7,46 @@
 
 namespace shell {
 
+std::vector<TMigrationBase::SourceNameRow> TMigrationBase::SourceNameGroups(const QString& table,
+                                                                           const QStringList& columns,
+                                                                           const QString& idColumn,
+                                                                           const QStringList& nullAsEmpty) {
+    // The source server groups the rows itself, under the columns' collation, as the
+    // readers' joins compare them: one statement, whatever the number of rows.
+    const auto part = [&nullAsEmpty](const QString& alias, const QString& column) {
+        return nullAsEmpty.contains(column) ? QStringLiteral("isnull(") + alias + column + QStringLiteral(",'')")
+                                            : alias + column;
+    };
+    QStringList selected, grouped, groupColumns, joined;
+    for (const QString& column : columns) {
+        selected << QStringLiteral("a.") + column;
+        grouped << part(QString(), column);
+        groupColumns << part(QString(), column) + QStringLiteral(" as ") + column;
+        joined << QStringLiteral("g.") + column + QStringLiteral(" = ") + part(QStringLiteral("a."), column);
+    }
+    auto q = NewSourceQuery(QStringLiteral("select ") + selected.join(QLatin1Char(',')) + QStringLiteral(",a.") + idColumn +
+                                QStringLiteral(" as id, g.first_id from ") + table + QStringLiteral(" a left join (select ") +
+                                groupColumns.join(QLatin1Char(',')) + QStringLiteral(", min(") + idColumn +
+                                QStringLiteral(") as first_id from ") + table + QStringLiteral(" group by ") +
+                                grouped.join(QLatin1Char(',')) + QStringLiteral(") g on ") +
+                                joined.join(QStringLiteral(" and ")) + QStringLiteral(" order by a.") + idColumn,
+                            true);
+    const data::TField* idField = q->FieldByName(QStringLiteral("id"));
+    const data::TField* groupField = q->FieldByName(QStringLiteral("first_id"));
+    std::vector<SourceNameRow> rows;
+    for (; !q->Eof(); q->Next()) {
+        SourceNameRow row{idField->AsInt64(), {}, std::nullopt};
+        for (int i = 0; i < columns.size(); ++i) {
+            const data::TField* value = q->Fields(i);
+            row.parts << (value->IsNull() ? QString() : value->AsString());
+        }
+        // A NULL equals nothing: such a row joined no group.
+        if (!groupField->IsNull()) row.group = groupField->AsInt64();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 QHash<QString, QString> TMigrationBase::SourceNameKeys(const QStringList& texts) {
     QHash<QString, QString> keys;
     QStringList distinct;
@@ -27,15 +67,19 @@ QHash<QString, QString> TMigrationBase::SourceNameKeys(const QStringList& texts)
         if (inserter.AddRow({TSqlLiteral(data::Variant(distinct[i])), QString::number(i)}))
             adoSQLServer.Execute(inserter.Take());
     if (inserter.HasRows()) adoSQLServer.Execute(inserter.Take());
-    {
-        auto rows = NewSourceQuery(QStringLiteral("select a.i, g.k from #name_rule a join "
-                                                  "(select n, min(i) as k from #name_rule group by n) g on g.n = a.n"),
-                                   true);
-        for (; !rows->Eof(); rows->Next())
-            keys[distinct.at(rows->Fields(0)->AsInteger())] = QString::number(rows->Fields(1)->AsInteger());
-    }
+    for (const SourceNameRow& row : SourceNameGroups(table, {QStringLiteral("n")}, QStringLiteral("i")))
+        if (row.group) keys[distinct.at(int(row.id))] = QString::number(*row.group);
     adoSQLServer.Execute(drop);
     return keys;
+}
+
+QString TMigrationBase::QuotedSpelling(const QStringList& parts) {
+    // Each part quoted, so that case and trailing blanks show; an empty part after the first
+    // (goods without specs) left out.
+    QStringList quoted;
+    for (int i = 0; i < parts.size(); ++i)
+        if (i == 0 || !parts[i].isEmpty()) quoted << QLatin1Char('\'') + parts[i] + QLatin1Char('\'');
+    return quoted.join(QLatin1Char(' '));
 }
 
 QString TMigrationBase::IndistinctNamesLine(const QString& label, const QStringList& spellings, const QStringList& ids,

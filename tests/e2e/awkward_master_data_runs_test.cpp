@@ -1,0 +1,138 @@
+// Whole runs through the main form over awkward master data: type codes that are empty or
+// blank on either side, codes of a char(n) column, goods whose target session dies mid-run,
+// target goods the source cannot tell apart, a key procedure answering no key, and records
+// without a name. Each case says what the log holds and what the target holds after it.
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+
+using namespace shell;
+using namespace e2e;
+
+namespace {
+
+struct AwkwardRun {
+    const char* title;
+    bool bills;          // the current-period mode (master data, then bills); else the master-data mode
+    const char* source;  // run on the source before the run; nullptr for nothing
+    const char* target;  // run on the target before the run; nullptr for nothing
+    bool completes;      // false: the run ends on an error, its line the log's last
+    std::vector<const char*> lines;   // patterns the log matches, each on a line after the one before
+    const char* check;                // a target query after the run
+    std::vector<std::vector<const char*>> rows;   // its rows
+};
+
+void PrintTo(const AwkwardRun& c, std::ostream* os) { *os << c.title; }
+
+// A key procedure that answers `answer` (an SQL expression of type `type`) for L_GOODS and the
+// real key for every other name.
+#define KEY_ANSWER(type, answer)                                                                              \
+    "alter function ag_getnewkey(varchar) rename to ag_getnewkey_real;"                                         \
+    "create function ag_getnewkey(_tablename varchar, out _newkey " type ") language plpgsql as $$ begin "     \
+    "  if _tablename = 'L_GOODS' then _newkey := " answer "; else _newkey := ag_getnewkey_real(_tablename); end if;" \
+    " end $$"
+
+const AwkwardRun kRuns[] = {
+    // An empty or blank code is no code: the type keeps its own name as its full name, and
+    // the goods of a type so coded find it by that name.
+    {"EmptyAndBlankTypeCodesInTheSource", false,
+     "UPDATE ietype SET lcode = '' WHERE ietypeid = 4; UPDATE goodstype SET lcode = '  ' WHERE goodstypeid = 4;",
+     nullptr, true, {},
+     "select (select public.fn_getietypefullname(ietypeid) from l_ietype where name = '收入'),"
+     " (select public.fn_getgoodstypefullname(gdtypeid) from l_goods where code = 'G002')",
+     {{"收入", "日用品"}}},
+    // A target type with an empty code: the mapping tables read its full name, and the bills
+    // that map income/expense types are written.
+    {"EmptyTypeCodeInTheTarget", true, nullptr,
+     "INSERT INTO l_ietype (ietypeid, code, lcode, name) VALUES (900, '', '', '其他');", true, {},
+     "select public.fn_getietypefullname(900), (select count(*) from b_expense where billcode = 'FY-1')",
+     {{"其他", "1"}}},
+    // Codes of a char(n) column, padded: the branch the target holds keeps its code to itself...
+    {"PaddedCodesTheTargetHolds", false, nullptr, "ALTER TABLE d_shop ALTER COLUMN lcode TYPE char(10);", true, {},
+     "select code, lcode from d_shop order by code", {{"S1", "01        "}, {"S2", "02        "}}},
+    // ...and so do the codes written in the run, the children's under their padded parents'.
+    {"PaddedCodesWrittenInTheRun", false, nullptr, "ALTER TABLE l_goodstype ALTER COLUMN lcode TYPE char(20);", true, {},
+     "select rtrim(lcode), public.fn_getgoodstypefullname(gdtypeid) from l_goodstype order by lcode",
+     {{"01", "食品"}, {"0101", "食品->饮料"}, {"010101", "食品->饮料->碳酸饮料"}, {"02", "日用品"}}},
+    // The target session dies as the second goods is written: the goods written before it has
+    // its default SKU.
+    {"TargetSessionEndsWhileGoodsAreWritten", false, nullptr,
+     "create function end_own_session() returns trigger language plpgsql as $$ begin "
+     "  perform pg_terminate_backend(pg_backend_pid()); return new; end $$;"
+     "create trigger end_own_session after insert on l_goods for each row "
+     "when (new.code = 'G002') execute function end_own_session()",
+     false, {"^导入货品资料\\(G002 毛巾 大号\\)发生错误:.*terminating connection"},
+     "select g.code, count(s.skuid) from l_goods g left join l_goodssku s on s.goodsid = g.goodsid"
+     " group by g.code order by g.code",
+     {{"G001", "1"}}},
+    // Two target goods whose names and specs the source cannot tell apart: said once, with the
+    // refusal, as for every other kind; no third is written.
+    {"TargetGoodsTheSourceCannotTellApart", false, nullptr,
+     "INSERT INTO l_goods (goodsid, code, name, specs) VALUES (901, 'X1', '可乐', '500ml'), (902, 'X2', '可乐', '500ML');",
+     true,
+     {"^目标账套的货品有源账套不能区分的名称: '可乐' '500ml','可乐' '500ML' \\(ID 901,902\\),不再新增!$",
+      "^导入货品\\(G001 可乐 500ml\\)发生错误:名称规格已存在$"},
+     "select count(*) from l_goods where name = '可乐'", {{"2"}}},
+    // A key procedure answering a text, or a number past int, ends the run naming the key name.
+    {"KeyProcedureAnswersAText", false, nullptr, KEY_ANSWER("text", "'x'"), false,
+     {"ag_getnewkey\\(L_GOODS\\)返回的新键无效: x$"}, "select count(*) from l_goods", {{"0"}}},
+    {"KeyProcedureAnswersANumberPastInt", false, nullptr, KEY_ANSWER("bigint", "3000000000"), false,
+     {"ag_getnewkey\\(L_GOODS\\)返回的新键无效: 3000000000$"}, "select count(*) from l_goods", {{"0"}}},
+    // Records without a name are named by their code, else their id.
+    {"RecordsWithoutAName", false,
+     "INSERT INTO emptype (emptypeid, name) VALUES (3, NULL); INSERT INTO store (storeid, name, shopid) VALUES (3, NULL, 1);"
+     "INSERT INTO area (areaid, lcode, name) VALUES (4, '02', NULL);",
+     nullptr, true,
+     {"^导入员工类别\\(emptypeid 3\\)发生错误:name为空,不能导入!$", "^导入地区\\(lcode 02\\)发生错误:全名为空!$",
+      "^导入仓库\\(storeid 3\\)发生错误:name为空,不能导入!$"},
+     "select count(*) from l_store where name is null", {{"0"}}},
+};
+
+class AwkwardMasterDataRunTest : public MainFormTest, public ::testing::WithParamInterface<AwkwardRun> {
+protected:
+    void SetUp() override {
+        LoadAccountSets({QStringLiteral("source_account_set.sql"), QStringLiteral("bill_source.sql")},
+                        {QStringLiteral("target_account_set.sql"), QStringLiteral("bill_target.sql")});
+    }
+};
+
+TEST_P(AwkwardMasterDataRunTest, TheRunSaysWhatItDidAndTheTargetHoldsIt) {
+    const AwkwardRun& c = GetParam();
+    if (c.source) testsupport::ExecSql(sets.source, QString::fromUtf8(c.source));
+    if (c.target) testsupport::ExecSql(sets.target, QString::fromUtf8(c.target));
+    const bool bills = c.bills;
+    const QStringList log = RunThroughMainForm(
+        [bills](TfrmVelmTrnToOrsk& form) {
+            if (bills) {
+                form.rbBusiness->click();
+                form.ckbSelAll2->click();
+            }
+            form.ckbSelAll1->click();
+        },
+        c.completes);
+    const std::string shown = log.join(QLatin1Char('\n')).toStdString();
+    // The patterns in order, each on a line after the one before.
+    qsizetype from = 0;
+    for (const char* pattern : c.lines) {
+        const QRegularExpression re(QString::fromUtf8(pattern));
+        qsizetype at = from;
+        while (at < log.size() && !re.match(log[at]).hasMatch()) ++at;
+        EXPECT_LT(at, log.size()) << pattern << "\n" << shown;
+        from = at + 1;
+    }
+    // No line speaks of a failed substring, or of a conversion naming no key.
+    EXPECT_TRUE(Matching(log, QStringLiteral("substring|not a valid|overflow")).isEmpty()) << shown;
+    QList<QStringList> rows;
+    for (const auto& row : c.rows) {
+        QStringList texts;
+        for (const char* value : row) texts << QString::fromUtf8(value);
+        rows << texts;
+    }
+    EXPECT_EQ(Target(QString::fromUtf8(c.check)), rows) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, AwkwardMasterDataRunTest, ::testing::ValuesIn(kRuns),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+}  // namespace
