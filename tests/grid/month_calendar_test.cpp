@@ -3,8 +3,11 @@
 #include <QCalendarWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
+#include "grid/grid_errors.h"
 #include "grid/kest_month_calendar.h"
 
 namespace gridtest {
@@ -278,6 +281,82 @@ TEST(MonthCalendar, MultiSelectPicksARangeNoLongerThanTheLongestAllowed) {
     EXPECT_EQ(cal.EndDate(), Day(2024, 6, 9));
     EXPECT_THROW(cal.SetMaxSelectRange(0), grid::ECommonCalendarError);
     EXPECT_EQ(cal.MaxSelectRange(), 5);
+}
+
+TEST(MonthCalendar, MultiSelectOntoADayOfTheNeighbouringMonthKeepsThePageUntilTheRelease) {
+    TMonthCalendar cal;
+    cal.SetDate(Day(2024, 6, 3));
+    cal.SetMultiSelect(true);
+    cal.show();
+    QWidget* viewport = DayTable(cal)->viewport();
+    // Where the June page shows a day, taken before anything is pressed: the page must not move under the mouse.
+    const QPoint june27 = cal.DayRect(QDate(2024, 6, 27)).center();
+    const QPoint july2 = cal.DayRect(QDate(2024, 7, 2)).center();
+    ASSERT_FALSE(cal.DayRect(QDate(2024, 7, 2)).isEmpty()) << "the June page shows 2 July";
+    auto range = [&] { return std::pair{std::trunc(cal.Date()), cal.EndDate()}; };
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, july2);
+    EXPECT_EQ(range(), std::pair(Day(2024, 7, 2), Day(2024, 7, 2))) << "a click on 2 July";
+
+    cal.SetDate(Day(2024, 6, 3));
+    ASSERT_EQ(cal.Calendar()->monthShown(), 6);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, june27);
+    QTest::mouseMove(viewport, july2);
+    EXPECT_EQ(range(), std::pair(Day(2024, 6, 27), Day(2024, 7, 2))) << "the range follows the drag";
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, july2);
+    EXPECT_EQ(range(), std::pair(Day(2024, 6, 27), Day(2024, 7, 2))) << "a drag from 27 June to 2 July";
+}
+
+// Every setter on a calendar that is shown, with the day view used after each: a widget that a
+// change replaces must be gone from every filter and connection before it is deleted.
+TEST(MonthCalendar, EveryPropertyChangeOnAShownCalendarLeavesItWorking) {
+    const struct {
+        const char* what;
+        std::function<void(TMonthCalendar&)> change;
+    } cases[] = {
+        {"multi-select on", [](TMonthCalendar& c) { c.SetMultiSelect(true); }},
+        {"multi-select on and off", [](TMonthCalendar& c) { c.SetMultiSelect(true); c.SetMultiSelect(false); }},
+        {"the widget made anew", [](TMonthCalendar& c) { c.RecreateWnd(); }},
+        {"week numbers", [](TMonthCalendar& c) { c.SetWeekNumbers(true); }},
+        {"no today line", [](TMonthCalendar& c) { c.SetShowToday(false); }},
+        {"no today circle", [](TMonthCalendar& c) { c.SetShowTodayCircle(false); }},
+        {"first day Sunday", [](TMonthCalendar& c) { c.SetFirstDayOfWeek(grid::TCalDayOfWeek::dowSunday); }},
+        {"limits", [](TMonthCalendar& c) { c.SetMinDate(Day(2024, 6, 1)); c.SetMaxDate(Day(2024, 6, 30)); }},
+        {"month delta", [](TMonthCalendar& c) { c.SetMonthDelta(2); }},
+        {"longest range", [](TMonthCalendar& c) { c.SetMaxSelectRange(7); }},
+        {"a colour", [](TMonthCalendar& c) { c.CalColors()->SetColor(4, grid::clWhite); }},
+        {"a font", [](TMonthCalendar& c) { QFont f = c.font(); f.setPointSize(14); c.setFont(f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMonthCalendar cal;
+        cal.SetDate(Day(2024, 6, 3));
+        cal.show();
+        QTest::mouseClick(DayTable(cal)->viewport(), Qt::LeftButton, {}, cal.DayRect(QDate(2024, 6, 4)).center());
+        c.change(cal);
+        QApplication::processEvents();
+        ASSERT_TRUE(cal.Calendar() && DayTable(cal));
+        QTest::mouseClick(DayTable(cal)->viewport(), Qt::LeftButton, {}, cal.DayRect(QDate(2024, 6, 12)).center());
+        QTest::keyClick(DayTable(cal), Qt::Key_Right);
+        EXPECT_EQ(std::trunc(cal.Date()), Day(2024, 6, 13));
+        cal.grab();
+    }
+}
+
+TEST(MonthCalendar, AnErrorWhileTheCalendarIsFirstShownIsReportedAsTheGridsErrorsAre) {
+    QStringList errors;
+    const grid::ExceptionHandler previous = grid::SetExceptionHandler([&](const QString& m) { errors << m; });
+    TMonthCalendar cal;
+    cal.SetMultiSelect(true);
+    cal.SetMaxSelectRange(5);
+    cal.SetDate(Day(2024, 6, 3));
+    cal.SetEndDate(Day(2024, 6, 20));  // stored only: the widget that would refuse it does not exist yet
+    // Shown from the event loop, as a form shows it.
+    QTimer::singleShot(0, &cal, [&] { cal.show(); });
+    QApplication::processEvents();
+    grid::SetExceptionHandler(previous);
+    EXPECT_TRUE(cal.isVisible());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("设置日历选择范围失败")});
 }
 
 TEST(MonthCalendar, TheScrollButtonsStepByTheMonthDelta) {
