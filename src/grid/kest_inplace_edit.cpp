@@ -778,9 +778,16 @@ void TKestInplaceEdit::mouseMoveEvent(QMouseEvent* e) {
     TInplaceEdit::mouseMoveEvent(e);
 }
 
-void TKestInplaceEdit::FocusLost() {
+void TKestInplaceEdit::LeaveCell() {
     CloseUp(false);
-    if (Modified()) Grid()->DoCalcFieldAfterInput(Text());
+    if (!Modified()) return;
+    Grid()->DoCalcFieldAfterInput(Text());
+    // Handed over: a later leave of the same text (the focus going on) hands nothing again.
+    setModified(false);
+}
+
+void TKestInplaceEdit::FocusLost() {
+    LeaveCell();
     Grid()->EditorFocusLeft();
 }
 

@@ -107,6 +107,9 @@ public:
     void ListMouseUp(bool inside) { CloseUp(inside); }
     // The left button held over the lookup list shows the line under it in the editor.
     void ListMouse(bool leftHeld);
+    // What leaving the cell does besides moving the focus: the drop-down closes and a changed
+    // text goes to the program's calculated-field event, once.
+    void LeaveCell();
 
 protected:
     void KeyDown(int& key, TShiftState shift) override;
