@@ -237,6 +237,33 @@ TEST_F(EditorGridTest, PickListOpensUnderTheCellAndAClickChoosesTheLine) {
     EXPECT_EQ(Stored(kFruit), QStringLiteral("Banana"));
 }
 
+// One gesture: the button pressed, the pointer dragged onto a line of the list that opened, the
+// button let go there. The mouse stays with the window it was pressed in, as a real one does.
+TEST_F(EditorGridTest, APressOnTheButtonDraggedOntoALineChoosesItAndClosesTheList) {
+    const struct {
+        EditorCol column;
+        int line;
+        QString shown, stored;
+    } cases[] = {
+        {kFruit, 2, QStringLiteral("Banana"), QStringLiteral("Banana")},
+        {kCode, 2, QStringLiteral("丙"), QStringLiteral("C")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        Edit(c.column);
+        QTest::mousePress(Editor(), Qt::LeftButton, {}, ButtonCenter());
+        grid::TKestPopupListBox* popup = Editor()->PickList();
+        ASSERT_TRUE(popup && popup->isVisible());
+        const QRect line = popup->visualItemRect(popup->item(c.line));
+        const QPoint onLine = Editor()->mapFromGlobal(popup->viewport()->mapToGlobal(line.center()));
+        QTest::mouseMove(Editor(), onLine);
+        QTest::mouseRelease(Editor(), Qt::LeftButton, {}, onLine);
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(Editor()->Text(), c.shown);
+        EXPECT_EQ(Stored(c.column), c.stored);
+    }
+}
+
 TEST_F(EditorGridTest, PickListKeysOpenMoveAcceptAndCancel) {
     Edit(kFruit);
     Key(Qt::Key_Down, Qt::AltModifier);
