@@ -362,9 +362,11 @@ void TMonthCalendar::CreateHandle() {
     calendar_->ApplyColors();
     PlaceCalendar();
     calendar_->show();
-    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] { CalendarSelected(); });
-    connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& d) { DayClicked(d); });
-    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this] { ApplyBoldDays(); });
+    // The widget's signals come from the user's clicks and keys: an error of the program's
+    // handlers on the way (the bold days of a month) is reported, as the grid's are.
+    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] { Guarded([this] { CalendarSelected(); }); });
+    connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& d) { Guarded([&] { DayClicked(d); }); });
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this] { Guarded([this] { ApplyBoldDays(); }); });
     // The scroll buttons step by the month delta instead of the toolkit's one month.
     for (auto [name, sign] : {std::pair{"qt_calendar_prevmonth", -1}, std::pair{"qt_calendar_nextmonth", 1}}) {
         if (auto* b = calendar_->findChild<QAbstractButton*>(QLatin1String(name))) {

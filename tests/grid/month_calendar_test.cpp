@@ -343,20 +343,49 @@ TEST(MonthCalendar, EveryPropertyChangeOnAShownCalendarLeavesItWorking) {
     }
 }
 
-TEST(MonthCalendar, AnErrorWhileTheCalendarIsFirstShownIsReportedAsTheGridsErrorsAre) {
-    QStringList errors;
-    const grid::ExceptionHandler previous = grid::SetExceptionHandler([&](const QString& m) { errors << m; });
-    TMonthCalendar cal;
-    cal.SetMultiSelect(true);
-    cal.SetMaxSelectRange(5);
-    cal.SetDate(Day(2024, 6, 3));
-    cal.SetEndDate(Day(2024, 6, 20));  // stored only: the widget that would refuse it does not exist yet
-    // Shown from the event loop, as a form shows it.
-    QTimer::singleShot(0, &cal, [&] { cal.show(); });
-    QApplication::processEvents();
-    grid::SetExceptionHandler(previous);
-    EXPECT_TRUE(cal.isVisible());
-    EXPECT_EQ(errors, QStringList{QStringLiteral("设置日历选择范围失败")});
+// Errors on the way of an event, shown from the event loop as a form shows the calendar: each is
+// reported as the grid's errors are, and the calendar goes on.
+TEST(MonthCalendar, AnErrorWhileTheCalendarIsShownIsReportedAsTheGridsErrorsAre) {
+    const struct {
+        const char* how;
+        std::function<void(TMonthCalendar&)> prepare, act;
+        QString message;
+    } cases[] = {
+        {"a stored range longer than allowed, at the first show",
+         [](TMonthCalendar& cal) {
+             cal.SetMultiSelect(true);
+             cal.SetMaxSelectRange(5);
+             cal.SetEndDate(Day(2024, 6, 20));  // stored only: the widget that refuses it does not exist yet
+         },
+         [](TMonthCalendar&) {}, QStringLiteral("设置日历选择范围失败")},
+        {"the program's bold days, on the next-month button",
+         [](TMonthCalendar& cal) {
+             cal.OnGetMonthInfo = [](grid::TCommonCalendar*, uint32_t month, uint32_t&) {
+                 if (month == 8) throw data::Exception(QStringLiteral("no days for August"));
+             };
+         },
+         [](TMonthCalendar& cal) {
+             QTimer::singleShot(0, &cal, [&] {
+                 cal.Calendar()->findChild<QAbstractButton*>(QStringLiteral("qt_calendar_nextmonth"))->click();
+             });
+             QApplication::processEvents();
+         },
+         QStringLiteral("no days for August")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QStringList errors;
+        const grid::ExceptionHandler previous = grid::SetExceptionHandler([&](const QString& m) { errors << m; });
+        TMonthCalendar cal;
+        cal.SetDate(Day(2024, 6, 3));
+        c.prepare(cal);
+        QTimer::singleShot(0, &cal, [&] { cal.show(); });
+        QApplication::processEvents();
+        c.act(cal);
+        grid::SetExceptionHandler(previous);
+        EXPECT_TRUE(cal.isVisible());
+        EXPECT_EQ(errors, QStringList{c.message});
+    }
 }
 
 TEST(MonthCalendar, TheScrollButtonsStepByTheMonthDelta) {
