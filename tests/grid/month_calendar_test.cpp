@@ -284,27 +284,33 @@ TEST(MonthCalendar, MultiSelectPicksARangeNoLongerThanTheLongestAllowed) {
 }
 
 TEST(MonthCalendar, MultiSelectOntoADayOfTheNeighbouringMonthKeepsThePageUntilTheRelease) {
-    TMonthCalendar cal;
-    cal.SetDate(Day(2024, 6, 3));
-    cal.SetMultiSelect(true);
-    cal.show();
-    QWidget* viewport = DayTable(cal)->viewport();
-    // Where the June page shows a day, taken before anything is pressed: the page must not move under the mouse.
-    const QPoint june27 = cal.DayRect(QDate(2024, 6, 27)).center();
-    const QPoint july2 = cal.DayRect(QDate(2024, 7, 2)).center();
-    ASSERT_FALSE(cal.DayRect(QDate(2024, 7, 2)).isEmpty()) << "the June page shows 2 July";
-    auto range = [&] { return std::pair{std::trunc(cal.Date()), cal.EndDate()}; };
-
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, july2);
-    EXPECT_EQ(range(), std::pair(Day(2024, 7, 2), Day(2024, 7, 2))) << "a click on 2 July";
-
-    cal.SetDate(Day(2024, 6, 3));
-    ASSERT_EQ(cal.Calendar()->monthShown(), 6);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, june27);
-    QTest::mouseMove(viewport, july2);
-    EXPECT_EQ(range(), std::pair(Day(2024, 6, 27), Day(2024, 7, 2))) << "the range follows the drag";
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, july2);
-    EXPECT_EQ(range(), std::pair(Day(2024, 6, 27), Day(2024, 7, 2))) << "a drag from 27 June to 2 July";
+    const struct {
+        const char* how;
+        QDate pressed, released;
+    } cases[] = {
+        {"a click on 2 July", QDate(2024, 7, 2), QDate(2024, 7, 2)},
+        {"a drag from 27 June to 2 July", QDate(2024, 6, 27), QDate(2024, 7, 2)},
+        {"a drag from 2 July to 27 June", QDate(2024, 7, 2), QDate(2024, 6, 27)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TMonthCalendar cal;
+        cal.SetDate(Day(2024, 6, 3));
+        cal.SetMultiSelect(true);
+        cal.show();
+        ASSERT_EQ(cal.Calendar()->monthShown(), 6);
+        QWidget* viewport = DayTable(cal)->viewport();
+        // Where the June page shows the days, taken before anything is pressed: the page must
+        // not move under the mouse.
+        const QPoint from = cal.DayRect(c.pressed).center(), to = cal.DayRect(c.released).center();
+        ASSERT_FALSE(cal.DayRect(QDate(2024, 7, 2)).isEmpty()) << "the June page shows 2 July";
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        const QDate first = std::min(c.pressed, c.released), last = std::max(c.pressed, c.released);
+        EXPECT_EQ(std::pair(std::trunc(cal.Date()), cal.EndDate()),
+                  std::pair(DateToDateTime(first), DateToDateTime(last)));
+    }
 }
 
 // Every setter on a calendar that is shown, with the day view used after each: a widget that a
