@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStyle>
 #include <QToolBar>
@@ -139,15 +140,60 @@ void TDBMemo::SetDataField(const QString& name) { link_->SetFieldName(name); }
 
 data::TField* TDBMemo::Field() const { return link_->Field(); }
 
+namespace {
+
+// What the memo gives back for a text: every line break ("\r\n", "\r", "\n" and the Unicode
+// separators) as "\n" and a no-break space as a blank. starts[i] is where the character i of
+// that face begins in the text; starts[size] is the text's length.
+QString MemoFace(const QString& text, std::vector<qsizetype>& starts) {
+    QString face;
+    starts.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        starts.push_back(i);
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ++i;
+        if (c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            face += QLatin1Char('\n');
+        else if (c == QChar::Nbsp)
+            face += QLatin1Char(' ');
+        else
+            face += c;
+    }
+    starts.push_back(text.size());
+    return face;
+}
+
+// The field's text with the user's change made: what lies before and after the changed part
+// stays as the field had it, line breaks and all; a typed line break takes the form of the
+// field's first one.
+QString WithUserChange(const QString& field, const QString& memo) {
+    std::vector<qsizetype> starts;
+    const QString face = MemoFace(field, starts);
+    const qsizetype common = std::min(face.size(), memo.size());
+    qsizetype head = 0;
+    while (head < common && face.at(head) == memo.at(head)) ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && face.at(face.size() - 1 - tail) == memo.at(memo.size() - 1 - tail)) ++tail;
+    QString typedBreak = QStringLiteral("\n");
+    if (const qsizetype at = field.indexOf(QRegularExpression(QStringLiteral("\r\n|\r|\n"))); at >= 0)
+        typedBreak = field.mid(at, field.mid(at, 2) == QLatin1String("\r\n") ? 2 : 1);
+    QString typed = memo.mid(head, memo.size() - head - tail);
+    typed.replace(QLatin1Char('\n'), typedBreak);
+    return field.left(starts[size_t(head)]) + typed + field.mid(starts[size_t(face.size() - tail)]);
+}
+
+}  // namespace
+
 void TDBMemo::LoadFromField() {
     loading_ = true;
     data::TField* f = Field();
-    setPlainText(f ? f->AsString() : QString());
+    loaded_ = f ? f->AsString() : QString();
+    setPlainText(loaded_);
     loading_ = false;
 }
 
 void TDBMemo::StoreToField() {
-    if (data::TField* f = Field()) f->SetAsString(toPlainText());
+    if (data::TField* f = Field()) f->SetAsString(WithUserChange(loaded_, toPlainText()));
 }
 
 namespace {

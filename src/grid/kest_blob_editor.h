@@ -46,6 +46,8 @@ public:
 private:
     std::unique_ptr<TFieldControlLink> link_;
     bool loading_ = false;
+    // The field's text as it was shown: what the user did not change is written back from it.
+    QString loaded_;
 };
 
 // A picture field of the current record, shown at its size in the form's client area. A picture

@@ -52,6 +52,9 @@ void TKestCustomDBGrid::SetEditorMode(bool v) {
 void TKestCustomDBGrid::ShowEditor() {
     TCustomGrid::SetEditorMode(true);
     UpdateEdit();
+    // A money cell under an always-shown editor has the money edit instead, which the grid
+    // places itself: the user's click or key that shows the editor brings it.
+    if (MoneyEditAlwaysShown() && !(editor_ && editor_->MoneyEdit()->isVisible())) PlaceMoneyEditor();
 }
 
 void TKestCustomDBGrid::HideEditor() {
@@ -70,8 +73,6 @@ void TKestCustomDBGrid::InvalidateEditor() {
 
 void TKestCustomDBGrid::ShowEditorChar(QChar ch) {
     ShowEditor();
-    // A money cell under an always-shown editor gets its money edit here, so the key is not lost.
-    if (MoneyEditAlwaysShown() && !(editor_ && editor_->MoneyEdit()->isVisible())) PlaceMoneyEditor();
     if (!editor_) return;
     // The character that opened the editor is typed into it; on a money cell it is the money
     // edit's first digit.
@@ -257,6 +258,9 @@ void TKestCustomDBGrid::UpdateData() {
     TKestColumn* column = SelectedColumn();
     data::TField* f = SelectedField();
     if (!f || !column) return;
+    // What a text typed into a calculated field means is the program's to compute and store
+    // (OnCalcFieldAfterInput); the field itself is not the grid's to write.
+    if (f->FieldKind() == data::TFieldKind::fkCalculated) return;
     if (HasLines(column)) {
         const int i = int(column->PickList().indexOf(editText_));
         if (i > -1 && column->KeyList().size() > i) f->SetAsString(column->KeyList().at(i));

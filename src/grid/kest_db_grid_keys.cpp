@@ -6,6 +6,7 @@
 
 #include "data/dataset.h"
 #include "grid/kest_db_grid.h"
+#include "grid/kest_inplace_edit.h"
 
 namespace grid {
 
@@ -44,6 +45,14 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
         if (shiftSelect) DoSelection(true, last ? 1 : -1, false, true);
         else last ? ds->Last() : ds->First();
     };
+
+    // A key that moves to another cell leaves the editor's cell first, while the record is still
+    // the one typed into: an editor that stays shown keeps the focus, and the post on the way
+    // reloads the editor of one that does not, so neither would learn of the leave later.
+    const bool movingKey = k == VK_UP || k == VK_DOWN || k == VK_PRIOR || k == VK_NEXT || k == VK_HOME ||
+                           k == VK_END || k == VK_LEFT || k == VK_RIGHT || k == VK_INSERT ||
+                           (k == VK_TAB && !shift.Has(SS::ssAlt));
+    if (movingKey && editor_ && editor_->Visible()) editor_->LeaveCell();
 
     if (shift.Has(SS::ssCtrl)) {
         if (!shiftDown && (k == VK_PRIOR || k == VK_NEXT || k == VK_END || k == VK_HOME || k == VK_UP || k == VK_DOWN))

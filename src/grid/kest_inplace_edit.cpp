@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
+#include <utility>
 
 #include "data/dataset.h"
 #include "grid/grid_errors.h"
@@ -33,6 +34,12 @@ void MakePopup(QWidget* w) {
     w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->setFocusPolicy(Qt::NoFocus);
     for (QWidget* child : w->findChildren<QWidget*>()) child->setFocusPolicy(Qt::NoFocus);
+}
+
+// A mouse event at a point of the screen, as the widget there sees it.
+void SendMouse(QWidget* to, QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, to->mapFromGlobal(global), global, button, buttons, QApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(to, &e);
 }
 
 bool OneOf(ES s, std::initializer_list<ES> styles) {
@@ -744,7 +751,13 @@ void TKestInplaceEdit::MouseMove(TShiftState, int x, int y) {
     TrackButton(x, y);
     if (listVisible_ && activeList_) {
         const QPoint p = activeList_->mapFromGlobal(mapToGlobal(QPoint(x, y)));
-        if (activeList_->rect().contains(p)) StopTracking();
+        if (!activeList_->rect().contains(p)) return;
+        StopTracking();
+        // Dragged from the button into the list: the list is pressed there, so it selects as
+        // the drag goes on and takes the release.
+        QWidget* target = activeList_->childAt(p);
+        listReceiver_ = target ? target : activeList_;
+        SendMouse(listReceiver_, QEvent::MouseButtonPress, mapToGlobal(QPoint(x, y)), Qt::LeftButton, Qt::LeftButton);
     }
 }
 
@@ -772,15 +785,34 @@ void TKestInplaceEdit::StopTracking() {
 }
 
 void TKestInplaceEdit::mouseMoveEvent(QMouseEvent* e) {
+    if (listReceiver_ && (e->buttons() & Qt::LeftButton)) {
+        SendMouse(listReceiver_, QEvent::MouseMove, e->globalPosition().toPoint(), Qt::NoButton, e->buttons());
+        return;
+    }
     const QPoint p = e->position().toPoint();
     // Over the button the pointer is an arrow, not the text cursor.
     setCursor(OverButton(p.x(), p.y()) ? Qt::ArrowCursor : Qt::IBeamCursor);
     TInplaceEdit::mouseMoveEvent(e);
 }
 
-void TKestInplaceEdit::FocusLost() {
+void TKestInplaceEdit::LeaveCell() {
     CloseUp(false);
-    if (Modified()) Grid()->DoCalcFieldAfterInput(Text());
+    if (!Modified()) return;
+    Grid()->DoCalcFieldAfterInput(Text());
+    // Handed over: a later leave of the same text (the focus going on) hands nothing again.
+    setModified(false);
+}
+
+void TKestInplaceEdit::mouseReleaseEvent(QMouseEvent* e) {
+    if (QPointer<QWidget> to = std::exchange(listReceiver_, nullptr); to && e->button() == Qt::LeftButton) {
+        SendMouse(to, QEvent::MouseButtonRelease, e->globalPosition().toPoint(), e->button(), e->buttons());
+        return;
+    }
+    TInplaceEdit::mouseReleaseEvent(e);
+}
+
+void TKestInplaceEdit::FocusLost() {
+    LeaveCell();
     Grid()->EditorFocusLeft();
 }
 

@@ -107,6 +107,9 @@ public:
     void ListMouseUp(bool inside) { CloseUp(inside); }
     // The left button held over the lookup list shows the line under it in the editor.
     void ListMouse(bool leftHeld);
+    // What leaving the cell does besides moving the focus: the drop-down closes and a changed
+    // text goes to the program's calculated-field event, once.
+    void LeaveCell();
 
 protected:
     void KeyDown(int& key, TShiftState shift) override;
@@ -121,6 +124,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     TKestColumn* CurrentColumn() const;
@@ -135,6 +139,9 @@ private:
 
     QPointer<TKestMoneyEdit> moneyEdit_;
     QPointer<TfrmCalculator> calculator_;
+    // The part of the open list that a drag from the button pressed: the rest of the drag and
+    // the release are its, as the mouse stays with the editor that was pressed.
+    QPointer<QWidget> listReceiver_;
     int buttonWidth_ = 16;
     TKestPopupListBox* pickList_ = nullptr;
     TKestPopupDataList* dataList_ = nullptr;

@@ -128,6 +128,9 @@ void TKestMoneyEdit::KeyDown(int& key, TShiftState shift) {
         grid_->KeyDown(key, shift);
         key = 0;
         grid_->DataLink()->Reset();
+        // The cancelled record takes an always-shown money edit away with it; the user's
+        // Escape leaves it on its cell.
+        if (grid_->Options().Has(O::dgAlwaysShowEditor)) grid_->ShowEditor();
         SetControlText(grid_->GetEditText(grid_->Col(), grid_->Row()));
         Refresh();
         break;

@@ -12,6 +12,9 @@
 #include <QScopedValueRollback>
 #include <QTextCharFormat>
 #include <cmath>
+#include <utility>
+
+#include "grid/grid_errors.h"
 
 namespace grid {
 
@@ -85,7 +88,8 @@ void TCommonCalendar::RecreateWnd() {
 }
 
 void TCommonCalendar::showEvent(QShowEvent* e) {
-    HandleNeeded();
+    // A stored value the new widget refuses is the program's error to see, as the grid's are.
+    Guarded([this] { HandleNeeded(); });
     QWidget::showEvent(e);
 }
 
@@ -358,9 +362,11 @@ void TMonthCalendar::CreateHandle() {
     calendar_->ApplyColors();
     PlaceCalendar();
     calendar_->show();
-    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] { CalendarSelected(); });
-    connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& d) { DayClicked(d); });
-    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this] { ApplyBoldDays(); });
+    // The widget's signals come from the user's clicks and keys: an error of the program's
+    // handlers on the way (the bold days of a month) is reported, as the grid's are.
+    connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] { Guarded([this] { CalendarSelected(); }); });
+    connect(calendar_, &QCalendarWidget::clicked, this, [this](const QDate& d) { Guarded([&] { DayClicked(d); }); });
+    connect(calendar_, &QCalendarWidget::currentPageChanged, this, [this] { Guarded([this] { ApplyBoldDays(); }); });
     // The scroll buttons step by the month delta instead of the toolkit's one month.
     for (auto [name, sign] : {std::pair{"qt_calendar_prevmonth", -1}, std::pair{"qt_calendar_nextmonth", 1}}) {
         if (auto* b = calendar_->findChild<QAbstractButton*>(QLatin1String(name))) {
@@ -376,8 +382,18 @@ void TMonthCalendar::CreateHandle() {
 }
 
 void TMonthCalendar::DestroyHandle() {
-    delete calendar_;
-    calendar_ = nullptr;
+    // Deleting the widget sends events from its children while it is half gone: nothing of it
+    // may reach this control's filters or slots by then.
+    if (QWidget* view = DayView()) {
+        view->removeEventFilter(this);
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(view)) area->viewport()->removeEventFilter(this);
+    }
+    View* old = std::exchange(calendar_, nullptr);
+    if (old) {
+        old->disconnect(this);
+        for (auto* b : old->findChildren<QAbstractButton*>()) b->disconnect(this);
+    }
+    delete old;
     anchor_ = QDate();
     update();
 }
@@ -527,7 +543,11 @@ void TMonthCalendar::ShowRange(QDate other) {
     if (other.daysTo(anchor_) > most) other = anchor_.addDays(-most);
     if (calendar_->selectedDate() != other) {
         const QScopedValueRollback guard(sending_, true);
+        const int year = calendar_->yearShown(), month = calendar_->monthShown();
         calendar_->setSelectedDate(other);
+        // While the button is down the page stays: the toolkit reads the day under the mouse off
+        // the page shown, and turns the page itself when the button comes up.
+        if (dragging_) calendar_->setCurrentPage(year, month);
     }
     calendar_->rangeStart = std::min(anchor_, other);
     calendar_->rangeEnd = std::max(anchor_, other);

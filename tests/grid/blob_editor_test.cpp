@@ -217,6 +217,51 @@ TEST_F(BlobEditorTest, TheMemoEditsTheFieldOfTheCurrentRecord) {
     EXPECT_EQ(ds.FieldByName(QStringLiteral("memo"))->AsString(), QStringLiteral("第一行+"));
 }
 
+// The field's own line breaks, whatever they are, come back as they were; only what the user
+// typed is new, and a typed break takes the form of the field's first one.
+TEST_F(BlobEditorTest, TheMemoKeepsTheLineBreaksOfTheFieldAndOnlyTheTypedTextIsNew) {
+    const struct {
+        const char* how;
+        QString field;
+        std::function<void(QWidget*)> type;
+        QString stored;
+    } cases[] = {
+        {"a character at the end", QStringLiteral("一\r\n二\r\n三"),
+         [](QWidget* m) { QTest::keyClick(m, Qt::Key_End, Qt::ControlModifier); QTest::keyClicks(m, "+"); },
+         QStringLiteral("一\r\n二\r\n三+")},
+        {"a new line in the middle", QStringLiteral("一\r\n二\r\n三"),
+         [](QWidget* m) {
+             QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier);
+             QTest::keyClick(m, Qt::Key_End);
+             QTest::keyClick(m, Qt::Key_Return);
+             QTest::keyClicks(m, "x");
+         },
+         QStringLiteral("一\r\nx\r\n二\r\n三")},
+        {"mixed breaks, a line joined", QStringLiteral("一\n二\r\n三\r四\r\n"),
+         [](QWidget* m) {
+             QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier);
+             QTest::keyClick(m, Qt::Key_Down);
+             QTest::keyClick(m, Qt::Key_End);
+             QTest::keyClick(m, Qt::Key_Delete);
+         },
+         QStringLiteral("一\n二三\r四\r\n")},
+        {"no break before, one typed", QStringLiteral("一"),
+         [](QWidget* m) { QTest::keyClick(m, Qt::Key_End); QTest::keyClick(m, Qt::Key_Return); QTest::keyClicks(m, "y"); },
+         QStringLiteral("一\ny")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("memo"))->SetAsString(c.field);
+        ds.Post();
+        ShowMemo();
+        c.type(form.dbmMemo);
+        ASSERT_EQ(ds.State(), data::TDataSetState::dsEdit);
+        ds.Post();
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("memo"))->AsString(), c.stored);
+    }
+}
+
 TEST_F(BlobEditorTest, SavingProposesDemoFilesAndOpeningReadsThemBack) {
     ShowMemo();
     QString name, filter;

@@ -5,6 +5,8 @@
 namespace gridtest {
 namespace {
 
+using O = grid::TDBGridOption;
+
 TEST_F(EditorGridTest, ACalculatedTextColumnHandsTheTypedTextToTheProgram) {
     const struct {
         EditorCol column;
@@ -30,6 +32,59 @@ TEST_F(EditorGridTest, ACalculatedTextColumnHandsTheTypedTextToTheProgram) {
         grid->setFocus();
         EXPECT_EQ(handed, c.handed);
         list->Cancel();
+    }
+}
+
+// Leaving the cell by a key, from the top row or another, with the editor opened by F2 or always
+// shown: the typed text reaches the program once, and the calculated field keeps its own value.
+TEST_F(EditorGridTest, LeavingACalculatedCellByAnyKeyHandsItsTextOnce) {
+    const struct {
+        const char* how;
+        EditorCol column;
+        int recNo;
+        Qt::Key key;
+        bool alwaysShown;
+    } cases[] = {
+        {"Down from the top row", kPrice, 1, Qt::Key_Down, false},
+        {"Page Down from the top row", kPrice, 1, Qt::Key_PageDown, false},
+        {"Tab past the last column of the top row", kNote, 1, Qt::Key_Tab, false},
+        {"Up from the second row", kPrice, 2, Qt::Key_Up, false},
+        {"Tab on the second row", kPrice, 2, Qt::Key_Tab, false},
+        {"Down, editor always shown", kPrice, 1, Qt::Key_Down, true},
+        {"Up, editor always shown", kPrice, 2, Qt::Key_Up, true},
+        {"Tab, editor always shown", kPrice, 2, Qt::Key_Tab, true},
+        {"Tab past the last column, editor always shown", kNote, 1, Qt::Key_Tab, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto options = grid->Options();
+        if (c.alwaysShown) options.Include(O::dgAlwaysShowEditor);
+        else options.Exclude(O::dgAlwaysShowEditor);
+        grid->SetOptions(options);
+        data::TField* f = Field(c.column);
+        f->SetFieldKind(data::TFieldKind::fkCalculated);
+        list->SetRecNo(c.recNo);
+        const QString before = f->AsString();
+        std::vector<QString> handed;
+        grid->OnCalcFieldInput = [&](grid::TKestCustomDBGrid*, data::TField* field, bool& can) { can = field == f; };
+        grid->OnCalcFieldAfterInput = [&](grid::TKestCustomDBGrid*, data::TField* field, const QString& t) {
+            EXPECT_EQ(field, f);
+            handed.push_back(t);
+        };
+        grid->setFocus();
+        Edit(c.column);
+        Type(QStringLiteral("77"));
+        const std::vector<QString> typed{Editor()->Text()};
+        Key(c.key);
+        QApplication::processEvents();
+        EXPECT_EQ(handed, typed) << "on leaving";
+        grid->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(handed, typed) << "and never again";
+        list->SetRecNo(c.recNo);
+        EXPECT_EQ(f->AsString(), before) << "the grid writes nothing into a calculated field";
+        if (list->State() != data::TDataSetState::dsBrowse) list->Cancel();
+        f->SetFieldKind(data::TFieldKind::fkData);
     }
 }
 

@@ -348,6 +348,46 @@ QPoint DayCenter(QTableView* view, int day) {
     return {};
 }
 
+// One gesture: the button pressed, the pointer dragged onto a line (a day) of the drop-down that
+// opened, the button let go there. The mouse stays with the window it was pressed in, as a real one does.
+TEST_F(EditorGridTest, APressOnTheButtonDraggedOntoALineChoosesItAndClosesTheList) {
+    const auto line = [&](int i) {
+        grid::TKestPopupListBox* popup = Editor()->PickList();
+        return popup->viewport()->mapToGlobal(popup->visualItemRect(popup->item(i)).center());
+    };
+    const struct {
+        EditorCol column;
+        std::function<QPoint()> target;
+        std::function<QWidget*()> dropDown;
+        QString stored;
+    } cases[] = {
+        {kFruit, [&] { return line(2); }, [&] { return Editor()->PickList(); }, QStringLiteral("Banana")},
+        {kCode, [&] { return line(2); }, [&] { return Editor()->PickList(); }, QStringLiteral("C")},
+        {kDay,
+         [&] {
+             QTableView* view = CalendarView(Editor()->PopupCalendar());
+             return view->viewport()->mapToGlobal(DayCenter(view, 21));
+         },
+         [&] { return Editor()->PopupCalendar(); }, QStringLiteral("2024-03-21")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        Edit(c.column);
+        QTest::mousePress(Editor(), Qt::LeftButton, {}, ButtonCenter());
+        ASSERT_TRUE(c.dropDown() && c.dropDown()->isVisible());
+        const QPoint at = Editor()->mapFromGlobal(c.target());
+        QTest::mouseMove(Editor(), at);
+        QTest::mouseRelease(Editor(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(c.dropDown()->isVisible());
+        if (c.column == kDay) {
+            list->Post();
+            EXPECT_EQ(Field(kDay)->AsDateTime().date().toString(Qt::ISODate), c.stored);
+        } else {
+            EXPECT_EQ(Stored(c.column), c.stored);
+        }
+    }
+}
+
 TEST_F(EditorGridTest, TheCalendarOpensOnTheCellsDateAndAClickedDayReachesTheField) {
     Edit(kDay);
     ASSERT_EQ(Editor()->EditStyle(), TKestEditStyle::esDateCalendar);

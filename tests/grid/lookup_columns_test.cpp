@@ -127,6 +127,21 @@ TEST_F(LookupGridTest, TheDropDownListsTheLookupSetAndChoosesByKeyAndMouse) {
     EXPECT_EQ(Key()->AsInteger(), 2);
 }
 
+// The button pressed, the pointer dragged onto a line of the lookup list, the button let go there,
+// all on the editor's window as a real mouse does.
+TEST_F(LookupGridTest, APressOnTheButtonDraggedOntoALineChoosesItsKey) {
+    Edit(kGoods);
+    QTest::mousePress(Editor(), Qt::LeftButton, {}, Editor()->ButtonRect().ToQRect().center());
+    ASSERT_TRUE(List() && List()->isVisible());
+    const QRect line = List()->visualItemRect(List()->item(2));
+    const QPoint at = Editor()->mapFromGlobal(List()->viewport()->mapToGlobal(line.center()));
+    QTest::mouseMove(Editor(), at);
+    QTest::mouseRelease(Editor(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(List()->isVisible());
+    PostRecord();
+    EXPECT_EQ(Key()->AsInteger(), 3);
+}
+
 TEST_F(LookupGridTest, DeleteOverTheWholeTextClearsKeyAndLookup) {
     Edit(kGoods);
     Key(Qt::Key_Delete);

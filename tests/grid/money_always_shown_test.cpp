@@ -158,6 +158,49 @@ TEST_F(MoneyAlwaysShownTest, AResizeBringsBackTheMoneyEditThatAChangeFromTheProg
     EXPECT_EQ(TypeAndStore(QStringLiteral("3")), 203.0);
 }
 
+// The user's own click and Escape leave the money edit on its cell: the arrow keys then move its
+// caret, not the column, and a digit is typed into it.
+TEST_F(MoneyAlwaysShownTest, TheUsersClickAndEscapeLeaveTheMoneyEditOnItsCell) {
+    const struct {
+        const char* how;
+        std::function<void()> act;
+    } cases[] = {
+        {"a click from another column",
+         [&] {
+             GoTo(kName);
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(int(kAmount), grid->Row()));
+         }},
+        {"a second click on the money cell",
+         [&] {
+             GoTo(kAmount);
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(int(kAmount), grid->Row()));
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, CellCenter(int(kAmount), grid->Row()));
+         }},
+        {"Escape after typing",
+         [&] {
+             GoTo(kAmount);
+             Type(QStringLiteral("5"));
+             ASSERT_EQ(Money()->ValueText(), QStringLiteral("125.34"));
+             Key(Qt::Key_Escape);
+             EXPECT_EQ(Money()->ValueText(), QStringLiteral("12.34")) << "the typed digit is undone";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        grid->setFocus();
+        c.act();
+        QApplication::processEvents();
+        ExpectMoneyOnCurrentCell();
+        Key(Qt::Key_Left);
+        Key(Qt::Key_Right);
+        EXPECT_EQ(grid->SelectedIndex(), int(kAmount)) << "the arrows move the caret of the money edit";
+        EXPECT_EQ(TypeAndStore(QStringLiteral("8")), 128.34);
+        list->Edit();
+        Field(kAmount)->SetAsFloat(12.34);
+        list->Post();
+    }
+}
+
 TEST_F(MoneyAlwaysShownTest, AnAppendClickEditsTheAmountOfTheNewRecord) {
     grid->SetAllowedOperations({Op::alopUpdate, Op::alopAppend});
     grid->SetNextRowClickAppend(true);

@@ -120,6 +120,7 @@ TEST_F(MoneyEditTest, EscapeRevertsToTheCellAndInsertClears) {
     ASSERT_EQ(Money()->ValueText(), QStringLiteral("129.34"));
     Key(Qt::Key_Escape);
     EXPECT_EQ(Money()->ValueText(), QStringLiteral("12.34"));
+    EXPECT_FALSE(Money()->isVisible()) << "the editor that F2 opened closes";
     EXPECT_EQ(Stored(kAmount), QStringLiteral("12.34"));
     OpenMoney(1);
     Key(Qt::Key_Insert);

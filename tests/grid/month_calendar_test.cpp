@@ -3,8 +3,11 @@
 #include <QCalendarWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
+#include "grid/grid_errors.h"
 #include "grid/kest_month_calendar.h"
 
 namespace gridtest {
@@ -278,6 +281,117 @@ TEST(MonthCalendar, MultiSelectPicksARangeNoLongerThanTheLongestAllowed) {
     EXPECT_EQ(cal.EndDate(), Day(2024, 6, 9));
     EXPECT_THROW(cal.SetMaxSelectRange(0), grid::ECommonCalendarError);
     EXPECT_EQ(cal.MaxSelectRange(), 5);
+}
+
+TEST(MonthCalendar, MultiSelectOntoADayOfTheNeighbouringMonthKeepsThePageUntilTheRelease) {
+    const struct {
+        const char* how;
+        QDate pressed, released;
+    } cases[] = {
+        {"a click on 2 July", QDate(2024, 7, 2), QDate(2024, 7, 2)},
+        {"a drag from 27 June to 2 July", QDate(2024, 6, 27), QDate(2024, 7, 2)},
+        {"a drag from 2 July to 27 June", QDate(2024, 7, 2), QDate(2024, 6, 27)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TMonthCalendar cal;
+        cal.SetDate(Day(2024, 6, 3));
+        cal.SetMultiSelect(true);
+        cal.show();
+        ASSERT_EQ(cal.Calendar()->monthShown(), 6);
+        QWidget* viewport = DayTable(cal)->viewport();
+        // Where the June page shows the days, taken before anything is pressed: the page must
+        // not move under the mouse.
+        const QPoint from = cal.DayRect(c.pressed).center(), to = cal.DayRect(c.released).center();
+        ASSERT_FALSE(cal.DayRect(QDate(2024, 7, 2)).isEmpty()) << "the June page shows 2 July";
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        const QDate first = std::min(c.pressed, c.released), last = std::max(c.pressed, c.released);
+        EXPECT_EQ(std::pair(std::trunc(cal.Date()), cal.EndDate()),
+                  std::pair(DateToDateTime(first), DateToDateTime(last)));
+    }
+}
+
+// Every setter on a calendar that is shown, with the day view used after each: a widget that a
+// change replaces must be gone from every filter and connection before it is deleted.
+TEST(MonthCalendar, EveryPropertyChangeOnAShownCalendarLeavesItWorking) {
+    const struct {
+        const char* what;
+        std::function<void(TMonthCalendar&)> change;
+    } cases[] = {
+        {"multi-select on", [](TMonthCalendar& c) { c.SetMultiSelect(true); }},
+        {"multi-select on and off", [](TMonthCalendar& c) { c.SetMultiSelect(true); c.SetMultiSelect(false); }},
+        {"the widget made anew", [](TMonthCalendar& c) { c.RecreateWnd(); }},
+        {"week numbers", [](TMonthCalendar& c) { c.SetWeekNumbers(true); }},
+        {"no today line", [](TMonthCalendar& c) { c.SetShowToday(false); }},
+        {"no today circle", [](TMonthCalendar& c) { c.SetShowTodayCircle(false); }},
+        {"first day Sunday", [](TMonthCalendar& c) { c.SetFirstDayOfWeek(grid::TCalDayOfWeek::dowSunday); }},
+        {"limits", [](TMonthCalendar& c) { c.SetMinDate(Day(2024, 6, 1)); c.SetMaxDate(Day(2024, 6, 30)); }},
+        {"month delta", [](TMonthCalendar& c) { c.SetMonthDelta(2); }},
+        {"longest range", [](TMonthCalendar& c) { c.SetMaxSelectRange(7); }},
+        {"a colour", [](TMonthCalendar& c) { c.CalColors()->SetColor(4, grid::clWhite); }},
+        {"a font", [](TMonthCalendar& c) { QFont f = c.font(); f.setPointSize(14); c.setFont(f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMonthCalendar cal;
+        cal.SetDate(Day(2024, 6, 3));
+        cal.show();
+        QTest::mouseClick(DayTable(cal)->viewport(), Qt::LeftButton, {}, cal.DayRect(QDate(2024, 6, 4)).center());
+        c.change(cal);
+        QApplication::processEvents();
+        ASSERT_TRUE(cal.Calendar() && DayTable(cal));
+        QTest::mouseClick(DayTable(cal)->viewport(), Qt::LeftButton, {}, cal.DayRect(QDate(2024, 6, 12)).center());
+        QTest::keyClick(DayTable(cal), Qt::Key_Right);
+        EXPECT_EQ(std::trunc(cal.Date()), Day(2024, 6, 13));
+        cal.grab();
+    }
+}
+
+// Errors on the way of an event, shown from the event loop as a form shows the calendar: each is
+// reported as the grid's errors are, and the calendar goes on.
+TEST(MonthCalendar, AnErrorWhileTheCalendarIsShownIsReportedAsTheGridsErrorsAre) {
+    const struct {
+        const char* how;
+        std::function<void(TMonthCalendar&)> prepare, act;
+        QString message;
+    } cases[] = {
+        {"a stored range longer than allowed, at the first show",
+         [](TMonthCalendar& cal) {
+             cal.SetMultiSelect(true);
+             cal.SetMaxSelectRange(5);
+             cal.SetEndDate(Day(2024, 6, 20));  // stored only: the widget that refuses it does not exist yet
+         },
+         [](TMonthCalendar&) {}, QStringLiteral("设置日历选择范围失败")},
+        {"the program's bold days, on the next-month button",
+         [](TMonthCalendar& cal) {
+             cal.OnGetMonthInfo = [](grid::TCommonCalendar*, uint32_t month, uint32_t&) {
+                 if (month == 8) throw data::Exception(QStringLiteral("no days for August"));
+             };
+         },
+         [](TMonthCalendar& cal) {
+             QTimer::singleShot(0, &cal, [&] {
+                 cal.Calendar()->findChild<QAbstractButton*>(QStringLiteral("qt_calendar_nextmonth"))->click();
+             });
+             QApplication::processEvents();
+         },
+         QStringLiteral("no days for August")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QStringList errors;
+        const grid::ExceptionHandler previous = grid::SetExceptionHandler([&](const QString& m) { errors << m; });
+        TMonthCalendar cal;
+        cal.SetDate(Day(2024, 6, 3));
+        c.prepare(cal);
+        QTimer::singleShot(0, &cal, [&] { cal.show(); });
+        QApplication::processEvents();
+        c.act(cal);
+        grid::SetExceptionHandler(previous);
+        EXPECT_TRUE(cal.isVisible());
+        EXPECT_EQ(errors, QStringList{c.message});
+    }
 }
 
 TEST(MonthCalendar, TheScrollButtonsStepByTheMonthDelta) {
