@@ -126,7 +126,10 @@ QString BuildOdbcConnectionString(const QMap<QString, QString>& params) {
     parts << QStringLiteral("PWD=") + OdbcBraced(params.value(QStringLiteral("password")));
     // Without it FreeTDS decodes text by the process locale and Chinese text is lost.
     parts << QStringLiteral("ClientCharset=UTF-8");
-    parts << QStringLiteral("TDS_Version=auto");
+    // A fixed protocol, not "auto": after a first login that a silent server lets time out,
+    // "auto" tries a second protocol (the other vendor's 5.0), whose login waits without end.
+    // A SQL Server answers 7.4 with the highest version it speaks itself, as "auto" relied on.
+    parts << QStringLiteral("TDS_Version=7.4");
     // The statement time-out: FreeTDS cancels a statement that has run this many seconds and
     // fails it with the server's words. 0 or none: statements run until they end.
     bool ok = false;
@@ -137,7 +140,8 @@ QString BuildOdbcConnectionString(const QMap<QString, QString>& params) {
 
 QString OdbcConnectOptions(const QMap<QString, QString>& params) {
     // The driver takes no connect time-out in the connection text; the standard login
-    // time-out attribute, set before it connects, is what it waits by.
+    // time-out attribute, set before it connects, bounds both the TCP connect and the wait
+    // for the server's answer to the login (with a fixed protocol, see above).
     bool ok = false;
     const int timeout = params.value(QStringLiteral("connect timeout")).trimmed().toInt(&ok);
     return ok && timeout > 0 ? QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + QString::number(timeout) : QString();

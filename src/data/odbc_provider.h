@@ -12,7 +12,7 @@ namespace data {
 
 // The ODBC connection text for the parsed values of a "SQLOLEDB.1" connection string:
 // Data Source "server[\instance][,port]", Initial Catalog, User ID and Password, plus the
-// FreeTDS settings (UTF-8 on the wire from the client's side, protocol 7.3) and the
+// FreeTDS settings (UTF-8 on the wire from the client's side, protocol 7.4) and the
 // statement time-out of "command timeout" (seconds), which the connection adds.
 QString BuildOdbcConnectionString(const QMap<QString, QString>& params);
 

@@ -7,40 +7,64 @@ namespace shell {
 
 namespace {
 
-void Reopen(data::TADOConnection& connection, const QString& connectionString) {
+// How a side is checked for its settings table before its facts are read.
+struct SettingsTableCheck {
+    QString table;   // the settings table, as the user reads it in the message
+    QString sql;     // one row: "held" (the table is there), "readable" (the login may read it)
+};
+
+const SettingsTableCheck kSourceSettingsTable = {
+    QStringLiteral("accoptions"),
+    // The catalogue views every SQL Server version has; a login sees only the tables it may use.
+    QStringLiteral("select count(*) as held, count(*) as readable from INFORMATION_SCHEMA.TABLES "
+                   "where TABLE_NAME = 'accoptions'")};
+
+const SettingsTableCheck kTargetSettingsTable = {
+    QStringLiteral("am_sysparam"),
+    QStringLiteral("select to_regclass('am_sysparam') is not null as held, "
+                   "coalesce(has_table_privilege(to_regclass('am_sysparam'), 'select'), false) as readable")};
+
+// Opens the connection and makes sure it reaches an account set whose settings the login can
+// read. Any database the login reaches opens; without the settings table it holds no account
+// set, and the error the first read would give says nothing to the user. A side that fails
+// any step after opening is closed again: "下一步" must not go on with it.
+void OpenAccountSet(data::TADOConnection& connection, const QString& connectionString,
+                    const std::function<void()>& prepare,
+                    const std::function<std::unique_ptr<data::TADOQuery>(const QString&)>& query,
+                    const SettingsTableCheck& check) {
     if (connection.Connected()) connection.Close();
     connection.SetConnectionString(connectionString);
     connection.Open();
+    try {
+        prepare();
+        const auto found = query(check.sql);
+        if (!found->FieldByName(QStringLiteral("held"))->AsBoolean())
+            throw data::EDatabaseError(QStringLiteral("该数据库不是账套数据库(没有%1表)。").arg(check.table));
+        if (!found->FieldByName(QStringLiteral("readable"))->AsBoolean())
+            throw data::EDatabaseError(QStringLiteral("登录名没有读取%1表的权限。").arg(check.table));
+    } catch (...) {
+        connection.Close();
+        throw;
+    }
 }
 
 }  // namespace
 
 void TMigrationBase::OpenSource(const QString& connectionString) {
     sourceFacts.Clear();
-    Reopen(adoSQLServer, connectionString);
-    // The login's language decides how the server reads '2024-06-01' otherwise (day-month
-    // under some): every date literal of the tool is written year-month-day.
-    adoSQLServer.Execute(QStringLiteral("SET DATEFORMAT ymd"));
+    OpenAccountSet(
+        adoSQLServer, connectionString,
+        // The login's language decides how the server reads '2024-06-01' otherwise (day-month
+        // under some): every date literal of the tool is written year-month-day.
+        [this] { adoSQLServer.Execute(QStringLiteral("SET DATEFORMAT ymd")); },
+        [this](const QString& sql) { return NewSourceQuery(sql, true); }, kSourceSettingsTable);
 }
 
 void TMigrationBase::OpenTarget(const QString& connectionString) {
     targetFacts.Clear();
-    Reopen(adoPG, connectionString);
-    // Any database the login reaches opens; without its settings table it holds no account
-    // set, and the relation error the first read would give says nothing to the user.
-    bool accountSet = false;
-    try {
-        accountSet = NewTargetQuery(QStringLiteral("select to_regclass('am_sysparam') is not null as held"), true)
-                         ->FieldByName(QStringLiteral("held"))
-                         ->AsBoolean();
-    } catch (...) {
-        adoPG.Close();
-        throw;
-    }
-    if (!accountSet) {
-        adoPG.Close();
-        throw data::EDatabaseError(QStringLiteral("该数据库不是账套数据库(没有am_sysparam表)。"));
-    }
+    OpenAccountSet(
+        adoPG, connectionString, [] {}, [this](const QString& sql) { return NewTargetQuery(sql, true); },
+        kTargetSettingsTable);
 }
 
 namespace {

@@ -122,26 +122,22 @@ void TfrmVelmTrnToOrsk::ShowTargetFacts() {
     ShowFacts(targetFacts, lblCorpName2, lblSubjectLev2, lblStartTerm, lblJXCTerm2, lblCWTerm2);
 }
 
+// Whatever stops a side between opening and its last fact (the server, the settings table, a
+// setting) is that side's failed connection: one box, under the side's "连接…失败:".
 void TfrmVelmTrnToOrsk::ConnectSide(const std::function<void()>& open, const std::function<void()>& readFacts,
                                     const std::function<void()>& showFacts, const QString& failurePrefix,
                                     const QString& successText) {
-    RunGuarded(this, [&] {
-        try {
-            open();
-        } catch (const std::exception& e) {
-            showFacts();
-            ShowMessageBox(failurePrefix + ExceptionText(e), kError, TMessageIcon::Error);
-            return;
-        }
-        try {
-            readFacts();
-        } catch (...) {
-            showFacts();
-            throw;
-        }
+    try {
+        open();
+        readFacts();
+    } catch (const std::exception& e) {
+        // The facts read before the failure stay shown.
         showFacts();
-        ShowMessageBox(successText, kInfo, TMessageIcon::Information);
-    });
+        ShowMessageBox(failurePrefix + ExceptionText(e), kError, TMessageIcon::Error);
+        return;
+    }
+    showFacts();
+    ShowMessageBox(successText, kInfo, TMessageIcon::Information);
 }
 
 void TfrmVelmTrnToOrsk::Button3Click() {

@@ -89,7 +89,9 @@ public:
     QString GetTargetParam(const QString& name);
 
     // ---- connecting (the "连接" buttons without their widgets) ----------------------------
-    // Clear the side's facts, (re)open its connection with the string; raises on failure.
+    // Clear the side's facts, (re)open its connection with the string and check that it holds
+    // an account set whose settings table the login may read; raises on failure, with the
+    // connection closed again.
     void OpenSource(const QString& connectionString);
     void OpenTarget(const QString& connectionString);
     // Read the side's facts in their order, each caption set after its own reads. When a

@@ -33,17 +33,17 @@ TEST(OdbcConnectionString, EveryValueGoesInBraces) {
     const Case cases[] = {
         {"srv,1433", "secret",
          "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={acc};UID={sa};PWD={secret};"
-         "ClientCharset=UTF-8;TDS_Version=auto"},
+         "ClientCharset=UTF-8;TDS_Version=7.4"},
         // With a port no instance lookup is needed.
         {"srv\\SQL2008,1433", "", "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={acc};UID={sa};PWD={};"
-                                  "ClientCharset=UTF-8;TDS_Version=auto"},
+                                  "ClientCharset=UTF-8;TDS_Version=7.4"},
         {"srv\\SQL2008", "x", "DRIVER={FreeTDS};SERVER={srv\\SQL2008};DATABASE={acc};UID={sa};PWD={x};"
-                              "ClientCharset=UTF-8;TDS_Version=auto"},
+                              "ClientCharset=UTF-8;TDS_Version=7.4"},
         // ";" and "}" in a password neither end the value nor add a key.
         {"srv,1433", "a;PWD=b}c", "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={acc};UID={sa};"
-                                  "PWD={a;PWD=b}}c};ClientCharset=UTF-8;TDS_Version=auto"},
+                                  "PWD={a;PWD=b}}c};ClientCharset=UTF-8;TDS_Version=7.4"},
         {"srv,1433", "}{;", "DRIVER={FreeTDS};SERVER={srv};PORT={1433};DATABASE={acc};UID={sa};PWD={}}{;};"
-                            "ClientCharset=UTF-8;TDS_Version=auto"},
+                            "ClientCharset=UTF-8;TDS_Version=7.4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password);
@@ -60,8 +60,8 @@ TEST(OdbcConnectionString, CarriesTheCommandTimeout) {
     const struct {
         const char* timeout;
         const char* tail;
-    } cases[] = {{"300", ";TDS_Version=auto;Timeout=300"}, {"1", ";TDS_Version=auto;Timeout=1"},
-                 {"0", ";TDS_Version=auto"}};
+    } cases[] = {{"300", ";TDS_Version=7.4;Timeout=300"}, {"1", ";TDS_Version=7.4;Timeout=1"},
+                 {"0", ";TDS_Version=7.4"}};
     for (const auto& c : cases) {
         params.insert("command timeout", c.timeout);
         EXPECT_TRUE(BuildOdbcConnectionString(params).endsWith(QString(c.tail))) << BuildOdbcConnectionString(params).toStdString();

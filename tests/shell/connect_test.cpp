@@ -5,10 +5,14 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+#include "data/odbc_provider.h"
+#include "data/provider.h"
 #include "shell/account_facts.h"
 #include "shell_test_support.h"
+#include "silent_listener.h"
 #include "support/fixtures.h"
 #include "support/recording_providers.h"
+#include "support/standin.h"
 
 using namespace shell;
 using namespace shelltest;
@@ -87,7 +91,9 @@ TEST_F(ConnectTest, MissingSubjectLengthLeavesTheConnectionClosedAndOnlyTheFacts
     form->Button3Click();
     EXPECT_EQ(form->lblCorpName->text(), QStringLiteral("7"));
     EXPECT_EQ(form->lblSubjectLev->text(), QString());   // cleared by the connect, never refilled
-    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("账套选项SC7LENGTH不存在!")});
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("连接SQLServer失败:账套选项SC7LENGTH不存在!"));
+    EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错误"));
     EXPECT_FALSE(form->adoSQLServer.Connected());
 
     form->Button4Click();
@@ -114,18 +120,93 @@ TEST_F(ConnectTest, FailedOpenShowsTheDriverMessageAndClearsThatSide) {
     EXPECT_FALSE(form->adoPG.Connected());
 }
 
-// A database the login reaches but that holds no account set is refused like any other
-// failed connection, in words the user can act on.
-TEST_F(ConnectTest, TargetWithoutAccountSetIsAFailedConnection) {
+// Whatever stops a side between opening and its last fact is that side's failed connection,
+// in words the user can act on where the cause is known; the side is left closed.
+TEST_F(ConnectTest, EveryFailureBeforeTheLastFactIsAFailedConnection) {
+    struct Case {
+        const char* name;
+        bool source;
+        const char* breakSql;     // on that side's database
+        const char* restoreSql;
+        const char* login;        // nullptr: the fixture's
+        const char* box;
+    } cases[] = {
+        {"source without settings table", true, "alter table accoptions rename to accoptions_gone",
+         "alter table accoptions_gone rename to accoptions", nullptr,
+         "连接SQLServer失败:该数据库不是账套数据库(没有accoptions表)。"},
+        {"target without settings table", false, "alter table am_sysparam rename to am_sysparam_gone",
+         "alter table am_sysparam_gone rename to am_sysparam", nullptr,
+         "连接PGServer失败:该数据库不是账套数据库(没有am_sysparam表)。"},
+        {"target login without rights on the settings", false, "create role connect_noread login",
+         "drop role connect_noread", "connect_noread", "连接PGServer失败:登录名没有读取am_sysparam表的权限。"},
+        {"target settings empty", false,
+         "create table am_sysparam_kept as select * from am_sysparam; delete from am_sysparam",
+         "insert into am_sysparam select * from am_sysparam_kept; drop table am_sysparam_kept", nullptr,
+         "连接PGServer失败:账套选项CompanyKind不存在!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxRecorder boxes;
+        const QString& database = c.source ? sets.source : sets.target;
+        testsupport::ExecSql(database, QString::fromUtf8(c.breakSql));
+        if (c.login) form->edtPGLogin->setText(QString::fromUtf8(c.login));
+        c.source ? form->Button3Click() : form->Button4Click();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.box));
+        EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错误"));
+        EXPECT_EQ(boxes.boxes[0].icon, TMessageIcon::Error);
+        EXPECT_EQ(c.source ? SourceLabels() : TargetLabels(), QStringList(5, QString()));
+        EXPECT_FALSE((c.source ? form->adoSQLServer : form->adoPG).Connected());
+        FillConnectionFields(*form, sets);
+        testsupport::ExecSql(database, QString::fromUtf8(c.restoreSql));
+    }
+    // Each case was undone: both sides connect again.
     BoxRecorder boxes;
-    testsupport::ExecSql(sets.target, QStringLiteral("alter table am_sysparam rename to am_sysparam_gone"));
+    form->Button3Click();
     form->Button4Click();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("连接PGServer失败:该数据库不是账套数据库(没有am_sysparam表)。"));
-    EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错误"));
-    EXPECT_EQ(boxes.boxes[0].icon, TMessageIcon::Error);
-    EXPECT_EQ(TargetLabels(), QStringList(5, QString()));
+    EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("连接SQLServer成功!"), QStringLiteral("连接PGServer成功!")}));
+}
+
+// A server that takes the connection and never answers is given up on after the connect
+// time-out, on both sides, with the driver's words: the window must not hang on it.
+TEST_F(ConnectTest, ASilentServerIsGivenUpOnBothSides) {
+    // The real source driver (ODBC and FreeTDS) in place of the stand-in, for this test only.
+    data::RegisterProvider(QStringLiteral("SQLOLEDB.1"), &data::OpenOdbcSessionFromParams);
+    struct StandInBack {
+        ~StandInBack() { testsupport::InstallSourceStandIn(); }
+    } standInBack;
+    EXPECT_EQ(form->adoSQLServer.ConnectionTimeout(), 15);
+    EXPECT_EQ(form->adoPG.ConnectionTimeout(), 15);
+    // Shorter than shipped, to keep the test quick (libpq waits at least 2 s).
+    form->adoSQLServer.SetConnectionTimeout(2);
+    form->adoPG.SetConnectionTimeout(2);
+
+    SilentListener server(30);
+    form->edtSQLServerName->setText(QStringLiteral("127.0.0.1"));
+    form->seSQLPort->setValue(server.Port());
+    form->edtPGServerName->setText(QStringLiteral("127.0.0.1"));
+    form->sePGPort->setValue(server.Port());
+    BoxRecorder boxes;
+    form->Button3Click();
+    form->Button4Click();
+    server.Stop();
+
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    const QString prefixes[] = {QStringLiteral("连接SQLServer失败:"), QStringLiteral("连接PGServer失败:")};
+    for (size_t i = 0; i < 2; ++i) {
+        const ShownBox& box = boxes.boxes[i];
+        EXPECT_TRUE(box.text.startsWith(prefixes[i])) << qPrintable(box.text);
+        // FreeTDS and libpq both say so.
+        EXPECT_TRUE(box.text.contains(QStringLiteral("timeout expired"), Qt::CaseInsensitive)) << qPrintable(box.text);
+        EXPECT_EQ(box.caption, QStringLiteral("错误"));
+        EXPECT_EQ(box.icon, TMessageIcon::Error);
+    }
+    EXPECT_FALSE(form->adoSQLServer.Connected());
     EXPECT_FALSE(form->adoPG.Connected());
+    // Both clients reached the server and hung up by themselves, none waited for the listener.
+    EXPECT_GE(server.Accepted(), 2);
+    EXPECT_EQ(server.DroppedByUs(), 0);
+    EXPECT_EQ(server.HungUpByClient(), server.Accepted());
 }
 
 TEST_F(ConnectTest, TargetMonthThatIsNotANumberRaisesTheConversionError) {
@@ -133,7 +214,9 @@ TEST_F(ConnectTest, TargetMonthThatIsNotANumberRaisesTheConversionError) {
     SetTarget(QStringLiteral("PosMonth"), QStringLiteral("six"));
     form->Button4Click();
     ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("连接PGServer失败:"))) << qPrintable(boxes.boxes[0].text);
     EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("six"))) << qPrintable(boxes.boxes[0].text);
+    EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错误"));
     EXPECT_EQ(form->lblStartTerm->text(), QStringLiteral("2024年1月"));
     EXPECT_EQ(form->lblJXCTerm2->text(), QString());
     EXPECT_FALSE(form->adoPG.Connected());
