@@ -161,10 +161,12 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                                           "and  m.storeid = s.storeid "),
                            QStringLiteral("select s.name as storename  from crecieved m , store s where m.code ='C-1'  "
                                           "and  m.storeid = s.storeid "),
-                           QStringLiteral("select a.i, g.k from #name_rule a join (select n, min(i) as k from #name_rule group by n) g on g.n = a.n"),
+                           QStringLiteral("select a.n,a.i as id, g.first_id from #name_rule a left join (select n as n, min(i) as first_id "
+                                          "from #name_rule group by n) g on g.n = a.n order by a.i"),
                            QStringLiteral("select s.name as storename  from crecieved m , store s where m.code ='C-1'  "
                                           "and  m.storeid = s.storeid "),
-                           QStringLiteral("select a.i, g.k from #name_rule a join (select n, min(i) as k from #name_rule group by n) g on g.n = a.n")})));
+                           QStringLiteral("select a.n,a.i as id, g.first_id from #name_rule a left join (select n as n, min(i) as first_id "
+                                          "from #name_rule group by n) g on g.n = a.n order by a.i")})));
     EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("l_store"))),
               OneBlank((QStringList{QStringLiteral("select storeid from l_store where name = '主仓'"),
                            QStringLiteral("select storeid from l_store where name = '旧仓'"),
