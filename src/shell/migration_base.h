@@ -208,9 +208,15 @@ public:
                            const QString& idColumn);
 
     // Finds the target's copy of a referenced bill (and checks the referenced line's goods
-    // when goodsName is not empty). False with the reason in message when it does not hold.
+    // when goodsName is not empty: the target goods goodsId when given, else by name and
+    // specs). False with the reason in message when it does not hold.
     bool FindRefBill(const QString& kindName, const QString& billCode, int itemNo, const QString& goodsName,
-                     const QString& goodsSpecs, int& kind, int& billId, QString& message);
+                     const QString& goodsSpecs, int& kind, int& billId, QString& message,
+                     const data::Variant& goodsId = data::Variant());
+    // Whether a bill code of the source kind sourceType (a line's refertype) is carried by
+    // bills of another source kind writing the same target table too: the target can hold
+    // only one of them under that code, and cannot tell whose it is.
+    bool SharedBillCode(int sourceType, const QString& code);
     // After a record or bill failed with `failure`: true when that was the loss of a
     // connection, or either connection no longer answers. The caller then lets the failure
     // end the run, once, with the server's own reason, instead of logging every later record
@@ -404,6 +410,13 @@ public:
     // Source bills this run looked at and did not write, as (source reference type, source
     // key): a line that refers to one of them must not point at a target bill of that code.
     QSet<QPair<int, qint64>> billsNotWritten;
+    // Source bills this run wrote, as (source reference type, source key).
+    QSet<QPair<int, qint64>> billsWritten;
+    // By target table, the bill codes that several source kinds writing it carry, read once
+    // per run (SharedBillCode).
+    QHash<QString, QSet<QString>> sharedBillCodes;
+    // Source records named once per run as left out by every statement, as "table.key".
+    QSet<QString> recordsLeftOut;
     // The keys of a source list ("table.key"), read once per run for the partner test of the
     // bill headers.
     QHash<QString, QSet<qint64>> sourceListKeys;

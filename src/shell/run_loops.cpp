@@ -90,6 +90,9 @@ void TMigrationBase::ImportInitData() {
 void TMigrationBase::ImportBills() {
     StopIfAsked(frmRuning);
     billsNotWritten.clear();
+    billsWritten.clear();
+    sharedBillCodes.clear();
+    recordsLeftOut.clear();
     sourceListKeys.clear();
     runningStep_ = QStringLiteral("建立对照表");
     BuildMappingTablesHook();

@@ -36,6 +36,11 @@ struct AwkwardKind {
     const char* endWord = nullptr;
     // The case's name where kinds share their source header table; nullptr: that table.
     const char* name = nullptr;
+    // A partner id the refusal names when the source lacks its record, besides the goods: the
+    // column, on the line (partnerOnLine) or the header, and what the refusal calls it.
+    const char* partnerColumn = nullptr;
+    const char* partnerWhat = nullptr;
+    bool partnerOnLine = false;
 };
 
 // A case is named by its source header table, or its own name where kinds share one.
@@ -140,6 +145,18 @@ protected:
         if (sourceLacks)
             this->Source(QStringLiteral("update %1 set %2 = 99 where %3 = 8")
                              .arg(QString::fromUtf8(k.lines), RefColumn(), QString::fromUtf8(k.key)));
+        // A bill naming a partner by an id its source list lacks: refused, the id named.
+        if (k.partnerColumn) {
+            AddBill(9, QStringLiteral("'NOPARTNER'"), QStringLiteral("2024-06-10"));
+            AddLine(9, 1);
+            this->Source(QStringLiteral("update %1 set %2 = 77 where %3 = 9")
+                             .arg(QString::fromUtf8(k.partnerOnLine ? k.lines : k.header),
+                                  QString::fromUtf8(k.partnerColumn), QString::fromUtf8(k.key)));
+        }
+        const QString noPartner =
+            k.partnerColumn ? Refusal(QStringLiteral("NOPARTNER"), QString::fromUtf8(k.partnerWhat) +
+                                                                     QStringLiteral("ID 77 在源账套中不存在,整单不能导入!"))
+                            : QString();
         const QString key = QString::fromUtf8(k.key);
         QStringList refused = {
             QStringLiteral("导入%1(%2=5)时出错: 单据编号为空,不能导入!").arg(Word(), key),
@@ -166,6 +183,7 @@ protected:
         else written << QStringList{QStringLiteral("NULLVALUE"), Lines(2)};
         if (sourceLacks) expected << noGoods;
         else written << QStringList{QStringLiteral("NOGOODS"), Lines(1)};
+        if (k.partnerColumn) expected << noPartner;
         ExpectLog(this->log.lines, expected + Closing(int(written.size())));
         EXPECT_EQ(Written(), written);
 
@@ -175,6 +193,7 @@ protected:
         QStringList again{Start(), Refusal(QStringLiteral("EDGE-FIRST"), QStringLiteral("…")),
                           Refusal(QStringLiteral("EDGE-LAST"), QStringLiteral("…"))};
         again << refused << nullValue << noGoods;
+        if (k.partnerColumn) again << noPartner;
         ExpectLog(this->log.lines, again + Closing(0));
         EXPECT_EQ(Written(), written);
     }

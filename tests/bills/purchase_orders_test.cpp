@@ -89,7 +89,12 @@ TEST_F(PurchaseOrdersTest, RefusesAnOrderWhosePartnersTheTargetLacks) {
         {"clientid, opid, shopid", "1, NULL, 1", "操作员在目标账套不存在!"},
         {"clientid, opid, shopid", "1, 1, 2", "分支机构分店在目标账套不存在!"},
         {"clientid, opid, shopid, exemanid", "1, 1, 1, 2", "业务员赵六在目标账套不存在!"},
+        // Partners the source holds without a name are named by their id.
+        {"clientid, opid, shopid", "3, 1, 1", "供应商ID 3在目标账套不存在!"},
+        {"clientid, opid, shopid", "1, 3, 1", "操作员ID 3在目标账套不存在!"},
     };
+    Source(QStringLiteral("insert into client (clientid, code, shortname) values (3, 'V3', NULL);"
+                          "insert into operator (opid, opname) values (3, NULL)"));
     int id = 0;
     QStringList expected{Start()};
     for (const Case& c : cases) {

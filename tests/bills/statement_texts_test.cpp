@@ -73,7 +73,10 @@ TEST_F(StatementTextsTest, PurchaseOrders) {
                           "(4, 1, 1, 1, 1, 1)"));
     base.ImportPurchaseOrders(kFirstDay, kLastDay);
     ExpectStatements(
-        {QString::fromUtf8(R"(
+        {QStringLiteral("select p.orderid, p.code, p.dsorder from porder p where (p.dsorder is not null and "
+                        "p.dsorder not in ('F', 'T')) and p.billdate >= '2024-06-01' and p.billdate < '2024-07-01' "
+                        "order by p.orderid"),
+         QString::fromUtf8(R"(
              select p.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname,
                s.name as shopname,lm.name as linkman_name,
                ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,

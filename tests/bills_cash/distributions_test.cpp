@@ -109,6 +109,28 @@ TEST_F(DistributionsTest, RefusesABillWhosePartnersTheTargetLacks) {
     EXPECT_EQ(LastKey(QStringLiteral("D_REQUEST")), QStringLiteral("6"));
 }
 
+// A delivering store whose name the target holds in two branches is the one of the source
+// store's own branch, not of the bill's; a source store without a branch leaves it undecided.
+TEST_F(DistributionsTest, TheDeliveringStoreIsChosenByItsOwnBranch) {
+    Target(QStringLiteral("insert into l_store (storeid, name, shopid) values (12, '分仓', 1)"));
+    Source(QStringLiteral(
+        "update store set shopid = 3 where storeid = 3;"
+        "insert into store (storeid, name) values (5, '分仓');"
+        "insert into deliver (deliverid, code, billdate, opid, shopid, outstoreid, instoreid) values "
+        "  (7, 'OWN', '2024-06-10', 1, 1, 3, 1), (8, 'NONE', '2024-06-11', 1, 1, 5, 1)"));
+    Map();
+    TakeLog();
+
+    Run();
+
+    ExpectLog(log.lines, QStringList{Start(kWord),
+                                     QStringLiteral("导入配送单NONE时出错: 仓库分仓在目标账套的多个分支机构中都有,"
+                                                    "它在源账套所属的分支机构中没有或不止一个,整单不能导入!")} +
+                             Closing(kWord, 1));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billcode, shopid, dststoreid, dstshopid from d_distribute")),
+              Rows({{"OWN", "1", "11", "2"}}));
+}
+
 TEST_F(DistributionsTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
     Target(QStringLiteral("insert into d_distribute (billid, billcode) values (500, 'OLD')"));
     Source(QStringLiteral("insert into deliver (deliverid, code, billdate, opid, shopid) values "

@@ -51,6 +51,7 @@ TEST_F(CashStatementTextsTest, Distributions) {
                                  " ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,"
                                  " npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,"
                                  " nw1.storeid as noutstoreid,w1.name as outstore_name, nw1.shopid as ninshopid, "
+                                 " nsw1.shopid as noutstore_shopid, "
                                  " nw2.storeid as ninstoreid,w2.name as instore_name,nw2.shopid as noutshopid "
                                  "  from deliver m "
                                  "   left join employ e on m.exemanid=e.empid "
@@ -59,6 +60,8 @@ TEST_F(CashStatementTextsTest, Distributions) {
                       QStringLiteral(
                                  "   left join store w1 on m.outstoreid = w1.storeid"
                                  "   left join #store nw1 on w1.name = nw1.name "
+                                 "   left join shop sw1 on w1.shopid = sw1.shopid "
+                                 "   left join #shop nsw1 on sw1.name = nsw1.name "
                                  "   left join store w2 on m.instoreid = w2.storeid"
                                  "   left join #store nw2 on w2.name = nw2.name ") +
                       QString::fromUtf8(kPeriod) + QStringLiteral(" order by m.deliverid "),

@@ -102,14 +102,24 @@ TEST_F(PaymentStatementTextsTest, PaymentKinds) {
         target_ = {};
         (base.*c.import)(kFirstDay, kLastDay);
 
-        EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
-                  OneBlank((QStringList{Text(kOpening) + " s.name as shopname, " + Text(kMappedIds) + Text(c.columns) +
-                                   "  from pay m "
-                                   "   left join employ e on m.exemanid=e.empid " +
-                                   Text(c.employJoin) + Text(kClientToBank) + Text(c.payMethodJoins) +
-                                   "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  and m.ispp = " +
-                                   QString::number(c.ispp) + "  order by m.payid ",
-                               Text(kPayLines)})));
+        // Payments of an ispp no kind reads are looked for first.
+        QStringList expected{QStringLiteral("select m.payid, m.code, m.ispp from pay m where (m.ispp is null "
+                                            "or m.ispp not in (0, 1, 2)) and m.billdate >= '2024-06-01' and "
+                                            "m.billdate < '2024-07-01' order by m.payid"),
+                             Text(kOpening) + " s.name as shopname, " + Text(kMappedIds) + Text(c.columns) +
+                                 "  from pay m "
+                                 "   left join employ e on m.exemanid=e.empid " +
+                                 Text(c.employJoin) + Text(kClientToBank) + Text(c.payMethodJoins) +
+                                 "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  and m.ispp = " +
+                                 QString::number(c.ispp) + "  order by m.payid ",
+                             Text(kPayLines)};
+        // The first kind to settle a receipt reads the codes the kinds sharing its target table
+        // use, once for the run.
+        if (c.ispp == 0)
+            expected << QStringLiteral("select distinct code from recieved where code is not null")
+                     << QStringLiteral("select distinct code from preturn where code is not null")
+                     << QStringLiteral("select distinct code from crecieved where code is not null");
+        EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)), OneBlank(expected));
         EXPECT_EQ(OneBlank(TargetSelects()), OneBlank(c.targetSelects));
     }
 }
@@ -154,6 +164,10 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                                           "  left join #goodsunit nu on nu.goodsid = ng.goodsid and u.unitname = "
                                           "nu.unitname and nu.unittype = 0  "
                                           " where d.purchaseappid in (7) order by d.purchaseappid, itemno"),
+                           // The codes the kinds sharing the receipts' target table use, once.
+                           QStringLiteral("select distinct code from recieved where code is not null"),
+                           QStringLiteral("select distinct code from preturn where code is not null"),
+                           QStringLiteral("select distinct code from crecieved where code is not null"),
                            // The referenced code's quote is doubled. A store found is asked for
                            // once; one the target lacks, for every line, and the source's rule
                            // for names is asked whether the target spells it otherwise.

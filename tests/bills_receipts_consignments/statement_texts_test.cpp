@@ -153,7 +153,7 @@ TEST_F(StatementTextsTest, ReceivableReceipts) {
     base.ImportReceivableReceipts(kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
-              OneBlank((QStringList{QString::fromUtf8(kReceiptColumns) +
+              OneBlank((QStringList{QStringLiteral("select m.chargeid, m.code, m.ispc from charge m where (m.ispc is null or m.ispc not in (0, 1, 2)) and m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' order by m.chargeid"), QString::fromUtf8(kReceiptColumns) +
                                QStringLiteral(" ndep.departmentid as ndepartmentid,nb.accountid as naccountid,"
                                               "b.name as account_name,pt.name as paytype_name,  "
                                               " npt.paymethodid as npaymethodid,b.bankname,b.bankcode "
@@ -178,7 +178,7 @@ TEST_F(StatementTextsTest, AdvanceReceipts) {
     base.ImportAdvanceReceipts(kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
-              OneBlank(QStringList{QString::fromUtf8(kReceiptColumns) +
+              OneBlank(QStringList{QStringLiteral("select m.chargeid, m.code, m.ispc from charge m where (m.ispc is null or m.ispc not in (0, 1, 2)) and m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' order by m.chargeid"), QString::fromUtf8(kReceiptColumns) +
                           QStringLiteral(" ndep.departmentid as ndepartmentid,nb.accountid as naccountid ,"
                                          "b.name as account_name, "
                                          " npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,"
@@ -202,7 +202,7 @@ TEST_F(StatementTextsTest, AdvanceOffsets) {
     base.ImportAdvanceOffsets(kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
-              OneBlank((QStringList{QString::fromUtf8(kReceiptColumns) +
+              OneBlank((QStringList{QStringLiteral("select m.chargeid, m.code, m.ispc from charge m where (m.ispc is null or m.ispc not in (0, 1, 2)) and m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' order by m.chargeid"), QString::fromUtf8(kReceiptColumns) +
                                QStringLiteral("  ndep.departmentid as ndepartmentid,nb.accountid as naccountid  "
                                               "  from charge m ") +
                                ReceiptJoins("   left join client c on m.clientid=c.clientid ") +

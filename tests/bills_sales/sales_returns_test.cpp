@@ -29,7 +29,7 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
         "  userdef15) values "
         "  (4, 1, 1, 1, 10, 3, 100, 17, 30, 10, 5.1, 30, 'B1', '2025-01-01', '2024-01-01', 3, 117, 'T', 'l1', "
         "   'l15'),"
-        "  (4, 2, 2, 3, 5, 0, 90, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 100, 't', NULL, NULL)"));
+        "  (4, 2, 2, 3, 5, 0, 90, NULL, NULL, 5, NULL, NULL, NULL, NULL, NULL, NULL, 100, 't', NULL, NULL)"));
     Map();
 
     Run();
@@ -44,7 +44,7 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
                      "0571-1", "0571-2", "钱七", "NULL", "-150", "-150", "0", "0", "NULL", "u1", "u15", "备注"}}));
     EXPECT_EQ(TargetRows(kChildren), Rows({{"1", "1", "2024-06-15", "-150", "-150"}}));
     // Quantities and amounts turn round, prices keep their sign; empty values stay empty and
-    // a line without a unit price gets none with tax.
+    // a line without a tax rate has its unit price with tax.
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, itemno, storeid, goodsid, skuid, unitid, price, quantity, disc, taxrate, amount, "
                   "unitprice, taxprice, lctaxprice, lcprice, lcunitprice, lcamount, lctaxamt, lcgoodsamt, "
@@ -53,8 +53,8 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
               Rows({{"1", "1", "10", "70", "700", "80", "10", "-3", "100", "17", "-30", "10", "11.7", "11.7", "10",
                      "10", "-30", "-5.1", "-30", "-3", "-3", "-5.1", "-30", "B1", "2024-01-01", "2025-01-01", "117",
                      "100", "1", "l1", "l15", "NULL"},
-                    {"1", "2", "10", "71", "710", "82", "5", "0", "90", "NULL", "NULL", "NULL", "0", "0", "5",
-                     "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "100",
+                    {"1", "2", "10", "71", "710", "82", "5", "0", "90", "NULL", "NULL", "5", "5", "5", "5",
+                     "5", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "100",
                      "100", "0", "NULL", "NULL", "NULL"}}));
 }
 

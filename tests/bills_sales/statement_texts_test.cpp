@@ -71,6 +71,9 @@ TEST_F(StatementTextsTest, SalesOrders) {
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{
+                  QStringLiteral("select p.sorderid, p.code, p.dsorder from sorder p where (p.dsorder is not null and "
+                                 "p.dsorder not in ('F', 'T')) and p.billdate >= '2024-06-01' and p.billdate < "
+                                 "'2024-07-01' order by p.sorderid"),
                   QStringLiteral("select p.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "
                                  " s.name as shopname, lm.name as linkman_name, "

@@ -92,13 +92,16 @@ TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
                         " s.name as shopname,w1.name as instore_name,w2.name as outstore_name, "
                         " ne.empid as nempid ,ns.shopid as nshopid,nop.opid as nopid,"
                         " npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,"
-                        " nw1.storeid as ninstoreid,nw1.shopid as ninshopid, nw2.storeid as noutstoreid,"
+                        " nw1.storeid as ninstoreid,nw1.shopid as ninshopid, nsw1.shopid as ninstore_shopid, "
+                        " nw2.storeid as noutstoreid,"
                         "nw2.shopid as noutshopid  "
                         "  from allot m "
                         "   left join employ e on m.exemanid=e.empid ") +
              U(kPartnerJoins) +
              QStringLiteral("   left join store w1 on m.insid = w1.storeid"
                             "   left join #store nw1 on w1.name = nw1.name "
+                            "   left join shop sw1 on w1.shopid = sw1.shopid "
+                            "   left join #shop nsw1 on sw1.name = nsw1.name "
                             "   left join store w2 on m.outsid = w2.storeid"
                             "   left join #store nw2 on w2.name = nw2.name ") +
              Period("allotid"),

@@ -1,5 +1,6 @@
 // Assemblies, stocktakes and stock requests over the awkward bills of bills/awkward_bills.h;
-// an assembly's issued lines stand for both of its line sets, which share the line query.
+// an assembly's issued lines stand for both of its line sets, which share the line query, and
+// name a store of their own.
 #include "bills/awkward_bills.h"
 #include "one_store_env.h"
 
@@ -11,7 +12,7 @@ using billtest::AwkwardKind;
 const AwkwardKind kKinds[] = {
     {"组装拆卸单", &shell::TMigrationBase::ImportAssemblies, "combin", "combinid", "opid, shopid", "1, 1",
      "combin_o", "storeid, goodsid, unitid, quantity", "1, %1, 1, 1", "quantity", true, "i_erpcombin",
-     "i_combindetail"},
+     "i_combindetail", nullptr, nullptr, nullptr, nullptr, nullptr, "storeid", "仓库", true},
     {"盘点单", &shell::TMigrationBase::ImportStocktakes, "balitem", "balitemid", "opid, shopid, balsid", "1, 1, 1",
      "baldetail", "goodsid, unitid, quantity", "%1, 1, 1", "quantity", true, "i_balitem", "i_balitemdetail"},
     {"请配单", &shell::TMigrationBase::ImportStockRequests, "askdeliver", "askid", "opid, shopid, storeid", "1, 1, 1",

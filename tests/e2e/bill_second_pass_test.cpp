@@ -1,8 +1,10 @@
 // Whole current-period runs through the main form over bills a careful run must refuse with
 // a line, or place with care: each case names the lines its bills leave in the log and the
-// target rows they leave behind. A second run then writes nothing new.
+// target rows they leave behind. A second run then writes nothing new. The third pass's
+// bills lie next to the cases the second pass mends.
 #include <QRadioButton>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "e2e_support.h"
 
@@ -11,11 +13,18 @@ using namespace e2e;
 
 namespace {
 
-class BillSecondPassTest : public MainFormTest {
+struct Case {
+    const char* name;
+    QStringList lines;        // what the case's bills log, in this order
+    const char* query;        // the target rows the case's bills leave
+    QList<QStringList> rows;
+};
+
+class BillPassTest : public MainFormTest {
 protected:
-    void SetUp() override {
-        LoadAccountSets({QStringLiteral("source_account_set.sql"), QStringLiteral("bill_second_pass_source.sql")},
-                        {QStringLiteral("target_account_set.sql"), QStringLiteral("bill_second_pass_target.sql")});
+    void Load(const QString& sourceFile, const QString& targetFile) {
+        LoadAccountSets({QStringLiteral("source_account_set.sql"), sourceFile},
+                        {QStringLiteral("target_account_set.sql"), targetFile});
     }
 
     QStringList RunBillMode() {
@@ -25,17 +34,39 @@ protected:
             form.ckbSelAll2->click();
         });
     }
+
+    // The lines of each case in its order, each once, and its target rows.
+    void ExpectCases(const QStringList& log, const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            qsizetype at = 0;
+            for (const QString& line : c.lines) {
+                const qsizetype found = log.indexOf(line, at);
+                EXPECT_GE(found, 0) << line.toStdString();
+                at = qMax(at, found);
+                EXPECT_EQ(log.count(line), 1) << line.toStdString();
+            }
+            EXPECT_EQ(Target(QString::fromUtf8(c.query)), c.rows);
+        }
+    }
 };
 
-struct Case {
-    const char* name;
-    QStringList lines;        // what the case's bills log, in this order
-    const char* query;        // the target rows the case's bills leave
-    QList<QStringList> rows;
+class BillSecondPassTest : public BillPassTest {
+protected:
+    void SetUp() override {
+        Load(QStringLiteral("bill_second_pass_source.sql"), QStringLiteral("bill_second_pass_target.sql"));
+    }
+};
+
+class BillThirdPassTest : public BillPassTest {
+protected:
+    void SetUp() override {
+        Load(QStringLiteral("bill_third_pass_source.sql"), QStringLiteral("bill_third_pass_target.sql"));
+    }
 };
 
 TEST_F(BillSecondPassTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) {
-    const Case cases[] = {
+    const std::vector<Case> cases = {
         {"a bill without a date",
          {"导入采购订单PO-NODATE时出错: 单据日期为空,不能导入!"},
          "select billcode from p_order where billcode = 'PO-NODATE'",
@@ -72,20 +103,8 @@ TEST_F(BillSecondPassTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) 
         {"a transfer under char(20) codes", {}, "select billcode from i_allot", {{"DB-1                "}}},
     };
 
-    const QStringList log = RunBillMode();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        qsizetype at = 0;
-        for (const QString& line : c.lines) {
-            const qsizetype found = log.indexOf(line, at);
-            EXPECT_GE(found, 0) << line.toStdString();
-            at = qMax(at, found);
-        }
-        EXPECT_EQ(Target(QString::fromUtf8(c.query)), c.rows);
-    }
     // Each refused bill is told of once, the bill without a date too.
-    for (const Case& c : cases)
-        for (const QString& line : c.lines) EXPECT_EQ(log.count(line), 1) << line.toStdString();
+    ExpectCases(RunBillMode(), cases);
 
     // The second run finds every bill the first wrote, the char(20) transfer code too, and
     // refuses the others as before.
@@ -95,11 +114,59 @@ TEST_F(BillSecondPassTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) 
                            QStringLiteral("导入调拨单DB-1时出错: 单据在目标账套已存在!"),
                            QStringLiteral("导入调拨单结束") + QString(53, QLatin1Char('-'))}));
     EXPECT_TRUE(second.contains(QStringLiteral("成功导入0张调拨单数据!")));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const QString& line : c.lines) EXPECT_EQ(second.count(line), 1) << line.toStdString();
-        EXPECT_EQ(Target(QString::fromUtf8(c.query)), c.rows);
-    }
+    ExpectCases(second, cases);
+}
+
+TEST_F(BillThirdPassTest, RefusesByNameWhatItCannotTellAndPlacesWhatItCan) {
+    const std::vector<Case> cases = {
+        {"a receipt's referenced line compared by the target goods both lines were mapped to",
+         {},
+         "select p.billcode, l.goodsid::text, (l.referbillid = o.billid)::text from p_purchase p"
+         " join p_purchasedetail l on l.billid = p.billid join p_order o on o.billcode = 'PO-31'"
+         " where p.billcode = 'R-31'",
+         {{"R-31", "500", "true"}}},
+        {"a code a receipt and a cash purchase share: the return referring to the cash purchase is refused",
+         {"导入现款采购单R-32时出错: 单据在目标账套已存在!",
+          "导入采购退货单PR-CASH时出错: 引用的现款采购单R-32本次未导入,整单不能导入!"},
+         "select p.billcode, l.referbillcode, (l.referbillid = r.billid)::text from p_purchase p"
+         " join p_purchasedetail l on l.billid = p.billid left join p_purchase r on r.billcode = 'R-32'"
+         " where p.billcode like 'PR-%'",
+         {{"PR-RCVD", "R-32", "true"}}},
+        {"a payment's second line without an amount",
+         {"导入付款单FK-2NDNULL时出错: 字段amount为空,整单不能导入!"},
+         "select billcode from a_pay where billcode like 'FK-%'",
+         {}},
+        {"partner ids the source lacks: an operator, a line's store, a bank bill's branch",
+         {"导入采购订单PO-GHOSTOP时出错: 操作员ID 77 在源账套中不存在,整单不能导入!",
+          "导入组装拆卸单ZZ-GHOST时出错: 仓库ID 77 在源账套中不存在,整单不能导入!",
+          "导入银行存取款单YH-GHOST时出错: 分支机构ID 77 在源账套中不存在,整单不能导入!"},
+         "select billcode from p_order where billcode = 'PO-GHOSTOP' union all select billcode from i_erpcombin"
+         " union all select billcode from b_move",
+         {}},
+        {"a return line without a unit price",
+         {"导入销售退货单SR-NOPRICE时出错: 字段unitprice为空,整单不能导入!"},
+         "select billcode from s_sale where billcode = 'SR-NOPRICE'",
+         {}},
+        {"a transfer into a store name of two branches: the source store's own branch decides",
+         {},
+         "select billcode, instoreid::text, dstshopid::text from i_allot where billcode = 'DB-EAST'",
+         {{"DB-EAST", "902", "2"}}},
+        {"records no statement reads for a NULL or unknown flag, named once",
+         {"导入采购订单PO-DS时出错: 字段dsorder为X,不能导入!", "导入付款单FK-NOISPP时出错: 字段ispp为空,不能导入!",
+          "导入收款单SK-NOISPC时出错: 字段ispc为空,不能导入!"},
+         "select billcode from p_order where billcode = 'PO-DS'",
+         {}},
+        {"a return's rest of a cent once in the target's cents is not scheduled",
+         {},
+         "select b.billcode, b.amount::float8::text, count(c.billid)::text from s_sale b"
+         " left join s_salechild c on c.billid = b.billid where b.billcode = 'SR-ROUNDED' group by b.billcode, b.amount",
+         {{"SR-ROUNDED", "-0.01", "0"}}},
+    };
+
+    // Each is told of once, the records no kind reads too, though three kinds read their
+    // table; the second run says the same and writes nothing new.
+    ExpectCases(RunBillMode(), cases);
+    ExpectCases(RunBillMode(), cases);
 }
 
 }  // namespace

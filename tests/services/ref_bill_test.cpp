@@ -55,9 +55,10 @@ protected:
         QString message = QStringLiteral("untouched");
     };
 
-    Answer Find(const QString& kindName, const QString& code, int itemNo, const QString& goods, const QString& specs) {
+    Answer Find(const QString& kindName, const QString& code, int itemNo, const QString& goods, const QString& specs,
+                const data::Variant& goodsId = data::Variant()) {
         Answer a;
-        a.ok = base.FindRefBill(kindName, code, itemNo, goods, specs, a.kind, a.billId, a.message);
+        a.ok = base.FindRefBill(kindName, code, itemNo, goods, specs, a.kind, a.billId, a.message, goodsId);
         return a;
     }
 };
@@ -112,6 +113,31 @@ TEST_F(FindRefBillTest, RefusalsCarryTheirMessages) {
         EXPECT_EQ(a.kind, 2);  // set as soon as the kind is known
         EXPECT_EQ(a.billId, c.billId);
         EXPECT_EQ(a.message, QString::fromUtf8(c.message));
+    }
+}
+
+// A referring line mapped to target goods is compared by them, not by how the source spells
+// their name: the same goods spelt otherwise pass, other goods of the same spelling do not.
+TEST_F(FindRefBillTest, MappedGoodsAreComparedByTheTargetGoods) {
+    SeedBillEverywhere(1);  // line 2: 螺丝 M6, goods 1
+    const struct {
+        const char* label;
+        const char* goods;
+        const char* specs;
+        int goodsId;
+        bool ok;
+    } cases[] = {
+        {"spelt otherwise", "螺丝 ", "m6", 1, true},
+        {"other goods of that spelling", "螺丝", "M6", 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Answer a = Find(QStringLiteral("采购订单"), QStringLiteral("RB-1"), 2, QString::fromUtf8(c.goods),
+                              QString::fromUtf8(c.specs), data::Variant(c.goodsId));
+        EXPECT_EQ(a.ok, c.ok) << a.message.toStdString();
+        EXPECT_EQ(a.message, c.ok ? QStringLiteral("untouched")
+                                  : QStringLiteral("引用的明细行 ") + QString::fromUtf8(c.goods) + QStringLiteral(" ") +
+                                        QString::fromUtf8(c.specs) + QStringLiteral("在目标账套中商品不一样!"));
     }
 }
 

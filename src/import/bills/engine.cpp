@@ -19,17 +19,28 @@ QString NullValueText(const QString& column) {
 QString ZeroTaxFactorText(const QString& rate) {
     return QStringLiteral("字段taxrate为") + rate + QStringLiteral(",价格无法换算,整单不能导入!");
 }
+
+// A record no statement reads for the value of one of its columns.
+QString LeftOutText(const QString& column, const data::Variant& value) {
+    return QStringLiteral("字段") + column + QStringLiteral("为") +
+           (value.IsNull() ? QStringLiteral("空") : value.AsString()) + QStringLiteral(",不能导入!");
+}
+// A bill named by its code, or by its source key where it has none.
+QString BillName(const QString& code, const QString& keyColumn, const QString& key) {
+    return code.trimmed().isEmpty() ? QStringLiteral("(") + keyColumn + QStringLiteral("=") + key + QStringLiteral(")")
+                                    : code;
+}
 // A bill without a code, named by its source key instead.
 QString NoCodeLine(const QString& linePrefix, const QString& keyColumn, const QString& key) {
-    return linePrefix + QStringLiteral("(") + keyColumn + QStringLiteral("=") + key +
-           QStringLiteral(")时出错: 单据编号为空,不能导入!");
+    return linePrefix + BillName(QString(), keyColumn, key) + QStringLiteral("时出错: 单据编号为空,不能导入!");
 }
 
 QString RepeatedCodeText() { return QStringLiteral("单据编号在源账套中重复使用,不能导入!"); }
 QString NoDateText() { return QStringLiteral("单据日期为空,不能导入!"); }
-QString StoreInBranchesText(const QString& name, bool byBranch) {
+QString StoreInBranchesText(const QString& name, bool billBranch) {
     return QStringLiteral("仓库") + name + QStringLiteral("在目标账套的多个分支机构中都有,") +
-           (byBranch ? QStringLiteral("本单的分支机构中没有或不止一个") : QStringLiteral("不能确定是哪一个")) +
+           (billBranch ? QStringLiteral("本单的分支机构中没有或不止一个")
+                       : QStringLiteral("它在源账套所属的分支机构中没有或不止一个")) +
            QStringLiteral(",整单不能导入!");
 }
 
@@ -52,20 +63,60 @@ constexpr SourcePartner kSourcePartners[] = {
     {"bankid", "bank", "bankid", "账户"},            {"inbankid", "bank", "bankid", "账户"},
     {"outbankid", "bank", "bankid", "账户"},
     {"paytypeid", "paytype", "paytypeid", "付款方式"}, {"projectid", "j_project", "projectid", "项目"},
+    {"shopid", "shop", "shopid", "分支机构"},        {"opid", "operator", "opid", "操作员"},
 };
 
-// The first header check the bill the cursor stands on fails, or none.
+// A partner key of the header that is set.
+bool KeySet(const data::TField* field) { return field && !field->IsNull() && field->AsInt64() != 0; }
+
+// The header's own source keys of the partners a header check maps (by the mapped id
+// column): a partner whose source name is NULL is named by its key.
+struct CheckedPartnerKey {
+    const char* idColumn;
+    const char* keyColumns[2];
+};
+constexpr CheckedPartnerKey kCheckedPartnerKeys[] = {
+    {"ntraderid", {"clientid", "traderid"}}, {"nempid", {"exemanid", "empid"}},
+    {"nopid", {"opid", nullptr}},            {"nshopid", {"shopid", nullptr}},
+    {"nstoreid", {"storeid", nullptr}},      {"ninstoreid", {"insid", "instoreid"}},
+    {"noutstoreid", {"outsid", "outstoreid"}}, {"naccountid", {"bankid", nullptr}},
+    {"ninaccountid", {"inbankid", nullptr}}, {"noutaccountid", {"outbankid", nullptr}},
+    {"npaymethodid", {"paytypeid", nullptr}},
+};
+
+// The source key the bill sets for the partner a header check maps, or empty.
+QString CheckedKey(const BillHeaderCheck& check, const data::TADOQuery& headers) {
+    for (const CheckedPartnerKey& p : kCheckedPartnerKeys) {
+        if (check.idColumn.compare(QLatin1String(p.idColumn), Qt::CaseInsensitive) != 0) continue;
+        for (const char* column : p.keyColumns) {
+            const data::TField* key = column ? headers.FindField(QString::fromLatin1(column)) : nullptr;
+            if (KeySet(key)) return key->AsString();
+        }
+    }
+    return QString();
+}
+
+// The first header check the bill the cursor stands on fails, or none. A partner the bill
+// names by key counts as named even where its source name is NULL.
 const BillHeaderCheck* FailedHeaderCheck(const TMigrationBase::BillKind& kind, const data::TADOQuery& headers) {
     for (const BillHeaderCheck& check : kind.headerChecks) {
         if (!headers.FieldByName(check.idColumn)->IsNull()) continue;
-        if (check.onlyWhenNamed && headers.FieldByName(check.nameColumn)->AsString().isEmpty()) continue;
+        if (check.onlyWhenNamed && headers.FieldByName(check.nameColumn)->AsString().isEmpty() &&
+            CheckedKey(check, headers).isEmpty())
+            continue;
         return &check;
     }
     return nullptr;
 }
 
-// A partner key of the header that is set.
-bool KeySet(const data::TField* field) { return field && !field->IsNull() && field->AsInt64() != 0; }
+// The partner of a failed header check as its line names it: its source name, or its key
+// where the name is NULL.
+QString CheckedPartner(const BillHeaderCheck& check, const data::TADOQuery& headers) {
+    const QString name = headers.FieldByName(check.nameColumn)->AsString();
+    if (!name.isEmpty()) return name;
+    const QString key = CheckedKey(check, headers);
+    return key.isEmpty() ? name : QStringLiteral("ID ") + key;
+}
 
 data::Variant Needed(const data::TADOQuery& rows, const QString& column) {
     data::Variant value = rows.FieldByName(column)->Value();
@@ -128,10 +179,19 @@ bool ReferredBillWritten(TMigrationBase& base, TMigrationBase::BillRun& bill, co
                          QString& message) {
     const data::Variant type = bill.Line(QStringLiteral("refertype"));
     const data::Variant id = bill.Line(QStringLiteral("referbillid"));
-    if (type.IsNull() || id.IsNull() || !base.billsNotWritten.contains({type.AsInteger(), id.AsInt64()})) return true;
-    // A target bill of that code, if any, is another bill: the one referred to was refused.
-    message = bill.Failure(QStringLiteral("引用的") + kindName + bill.Line(QStringLiteral("referbillcode")).AsString() +
-                           QStringLiteral("本次未导入,整单不能导入!"));
+    if (type.IsNull() || id.IsNull()) return true;
+    const QPair<int, qint64> referred{type.AsInteger(), id.AsInt64()};
+    const QString code = bill.Line(QStringLiteral("referbillcode")).AsString();
+    if (base.billsNotWritten.contains(referred)) {
+        // A target bill of that code, if any, is another bill: the one referred to was refused.
+        message = bill.Failure(QStringLiteral("引用的") + kindName + code + QStringLiteral("本次未导入,整单不能导入!"));
+        return false;
+    }
+    // Written in this run, the bill holds its code in the target; otherwise a code that
+    // another source kind of the same target table carries too may be that kind's bill.
+    if (base.billsWritten.contains(referred) || !base.SharedBillCode(referred.first, code)) return true;
+    message = bill.Failure(QStringLiteral("引用的") + kindName + code +
+                           QStringLiteral("与其它类型的单据同号,在目标账套中不能确定,整单不能导入!"));
     return false;
 }
 
@@ -141,10 +201,13 @@ TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kin
         if (kindName.isEmpty()) return true;
         if (!ReferredBillWritten(base, bill, kindName, message)) return false;
         QString reason;
+        // The referenced line is compared by the target goods this line was mapped to.
+        const data::TField* mapped = bill.lines->FindField(QStringLiteral("ngoodsid"));
         if (base.FindRefBill(kindName, bill.Line(QStringLiteral("referbillcode")).AsString(),
                              bill.Line(QStringLiteral("referitemno")).AsInteger(),
                              bill.Line(QStringLiteral("goods_name")).AsString(),
-                             bill.Line(QStringLiteral("goods_specs")).AsString(), bill.refKind, bill.refBillId, reason))
+                             bill.Line(QStringLiteral("goods_specs")).AsString(), bill.refKind, bill.refBillId, reason,
+                             mapped ? mapped->Value() : data::Variant()))
             return true;
         message = bill.Failure(reason);
         return false;
@@ -402,7 +465,7 @@ void TMigrationBase::BillKindRun::ReadTargetStores() {
 }
 
 std::optional<qint64> TMigrationBase::BillKindRun::DecideStore(qint64 mapped, const QString& name,
-                                                               const data::Variant& branch, bool byBranch,
+                                                               const data::Variant& branch, bool billBranch,
                                                                QString& reason) {
     ReadTargetStores();
     // The mapping keeps one store of each name, the others of exactly its name aside: only
@@ -418,14 +481,14 @@ std::optional<qint64> TMigrationBase::BillKindRun::DecideStore(qint64 mapped, co
     }
     if (*single) return mapped;
     const QList<qint64> namesakes = storesByName.value(self->name);
-    if (byBranch && !branch.IsNull()) {
+    if (!branch.IsNull()) {
         QList<qint64> inBranch;
         for (qint64 id : namesakes)
             if (!targetStores.value(id).shopId.IsNull() && targetStores.value(id).shopId.AsInt64() == branch.AsInt64())
                 inBranch.append(id);
         if (inBranch.size() == 1) return inBranch.first();
     }
-    reason = StoreInBranchesText(name, byBranch);
+    reason = StoreInBranchesText(name, billBranch);
     return std::nullopt;
 }
 
@@ -440,14 +503,15 @@ QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* b
     }
     if (const BillHeaderCheck* check = FailedHeaderCheck(kind, *headers))
         return (check->lineForm ? kind.linePrefix : kind.checkPrefix) + codeField->AsString() + check->label +
-               headers->FieldByName(check->nameColumn)->AsString() + check->tail;
+               CheckedPartner(*check, *headers) + check->tail;
     for (const BillKind::StoreColumn& store : stores) {
         const data::TField* mapped = headers->FieldByName(store.storeColumn);
         if (mapped->IsNull()) continue;
         QString reason;
         const std::optional<qint64> decided =
             DecideStore(mapped->AsInt64(), headers->FieldByName(store.nameColumn)->AsString(),
-                        headers->FieldByName(QStringLiteral("nshopid"))->Value(), store.byBillBranch, reason);
+                        headers->FieldByName(store.branchColumn)->Value(),
+                        store.branchColumn.compare(QLatin1String("nshopid"), Qt::CaseInsensitive) == 0, reason);
         if (!decided) return failure(reason);
         if (!bill || *decided == mapped->AsInt64()) continue;
         bill->billValues.insert(store.storeColumn.toLower(), data::Variant(static_cast<int>(*decided)));
@@ -529,6 +593,7 @@ void TMigrationBase::BillKindRun::Settle() {
         if (outcome.committed) {
             ++count;
             codes.insert(CodeKey(bill.written));
+            if (kind.sourceBillType) base.billsWritten.insert({kind.sourceBillType, bill.sourceId});
             continue;
         }
         base.AddLog(bill.failure + outcome.error);
@@ -577,12 +642,29 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
         for (; !undated->Eof(); undated->Next()) {
             const QString code = undated->FieldByName(QStringLiteral("code"))->AsString();
             const QString key = undated->FieldByName(kind.sourceKeyColumn)->AsString();
-            AddLog(kind.linePrefix + (code.trimmed().isEmpty() ? QStringLiteral("(") + kind.sourceKeyColumn +
-                                                                     QStringLiteral("=") + key + QStringLiteral(")")
-                                                               : code) +
-                   QStringLiteral("时出错: ") + NoDateText());
+            AddLog(kind.linePrefix + BillName(code, kind.sourceKeyColumn, key) + QStringLiteral("时出错: ") +
+                   NoDateText());
             if (kind.sourceBillType)
                 billsNotWritten.insert({kind.sourceBillType, undated->FieldByName(kind.sourceKeyColumn)->AsInt64()});
+        }
+    }
+    // Records that no statement of their table reads for one column's value, told of once.
+    for (const BillKind::LeftOut& left : kind.leftOut) {
+        const QString alias = kind.periodColumn.section(QLatin1Char('.'), 0, 0);
+        std::unique_ptr<data::TADOQuery> rows = NewSourceQuery(
+            QStringLiteral("select %1.%2, %1.code, %1.%3 from %4 %1 where (%5) and ")
+                    .arg(alias, kind.sourceKeyColumn, left.column, left.table, left.condition) +
+                kind.periodColumn + QStringLiteral(" >= '") + first + QStringLiteral("' and ") + kind.periodColumn +
+                QStringLiteral(" < '") + next + QStringLiteral("' order by ") + alias + QLatin1Char('.') +
+                kind.sourceKeyColumn,
+            true);
+        for (; !rows->Eof(); rows->Next()) {
+            const QString key = rows->Fields(0)->AsString();
+            if (recordsLeftOut.contains(left.table + QLatin1Char('.') + key)) continue;
+            recordsLeftOut.insert(left.table + QLatin1Char('.') + key);
+            AddLog(kind.linePrefix + BillName(rows->Fields(1)->AsString(), kind.sourceKeyColumn, key) +
+                   QStringLiteral("时出错: ") + LeftOutText(left.column, rows->Fields(2)->Value()));
+            if (kind.sourceBillType) billsNotWritten.insert({kind.sourceBillType, rows->Fields(0)->AsInt64()});
         }
     }
     int count = 0;
@@ -623,8 +705,9 @@ void TMigrationBase::RunBill(BillKindRun& run) {
     const data::Variant sourceKey = run.sourceKeyField->Value();
     bill.sourceId = sourceKey.AsInt64();
 
-    // Whatever refuses the bill, save its being in the target already, a line referring to it
-    // must not find another bill of its code.
+    // Whatever refuses the bill, a line referring to it must not find another bill of its
+    // code. Refused as in the target already, it is taken as written by an earlier run, unless
+    // a bill of another source kind writing the same table carries its code.
     bool refused = true;
     struct NoteRefusal {
         TMigrationBase& base;
@@ -662,7 +745,7 @@ void TMigrationBase::RunBill(BillKindRun& run) {
     const QString codeKey = run.CodeKey(bill.code);
     if (run.sentCodes.contains(codeKey)) run.Settle();
     if (run.codes.contains(codeKey)) {
-        refused = false;
+        refused = kind.sourceBillType && SharedBillCode(kind.sourceBillType, bill.code);
         AddLog(bill.Failure(kind.existsText));
         return;
     }

@@ -33,7 +33,9 @@
 //         datasets.
 //      d. existence: a target bill with that code (compared to the letter, as the target's
 //         "=" does) logs linePrefix + code + "时出错: " + existsText; a bill of that code
-//         still unanswered is waited for first.
+//         still unanswered is waited for first. Such a bill counts as written by an earlier
+//         run for the lines that refer to it, unless bills of another source kind writing
+//         the same target table carry its code.
 //      e. a key under keyName (drawn together with the keys of the bills after it that will
 //         ask for one, as many calls of the key procedure); the header row appended,
 //         billid set, fillHeader, posted (cached).
@@ -182,20 +184,32 @@ struct TMigrationBase::BillKind {
     std::vector<BillHeaderCheck> headerChecks;
     std::vector<LineCheck> lineChecks;
 
+    // Source records of the kind's header table that no kind's statement reads only because a
+    // column it tests is NULL or out of range: the condition that finds them (on the alias of
+    // periodColumn) and that column. Each is named once per run, with its code and the
+    // column's value, by whichever kind reading the table runs first.
+    struct LeftOut {
+        QString table;
+        QString condition;
+        QString column;
+    };
+    std::vector<LeftOut> leftOut;
+
     // The source's reference type of these bills (what a referring line's refertype says);
     // 0: no line refers to them.
     int sourceBillType = 0;
 
     // A mapped store of the header. A store name the target holds in several branches maps
-    // to the store of that name in the bill's own target branch (byBillBranch, the header's
-    // nshopid); where that leaves none or several, or the bill's branch does not decide, the
-    // bill is refused. storeBranchColumn, when given, is the header column carrying that
+    // to the store of that name in a target branch: the bill's own (the header's nshopid) or,
+    // with branchColumn, the mapped branch that header column carries (the source store's own
+    // branch where the store is not the bill's); where that leaves none or several the bill
+    // is refused. storeBranchColumn, when given, is the header column carrying the chosen
     // store's branch, which follows it.
     struct StoreColumn {
         QString storeColumn;
         QString nameColumn;
         QString storeBranchColumn;
-        bool byBillBranch = true;
+        QString branchColumn = QStringLiteral("nshopid");
     };
     // Empty: the header's nstoreid (named by store_name) when the header has one, and the
     // lines' likewise.
@@ -291,9 +305,9 @@ struct TMigrationBase::BillKindRun {
     QHash<QString, QList<qint64>> storesByName;
     QHash<qint64, bool> oneBranch;                         // by store id: its namesakes lie in one branch
     void ReadTargetStores();
-    // A mapped store id decided: the store itself, another of its name in `branch` (when
-    // byBranch), or empty with the refusal reason.
-    std::optional<qint64> DecideStore(qint64 mapped, const QString& name, const data::Variant& branch, bool byBranch,
+    // A mapped store id decided: the store itself, another of its name in `branch`, or empty
+    // with the refusal reason (billBranch: that branch is the bill's own).
+    std::optional<qint64> DecideStore(qint64 mapped, const QString& name, const data::Variant& branch, bool billBranch,
                                       QString& reason);
     bool targetOpen = false;
     std::unique_ptr<data::TADOQuery> header;
@@ -335,7 +349,10 @@ bool NotIndividuallyCosted(TMigrationBase& base, TMigrationBase::BillRun& bill, 
 // Any other reference type passes without a lookup.
 TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds);
 // A line referring (refertype, referbillid) to a source bill this run looked at and did not
-// write: false with the refusal, for a target bill of that code is some other bill.
+// write: false with the refusal, for a target bill of that code is some other bill. So is a
+// line referring to a bill this run did not write whose code bills of another source kind
+// writing the same target table carry too (purchase receipts, returns and cash purchases;
+// the sale bills): the target's bill of that code may be theirs.
 bool ReferredBillWritten(TMigrationBase& base, TMigrationBase::BillRun& bill, const QString& kindName,
                          QString& message);
 

@@ -11,6 +11,10 @@ struct RefBillKind {
     int32_t code;               // TTargetBillType
     const char* masterTable;
     const char* detailTable;
+    // Kinds whose target table other source kinds write too: the source's reference type of
+    // the kind and its source header table; 0 and nullptr for the others.
+    int sourceType = 0;
+    const char* sourceTable = nullptr;
 };
 
 // Several source kinds share one target table: the target keeps receipts, returns and
@@ -18,14 +22,14 @@ struct RefBillKind {
 constexpr RefBillKind kRefBillKinds[] = {
     {"采购订单", TMigrationBase::tbtPurchaseOrder, "p_order", "p_orderdetail"},
     {"估价入库单", TMigrationBase::tbtValuationReceipt, "p_value", "p_valuedetail"},
-    {"采购收货单", TMigrationBase::tbtPurchaseBill, "p_purchase", "p_purchasedetail"},
-    {"采购退货单", TMigrationBase::tbtPurchaseBill, "p_purchase", "p_purchasedetail"},
-    {"现款采购单", TMigrationBase::tbtPurchaseBill, "p_purchase", "p_purchasedetail"},
+    {"采购收货单", TMigrationBase::tbtPurchaseBill, "p_purchase", "p_purchasedetail", 7, "recieved"},
+    {"采购退货单", TMigrationBase::tbtPurchaseBill, "p_purchase", "p_purchasedetail", 8, "preturn"},
+    {"现款采购单", TMigrationBase::tbtPurchaseBill, "p_purchase", "p_purchasedetail", 26, "crecieved"},
     {"销售订单", TMigrationBase::tbtSalesOrder, "s_order", "s_orderdetail"},
-    {"销售开单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail"},
-    {"现款销售单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail"},
-    {"销售退货单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail"},
-    {"代销结算单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail"},
+    {"销售开单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail", 2, "invoice"},
+    {"现款销售单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail", 3, "csale"},
+    {"销售退货单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail", 4, "sreturn"},
+    {"代销结算单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail", 28, "deputesettlement"},
     {"委托代销单", TMigrationBase::tbtConsignment, "s_deputesale", "s_deputesaledetail"},
     {"领料单", TMigrationBase::tbtRequisition, "i_draw", "i_drawdetail"},
     {"请配单", TMigrationBase::tbtStockRequest, "d_request", "d_requestdetail"},
@@ -40,11 +44,42 @@ const RefBillKind* FindKind(const QString& name) {
     return nullptr;
 }
 
+const RefBillKind* FindSourceKind(int sourceType) {
+    for (const RefBillKind& k : kRefBillKinds)
+        if (k.sourceType != 0 && k.sourceType == sourceType) return &k;
+    return nullptr;
+}
+
 }  // namespace
+
+bool TMigrationBase::SharedBillCode(int sourceType, const QString& code) {
+    const RefBillKind* k = FindSourceKind(sourceType);
+    if (!k) return false;
+    const QString table = QString::fromLatin1(k->masterTable);
+    auto shared = sharedBillCodes.find(table);
+    if (shared == sharedBillCodes.end()) {
+        // Read once per run: the codes that the bills of two or more of the source kinds
+        // writing this target table carry.
+        QHash<QString, int> kindsOfCode;
+        for (const RefBillKind& sibling : kRefBillKinds) {
+            if (!sibling.sourceTable || QString::fromLatin1(sibling.masterTable) != table) continue;
+            auto codes = NewSourceQuery(QStringLiteral("select distinct code from ") +
+                                            QString::fromLatin1(sibling.sourceTable) +
+                                            QStringLiteral(" where code is not null"),
+                                        true);
+            for (; !codes->Eof(); codes->Next()) ++kindsOfCode[codes->Fields(0)->AsString()];
+        }
+        QSet<QString> repeated;
+        for (auto it = kindsOfCode.cbegin(); it != kindsOfCode.cend(); ++it)
+            if (it.value() > 1) repeated.insert(it.key());
+        shared = sharedBillCodes.insert(table, repeated);
+    }
+    return shared->contains(code);
+}
 
 bool TMigrationBase::FindRefBill(const QString& kindName, const QString& billCode, int itemNo,
                                  const QString& goodsName, const QString& goodsSpecs, int& kind, int& billId,
-                                 QString& message) {
+                                 QString& message, const data::Variant& goodsId) {
     const RefBillKind* k = FindKind(kindName);
     if (!k) {
         // No target bill type or table belongs to any other name: refuse the bill rather than
@@ -65,7 +100,7 @@ bool TMigrationBase::FindRefBill(const QString& kindName, const QString& billCod
     q->Close();
     if (goodsName.isEmpty()) return true;
 
-    q->SetSQL(QStringLiteral("select g.name,g.specs from ") + QString::fromLatin1(k->detailTable) +
+    q->SetSQL(QStringLiteral("select g.goodsid,g.name,g.specs from ") + QString::fromLatin1(k->detailTable) +
               QStringLiteral(" d , l_goods g where d.goodsid = g.goodsid and d.billid = ") + QString::number(billId) +
               QStringLiteral(" and d.itemno = ") + QString::number(itemNo));
     q->Open();
@@ -74,8 +109,13 @@ bool TMigrationBase::FindRefBill(const QString& kindName, const QString& billCod
         message = lineText + QStringLiteral("在目标账套中找不到!");
         return false;
     }
-    if (q->FieldByName(QStringLiteral("name"))->AsString() != goodsName ||
-        q->FieldByName(QStringLiteral("specs"))->AsString() != goodsSpecs) {
+    // Both lines went through the same goods mapping: the target goods the referring line was
+    // mapped to is what the referenced line must carry, however the target spells its name.
+    const bool same = goodsId.IsNull()
+                          ? q->FieldByName(QStringLiteral("name"))->AsString() == goodsName &&
+                                q->FieldByName(QStringLiteral("specs"))->AsString() == goodsSpecs
+                          : q->FieldByName(QStringLiteral("goodsid"))->AsInt64() == goodsId.AsInt64();
+    if (!same) {
         message = lineText + QStringLiteral("在目标账套中商品不一样!");
         return false;
     }

@@ -16,6 +16,8 @@ void FillTransfer(TMigrationBase&, BillRun& bill) {
     copy(QStringLiteral("empid"), QStringLiteral("nempid"));
     copy(QStringLiteral("opid"), QStringLiteral("nopid"));
     copy(QStringLiteral("checkno"), QStringLiteral("checkno"));
+    // The bill moves its amount: without one there is nothing to move, and the bill is refused.
+    bill.BillNumber(QStringLiteral("amount"));
     // Each side's branch is the branch of its target account, not the bill's.
     copy(QStringLiteral("outaccountid"), QStringLiteral("noutaccountid"));
     copy(QStringLiteral("outshopid"), QStringLiteral("noutshopid"));

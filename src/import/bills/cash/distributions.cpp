@@ -54,10 +54,13 @@ void TMigrationBase::ImportDistributions(const QDate& firstDay, const QDate& las
           ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,
           nw1.storeid as noutstoreid,w1.name as outstore_name, nw1.shopid as ninshopid,
+          nsw1.shopid as noutstore_shopid,
           nw2.storeid as ninstoreid,w2.name as instore_name,nw2.shopid as noutshopid
         from deliver m)") + bills::PartnerJoins({}) + QStringLiteral(R"(
           left join store w1 on m.outstoreid = w1.storeid
           left join #store nw1 on w1.name = nw1.name
+          left join shop sw1 on w1.shopid = sw1.shopid
+          left join #shop nsw1 on sw1.name = nsw1.name
           left join store w2 on m.instoreid = w2.storeid
           left join #store nw2 on w2.name = nw2.name )");
     bills::SetSourceKey(kind, QStringLiteral("deliverid"));
@@ -74,10 +77,11 @@ void TMigrationBase::ImportDistributions(const QDate& firstDay, const QDate& las
         Missing(QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("配送仓库"), true),
         Missing(QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("收货仓库"), true),
     };
-    // The receiving store is of the bill's own branch; the delivering store's branch is its
-    // own, which the bill cannot tell where the name lies in several.
-    kind.stores = {{QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("noutshopid"), true},
-                   {QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("ninshopid"), false}};
+    // The receiving store is of the bill's own branch; the delivering store lies in a branch
+    // of its own, which the source store's own branch tells where the name lies in several.
+    kind.stores = {{QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("noutshopid")},
+                   {QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("ninshopid"),
+                    QStringLiteral("noutstore_shopid")}};
     // Only a stock request can be referred to.
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{41, QStringLiteral("请配单")}})};

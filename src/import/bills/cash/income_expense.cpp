@@ -37,8 +37,10 @@ void AppendOpenAmount(BillRun& bill, const QString& childTable) {
 void FillLine(BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
     bills::Copy(l, QStringLiteral("ietypeid"), bill.Line(QStringLiteral("nietypeid")));
-    bills::Copy(l, QStringLiteral("amount"), bill.Line(QStringLiteral("amount")));
-    bills::Copy(l, QStringLiteral("lcamount"), bill.Line(QStringLiteral("amount")));
+    // A line is its amount: one without any refuses the bill.
+    const data::Variant amount = bill.LineNumber(QStringLiteral("amount"));
+    bills::Copy(l, QStringLiteral("amount"), amount);
+    bills::Copy(l, QStringLiteral("lcamount"), amount);
     bills::CopyLineUserFields(bill);
 }
 

@@ -14,8 +14,7 @@ void TMigrationBase::ImportAdvanceOffsets(const QDate& firstDay, const QDate& la
         from charge m)") + ReceiptPartnerJoins() + QStringLiteral(R"(
           left join bank b on m.bankid = b.bankid
           left join #account nb on b.name = nb.name )");
-    kind.headerTail = QStringLiteral(" and m.ispc = 2 order by m.chargeid ");
-    kind.sourceKeyColumn = QStringLiteral("chargeid");
+    SetChargeFlow(kind, 2);
     kind.lineSql = ReceiptLineSql();
     kind.headerTable = QStringLiteral("a_counteract");
     kind.keyName = QStringLiteral("A_COUNTERACT");

@@ -16,8 +16,7 @@ void TMigrationBase::ImportAdvanceReceipts(const QDate& firstDay, const QDate& l
           left join paytype pt on m.paytypeid = pt.paytypeid
           left join #paymethod npt on pt.name = npt.name
           left join #account nb on b.name = nb.name )");
-    kind.headerTail = QStringLiteral(" and m.ispc = 1 order by m.chargeid ");
-    kind.sourceKeyColumn = QStringLiteral("chargeid");
+    SetChargeFlow(kind, 1);
     kind.headerTable = QStringLiteral("a_charge");
     kind.keyName = QStringLiteral("A_CHARGE");
     kind.tables = {QStringLiteral("a_chargechild")};

@@ -46,6 +46,9 @@ QString SettlingLineSql(const QString& detailTable, const QString& billView, con
 
 void SetPayFlow(BillKind& kind, int ispp) {
     kind.headerTail = QStringLiteral(" and m.ispp = %1 order by m.payid ").arg(ispp);
+    // The payment kinds read ispp 0, 1 and 2 alone.
+    kind.leftOut = {{QStringLiteral("pay"), QStringLiteral("m.ispp is null or m.ispp not in (0, 1, 2)"),
+                     QStringLiteral("ispp")}};
     kind.sourceKeyColumn = QStringLiteral("payid");
     kind.lineSql = SettlingLineSql(QStringLiteral("paydetail"), QStringLiteral("v_payselectbill"), kind.sourceKeyColumn);
 }
@@ -107,8 +110,10 @@ void FillOffsetHeader(BillRun& bill, int billKind) {
 }
 
 void FillOffsetLine(BillRun& bill) {
-    bills::CopyLine(bill, {{QStringLiteral("amount"), QStringLiteral("amount")},
-                           {QStringLiteral("lcamount"), QStringLiteral("amount")}});
+    // What a line offsets is its amount: a line without one refuses the bill.
+    const data::Variant amount = bill.LineNumber(QStringLiteral("amount"));
+    bills::Copy(bill.LineTable(), QStringLiteral("amount"), amount);
+    bills::Copy(bill.LineTable(), QStringLiteral("lcamount"), amount);
     bills::CopyLineUserFields(bill);
     // A line settles the bill as a whole, never one of its lines; only a settled bill's code is kept.
     bills::FillReference(bill, bills::ReferredItem::WholeBill, true);
@@ -134,7 +139,8 @@ void AddSettlement(BillRun& bill, const QString& table) {
 
 void FillPayLineAmounts(BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
-    const data::Variant amount = bill.Line(QStringLiteral("amount"));
+    // Every line settles an amount: one without any refuses the bill, the first or a later one.
+    const data::Variant amount = bill.LineNumber(QStringLiteral("amount"));
     bills::Copy(l, QStringLiteral("moneyid"), 0);
     bills::Copy(l, QStringLiteral("amount"), amount);
     bills::Copy(l, QStringLiteral("lcamount"), amount);
@@ -143,9 +149,8 @@ void FillPayLineAmounts(BillRun& bill) {
         bills::Copy(l, QStringLiteral("disc"), bill.Bill(QStringLiteral("disc")));
         const data::Variant discount = bill.Bill(QStringLiteral("discamount"));
         bills::Copy(l, QStringLiteral("discamt"), discount);
-        // A NULL amount or discount cannot be subtracted: it refuses the bill.
-        bills::Copy(l, QStringLiteral("factamt"),
-                    bill.LineNumber(QStringLiteral("amount")) - bill.BillNumber(QStringLiteral("discamount")));
+        // A NULL discount cannot be subtracted: it refuses the bill.
+        bills::Copy(l, QStringLiteral("factamt"), amount - bill.BillNumber(QStringLiteral("discamount")));
         bills::Copy(l, QStringLiteral("lcfactamt"), l.FieldByName(QStringLiteral("factamt"))->Value());
     } else {
         bills::Copy(l, QStringLiteral("disc"), 100);

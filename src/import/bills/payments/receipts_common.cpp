@@ -7,6 +7,14 @@ QString ReceiptLineSql() {
                                      QStringLiteral("chargeid"));
 }
 
+void SetChargeFlow(BillKind& kind, int ispc) {
+    kind.headerTail = QStringLiteral(" and m.ispc = %1 order by m.chargeid ").arg(ispc);
+    kind.sourceKeyColumn = QStringLiteral("chargeid");
+    // The receipt kinds read ispc 0, 1 and 2 alone.
+    kind.leftOut = {{QStringLiteral("charge"), QStringLiteral("m.ispc is null or m.ispc not in (0, 1, 2)"),
+                     QStringLiteral("ispc")}};
+}
+
 void SetReceiptTexts(BillKind& kind, const QString& startWord, const QString& endWord) {
     payments::SetSettlementTexts(kind, QStringLiteral("收款单"), startWord, endWord);
 }

@@ -17,8 +17,7 @@ void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate
           left join #account nb on b.name = nb.name
           left join paytype pt on m.paytypeid = pt.paytypeid
           left join #paymethod npt on pt.name = npt.name )");
-    kind.headerTail = QStringLiteral(" and m.ispc = 0 order by m.chargeid ");
-    kind.sourceKeyColumn = QStringLiteral("chargeid");
+    SetChargeFlow(kind, 0);
     kind.lineSql = ReceiptLineSql();
     kind.headerTable = QStringLiteral("a_charge");
     kind.keyName = QStringLiteral("A_CHARGE");

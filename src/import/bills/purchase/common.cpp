@@ -64,6 +64,10 @@ void SetFamily(BillKind& kind, const QString& word, const QString& sourceKeyColu
     kind.lineTable = lineTable;
 }
 
+std::vector<BillKind::LeftOut> OrdersLeftOut(const QString& table) {
+    return {{table, QStringLiteral("p.dsorder is not null and p.dsorder not in ('F', 'T')"), QStringLiteral("dsorder")}};
+}
+
 void FillCommonHeader(BillRun& bill, const QString& contactColumn) {
     data::TADOQuery& h = *bill.header;
     bills::FillPartnerHeader(bill, 1);

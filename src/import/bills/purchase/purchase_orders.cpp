@@ -18,6 +18,7 @@ void TMigrationBase::ImportPurchaseOrders(const QDate& firstDay, const QDate& la
         QStringLiteral(" where ((p.dsorder is null or p.dsorder = 'F') or ( p.dsorder='T' and p.billstatus = 1)) ");
     kind.periodOpening = QStringLiteral(" and ");
     kind.periodColumn = QStringLiteral("p.billdate");
+    kind.leftOut = OrdersLeftOut(QStringLiteral("porder"));
     kind.headerTail = QStringLiteral(" order by p.orderid ");
     kind.sourceKeyColumn = QStringLiteral("orderid");
     kind.lineSql = bills::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("dbo.orderdetail"), kind.sourceKeyColumn);

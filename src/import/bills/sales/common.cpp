@@ -1,5 +1,9 @@
 #include "import/bills/sales/common.h"
 
+#include <cmath>
+
+#include "shell/services/rounding.h"
+
 namespace shell::salesbills {
 
 std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account) {
@@ -72,6 +76,12 @@ void FillPartners(BillRun& bill, int billKind) {
     bills::Copy(*bill.header, QStringLiteral("moneyid"), 0);
 }
 
-QString MoneyText(double value) { return QString::number(value, 'f', 2); }
+std::optional<QString> OwedRest(const BillRun& bill) {
+    const data::TADOQuery& h = *bill.header;
+    const double rest = RoundValue(
+        h.FieldByName(QStringLiteral("amount"))->AsFloat() - h.FieldByName(QStringLiteral("payamt"))->AsFloat(), 2);
+    if (std::llround(std::fabs(rest) * 100) <= 1) return std::nullopt;
+    return QString::number(rest, 'f', 2);
+}
 
 }  // namespace shell::salesbills

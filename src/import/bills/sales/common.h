@@ -4,6 +4,7 @@
 // header fields and payment-schedule row. The texts and the header and line maps they share
 // with the purchase bills come from there.
 #include <QString>
+#include <optional>
 
 #include "import/bills/common/builders.h"
 #include "import/bills/purchase/common.h"
@@ -44,7 +45,9 @@ BillHeaderCheck Optional(const QString& idColumn, const QString& nameColumn, con
 // both traders, in the home currency.
 void FillPartners(BillRun& bill, int billKind);
 
-// A bill's unpaid rest as the payment schedule writes it: two decimals, no grouping.
-QString MoneyText(double value);
+// The header's amount less what was paid, as the payment schedule writes it (two decimals, no
+// grouping), or nothing when that rest is a cent or less. The rest is rounded to the target's
+// cents before it is compared, so that two bills alike in the target are alike here too.
+std::optional<QString> OwedRest(const BillRun& bill);
 
 }  // namespace shell::salesbills

@@ -1,7 +1,5 @@
 // The consignment settlements of the current period: deputesettlement/deputesettlementdetail
 // into s_sale (kind 3)/s_saledetail, with the unpaid rest in the payment schedule.
-#include <cmath>
-
 #include "import/bills/sales/common.h"
 
 namespace shell {
@@ -46,11 +44,9 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
         purchasebills::FillStoreAndReference(bill);
     };
     kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
-        const data::TADOQuery& h = *bill.header;
-        const double rest =
-            h.FieldByName(QStringLiteral("amount"))->AsFloat() - h.FieldByName(QStringLiteral("payamt"))->AsFloat();
-        if (std::fabs(rest) <= 0.01) return QStringList();
-        return QStringList{PaymentRowSql(bill, DueDate(bill), MoneyText(rest))};
+        const std::optional<QString> rest = OwedRest(bill);
+        if (!rest) return QStringList();
+        return QStringList{PaymentRowSql(bill, DueDate(bill), *rest)};
     };
     kind.sourceBillType = 28;
     RunBillKind(kind, firstDay, lastDay);

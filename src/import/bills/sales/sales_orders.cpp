@@ -17,6 +17,7 @@ void TMigrationBase::ImportSalesOrders(const QDate& firstDay, const QDate& lastD
         QStringLiteral(" where ((p.dsorder is null or p.dsorder = 'F') or ( p.dsorder='T' and p.billstatus = 1)) ");
     kind.periodOpening = QStringLiteral(" and ");
     kind.periodColumn = QStringLiteral("p.billdate");
+    kind.leftOut = purchasebills::OrdersLeftOut(QStringLiteral("sorder"));
     kind.headerTail = QStringLiteral(" order by p.sorderid ");
     kind.sourceKeyColumn = QStringLiteral("sorderid");
     kind.lineSql = bills::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("sorderdetail"), kind.sourceKeyColumn);

@@ -1,7 +1,5 @@
 // The sales returns of the current period: sreturn/returndetail into s_sale and
 // s_saledetail as sale bills of kind 2, quantities and amounts with the opposite sign.
-#include <cmath>
-
 #include "import/bills/sales/common.h"
 #include "shell/services/rounding.h"
 
@@ -24,9 +22,10 @@ void FillReturnLine(salesbills::BillRun& bill) {
     static const QString turned[] = {QStringLiteral("quantity"), QStringLiteral("amount"), QStringLiteral("taxamt"),
                                      QStringLiteral("goodsamt")};
     for (const QString& column : turned) negate(column, column);
-    // Prices keep their sign; a return without a unit price has no tax-inclusive one either.
+    // Prices keep their sign; a NULL unit price cannot be taxed and refuses the bill.
     const double taxFactor = bills::TaxFactor(bill);
-    const data::Variant taxPrice(RoundValue(bill.Line(QStringLiteral("unitprice")).AsFloat() * taxFactor, 6));
+    const data::Variant taxPrice(
+        RoundValue((bill.LineNumber(QStringLiteral("unitprice")) * data::Variant(taxFactor)).AsFloat(), 6));
     bills::Copy(l, QStringLiteral("taxprice"), taxPrice);
     bills::Copy(l, QStringLiteral("lctaxprice"), taxPrice);
     copy(QStringLiteral("lcprice"), QStringLiteral("price"));
@@ -77,14 +76,11 @@ void TMigrationBase::ImportSalesReturns(const QDate& firstDay, const QDate& last
         bills::Copy(h, QStringLiteral("lcpayamt"), paid);
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillReturnLine(bill); };
-    // What was not paid back stays owed to the customer, due on the bill date; a rest of a
-    // cent or less is rounding, as the consignment settlements count it.
+    // What was not paid back stays owed to the customer, due on the bill date.
     kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
-        const data::TADOQuery& h = *bill.header;
-        const double open = h.FieldByName(QStringLiteral("amount"))->AsFloat() -
-                            h.FieldByName(QStringLiteral("payamt"))->AsFloat();
-        if (std::fabs(open) <= 0.01) return QStringList();
-        return QStringList{PaymentRowSql(bill, DueDate(bill), QString::number(open, 'f', 2))};
+        const std::optional<QString> open = OwedRest(bill);
+        if (!open) return QStringList();
+        return QStringList{PaymentRowSql(bill, DueDate(bill), *open)};
     };
     kind.sourceBillType = 4;
     RunBillKind(kind, firstDay, lastDay);

@@ -18,6 +18,12 @@ QString StoreJoins() {
 
 BillKind::LineCheck StoreMapped(const QString& label) {
     return [label](TMigrationBase&, BillRun& bill, QString& message) {
+        // A store the source itself lacks would leave the line without one.
+        const data::Variant store = bill.Line(QStringLiteral("storeid"));
+        if (!store.IsNull() && store.AsInt64() != 0 &&
+            !bills::SourceRowPresent(bill, QStringLiteral("store_name"), QStringLiteral("storeid"), QStringLiteral("仓库"),
+                                     message))
+            return false;
         const QString name = bill.Line(QStringLiteral("store_name")).AsString();
         if (!bill.Line(QStringLiteral("nstoreid")).IsNull() || name.isEmpty()) return true;
         message = QStringLiteral("导入组装拆卸单 ") + bill.code + QStringLiteral(" 时出错: ") + label + name +

@@ -12,10 +12,12 @@ void TMigrationBase::ImportTransfers(const QDate& firstDay, const QDate& lastDay
         select m.*,op.opname,e.name as exeman_name, s.name as shopname,w1.name as instore_name,w2.name as outstore_name,
           ne.empid as nempid ,ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,
-          nw1.storeid as ninstoreid,nw1.shopid as ninshopid, nw2.storeid as noutstoreid,nw2.shopid as noutshopid
+          nw1.storeid as ninstoreid,nw1.shopid as ninshopid, nsw1.shopid as ninstore_shopid, nw2.storeid as noutstoreid,nw2.shopid as noutshopid
         from allot m)") + PartnerJoins(QStringLiteral("exemanid")) + QStringLiteral(R"(
           left join store w1 on m.insid = w1.storeid
           left join #store nw1 on w1.name = nw1.name
+          left join shop sw1 on w1.shopid = sw1.shopid
+          left join #shop nsw1 on sw1.name = nsw1.name
           left join store w2 on m.outsid = w2.storeid
           left join #store nw2 on w2.name = nw2.name )");
     SetStockFlow(kind, QStringLiteral("i_allot"), QStringLiteral("I_ALLOT"), QStringLiteral("i_allotdetail"),
@@ -25,10 +27,11 @@ void TMigrationBase::ImportTransfers(const QDate& firstDay, const QDate& lastDay
         {QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral(" 时出错: 调入仓库"), true});
     kind.headerChecks.push_back(
         {QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral(" 时出错: 调出仓库"), true});
-    // The bill belongs to the outgoing store's branch; the incoming store's branch is its own,
-    // which the bill cannot tell where the name lies in several.
-    kind.stores = {{QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("noutshopid"), true},
-                   {QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("ninshopid"), false}};
+    // The bill belongs to the outgoing store's branch; the incoming store lies in a branch of
+    // its own, which the source store's own branch tells where the name lies in several.
+    kind.stores = {{QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("noutshopid")},
+                   {QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("ninshopid"),
+                    QStringLiteral("ninstore_shopid")}};
     kind.lineChecks = GoodsLineChecks(true);
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         bills::Copy(*bill.header, QStringLiteral("billstate"), 0);

@@ -1,0 +1,57 @@
+-- Bills of June 2024 next to the cases a careful run already handles: a receipt referring to
+-- an order whose goods the target spells otherwise, a code a receipt and a cash purchase
+-- share (and returns referring to each), a payment amount and a price left NULL, partner
+-- ids the source lacks (a line's store, a bank bill's branch, an operator), a transfer into a
+-- store whose name two target branches hold, records no statement reads for a NULL or
+-- unknown flag, and a return whose rest is a cent once in the target's cents.
+INSERT INTO porder (orderid, code, billdate, clientid, shopid, opid, exemanid, departmentid, amount, dsorder) VALUES
+    (31, 'PO-31', '2024-06-05', 1, 1, 2, 1, 1, 4, NULL),
+    (34, 'PO-GHOSTOP', '2024-06-05', 1, 1, 77, 1, 1, 4, NULL),
+    (35, 'PO-DS', '2024-06-05', 1, 1, 2, 1, 1, 4, 'X');
+INSERT INTO orderdetail (orderid, itemno, goodsid, unitid, price, quantity, unitprice, nprice, amount, unitqty, goodsamt, taxamt) VALUES
+    (31, 1, 1, 1, 2, 2, 2, 2, 4, 2, 4, 0),
+    (34, 1, 1, 1, 2, 2, 2, 2, 4, 2, 4, 0),
+    (35, 1, 1, 1, 2, 2, 2, 2, 4, 2, 4, 0);
+INSERT INTO recieved (recievedid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
+    (31, 'R-31', '2024-06-10', 1, 1, 2, 1, 4),
+    (32, 'R-32', '2024-06-10', 1, 1, 2, 1, 6);
+INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, refertype, referbillid,
+                        referitemno) VALUES
+    (31, 1, 1, 1, 2, 2, 2, 2, 4, 6, 31, 1),
+    (32, 1, 1, 1, 2, 2, 3, 3, 6, NULL, NULL, NULL);
+INSERT INTO crecieved (crecievedid, code, billdate, clientid, shopid, opid, storeid, bankid, totalamt) VALUES
+    (32, 'R-32', '2024-06-11', 1, 1, 2, 1, 1, 8);
+INSERT INTO crcvddetail (crecievedid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount) VALUES
+    (32, 1, 1, 1, 2, 2, 4, 4, 8);
+INSERT INTO preturn (preturnid, code, billdate, clientid, shopid, opid, storeid, totalamt, backmoney) VALUES
+    (32, 'PR-CASH', '2024-06-12', 1, 1, 2, 1, 2, 'F'),
+    (33, 'PR-RCVD', '2024-06-12', 1, 1, 2, 1, 2, 'F');
+INSERT INTO prdetail (preturnid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, refertype, referbillid,
+                      referitemno) VALUES
+    (32, 1, 1, 1, 2, 2, 1, 1, 2, 26, 32, 1),
+    (33, 1, 1, 1, 2, 2, 1, 1, 2, 7, 32, 1);
+-- Payments: a second line without an amount, and one whose ispp no kind reads.
+INSERT INTO pay (payid, code, billdate, clientid, shopid, opid, bankid, paytypeid, ispp, amount, disc, discamount,
+                 factamount) VALUES
+    (31, 'FK-2NDNULL', '2024-06-13', 1, 1, 2, 1, 1, 0, 5, 100, 0, 5),
+    (32, 'FK-NOISPP', '2024-06-13', 1, 1, 2, 1, 1, NULL, 5, 100, 0, 5);
+INSERT INTO paydetail (payid, itemno, amount) VALUES (31, 1, 5), (31, 2, NULL), (32, 1, 5);
+INSERT INTO charge (chargeid, code, billdate, clientid, shopid, opid, bankid, paytypeid, ispc, amount, disc, discamount,
+                    factamount) VALUES
+    (31, 'SK-NOISPC', '2024-06-13', 2, 1, 2, 1, 1, NULL, 5, 100, 0, 5);
+-- A return whose line has no unit price, and one whose rest is under a cent of the target's.
+ALTER TABLE sreturn ALTER COLUMN totalamt TYPE numeric(18,4);
+INSERT INTO sreturn (returnid, code, billdate, clientid, shopid, opid, storeid, totalamt, backmoney) VALUES
+    (31, 'SR-NOPRICE', '2024-06-16', 2, 1, 2, 1, 3, 'F'),
+    (32, 'SR-ROUNDED', '2024-06-16', 2, 1, 2, 1, 0.0140, 'F');
+INSERT INTO returndetail (returnid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice) VALUES
+    (31, 1, 1, 1, 3, 1, NULL, 3, 1, 3);
+-- Goods go from the head branch's 主仓 to 东区仓 of 东区店, a name both target branches hold.
+INSERT INTO allot (allotid, code, billdate, shopid, opid, exemanid, insid, outsid, totalamt) VALUES
+    (31, 'DB-EAST', '2024-06-20', 1, 2, 1, 2, 1, 20);
+INSERT INTO dallot (allotid, itemno, goodsid, unitid, price, unitprice, quantity, amount, unitqty) VALUES
+    (31, 1, 1, 1, 2, 2, 10, 20, 10);
+INSERT INTO combin (combinid, code, billdate, shopid, opid, exemanid) VALUES (31, 'ZZ-GHOST', '2024-06-21', 1, 2, 1);
+INSERT INTO combin_o (combinid, itemno, goodsid, unitid, storeid, quantity, unitqty) VALUES (31, 1, 1, 1, 77, 1, 1);
+INSERT INTO movemoney (moveid, code, billdate, shopid, opid, empid, inbankid, outbankid, amount) VALUES
+    (31, 'YH-GHOST', '2024-06-22', 77, 2, 1, 2, 1, 100);
