@@ -27,7 +27,8 @@ TCustomGrid::TCustomGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
 }
 
-TCustomGrid::~TCustomGrid() = default;
+// The focus moves while the widgets under the grid go away; by then there is no grid to tell.
+TCustomGrid::~TCustomGrid() { QObject::disconnect(qApp, nullptr, this, nullptr); }
 
 // ---- sizes ---------------------------------------------------------------------------------
 
