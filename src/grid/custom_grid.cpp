@@ -1,5 +1,6 @@
 #include "grid/custom_grid.h"
 
+#include <QApplication>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -22,9 +23,12 @@ TCustomGrid::TCustomGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setRange(0, 0);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TCustomGrid::OnVertAction);
     connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this, &TCustomGrid::OnVertReleased);
+    viewport()->setAcceptDrops(true);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
 }
 
-TCustomGrid::~TCustomGrid() = default;
+// The focus moves while the widgets under the grid go away; by then there is no grid to tell.
+TCustomGrid::~TCustomGrid() { QObject::disconnect(qApp, nullptr, this, nullptr); }
 
 // ---- sizes ---------------------------------------------------------------------------------
 

@@ -6,6 +6,8 @@
 // the vertical bar carries whatever its owner puts into it (SetScrollInfo) and reports the
 // user's actions through VScroll.
 #include <QAbstractScrollArea>
+#include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <functional>
@@ -34,6 +36,40 @@ enum class TGridState { gsNormal, gsRowSizing, gsColSizing, gsColMoving };
 // Whether a press starts dragging the control to another one by itself (dmAutomatic) or only
 // when the program calls BeginDrag.
 enum class TDragMode { dmManual, dmAutomatic };
+
+// Where a drag is over a control: coming in, moving over it, or gone out again.
+enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+class TCustomGrid;
+
+// What a grid's drag carries: its type marks the drag as a grid's, and the grid itself goes
+// along, so that a drop target of this program knows the drag's source.
+class TGridDragData : public QMimeData {
+    Q_OBJECT
+public:
+    static const QString kType;
+    explicit TGridDragData(TCustomGrid* source);
+    TCustomGrid* Source() const { return source_; }
+
+private:
+    QPointer<TCustomGrid> source_;
+};
+
+// A context menu as the forms know it: AutoPopup off keeps it from popping up on a right
+// click by itself; PopupComponent is the control it last popped up over.
+class TPopupMenu : public QMenu {
+    Q_OBJECT
+public:
+    using QMenu::QMenu;
+    bool AutoPopup() const { return autoPopup_; }
+    void SetAutoPopup(bool v) { autoPopup_ = v; }
+    QObject* PopupComponent() const { return popupComponent_; }
+    void SetPopupComponent(QObject* c) { popupComponent_ = c; }
+
+private:
+    bool autoPopup_ = true;
+    QPointer<QObject> popupComponent_;
+};
 
 struct TScrollInfo {
     int nMin = 0, nMax = 0, nPage = 0, nPos = 0, nTrackPos = 0;
@@ -131,6 +167,17 @@ public:
     std::function<void(TCustomGrid*)> OnStartDrag;
     std::function<void(TCustomGrid*, QObject*)> OnEndDrag;
 
+public:
+    // The drop side of a grid's drag (sender, source, x, y in the viewport): OnDragOver is asked
+    // as the drag comes in and moves over the grid, with accept true to begin with, and told when
+    // it goes out; only an accepted drag may be dropped, which OnDragDrop reports. Without
+    // OnDragOver the grid takes no drop.
+    std::function<void(TCustomGrid*, QObject*, int, int, TDragState, bool&)> OnDragOver;
+    std::function<void(TCustomGrid*, QObject*, int, int)> OnDragDrop;
+    // The focus came to the grid (or its editor) from another control, or went on to one.
+    std::function<void(TCustomGrid*)> OnEnter;
+    std::function<void(TCustomGrid*)> OnExit;
+
 protected:
     virtual void DrawCell(int col, int row, TRect rect, TGridDrawState state) = 0;
     virtual void Paint();
@@ -190,6 +237,10 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -208,6 +259,8 @@ private:
     void OnVertReleased();
     void PaintLines(QPainter& p, int col, int row, const TRect& r);
     void PaintDragFeedback(QPainter& p);
+    bool AskDragOver(QDropEvent* e, TDragState state);
+    void FocusMoved(QWidget* now);
 
     std::vector<int> colWidths_;
     std::vector<int> rowHeights_;
@@ -241,6 +294,9 @@ private:
     int linePos_ = -1;
     TDragMode dragMode_ = TDragMode::dmManual;
     QPointer<QWidget> mouseReceiver_;    // the child that took over the press under way
+    QPoint dragPos_;                     // where a drag over the grid was last seen
+    bool dragAccepted_ = false;          // what OnDragOver last said of it
+    bool entered_ = false;               // the focus is in the grid or its editor
 };
 
 }  // namespace grid

@@ -2,6 +2,8 @@
 // the platform delivered a key-down and then a character; the adapter runs both phases here.
 #include <QApplication>
 #include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -146,13 +148,17 @@ void TCustomGrid::PassMousePress(QWidget* target, QPoint p) {
     QCoreApplication::sendEvent(target, &press);
 }
 
+const QString TGridDragData::kType = QStringLiteral("application/x-kest-grid");
+
+TGridDragData::TGridDragData(TCustomGrid* source) : source_(source) {
+    setData(kType, source ? source->objectName().toUtf8() : QByteArray());
+}
+
 void TCustomGrid::BeginDrag() {
     if (OnStartDrag) OnStartDrag(this);
     // Qt's drag runs to the drop; a target knows the grid as the drag's source.
     auto* drag = new QDrag(this);
-    auto* mime = new QMimeData;
-    mime->setData(QStringLiteral("application/x-kest-grid"), objectName().toUtf8());
-    drag->setMimeData(mime);
+    drag->setMimeData(new TGridDragData(this));
     QPointer<QDrag> guard(drag);
     const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);
     // Qt deletes the drag object itself, later.
@@ -210,6 +216,73 @@ void TCustomGrid::focusOutEvent(QFocusEvent* e) {
     });
     QAbstractScrollArea::focusOutEvent(e);
     InvalidateGrid();
+}
+
+// ---- the drop side of a drag ---------------------------------------------------------------
+
+// Only a grid's drag comes here, as only such a drag leaves a grid; its source is the grid
+// the drag carries, or the widget Qt names as the source.
+bool TCustomGrid::AskDragOver(QDropEvent* e, TDragState state) {
+    const QMimeData* mime = e->mimeData();
+    if (!OnDragOver || !mime || !mime->hasFormat(TGridDragData::kType)) return false;
+    const auto* data = qobject_cast<const TGridDragData*>(mime);
+    QObject* source = data && data->Source() ? static_cast<QObject*>(data->Source()) : e->source();
+    dragPos_ = e->position().toPoint();
+    bool accept = true;
+    Guarded([&] { OnDragOver(this, source, dragPos_.x(), dragPos_.y(), state, accept); });
+    return accept;
+}
+
+void TCustomGrid::dragEnterEvent(QDragEnterEvent* e) {
+    if (!OnDragOver || !e->mimeData() || !e->mimeData()->hasFormat(TGridDragData::kType)) {
+        e->ignore();
+        return;
+    }
+    // Taken in either way, so that the moves are asked too: the answer may change on the way.
+    dragAccepted_ = AskDragOver(e, TDragState::dsDragEnter);
+    e->setDropAction(dragAccepted_ ? e->proposedAction() : Qt::IgnoreAction);
+    e->accept();
+}
+
+void TCustomGrid::dragMoveEvent(QDragMoveEvent* e) {
+    dragAccepted_ = AskDragOver(e, TDragState::dsDragMove);
+    if (dragAccepted_) e->acceptProposedAction();
+    else e->ignore();
+}
+
+void TCustomGrid::dragLeaveEvent(QDragLeaveEvent* e) {
+    dragAccepted_ = false;
+    if (OnDragOver) {
+        bool accept = false;
+        Guarded([&] { OnDragOver(this, nullptr, dragPos_.x(), dragPos_.y(), TDragState::dsDragLeave, accept); });
+    }
+    e->accept();
+}
+
+void TCustomGrid::dropEvent(QDropEvent* e) {
+    const bool accepted = dragAccepted_ && e->mimeData() && e->mimeData()->hasFormat(TGridDragData::kType);
+    dragAccepted_ = false;
+    if (!accepted) {
+        e->ignore();
+        return;
+    }
+    const auto* data = qobject_cast<const TGridDragData*>(e->mimeData());
+    QObject* source = data && data->Source() ? static_cast<QObject*>(data->Source()) : e->source();
+    const QPoint p = e->position().toPoint();
+    e->acceptProposedAction();
+    if (OnDragDrop) Guarded([&] { OnDragDrop(this, source, p.x(), p.y()); });
+}
+
+// The focus in the grid or in a control of its own (the editor, its drop-downs) is the grid's;
+// a window that goes inactive takes it nowhere.
+void TCustomGrid::FocusMoved(QWidget* now) {
+    if (!now) return;
+    bool inside = false;
+    for (const QWidget* w = now; w && !inside; w = w->parentWidget()) inside = w == this;
+    if (inside == entered_) return;
+    entered_ = inside;
+    const auto& event = inside ? OnEnter : OnExit;
+    if (event) Guarded([&] { event(this); });
 }
 
 bool TCustomGrid::focusNextPrevChild(bool next) {

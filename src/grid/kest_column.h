@@ -64,6 +64,7 @@ public:
     void RefreshDefaultFont();
     void Assign(const TKestColumnTitle& source);
     void SetNextSortMarkerValue(bool keepMulti);
+    void LeaveSortOrder();
     int SortMarkingWidth() const;
 
 private:

@@ -135,14 +135,26 @@ void TKestColumnTitle::SetSortMarker(TKestSortMarker m) {
         sortIndex_ = n;
         marked.append(column_);
     } else if (m == TKestSortMarker::smNone && sortIndex_ != 0) {
+        LeaveSortOrder();
+    }
+    Changed(false);
+}
+
+// Every column sorted after this one moves up one position, so that the positions stay 1..n
+// without a gap, whether the marker is taken off or the column is freed.
+void TKestColumnTitle::LeaveSortOrder() {
+    TKestCustomDBGrid* g = column_->Grid();
+    if (sortIndex_ == 0 || !g) return;
+    // The collection holds only living columns (a freed one has left it before it goes); while
+    // the grid itself goes away there is none left to renumber.
+    if (const TKestDBGridColumns* cols = g->Columns()) {
         for (int i = 0; i < cols->Count(); ++i) {
             TKestColumnTitle* t = cols->Items(i)->Title();
             if (t->sortIndex_ > sortIndex_) --t->sortIndex_;
         }
-        marked.removeAll(column_);
-        sortIndex_ = 0;
     }
-    Changed(false);
+    g->SortMarkedColumns().removeAll(column_);
+    sortIndex_ = 0;
 }
 
 void TKestColumnTitle::SetSortIndex(int i) {

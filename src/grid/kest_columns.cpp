@@ -10,8 +10,17 @@ namespace grid {
 
 TKestDBGridColumns::~TKestDBGridColumns() {
     ++updateCount_;  // no notifications while the grid goes away
-    for (TKestColumn* c : items_) delete c;
-    items_.clear();
+    FreeAll();
+}
+
+// Each column leaves the list before it is freed: what a freed column tells the grid may walk
+// the list, and must meet only living columns there.
+void TKestDBGridColumns::FreeAll() {
+    while (!items_.empty()) {
+        TKestColumn* c = items_.back();
+        items_.pop_back();
+        delete c;
+    }
 }
 
 TKestColumn* TKestDBGridColumns::Items(int i) const {
@@ -44,8 +53,7 @@ void TKestDBGridColumns::Delete(int i) {
 void TKestDBGridColumns::Clear() {
     if (items_.empty()) return;
     BeginUpdate();
-    for (TKestColumn* c : items_) delete c;
-    items_.clear();
+    FreeAll();
     EndUpdate();
 }
 

@@ -53,6 +53,7 @@ public:
 private:
     friend class TKestColumn;
     void InsertItem(TKestColumn* c) { items_.push_back(c); }
+    void FreeAll();
 
     TKestCustomDBGrid* grid_;
     std::vector<TKestColumn*> items_;

@@ -19,6 +19,18 @@ namespace grid {
 using O = TDBGridOption;
 using OX = TKestDBGridOption;
 
+TKestDBGridScrollBar::TKestDBGridScrollBar(TKestCustomDBGrid* grid, Qt::Orientation kind) : grid_(grid), kind_(kind) {
+    SetTracking(tracking_);
+}
+
+// Without tracking the columns move when the thumb is let go, with it they follow the thumb.
+// The vertical bar's thumb moves the records through the grid's own scroll handling, which
+// reads the flag there.
+void TKestDBGridScrollBar::SetTracking(bool v) {
+    tracking_ = v;
+    if (kind_ == Qt::Horizontal) grid_->horizontalScrollBar()->setTracking(v);
+}
+
 void TKestDBGridScrollBar::SetVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
@@ -201,7 +213,11 @@ void TKestCustomDBGrid::mouseReleaseEvent(QMouseEvent* e) {
         const int dc = RawToDataColumn(cell.X);
         QMenu* menu = dc < columns_->Count() ? columns_->Items(dc)->PopupMenu() : nullptr;
         if (!menu) return;
+        // A plain menu pops up as one with AutoPopup on; it has no PopupComponent to set.
+        auto* own = qobject_cast<TPopupMenu*>(menu);
+        if (own && !own->AutoPopup()) return;
         CancelMode();
+        if (own) own->SetPopupComponent(this);
         menu->popup(e->globalPosition().toPoint());
         e->accept();
     });

@@ -35,15 +35,15 @@ QString GetDefaultSection(const QWidget* component);
 
 class TKestDBGridScrollBar {
 public:
-    TKestDBGridScrollBar(TKestCustomDBGrid* grid, Qt::Orientation kind) : grid_(grid), kind_(kind) {}
+    TKestDBGridScrollBar(TKestCustomDBGrid* grid, Qt::Orientation kind);
     bool Visible() const { return visible_; }
     void SetVisible(bool v);
     bool Tracking() const { return tracking_; }
-    void SetTracking(bool v) { tracking_ = v; }
+    void SetTracking(bool v);
     bool IsScrollBarVisible() const;
     void Assign(const TKestDBGridScrollBar& o) {
         SetVisible(o.visible_);
-        tracking_ = o.tracking_;
+        SetTracking(o.tracking_);
     }
 
 private:
@@ -321,6 +321,7 @@ public:
     std::function<void(TKestCustomDBGrid*)> OnColEnter;
     std::function<void(TKestCustomDBGrid*)> OnColExit;
     std::function<void(TKestCustomDBGrid*, int&, TShiftState)> OnKeyDown;
+    std::function<void(TKestCustomDBGrid*, int&, TShiftState)> OnKeyUp;
     std::function<void(TKestCustomDBGrid*, QChar&)> OnKeyPress;
     std::function<void(TKestCustomDBGrid*, int&)> OnEnterToTab;
     std::function<void(TKestCustomDBGrid*, int, int, bool&)> OnSelectCell;

@@ -160,12 +160,13 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
         column->Field()->Clear();
 }
 
-void TKestCustomDBGrid::KeyUp(int& key, TShiftState) {
+void TKestCustomDBGrid::KeyUp(int& key, TShiftState shift) {
     // The sort markers a Ctrl+click changed are told once Ctrl is let go.
     if (sortMarkingPending_ && key == vk::VK_CONTROL) {
         sortMarkingPending_ = false;
         DoSortMarkingChanged();
     }
+    if (OnKeyUp) OnKeyUp(this, key, shift);
 }
 
 void TKestCustomDBGrid::KeyPress(QChar& key) {

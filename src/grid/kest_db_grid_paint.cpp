@@ -106,7 +106,7 @@ void TKestCustomDBGrid::DrawIndicatorCell(int dataRow, TRect r, int inset, bool&
         p.fillRect(r.ToQRect(), ColorToQColor(kSelectedRow));
         highlight = true;
     }
-    if (!selected) DrawSerialNo(dataRow, r, inset);
+    DrawSerialNo(dataRow, r, inset);
     const bool active = dataRow == dataLink_->ActiveRecord();
     DrawIndicatorMark(dataRow, r, active, selected);
     DrawIndicatorPicture(dataRow, r);
@@ -329,7 +329,9 @@ bool TKestCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString&, 
         return selection_->DataCellSelected(dataCol, ActiveBookmark());
     bool focusHighlight = hasFocus() && optionsEx_.Has(OX::dghHighlightFocus);
     const bool currentRow = titleOffset_ + dataRow == Row();
-    if (rowHighlight_ && currentRow && DataToRawColumn(dataCol) != Col()) {
+    // The current row shows as a whole only while nothing else is selected.
+    if (rowHighlight_ && currentRow && selection_->SelectionType() == TKestDBGridSelectionType::gstNon &&
+        DataToRawColumn(dataCol) != Col()) {
         focusHighlight = true;
         state.Include(DS::gdSelected);
     }

@@ -2,6 +2,7 @@
 // grids) or stretches a rectangle of cells; presses and drags do the same with the mouse, over
 // the indicator for records and over the lowest band of a title for whole columns.
 #include <QTimerEvent>
+#include <algorithm>
 
 #include "data/dataset.h"
 #include "grid/grid_errors.h"
@@ -27,8 +28,19 @@ void TKestCustomDBGrid::SelectionRecordsChanged() {
 }
 
 void TKestCustomDBGrid::ColumnFreed(TKestColumn* column) {
+    // The columns after it move up one sort position, as when its marker is taken off.
+    column->Title()->LeaveSortOrder();
     sortMarkedColumns_.removeAll(column);
     visibleColumns_.removeAll(column);
+    // Its leaf goes from the table too, so that a paint before the next layout (inside an
+    // update or a layout lock) finds the remaining columns' leaves at their new indexes; the
+    // node itself stays in the tree until then, tied to no column.
+    const auto leaf = std::find_if(titleLeafs_.begin(), titleLeafs_.end(),
+                                   [column](const TKestHeadTreeNode* n) { return n && n->Column == column; });
+    if (leaf != titleLeafs_.end()) {
+        (*leaf)->Column = nullptr;
+        titleLeafs_.erase(leaf);
+    }
     selection_->ColumnFreed(column);
 }
 

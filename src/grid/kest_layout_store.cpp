@@ -2,12 +2,13 @@
 // names, captions, alignments, tags) and of its rows, kept as one comma-separated text per column
 // and one for the grid in a settings store: an initialisation file named by the caller, or a
 // settings object the caller opened (this system's stand-in for a per-user registry key).
-#include <QIODevice>
-#include <optional>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QWidget>
+#include <optional>
 
 #include "data/dataset.h"
+#include "data/ini_file.h"
 #include "grid/kest_db_grid.h"
 
 namespace grid {
@@ -23,9 +24,10 @@ QString ColumnIdent(const TKestCustomDBGrid& grid, const TKestColumn* column) {
 constexpr int kColumnWords = 10;
 constexpr int kCaptionWord = 7;
 
-// The words of a stored value, split at commas. A caption may itself hold commas and blanks:
-// it takes every word between the field name and the three numbers that close a column's
-// value, so that the alignments and the tag after it are read from their own places.
+// The words of a stored value, split at commas, each without the blanks around it. A caption
+// may itself hold commas and blanks: it takes every word between the field name and the three
+// numbers that close a column's value, so that the alignments and the tag after it are read
+// from their own places.
 QStringList Words(const QString& value) {
     if (value.trimmed().isEmpty()) return {};
     QStringList words = value.split(QLatin1Char(','));
@@ -35,8 +37,7 @@ QStringList Words(const QString& value) {
         words.remove(kCaptionWord - 1, extra + 1);
         words.insert(kCaptionWord - 1, caption.join(QLatin1Char(',')));
     }
-    for (int i = 0; i < words.size(); ++i)
-        if (i != kCaptionWord - 1) words[i] = words[i].trimmed();
+    for (QString& w : words) w = w.trimmed();
     return words;
 }
 
@@ -55,6 +56,34 @@ E OrdinalWord(const QStringList& words, int k, E fallback, int count) {
     return (n >= 0 && n < count) ? E(n) : fallback;
 }
 
+// One section of a store, as the producers read and write it: a settings object the caller
+// opened, or an initialisation file.
+class LayoutSection {
+public:
+    virtual ~LayoutSection() = default;
+    virtual QString Read(const QString& ident) const = 0;
+    virtual void Write(const QString& ident, const QString& value) = 0;
+    virtual void Erase() = 0;
+};
+
+class SettingsSection final : public LayoutSection {
+public:
+    SettingsSection(QSettings& store, const QString& section)
+        : store_(store), section_(section), prefix_(section.isEmpty() ? section : section + QLatin1Char('/')) {}
+    QString Read(const QString& ident) const override {
+        const QVariant v = store_.value(prefix_ + ident);
+        // The settings library reads an unquoted comma value of its own file form as a list.
+        return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
+    }
+    void Write(const QString& ident, const QString& value) override { store_.setValue(prefix_ + ident, value); }
+    void Erase() override { store_.remove(section_); }
+
+private:
+    QSettings& store_;
+    const QString section_;
+    const QString prefix_;
+};
+
 // Raises the store's failure out of a save: nothing may pass for saved that was not.
 void Flush(QSettings& store) {
     store.sync();
@@ -62,16 +91,8 @@ void Flush(QSettings& store) {
         throw data::Exception(QStringLiteral("Cannot write the grid layout to %1").arg(store.fileName()));
 }
 
-// The settings library's own file form reads an unquoted comma value as a list.
-QString TextOf(const QVariant& v) {
-    return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
-}
-
-QString StoredText(const QSettings& store, const QString& ident) { return TextOf(store.value(ident)); }
-
-void SaveColumnsLayoutProducer(TKestCustomDBGrid& grid, QSettings& store, const QString& section, bool erase) {
-    store.beginGroup(section);
-    if (erase) store.remove(QString());
+void SaveColumnsLayoutProducer(TKestCustomDBGrid& grid, LayoutSection& store, bool erase) {
+    if (erase) store.Erase();
     TKestDBGridColumns* columns = grid.Columns();
     for (int i = 0; i < columns->Count(); ++i) {
         const TKestColumn* c = columns->Items(i);
@@ -87,12 +108,11 @@ void SaveColumnsLayoutProducer(TKestCustomDBGrid& grid, QSettings& store, const 
                                           QString::number(int(c->Title()->Alignment())),
                                           QString::number(c->Tag())}
                                   .join(QLatin1Char(','));
-        store.setValue(ColumnIdent(grid, c), value);
+        store.Write(ColumnIdent(grid, c), value);
     }
-    store.endGroup();
 }
 
-void RestoreColumnsLayoutProducer(TKestCustomDBGrid& grid, QSettings& store, const QString& section,
+void RestoreColumnsLayoutProducer(TKestCustomDBGrid& grid, const LayoutSection& store,
                                   TKestColumnRestoreParams params) {
     using P = TKestColumnRestoreParam;
     const bool fitting = grid.AutoFitColWidths();
@@ -107,10 +127,9 @@ void RestoreColumnsLayoutProducer(TKestCustomDBGrid& grid, QSettings& store, con
     try {
         TKestDBGridColumns* columns = grid.Columns();
         for (int i = 0; i < columns->Count(); ++i) table.push_back({columns->Items(i), i, 0});
-        store.beginGroup(section);
         for (Wanted& w : table) {
             TKestColumn* c = w.column;
-            const QString value = StoredText(store, ColumnIdent(grid, c));
+            const QString value = store.Read(ColumnIdent(grid, c));
             if (value.isEmpty()) continue;
             const QStringList words = Words(value);
             w.index = NumberWord(words, 1, c->Index());
@@ -127,7 +146,6 @@ void RestoreColumnsLayoutProducer(TKestCustomDBGrid& grid, QSettings& store, con
                 c->Title()->SetAlignment(OrdinalWord(words, 9, c->Title()->Alignment(), 3));
             if (params.Has(P::crpTag)) c->SetTag(NumberWord(words, 10, c->Tag()));
         }
-        store.endGroup();
         if (params.Has(P::crpSortMarker))
             for (const Wanted& w : table) w.column->Title()->SetSortIndex(w.sortIndex);
         if (params.Has(P::crpColIndex)) {
@@ -149,15 +167,12 @@ void RestoreColumnsLayoutProducer(TKestCustomDBGrid& grid, QSettings& store, con
     else grid.LayoutChanged();
 }
 
-void SaveGridLayoutProducer(TKestCustomDBGrid& grid, QSettings& store, const QString& section, bool erase) {
-    SaveColumnsLayoutProducer(grid, store, section, erase);
-    store.beginGroup(section);
-    store.setValue(kGridIdent, QStringLiteral("%1,%2").arg(grid.RowHeight()).arg(grid.RowLines()));
-    store.endGroup();
+void SaveGridLayoutProducer(TKestCustomDBGrid& grid, LayoutSection& store, bool erase) {
+    SaveColumnsLayoutProducer(grid, store, erase);
+    store.Write(kGridIdent, QStringLiteral("%1,%2").arg(grid.RowHeight()).arg(grid.RowLines()));
 }
 
-void RestoreGridLayoutProducer(TKestCustomDBGrid& grid, QSettings& store, const QString& section,
-                               TKestDBGridRestoreParams params) {
+void RestoreGridLayoutProducer(TKestCustomDBGrid& grid, const LayoutSection& store, TKestDBGridRestoreParams params) {
     using G = TKestDBGridRestoreParam;
     using P = TKestColumnRestoreParam;
     TKestColumnRestoreParams columnParams;
@@ -165,10 +180,8 @@ void RestoreGridLayoutProducer(TKestCustomDBGrid& grid, QSettings& store, const 
     if (params.Has(G::grpColWidths)) columnParams.Include(P::crpColWidths);
     if (params.Has(G::grpSortMarker)) columnParams.Include(P::crpSortMarker);
     if (params.Has(G::grpColVisible)) columnParams.Include(P::crpColVisible);
-    RestoreColumnsLayoutProducer(grid, store, section, columnParams);
-    store.beginGroup(section);
-    const QStringList words = Words(StoredText(store, kGridIdent));
-    store.endGroup();
+    RestoreColumnsLayoutProducer(grid, store, columnParams);
+    const QStringList words = Words(store.Read(kGridIdent));
     if (params.Has(G::grpRowHeight)) {
         grid.SetRowHeight(NumberWord(words, 1, 0));
         grid.SetRowLines(NumberWord(words, 2, 0));
@@ -177,9 +190,9 @@ void RestoreGridLayoutProducer(TKestCustomDBGrid& grid, QSettings& store, const 
 
 // Layout files are plain initialisation files, as other programs and people write them:
 // "[section]", then "ident=value" with the value as it is, commas and all, and the grid's
-// ident "(Default)" spelled out. The settings library's own file form would quote every value
-// with a comma and escape the brackets of "(Default)", and it reads an unquoted comma value as
-// a list; files written in that form before are still read.
+// ident "(Default)" spelled out. Saving changes the lines of the grid's own idents and nothing
+// else of the file. Files that the settings library wrote in its own form before (values
+// quoted and escaped, "%XX" in idents) are still read.
 
 int HexDigit(QChar c) {
     const char16_t u = c.unicode();
@@ -201,7 +214,7 @@ std::optional<QChar> HexChar(const QString& text, qsizetype at, int n) {
     return QChar(char16_t(code));
 }
 
-// "%XX" and "%UXXXX", as that older form escapes idents and section names.
+// "%XX" and "%UXXXX", as that older form escapes idents.
 QString DecodeName(const QString& name) {
     QString out;
     for (qsizetype i = 0; i < name.size(); ++i) {
@@ -224,12 +237,11 @@ QString DecodeName(const QString& name) {
 }
 
 // Only what would end or mislead the line: everything else, "(Default)" too, stays as it is.
-QString EncodeName(const QString& name, const QString& special) {
+QString EncodeName(const QString& name) {
     QString out;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name[i];
-        const bool escape = c == QLatin1Char('%') || c == QLatin1Char('\r') || c == QLatin1Char('\n') ||
-                            special.contains(c) ||
+        const bool escape = c == QLatin1Char('%') || c == QLatin1Char('=') || c.category() == QChar::Other_Control ||
                             (i == 0 && (c == QLatin1Char(';') || c == QLatin1Char('#') || c == QLatin1Char('[')));
         out += escape ? QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper() : QString(c);
     }
@@ -275,12 +287,13 @@ QString ReadValue(const QString& raw) {
 }
 
 QString WriteValue(const QString& v) {
-    if (v.contains(QLatin1Char('\n')) || v.contains(QLatin1Char('\r'))) {
+    if (v.contains(QLatin1Char('\n')) || v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\t'))) {
         // A line break cannot stand in a line: the value goes quoted, escaped, quotes too.
         QString escaped;
         for (const QChar c : v) {
             if (c == QLatin1Char('\n')) escaped += QStringLiteral("\\n");
             else if (c == QLatin1Char('\r')) escaped += QStringLiteral("\\r");
+            else if (c == QLatin1Char('\t')) escaped += QStringLiteral("\\t");
             else if (c == QLatin1Char('\\') || IsQuote(c)) escaped += QLatin1Char('\\') + c;
             else escaped += c;
         }
@@ -290,52 +303,40 @@ QString WriteValue(const QString& v) {
     return v;
 }
 
-bool ReadPlainIni(QIODevice& device, QSettings::SettingsMap& map) {
-    QString section;
-    const QStringList lines = QString::fromUtf8(device.readAll()).split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.startsWith(QChar(0xFEFF))) line = line.mid(1).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            const qsizetype end = line.indexOf(QLatin1Char(']'));
-            section = DecodeName(line.mid(1, end < 0 ? -1 : end - 1).trimmed());
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0) continue;
-        const QString ident = DecodeName(line.left(eq).trimmed());
-        map.insert(section.isEmpty() ? ident : section + QLatin1Char('/') + ident, ReadValue(line.mid(eq + 1)));
-    }
-    return true;
+// A file keeps its encoding: UTF-8 when its bytes are UTF-8 (a new file too), else the
+// Chinese code page that other programs write.
+data::IniFile::Encoding EncodingOf(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? data::IniFile::Encoding::Gb18030 : data::IniFile::Encoding::Utf8;
 }
 
-bool WritePlainIni(QIODevice& device, const QSettings::SettingsMap& map) {
-    QMap<QString, QStringList> sections;
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
-        const QString section = slash < 0 ? QString() : it.key().left(slash);
-        const QString ident = slash < 0 ? it.key() : it.key().mid(slash + 1);
-        sections[section] << EncodeName(ident, QStringLiteral("=")) + QLatin1Char('=') + WriteValue(TextOf(it.value()));
+class IniSection final : public LayoutSection {
+public:
+    IniSection(data::IniFile& ini, const QString& section) : ini_(ini), section_(section) {}
+    QString Read(const QString& ident) const override {
+        for (const QString& key : ini_.Keys(section_))
+            if (DecodeName(key).compare(ident, Qt::CaseInsensitive) == 0)
+                return ReadValue(ini_.Value(section_, key).value_or(QString()));
+        return QString();
     }
-    QString out;
-    for (auto it = sections.begin(); it != sections.end(); ++it) {
-        if (!out.isEmpty()) out += QLatin1Char('\n');
-        if (!it.key().isEmpty()) out += QLatin1Char('[') + EncodeName(it.key(), QStringLiteral("]")) + QStringLiteral("]\n");
-        for (const QString& line : it.value()) out += line + QLatin1Char('\n');
+    void Write(const QString& ident, const QString& value) override {
+        ini_.SetValue(section_, EncodeName(ident), WriteValue(value));
     }
-    return device.write(out.toUtf8()) >= 0;
-}
+    void Erase() override { ini_.EraseKeys(section_); }
 
-QSettings::Format PlainIniFormat() {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), ReadPlainIni, WritePlainIni);
-    return format;
-}
+private:
+    data::IniFile& ini_;
+    const QString section_;
+};
 
 template <typename Work>
-void WithIniFile(const QString& fileName, Work work) {
-    QSettings store(fileName, PlainIniFormat());
+void WithIniFile(const QString& fileName, const QString& section, bool save, Work work) {
+    const QByteArray bytes = data::IniFile::ReadBytes(fileName);
+    data::IniFile ini = data::IniFile::FromBytes(bytes, EncodingOf(bytes));
+    IniSection store(ini, section);
     work(store);
+    if (save) ini.Save(fileName, QStringLiteral("Cannot write the grid layout to "));
 }
 
 }  // namespace
@@ -354,45 +355,43 @@ QString GetDefaultSection(const QWidget* component) {
 }
 
 void TKestCustomDBGrid::SaveColumnsLayout(QSettings& store) {
-    SaveColumnsLayoutProducer(*this, store, GetDefaultSection(this), true);
+    SettingsSection section(store, GetDefaultSection(this));
+    SaveColumnsLayoutProducer(*this, section, true);
     Flush(store);
 }
 
 void TKestCustomDBGrid::RestoreColumnsLayout(QSettings& store, TKestColumnRestoreParams params) {
-    RestoreColumnsLayoutProducer(*this, store, GetDefaultSection(this), params);
+    RestoreColumnsLayoutProducer(*this, SettingsSection(store, GetDefaultSection(this)), params);
 }
 
 void TKestCustomDBGrid::SaveColumnsLayoutIni(const QString& fileName, const QString& section, bool erase) {
-    WithIniFile(fileName, [&](QSettings& store) {
-        SaveColumnsLayoutProducer(*this, store, section, erase);
-        Flush(store);
-    });
+    WithIniFile(fileName, section, true, [&](LayoutSection& store) { SaveColumnsLayoutProducer(*this, store, erase); });
 }
 
 void TKestCustomDBGrid::RestoreColumnsLayoutIni(const QString& fileName, const QString& section,
                                                 TKestColumnRestoreParams params) {
-    WithIniFile(fileName, [&](QSettings& store) { RestoreColumnsLayoutProducer(*this, store, section, params); });
+    WithIniFile(fileName, section, false,
+                [&](LayoutSection& store) { RestoreColumnsLayoutProducer(*this, store, params); });
 }
 
 void TKestCustomDBGrid::SaveGridLayout(QSettings& store) {
-    SaveGridLayoutProducer(*this, store, GetDefaultSection(this), true);
+    SettingsSection section(store, GetDefaultSection(this));
+    SaveGridLayoutProducer(*this, section, true);
     Flush(store);
 }
 
 void TKestCustomDBGrid::RestoreGridLayout(QSettings& store, TKestDBGridRestoreParams params) {
-    RestoreGridLayoutProducer(*this, store, GetDefaultSection(this), params);
+    RestoreGridLayoutProducer(*this, SettingsSection(store, GetDefaultSection(this)), params);
 }
 
 void TKestCustomDBGrid::SaveGridLayoutIni(const QString& fileName, const QString& section, bool erase) {
-    WithIniFile(fileName, [&](QSettings& store) {
-        SaveGridLayoutProducer(*this, store, section, erase);
-        Flush(store);
-    });
+    WithIniFile(fileName, section, true, [&](LayoutSection& store) { SaveGridLayoutProducer(*this, store, erase); });
 }
 
 void TKestCustomDBGrid::RestoreGridLayoutIni(const QString& fileName, const QString& section,
                                              TKestDBGridRestoreParams params) {
-    WithIniFile(fileName, [&](QSettings& store) { RestoreGridLayoutProducer(*this, store, section, params); });
+    WithIniFile(fileName, section, false,
+                [&](LayoutSection& store) { RestoreGridLayoutProducer(*this, store, params); });
 }
 
 }  // namespace grid

@@ -5,9 +5,11 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include "shell/ini_file.h"
+#include "data/ini_file.h"
 
 namespace shell {
+
+using data::IniFile;
 
 namespace {
 
@@ -62,7 +64,7 @@ ConnectionSettings DefaultConnectionSettings() {
 }
 
 ConnectionSettings LoadConnectionSettings(const QString& path, ISecretStore& secrets) {
-    const IniFile ini = IniFile::Load(path);
+    const IniFile ini = IniFile::Load(path, IniFile::Encoding::Gb18030);
     const ConnectionSettings d = DefaultConnectionSettings();
     ConnectionSettings s;
     s.source.server = Text(ini, kSource, kServer, d.source.server);
@@ -80,7 +82,7 @@ ConnectionSettings LoadConnectionSettings(const QString& path, ISecretStore& sec
 }
 
 void SaveConnectionSettings(const QString& path, const ConnectionSettings& s, ISecretStore& secrets) {
-    IniFile ini = IniFile::Load(path);
+    IniFile ini = IniFile::Load(path, IniFile::Encoding::Gb18030);
     ini.SetValue(kSource, kServer, s.source.server);
     ini.SetValue(kSource, kInstance, s.source.instance);
     ini.SetValue(kSource, kPort, QString::number(s.source.port));
@@ -92,7 +94,7 @@ void SaveConnectionSettings(const QString& path, const ConnectionSettings& s, IS
     ini.SetValue(kTarget, kLogin, s.target.login);
     ini.SetValue(kTarget, kPassword, QString());
     ini.SetValue(kTarget, kDatabase, s.target.database);
-    ini.Save(path);
+    ini.Save(path, QStringLiteral("无法写入配置文件 "));
     secrets.WritePassword(kSourceSecret, s.source.password);
     secrets.WritePassword(kTargetSecret, s.target.password);
 }

@@ -125,6 +125,64 @@ TEST_F(CellStyles, SerialNumbersFollowTheRecordsAsTheGridScrolls) {
     img = Grab();
     const QRect footer = grid->CellRect(0, grid->RowCount() - 1).ToQRect();
     EXPECT_EQ(CountPixels(img, footer.adjusted(2, 2, -2, -2), IsDark), 0);
+    // Selected records keep their numbers: Shift and a press on the indicator select from the
+    // current record down to the pressed one.
+    o.Include(grid::TDBGridOption::dgMultiSelect);
+    grid->SetOptions(o);
+    ledger->First();
+    Grab();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      grid->CellRect(0, grid->TitleOffset() + 2).ToQRect().center());
+    std::vector<int> selected;
+    for (int i = 0; i < grid->SelectedRows().Count(); ++i) {
+        ledger->GotoBookmark(grid->SelectedRows().Items(i));
+        selected.push_back(ledger->RecNo());
+    }
+    // Back on the first record, whose row carries the mark; the others show their numbers alone.
+    ledger->First();
+    img = Grab();
+    int checked = 0;
+    for (const int recNo : selected) {
+        if (recNo == 1) continue;
+        const int row = recNo - 1;
+        EXPECT_EQ(shown(img, row), numberImage(grid->CellRect(0, grid->TitleOffset() + row).ToQRect(), recNo)) << row;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// RowHighlight shows the current row as a whole, but not over a selection: with everything
+// selected (a press on the top-left corner) the row's cells are painted as the others are.
+TEST_F(CellStyles, RowHighlightGivesWayToASelection) {
+    Open(Ledger(4), QSize(300, 160));
+    grid::TDBGridOptions o = grid->Options();
+    o.Include(grid::TDBGridOption::dgIndicator);
+    grid->SetOptions(o);
+    AddColumn(QStringLiteral("name"), QStringLiteral("名称"), 80);
+    AddColumn(QStringLiteral("amount"), QStringLiteral("金额"), 80);
+    grid->SetRowHighlight(true);
+    const QRgb highlight = grid::ColorToQColor(grid::clHighlight).rgb();
+    const auto highlighted = [&](const QImage& img, int col, int row) {
+        const QRect r = Cell(col, row);
+        return img.pixel(r.left() + 2, r.bottom() - 1) == highlight;
+    };
+    QImage img = Grab();
+    EXPECT_TRUE(highlighted(img, 1, 0));
+    EXPECT_FALSE(highlighted(img, 1, 1));
+
+    o.Include(grid::TDBGridOption::dgMultiSelect);
+    grid->SetOptions(o);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, 0).ToQRect().center());
+    ASSERT_EQ(grid->GridSelection().SelectionType(), grid::TKestDBGridSelectionType::gstAll);
+    // Without multi-select the cells are no longer asked about the selection; it stays.
+    grid::TKestDBGridOptions ox = grid->OptionsEx();
+    ox.Exclude(grid::TKestDBGridOption::dghClearSelection);
+    grid->SetOptionsEx(ox);
+    o.Exclude(grid::TDBGridOption::dgMultiSelect);
+    grid->SetOptions(o);
+    ASSERT_EQ(grid->GridSelection().SelectionType(), grid::TKestDBGridSelectionType::gstAll);
+    img = Grab();
+    EXPECT_FALSE(highlighted(img, 1, 0));
 }
 
 TEST_F(CellStyles, ARectangleSelectionShowsItsCellsHighlighted) {

@@ -262,6 +262,41 @@ TEST_F(ColumnMechanics, AutoSortMarkingCyclesMarkersAndTellsAtOnceOrWhenCtrlIsRe
     EXPECT_EQ(told, 4);
 }
 
+// A freed column leaves no gap in the sort positions: the columns sorted after it move up, and
+// the next column marked takes the position after the last.
+TEST_F(ColumnMechanics, FreeingASortMarkedColumnRenumbersTheOthers) {
+    Open(Names(3), QSize(520, 200));
+    SetOptionsEx(OX::dghAutoSortMarking, true);
+    SetOptionsEx(OX::dghMultiSortMarking, true);
+    Column(kNameCol)->SetWidth(120);
+    for (const char* caption : {"C", "D"}) {
+        TKestColumn* c = grid->Columns()->Add();
+        c->SetFieldName(QStringLiteral("basename"));
+        c->Title()->SetCaption(QString::fromLatin1(caption));
+        c->SetWidth(80);
+    }
+    for (int i = 0; i < 4; ++i) Column(i)->Title()->SetTitleButton(true);
+    const auto ctrlClickTitle = [&](int col) {
+        QTest::keyPress(Viewport(), Qt::Key_Control);
+        QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::ControlModifier, CellCenter(col, 0));
+        QTest::keyRelease(Viewport(), Qt::Key_Control);
+    };
+    for (int i = 0; i < 3; ++i) ctrlClickTitle(i);
+    TKestColumn* a = Column(0);
+    TKestColumn* c = Column(2);
+    TKestColumn* d = Column(3);
+    ASSERT_EQ(c->Title()->SortIndex(), 3);
+
+    grid->Columns()->Delete(1);
+    EXPECT_EQ(a->Title()->SortIndex(), 1);
+    EXPECT_EQ(c->Title()->SortIndex(), 2);
+    ctrlClickTitle(2);
+    EXPECT_EQ(d->Title()->SortIndex(), 3);
+    EXPECT_EQ(grid->SortMarkedColumns(), (grid::TKestColumnsList{} << a << c << d));
+    // Clearing the collection renumbers on the way and leaves no marked column behind.
+    grid->Columns()->Clear();
+    EXPECT_TRUE(grid->SortMarkedColumns().isEmpty());
+}
 
 // ---- fitting the columns to the client width ----------------------------------------------------
 

@@ -42,6 +42,24 @@ TEST_F(ColumnPopupMenuTest, ARightClickOnTheColumnPopsItsMenuUpAtTheMouse) {
     }
 }
 
+// A menu of the forms' kind pops up by itself only with AutoPopup, and knows the grid it
+// popped up over.
+TEST_F(ColumnPopupMenuTest, AutoPopupDecidesAndThePopupComponentIsTheGrid) {
+    grid::TPopupMenu menu;
+    menu.addAction(QStringLiteral("复制"));
+    Column(kQty)->SetPopupMenu(&menu);
+    const QPoint at = CellCenter(kQty, 1);
+    menu.SetAutoPopup(false);
+    RightClick(at);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(menu.PopupComponent(), nullptr);
+    menu.SetAutoPopup(true);
+    RightClick(at);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.PopupComponent(), grid.get());
+    menu.close();
+}
+
 TEST_F(ColumnPopupMenuTest, AssignCopiesTheMenuAndADestroyedMenuIsForgotten) {
     auto menu = std::make_unique<QMenu>();
     Column(kQty)->SetPopupMenu(menu.get());

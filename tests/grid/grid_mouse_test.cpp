@@ -2,6 +2,9 @@
 // only a column's own band of a multi-level title is its button, a press on a selected cell of
 // an automatically dragged grid drags the grid or, let go, acts as a click, and the cursor
 // tells a memo cell and a check-box cell apart from the rest.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 
 #include "editor_grid_fixture.h"
@@ -222,6 +225,57 @@ TEST_F(AutoDrag, LetGoWithoutADragThePressIsAClickOnTheSelection) {
         EXPECT_EQ(CurrentSelected(), c.currentSelected);
         EXPECT_EQ(started, 0);
     }
+}
+
+// The drop side: another grid is asked as a grid's drag comes in and moves over it, and takes
+// the drop where it said yes. The drag carries what a grid's drag carries; a drag of anything
+// else is not even asked about.
+TEST_F(AutoDrag, AnotherGridTakesTheDropWhereItsDragOverSaysYes) {
+    grid::TVelmDBGrid target;
+    target.resize(300, 200);
+    target.show();
+    QStringList asked, dropped;
+    target.OnDragOver = [&](grid::TCustomGrid* sender, QObject* source, int x, int y, grid::TDragState state,
+                            bool& accept) {
+        EXPECT_EQ(sender, &target);
+        EXPECT_TRUE(accept);
+        asked << QStringLiteral("%1 %2,%3 %4").arg(int(state)).arg(x).arg(y).arg(source == grid.get());
+        accept = y > 50;
+    };
+    target.OnDragDrop = [&](grid::TCustomGrid*, QObject* source, int x, int y) {
+        dropped << QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(source == grid.get());
+    };
+    grid::TGridDragData data(grid.get());
+    const auto send = [&](QEvent& e) {
+        QApplication::sendEvent(target.viewport(), &e);
+        return e.isAccepted();
+    };
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(20, 20), actions, &data, Qt::LeftButton, {});
+    EXPECT_TRUE(send(enter));  // taken in, so that the moves are asked as well
+    EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction);
+    QDragMoveEvent below(QPoint(20, 80), actions, &data, Qt::LeftButton, {});
+    EXPECT_TRUE(send(below));
+    QDropEvent drop(QPointF(20, 80), actions, &data, Qt::LeftButton, {});
+    EXPECT_TRUE(send(drop));
+    EXPECT_EQ(dropped, QStringList{QStringLiteral("20,80 1")});
+
+    // Over a place the grid refuses nothing is dropped.
+    QDragEnterEvent again(QPoint(20, 90), actions, &data, Qt::LeftButton, {});
+    send(again);
+    QDragMoveEvent above(QPoint(25, 30), actions, &data, Qt::LeftButton, {});
+    EXPECT_FALSE(send(above));
+    QDropEvent refused(QPointF(25, 30), actions, &data, Qt::LeftButton, {});
+    EXPECT_FALSE(send(refused));
+    EXPECT_EQ(dropped.size(), 1);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("0 20,20 1"), QStringLiteral("2 20,80 1"),
+                                  QStringLiteral("0 20,90 1"), QStringLiteral("2 25,30 1")}));
+
+    QMimeData text;
+    text.setText(QStringLiteral("x"));
+    QDragEnterEvent other(QPoint(20, 80), actions, &text, Qt::LeftButton, {});
+    EXPECT_FALSE(send(other));
+    EXPECT_EQ(asked.size(), 4);
 }
 
 TEST_F(AutoDrag, AManualGridOrAnUnselectedRecordStartsNoDrag) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -54,8 +56,10 @@ protected:
     QString Stored(const QString& ident) const {
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+        for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
             if (line.startsWith(ident + QLatin1Char('='))) return line.mid(ident.size() + 1);
+        }
         return QString();
     }
     // A file of its own: the settings library keeps what it read of a file it has seen.
@@ -134,6 +138,59 @@ TEST_F(LayoutStore, AHandWrittenFileRestoresWidthsOrderAndRows) {
         EXPECT_EQ(grid->RowHeight(), 25);
         EXPECT_EQ(grid->RowLines(), 2);
     }
+}
+
+// Another program's settings share the file: saving touches the lines of the grid's own
+// section and nothing else, not a comment, a quote, a backslash, a line end or a byte of the
+// file's code page. Sections and idents are found whatever their letter case.
+TEST_F(LayoutStore, SavingChangesOnlyTheGridsOwnSectionByteForByte) {
+    QStringEncoder gb("GB18030");
+    const auto bytes = [&](const QString& text) { return QByteArray(gb.encode(text)); };
+    const QString before = QStringLiteral(
+        "; 另一个程序的设置\r\n[Paths]\r\nroot=\"C:\\data\\x\"\r\n\r\n"
+        "[layout]\r\nDBGX.CODE=9,9\r\n; 手写的说明\r\n\r\n[Zeta]\r\nname = 名称\r\n");
+    Col(0)->Title()->SetCaption(QStringLiteral("编码"));
+    grid->SetRowHeight(22);
+    const struct {
+        bool erase;
+        const char* layout;  // the lines of the section after the save
+    } cases[] = {
+        // Erased, the section's keys go; its heading and comment stay where they were.
+        {true, "[layout]\r\ndbgX.code=0,60,0,1,0,code,编码,0,2,0\r\ndbgX.name=1,120,0,1,0,name,Name,0,2,0\r\n"
+               "(Default)=22,0\r\n; 手写的说明\r\n\r\n"},
+        // Not erased, a key keeps its line.
+        {false, "[layout]\r\ndbgX.code=0,60,0,1,0,code,编码,0,2,0\r\ndbgX.name=1,120,0,1,0,name,Name,0,2,0\r\n"
+                "(Default)=22,0\r\n; 手写的说明\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.erase);
+        const QString path = WriteFile(QStringLiteral("shared%1.ini").arg(int(c.erase)), bytes(before));
+        grid->SaveGridLayoutIni(path, kSection, c.erase);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString expected = QStringLiteral("; 另一个程序的设置\r\n[Paths]\r\nroot=\"C:\\data\\x\"\r\n\r\n") +
+                                 QString::fromUtf8(c.layout) + QStringLiteral("[Zeta]\r\nname = 名称\r\n");
+        const QByteArray saved = f.readAll();
+        EXPECT_EQ(QString(QStringDecoder("GB18030").decode(saved)).toStdString(), expected.toStdString());
+        EXPECT_EQ(saved, bytes(expected));
+    }
+}
+
+// A layout written by hand: names in any letter case, blanks after the commas.
+TEST_F(LayoutStore, HandWrittenNamesMatchWithoutCaseAndBlanksAroundACaptionSeparate) {
+    const QString path = WriteFile(QStringLiteral("hand.ini"), "[LAYOUT]\r\nDBGX.NAME = 0, 61, 0, 1, 0, name, Name2 , 1, 2, 5\r\n"
+                                                                "DbgX.Code=1,60,0,1,0,code,Code,0,2,0\r\n"
+                                                                "(default)=25, 2\r\n");
+    grid->RestoreGridLayoutIni(path, kSection,
+                               {TKestDBGridRestoreParam::grpColIndex, TKestDBGridRestoreParam::grpColWidths,
+                                TKestDBGridRestoreParam::grpRowHeight});
+    grid->RestoreColumnsLayoutIni(path, kSection.toLower(),
+                                  {TKestColumnRestoreParam::crpTitleCaption, TKestColumnRestoreParam::crpAlignment,
+                                   TKestColumnRestoreParam::crpTag});
+    EXPECT_EQ(Describe(), (QStringList{QStringLiteral("name 61 0 1 0 1 2 5 Name2"),
+                                       QStringLiteral("code 60 0 1 0 0 2 0 Code")}));
+    EXPECT_EQ(grid->RowHeight(), 25);
+    EXPECT_EQ(grid->RowLines(), 2);
 }
 
 TEST_F(LayoutStore, RestoringGivesTheSavedLayoutBackAfterWidthsOrderAndMarkersChanged) {

@@ -1,5 +1,7 @@
 // Multi-level titles in the grid: the title row is as tall as the bands need, each leaf writes
 // its caption in its own band, and a group's caption stands centred over all its columns.
+#include <functional>
+
 #include "grid/kest_head_tree.h"
 #include "ledger_grid_fixture.h"
 #include "support/fixtures.h"
@@ -76,6 +78,34 @@ TEST_F(TitleLevels, AGroupCaptionIsCentredOverItsColumns) {
         EXPECT_FALSE(IsDark(img.pixelColor(left.right() + 1, y))) << y;
     EXPECT_EQ(img.pixelColor(left.right() + 1, left.top()), img.pixelColor(left.right(), left.top()));
     EXPECT_TRUE(IsDark(img.pixelColor(left.right() + 1, left.top() + band + 4)));
+}
+
+// A column freed inside an update or a layout lock is painted around before any layout: the
+// leaves left are those of the living columns, at their new indexes, and the freed one's node
+// is tied to no column.
+TEST_F(TitleLevels, AFreedColumnLeavesTheLeafTableBeforeTheNextLayout) {
+    const std::vector<std::pair<const char*, std::function<void(grid::TKestCustomDBGrid&, bool)>>> locks = {
+        {"update", [](grid::TKestCustomDBGrid& g, bool on) { on ? g.BeginUpdate() : g.EndUpdate(); }},
+        {"layout", [](grid::TKestCustomDBGrid& g, bool on) { on ? g.BeginLayout() : g.EndLayout(); }}};
+    for (const auto& [name, lock] : locks) {
+        SCOPED_TRACE(name);
+        OpenTwoLevels();
+        Grab();
+        const grid::TKestHeadTreeNode* freedLeaf = grid->TitleLeaf(0);
+        lock(*grid, true);
+        grid->Columns()->Delete(0);
+        EXPECT_EQ(freedLeaf->Column, nullptr);
+        const grid::TKestHeadTreeNode* credit = grid->TitleLeaf(0);
+        ASSERT_NE(credit, nullptr);
+        EXPECT_EQ(credit->Column, grid->Columns()->Items(0));
+        EXPECT_EQ(credit->Text, QStringLiteral("贷方"));
+        EXPECT_EQ(grid->TitleLeaf(1)->Column, grid->Columns()->Items(1));
+        EXPECT_EQ(grid->TitleLeaf(2), nullptr);
+        Grab();  // inside the lock
+        lock(*grid, false);
+        Grab();  // after it, before any other layout
+        Close();
+    }
 }
 
 // The grid this work is about, to look at: money, a progress bar, serial numbers, a two-level

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "data/ini_file.h"
 #include "shell/connection_config.h"
 #include "shell/gb18030_text.h"
-#include "shell/ini_file.h"
 #include "shell_test_support.h"
 
 using namespace shell;
+using data::IniFile;
 using shelltest::MemorySecretStore;
 
 namespace {
@@ -138,7 +139,8 @@ TEST(ConfigFile, IniNamesCompareWithoutCaseAndValuesStayAsWritten) {
     EXPECT_EQ(ini.Value(QStringLiteral("sec"), QStringLiteral("KEY")), QStringLiteral(" a=b "));
     ini.SetValue(QStringLiteral("SEC"), QStringLiteral("key"), QStringLiteral("v"));
     ini.SetValue(QStringLiteral("new"), QStringLiteral("k"), QStringLiteral("w"));
-    EXPECT_EQ(ini.Text(), QStringLiteral("[Sec]\r\nkey=v\r\n[new]\r\nk=w\r\n"));
+    // New lines end as the file's own do.
+    EXPECT_EQ(ini.Text(), QStringLiteral("[Sec]\nkey=v\n[new]\nk=w\n"));
 }
 
 TEST(ConfigFile, ReadOnlyProgramFolderPutsTheFileInTheUserFolder) {

@@ -1,0 +1,62 @@
+#pragma once
+// An initialisation file kept line by line, as its bytes stand, so that writing one key leaves
+// every other section, key, comment and blank line byte for byte as it was: its quoting, its
+// line ends and its encoding too. Other programs keep their settings in the same files.
+// Section and key names compare case-insensitively, blanks around them aside.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace data {
+
+class IniFile {
+public:
+    // The tool's own files are 8-bit text in the Chinese code page (GB18030, which is GBK for
+    // every character GBK has); files that other programs wrote may be UTF-8.
+    enum class Encoding { Gb18030, Utf8 };
+
+    // A missing or unreadable file reads as an empty one in the given encoding.
+    static IniFile Load(const QString& path, Encoding encoding);
+    static IniFile FromBytes(const QByteArray& bytes, Encoding encoding);
+    static IniFile Parse(const QString& text);   // UTF-8 underneath
+    // The bytes of the file at path as they stand (empty when there is none).
+    static QByteArray ReadBytes(const QString& path);
+
+    // The text after the first "=" of the key's line, as it stands.
+    std::optional<QString> Value(const QString& section, const QString& key) const;
+    // The key names of a section, as the file spells them.
+    QStringList Keys(const QString& section) const;
+    // Replaces the key's line, or adds the key after the last key of its section, or the
+    // section at the end of the file. Control characters (line breaks included) are dropped
+    // from the value: it stays one line.
+    void SetValue(const QString& section, const QString& key, const QString& value);
+    // Takes the section's keys out; its heading, comments and blank lines stay where they are.
+    void EraseKeys(const QString& section);
+
+    QByteArray Bytes() const;
+    QString Text() const;
+    // Writes the file; a new file is readable by its owner only. Raises data::Exception with
+    // failureText, the path and the system's reason when the file cannot be written.
+    void Save(const QString& path, const QString& failureText) const;
+
+private:
+    struct Line {
+        QByteArray raw;   // the line's bytes without its end
+        QByteArray end;   // "\r\n", "\n" or nothing (the last line of a file without a final end)
+        QString section;  // the section the line belongs to (or heads)
+        QString key;      // empty unless a key line
+        bool header = false;
+    };
+    QString Decode(const QByteArray& bytes) const;
+    QByteArray Encode(const QString& text) const;
+    QByteArray NewLineEnd() const;
+    Line MakeLine(const QString& text, const QString& section, const QString& key, bool header) const;
+    int FindKey(const QString& section, const QString& key) const;
+
+    Encoding encoding_ = Encoding::Gb18030;
+    std::vector<Line> lines_;
+};
+
+}  // namespace data
