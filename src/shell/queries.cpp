@@ -37,12 +37,12 @@ std::unique_ptr<data::TADOQuery> TMigrationBase::NewTargetQuery(const QString& s
 }
 
 QString TMigrationBase::GetSourceOption(const QString& name) {
-    return ReadSetting(&adoSQLServer, QStringLiteral(" select OptionValue from accoptions where optionname = "),
+    return ReadSetting(&adoSQLServer, QStringLiteral("select OptionValue from accoptions where optionname = "),
                        QStringLiteral("OptionValue"), name);
 }
 
 QString TMigrationBase::GetTargetParam(const QString& name) {
-    return ReadSetting(&adoPG, QStringLiteral(" select datavalue from am_sysparam where name = "),
+    return ReadSetting(&adoPG, QStringLiteral("select datavalue from am_sysparam where name = "),
                        QStringLiteral("datavalue"), name);
 }
 

@@ -4,10 +4,12 @@
 #include "bills_env.h"
 #include "data/errors.h"
 #include "import/bills/engine.h"
+#include "shell/routine_table.h"
 #include "support/fixtures.h"
 #include "support/recording_providers.h"
 #include "support/sql_text.h"
 
+#include <QRegularExpression>
 #include <optional>
 
 namespace billtest {
@@ -33,6 +35,7 @@ protected:
             "left join shop s on m.shopid = s.shopid left join #shop ns on s.name = ns.name ");
         kind.headerTail = QStringLiteral(" order by m.orderid ");
         kind.sourceKeyColumn = QStringLiteral("orderid");
+        kind.pageKey = QStringLiteral("m.orderid");
         kind.lineSql = QStringLiteral("select o.* from orderdetail o where o.orderid = ");
         kind.headerTable = QStringLiteral("p_purchase");
         kind.keyName = QStringLiteral("P_PURCHASE");
@@ -150,8 +153,9 @@ TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
 
 // Headers read a page of bills at a time by source key, lines in pages that do not line up
 // with them: every bill once, in source order with the serial keys; a code repeated across a
-// page edge and a partner key only a later page sets are still refused. A kind ordered by
-// something else than its key reads its headers whole.
+// page edge and a partner key only a later page sets are still refused. A kind that declares
+// no paging reads its headers whole; one whose declared paging its statement does not keep
+// is refused before its headers are read.
 TEST_F(BillEngineTest, ReadsHeadersInPagesOfBillsByTheirSourceKeys) {
     base.headerPageSize = 2;
     base.childPageSize = 3;
@@ -196,10 +200,24 @@ TEST_F(BillEngineTest, ReadsHeadersInPagesOfBillsByTheirSourceKeys) {
                   page(QStringLiteral("m.orderid <= 2")), page(QStringLiteral("m.orderid > 2 and m.orderid <= 5")),
                   page(QStringLiteral("m.orderid > 5"))}));
 
-    // Ordered by code, the headers are one statement.
+    // Paging that the statements cannot keep is the kind's fault, never a silent whole read.
+    Target(QStringLiteral("delete from p_purchasedetail; delete from p_purchase"));
     BillKind byCode = TestKind();
     byCode.headerTail = QStringLiteral(" order by m.code ");
-    Target(QStringLiteral("delete from p_purchasedetail; delete from p_purchase"));
+    BillKind otherKey = TestKind();
+    otherKey.pageKey = QStringLiteral("m.code");
+    otherKey.headerTail = QStringLiteral(" order by m.code ");
+    BillKind notASelect = TestKind();
+    notASelect.headerSql = QStringLiteral("with h as (select * from porder) select m.* from h m ");
+    for (const BillKind& faulty : {byCode, otherKey, notASelect}) {
+        source = {};
+        EXPECT_THROW(base.RunBillKind(faulty, kFirstDay, kLastDay), std::logic_error) << faulty.headerSql.toStdString();
+        EXPECT_TRUE(source.queries.filter(QStringLiteral("porder")).isEmpty()) << source.queries.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from p_purchase")), Rows({{"0"}}));
+
+    // Ordered by code without paging, the headers are one statement.
+    byCode.pageKey.clear();
     log.lines.clear();
     source = {};
     base.RunBillKind(byCode, kFirstDay, kLastDay);
@@ -310,6 +328,27 @@ TEST_F(BillEngineTest, ALostConnectionAmongBillsOnTheirWayLeavesWholeBillsAndARe
                                          {"D", "8", "41"},
                                          {"E", "9", "51"},
                                          {"K", "7", "31,666"}}));
+}
+
+// Every kind of the bill list declares the paging its statements keep: its period's headers
+// are read a page of bills at a time, the first statement selecting the source key alone,
+// in the order the pages are cut by. A kind whose statement stopped keeping it would raise.
+TEST_F(BillEngineTest, EveryListedKindReadsItsHeadersInPagesOfBills) {
+    testsupport::RecordedStatements source;
+    testsupport::RecordedStatements target;
+    std::optional<testsupport::RecordingProviders> recording;
+    recording.emplace(base, &source, &target);
+    Map();
+    static const QRegularExpression keysOnly(
+        QStringLiteral("^\\s*select\\s+(\\w+\\.\\w+)\\s+from\\s.*\\border\\s+by\\s+\\1\\s*$"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    for (const shell::TBillRoutineEntry& entry : shell::BillRoutines()) {
+        SCOPED_TRACE(entry.name);
+        source = {};
+        EXPECT_NO_THROW((base.*entry.routine)(kFirstDay, kLastDay));
+        const QStringList inPeriod = source.queries.filter(QStringLiteral(">= '2024-06-01'"));
+        EXPECT_EQ(inPeriod.filter(keysOnly).size(), 1) << inPeriod.join(u'\n').toStdString();
+    }
 }
 
 }  // namespace

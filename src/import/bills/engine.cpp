@@ -298,16 +298,25 @@ qsizetype TopLevelFrom(const QString& sql) {
     return -1;
 }
 
-// The column a kind's headers are ordered by, when that is the bill's source key and the
-// header statement is a plain select: "<alias>.<key>"; otherwise empty.
-QString OrderedByKey(const TMigrationBase::BillKind& kind) {
-    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\s+([A-Za-z_#][\\w#]*)\\.(\\w+)\\s*$"),
+// The column the kind declares its headers paged by, once it is sure they can be: the
+// source key, the order headerTail ends in, after a plain select. A declaration that does
+// not hold is the kind's fault and raises, so that no kind reads its whole period unseen.
+QString PageKey(const TMigrationBase::BillKind& kind) {
+    if (kind.pageKey.isEmpty()) return QString();
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\s+([A-Za-z_#][\\w#]*\\.\\w+)\\s*$"),
                                             QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
+    const auto fault = [&](const std::string& what) {
+        return std::logic_error("headers paged by " + kind.pageKey.toStdString() + " cannot be: " + what);
+    };
+    if (kind.pageKey.section(QLatin1Char('.'), 1).compare(kind.sourceKeyColumn, Qt::CaseInsensitive) != 0)
+        throw fault("it is not the source key column");
     const QRegularExpressionMatch m = orderBy.match(kind.headerTail);
-    if (!m.hasMatch() || m.captured(2).compare(kind.sourceKeyColumn, Qt::CaseInsensitive) != 0) return QString();
-    if (!select.match(kind.headerSql).hasMatch() || TopLevelFrom(kind.headerSql) < 0) return QString();
-    return m.captured(1) + QLatin1Char('.') + m.captured(2);
+    if (!m.hasMatch() || m.captured(1).compare(kind.pageKey, Qt::CaseInsensitive) != 0)
+        throw fault("the header statement ends otherwise: " + kind.headerTail.toStdString());
+    if (!select.match(kind.headerSql).hasMatch() || TopLevelFrom(kind.headerSql) < 0)
+        throw fault("the header statement is not a plain select");
+    return kind.pageKey;
 }
 
 }  // namespace
@@ -323,7 +332,7 @@ TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, c
     // The period's keys first, so that the headers can be read a page of bills at a time
     // and the lines of those bills paged alike.
     std::vector<qint64> parents;
-    if (const QString key = OrderedByKey(kind); !key.isEmpty()) {
+    if (const QString key = PageKey(kind); !key.isEmpty()) {
         auto rows = base.NewSourceQuery(QStringLiteral("select ") + key + QLatin1Char(' ') +
                                             kind.headerSql.mid(TopLevelFrom(kind.headerSql)) + period + kind.headerTail,
                                         true);
@@ -629,6 +638,8 @@ data::TADOQuery& TMigrationBase::BillRun::AppendChild(const QString& table) cons
 
 void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, const QDate& lastDay) {
     AddLog(bills::Banner(kind.startBanner));
+    // A kind that cannot keep the paging it declares reads nothing.
+    PageKey(kind);
     const QString first = firstDay.toString(QStringLiteral("yyyy-MM-dd"));
     // Bill dates carry a time of day: the period ends before the next day begins.
     const QString next = lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));

@@ -7,15 +7,18 @@
 //   1. startBanner + 53 hyphens; the period as "yyyy-MM-dd" texts.
 //   2. The source header query: headerSql + periodOpening + periodColumn + " >= '" + first
 //      day + "' and " + periodColumn + " < '" + the day after the last + "' " + headerTail.
-//      A bill stamped late on the last day is still inside the period. When headerTail
-//      orders by the bill's source key ("order by <alias>.<sourceKeyColumn>") the headers
-//      are read in pages of bills (KeyPages): first the period's keys alone (the same
+//      A bill stamped late on the last day is still inside the period. A kind that declares
+//      its pageKey ("<alias>.<sourceKeyColumn>", headerTail ending in "order by " + pageKey)
+//      has its headers read in pages of bills (KeyPages): first the period's keys alone (the same
 //      statement with "select <alias>.<key>" for its select list), then each page by the
 //      statement with " and <alias>.<key> > <last of the page before> and <alias>.<key> <=
 //      <its last> " before headerTail (the first page without the lower bound, the last
 //      without the upper), the next page read while the bills of this one are carried. A key that is NULL or that
 //      does not ascend (the pages could not part the bills cleanly) reads the whole
-//      statement at once instead, as does a kind ordered otherwise.
+//      statement at once instead, as does a kind without a pageKey. A pageKey that is not
+//      the source key, a headerTail that does not end in its order or a header statement
+//      that is not a plain select is a fault of the kind: the run ends with an error before
+//      its headers are read, rather than read the whole period unnoticed.
 //   3. For each header row, one bill:
 //      a. a bill without a code (NULL or blank) is refused: it could never be found again,
 //         so every run would write it anew.
@@ -170,6 +173,9 @@ struct TMigrationBase::BillKind {
     QString periodColumn = QStringLiteral("m.billdate");  // the bill date the period selects on
     QString headerTail;    // after the period: a further filter and the order clause
     QString sourceKeyColumn;  // the bill's source id, appended as text to lineSql
+    // "<alias>.<sourceKeyColumn>": the headers are read in pages of bills by it (headerTail
+    // ends in "order by " + pageKey); empty: the period's headers are read at once.
+    QString pageKey;
     QString lineSql;       // empty: the kind has no source lines; ordered by itemno
 
     // Target.

@@ -62,9 +62,7 @@ BillKind IncomeExpenseKind(const IncomeExpenseNames& names) {
           npt.paymethodid as npaymethodid
         from %1 m)").arg(names.sourceTable) + bills::PartnerJoins(partners) + QStringLiteral(R"(
           left join bank b on m.bankid = b.bankid
-          left join #account nb on b.name = nb.name
-          left join paytype pt on m.paytypeid = pt.paytypeid
-          left join #paymethod npt on pt.name = npt.name )");
+          left join #account nb on b.name = nb.name )") + bills::PayMethodJoins();
     bills::SetSourceKey(kind, sourceKey);
     // Types are matched by their full names: one name may stand under several parents. A
     // line whose type the source has lost is still read, so that its bill is refused.

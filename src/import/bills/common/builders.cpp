@@ -14,8 +14,10 @@ void SetTexts(TMigrationBase::BillKind& kind, const QString& word, const QString
     kind.summaryTail = QStringLiteral("张") + word + QStringLiteral("数据!");
 }
 
-void SetSourceKey(TMigrationBase::BillKind& kind, const QString& sourceKeyColumn) {
-    kind.headerTail = QStringLiteral(" order by m.%1 ").arg(sourceKeyColumn);
+void SetSourceKey(TMigrationBase::BillKind& kind, const QString& sourceKeyColumn, const QString& alias,
+                  const QString& filter) {
+    kind.pageKey = alias + QLatin1Char('.') + sourceKeyColumn;
+    kind.headerTail = filter + QStringLiteral(" order by ") + kind.pageKey + QLatin1Char(' ');
     kind.sourceKeyColumn = sourceKeyColumn;
 }
 
@@ -48,6 +50,12 @@ QString PartnerJoins(const PartnerJoinSpec& spec) {
  left join #project npj on pj.name = npj.name )")
                    .arg(a);
     return sql;
+}
+
+QString PayMethodJoins() {
+    return QStringLiteral(R"(
+ left join paytype pt on m.paytypeid = pt.paytypeid
+ left join #paymethod npt on pt.name = npt.name )");
 }
 
 QString GoodsLineSql(const QString& extraColumns, const QString& lineTable, const QString& keyColumn,

@@ -16,8 +16,10 @@ using BillRun = TMigrationBase::BillRun;
 // The texts of a kind named by its word: "导入" + word + "开始", "导入" + word + " ", ...
 void SetTexts(TMigrationBase::BillKind& kind, const QString& word, const QString& existsText);
 
-// The period's bills in the order of their source key (alias m), which their lines are read by.
-void SetSourceKey(TMigrationBase::BillKind& kind, const QString& sourceKeyColumn);
+// The period's bills in the order of their source key on the header's alias, which their
+// headers are paged by and their lines read by; filter (" and ...") comes before the order.
+void SetSourceKey(TMigrationBase::BillKind& kind, const QString& sourceKeyColumn,
+                  const QString& alias = QStringLiteral("m"), const QString& filter = QString());
 
 // The one payment-schedule row of the bill into table (p_purchasechild, s_salechild): due
 // on payDate, for the amount text.
@@ -38,6 +40,8 @@ struct PartnerJoinSpec {
     bool project = true;
 };
 QString PartnerJoins(const PartnerJoinSpec& spec);
+// The pay method of a header on alias m (paytype pt) and its mapped id (#paymethod npt).
+QString PayMethodJoins();
 
 // The source query of a bill's goods lines: every line column, the goods' and unit's names
 // and their mapped ids, then extraColumns (which bring their own separating blank), from

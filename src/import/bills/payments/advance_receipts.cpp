@@ -12,9 +12,7 @@ void TMigrationBase::ImportAdvanceReceipts(const QDate& firstDay, const QDate& l
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid ,b.name as account_name,
           npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode
         from charge m)") + ReceiptPartnerJoins() + QStringLiteral(R"(
-          left join bank b on m.bankid = b.bankid
-          left join paytype pt on m.paytypeid = pt.paytypeid
-          left join #paymethod npt on pt.name = npt.name
+          left join bank b on m.bankid = b.bankid )") + bills::PayMethodJoins() + QStringLiteral(R"(
           left join #account nb on b.name = nb.name )");
     SetChargeFlow(kind, 1);
     kind.headerTable = QStringLiteral("a_charge");

@@ -45,11 +45,10 @@ QString SettlingLineSql(const QString& detailTable, const QString& billView, con
 }
 
 void SetPayFlow(BillKind& kind, int ispp) {
-    kind.headerTail = QStringLiteral(" and m.ispp = %1 order by m.payid ").arg(ispp);
+    bills::SetSourceKey(kind, QStringLiteral("payid"), QStringLiteral("m"), QStringLiteral(" and m.ispp = %1").arg(ispp));
     // The payment kinds read ispp 0, 1 and 2 alone.
     kind.leftOut = {{QStringLiteral("pay"), QStringLiteral("m.ispp is null or m.ispp not in (0, 1, 2)"),
                      QStringLiteral("ispp")}};
-    kind.sourceKeyColumn = QStringLiteral("payid");
     kind.lineSql = SettlingLineSql(QStringLiteral("paydetail"), QStringLiteral("v_payselectbill"), kind.sourceKeyColumn);
 }
 

@@ -61,9 +61,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
     kind.headerSql = purchasebills::HeaderOpening() + QStringLiteral(" s.name as shopname, b.name as account_name,") +
                      MappedPartnerIds() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid, nb.accountid as naccountid, npt.paymethodid as npaymethodid
-        from purchaseapp m)") + PartnerJoins() + QStringLiteral(R"(
-          left join paytype pt on m.paytypeid = pt.paytypeid
-          left join #paymethod npt on pt.name = npt.name )");
+        from purchaseapp m)") + PartnerJoins() + bills::PayMethodJoins();
     bills::SetSourceKey(kind, QStringLiteral("purchaseappid"));
     kind.lineSql = QStringLiteral(R"( select d.*,
           g.code as goods_code, g.[name] as goods_name, g.specs as goods_specs, g.unit as goods_unit,

@@ -12,9 +12,7 @@ void TMigrationBase::ImportPayablePayments(const QDate& firstDay, const QDate& l
     kind.headerSql = HeaderOpening() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name,
           npt.paymethodid as npaymethodid,pt.name as paytype_name , b.bankname,b.bankcode
-        from pay m)") + PartnerJoins() + QStringLiteral(R"(
-          left join paytype pt on m.paytypeid = pt.paytypeid
-          left join #paymethod npt on pt.name = npt.name )");
+        from pay m)") + PartnerJoins() + bills::PayMethodJoins();
     SetPayFlow(kind, 0);
     kind.headerTable = QStringLiteral("a_pay");
     kind.keyName = QStringLiteral("A_PAY");

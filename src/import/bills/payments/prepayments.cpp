@@ -13,9 +13,7 @@ void TMigrationBase::ImportPrepayments(const QDate& firstDay, const QDate& lastD
     kind.headerSql = HeaderOpening() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid, b.name as account_name,
           npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode
-        from pay m)") + PartnerJoins() + QStringLiteral(R"(
-          left join paytype pt on m.paytypeid = pt.paytypeid
-          left join #paymethod npt on pt.name = npt.name )");
+        from pay m)") + PartnerJoins() + bills::PayMethodJoins();
     SetPayFlow(kind, 1);
     kind.headerTable = QStringLiteral("a_pay");
     kind.keyName = QStringLiteral("A_PAY");

@@ -14,9 +14,7 @@ void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate
           npt.paymethodid as npaymethodid,b.bankname,b.bankcode
         from charge m)") + ReceiptPartnerJoins() + QStringLiteral(R"(
           left join bank b on m.bankid = b.bankid
-          left join #account nb on b.name = nb.name
-          left join paytype pt on m.paytypeid = pt.paytypeid
-          left join #paymethod npt on pt.name = npt.name )");
+          left join #account nb on b.name = nb.name )") + bills::PayMethodJoins();
     SetChargeFlow(kind, 0);
     kind.lineSql = ReceiptLineSql();
     kind.headerTable = QStringLiteral("a_charge");

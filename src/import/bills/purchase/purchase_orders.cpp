@@ -19,8 +19,7 @@ void TMigrationBase::ImportPurchaseOrders(const QDate& firstDay, const QDate& la
     kind.periodOpening = QStringLiteral(" and ");
     kind.periodColumn = QStringLiteral("p.billdate");
     kind.leftOut = OrdersLeftOut(QStringLiteral("porder"));
-    kind.headerTail = QStringLiteral(" order by p.orderid ");
-    kind.sourceKeyColumn = QStringLiteral("orderid");
+    bills::SetSourceKey(kind, QStringLiteral("orderid"), QStringLiteral("p"));
     kind.lineSql = bills::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("dbo.orderdetail"), kind.sourceKeyColumn);
     kind.headerTable = QStringLiteral("p_order");
     kind.keyName = QStringLiteral("P_ORDER");

@@ -22,8 +22,7 @@ void TMigrationBase::ImportConsignments(const QDate& firstDay, const QDate& last
           left join store st on p.storeid = st.storeid
           left join #store nst on st.name = nst.name )") + LinkmanJoin(QStringLiteral("p"));
     kind.periodColumn = QStringLiteral("p.billdate");
-    kind.headerTail = QStringLiteral(" order by p.deputesaleid ");
-    kind.sourceKeyColumn = QStringLiteral("deputesaleid");
+    bills::SetSourceKey(kind, QStringLiteral("deputesaleid"), QStringLiteral("p"));
     kind.lineSql = bills::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("deputesaledetail"), kind.sourceKeyColumn);
     kind.headerTable = QStringLiteral("s_deputesale");
     kind.keyName = QStringLiteral("S_ORDER");

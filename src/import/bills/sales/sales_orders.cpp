@@ -18,8 +18,7 @@ void TMigrationBase::ImportSalesOrders(const QDate& firstDay, const QDate& lastD
     kind.periodOpening = QStringLiteral(" and ");
     kind.periodColumn = QStringLiteral("p.billdate");
     kind.leftOut = purchasebills::OrdersLeftOut(QStringLiteral("sorder"));
-    kind.headerTail = QStringLiteral(" order by p.sorderid ");
-    kind.sourceKeyColumn = QStringLiteral("sorderid");
+    bills::SetSourceKey(kind, QStringLiteral("sorderid"), QStringLiteral("p"));
     kind.lineSql = bills::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("sorderdetail"), kind.sourceKeyColumn);
     kind.headerTable = QStringLiteral("s_order");
     kind.keyName = QStringLiteral("S_ORDER");
