@@ -153,8 +153,10 @@ protected:
                              .arg(QString::fromUtf8(k.partnerOnLine ? k.lines : k.header),
                                   QString::fromUtf8(k.partnerColumn), QString::fromUtf8(k.key)));
         }
-        // A goods line without its quantity in its own unit: refused like one without a quantity.
-        const bool unitQuantity = QString::fromUtf8(k.lineColumns ? k.lineColumns : "").contains(QStringLiteral("unitqty"));
+        // A goods line without its quantity in its own unit (the kinds whose lines name unitqty):
+        // refused like one without a quantity.
+        const bool unitQuantity =
+            k.goods && QString::fromUtf8(k.lineColumns).contains(QStringLiteral("unitqty"));
         if (unitQuantity) {
             AddBill(10, QStringLiteral("'NOUNITQTY'"), QStringLiteral("2024-06-10"));
             AddLine(10, 1);
