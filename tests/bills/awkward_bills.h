@@ -153,6 +153,18 @@ protected:
                              .arg(QString::fromUtf8(k.partnerOnLine ? k.lines : k.header),
                                   QString::fromUtf8(k.partnerColumn), QString::fromUtf8(k.key)));
         }
+        // A goods line without its quantity in its own unit (the kinds whose lines name unitqty):
+        // refused like one without a quantity.
+        const bool unitQuantity =
+            k.goods && QString::fromUtf8(k.lineColumns).contains(QStringLiteral("unitqty"));
+        if (unitQuantity) {
+            AddBill(10, QStringLiteral("'NOUNITQTY'"), QStringLiteral("2024-06-10"));
+            AddLine(10, 1);
+            this->Source(QStringLiteral("update %1 set unitqty = NULL where %2 = 10")
+                             .arg(QString::fromUtf8(k.lines), QString::fromUtf8(k.key)));
+        }
+        const QString noUnitQuantity =
+            Refusal(QStringLiteral("NOUNITQTY"), QStringLiteral("字段unitqty为空,整单不能导入!"));
         const QString noPartner =
             k.partnerColumn ? Refusal(QStringLiteral("NOPARTNER"), QString::fromUtf8(k.partnerWhat) +
                                                                      QStringLiteral("ID 77 在源账套中不存在,整单不能导入!"))
@@ -184,6 +196,7 @@ protected:
         if (sourceLacks) expected << noGoods;
         else written << QStringList{QStringLiteral("NOGOODS"), Lines(1)};
         if (k.partnerColumn) expected << noPartner;
+        if (unitQuantity) expected << noUnitQuantity;
         ExpectLog(this->log.lines, expected + Closing(int(written.size())));
         EXPECT_EQ(Written(), written);
 
@@ -194,6 +207,7 @@ protected:
                           Refusal(QStringLiteral("EDGE-LAST"), QStringLiteral("…"))};
         again << refused << nullValue << noGoods;
         if (k.partnerColumn) again << noPartner;
+        if (unitQuantity) again << noUnitQuantity;
         ExpectLog(this->log.lines, again + Closing(0));
         EXPECT_EQ(Written(), written);
     }

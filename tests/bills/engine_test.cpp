@@ -70,8 +70,8 @@ TEST_F(BillEngineTest, SendsHeaderLinesAndChildRowsTogetherOrNotAtAll) {
         "insert into porder (orderid, code, billdate, shopid, amount) values "
         "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 2, 6), (3, 'C', '2024-06-05', 1, 13),"
         "  (4, 'D', '2024-06-06', 1, 7);"
-        "insert into orderdetail (orderid, itemno, goodsid, quantity) values "
-        "  (1, 1, 3, 2), (1, 2, 42, 3), (3, 1, 1, 1), (4, 1, 1, 4)"));
+        "insert into orderdetail (orderid, itemno, goodsid, quantity, unitqty) values "
+        "  (1, 1, 3, 2, 2), (1, 2, 42, 3, 3), (3, 1, 1, 1, 1), (4, 1, 1, 4, 4)"));
     Map();
 
     base.RunBillKind(TestKind(), kFirstDay, kLastDay);
@@ -98,7 +98,7 @@ TEST_F(BillEngineTest, AKindWithoutSourceLinesSendsItsHeaderAndChildRows) {
     kind.fillLine = nullptr;
     Source(QStringLiteral("insert into porder (orderid, code, billdate, shopid, amount) values "
                           "(1, 'A', '2024-06-03', 1, 5);"
-                          "insert into orderdetail (orderid, itemno, goodsid, quantity) values (1, 1, 1, 2)"));
+                          "insert into orderdetail (orderid, itemno, goodsid, quantity, unitqty) values (1, 1, 1, 2, 2)"));
     Map();
 
     base.RunBillKind(kind, kFirstDay, kLastDay);
@@ -128,9 +128,9 @@ TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
         "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 1, 6), (3, 'C', '2024-06-05', 1, 7),"
         "  (4, 'A', '2024-06-06', 1, 8), (5, 'E', '2024-06-07', 1, 9), (6, 'E', '2024-06-08', 1, 10),"
         "  (7, 'F', '2024-05-31', 1, 11);"
-        "insert into orderdetail (orderid, itemno, goodsid, quantity) values "
-        "  (3, 2, 1, 32), (1, 2, 1, 12), (7, 1, 1, 71), (3, 1, 1, 31), (1, 1, 1, 11), (5, 1, 1, 0), (6, 1, 1, 61),"
-        "  (4, 1, 1, 41)"));
+        "insert into orderdetail (orderid, itemno, goodsid, quantity, unitqty) values "
+        "  (3, 2, 1, 32, 32), (1, 2, 1, 12, 12), (7, 1, 1, 71, 71), (3, 1, 1, 31, 31), (1, 1, 1, 11, 11), (5, 1, 1, 0, 0), (6, 1, 1, 61, 61),"
+        "  (4, 1, 1, 41, 41)"));
     Map();
 
     base.RunBillKind(kind, kFirstDay, kLastDay);
@@ -165,9 +165,9 @@ TEST_F(BillEngineTest, ReadsHeadersInPagesOfBillsByTheirSourceKeys) {
         "  (1, 'A', '2024-06-03', 1, NULL, 5), (2, 'B', '2024-06-04', 1, NULL, 6), (4, 'A', '2024-06-05', 1, NULL, 7),"
         "  (5, 'D', '2024-06-06', 1, NULL, 8), (7, 'E', '2024-06-07', 1, 99, 9), (8, 'F', '2024-06-08', 1, NULL, 10),"
         "  (9, 'G', '2024-07-01', 1, NULL, 11);"
-        "insert into orderdetail (orderid, itemno, goodsid, quantity) values "
-        "  (1, 1, 1, 11), (2, 1, 1, 21), (4, 1, 1, 41), (5, 1, 1, 51), (5, 2, 1, 52), (7, 1, 1, 71), (8, 1, 1, 81),"
-        "  (9, 1, 1, 91)"));
+        "insert into orderdetail (orderid, itemno, goodsid, quantity, unitqty) values "
+        "  (1, 1, 1, 11, 11), (2, 1, 1, 21, 21), (4, 1, 1, 41, 41), (5, 1, 1, 51, 51), (5, 2, 1, 52, 52), (7, 1, 1, 71, 71), (8, 1, 1, 81, 81),"
+        "  (9, 1, 1, 91, 91)"));
     testsupport::RecordedStatements source;
     testsupport::RecordedStatements target;
     std::optional<testsupport::RecordingProviders> recording;
@@ -240,8 +240,8 @@ TEST_F(BillEngineTest, KeysThatCannotBeDrawnBesideAreDrawnByTheBillsThemselves) 
         "insert into porder (orderid, code, billdate, shopid, amount) values "
         "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 1, 6), (3, 'C', '2024-06-05', 1, 7),"
         "  (4, 'D', '2024-06-06', 1, 8), (5, 'E', '2024-06-07', 1, 9), (6, 'F', '2024-06-08', 1, 10);"
-        "insert into orderdetail (orderid, itemno, goodsid, quantity) values "
-        "  (1, 1, 1, 11), (2, 1, 1, 21), (3, 1, 1, 31), (4, 1, 1, 41), (5, 1, 1, 51), (6, 1, 1, 61)"));
+        "insert into orderdetail (orderid, itemno, goodsid, quantity, unitqty) values "
+        "  (1, 1, 1, 11, 11), (2, 1, 1, 21, 21), (3, 1, 1, 31, 31), (4, 1, 1, 41, 41), (5, 1, 1, 51, 51), (6, 1, 1, 61, 61)"));
     Map();
 
     base.RunBillKind(TestKind(), kFirstDay, kLastDay);
@@ -262,8 +262,8 @@ TEST_F(BillEngineTest, ABillTheTargetRefusesAmongOthersLeavesThemWrittenAndTheLo
         "insert into porder (orderid, code, billdate, shopid, amount) values "
         "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 1, 6), (3, 'C', '2024-06-05', 1, 13),"
         "  (4, 'D', '2024-06-06', 1, 7), (5, 'E', '2024-06-07', 2, 8), (6, 'F', '2024-06-08', 1, 9);"
-        "insert into orderdetail (orderid, itemno, goodsid, quantity) values "
-        "  (1, 1, 1, 11), (2, 1, 1, 21), (3, 1, 1, 31), (4, 1, 1, 41), (4, 2, 1, 42), (6, 1, 1, 61)"));
+        "insert into orderdetail (orderid, itemno, goodsid, quantity, unitqty) values "
+        "  (1, 1, 1, 11, 11), (2, 1, 1, 21, 21), (3, 1, 1, 31, 31), (4, 1, 1, 41, 41), (4, 2, 1, 42, 42), (6, 1, 1, 61, 61)"));
     Map();
 
     base.RunBillKind(TestKind(), kFirstDay, kLastDay);
@@ -292,9 +292,9 @@ TEST_F(BillEngineTest, ALostConnectionAmongBillsOnTheirWayLeavesWholeBillsAndARe
         "insert into porder (orderid, code, billdate, shopid, amount) values "
         "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 1, 6), (3, 'K', '2024-06-05', 1, 7),"
         "  (4, 'D', '2024-06-06', 1, 8), (5, 'E', '2024-06-07', 1, 9);"
-        "insert into orderdetail (orderid, itemno, goodsid, quantity) values "
-        "  (1, 1, 1, 11), (1, 2, 1, 12), (2, 1, 1, 21), (3, 1, 1, 31), (3, 2, 1, 666), (4, 1, 1, 41),"
-        "  (5, 1, 1, 51)"));
+        "insert into orderdetail (orderid, itemno, goodsid, quantity, unitqty) values "
+        "  (1, 1, 1, 11, 11), (1, 2, 1, 12, 12), (2, 1, 1, 21, 21), (3, 1, 1, 31, 31), (3, 2, 1, 666, 666), (4, 1, 1, 41, 41),"
+        "  (5, 1, 1, 51, 51)"));
     Map();
     const QString written = QStringLiteral(
         "select h.billcode, c.amount, string_agg(d.quantity::int::text, ',' order by d.itemno) from p_purchase h "

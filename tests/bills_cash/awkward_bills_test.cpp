@@ -12,7 +12,7 @@ using billtest::AwkwardKind;
 
 const AwkwardKind kKinds[] = {
     {"配送单", &shell::TMigrationBase::ImportDistributions, "deliver", "deliverid", "opid, shopid", "1, 1",
-     "deliverdetail", "goodsid, unitid, quantity", "%1, 1, 1", "quantity", true, "d_distribute", "d_distributedetail"},
+     "deliverdetail", "goodsid, unitid, quantity, unitqty", "%1, 1, 1, 1", "quantity", true, "d_distribute", "d_distributedetail"},
     {"其它收入单", &shell::TMigrationBase::ImportOtherIncomes, "income", "incomeid", "opid, shopid", "1, 1", "incomed",
      "ietypeid, amount", "2, 10", "amount", false, "b_income", "b_incomedetail", "ietypeid", "收支类别"},
     {"费用开支单", &shell::TMigrationBase::ImportExpenses, "expense", "expenseid", "opid, shopid", "1, 1", "expensed",

@@ -174,15 +174,15 @@ TEST_F(DistributionsTest, DropsTheWholeBillAtItsFirstUnfitLine) {
         // Two good lines before the unfit one: the bill goes whole or not at all.
         Source(QStringLiteral(
                    "insert into deliver (deliverid, code, billdate, opid, shopid) values (%1, 'X%1', '2024-06-10', 1, 1);"
-                   "insert into deliverdetail (deliverid, itemno, goodsid, unitid, refertype, referbillid, referitemno) "
-                   "values (%1, 1, 1, 1, NULL, NULL, NULL), (%1, 2, 1, 2, 41, 7, 1), (%1, 3, %2)")
+                   "insert into deliverdetail (deliverid, itemno, goodsid, unitid, refertype, referbillid, referitemno, unitqty) "
+                   "values (%1, 1, 1, 1, NULL, NULL, NULL, 0), (%1, 2, 1, 2, 41, 7, 1, 0), (%1, 3, %2, 0)")
                    .arg(id)
                    .arg(QString::fromUtf8(c.line)));
         expected << QStringLiteral("导入配送单X%1时出错: ").arg(id) + QString::fromUtf8(c.logged);
     }
     Source(QStringLiteral(
         "insert into deliver (deliverid, code, billdate, opid, shopid) values (50, 'FINE', '2024-06-10', 1, 1);"
-        "insert into deliverdetail (deliverid, itemno, goodsid, unitid) values (50, 1, 1, 1)"));
+        "insert into deliverdetail (deliverid, itemno, goodsid, unitid, unitqty) values (50, 1, 1, 1, 0)"));
     Map();
 
     Run();
@@ -198,8 +198,8 @@ TEST_F(DistributionsTest, RollsBackABillTheTargetRefusesAndGoesOn) {
     Source(QStringLiteral(
         "insert into deliver (deliverid, code, billdate, opid, shopid) values "
         "  (1, 'BAD', '2024-06-10', 1, 1), (2, 'EMPTY', '2024-06-11', 1, 1), (3, 'GOOD', '2024-06-12', 1, 1);"
-        "insert into deliverdetail (deliverid, itemno, goodsid, unitid, quantity) values "
-        "  (1, 1, 1, 1, 1), (1, 2, 1, 1, 13), (3, 1, 1, 1, 2)"));
+        "insert into deliverdetail (deliverid, itemno, goodsid, unitid, quantity, unitqty) values "
+        "  (1, 1, 1, 1, 1, 1), (1, 2, 1, 1, 13, 13), (3, 1, 1, 1, 2, 2)"));
     Map();
 
     Run();

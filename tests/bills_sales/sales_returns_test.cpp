@@ -29,7 +29,7 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
         "  userdef15) values "
         "  (4, 1, 1, 1, 10, 3, 100, 17, 30, 10, 5.1, 30, 'B1', '2025-01-01', '2024-01-01', 3, 117, 'T', 'l1', "
         "   'l15'),"
-        "  (4, 2, 2, 3, 5, 0, 90, NULL, NULL, 5, NULL, NULL, NULL, NULL, NULL, NULL, 100, 't', NULL, NULL)"));
+        "  (4, 2, 2, 3, 5, 0, 90, NULL, NULL, 5, NULL, NULL, NULL, NULL, NULL, 0, 100, 't', NULL, NULL)"));
     Map();
 
     Run();
@@ -54,7 +54,7 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
                      "10", "-30", "-5.1", "-30", "-3", "-3", "-5.1", "-30", "B1", "2024-01-01", "2025-01-01", "117",
                      "100", "1", "l1", "l15", "NULL"},
                     {"1", "2", "10", "71", "710", "82", "5", "0", "90", "NULL", "NULL", "5", "5", "5", "5",
-                     "5", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "100",
+                     "5", "NULL", "NULL", "NULL", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "100",
                      "100", "0", "NULL", "NULL", "NULL"}}));
 }
 
@@ -118,12 +118,12 @@ TEST_F(SalesReturnsTest, FollowsReferencesToOrdersSaleBillsAndCashSales) {
         "  (1, 'REF', '2024-06-10', 3, 1, 1), (2, 'MISSING', '2024-06-11', 3, 1, 1), "
         "  (3, 'UNIT', '2024-06-12', 3, 1, 1);"
         "insert into returndetail (returnid, itemno, goodsid, unitid, unitprice, nprice, refertype, referbillid, "
-        "  referitemno) values "
-        "  (1, 1, 1, 1, 1, 1, 1, 9, 1), (1, 2, 1, 1, 1, 1, 2, 9, 1), (1, 3, 1, 1, 1, 1, 3, 9, 1),"
-        "  (1, 4, 1, 1, 1, 1, 4, 9, 1), (1, 5, 1, 1, 1, 1, NULL, 9, 1),"
-        "  (2, 1, 1, 1, 1, 1, 2, 8, 1), (2, 2, 3, 4, 1, 1, NULL, NULL, NULL),"
-        "  (3, 1, 1, 1, 1, 1, NULL, NULL, NULL), (3, 2, 2, 5, 1, 1, NULL, NULL, NULL), (3, 3, 3, 4, 1, 1, NULL, "
-        "   NULL, NULL)"));
+        "  referitemno, unitqty) values "
+        "  (1, 1, 1, 1, 1, 1, 1, 9, 1, 0), (1, 2, 1, 1, 1, 1, 2, 9, 1, 0), (1, 3, 1, 1, 1, 1, 3, 9, 1, 0),"
+        "  (1, 4, 1, 1, 1, 1, 4, 9, 1, 0), (1, 5, 1, 1, 1, 1, NULL, 9, 1, 0),"
+        "  (2, 1, 1, 1, 1, 1, 2, 8, 1, 0), (2, 2, 3, 4, 1, 1, NULL, NULL, NULL, 0),"
+        "  (3, 1, 1, 1, 1, 1, NULL, NULL, NULL, 0), (3, 2, 2, 5, 1, 1, NULL, NULL, NULL, 0), (3, 3, 3, 4, 1, 1, NULL, "
+        "   NULL, NULL, 0)"));
     Map();
 
     Run();
@@ -166,8 +166,8 @@ TEST_F(SalesReturnsTest, RollsBackAReturnWhosePaymentRowTheTargetRefuses) {
     Source(QStringLiteral(
         "insert into sreturn (returnid, code, billdate, clientid, opid, shopid, totalamt) values "
         "  (1, 'BIG', '2024-06-10', 3, 1, 1, 5000), (2, 'GOOD', '2024-06-11', 3, 1, 1, 7);"
-        "insert into returndetail (returnid, itemno, goodsid, unitid, unitprice, nprice) values "
-        "  (1, 1, 1, 1, 1, 1), (2, 1, 1, 1, 1, 1)"));
+        "insert into returndetail (returnid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
+        "  (1, 1, 1, 1, 1, 1, 0), (2, 1, 1, 1, 1, 1, 0)"));
     Map();
 
     Run();

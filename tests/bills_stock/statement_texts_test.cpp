@@ -87,7 +87,7 @@ TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
     const Case cases[] = {
         {"transfers", [](shell::TMigrationBase& b) { b.ImportTransfers(kFirstDay, kLastDay); },
          "insert into allot (allotid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
-         "insert into dallot (allotid, itemno, goodsid, unitid) values (7, 1, 1, 1)",
+         "insert into dallot (allotid, itemno, goodsid, unitid, unitqty) values (7, 1, 1, 1, 0)",
          QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                         " s.name as shopname,w1.name as instore_name,w2.name as outstore_name, "
                         " ne.empid as nempid ,ns.shopid as nshopid,nop.opid as nopid,"
@@ -108,17 +108,17 @@ TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
          LineQuery("dallot", "allotid"), "i_allot", "i_allotdetail"},
         {"requisitions", [](shell::TMigrationBase& b) { b.ImportRequisitions(kFirstDay, kLastDay); },
          "insert into drawitem (drawitemid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
-         "insert into drawdetail (drawitemid, itemno, goodsid, unitid) values (7, 1, 1, 1)",
+         "insert into drawdetail (drawitemid, itemno, goodsid, unitid, unitqty) values (7, 1, 1, 1, 0)",
          OneStoreHeader("drawitem", "drawmanid", "outsid", "drawitemid"), LineQuery("drawdetail", "drawitemid"),
          "i_draw", "i_drawdetail"},
         {"material returns", [](shell::TMigrationBase& b) { b.ImportMaterialReturns(kFirstDay, kLastDay); },
          "insert into backdraw (backdrawid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
-         "insert into backdetail (backdrawid, itemno, goodsid, unitid) values (7, 1, 1, 1)",
+         "insert into backdetail (backdrawid, itemno, goodsid, unitid, unitqty) values (7, 1, 1, 1, 0)",
          OneStoreHeader("backdraw", "backmanid", "insid", "backdrawid"), LineQuery("backdetail", "backdrawid"),
          "i_draw", "i_drawdetail"},
         {"product receipts", [](shell::TMigrationBase& b) { b.ImportProductReceipts(kFirstDay, kLastDay); },
          "insert into inproduct (inproductid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
-         "insert into indetail (inproductid, itemno, goodsid, unitid) values (7, 1, 1, 1)",
+         "insert into indetail (inproductid, itemno, goodsid, unitid, unitqty) values (7, 1, 1, 1, 0)",
          OneStoreHeader("inproduct", "exemanid", "insid", "inproductid"), LineQuery("indetail", "inproductid"),
          "i_otherin", "i_otherindetail"},
     };

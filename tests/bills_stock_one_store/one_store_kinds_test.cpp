@@ -40,9 +40,11 @@ protected:
                    .arg(id)
                    .arg(code, date, partners));
     }
-    // Lines as "(key, itemno, goodsid, unitid, quantity)" tuples.
+    // Lines as "(key, itemno, goodsid, unitid, quantity)" tuples, each line's quantity in its
+    // own unit the same figure.
     void Lines(const QString& tuples) {
-        Source(QStringLiteral("insert into %1 (%2, itemno, goodsid, unitid, quantity) values %3")
+        Source(QStringLiteral("insert into %1 (%2, itemno, goodsid, unitid, quantity) values %3;"
+                              "update %1 set unitqty = quantity where unitqty is null")
                    .arg(QString::fromUtf8(K().lineTable), QString::fromUtf8(K().keyColumn), tuples));
     }
     QList<QStringList> Codes() {
@@ -197,7 +199,7 @@ TEST_F(StocktakesTest, CarriesAStocktakeWithItsStoreAndCountedLines) {
         "insert into baldetail (balitemid, itemno, goodsid, unitid, price, aprice, unitprice, quantity, amount, "
         "  unitqty, batchcode, produceddate, validdate, refertype, referbillid, userdef1, userdef15) values "
         "  (4, 2, 1, 2, 99, 1.25, 15, -24, -30, -2, 'B1', '2024-01-01', '2025-01-01', 6, 1, 'l1', 'l15'),"
-        "  (4, 5, 2, 3, NULL, NULL, NULL, 3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+        "  (4, 5, 2, 3, NULL, NULL, NULL, 3, NULL, 3, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
     Map();
 
     base.ImportStocktakes(kFirstDay, kLastDay);
@@ -215,7 +217,7 @@ TEST_F(StocktakesTest, CarriesAStocktakeWithItsStoreAndCountedLines) {
                   "from i_balitemdetail order by itemno")),
               Rows({{"1", "2", "70", "700", "81", "1.25", "1.25", "15", "0", "-24", "-30", "-2", "-2", "B1",
                      "2024-01-01", "2025-01-01", "l1", "l15"},
-                    {"1", "5", "71", "710", "82", "NULL", "NULL", "NULL", "0", "3", "NULL", "NULL", "NULL", "NULL",
+                    {"1", "5", "71", "710", "82", "NULL", "NULL", "NULL", "0", "3", "NULL", "3", "3", "NULL",
                      "NULL", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(LastKey(QStringLiteral("I_BALITEM")), QStringLiteral("1"));
 }
@@ -229,7 +231,7 @@ TEST_F(StockRequestsTest, CarriesARequestAnsweredByItsOwnBranch) {
         "  '2024-06-08', '急', 'u1', 'u15');"
         "insert into askdeliverdetail (askid, itemno, goodsid, unitid, quantity, unitqty, refertype, referbillid, "
         "  userdef1, userdef15) values (6, 1, 1, 2, 24, 2, NULL, NULL, 'l1', 'l15'), "
-        "  (6, 2, 2, 3, 5, NULL, NULL, NULL, NULL, NULL)"));
+        "  (6, 2, 2, 3, 5, 5, NULL, NULL, NULL, NULL)"));
     Map();
 
     base.ImportStockRequests(kFirstDay, kLastDay);
@@ -244,7 +246,7 @@ TEST_F(StockRequestsTest, CarriesARequestAnsweredByItsOwnBranch) {
                   "select billid, itemno, goodsid, skuid, unitid, quantity, unitquantity, unitqty1, userdef1, userdef15 "
                   "from d_requestdetail order by itemno")),
               Rows({{"1", "1", "70", "700", "81", "24", "2", "2", "l1", "l15"},
-                    {"1", "2", "71", "710", "82", "5", "NULL", "NULL", "NULL", "NULL"}}));
+                    {"1", "2", "71", "710", "82", "5", "5", "5", "NULL", "NULL"}}));
     EXPECT_EQ(LastKey(QStringLiteral("D_REQUEST")), QStringLiteral("1"));
 }
 

@@ -141,6 +141,13 @@ bool SourceGoodsPresent(TMigrationBase::BillRun& bill, QString& message) {
     return SourceRowPresent(bill, QStringLiteral("goods_name"), QStringLiteral("goodsid"), QStringLiteral("商品"), message);
 }
 
+void CopyUnitQuantity(TMigrationBase::BillRun& bill, bool negated) {
+    const data::Variant quantity = bill.LineNumber(QStringLiteral("unitqty"));
+    const data::Variant written = negated ? -quantity : quantity;
+    Copy(bill.LineTable(), QStringLiteral("unitquantity"), written);
+    Copy(bill.LineTable(), QStringLiteral("unitqty1"), written);
+}
+
 double TaxFactor(const TMigrationBase::BillRun& bill) {
     const data::Variant rate = bill.Line(QStringLiteral("taxrate"));
     const double factor = rate.AsFloat() * 0.01 + 1;

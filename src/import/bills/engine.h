@@ -374,6 +374,9 @@ double TaxFactor(const TMigrationBase::BillRun& bill);
 
 // Copies source values into the target row the dataset is editing, NULL staying NULL.
 void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value);
+// The line's quantity in its own unit (unitqty) into unitquantity and unitqty1 of the line
+// row, its sign turned for a bill that takes goods back; a line without it refuses the bill.
+void CopyUnitQuantity(TMigrationBase::BillRun& bill, bool negated = false);
 // The header fields every partner bill shares: kind, state 0, code, date and the mapped
 // trader (as trader and, with settlingTrader, as settling trader), branch, employee, operator
 // and department.

@@ -37,8 +37,7 @@ void FillDistributionLine(TMigrationBase&, BillRun& bill) {
     copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
     copy(QStringLiteral("unitid"), QStringLiteral("nunitid"));
     copy(QStringLiteral("quantity"), QStringLiteral("quantity"));
-    copy(QStringLiteral("unitquantity"), QStringLiteral("unitqty"));
-    copy(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
+    bills::CopyUnitQuantity(bill);
     bills::CopyLineUserFields(bill);
     bills::FillReference(bill, bills::ReferredItem::SourceLine, true);
 }

@@ -113,8 +113,7 @@ void FillCommonLine(BillRun& bill) {
     copy(QStringLiteral("lcamount"), QStringLiteral("amount"));
     copy(QStringLiteral("lctaxamt"), QStringLiteral("taxamt"));
     copy(QStringLiteral("lcgoodsamt"), QStringLiteral("goodsamt"));
-    copy(QStringLiteral("unitquantity"), QStringLiteral("unitqty"));
-    copy(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
+    bills::CopyUnitQuantity(bill);
     copy(QStringLiteral("productdate"), QStringLiteral("produceddate"));
     copy(QStringLiteral("origtaxprice"), QStringLiteral("nprice"));
     bills::Copy(l, QStringLiteral("origprice"), bill.LineNumber(QStringLiteral("nprice")) / taxFactor);

@@ -33,9 +33,9 @@ void FillReturnLine(TMigrationBase&, BillRun& bill) {
         {QStringLiteral("quantity"), QStringLiteral("quantity")},   {QStringLiteral("amount"), QStringLiteral("amount")},
         {QStringLiteral("lcamount"), QStringLiteral("amount")},     {QStringLiteral("taxamt"), QStringLiteral("taxamt")},
         {QStringLiteral("lctaxamt"), QStringLiteral("taxamt")},     {QStringLiteral("goodsamt"), QStringLiteral("goodsamt")},
-        {QStringLiteral("lcgoodsamt"), QStringLiteral("goodsamt")}, {QStringLiteral("unitquantity"), QStringLiteral("unitqty")},
-        {QStringLiteral("unitqty1"), QStringLiteral("unitqty")}};
+        {QStringLiteral("lcgoodsamt"), QStringLiteral("goodsamt")}};
     for (const auto& [target, source] : negated) bills::Copy(l, target, bills::Negated(bill.Line(source)));
+    bills::CopyUnitQuantity(bill, true);
     purchasebills::FillStoreAndReference(bill);
 }
 

@@ -36,8 +36,7 @@ void FillValuationLine(TMigrationBase&, BillRun& bill) {
     copy(QStringLiteral("lcamount"), QStringLiteral("amount"));
     copy(QStringLiteral("lcprice"), QStringLiteral("price"));
     copy(QStringLiteral("lcunitprice"), QStringLiteral("unitprice"));
-    copy(QStringLiteral("unitquantity"), QStringLiteral("unitqty"));
-    copy(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
+    bills::CopyUnitQuantity(bill);
     copy(QStringLiteral("batchcode"), QStringLiteral("batchcode"));
     copy(QStringLiteral("productdate"), QStringLiteral("produceddate"));
     copy(QStringLiteral("validdate"), QStringLiteral("validdate"));

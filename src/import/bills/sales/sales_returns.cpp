@@ -33,8 +33,7 @@ void FillReturnLine(salesbills::BillRun& bill) {
     negate(QStringLiteral("lctaxamt"), QStringLiteral("taxamt"));
     negate(QStringLiteral("lcgoodsamt"), QStringLiteral("goodsamt"));
     negate(QStringLiteral("lcamount"), QStringLiteral("amount"));
-    negate(QStringLiteral("unitquantity"), QStringLiteral("unitqty"));
-    negate(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
+    bills::CopyUnitQuantity(bill, true);
     copy(QStringLiteral("productdate"), QStringLiteral("produceddate"));
     copy(QStringLiteral("origtaxprice"), QStringLiteral("nprice"));
     bills::Copy(l, QStringLiteral("origprice"), bill.LineNumber(QStringLiteral("nprice")) / data::Variant(taxFactor));

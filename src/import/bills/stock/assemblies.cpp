@@ -35,7 +35,7 @@ BillKind::LineCheck StoreMapped(const QString& label) {
 void FillLine(TMigrationBase&, BillRun& bill) {
     CopyLine(bill, {{QStringLiteral("storeid"), QStringLiteral("nstoreid")}});
     CopyGoodsIds(bill);
-    CopyLine(bill, PricedLineColumns());
+    CopyPricedColumns(bill);
     // Unlike the other warehouse bills, both sides keep the line's own price beside its average.
     CopyLine(bill, {{QStringLiteral("price"), QStringLiteral("price")}});
     CopyLineUserFields(bill);

@@ -87,22 +87,24 @@ void CopyGoodsIds(BillRun& bill) {
                     {QStringLiteral("unitid"), QStringLiteral("nunitid")}});
 }
 
-ColumnMap PricedLineColumns() {
-    return {{QStringLiteral("price"), QStringLiteral("aprice")},
-            {QStringLiteral("unitprice"), QStringLiteral("unitprice")},
-            {QStringLiteral("aprice"), QStringLiteral("aprice")},
-            {QStringLiteral("quantity"), QStringLiteral("quantity")},
-            {QStringLiteral("amount"), QStringLiteral("amount")},
-            {QStringLiteral("unitquantity"), QStringLiteral("unitqty")},
-            {QStringLiteral("unitqty1"), QStringLiteral("unitqty")},
-            {QStringLiteral("batchcode"), QStringLiteral("batchcode")},
-            {QStringLiteral("productdate"), QStringLiteral("produceddate")},
-            {QStringLiteral("validdate"), QStringLiteral("validdate")}};
+void CopyPricedColumns(BillRun& bill, bool returned) {
+    static const ColumnMap columns{{QStringLiteral("price"), QStringLiteral("aprice")},
+                                   {QStringLiteral("unitprice"), QStringLiteral("unitprice")},
+                                   {QStringLiteral("aprice"), QStringLiteral("aprice")},
+                                   {QStringLiteral("quantity"), QStringLiteral("quantity")},
+                                   {QStringLiteral("amount"), QStringLiteral("amount")},
+                                   {QStringLiteral("batchcode"), QStringLiteral("batchcode")},
+                                   {QStringLiteral("productdate"), QStringLiteral("produceddate")},
+                                   {QStringLiteral("validdate"), QStringLiteral("validdate")}};
+    CopyLine(bill, columns,
+             returned ? std::vector<QString>{QStringLiteral("quantity"), QStringLiteral("amount")}
+                      : std::vector<QString>{});
+    bills::CopyUnitQuantity(bill, returned);
 }
 
 void FillPricedLine(TMigrationBase&, BillRun& bill) {
     CopyGoodsIds(bill);
-    CopyLine(bill, PricedLineColumns());
+    CopyPricedColumns(bill);
     CopyLineUserFields(bill);
 }
 

@@ -57,8 +57,10 @@ void FillOneStoreHeader(BillRun& bill, int billKind);
 // goodsid, skuid and unitid of the line row from the mapped goods and unit.
 void CopyGoodsIds(BillRun& bill);
 // What a transfer or requisition line carries between its unit and its user fields: the
-// average price as price and aprice, the unit price, quantities, amount, batch and dates.
-ColumnMap PricedLineColumns();
+// average price as price and aprice, the unit price, quantities, amount, batch and dates;
+// a line that takes goods back (returned) turns its quantities and amount negative. A line
+// without its quantity in its own unit refuses the bill.
+void CopyPricedColumns(BillRun& bill, bool returned = false);
 // The whole line of a transfer or requisition: goods ids, the priced columns, user fields.
 void FillPricedLine(TMigrationBase& base, BillRun& bill);
 

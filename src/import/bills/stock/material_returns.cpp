@@ -32,9 +32,7 @@ void TMigrationBase::ImportMaterialReturns(const QDate& firstDay, const QDate& l
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) {
         CopyGoodsIds(bill);
-        CopyLine(bill, PricedLineColumns(),
-                 {QStringLiteral("quantity"), QStringLiteral("amount"), QStringLiteral("unitquantity"),
-                  QStringLiteral("unitqty1")});
+        CopyPricedColumns(bill, true);
         CopyLineUserFields(bill);
         bills::FillReference(bill, bills::ReferredItem::SourceLine, false);
     };

@@ -47,12 +47,11 @@ void TMigrationBase::ImportProductReceipts(const QDate& firstDay, const QDate& l
         CopyLine(bill, {{QStringLiteral("price"), QStringLiteral("price")},
                         {QStringLiteral("quantity"), QStringLiteral("quantity")},
                         {QStringLiteral("amount"), QStringLiteral("amount")},
-                        {QStringLiteral("unitquantity"), QStringLiteral("unitqty")},
                         {QStringLiteral("unitprice"), QStringLiteral("unitprice")},
-                        {QStringLiteral("unitqty1"), QStringLiteral("unitqty")},
                         {QStringLiteral("batchcode"), QStringLiteral("batchcode")},
                         {QStringLiteral("productdate"), QStringLiteral("produceddate")},
                         {QStringLiteral("validdate"), QStringLiteral("validdate")}});
+        bills::CopyUnitQuantity(bill);
         CopyLineUserFields(bill);
     };
     RunBillKind(kind, firstDay, lastDay);

@@ -28,9 +28,8 @@ void TMigrationBase::ImportStockRequests(const QDate& firstDay, const QDate& las
     };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) {
         CopyGoodsIds(bill);
-        CopyLine(bill, {{QStringLiteral("quantity"), QStringLiteral("quantity")},
-                        {QStringLiteral("unitquantity"), QStringLiteral("unitqty")},
-                        {QStringLiteral("unitqty1"), QStringLiteral("unitqty")}});
+        CopyLine(bill, {{QStringLiteral("quantity"), QStringLiteral("quantity")}});
+        bills::CopyUnitQuantity(bill);
         CopyLineUserFields(bill);
     };
     kind.sourceBillType = 41;

@@ -21,7 +21,7 @@ void TMigrationBase::ImportStocktakes(const QDate& firstDay, const QDate& lastDa
         CopyGoodsIds(bill);
         // The book quantity of the source does not carry over: the target's stock differs.
         bills::Copy(bill.LineTable(), QStringLiteral("accqty"), 0);
-        CopyLine(bill, PricedLineColumns());
+        CopyPricedColumns(bill);
         CopyLineUserFields(bill);
     };
     RunBillKind(kind, firstDay, lastDay);
