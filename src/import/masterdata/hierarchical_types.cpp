@@ -214,7 +214,7 @@ TypeKind Describe(const TreeNames& n) {
     TypeKind t;
     t.label = u(n.label);
     t.errorLabel = u(n.errorLabel);
-    t.sourceSql = QStringLiteral(" select a.*,dbo.") + sourceFunction + QStringLiteral("(a.") + u(n.sourceId) +
+    t.sourceSql = QStringLiteral("select a.*,dbo.") + sourceFunction + QStringLiteral("(a.") + u(n.sourceId) +
                   (n.incomeExpense ? QStringLiteral(") as fullname,") + QStringLiteral(" sub.fullname as subjectfullname   ")
                                    : QStringLiteral(") as fullname  ")) +
                   QStringLiteral("  from ") + u(n.sourceTable) + QStringLiteral("  a  ") +

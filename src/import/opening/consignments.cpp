@@ -63,10 +63,15 @@ void TMigrationBase::ImportInitialConsignments() {
 
     OpeningBillPass openings;
     openings.sourceSql =
-        QStringLiteral("     select m.deputesaleinitid as  billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,"
-                       "t.traderid, ") +
-        ConsignmentColumns(false) + QStringLiteral("   from deputesaleinit m ") +
-        QStringLiteral("     inner join  ( select distinct  deputesaleinitid from deputesaleinitdetail where ") +
+        QStringLiteral(R"(
+            select m.deputesaleinitid as billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid,
+        )") +
+        ConsignmentColumns(false) + QStringLiteral(R"(
+            from deputesaleinit m
+            inner join ( select distinct deputesaleinitid
+            from deputesaleinitdetail
+            where
+        )") +
         kOpenLine + QStringLiteral(" ) b  on m.deputesaleinitid = b.deputesaleinitid ") +
         openingbills::PartnerJoins(QStringLiteral("empid"), false) + QStringLiteral("  order by m.deputesaleinitid ");
     openings.idColumn = QStringLiteral("billid");
@@ -80,9 +85,13 @@ void TMigrationBase::ImportInitialConsignments() {
 
     OpeningBillPass bills;
     bills.sourceSql =
-        QStringLiteral("  select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid, ") +
-        ConsignmentColumns(true) + QStringLiteral("   from deputesale m ") +
-        QStringLiteral("     inner join  ( select distinct deputesaleid from deputesaledetail where ") + kOpenLine +
+        QStringLiteral("select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid, ") +
+        ConsignmentColumns(true) + QStringLiteral(R"(
+            from deputesale m
+            inner join ( select distinct deputesaleid
+            from deputesaledetail
+            where
+        )") + kOpenLine +
         QStringLiteral(" ) b  on  m.deputesaleid = b.deputesaleid ") +
         openingbills::PartnerJoins(QStringLiteral("empid"), true) + QStringLiteral(" where (m.billdate < '") +
         data::Variant::FormatSqlDate(cutOff) + QStringLiteral("' or m.billdate is null) ") +

@@ -34,29 +34,41 @@ QString BalanceRowsOfMonth(const QString& sourceMonth) {
 // The balance rows the balance statement leaves out only for their currency: one the source's
 // currency list does not hold (0, NULL). Currency 99 is left out on purpose.
 QString CurrencylessBalanceSql(const QString& sourceMonth) {
-    return QStringLiteral("select s.fullname,s.subcode,a.subid,a.moneyid from balance a ") +
-           QStringLiteral(" left join subject s on a.subid = s.subid left join currency c on a.moneyid = c.moneyid ") +
+    return QStringLiteral(R"(select s.fullname,s.subcode,a.subid,a.moneyid
+        from balance a
+        left join subject s on a.subid = s.subid
+        left join currency c on a.moneyid = c.moneyid
+    )") +
            BalanceRowsOfMonth(sourceMonth) +
-           QStringLiteral(" and (a.moneyid is null or a.moneyid <> 99) and c.moneyid is null ") +
-           QStringLiteral(" order by a.subid ");
+           QStringLiteral(R"(
+               and (a.moneyid is null or a.moneyid <> 99) and c.moneyid is null
+               order by a.subid
+           )");
 }
 
 QString LedgerBalanceSql(const QString& sourceMonth) {
     const QString inner =
-        QStringLiteral(" select s.fullname,c.name as currencyname, ") + QStringLiteral(" ybrawdebit - ybrawcredit as ybrawamt , ") +
-        QStringLiteral(" yrawdebit,yrawcredit,erawdebit-erawcredit as erawamt, ") +
-        QStringLiteral(" ybdebit - ybcredit as ybamt , ") + QStringLiteral(" ydebit,ycredit,edebit-ecredit as eamt ") +
-        QStringLiteral("   from balance  a ") + QStringLiteral("  inner join  subject s  on  a.subid = s.subid ") +
-        QStringLiteral("  inner join  currency c  on a.moneyid = c.moneyid ") +
+        QStringLiteral(R"(
+            select s.fullname,c.name as currencyname, ybrawdebit - ybrawcredit as ybrawamt ,
+                yrawdebit,yrawcredit,erawdebit-erawcredit as erawamt, ybdebit - ybcredit as ybamt ,
+                ydebit,ycredit,edebit-ecredit as eamt
+            from balance a
+            inner join subject s on a.subid = s.subid
+            inner join currency c on a.moneyid = c.moneyid
+        )") +
         BalanceRowsOfMonth(sourceMonth) + QStringLiteral("       and a.moneyid <> 99 ");
     return QStringLiteral("select m.*,s.subjectid,mo.moneyid,s.isdebit  from  (") + inner +
-           QStringLiteral(") as m, #subject s , #money mo ") +
-           QStringLiteral(" where m.fullname = s.allsubname and mo.name = m.currencyname order by s.subjectid  ");
+           QStringLiteral(R"() as m, #subject s , #money mo
+               where m.fullname = s.allsubname and mo.name = m.currencyname
+               order by s.subjectid
+           )");
 }
 
 QString ProfitLossSql(int sourceMonth) {
-    return QStringLiteral("  select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit from profitloss a, subject s, #subject ns ") +
-           QStringLiteral("  where a.subid = s.subid and s.fullname = ns.allsubname ") + QStringLiteral("  and a.yearmon=") +
+    return QStringLiteral(R"(
+        select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit
+        from profitloss a, subject s, #subject ns
+        where a.subid = s.subid and s.fullname = ns.allsubname and a.yearmon=)") +
            QString::number(sourceMonth);
 }
 

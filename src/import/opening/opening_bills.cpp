@@ -150,14 +150,19 @@ QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, cons
     return QStringLiteral("select d.itemno,ng.goodsid,ng.skuid,nu.unitid,") + openQuantity +
            QStringLiteral(" as unitnetqty,") + QStringLiteral(" nu.rate as unitrate,d.unitprice,d.price") +
            (aprice.isEmpty() ? QStringLiteral(" ") : QStringLiteral(",") + aprice + QStringLiteral(" ")) +
-           QStringLiteral(",d.goodsid as src_goodsid,g.name as goods_name,g.specs as goods_specs,"
-                          "d.unitid as src_unitid,u.unitname as unit_name ") +
-           QStringLiteral("  from ") + lineTable + QStringLiteral(" d left join goods g on d.goodsid = g.goodsid ") +
-           QStringLiteral(" left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') ") +
-           QStringLiteral(" left join goodsunit u on d.unitid = u.unitid ") +
-           QStringLiteral(" left join #goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = nu.unitname ") +
-           QStringLiteral(" where ") + billMatch + QStringLiteral(" and ") + openCondition + QStringLiteral("  ") +
-           QStringLiteral(" order by d.itemno ");
+           QStringLiteral(R"(,d.goodsid as src_goodsid,g.name as goods_name,g.specs as goods_specs,d.unitid as
+                   src_unitid,u.unitname as unit_name
+               from
+           )") + lineTable + QStringLiteral(R"(
+               d
+               left join goods g on d.goodsid = g.goodsid
+               left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
+               left join goodsunit u on d.unitid = u.unitid
+               left join #goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = nu.unitname
+               where
+           )") + billMatch + QStringLiteral(" and ") + openCondition + QStringLiteral(R"(
+               order by d.itemno
+           )");
 }
 
 }  // namespace openingbills

@@ -34,11 +34,17 @@ void TMigrationBase::ImportInitialValuationReceipts() {
 
     OpeningBillPass pass;
     pass.sourceSql =
-        QStringLiteral("     select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as ntraderid, ") +
-        QStringLiteral("  d.departmentid,op.opid,e.empid,p.projectid,client.shortname as vendor_shortname,m.billtype ") +
+        QStringLiteral(R"(
+            select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as ntraderid,
+                d.departmentid,op.opid,e.empid,p.projectid,client.shortname as vendor_shortname,m.billtype
+        )") +
         openingbills::SourcePartnerColumns(QStringLiteral("exemanid"), true) +
-        QStringLiteral("   from valuedrcvd m ") +
-        QStringLiteral("     inner join  ( select distinct billid from valuedrcvddetail where ") + kOpenLine +
+        QStringLiteral(R"(
+            from valuedrcvd m
+            inner join ( select distinct billid
+            from valuedrcvddetail
+            where
+        )") + kOpenLine +
         QStringLiteral(" ) b   on m.billid = b.billid ") + openingbills::PartnerJoins(QStringLiteral("exemanid"), true) +
         QStringLiteral(" where (m.billdate <'") + data::Variant::FormatSqlDate(cutOff) +
         QStringLiteral("' or m.billdate is null) and ") + openingbills::BillTypeCondition() +
