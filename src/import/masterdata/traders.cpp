@@ -119,17 +119,11 @@ void TMigrationBase::ImportTraders() {
         children.targetContacts = NewTargetQuery(QStringLiteral("select * from c_contact where 1=2 "), true);
         if (GetTargetParam(QStringLiteral("isautopayrecsub")) != QLatin1String("0")) return {};
         adoPG.Execute(kSetAutoPayRecSub);
-        return [this] {
-            // Left switched, the target goes on without automatic subjects for new traders:
-            // the log has to say so, whichever way the run ends.
-            try {
-                adoPG.Execute(kResetAutoPayRecSub);
-            } catch (const data::Exception& e) {
-                AddLog(QStringLiteral("恢复系统参数isautopayrecsub失败:") + e.Message());
-                throw;
-            }
-        };
+        return [this] { adoPG.Execute(kResetAutoPayRecSub); };
     };
+    // Left switched, the target goes on without automatic subjects for new traders: the log
+    // has to say so, whichever way the run ends.
+    kind.restoreFailure = QStringLiteral("恢复系统参数isautopayrecsub失败:");
 
     kind.fill = [this, &isBand, &traderId] {
         data::TADOQuery& t = adoqNew;
