@@ -41,14 +41,14 @@ void TMigrationBase::ImportInitialCashFlow() {
     opening::WithGeneralQueriesClosed(*this, [&] {
         adoqOld.SetSQL(QStringLiteral(R"(
             select year(a.creddate) as nyear,MONTH(a.creddate) as nmonth,nc.flowid, sum(b.debit) as debit ,
-                sum(b.credit) as credit
-            from credence a
-            inner join cashitem b on a.credid = b.credid
-            inner join flow c on b.cashid = c.cashid
-            inner join #cashflow nc on c.cashid = nc.code
-            where a.credid = b.credid and a.creddate >= ')") +
-                       yearStart + QStringLiteral("' and a.creddate <'") + startDate + QStringLiteral(R"('  group by year(a.creddate),MONTH(a.creddate),nc.flowid  
-                       )"));
+                   sum(b.credit) as credit
+              from credence a
+             inner join cashitem b on a.credid = b.credid
+             inner join flow c on b.cashid = c.cashid
+             inner join #cashflow nc on c.cashid = nc.code
+             where a.credid = b.credid and a.creddate >= '%1' and a.creddate <'%2'
+             group by year(a.creddate),MONTH(a.creddate),nc.flowid
+        )").arg(yearStart, startDate));
         adoqOld.Open();
         // A voucher without a date falls in no month: named, as the statement leaves it out.
         const std::unique_ptr<data::TADOQuery> undated = NewSourceQuery(

@@ -12,43 +12,44 @@ namespace {
 
 QString FixedAssetBalanceSql(const QString& period, const QString& cutOff) {
     return QStringLiteral(R"(
-        Select a.YearMon,a.ID,ast.code as AstCode, ast.name as AstName, ast.rawvalue-a.usedvalue-a.deprvalue as
-            netvalue, ast.shopid, s.name as shopname, isnull(a.BAstDebit,0) BAstDebit,
-            isnull(a.YAstDebit,0) YAstDebit,isnull(a.YAstCredit,0) YAstCredit,
-            isnull(a.AstDebit,0) AstDebit,isnull(a.AstCredit,0) AstCredit,
-            isnull(a.BDprCredit,0) BDprCredit, isnull(a.YDprDebit,0) YDprDebit,
-            isnull(a.YDprCredit,0) YDprCredit, isnull(a.DprDebit,0) DprDebit,isnull(a.DprCredit,0) DprCredit
-        From AssetCard ast,AstBalance a, shop s
-        Where a.ID=ast.ID and ast.shopid = s.shopid and ast.depreciateid > 0 and 1=1 and a.YearMon between ')") + period + QStringLiteral("'") + QStringLiteral(" and '") + period +
-           QStringLiteral("'   and ast.id Not In (Select id From AstClear Where ClearDate<'") +
-           cutOff + QStringLiteral("')  order by a.id ");
+        Select a.YearMon,a.ID,ast.code as AstCode, ast.name as AstName,
+               ast.rawvalue-a.usedvalue-a.deprvalue as netvalue, ast.shopid, s.name as shopname,
+               isnull(a.BAstDebit,0) BAstDebit, isnull(a.YAstDebit,0) YAstDebit,isnull(a.YAstCredit,0) YAstCredit,
+               isnull(a.AstDebit,0) AstDebit,isnull(a.AstCredit,0) AstCredit,
+               isnull(a.BDprCredit,0) BDprCredit, isnull(a.YDprDebit,0) YDprDebit, isnull(a.YDprCredit,0) YDprCredit,
+               isnull(a.DprDebit,0) DprDebit,isnull(a.DprCredit,0) DprCredit
+          From AssetCard ast,AstBalance a, shop s
+         Where a.ID=ast.ID and ast.shopid = s.shopid and ast.depreciateid > 0 and 1=1
+           and a.YearMon between '%1' and '%1'
+           and ast.id Not In (Select id From AstClear Where ClearDate<'%2')
+         order by a.id
+    )").arg(period, cutOff);
 }
 
 QString FixedAssetCardSql(const QString& cardId) {
     return QStringLiteral(R"(
-        select m.*,nct.fatypeid,nut.statusid, nc.deprmethodid,
-            nd.departmentid,nb.newtypeid,c.name as deprname,ns.shopid,nsub.subjectid ,nsub2.subjectid as
-            assetsubjectid
-        from assetcard m
-        inner join assettype ct on m.assettypeid = ct.id
-        left join #fatype nct on ct.name = nct.name
-        left join usedtype ut on m.usedtypeid = ut.id
-        left join #fastatus nut on ut.name = nut.name
-        left join incrdecr b on m.incrdecrid = b.id
-        left join #fanewtype nb on b.name = nb.name
-        left join department d on m.deptid = d.id
-        left join #department nd on d.name = nd.name
-        left join depreciate c on m.depreciateid = c.id
-        left join #fadeprmethod nc on case when c.name ='平均年限法（一）' or c.name ='平均年限法（二）' then '平均年限法' else
-            c.name end = nc.name
-        left join subject sub on m.subid = sub.subid
-        left join #subject nsub on sub.fullname = nsub.allsubname
-        left join subject sub2 on m.assetsubid = sub2.subid
-        left join #subject nsub2 on sub2.fullname = nsub2.allsubname
-        left join shop s on m.shopid = s.shopid
-        left join #shop ns on s.name = ns.name
-        where m.id =
-    )") + cardId;
+        select m.*,nct.fatypeid,nut.statusid,
+               nc.deprmethodid, nd.departmentid,nb.newtypeid,c.name as deprname,ns.shopid,nsub.subjectid
+               ,nsub2.subjectid as assetsubjectid
+          from assetcard m
+         inner join assettype ct on m.assettypeid = ct.id
+          left join #fatype nct on ct.name = nct.name
+          left join usedtype ut on m.usedtypeid = ut.id
+          left join #fastatus nut on ut.name = nut.name
+          left join incrdecr b on m.incrdecrid = b.id
+          left join #fanewtype nb on b.name = nb.name
+          left join department d on m.deptid = d.id
+          left join #department nd on d.name = nd.name
+          left join depreciate c on m.depreciateid = c.id
+          left join #fadeprmethod nc
+            on case when c.name ='平均年限法（一）' or c.name ='平均年限法（二）' then '平均年限法' else c.name end = nc.name
+          left join subject sub on m.subid = sub.subid
+          left join #subject nsub on sub.fullname = nsub.allsubname
+          left join subject sub2 on m.assetsubid = sub2.subid
+          left join #subject nsub2 on sub2.fullname = nsub2.allsubname
+          left join shop s on m.shopid = s.shopid
+          left join #shop ns on s.name = ns.name
+         where m.id = )") + cardId;
 }
 
 // The cards the balance query leaves out only for a branch or depreciation method that is
@@ -56,13 +57,14 @@ QString FixedAssetCardSql(const QString& cardId) {
 QString FixedAssetsLeftOutSql(const QString& period, const QString& cutOff) {
     return QStringLiteral(R"(
         select ast.id, ast.code, ast.shopid, ast.depreciateid, s.shopid as source_shopid
-        from AssetCard ast
-        inner join AstBalance a on a.ID = ast.ID
-        left join shop s on ast.shopid = s.shopid
-        where a.YearMon between ')") +
-           period + QStringLiteral("' and '") + period + QStringLiteral(R"('  and ast.id Not In (Select id From AstClear Where ClearDate<')") + cutOff +
-           QStringLiteral(R"(')  and (s.shopid is null or ast.depreciateid is null or ast.depreciateid <= 0) order by ast.id 
-           )");
+          from AssetCard ast
+         inner join AstBalance a on a.ID = ast.ID
+          left join shop s on ast.shopid = s.shopid
+         where a.YearMon between '%1' and '%1'
+           and ast.id Not In (Select id From AstClear Where ClearDate<'%2')
+           and (s.shopid is null or ast.depreciateid is null or ast.depreciateid <= 0)
+         order by ast.id
+    )").arg(period, cutOff);
 }
 
 QString LeftOutReason(const data::TDataSet& card) {
