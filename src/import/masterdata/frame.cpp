@@ -84,8 +84,9 @@ void ReadyForNextRecord(data::TADOQuery& q) {
 }
 
 QString InventoryClassNameSql(const QString& column) {
-    return QStringLiteral(" case when ") + column + QStringLiteral(" = '折扣核算' then '折扣' when ") + column +
-           QStringLiteral(" = '其他收费项目核算' then '其他收入' else ") + column + QStringLiteral(" end ");
+    return QStringLiteral(R"(
+        case when %1 = '折扣核算' then '折扣' when %1 = '其他收费项目核算' then '其他收入' else %1 end
+    )").arg(column);
 }
 
 }  // namespace masterdata

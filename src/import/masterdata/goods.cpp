@@ -11,15 +11,16 @@ namespace {
 
 // The goods meeting the condition on a.goodsid (none: every goods).
 QString GoodsSourceSql(const QString& condition = QString()) {
-    return QStringLiteral("select a.*,dbo.getgoodstypefullname(a.goodstypeid) as goodstypefullname , ") +
-           masterdata::InventoryClassNameSql(QStringLiteral("b.name")) +
-           QStringLiteral(R"(as gcmname,c.shortname as clientname
-               from goods a
-               left join gcm b on a.gcmid = b.gcmid
-               left join client c on a.clientid = c.clientid
-           )") +
-           (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) +
-           QStringLiteral("   order by a.goodsid ");
+    return QStringLiteral(R"(
+        select a.*,dbo.getgoodstypefullname(a.goodstypeid) as goodstypefullname , %1 as gcmname,
+               c.shortname as clientname
+          from goods a
+          left join gcm b on a.gcmid = b.gcmid
+          left join client c on a.clientid = c.clientid
+        %2
+         order by a.goodsid
+    )").arg(masterdata::InventoryClassNameSql(QStringLiteral("b.name")),
+            condition.isEmpty() ? QString() : QStringLiteral("where ") + condition);
 }
 
 // Goods are matched on code, and on name with specs, as the source compares them (the rule

@@ -7,16 +7,14 @@ void TMigrationBase::ImportInventoryClasses() {
     kind.label = QStringLiteral("存货类型");
     kind.errorLabel = QStringLiteral("存货类别");
     kind.sourceSql = QStringLiteral(R"(
-        select a.*,i.fullname as isubfullname, s.fullname as ssubfullname ,
-            p.fullname as psubfullname, adj.fullname as adjsubfullname,
-    )") +
-                     masterdata::InventoryClassNameSql(QStringLiteral("a.name")) + QStringLiteral(R"(as targetname
-                         from gcm a
-                         left join subject i on a.isubid = i.subid
-                         left join subject s on a.ssubid = s.subid
-                         left join subject p on a.psubid = p.subid
-                         left join subject adj on a.adjsubid = adj.subid
-                     )");
+        select a.*,i.fullname as isubfullname, s.fullname as ssubfullname , p.fullname as psubfullname,
+               adj.fullname as adjsubfullname, %1 as targetname
+          from gcm a
+          left join subject i on a.isubid = i.subid
+          left join subject s on a.ssubid = s.subid
+          left join subject p on a.psubid = p.subid
+          left join subject adj on a.adjsubid = adj.subid
+    )").arg(masterdata::InventoryClassNameSql(QStringLiteral("a.name")));
     kind.targetSql = QStringLiteral("select * from  l_gcm ");
     kind.keyName = QStringLiteral("L_GCM");
     kind.keyColumn = QStringLiteral("gcmid");

@@ -17,22 +17,21 @@ const QString kResetAutoPayRecSub = QStringLiteral("update am_sysparam set datav
 QString TraderSourceSql(const QString& condition = QString()) {
     return QStringLiteral(R"(
         select a.*,dbo.gettradertypefullname(a.tradetypeid) as tradertypefullname , s.name as shopname ,
-            d.code as depcode,e.name as empname,dbo.getareafullname(a.areaid) as areafullname, sub1.fullname as
-            sub1_fullname, sub2.fullname as sub2_fullname, sub3.fullname as sub3_fullname, sub4.fullname as
-            sub4_fullname
-        from client a
-        left join crm_tradertype b on a.tradetypeid = b.tradetypeid
-        left join shop s on a.shopid = s.shopid
-        left join department d on a.departmentid = d.id
-        left join employ e on a.empid = e.empid
-        left join subject sub1 on sub1.relevantid = 113 * 100000 + a.clientid
-        left join subject sub2 on sub2.relevantid = 204 * 100000 + a.clientid
-        left join subject sub3 on sub3.relevantid = 203 * 100000 + a.clientid
-        left join subject sub4 on sub4.relevantid = 115 * 100000 + a.clientid
-        where a.clientid > 0
-    )") +
-           (condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition) +
-           QStringLiteral("   order by a.clientid ");
+               d.code as depcode,e.name as empname,dbo.getareafullname(a.areaid) as areafullname,
+               sub1.fullname as sub1_fullname, sub2.fullname as sub2_fullname,
+               sub3.fullname as sub3_fullname, sub4.fullname as sub4_fullname
+          from client a
+          left join crm_tradertype b on a.tradetypeid = b.tradetypeid
+          left join shop s on a.shopid = s.shopid
+          left join department d on a.departmentid = d.id
+          left join employ e on a.empid = e.empid
+          left join subject sub1 on sub1.relevantid = 113 * 100000 + a.clientid
+          left join subject sub2 on sub2.relevantid = 204 * 100000 + a.clientid
+          left join subject sub3 on sub3.relevantid = 203 * 100000 + a.clientid
+          left join subject sub4 on sub4.relevantid = 115 * 100000 + a.clientid
+         where a.clientid > 0 %1
+         order by a.clientid
+    )").arg(condition.isEmpty() ? QString() : QStringLiteral("and ") + condition);
 }
 
 // The text between the parentheses of the trader's lines.
