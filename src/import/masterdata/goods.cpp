@@ -118,19 +118,20 @@ struct TMigrationBase::GoodsChildren {
     explicit GoodsChildren(TMigrationBase& base)
         : units(base, QStringLiteral("goodsid"),
                 [](const QString& first, const QString& last, const QString&) {
-                    return QStringLiteral("select * from  goodsunit where goodsid between ") + first +
-                           QStringLiteral(" and ") + last + QStringLiteral(" order by goodsid, unitid  ");
+                    return QStringLiteral("select * from goodsunit where goodsid between %1 and %2 order by goodsid, unitid")
+                        .arg(first, last);
                 }),
           // A price whose branch the source lacks would vanish in an inner join; it is read
           // and logged instead.
           prices(base, QStringLiteral("unit_goodsid"), [](const QString& first, const QString& last, const QString&) {
-              return QStringLiteral(R"(select a.*,b.unitname,b.goodsid as unit_goodsid,s.name as shopname
-                  from shopprice a
-                  inner join goodsunit b on a.unitid = b.unitid
-                  left join shop s on a.shopid = s.shopid
-                  where b.goodsid between
-              )") + first +
-                     QStringLiteral(" and ") + last + QStringLiteral(" order by b.goodsid, a.unitid  ");
+              return QStringLiteral(R"(
+                  select a.*,b.unitname,b.goodsid as unit_goodsid,s.name as shopname
+                    from shopprice a
+                   inner join goodsunit b on a.unitid = b.unitid
+                    left join shop s on a.shopid = s.shopid
+                   where b.goodsid between %1 and %2
+                   order by b.goodsid, a.unitid
+              )").arg(first, last);
           }) {}
 
     ChildPages units;
