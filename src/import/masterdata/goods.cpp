@@ -94,15 +94,13 @@ private:
 
 // The default SKU of every target goods that has none, or (condition) of the goods meeting it.
 QString DefaultSkuSql(const QString& condition = QString()) {
-    return QStringLiteral(R"(insert into l_goodssku (skuid, goodsid, code, barcode, aprice, quantity, closed, extqty, name,
-            realqty, realextqty, isdefault) select t.goodsid, t.goodsid, t.code, null, t.aprice, t.quantity,
-            0, t.extqty, t.name, t.realqty, t.realextqty, 1
-        from l_goods t
-        where 1=1 and not exists(select 1
-        from l_goodssku s
-        where s.goodsid = t.goodsid)
-    )") +
-           (condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition);
+    return QStringLiteral(R"(
+        insert into l_goodssku (skuid, goodsid, code, barcode, aprice, quantity, closed, extqty, name,
+                                realqty, realextqty, isdefault)
+        select t.goodsid, t.goodsid, t.code, null, t.aprice, t.quantity, 0, t.extqty, t.name, t.realqty, t.realextqty, 1
+          from l_goods t
+         where 1=1 and not exists(select 1 from l_goodssku s where s.goodsid = t.goodsid) %1
+    )").arg(condition.isEmpty() ? QString() : QStringLiteral("and ") + condition);
 }
 
 bool ReadsAsPositive(const data::TField* field) { return field && field->AsInteger() > 0; }
