@@ -1,12 +1,16 @@
-// The statements the opening bills send, byte for byte. The line query of a bill is opened,
-// switched to batch updates and opened again, so the target sees it twice.
+// The statements the opening bills send (runs of whitespace made one blank, as the servers
+// read them). The line query of a bill is opened, switched to batch updates and opened
+// again, so the target sees it twice.
 #include <optional>
 
 #include "opening_bills_env.h"
 #include "support/recording_providers.h"
+#include "support/sql_text.h"
 
 namespace opentest {
 namespace {
+
+using testsupport::OneBlank;
 
 class StatementTextsTest : public OpeningBillsTest {
 protected:
@@ -26,36 +30,57 @@ protected:
     QStringList& targetQueries = target_.queries;
 };
 
-// The partner joins, each after a tab; the employee column differs between the kinds.
+// The partner joins; the employee column differs between the kinds.
 QString Joins(const QString& employeeColumn, bool withProject) {
-    QString joins = QStringLiteral(
-        "\tleft join shop on m.shopid = shop.shopid "
-        "\tleft join #shop sh on shop.name = sh.name "
-        "\tleft join store on m.storeid = store.storeid "
-        "\tleft join #store s on store.name = s.name "
-        "\tleft join client on m.clientid = client.clientid "
-        "\tleft join #trader t on client.shortname = t.name "
-        "\tleft join department dep on m.departmentid = dep.id "
-        "\tleft join #department d on dep.name = d.name "
-        "\tleft join operator  on m.opid = operator.opid "
-        "\tleft join #operator op on operator.opname = op.opname "
-        "\tleft join employ on m.") +
-        employeeColumn + QStringLiteral(" = employ.empid \tleft join #employ e on employ.name = e.name ");
+    QString joins = QStringLiteral(R"(
+        left join shop on m.shopid = shop.shopid
+        left join #shop sh on shop.name = sh.name
+        left join store on m.storeid = store.storeid
+        left join #store s on store.name = s.name
+        left join client on m.clientid = client.clientid
+        left join #trader t on client.shortname = t.name
+        left join department dep on m.departmentid = dep.id
+        left join #department d on dep.name = d.name
+        left join operator on m.opid = operator.opid
+        left join #operator op on operator.opname = op.opname
+        left join employ on m.%1 = employ.empid
+        left join #employ e on employ.name = e.name
+    )").arg(employeeColumn);
     if (withProject)
-        joins += QStringLiteral("\tleft join j_project proj on m.projectid = proj.projectid "
-                                "\tleft join #project p on proj.name = p.name ");
+        joins += QStringLiteral(R"(
+        left join j_project proj on m.projectid = proj.projectid
+        left join #project p on proj.name = p.name
+    )");
     return joins;
 }
 
 // The partner keys of the bill and the source rows the joins find for them.
 QString SourcePartners(const QString& employeeColumn, bool withProject) {
-    QString columns = QStringLiteral(
-        ",m.shopid as src_shop,shop.shopid as found_shop ,m.storeid as src_store,store.storeid as found_store "
-        ",m.clientid as src_client,client.clientid as found_client ,m.departmentid as src_department,dep.id as "
-        "found_department ,m.opid as src_operator,operator.opid as found_operator ,m.") +
-        employeeColumn + QStringLiteral(" as src_employee,employ.empid as found_employee ");
-    if (withProject) columns += QStringLiteral(",m.projectid as src_project,proj.projectid as found_project ");
+    QString columns = QStringLiteral(R"(
+        ,m.shopid as src_shop,shop.shopid as found_shop
+        ,m.storeid as src_store,store.storeid as found_store
+        ,m.clientid as src_client,client.clientid as found_client
+        ,m.departmentid as src_department,dep.id as found_department
+        ,m.opid as src_operator,operator.opid as found_operator
+        ,m.%1 as src_employee,employ.empid as found_employee
+    )").arg(employeeColumn);
+    if (withProject) columns += QStringLiteral(" ,m.projectid as src_project,proj.projectid as found_project ");
     return columns;
+}
+
+// The lines of a bill as read for the opening: goods and units matched by name.
+QString Lines(const QString& columns, const QString& table, const QString& where) {
+    return QStringLiteral(R"(
+        select d.itemno,ng.goodsid,ng.skuid,nu.unitid,%1
+              ,d.goodsid as src_goodsid,g.name as goods_name,g.specs as goods_specs,d.unitid as src_unitid,u.unitname as unit_name
+          from %2 d
+          left join goods g on d.goodsid = g.goodsid
+          left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
+          left join goodsunit u on d.unitid = u.unitid
+          left join #goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = nu.unitname
+         where %3
+         order by d.itemno
+    )").arg(columns, table, where);
 }
 
 TEST_F(StatementTextsTest, ValuationReceipts) {
@@ -65,29 +90,29 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
                           "(7, 1, 1, 1, 1, 0)"));
     base.ImportInitialValuationReceipts();
 
-    EXPECT_EQ(sourceQueries,
-              (QStringList{
-                  QStringLiteral("     select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as "
-                                 "ntraderid,   d.departmentid,op.opid,e.empid,p.projectid,client.shortname as "
-                                 "vendor_shortname,m.billtype ") + SourcePartners(QStringLiteral("exemanid"), true) +
-                      QStringLiteral("   from valuedrcvd m      inner join  ( select distinct billid "
-                                 "from valuedrcvddetail where unitqty is null or unitqty > isnull(returnqty,0) ) b   "
-                                 "on m.billid = b.billid ") +
-                      Joins(QStringLiteral("exemanid"), true) +
-                      QStringLiteral(" where (m.billdate <'2024-01-01' or m.billdate is null) and  (m.billtype is null or m.billtype <> 1)  "
-                                     "order by m.billid "),
-                  QStringLiteral("select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - isnull(d.returnqty,0) as unitnetqty, "
-                                 "nu.rate as unitrate,d.unitprice,d.price ,d.goodsid as src_goodsid,g.name as "
-                                 "goods_name,g.specs as goods_specs,d.unitid as src_unitid,u.unitname as unit_name   from valuedrcvddetail d "
-                                 "left join goods g on d.goodsid = g.goodsid  left join #goods ng on g.name = ng.name "
-                                 "and isnull(ng.specs,'') = isnull(g.specs,'')  left join goodsunit u on d.unitid = "
-                                 "u.unitid  left join #goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = "
-                                 "nu.unitname  where billid=7 and (d.unitqty is null or d.unitqty > isnull(d.returnqty,0))   order by d.itemno "),
+    EXPECT_EQ(OneBlank(sourceQueries),
+              OneBlank(QStringList{
+                  QStringLiteral(R"(
+                      select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as ntraderid,
+                             d.departmentid,op.opid,e.empid,p.projectid,client.shortname as vendor_shortname,m.billtype
+                  )") + SourcePartners(QStringLiteral("exemanid"), true) + QStringLiteral(R"(
+                        from valuedrcvd m
+                       inner join ( select distinct billid from valuedrcvddetail
+                                     where unitqty is null or unitqty > isnull(returnqty,0) ) b
+                          on m.billid = b.billid
+                  )") + Joins(QStringLiteral("exemanid"), true) + QStringLiteral(R"(
+                       where (m.billdate <'2024-01-01' or m.billdate is null) and (m.billtype is null or m.billtype <> 1)
+                       order by m.billid
+                  )"),
+                  Lines(QStringLiteral(R"(d.unitqty - isnull(d.returnqty,0) as unitnetqty,
+                                          nu.rate as unitrate,d.unitprice,d.price)"),
+                        QStringLiteral("valuedrcvddetail"),
+                        QStringLiteral("billid=7 and (d.unitqty is null or d.unitqty > isnull(d.returnqty,0))")),
               }));
-    EXPECT_EQ(targetQueries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from p_value where billid < 0 order by billid desc "),
-                           QStringLiteral("select * from p_valuedetail where 1=2 "),
-                           QStringLiteral("select * from p_valuedetail where 1=2 ")}));
+    EXPECT_EQ(OneBlank(targetQueries.filter(QStringLiteral("select * from"))),
+              OneBlank(QStringList{QStringLiteral("select * from p_value where billid < 0 order by billid desc"),
+                                   QStringLiteral("select * from p_valuedetail where 1=2"),
+                                   QStringLiteral("select * from p_valuedetail where 1=2")}));
 }
 
 TEST_F(StatementTextsTest, Consignments) {
@@ -102,46 +127,45 @@ TEST_F(StatementTextsTest, Consignments) {
                           "settledqty) values (4, 1, 1, 1, 1, 0, 0)"));
     base.ImportInitialConsignments();
 
-    const QString lineTail = QStringLiteral(
-        " d left join goods g on d.goodsid = g.goodsid  left join #goods ng on g.name = ng.name and "
-        "isnull(ng.specs,'') = isnull(g.specs,'')  left join goodsunit u on d.unitid = u.unitid  left join "
-        "#goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = nu.unitname  where ");
-    const QString lineHead = QStringLiteral(
-        "select d.itemno,ng.goodsid,ng.skuid,nu.unitid,d.unitqty - isnull(d.returnqty,0) - isnull(d.settledqty,0) as "
-        "unitnetqty, nu.rate as unitrate,d.unitprice,d.price,d.aprice ,d.goodsid as src_goodsid,g.name as goods_name,g.specs as "
-        "goods_specs,d.unitid as src_unitid,u.unitname as unit_name   from ");
-    const QString lineOpen = QStringLiteral(
-        " and (d.unitqty is null or d.unitqty > isnull(d.returnqty,0) + isnull(d.settledqty,0))   order by d.itemno ");
+    const QString lineColumns = QStringLiteral(R"(d.unitqty - isnull(d.returnqty,0) - isnull(d.settledqty,0) as unitnetqty,
+                                                  nu.rate as unitrate,d.unitprice,d.price,d.aprice)");
+    const QString lineOpen =
+        QStringLiteral(" and (d.unitqty is null or d.unitqty > isnull(d.returnqty,0) + isnull(d.settledqty,0))");
     const QString openLine =
         QStringLiteral("unitqty is null or unitqty > isnull(returnqty,0) + isnull(settledqty,0)");
-    EXPECT_EQ(sourceQueries,
-              (QStringList{
+    EXPECT_EQ(OneBlank(sourceQueries),
+              OneBlank(QStringList{
                   // Whether the consignment-out lines keep an aprice, asked once.
-                  QStringLiteral("select * from deputesaledetail where 1=2 "),
-                  QStringLiteral("     select m.deputesaleinitid as  billid,m.code as billcode,m.billdate,sh.shopid,"
-                                 "s.storeid,t.traderid,   d.departmentid,op.opid,e.empid,client.shortname as "
-                                 "client_shortname,store.name as store_name ") + SourcePartners(QStringLiteral("empid"), false) +
-                      QStringLiteral("   from deputesaleinit m      inner join  "
-                                 "( select distinct  deputesaleinitid from deputesaleinitdetail where ") +
-                      openLine + QStringLiteral(" ) b  on m.deputesaleinitid = b.deputesaleinitid ") +
-                      Joins(QStringLiteral("empid"), false) + QStringLiteral("  order by m.deputesaleinitid "),
-                  lineHead + QStringLiteral("deputesaleinitdetail") + lineTail +
-                      QStringLiteral("d.deputesaleinitid = 3") + lineOpen,
-                  QStringLiteral("  select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,"
-                                 "t.traderid,   d.departmentid,op.opid,e.empid,p.projectid,client.shortname as "
-                                 "client_shortname,store.name as store_name ,m.billtype ") + SourcePartners(QStringLiteral("empid"), true) +
-                      QStringLiteral("   from deputesale m      inner join  ( "
-                                 "select distinct deputesaleid from deputesaledetail where ") +
-                      openLine + QStringLiteral(" ) b  on  m.deputesaleid = b.deputesaleid ") +
-                      Joins(QStringLiteral("empid"), true) +
-                      QStringLiteral(" where (m.billdate < '2024-03-01' or m.billdate is null)  and  (m.billtype is null or m.billtype <> 1) order by "
-                                     "m.deputesaleid "),
-                  lineHead + QStringLiteral("deputesaledetail") + lineTail + QStringLiteral("d.deputesaleid = 4") +
-                      lineOpen,
+                  QStringLiteral("select * from deputesaledetail where 1=2"),
+                  QStringLiteral(R"(
+                      select m.deputesaleinitid as billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid,
+                             d.departmentid,op.opid,e.empid,client.shortname as client_shortname,store.name as store_name
+                  )") + SourcePartners(QStringLiteral("empid"), false) + QStringLiteral(R"(
+                        from deputesaleinit m
+                       inner join ( select distinct deputesaleinitid from deputesaleinitdetail where %1 ) b
+                          on m.deputesaleinitid = b.deputesaleinitid
+                  )").arg(openLine) + Joins(QStringLiteral("empid"), false) + QStringLiteral(R"(
+                       order by m.deputesaleinitid
+                  )"),
+                  Lines(lineColumns, QStringLiteral("deputesaleinitdetail"),
+                        QStringLiteral("d.deputesaleinitid = 3") + lineOpen),
+                  QStringLiteral(R"(
+                      select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid,
+                             d.departmentid,op.opid,e.empid,p.projectid,client.shortname as client_shortname,store.name as store_name
+                             ,m.billtype
+                  )") + SourcePartners(QStringLiteral("empid"), true) + QStringLiteral(R"(
+                        from deputesale m
+                       inner join ( select distinct deputesaleid from deputesaledetail where %1 ) b
+                          on m.deputesaleid = b.deputesaleid
+                  )").arg(openLine) + Joins(QStringLiteral("empid"), true) + QStringLiteral(R"(
+                       where (m.billdate < '2024-03-01' or m.billdate is null) and (m.billtype is null or m.billtype <> 1)
+                       order by m.deputesaleid
+                  )"),
+                  Lines(lineColumns, QStringLiteral("deputesaledetail"), QStringLiteral("d.deputesaleid = 4") + lineOpen),
               }));
-    EXPECT_EQ(targetQueries.filter(QStringLiteral("select * from")),
-              (QStringList{QStringLiteral("select * from s_deputesale where billid < 0 order by billid desc ")} +
-               QStringList(4, QStringLiteral("select * from s_deputesaledetail where 1=2 "))));
+    EXPECT_EQ(OneBlank(targetQueries.filter(QStringLiteral("select * from"))),
+              OneBlank(QStringList{QStringLiteral("select * from s_deputesale where billid < 0 order by billid desc")} +
+                       QStringList(4, QStringLiteral("select * from s_deputesaledetail where 1=2"))));
 }
 
 }  // namespace

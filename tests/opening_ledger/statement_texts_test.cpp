@@ -1,11 +1,15 @@
-// The statements the ledger and fixed-asset openings send, byte for byte.
+// The statements the ledger and fixed-asset openings send (runs of whitespace made one blank,
+// as the servers read them).
 #include <optional>
 
 #include "support/recording_providers.h"
+#include "support/sql_text.h"
 #include "opening_env.h"
 
 namespace openingtest {
 namespace {
+
+using testsupport::OneBlank;
 
 class OpeningStatementsTest : public OpeningTest {
 protected:
@@ -36,33 +40,49 @@ TEST_F(OpeningStatementsTest, Ledger) {
     target_ = {};
     base.ImportInitialLedger();
 
-    EXPECT_EQ(Sent(source_.queries),
-              (QStringList{
-                  QStringLiteral(
-                      "select m.*,s.subjectid,mo.moneyid,s.isdebit  from  ( select s.fullname,c.name as currencyname,  "
-                      "ybrawdebit - ybrawcredit as ybrawamt ,  yrawdebit,yrawcredit,erawdebit-erawcredit as erawamt,  "
-                      "ybdebit - ybcredit as ybamt ,  ydebit,ycredit,edebit-ecredit as eamt    from balance  a   "
-                      "inner join  subject s  on  a.subid = s.subid   inner join  currency c  on "
-                      "a.moneyid = c.moneyid  where  a.yearmon= '202402'  and ( ybrawdebit - ybrawcredit <> 0 or "
-                      "ybdebit - ybcredit <> 0   or  a.erawdebit  - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0)  "
-                      "      and a.moneyid <> 99 ) as m, "
-                      "#subject s , #money mo  where m.fullname = s.allsubname and mo.name = m.currencyname order by "
-                      "s.subjectid  "),
+    EXPECT_EQ(OneBlank(Sent(source_.queries)),
+              OneBlank(QStringList{
+                  QStringLiteral(R"(
+                      select m.*,s.subjectid,mo.moneyid,s.isdebit
+                        from ( select s.fullname,c.name as currencyname,
+                                      ybrawdebit - ybrawcredit as ybrawamt ,
+                                      yrawdebit,yrawcredit,erawdebit-erawcredit as erawamt,
+                                      ybdebit - ybcredit as ybamt ,
+                                      ydebit,ycredit,edebit-ecredit as eamt
+                                 from balance a
+                                inner join subject s on a.subid = s.subid
+                                inner join currency c on a.moneyid = c.moneyid
+                                where a.yearmon= '202402'
+                                  and ( ybrawdebit - ybrawcredit <> 0 or ybdebit - ybcredit <> 0
+                                        or a.erawdebit - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0)
+                                  and a.moneyid <> 99 ) as m,
+                             #subject s , #money mo
+                       where m.fullname = s.allsubname and mo.name = m.currencyname
+                       order by s.subjectid
+                  )"),
                   // The rows left out for a currency the source does not hold, to be named.
-                  QStringLiteral("select s.fullname,s.subcode,a.subid,a.moneyid from balance a  left join subject s on "
-                                 "a.subid = s.subid left join currency c on a.moneyid = c.moneyid  where  a.yearmon= "
-                                 "'202402'  and ( ybrawdebit - ybrawcredit <> 0 or ybdebit - ybcredit <> 0   or  "
-                                 "a.erawdebit  - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0)  and (a.moneyid is null "
-                                 "or a.moneyid <> 99) and c.moneyid is null  order by a.subid "),
-                  QStringLiteral("  select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit from profitloss a, subject s, "
-                                 "#subject ns   where a.subid = s.subid and s.fullname = ns.allsubname   and "
-                                 "a.yearmon=202402"),
+                  QStringLiteral(R"(
+                      select s.fullname,s.subcode,a.subid,a.moneyid
+                        from balance a
+                        left join subject s on a.subid = s.subid
+                        left join currency c on a.moneyid = c.moneyid
+                       where a.yearmon= '202402'
+                         and ( ybrawdebit - ybrawcredit <> 0 or ybdebit - ybcredit <> 0
+                               or a.erawdebit - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0)
+                         and (a.moneyid is null or a.moneyid <> 99) and c.moneyid is null
+                       order by a.subid
+                  )"),
+                  QStringLiteral(R"(
+                      select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit
+                        from profitloss a, subject s, #subject ns
+                       where a.subid = s.subid and s.fullname = ns.allsubname
+                         and a.yearmon=202402)"),
               }));
-    EXPECT_EQ(target_.commands, (QStringList{QStringLiteral("delete from aa_cred where credid < 0 "),
-                                             QStringLiteral("delete from aa_creditem where credid < 0 ")}));
-    EXPECT_EQ(Sent(target_.queries).filter(QStringLiteral("aa_cred")),
-              (QStringList{QStringLiteral("select * from aa_cred where credid = -1 or credid = -2 "),
-                           QStringLiteral("select * from aa_creditem where 1=2")}));
+    EXPECT_EQ(OneBlank(target_.commands), OneBlank(QStringList{QStringLiteral("delete from aa_cred where credid < 0"),
+                                                               QStringLiteral("delete from aa_creditem where credid < 0")}));
+    EXPECT_EQ(OneBlank(Sent(target_.queries).filter(QStringLiteral("aa_cred"))),
+              OneBlank(QStringList{QStringLiteral("select * from aa_cred where credid = -1 or credid = -2"),
+                                   QStringLiteral("select * from aa_creditem where 1=2")}));
 }
 
 TEST_F(OpeningStatementsTest, FixedAssets) {
@@ -79,57 +99,73 @@ TEST_F(OpeningStatementsTest, FixedAssets) {
     base.ImportInitialFixedAssets();
 
     const auto card = [](const QString& id) {
-        return QStringLiteral(
-                   " select m.*,nct.fatypeid,nut.statusid, nc.deprmethodid, nd.departmentid,nb.newtypeid,c.name as "
-                   "deprname,ns.shopid,nsub.subjectid ,nsub2.subjectid as assetsubjectid   from  assetcard m      "
-                   "inner join assettype ct on m.assettypeid = ct.id      left  join #fatype nct on ct.name = "
-                   "nct.name      left  join usedtype  ut on m.usedtypeid = ut.id      left  join #fastatus nut on "
-                   "ut.name = nut.name      left join  incrdecr b on m.incrdecrid = b.id      left join  #fanewtype "
-                   "nb on b.name = nb.name      left join  department d on m.deptid = d.id      left join  "
-                   "#department nd on d.name = nd.name      left join  depreciate c on m.depreciateid = c.id      "
-                   "left join #fadeprmethod nc        on case when c.name ='平均年限法（一）' or c.name ='平均年限法（二）' then "
-                   "'平均年限法' else c.name end = nc.name      left join subject sub on  m.subid = sub.subid      left "
-                   "join #subject nsub on  sub.fullname = nsub.allsubname      left join subject sub2 on  "
-                   "m.assetsubid = sub2.subid      left join #subject nsub2 on  sub2.fullname = nsub2.allsubname      "
-                   "left join shop s on m.shopid = s.shopid      left join #shop ns on s.name = ns.name   where m.id "
-                   "= ") +
-               id;
+        return QStringLiteral(R"(
+            select m.*,nct.fatypeid,nut.statusid,
+                   nc.deprmethodid, nd.departmentid,nb.newtypeid,c.name as deprname,ns.shopid,nsub.subjectid
+                   ,nsub2.subjectid as assetsubjectid
+              from assetcard m
+             inner join assettype ct on m.assettypeid = ct.id
+              left join #fatype nct on ct.name = nct.name
+              left join usedtype ut on m.usedtypeid = ut.id
+              left join #fastatus nut on ut.name = nut.name
+              left join incrdecr b on m.incrdecrid = b.id
+              left join #fanewtype nb on b.name = nb.name
+              left join department d on m.deptid = d.id
+              left join #department nd on d.name = nd.name
+              left join depreciate c on m.depreciateid = c.id
+              left join #fadeprmethod nc
+                on case when c.name ='平均年限法（一）' or c.name ='平均年限法（二）' then '平均年限法' else c.name end = nc.name
+              left join subject sub on m.subid = sub.subid
+              left join #subject nsub on sub.fullname = nsub.allsubname
+              left join subject sub2 on m.assetsubid = sub2.subid
+              left join #subject nsub2 on sub2.fullname = nsub2.allsubname
+              left join shop s on m.shopid = s.shopid
+              left join #shop ns on s.name = ns.name
+             where m.id = %1)").arg(id);
     };
-    EXPECT_EQ(Sent(source_.queries),
-              (QStringList{
+    EXPECT_EQ(OneBlank(Sent(source_.queries)),
+              OneBlank(QStringList{
                   // The cards held at the start that the balance statement leaves out, to name them.
-                  QStringLiteral(
-                      " select ast.id, ast.code, ast.shopid, ast.depreciateid, s.shopid as source_shopid from "
-                      "AssetCard ast inner join AstBalance a on a.ID = ast.ID left join shop s on ast.shopid = "
-                      "s.shopid where a.YearMon between '202403' and '202403'  and ast.id Not In (Select id From "
-                      "AstClear Where ClearDate<'2024-03-01')  and (s.shopid is null or ast.depreciateid is null or "
-                      "ast.depreciateid <= 0) order by ast.id "),
-                  QStringLiteral(
-                      " Select a.YearMon,a.ID,ast.code as AstCode, ast.name as AstName, "
-                      "ast.rawvalue-a.usedvalue-a.deprvalue as netvalue, ast.shopid, s.name as shopname, "
-                      "isnull(a.BAstDebit,0) BAstDebit, isnull(a.YAstDebit,0) YAstDebit,isnull(a.YAstCredit,0) "
-                      "YAstCredit,  isnull(a.AstDebit,0) AstDebit,isnull(a.AstCredit,0) AstCredit,  "
-                      "isnull(a.BDprCredit,0) BDprCredit, isnull(a.YDprDebit,0) YDprDebit, isnull(a.YDprCredit,0) "
-                      "YDprCredit, isnull(a.DprDebit,0) DprDebit,isnull(a.DprCredit,0) DprCredit   From AssetCard "
-                      "ast,AstBalance a, shop s  Where a.ID=ast.ID and ast.shopid = s.shopid and ast.depreciateid > 0 "
-                      "and 1=1   and a.YearMon between '202403' and '202403'   and ast.id Not In (Select id From "
-                      "AstClear Where ClearDate<'2024-03-01')  order by a.id "),
+                  QStringLiteral(R"(
+                      select ast.id, ast.code, ast.shopid, ast.depreciateid, s.shopid as source_shopid
+                        from AssetCard ast
+                       inner join AstBalance a on a.ID = ast.ID
+                        left join shop s on ast.shopid = s.shopid
+                       where a.YearMon between '202403' and '202403'
+                         and ast.id Not In (Select id From AstClear Where ClearDate<'2024-03-01')
+                         and (s.shopid is null or ast.depreciateid is null or ast.depreciateid <= 0)
+                       order by ast.id
+                  )"),
+                  QStringLiteral(R"(
+                      Select a.YearMon,a.ID,ast.code as AstCode, ast.name as AstName,
+                             ast.rawvalue-a.usedvalue-a.deprvalue as netvalue, ast.shopid, s.name as shopname,
+                             isnull(a.BAstDebit,0) BAstDebit, isnull(a.YAstDebit,0) YAstDebit,isnull(a.YAstCredit,0) YAstCredit,
+                             isnull(a.AstDebit,0) AstDebit,isnull(a.AstCredit,0) AstCredit,
+                             isnull(a.BDprCredit,0) BDprCredit, isnull(a.YDprDebit,0) YDprDebit, isnull(a.YDprCredit,0) YDprCredit,
+                             isnull(a.DprDebit,0) DprDebit,isnull(a.DprCredit,0) DprCredit
+                        From AssetCard ast,AstBalance a, shop s
+                       Where a.ID=ast.ID and ast.shopid = s.shopid and ast.depreciateid > 0 and 1=1
+                         and a.YearMon between '202403' and '202403'
+                         and ast.id Not In (Select id From AstClear Where ClearDate<'2024-03-01')
+                       order by a.id
+                  )"),
                   card(QStringLiteral("7")),
-                  QStringLiteral("select count(*) as reccount  from astbalance  where id = 7 and deprvalue <> 0  "),
+                  QStringLiteral("select count(*) as reccount from astbalance where id = 7 and deprvalue <> 0"),
                   QStringLiteral("select * from AttachAst where id=7"),
                   card(QStringLiteral("8")),
-                  QStringLiteral("select sum(currwl) as wl  from astbalance  where  id = 8 and deprvalue <> 0  "),
+                  QStringLiteral("select sum(currwl) as wl from astbalance where id = 8 and deprvalue <> 0"),
                   QStringLiteral("select * from AttachAst where id=8"),
               }));
     // The special code is compared as the text the target keeps it in.
     const QStringList perCard = {QStringLiteral("select * from af_attachinit where 1=2"),
-                                 QStringLiteral("select * from  af_ownerdepinit where 1=2"),
-                                 QStringLiteral("select * from  af_fixinit where 1=2")};
-    EXPECT_EQ(Sent(target_.queries).filter(QStringLiteral("select ")),
-              QStringList({QStringLiteral("  select min(subjectid)  as subjectid  from  al_subject where specialcode = "
-                                          "'165'  and isdetail = 1"),
-                           QStringLiteral("select * from af_fixedassetinitdata ")}) +
-                  perCard + perCard);
+                                 QStringLiteral("select * from af_ownerdepinit where 1=2"),
+                                 QStringLiteral("select * from af_fixinit where 1=2")};
+    EXPECT_EQ(OneBlank(Sent(target_.queries).filter(QStringLiteral("select "))),
+              OneBlank(QStringList({QStringLiteral(R"(
+                                        select min(subjectid) as subjectid from al_subject
+                                         where specialcode = '165' and isdetail = 1)"),
+                                    QStringLiteral("select * from af_fixedassetinitdata")}) +
+                       perCard + perCard));
 }
 
 }  // namespace

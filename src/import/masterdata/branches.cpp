@@ -5,7 +5,11 @@ namespace shell {
 void TMigrationBase::ImportBranches() {
     MasterDataKind kind;
     kind.label = QStringLiteral("分支机构");
-    kind.sourceSql = QStringLiteral(" select a.* from shop a where a.shopid <> 0  ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*
+        from shop a
+        where a.shopid <> 0
+    )");
     kind.targetSql = QStringLiteral("select * from  d_shop ");
     kind.keyName = QStringLiteral("D_SHOP");
     kind.keyColumn = QStringLiteral("shopid");

@@ -19,9 +19,13 @@ void TMigrationBase::ImportCashBankAccounts() {
     kind.label = QStringLiteral("现金银行");
     kind.errorLabel = QStringLiteral("现金银行账户");
     kind.endLabel = QStringLiteral("现金银行账户");
-    kind.sourceSql = QStringLiteral(" select a.*,s.name as shopname,sub.fullname as subjectfullname  from bank a ") +
-                     QStringLiteral(" left join shop s on a.shopid = s.shopid   ") +
-                     QStringLiteral(" left join subject sub on a.subid = sub.subid ") + QStringLiteral(" order by a.bankid ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*,s.name as shopname,sub.fullname as subjectfullname
+        from bank a
+        left join shop s on a.shopid = s.shopid
+        left join subject sub on a.subid = sub.subid
+        order by a.bankid
+    )");
     kind.targetSql = QStringLiteral("select * from  ac_account ");
     kind.keyName = QStringLiteral("AC_ACCOUNT");
     kind.keyColumn = QStringLiteral("accountid");

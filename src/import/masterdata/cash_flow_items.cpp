@@ -13,7 +13,11 @@ void TMigrationBase::ImportCashFlowItems() {
         AddLog(message);
         return false;
     };
-    kind.sourceSql = QStringLiteral(" select a.* from flow a  order by a.cashid ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*
+        from flow a
+        order by a.cashid
+    )");
     kind.targetSql = QStringLiteral("select * from  AL_CashFlow ");
     kind.keyName = QStringLiteral("AL_CASHFLOW");
     kind.keyColumn = QStringLiteral("flowid");

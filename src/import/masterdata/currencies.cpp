@@ -5,8 +5,11 @@ namespace shell {
 void TMigrationBase::ImportCurrencies() {
     MasterDataKind kind;
     kind.label = QStringLiteral("币种");
-    kind.sourceSql = QStringLiteral(" select a.*,s.name as shopname  from currency a , shop s  where a.shopid = s.shopid ") +
-                     QStringLiteral(" and  a.moneyid <> 0 and a.moneyid <> 99 ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*,s.name as shopname
+        from currency a , shop s
+        where a.shopid = s.shopid and a.moneyid <> 0 and a.moneyid <> 99
+    )");
     kind.targetSql = QStringLiteral("select * from  al_money ");
     kind.keyName = QStringLiteral("AL_MONEY");
     kind.keyColumn = QStringLiteral("moneyid");

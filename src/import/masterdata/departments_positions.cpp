@@ -5,7 +5,11 @@ namespace shell {
 void TMigrationBase::ImportDepartments() {
     MasterDataKind kind;
     kind.label = QStringLiteral("部门");
-    kind.sourceSql = QStringLiteral(" select a.*,s.name as shopname  from department a , shop s where a.shopid= s.shopid  ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*,s.name as shopname
+        from department a , shop s
+        where a.shopid= s.shopid
+    )");
     kind.targetSql = QStringLiteral("select * from  l_department ");
     kind.keyName = QStringLiteral("L_DEPARTMENT");
     kind.keyColumn = QStringLiteral("departmentid");
@@ -27,7 +31,11 @@ void TMigrationBase::ImportDepartments() {
 void TMigrationBase::ImportPositions() {
     MasterDataKind kind;
     kind.label = QStringLiteral("职位资料");
-    kind.sourceSql = QStringLiteral(" select   * from o_position order by id ");
+    kind.sourceSql = QStringLiteral(R"(
+        select *
+        from o_position
+        order by id
+    )");
     kind.targetSql = QStringLiteral("select * from  o_position ");
     kind.keyName = QStringLiteral("O_POSITION");
     kind.keyColumn = QStringLiteral("id");

@@ -5,7 +5,10 @@ namespace shell {
 void TMigrationBase::ImportEmployeeTypes() {
     MasterDataKind kind;
     kind.label = QStringLiteral("员工类别");
-    kind.sourceSql = QStringLiteral(" select a.*  from emptype a   ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*
+        from emptype a
+    )");
     kind.targetSql = QStringLiteral("select * from  l_emptype ");
     kind.keyName = QStringLiteral("L_EMPTYPE");
     kind.keyColumn = QStringLiteral("emptypeid");

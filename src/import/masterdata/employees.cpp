@@ -6,15 +6,18 @@ namespace {
 
 // The employees meeting the condition on a.empid (none: every employee).
 QString EmployeeSourceSql(bool withPositions, const QString& condition = QString()) {
-    return QStringLiteral(" select a.*,b.name as emptypename , s.name as shopname , ") +
-           (withPositions ? QStringLiteral(" d.code as depcode,o.name as position_name  ")
-                          : QStringLiteral(" d.code as depcode,'' as position_name  ")) +
-           QStringLiteral("  from employ a left join  emptype b on a.emptypeid = b.emptypeid ") +
-           QStringLiteral("  left join shop s  on a.shopid = s.shopid ") +
-           QStringLiteral("  left join department d  on a.department = d.id ") +
-           (withPositions ? QStringLiteral("  left join o_position o  on a.positionid  = o.id ") : QString()) +
-           (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) +
-           QStringLiteral("   order by empid   ");
+    return QStringLiteral(R"(
+        select a.*,b.name as emptypename , s.name as shopname , d.code as depcode,%1 as position_name
+          from employ a
+          left join emptype b on a.emptypeid = b.emptypeid
+          left join shop s on a.shopid = s.shopid
+          left join department d on a.department = d.id
+        %2
+        %3
+         order by empid
+    )").arg(withPositions ? QStringLiteral("o.name") : QStringLiteral("''"),
+            withPositions ? QStringLiteral("left join o_position o on a.positionid = o.id") : QString(),
+            condition.isEmpty() ? QString() : QStringLiteral("where ") + condition);
 }
 
 const int kDutyKind = 122;

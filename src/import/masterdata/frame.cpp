@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace shell {
@@ -83,8 +84,9 @@ void ReadyForNextRecord(data::TADOQuery& q) {
 }
 
 QString InventoryClassNameSql(const QString& column) {
-    return QStringLiteral(" case when ") + column + QStringLiteral(" = '折扣核算' then '折扣' when ") + column +
-           QStringLiteral(" = '其他收费项目核算' then '其他收入' else ") + column + QStringLiteral(" end ");
+    return QStringLiteral(R"(
+        case when %1 = '折扣核算' then '折扣' when %1 = '其他收费项目核算' then '其他收入' else %1 end
+    )").arg(column);
 }
 
 }  // namespace masterdata
@@ -228,7 +230,45 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The hook and flag combinations the loop cannot honour: one set without the flag or hook it
+// works with would be ignored, or read rows as the kind does not mean them, without a word.
+void RejectUnhonouredCombinations(const TMigrationBase::MasterDataKind& kind) {
+    const auto reject = [&kind](const char* why) {
+        throw std::logic_error("master-data kind " + kind.label.toStdString() + ": " + why);
+    };
+    if (kind.retryAlone && !kind.units) reject("retryAlone writes again a record whose unit failed; it needs units");
+    if ((kind.appendsAhead || kind.aheadKeys) && !kind.keysAhead)
+        reject("appendsAhead and aheadKeys count the rows for keys drawn ahead; they need keysAhead");
+    if (kind.keysAhead && !kind.appendsAhead && (kind.test || kind.matches.empty()))
+        reject("keysAhead without appendsAhead counts the rows by the match keys; a kind with a test of its own "
+               "or without match keys must say which rows it appends");
+    if (kind.units && kind.test && (!kind.sentKeys || !kind.committed))
+        reject("units with a test of its own need sentKeys and committed: the records still unanswered and the "
+               "ones committed are known to the test only through them");
+}
+
+}  // namespace
+
 void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
+    RejectUnhonouredCombinations(kind);
+    // A restore step of afterOpen that fails: on the normal path the failure ends the run,
+    // which reports it, and a kind that named the step (restoreFailure) says which setting
+    // stayed; on the error path that error is already on its way out, so the step's own
+    // failure is logged here with the server's reason, or it would be lost. A connection that
+    // no longer answers is told once, by the error that ends the run.
+    const auto runRestore = [this, &kind](const std::function<void()>& restore, bool errorPath) {
+        try {
+            restore();
+        } catch (const data::Exception& e) {
+            if (!kind.restoreFailure.isEmpty())
+                AddLog(kind.restoreFailure + e.Message());
+            else if (errorPath && !ConnectionLost(e))
+                AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束时发生错误:") + e.Message());
+            if (!errorPath) throw;
+        }
+    };
     const QString endBanner = QStringLiteral("导入") + (kind.endLabel.isEmpty() ? kind.label : kind.endLabel) +
                               QStringLiteral("结束") + masterdata::BannerTail();
     AddLog((kind.startBanner.isEmpty() ? QStringLiteral("导入") + kind.label + QStringLiteral("开始") : kind.startBanner) +
@@ -269,7 +309,7 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
         }
         settleUnits_ = nullptr;
 
-        if (restore) std::exchange(restore, nullptr)();
+        if (restore) runRestore(std::exchange(restore, nullptr), false);
         AddLog(QStringLiteral("成功导入") + QString::number(run.count) + QStringLiteral("记录!"));
         AddLog(endBanner);
         AddLog(QString());
@@ -283,12 +323,7 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
             settleUnits_ = nullptr;
         }
         // The error ends the run; the setting a kind switched must not stay switched.
-        if (restore) {
-            try {
-                restore();
-            } catch (const data::Exception&) {
-            }
-        }
+        if (restore) runRestore(restore, true);
         run.ResetKeyReserves(false);
         AnswerLookupsFromMemory({});
         adoqOld.Close();

@@ -139,6 +139,10 @@ struct TMigrationBase::MasterDataKind {
 
     std::function<bool()> beforeOpen;
     std::function<std::function<void()>()> afterOpen;
+    // The line's head when afterOpen's restore step fails, e.g. "恢复系统参数isautopayrecsub失败:",
+    // logged with the server's reason on either path; empty: the failure is logged only on the
+    // error path, as "导入" + label + "结束时发生错误:" + the reason.
+    QString restoreFailure;
     std::function<MasterDataRowAction()> test;
     std::function<void()> fill;
     std::function<void()> guardedFill;

@@ -11,13 +11,16 @@ namespace {
 
 // The goods meeting the condition on a.goodsid (none: every goods).
 QString GoodsSourceSql(const QString& condition = QString()) {
-    return QStringLiteral(" select a.*,dbo.getgoodstypefullname(a.goodstypeid) as goodstypefullname , ") +
-           masterdata::InventoryClassNameSql(QStringLiteral("b.name")) +
-           QStringLiteral("as gcmname,c.shortname as clientname  ") + QStringLiteral("  from goods a  ") +
-           QStringLiteral(" left join gcm b on a.gcmid = b.gcmid ") +
-           QStringLiteral(" left join client c on a.clientid = c.clientid ") +
-           (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) +
-           QStringLiteral("   order by a.goodsid ");
+    return QStringLiteral(R"(
+        select a.*,dbo.getgoodstypefullname(a.goodstypeid) as goodstypefullname , %1 as gcmname,
+               c.shortname as clientname
+          from goods a
+          left join gcm b on a.gcmid = b.gcmid
+          left join client c on a.clientid = c.clientid
+        %2
+         order by a.goodsid
+    )").arg(masterdata::InventoryClassNameSql(QStringLiteral("b.name")),
+            condition.isEmpty() ? QString() : QStringLiteral("where ") + condition);
 }
 
 // Goods are matched on code, and on name with specs, as the source compares them (the rule
@@ -91,13 +94,13 @@ private:
 
 // The default SKU of every target goods that has none, or (condition) of the goods meeting it.
 QString DefaultSkuSql(const QString& condition = QString()) {
-    return QStringLiteral("insert into l_goodssku (skuid, goodsid, code, barcode, aprice, quantity, closed, "
-                          "extqty, name, realqty, realextqty, isdefault) ") +
-           QStringLiteral("  select t.goodsid, t.goodsid, t.code, null, t.aprice, t.quantity, 0, t.extqty, "
-                          "t.name, t.realqty, t.realextqty, 1 ") +
-           QStringLiteral("   from l_goods t where 1=1 and not exists(select 1 from l_goodssku s where "
-                          "s.goodsid = t.goodsid) ") +
-           (condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition);
+    return QStringLiteral(R"(
+        insert into l_goodssku (skuid, goodsid, code, barcode, aprice, quantity, closed, extqty, name,
+                                realqty, realextqty, isdefault)
+        select t.goodsid, t.goodsid, t.code, null, t.aprice, t.quantity, 0, t.extqty, t.name, t.realqty, t.realextqty, 1
+          from l_goods t
+         where 1=1 and not exists(select 1 from l_goodssku s where s.goodsid = t.goodsid) %1
+    )").arg(condition.isEmpty() ? QString() : QStringLiteral("and ") + condition);
 }
 
 bool ReadsAsPositive(const data::TField* field) { return field && field->AsInteger() > 0; }
@@ -113,16 +116,20 @@ struct TMigrationBase::GoodsChildren {
     explicit GoodsChildren(TMigrationBase& base)
         : units(base, QStringLiteral("goodsid"),
                 [](const QString& first, const QString& last, const QString&) {
-                    return QStringLiteral("select * from  goodsunit where goodsid between ") + first +
-                           QStringLiteral(" and ") + last + QStringLiteral(" order by goodsid, unitid  ");
+                    return QStringLiteral("select * from goodsunit where goodsid between %1 and %2 order by goodsid, unitid")
+                        .arg(first, last);
                 }),
           // A price whose branch the source lacks would vanish in an inner join; it is read
           // and logged instead.
           prices(base, QStringLiteral("unit_goodsid"), [](const QString& first, const QString& last, const QString&) {
-              return QStringLiteral("select a.*,b.unitname,b.goodsid as unit_goodsid,s.name as shopname from  shopprice a "
-                                    "inner join goodsunit b on a.unitid = b.unitid ") +
-                     QStringLiteral(" left join shop s on a.shopid = s.shopid  where b.goodsid between ") + first +
-                     QStringLiteral(" and ") + last + QStringLiteral(" order by b.goodsid, a.unitid  ");
+              return QStringLiteral(R"(
+                  select a.*,b.unitname,b.goodsid as unit_goodsid,s.name as shopname
+                    from shopprice a
+                   inner join goodsunit b on a.unitid = b.unitid
+                    left join shop s on a.shopid = s.shopid
+                   where b.goodsid between %1 and %2
+                   order by b.goodsid, a.unitid
+              )").arg(first, last);
           }) {}
 
     ChildPages units;
@@ -361,8 +368,12 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
 
 void TMigrationBase::LogPricesWithoutUnit() {
     auto orphans = NewSourceQuery(
-        QStringLiteral("select a.shopid, a.unitid from shopprice a left join goodsunit b on a.unitid = b.unitid ") +
-            QStringLiteral(" where b.unitid is null order by a.unitid, a.shopid "),
+        QStringLiteral(R"(select a.shopid, a.unitid
+            from shopprice a
+            left join goodsunit b on a.unitid = b.unitid
+            where b.unitid is null
+            order by a.unitid, a.shopid
+        )"),
         true);
     for (orphans->First(); !orphans->Eof(); orphans->Next())
         AddLog(QStringLiteral("导入货品价格(分支机构") + orphans->FieldByName(QStringLiteral("shopid"))->AsString() +

@@ -214,14 +214,16 @@ TypeKind Describe(const TreeNames& n) {
     TypeKind t;
     t.label = u(n.label);
     t.errorLabel = u(n.errorLabel);
-    t.sourceSql = QStringLiteral(" select a.*,dbo.") + sourceFunction + QStringLiteral("(a.") + u(n.sourceId) +
-                  (n.incomeExpense ? QStringLiteral(") as fullname,") + QStringLiteral(" sub.fullname as subjectfullname   ")
-                                   : QStringLiteral(") as fullname  ")) +
-                  QStringLiteral("  from ") + u(n.sourceTable) + QStringLiteral("  a  ") +
-                  (n.incomeExpense ? QStringLiteral(" left join subject sub on a.subid = sub.subid ") : QString()) +
-                  QStringLiteral("   order by a.lcode ");
-    t.targetSql = QStringLiteral("select a.*,public.fn_") + sourceFunction + QStringLiteral("(a.") + u(n.targetId) +
-                  QStringLiteral(") as fullname from ") + u(n.targetTable) + QStringLiteral(" a order by a.lcode  ");
+    t.sourceSql = QStringLiteral(R"(
+        select a.*,dbo.%1(a.%2) as fullname%3
+          from %4 a
+        %5
+         order by a.lcode
+    )").arg(sourceFunction, u(n.sourceId),
+            n.incomeExpense ? QStringLiteral(", sub.fullname as subjectfullname") : QString(), u(n.sourceTable),
+            n.incomeExpense ? QStringLiteral("left join subject sub on a.subid = sub.subid") : QString());
+    t.targetSql = QStringLiteral("select a.*,public.fn_%1(a.%2) as fullname from %3 a order by a.lcode")
+                      .arg(sourceFunction, u(n.targetId), u(n.targetTable));
     t.targetTable = u(n.targetTable);
     t.idColumn = u(n.targetId);
     t.sourceIdColumn = u(n.sourceId);

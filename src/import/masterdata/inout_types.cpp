@@ -5,7 +5,11 @@ namespace shell {
 void TMigrationBase::ImportInOutTypes() {
     MasterDataKind kind;
     kind.label = QStringLiteral("出入库类型");
-    kind.sourceSql = QStringLiteral(" select a.*  from sat a order by a.satid ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*
+        from sat a
+        order by a.satid
+    )");
     kind.targetSql = QStringLiteral("select * from  l_iotype ");
     kind.keyName = QStringLiteral("L_IOTYPE");
     kind.keyColumn = QStringLiteral("iotypeid");

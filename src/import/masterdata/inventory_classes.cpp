@@ -6,15 +6,15 @@ void TMigrationBase::ImportInventoryClasses() {
     MasterDataKind kind;
     kind.label = QStringLiteral("存货类型");
     kind.errorLabel = QStringLiteral("存货类别");
-    kind.sourceSql = QStringLiteral(" select a.*,i.fullname as isubfullname, ") +
-                     QStringLiteral(" s.fullname as ssubfullname , p.fullname as psubfullname, ") +
-                     QStringLiteral(" adj.fullname as adjsubfullname, ") +
-                     masterdata::InventoryClassNameSql(QStringLiteral("a.name")) + QStringLiteral("as targetname ") +
-                     QStringLiteral(" from gcm a ") +
-                     QStringLiteral(" left join subject i on a.isubid = i.subid ") +
-                     QStringLiteral(" left join subject s on a.ssubid = s.subid ") +
-                     QStringLiteral(" left join subject p on a.psubid = p.subid ") +
-                     QStringLiteral(" left join subject adj on a.adjsubid = adj.subid ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*,i.fullname as isubfullname, s.fullname as ssubfullname , p.fullname as psubfullname,
+               adj.fullname as adjsubfullname, %1 as targetname
+          from gcm a
+          left join subject i on a.isubid = i.subid
+          left join subject s on a.ssubid = s.subid
+          left join subject p on a.psubid = p.subid
+          left join subject adj on a.adjsubid = adj.subid
+    )").arg(masterdata::InventoryClassNameSql(QStringLiteral("a.name")));
     kind.targetSql = QStringLiteral("select * from  l_gcm ");
     kind.keyName = QStringLiteral("L_GCM");
     kind.keyColumn = QStringLiteral("gcmid");

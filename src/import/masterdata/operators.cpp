@@ -5,9 +5,13 @@ namespace shell {
 void TMigrationBase::ImportOperators() {
     MasterDataKind kind;
     kind.label = QStringLiteral("操作员");
-    kind.sourceSql = QStringLiteral("  select a.*,s.name as shopname,e.name as empname  from operator a ") +
-                     QStringLiteral(" left join shop s on a.shopid = s.shopid ") +
-                     QStringLiteral(" left join employ e on a.empid = e.empid ") + QStringLiteral("  order by opid ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*,s.name as shopname,e.name as empname
+        from operator a
+        left join shop s on a.shopid = s.shopid
+        left join employ e on a.empid = e.empid
+        order by opid
+    )");
     kind.targetSql = QStringLiteral("select * from  m_operator  ");
     kind.keyName = QStringLiteral("M_OPERATOR");
     kind.keyColumn = QStringLiteral("opid");

@@ -5,11 +5,14 @@ namespace shell {
 void TMigrationBase::ImportProjects() {
     MasterDataKind kind;
     kind.label = QStringLiteral("项目");
-    kind.sourceSql = QStringLiteral(" select a.*,s.name as shopname, e.name as empname , t.name as clientname ") +
-                     QStringLiteral(" from j_project a left join shop s on a.shopid = s.shopid \r\n") +
-                     QStringLiteral(" left join employ e on a.empid = e.empid ") +
-                     QStringLiteral(" left join client t on a.clientid = t.clientid ") +
-                     QStringLiteral(" order by a.projectid ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*,s.name as shopname, e.name as empname , t.name as clientname
+        from j_project a
+        left join shop s on a.shopid = s.shopid
+        left join employ e on a.empid = e.empid
+        left join client t on a.clientid = t.clientid
+        order by a.projectid
+    )");
     kind.targetSql = QStringLiteral("select * from  al_project ");
     kind.keyName = QStringLiteral("AL_PROJECT");
     kind.keyColumn = QStringLiteral("projectid");

@@ -5,8 +5,12 @@ namespace shell {
 void TMigrationBase::ImportStores() {
     MasterDataKind kind;
     kind.label = QStringLiteral("仓库");
-    kind.sourceSql = QStringLiteral(
-        " select a.*,s.name as shopname  from store a left join shop s on a.shopid = s.shopid  order by storeid ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*,s.name as shopname
+        from store a
+        left join shop s on a.shopid = s.shopid
+        order by storeid
+    )");
     kind.targetSql = QStringLiteral("select * from  l_store ");
     kind.keyName = QStringLiteral("L_STORE");
     kind.keyColumn = QStringLiteral("storeid");
@@ -29,8 +33,12 @@ void TMigrationBase::ImportStores() {
 void TMigrationBase::ImportPaymentMethods() {
     MasterDataKind kind;
     kind.label = QStringLiteral("付款方式");
-    kind.sourceSql = QStringLiteral(
-        " select a.*,b.name as accountname  from paytype  a left join bank b on a.bankid = b.bankid  order by paytypeid ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*,b.name as accountname
+        from paytype a
+        left join bank b on a.bankid = b.bankid
+        order by paytypeid
+    )");
     kind.targetSql = QStringLiteral("select * from  l_paymethod ");
     kind.keyName = QStringLiteral("L_PAYMETHOD");
     kind.keyColumn = QStringLiteral("paymethodid");

@@ -13,9 +13,12 @@ const QString kSubcode = QStringLiteral("subcode");
 void TMigrationBase::ImportSubjects() {
     MasterDataKind kind;
     kind.label = QStringLiteral("科目");
-    kind.sourceSql = QStringLiteral(" select a.*,c.name as moneyname  ") +
-                     QStringLiteral("  from subject a left join currency c on  a.moneyid = c.moneyid ") +
-                     QStringLiteral("   order by a.subcode  ");
+    kind.sourceSql = QStringLiteral(R"(
+        select a.*,c.name as moneyname
+        from subject a
+        left join currency c on a.moneyid = c.moneyid
+        order by a.subcode
+    )");
     // Ordered by code, every parent comes before its children.
     kind.targetSql = QStringLiteral("select a.* from al_subject a order by a.subcode ");
     kind.keyName = QStringLiteral("AL_SUBJECT");

@@ -15,21 +15,23 @@ const QString kResetAutoPayRecSub = QStringLiteral("update am_sysparam set datav
 
 // The traders meeting the condition on a.clientid (none: every trader).
 QString TraderSourceSql(const QString& condition = QString()) {
-    return QStringLiteral(" select a.*,dbo.gettradertypefullname(a.tradetypeid) as tradertypefullname , s.name as shopname , ") +
-           QStringLiteral(" d.code as depcode,e.name as empname,dbo.getareafullname(a.areaid) as areafullname,  ") +
-           QStringLiteral(" sub1.fullname as sub1_fullname, sub2.fullname as sub2_fullname,") +
-           QStringLiteral(" sub3.fullname as sub3_fullname, sub4.fullname as sub4_fullname ") +
-           QStringLiteral("  from client a left join  crm_tradertype b on a.tradetypeid = b.tradetypeid ") +
-           QStringLiteral("  left join shop s  on a.shopid = s.shopid ") +
-           QStringLiteral("  left join department d  on a.departmentid = d.id ") +
-           QStringLiteral("  left join employ e  on a.empid = e.empid ") +
-           QStringLiteral("  left join subject sub1 on  sub1.relevantid = 113 * 100000 + a.clientid ") +
-           QStringLiteral("  left join subject sub2 on  sub2.relevantid = 204 * 100000 + a.clientid ") +
-           QStringLiteral("  left join subject sub3 on  sub3.relevantid = 203 * 100000 + a.clientid ") +
-           QStringLiteral("  left join subject sub4 on  sub4.relevantid = 115 * 100000 + a.clientid ") +
-           QStringLiteral(" where a.clientid > 0 ") +
-           (condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition) +
-           QStringLiteral("   order by a.clientid ");
+    return QStringLiteral(R"(
+        select a.*,dbo.gettradertypefullname(a.tradetypeid) as tradertypefullname , s.name as shopname ,
+               d.code as depcode,e.name as empname,dbo.getareafullname(a.areaid) as areafullname,
+               sub1.fullname as sub1_fullname, sub2.fullname as sub2_fullname,
+               sub3.fullname as sub3_fullname, sub4.fullname as sub4_fullname
+          from client a
+          left join crm_tradertype b on a.tradetypeid = b.tradetypeid
+          left join shop s on a.shopid = s.shopid
+          left join department d on a.departmentid = d.id
+          left join employ e on a.empid = e.empid
+          left join subject sub1 on sub1.relevantid = 113 * 100000 + a.clientid
+          left join subject sub2 on sub2.relevantid = 204 * 100000 + a.clientid
+          left join subject sub3 on sub3.relevantid = 203 * 100000 + a.clientid
+          left join subject sub4 on sub4.relevantid = 115 * 100000 + a.clientid
+         where a.clientid > 0 %1
+         order by a.clientid
+    )").arg(condition.isEmpty() ? QString() : QStringLiteral("and ") + condition);
 }
 
 // The text between the parentheses of the trader's lines.
@@ -116,17 +118,11 @@ void TMigrationBase::ImportTraders() {
         children.targetContacts = NewTargetQuery(QStringLiteral("select * from c_contact where 1=2 "), true);
         if (GetTargetParam(QStringLiteral("isautopayrecsub")) != QLatin1String("0")) return {};
         adoPG.Execute(kSetAutoPayRecSub);
-        return [this] {
-            // Left switched, the target goes on without automatic subjects for new traders:
-            // the log has to say so, whichever way the run ends.
-            try {
-                adoPG.Execute(kResetAutoPayRecSub);
-            } catch (const data::Exception& e) {
-                AddLog(QStringLiteral("恢复系统参数isautopayrecsub失败:") + e.Message());
-                throw;
-            }
-        };
+        return [this] { adoPG.Execute(kResetAutoPayRecSub); };
     };
+    // Left switched, the target goes on without automatic subjects for new traders: the log
+    // has to say so, whichever way the run ends.
+    kind.restoreFailure = QStringLiteral("恢复系统参数isautopayrecsub失败:");
 
     kind.fill = [this, &isBand, &traderId] {
         data::TADOQuery& t = adoqNew;

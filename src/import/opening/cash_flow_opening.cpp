@@ -39,20 +39,27 @@ void TMigrationBase::ImportInitialCashFlow() {
     int count = 0;
     // The general queries hold the run's rows only while the routine runs.
     opening::WithGeneralQueriesClosed(*this, [&] {
-        adoqOld.SetSQL(QStringLiteral(" select year(a.creddate) as nyear,MONTH(a.creddate) as nmonth,nc.flowid,") +
-                       QStringLiteral(" sum(b.debit) as debit , sum(b.credit) as credit ") +
-                       QStringLiteral("   from credence   a inner join  cashitem b on a.credid = b.credid ") +
-                       QStringLiteral("   inner join flow c on b.cashid = c.cashid ") +
-                       QStringLiteral("   inner join #cashflow nc on c.cashid = nc.code ") +
-                       QStringLiteral("  where a.credid = b.credid  ") + QStringLiteral("    and a.creddate >= '") +
-                       yearStart + QStringLiteral("' and a.creddate <'") + startDate + QStringLiteral("' ") +
-                       QStringLiteral(" group by year(a.creddate),MONTH(a.creddate),nc.flowid  "));
+        adoqOld.SetSQL(QStringLiteral(R"(
+            select year(a.creddate) as nyear,MONTH(a.creddate) as nmonth,nc.flowid, sum(b.debit) as debit ,
+                   sum(b.credit) as credit
+              from credence a
+             inner join cashitem b on a.credid = b.credid
+             inner join flow c on b.cashid = c.cashid
+             inner join #cashflow nc on c.cashid = nc.code
+             where a.credid = b.credid and a.creddate >= '%1' and a.creddate <'%2'
+             group by year(a.creddate),MONTH(a.creddate),nc.flowid
+        )").arg(yearStart, startDate));
         adoqOld.Open();
         // A voucher without a date falls in no month: named, as the statement leaves it out.
         const std::unique_ptr<data::TADOQuery> undated = NewSourceQuery(
-            QStringLiteral("select distinct a.credid from credence a inner join cashitem b on a.credid = b.credid ") +
-                QStringLiteral(" inner join flow c on b.cashid = c.cashid inner join #cashflow nc on c.cashid = nc.code ") +
-                QStringLiteral(" where a.creddate is null order by a.credid "),
+            QStringLiteral(R"(select distinct a.credid
+                from credence a
+                inner join cashitem b on a.credid = b.credid
+                inner join flow c on b.cashid = c.cashid
+                inner join #cashflow nc on c.cashid = nc.code
+                where a.creddate is null
+                order by a.credid
+            )"),
             true);
         for (; !undated->Eof(); undated->Next())
             AddLog(QStringLiteral("导入现金流量初始化(凭证ID ") + undated->Fields(0)->AsString() +

@@ -48,9 +48,11 @@ void TMigrationBase::ImportCashierBalances() {
                        true);
     // Zero balances too: they say which earlier opening figures no longer hold.
     const std::unique_ptr<data::TADOQuery> accounts = NewSourceQuery(
-        QStringLiteral("select nc.accountid , a.balance,nc.name as accountname,nc.shopid as nshopid ,a.name    ") +
-            QStringLiteral(",a.bankid from bank a  left join  #account nc  on  a.name = nc.name   ") +
-            QStringLiteral(" order by a.bankid "),
+        QStringLiteral(R"(select nc.accountid , a.balance,nc.name as accountname,nc.shopid as nshopid ,a.name ,a.bankid
+            from bank a
+            left join #account nc on a.name = nc.name
+            order by a.bankid
+        )"),
         true);
     const auto field = [&accounts](const char* column) { return accounts->FieldByName(QString::fromUtf8(column)); };
 

@@ -12,11 +12,12 @@ namespace {
 // The header columns after the ids; the names of client and store are the source's, for
 // the refusal lines.
 QString ConsignmentColumns(bool withProject) {
-    return QStringLiteral("  d.departmentid,op.opid,e.empid,") +
-           (withProject ? QStringLiteral("p.projectid,") : QString()) +
-           QStringLiteral("client.shortname as client_shortname,store.name as store_name ") +
-           (withProject ? QStringLiteral(",m.billtype ") : QString()) +
-           openingbills::SourcePartnerColumns(QStringLiteral("empid"), withProject);
+    return QStringLiteral(R"(
+               d.departmentid,op.opid,e.empid,%1client.shortname as client_shortname,store.name as store_name
+               %2 %3
+    )").arg(withProject ? QStringLiteral("p.projectid,") : QString(),
+            withProject ? QStringLiteral(",m.billtype") : QString(),
+            openingbills::SourcePartnerColumns(QStringLiteral("empid"), withProject));
 }
 
 // A line is open while part of it is neither returned nor settled; nothing returned or
@@ -62,13 +63,15 @@ void TMigrationBase::ImportInitialConsignments() {
     };
 
     OpeningBillPass openings;
-    openings.sourceSql =
-        QStringLiteral("     select m.deputesaleinitid as  billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,"
-                       "t.traderid, ") +
-        ConsignmentColumns(false) + QStringLiteral("   from deputesaleinit m ") +
-        QStringLiteral("     inner join  ( select distinct  deputesaleinitid from deputesaleinitdetail where ") +
-        kOpenLine + QStringLiteral(" ) b  on m.deputesaleinitid = b.deputesaleinitid ") +
-        openingbills::PartnerJoins(QStringLiteral("empid"), false) + QStringLiteral("  order by m.deputesaleinitid ");
+    openings.sourceSql = QStringLiteral(R"(
+        select m.deputesaleinitid as billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid,
+               %1
+          from deputesaleinit m
+         inner join ( select distinct deputesaleinitid from deputesaleinitdetail where %2 ) b
+            on m.deputesaleinitid = b.deputesaleinitid
+               %3
+         order by m.deputesaleinitid
+    )").arg(ConsignmentColumns(false), kOpenLine, openingbills::PartnerJoins(QStringLiteral("empid"), false));
     openings.idColumn = QStringLiteral("billid");
     openings.idName = QStringLiteral("deputesaleinitid");
     openings.traderColumn = QStringLiteral("traderid");
@@ -79,14 +82,17 @@ void TMigrationBase::ImportInitialConsignments() {
     kind.passes.push_back(openings);
 
     OpeningBillPass bills;
-    bills.sourceSql =
-        QStringLiteral("  select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid, ") +
-        ConsignmentColumns(true) + QStringLiteral("   from deputesale m ") +
-        QStringLiteral("     inner join  ( select distinct deputesaleid from deputesaledetail where ") + kOpenLine +
-        QStringLiteral(" ) b  on  m.deputesaleid = b.deputesaleid ") +
-        openingbills::PartnerJoins(QStringLiteral("empid"), true) + QStringLiteral(" where (m.billdate < '") +
-        data::Variant::FormatSqlDate(cutOff) + QStringLiteral("' or m.billdate is null) ") +
-        QStringLiteral(" and ") + openingbills::BillTypeCondition() + QStringLiteral("order by m.deputesaleid ");
+    bills.sourceSql = QStringLiteral(R"(
+        select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid,
+               %1
+          from deputesale m
+         inner join ( select distinct deputesaleid from deputesaledetail where %2 ) b
+            on m.deputesaleid = b.deputesaleid
+               %3
+         where (m.billdate < '%4' or m.billdate is null) and %5
+         order by m.deputesaleid
+    )").arg(ConsignmentColumns(true), kOpenLine, openingbills::PartnerJoins(QStringLiteral("empid"), true),
+            data::Variant::FormatSqlDate(cutOff), openingbills::BillTypeCondition());
     bills.idColumn = QStringLiteral("deputesaleid");
     bills.idName = QStringLiteral("deputesaleid");
     bills.traderColumn = QStringLiteral("traderid");

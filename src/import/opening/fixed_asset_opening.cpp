@@ -11,55 +11,60 @@ namespace shell {
 namespace {
 
 QString FixedAssetBalanceSql(const QString& period, const QString& cutOff) {
-    return QStringLiteral(" Select a.YearMon,a.ID,ast.code as AstCode, ast.name as AstName, "
-                          "ast.rawvalue-a.usedvalue-a.deprvalue as netvalue,") +
-           QStringLiteral(" ast.shopid, s.name as shopname, isnull(a.BAstDebit,0) BAstDebit, isnull(a.YAstDebit,0) "
-                          "YAstDebit,isnull(a.YAstCredit,0) YAstCredit, ") +
-           QStringLiteral(" isnull(a.AstDebit,0) AstDebit,isnull(a.AstCredit,0) AstCredit,  isnull(a.BDprCredit,0) "
-                          "BDprCredit, isnull(a.YDprDebit,0) YDprDebit,") +
-           QStringLiteral(" isnull(a.YDprCredit,0) YDprCredit, isnull(a.DprDebit,0) DprDebit,isnull(a.DprCredit,0) "
-                          "DprCredit  ") +
-           QStringLiteral(" From AssetCard ast,AstBalance a, shop s  Where a.ID=ast.ID and ast.shopid = s.shopid and "
-                          "ast.depreciateid > 0 and 1=1 ") +
-           QStringLiteral("  and a.YearMon between '") + period + QStringLiteral("'") + QStringLiteral(" and '") + period +
-           QStringLiteral("' ") + QStringLiteral("  and ast.id Not In (Select id From AstClear Where ClearDate<'") +
-           cutOff + QStringLiteral("') ") + QStringLiteral(" order by a.id ");
+    return QStringLiteral(R"(
+        Select a.YearMon,a.ID,ast.code as AstCode, ast.name as AstName,
+               ast.rawvalue-a.usedvalue-a.deprvalue as netvalue, ast.shopid, s.name as shopname,
+               isnull(a.BAstDebit,0) BAstDebit, isnull(a.YAstDebit,0) YAstDebit,isnull(a.YAstCredit,0) YAstCredit,
+               isnull(a.AstDebit,0) AstDebit,isnull(a.AstCredit,0) AstCredit,
+               isnull(a.BDprCredit,0) BDprCredit, isnull(a.YDprDebit,0) YDprDebit, isnull(a.YDprCredit,0) YDprCredit,
+               isnull(a.DprDebit,0) DprDebit,isnull(a.DprCredit,0) DprCredit
+          From AssetCard ast,AstBalance a, shop s
+         Where a.ID=ast.ID and ast.shopid = s.shopid and ast.depreciateid > 0 and 1=1
+           and a.YearMon between '%1' and '%1'
+           and ast.id Not In (Select id From AstClear Where ClearDate<'%2')
+         order by a.id
+    )").arg(period, cutOff);
 }
 
 QString FixedAssetCardSql(const QString& cardId) {
-    return QStringLiteral(" select m.*,nct.fatypeid,nut.statusid, nc.deprmethodid,") +
-           QStringLiteral(" nd.departmentid,nb.newtypeid,c.name as deprname,ns.shopid,nsub.subjectid ,nsub2.subjectid as "
-                          "assetsubjectid ") +
-           QStringLiteral("  from  assetcard m ") + QStringLiteral("     inner join assettype ct on m.assettypeid = ct.id ") +
-           QStringLiteral("     left  join #fatype nct on ct.name = nct.name ") +
-           QStringLiteral("     left  join usedtype  ut on m.usedtypeid = ut.id ") +
-           QStringLiteral("     left  join #fastatus nut on ut.name = nut.name ") +
-           QStringLiteral("     left join  incrdecr b on m.incrdecrid = b.id ") +
-           QStringLiteral("     left join  #fanewtype nb on b.name = nb.name ") +
-           QStringLiteral("     left join  department d on m.deptid = d.id ") +
-           QStringLiteral("     left join  #department nd on d.name = nd.name ") +
-           QStringLiteral("     left join  depreciate c on m.depreciateid = c.id ") +
-           QStringLiteral("     left join #fadeprmethod nc ") +
-           QStringLiteral("       on case when c.name ='平均年限法（一）' or c.name ='平均年限法（二）' then '平均年限法' else "
-                          "c.name end = nc.name ") +
-           QStringLiteral("     left join subject sub on  m.subid = sub.subid ") +
-           QStringLiteral("     left join #subject nsub on  sub.fullname = nsub.allsubname ") +
-           QStringLiteral("     left join subject sub2 on  m.assetsubid = sub2.subid ") +
-           QStringLiteral("     left join #subject nsub2 on  sub2.fullname = nsub2.allsubname ") +
-           QStringLiteral("     left join shop s on m.shopid = s.shopid ") +
-           QStringLiteral("     left join #shop ns on s.name = ns.name ") + QStringLiteral("  where m.id = ") + cardId;
+    return QStringLiteral(R"(
+        select m.*,nct.fatypeid,nut.statusid,
+               nc.deprmethodid, nd.departmentid,nb.newtypeid,c.name as deprname,ns.shopid,nsub.subjectid
+               ,nsub2.subjectid as assetsubjectid
+          from assetcard m
+         inner join assettype ct on m.assettypeid = ct.id
+          left join #fatype nct on ct.name = nct.name
+          left join usedtype ut on m.usedtypeid = ut.id
+          left join #fastatus nut on ut.name = nut.name
+          left join incrdecr b on m.incrdecrid = b.id
+          left join #fanewtype nb on b.name = nb.name
+          left join department d on m.deptid = d.id
+          left join #department nd on d.name = nd.name
+          left join depreciate c on m.depreciateid = c.id
+          left join #fadeprmethod nc
+            on case when c.name ='平均年限法（一）' or c.name ='平均年限法（二）' then '平均年限法' else c.name end = nc.name
+          left join subject sub on m.subid = sub.subid
+          left join #subject nsub on sub.fullname = nsub.allsubname
+          left join subject sub2 on m.assetsubid = sub2.subid
+          left join #subject nsub2 on sub2.fullname = nsub2.allsubname
+          left join shop s on m.shopid = s.shopid
+          left join #shop ns on s.name = ns.name
+         where m.id = )") + cardId;
 }
 
 // The cards the balance query leaves out only for a branch or depreciation method that is
 // NULL or names nothing: held at the start like the others, so each is named.
 QString FixedAssetsLeftOutSql(const QString& period, const QString& cutOff) {
-    return QStringLiteral(" select ast.id, ast.code, ast.shopid, ast.depreciateid, s.shopid as source_shopid") +
-           QStringLiteral(" from AssetCard ast inner join AstBalance a on a.ID = ast.ID") +
-           QStringLiteral(" left join shop s on ast.shopid = s.shopid") + QStringLiteral(" where a.YearMon between '") +
-           period + QStringLiteral("' and '") + period + QStringLiteral("' ") +
-           QStringLiteral(" and ast.id Not In (Select id From AstClear Where ClearDate<'") + cutOff +
-           QStringLiteral("') ") +
-           QStringLiteral(" and (s.shopid is null or ast.depreciateid is null or ast.depreciateid <= 0) order by ast.id ");
+    return QStringLiteral(R"(
+        select ast.id, ast.code, ast.shopid, ast.depreciateid, s.shopid as source_shopid
+          from AssetCard ast
+         inner join AstBalance a on a.ID = ast.ID
+          left join shop s on ast.shopid = s.shopid
+         where a.YearMon between '%1' and '%1'
+           and ast.id Not In (Select id From AstClear Where ClearDate<'%2')
+           and (s.shopid is null or ast.depreciateid is null or ast.depreciateid <= 0)
+         order by ast.id
+    )").arg(period, cutOff);
 }
 
 QString LeftOutReason(const data::TDataSet& card) {
@@ -77,7 +82,10 @@ QString LeftOutReason(const data::TDataSet& card) {
 // would not compare at all.
 int DepreciationSubjectId(TMigrationBase& base) {
     const std::unique_ptr<data::TADOQuery> q = base.NewTargetQuery(
-        QStringLiteral("  select min(subjectid)  as subjectid  from  al_subject where specialcode = '165'  and isdetail = 1"),
+        QStringLiteral(R"(
+            select min(subjectid) as subjectid
+            from al_subject
+            where specialcode = '165' and isdetail = 1)"),
         true);
     return q->FieldByName(QStringLiteral("subjectid"))->AsInteger();
 }

@@ -26,38 +26,51 @@ constexpr int kYearToDateCred = -1;
 
 // The balance rows of the month with a balance at either end.
 QString BalanceRowsOfMonth(const QString& sourceMonth) {
-    return QStringLiteral(" where  a.yearmon= '") + sourceMonth + QStringLiteral("' ") +
-           QStringLiteral(" and ( ybrawdebit - ybrawcredit <> 0 or ybdebit - ybcredit <> 0 ") +
-           QStringLiteral("  or  a.erawdebit  - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0) ");
+    return QStringLiteral(R"(
+         where a.yearmon= '%1'
+           and ( ybrawdebit - ybrawcredit <> 0 or ybdebit - ybcredit <> 0
+                 or a.erawdebit - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0)
+    )").arg(sourceMonth);
 }
 
 // The balance rows the balance statement leaves out only for their currency: one the source's
 // currency list does not hold (0, NULL). Currency 99 is left out on purpose.
 QString CurrencylessBalanceSql(const QString& sourceMonth) {
-    return QStringLiteral("select s.fullname,s.subcode,a.subid,a.moneyid from balance a ") +
-           QStringLiteral(" left join subject s on a.subid = s.subid left join currency c on a.moneyid = c.moneyid ") +
-           BalanceRowsOfMonth(sourceMonth) +
-           QStringLiteral(" and (a.moneyid is null or a.moneyid <> 99) and c.moneyid is null ") +
-           QStringLiteral(" order by a.subid ");
+    return QStringLiteral(R"(
+        select s.fullname,s.subcode,a.subid,a.moneyid
+          from balance a
+          left join subject s on a.subid = s.subid
+          left join currency c on a.moneyid = c.moneyid
+        %1
+           and (a.moneyid is null or a.moneyid <> 99) and c.moneyid is null
+         order by a.subid
+    )").arg(BalanceRowsOfMonth(sourceMonth));
 }
 
 QString LedgerBalanceSql(const QString& sourceMonth) {
-    const QString inner =
-        QStringLiteral(" select s.fullname,c.name as currencyname, ") + QStringLiteral(" ybrawdebit - ybrawcredit as ybrawamt , ") +
-        QStringLiteral(" yrawdebit,yrawcredit,erawdebit-erawcredit as erawamt, ") +
-        QStringLiteral(" ybdebit - ybcredit as ybamt , ") + QStringLiteral(" ydebit,ycredit,edebit-ecredit as eamt ") +
-        QStringLiteral("   from balance  a ") + QStringLiteral("  inner join  subject s  on  a.subid = s.subid ") +
-        QStringLiteral("  inner join  currency c  on a.moneyid = c.moneyid ") +
-        BalanceRowsOfMonth(sourceMonth) + QStringLiteral("       and a.moneyid <> 99 ");
-    return QStringLiteral("select m.*,s.subjectid,mo.moneyid,s.isdebit  from  (") + inner +
-           QStringLiteral(") as m, #subject s , #money mo ") +
-           QStringLiteral(" where m.fullname = s.allsubname and mo.name = m.currencyname order by s.subjectid  ");
+    return QStringLiteral(R"(
+        select m.*,s.subjectid,mo.moneyid,s.isdebit
+          from ( select s.fullname,c.name as currencyname,
+                        ybrawdebit - ybrawcredit as ybrawamt ,
+                        yrawdebit,yrawcredit,erawdebit-erawcredit as erawamt,
+                        ybdebit - ybcredit as ybamt ,
+                        ydebit,ycredit,edebit-ecredit as eamt
+                   from balance a
+                  inner join subject s on a.subid = s.subid
+                  inner join currency c on a.moneyid = c.moneyid
+                 %1
+                    and a.moneyid <> 99 ) as m, #subject s , #money mo
+         where m.fullname = s.allsubname and mo.name = m.currencyname
+         order by s.subjectid
+    )").arg(BalanceRowsOfMonth(sourceMonth));
 }
 
 QString ProfitLossSql(int sourceMonth) {
-    return QStringLiteral("  select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit from profitloss a, subject s, #subject ns ") +
-           QStringLiteral("  where a.subid = s.subid and s.fullname = ns.allsubname ") + QStringLiteral("  and a.yearmon=") +
-           QString::number(sourceMonth);
+    return QStringLiteral(R"(
+        select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit
+          from profitloss a, subject s, #subject ns
+         where a.subid = s.subid and s.fullname = ns.allsubname
+           and a.yearmon=%1)").arg(sourceMonth);
 }
 
 // One voucher header, written when the dataset does not hold it yet.

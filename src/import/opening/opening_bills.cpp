@@ -109,25 +109,25 @@ QString Codes::Key(const QString& code) const {
 QString StartBanner(const QString& label) { return QStringLiteral("导入") + label + QStringLiteral("开始") + kHyphens; }
 
 QString PartnerJoins(const QString& employeeColumn, bool withProject) {
-    QStringList joins = {
-        QStringLiteral("left join shop on m.shopid = shop.shopid "),
-        QStringLiteral("left join #shop sh on shop.name = sh.name "),
-        QStringLiteral("left join store on m.storeid = store.storeid "),
-        QStringLiteral("left join #store s on store.name = s.name "),
-        QStringLiteral("left join client on m.clientid = client.clientid "),
-        QStringLiteral("left join #trader t on client.shortname = t.name "),
-        QStringLiteral("left join department dep on m.departmentid = dep.id "),
-        QStringLiteral("left join #department d on dep.name = d.name "),
-        QStringLiteral("left join operator  on m.opid = operator.opid "),
-        QStringLiteral("left join #operator op on operator.opname = op.opname "),
-        QStringLiteral("left join employ on m.") + employeeColumn + QStringLiteral(" = employ.empid "),
-        QStringLiteral("left join #employ e on employ.name = e.name "),
-    };
+    QString sql = QStringLiteral(R"(
+          left join shop on m.shopid = shop.shopid
+          left join #shop sh on shop.name = sh.name
+          left join store on m.storeid = store.storeid
+          left join #store s on store.name = s.name
+          left join client on m.clientid = client.clientid
+          left join #trader t on client.shortname = t.name
+          left join department dep on m.departmentid = dep.id
+          left join #department d on dep.name = d.name
+          left join operator on m.opid = operator.opid
+          left join #operator op on operator.opname = op.opname
+          left join employ on m.%1 = employ.empid
+          left join #employ e on employ.name = e.name
+    )").arg(employeeColumn);
     if (withProject)
-        joins << QStringLiteral("left join j_project proj on m.projectid = proj.projectid ")
-              << QStringLiteral("left join #project p on proj.name = p.name ");
-    QString sql;
-    for (const QString& join : joins) sql += QLatin1Char('\t') + join;
+        sql += QStringLiteral(R"(
+          left join j_project proj on m.projectid = proj.projectid
+          left join #project p on proj.name = p.name
+    )");
     return sql;
 }
 
@@ -147,17 +147,18 @@ QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, cons
     // Every open line is read, mapped or not, so that a line the target cannot take refuses
     // its bill instead of leaving it without that line. Goods match by name and specs, a
     // missing specs matching a missing specs, as the bills of the period do.
-    return QStringLiteral("select d.itemno,ng.goodsid,ng.skuid,nu.unitid,") + openQuantity +
-           QStringLiteral(" as unitnetqty,") + QStringLiteral(" nu.rate as unitrate,d.unitprice,d.price") +
-           (aprice.isEmpty() ? QStringLiteral(" ") : QStringLiteral(",") + aprice + QStringLiteral(" ")) +
-           QStringLiteral(",d.goodsid as src_goodsid,g.name as goods_name,g.specs as goods_specs,"
-                          "d.unitid as src_unitid,u.unitname as unit_name ") +
-           QStringLiteral("  from ") + lineTable + QStringLiteral(" d left join goods g on d.goodsid = g.goodsid ") +
-           QStringLiteral(" left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'') ") +
-           QStringLiteral(" left join goodsunit u on d.unitid = u.unitid ") +
-           QStringLiteral(" left join #goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = nu.unitname ") +
-           QStringLiteral(" where ") + billMatch + QStringLiteral(" and ") + openCondition + QStringLiteral("  ") +
-           QStringLiteral(" order by d.itemno ");
+    return QStringLiteral(R"(
+        select d.itemno,ng.goodsid,ng.skuid,nu.unitid,%1 as unitnetqty, nu.rate as unitrate,d.unitprice,d.price%2
+               ,d.goodsid as src_goodsid,g.name as goods_name,g.specs as goods_specs,d.unitid as src_unitid,u.unitname as unit_name
+          from %3 d
+          left join goods g on d.goodsid = g.goodsid
+          left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
+          left join goodsunit u on d.unitid = u.unitid
+          left join #goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = nu.unitname
+         where %4 and %5
+         order by d.itemno
+    )").arg(openQuantity, aprice.isEmpty() ? QString() : QLatin1Char(',') + aprice, lineTable, billMatch,
+            openCondition);
 }
 
 }  // namespace openingbills

@@ -61,9 +61,12 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
         NewTargetQuery(QStringLiteral("select * from l_traderbalance  "), true);
     // The clients of both kinds: the supplier routine must see the customers on its traders.
     const std::unique_ptr<data::TADOQuery> clients = NewSourceQuery(
-        QStringLiteral("select nc.traderid , a.suramt,a.balance,a.shortname,a.code,a.clientkind,a.clientid ") +
-            QStringLiteral(" from client a left join #trader nc on a.shortname = nc.name ") +
-            QStringLiteral(" where a.clientkind in (1,2) order by a.code "),
+        QStringLiteral(R"(select nc.traderid , a.suramt,a.balance,a.shortname,a.code,a.clientkind,a.clientid
+            from client a
+            left join #trader nc on a.shortname = nc.name
+            where a.clientkind in (1,2)
+            order by a.code
+        )"),
         true);
 
     // The clients of this kind that land on a trader, in code order, with their sum, and the
@@ -186,8 +189,11 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
 
     // A client of no kind is neither a customer nor a supplier: its figures are named, not carried.
     const std::unique_ptr<data::TADOQuery> kindless = NewSourceQuery(
-        QStringLiteral("select a.code,a.shortname,a.clientid from client a where a.clientkind is null ") +
-            QStringLiteral(" and (suramt <> 0 or balance <> 0) order by a.code "),
+        QStringLiteral(R"(select a.code,a.shortname,a.clientid
+            from client a
+            where a.clientkind is null and (suramt <> 0 or balance <> 0)
+            order by a.code
+        )"),
         true);
     for (; !kindless->Eof(); kindless->Next())
         AddLog(kind.label + QStringLiteral(": 源账套往来单位") +

@@ -33,16 +33,18 @@ void TMigrationBase::ImportInitialValuationReceipts() {
     };
 
     OpeningBillPass pass;
-    pass.sourceSql =
-        QStringLiteral("     select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as ntraderid, ") +
-        QStringLiteral("  d.departmentid,op.opid,e.empid,p.projectid,client.shortname as vendor_shortname,m.billtype ") +
-        openingbills::SourcePartnerColumns(QStringLiteral("exemanid"), true) +
-        QStringLiteral("   from valuedrcvd m ") +
-        QStringLiteral("     inner join  ( select distinct billid from valuedrcvddetail where ") + kOpenLine +
-        QStringLiteral(" ) b   on m.billid = b.billid ") + openingbills::PartnerJoins(QStringLiteral("exemanid"), true) +
-        QStringLiteral(" where (m.billdate <'") + data::Variant::FormatSqlDate(cutOff) +
-        QStringLiteral("' or m.billdate is null) and ") + openingbills::BillTypeCondition() +
-        QStringLiteral(" order by m.billid ");
+    pass.sourceSql = QStringLiteral(R"(
+        select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as ntraderid,
+               d.departmentid,op.opid,e.empid,p.projectid,client.shortname as vendor_shortname,m.billtype
+               %1
+          from valuedrcvd m
+         inner join ( select distinct billid from valuedrcvddetail where %2 ) b on m.billid = b.billid
+               %3
+         where (m.billdate <'%4' or m.billdate is null) and %5
+         order by m.billid
+    )").arg(openingbills::SourcePartnerColumns(QStringLiteral("exemanid"), true), kOpenLine,
+            openingbills::PartnerJoins(QStringLiteral("exemanid"), true), data::Variant::FormatSqlDate(cutOff),
+            openingbills::BillTypeCondition());
     pass.idColumn = QStringLiteral("billid");
     pass.idName = QStringLiteral("billid");
     pass.traderColumn = QStringLiteral("ntraderid");
