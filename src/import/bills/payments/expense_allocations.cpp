@@ -128,9 +128,8 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         copy(QStringLiteral("amount"), QStringLiteral("goodsamt"));
         copy(QStringLiteral("appamt"), QStringLiteral("appamt"));
         copy(QStringLiteral("lcappamt"), QStringLiteral("appamt"));
-        copy(QStringLiteral("unitquantity"), QStringLiteral("unitqty"));
+        bills::CopyUnitQuantity(bill);
         copy(QStringLiteral("unitprice"), QStringLiteral("unitprice"));
-        copy(QStringLiteral("unitqty1"), QStringLiteral("unitqty"));
         copy(QStringLiteral("referbillcode"), QStringLiteral("referbillcode"));
         bills::CopyLineUserFields(bill);
         if (!bills::FillReference(bill, bills::ReferredItem::SourceLine, false)) return;
