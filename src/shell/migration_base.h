@@ -354,7 +354,8 @@ public:
     // The last lines of both: the line (a refusal or the count), the end banner, an empty line.
     void LogOpeningEnd(const QString& line, const QString& endBanner);
     // The four target rows of the card that the balance query stands on, in one target
-    // transaction; false, with a log line, for a card the card query does not return.
+    // transaction; false, with a log line, for a card the card query does not return or one
+    // whose rows the target refuses (rolled back alone; a lost connection still ends the run).
     bool ImportFixedAssetCard(data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId);
 
     // The bills of the current period, each kind through the one bill loop
