@@ -147,23 +147,15 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                                "   left join paytype pt on m.paytypeid = pt.paytypeid "
                                "   left join #paymethod npt on pt.name = npt.name "
                                "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  order by m.purchaseappid ",
-                           QStringLiteral(" select d.*,"
-                                          "   g.code as goods_code, "
-                                          "   g.[name] as goods_name, "
-                                          "   g.specs as goods_specs, "
-                                          "   g.unit as goods_unit, "
-                                          "   u.unitname as unit_name, "
-                                          "   u.rate     as unit_rate , "
-                                          "  dbo.getreferbillcode(d.refertype,d.referbillid) as referbillcode, "
-                                          "  ng.goodsid as ngoodsid , nu.unitid as nunitid ,ng.skuid "
-                                          "  from purchaseappdetail d "
-                                          "  left join goods g on d.goodsid=g.goodsid "
-                                          "  left join #goods ng on g.name = ng.name and isnull(g.specs,'') = "
-                                          "isnull(ng.specs,'') "
-                                          "  left join goodsunit u on d.unitid=u.unitid "
-                                          "  left join #goodsunit nu on nu.goodsid = ng.goodsid and u.unitname = "
-                                          "nu.unitname and nu.unittype = 0  "
-                                          " where d.purchaseappid in (7) order by d.purchaseappid, itemno"),
+                           QStringLiteral(R"( select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs,
+ g.unit as goods_unit, u.unitname as unit_name, ng.goodsid as ngoodsid,nu.unitid as nunitid,
+ u.rate as unit_rate, dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.skuid
+ from purchaseappdetail o
+ left join dbo.goods g on o.goodsid = g.goodsid
+ left outer join dbo.goodsunit u on o.unitid = u.unitid
+ left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
+ left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and nu.unittype = 0
+ where o.purchaseappid in (7) order by o.purchaseappid, itemno)"),
                            // The codes the kinds sharing the receipts' target table use, once.
                            QStringLiteral("select distinct code from recieved where code is not null"),
                            QStringLiteral("select distinct code from preturn where code is not null"),

@@ -63,17 +63,10 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
           ndep.departmentid as ndepartmentid, nb.accountid as naccountid, npt.paymethodid as npaymethodid
         from purchaseapp m)") + PartnerJoins() + bills::PayMethodJoins();
     bills::SetSourceKey(kind, QStringLiteral("purchaseappid"));
-    kind.lineSql = QStringLiteral(R"( select d.*,
-          g.code as goods_code, g.[name] as goods_name, g.specs as goods_specs, g.unit as goods_unit,
-          u.unitname as unit_name, u.rate as unit_rate ,
-          dbo.getreferbillcode(d.refertype,d.referbillid) as referbillcode,
-          ng.goodsid as ngoodsid , nu.unitid as nunitid ,ng.skuid
-        from purchaseappdetail d
-          left join goods g on d.goodsid=g.goodsid
-          left join #goods ng on g.name = ng.name and isnull(g.specs,'') = isnull(ng.specs,'')
-          left join goodsunit u on d.unitid=u.unitid
-          left join #goodsunit nu on nu.goodsid = ng.goodsid and u.unitname = nu.unitname and nu.unittype = 0
-        where d.purchaseappid = )");
+    // The purchase bills' goods line with the unit's rate beside it.
+    kind.lineSql = bills::GoodsLineSql(
+        QStringLiteral(" u.rate as unit_rate, dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.skuid"),
+        QStringLiteral("purchaseappdetail"), kind.sourceKeyColumn);
     kind.headerTable = QStringLiteral("p_ppurchaseapp");
     kind.keyName = QStringLiteral("P_PPURCHASEAPP");
     kind.tables = {childTable, lineTable};
