@@ -6,6 +6,7 @@
 
 #include "data/errors.h"
 #include "import/bills/common/builders.h"
+#include "import/code_keys.h"
 #include "import/line_refusals.h"
 
 namespace shell {
@@ -330,12 +331,7 @@ QString PageKey(const TMigrationBase::BillKind& kind) {
 
 TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, const QString& periodCondition)
     : base(b), kind(k), period(periodCondition), keys(b, k.keyName) {
-    auto type = base.NewTargetQuery(QStringLiteral("select t.typname from pg_attribute a join pg_type t on t.oid = "
-                                                   "a.atttypid where a.attrelid = to_regclass('") +
-                                        kind.headerTable + QStringLiteral("') and a.attname = 'billcode'"),
-                                    true);
-    paddedCodes = !type->IsEmpty() && type->Fields(0)->AsString() == QLatin1String("bpchar");
-    type.reset();
+    paddedCodes = codekeys::TargetColumnPadded(base, kind.headerTable, QStringLiteral("billcode"));
     // The period's keys first, so that the headers can be read a page of bills at a time
     // and the lines of those bills paged alike.
     std::vector<qint64> parents;
@@ -461,12 +457,7 @@ void TMigrationBase::BillKindRun::OpenTarget() {
     targetOpen = true;
 }
 
-QString TMigrationBase::BillKindRun::CodeKey(const QString& code) const {
-    if (!paddedCodes) return code;
-    qsizetype end = code.size();
-    while (end > 0 && code[end - 1] == QLatin1Char(' ')) --end;
-    return code.left(end);
-}
+QString TMigrationBase::BillKindRun::CodeKey(const QString& code) const { return codekeys::Key(code, paddedCodes); }
 
 void TMigrationBase::BillKindRun::ReadTargetStores() {
     if (storesRead) return;

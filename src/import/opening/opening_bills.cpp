@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "data/errors.h"
+#include "import/code_keys.h"
 #include "import/line_refusals.h"
 #include "import/opening/opening_common.h"
 #include "shell/services/rounding.h"
@@ -99,12 +100,7 @@ void RefuseLineWithoutFigures(const data::TDataSet& line) {
 
 }  // namespace
 
-QString Codes::Key(const QString& code) const {
-    if (!padded) return code;
-    qsizetype end = code.size();
-    while (end > 0 && code[end - 1] == QLatin1Char(' ')) --end;
-    return code.left(end);
-}
+QString Codes::Key(const QString& code) const { return codekeys::Key(code, padded); }
 
 QString StartBanner(const QString& label) { return QStringLiteral("导入") + label + QStringLiteral("开始") + kHyphens; }
 
@@ -189,7 +185,7 @@ void TMigrationBase::RunOpeningBills(const OpeningBillKind& kind) {
                     billId = adoqNew.FieldByName(QStringLiteral("billid"))->AsInteger() - 1;
                 }
                 kind.codes = openingbills::Codes();
-                kind.codes.padded = opening::TargetColumnPadded(*this, kind.headerTable, QStringLiteral("billcode"));
+                kind.codes.padded = codekeys::TargetColumnPadded(*this, kind.headerTable, QStringLiteral("billcode"));
                 for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next()) {
                     const data::TField* billCode = adoqNew.FieldByName(QStringLiteral("billcode"));
                     if (!billCode->IsNull()) kind.codes.inTarget.insert(kind.codes.Key(billCode->AsString()));

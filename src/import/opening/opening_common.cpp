@@ -62,15 +62,6 @@ int ZeroRowsGoneFromSource(TMigrationBase& base, data::TADOQuery& rows, const QS
     return count;
 }
 
-bool TargetColumnPadded(TMigrationBase& base, const QString& table, const QString& column) {
-    const std::unique_ptr<data::TADOQuery> type = base.NewTargetQuery(
-        QStringLiteral("select t.typname from pg_attribute a join pg_type t on t.oid = a.atttypid where a.attrelid = "
-                       "to_regclass('") +
-            table + QStringLiteral("') and a.attname = '") + column + QStringLiteral("'"),
-        true);
-    return !type->IsEmpty() && type->Fields(0)->AsString() == QLatin1String("bpchar");
-}
-
 void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>& body) {
     try {
         body();

@@ -44,9 +44,6 @@ int ZeroRowsGoneFromSource(TMigrationBase& base, data::TADOQuery& rows, const QS
                            const QSet<qint64>& mapped, const QStringList& amountColumns, const QString& namesSql,
                            const std::function<void(const QString& name)>& zero);
 
-// Whether the target's column is char(n): its "=" ignores trailing blanks, as varchar's does not.
-bool TargetColumnPadded(TMigrationBase& base, const QString& table, const QString& column);
-
 // Runs the body and closes the two general queries however it ends.
 void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>& body);
 
