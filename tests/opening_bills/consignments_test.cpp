@@ -114,6 +114,24 @@ TEST_F(ConsignmentsTest, ChecksDuplicateThenClientThenStoreAcrossBothPasses) {
               Rows({{"-1", "初始化~Z"}, {"-3", "X3"}, {"-7", "X7"}, {"-8", "初始化~D"}, {"-9", "初始化~E"}}));
 }
 
+// A client id that names no source row would be written as no client at all: the bill is
+// refused in either pass, as the period's bills refuse it.
+TEST_F(ConsignmentsTest, RefusesABillWhoseClientIdNamesNoSourceRow) {
+    OpeningConsignment(1, QStringLiteral("A"), QStringLiteral("99"));
+    Consignment(1, QStringLiteral("B"));
+    Consignment(2, QStringLiteral("C"));
+    Source(QStringLiteral("update deputesale set clientid = 99 where deputesaleid = 1"));
+    Map();
+
+    base.ImportInitialConsignments();
+
+    ExpectLog(log.lines,
+              Log({QStringLiteral("导入委托代销初始化单(A)发生错误:往来单位ID 99 在源账套中不存在,整单不能导入!"),
+                   QStringLiteral("导入委托代销初始化单(B)发生错误:往来单位ID 99 在源账套中不存在,整单不能导入!")},
+                  1));
+    EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~C"}}));
+}
+
 // A source whose consignment-out lines keep no aprice: those lines carry 0, as a NULL aprice
 // does, and the opening consignments' own aprice is read as before.
 TEST_F(ConsignmentsTest, ConsignmentOutLinesOfASourceWithoutApriceCarryZero) {

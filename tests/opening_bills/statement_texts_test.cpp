@@ -30,41 +30,41 @@ protected:
     QStringList& targetQueries = target_.queries;
 };
 
-// The partner joins; the employee column differs between the kinds.
-QString Joins(const QString& employeeColumn, bool withProject) {
+// The partner joins, as the bills of the period join them, then the store; the employee column
+// and the trader (v a supplier, c a customer) differ between the kinds.
+QString Joins(const QString& employeeColumn, const QString& trader, bool withProject) {
     QString joins = QStringLiteral(R"(
-        left join shop on m.shopid = shop.shopid
-        left join #shop sh on shop.name = sh.name
-        left join store on m.storeid = store.storeid
-        left join #store s on store.name = s.name
-        left join client on m.clientid = client.clientid
-        left join #trader t on client.shortname = t.name
+        left join employ e on m.%1=e.empid left join #employ ne on e.name = ne.name
+        left join client %2 on m.clientid=%2.clientid left join #trader n%2 on %2.shortname = n%2.name
+        left join shop s on m.shopid=s.shopid
+        left join #shop ns on s.name = ns.name
+        left join operator op on m.opid = op.opid
+        left join #operator nop on op.opname = nop.opname
         left join department dep on m.departmentid = dep.id
-        left join #department d on dep.name = d.name
-        left join operator on m.opid = operator.opid
-        left join #operator op on operator.opname = op.opname
-        left join employ on m.%1 = employ.empid
-        left join #employ e on employ.name = e.name
-    )").arg(employeeColumn);
+        left join #department ndep on dep.name = ndep.name
+    )").arg(employeeColumn, trader);
     if (withProject)
         joins += QStringLiteral(R"(
-        left join j_project proj on m.projectid = proj.projectid
-        left join #project p on proj.name = p.name
+        left join j_project pj on m.projectid = pj.projectid
+        left join #project npj on pj.name = npj.name
     )");
-    return joins;
+    return joins + QStringLiteral(R"(
+        left join store w on m.storeid = w.storeid
+        left join #store nw on w.name = nw.name
+    )");
 }
 
 // The partner keys of the bill and the source rows the joins find for them.
-QString SourcePartners(const QString& employeeColumn, bool withProject) {
+QString SourcePartners(const QString& employeeColumn, const QString& trader, bool withProject) {
     QString columns = QStringLiteral(R"(
-        ,m.shopid as src_shop,shop.shopid as found_shop
-        ,m.storeid as src_store,store.storeid as found_store
-        ,m.clientid as src_client,client.clientid as found_client
+        ,m.shopid as src_shop,s.shopid as found_shop
+        ,m.storeid as src_store,w.storeid as found_store
+        ,m.clientid as src_client,%2.clientid as found_client
         ,m.departmentid as src_department,dep.id as found_department
-        ,m.opid as src_operator,operator.opid as found_operator
-        ,m.%1 as src_employee,employ.empid as found_employee
-    )").arg(employeeColumn);
-    if (withProject) columns += QStringLiteral(" ,m.projectid as src_project,proj.projectid as found_project ");
+        ,m.opid as src_operator,op.opid as found_operator
+        ,m.%1 as src_employee,e.empid as found_employee
+    )").arg(employeeColumn, trader);
+    if (withProject) columns += QStringLiteral(" ,m.projectid as src_project,pj.projectid as found_project ");
     return columns;
 }
 
@@ -93,14 +93,14 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
     EXPECT_EQ(OneBlank(sourceQueries),
               OneBlank(QStringList{
                   QStringLiteral(R"(
-                      select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as ntraderid,
-                             d.departmentid,op.opid,e.empid,p.projectid,client.shortname as vendor_shortname,m.billtype
-                  )") + SourcePartners(QStringLiteral("exemanid"), true) + QStringLiteral(R"(
+                      select m.billid,m.code as billcode,m.billdate,ns.shopid,nw.storeid,nv.traderid as ntraderid,
+                             ndep.departmentid,nop.opid,ne.empid,npj.projectid,v.shortname as vendor_shortname,m.billtype
+                  )") + SourcePartners(QStringLiteral("exemanid"), QStringLiteral("v"), true) + QStringLiteral(R"(
                         from valuedrcvd m
                        inner join ( select distinct billid from valuedrcvddetail
                                      where unitqty is null or unitqty > isnull(returnqty,0) ) b
                           on m.billid = b.billid
-                  )") + Joins(QStringLiteral("exemanid"), true) + QStringLiteral(R"(
+                  )") + Joins(QStringLiteral("exemanid"), QStringLiteral("v"), true) + QStringLiteral(R"(
                        where (m.billdate <'2024-01-01' or m.billdate is null) and (m.billtype is null or m.billtype <> 1)
                        order by m.billid
                   )"),
@@ -138,26 +138,26 @@ TEST_F(StatementTextsTest, Consignments) {
                   // Whether the consignment-out lines keep an aprice, asked once.
                   QStringLiteral("select * from deputesaledetail where 1=2"),
                   QStringLiteral(R"(
-                      select m.deputesaleinitid as billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid,
-                             d.departmentid,op.opid,e.empid,client.shortname as client_shortname,store.name as store_name
-                  )") + SourcePartners(QStringLiteral("empid"), false) + QStringLiteral(R"(
+                      select m.deputesaleinitid as billid,m.code as billcode,m.billdate,ns.shopid,nw.storeid,nc.traderid,
+                             ndep.departmentid,nop.opid,ne.empid,c.shortname as client_shortname,w.name as store_name
+                  )") + SourcePartners(QStringLiteral("empid"), QStringLiteral("c"), false) + QStringLiteral(R"(
                         from deputesaleinit m
                        inner join ( select distinct deputesaleinitid from deputesaleinitdetail where %1 ) b
                           on m.deputesaleinitid = b.deputesaleinitid
-                  )").arg(openLine) + Joins(QStringLiteral("empid"), false) + QStringLiteral(R"(
+                  )").arg(openLine) + Joins(QStringLiteral("empid"), QStringLiteral("c"), false) + QStringLiteral(R"(
                        order by m.deputesaleinitid
                   )"),
                   Lines(lineColumns, QStringLiteral("deputesaleinitdetail"),
                         QStringLiteral("d.deputesaleinitid = 3") + lineOpen),
                   QStringLiteral(R"(
-                      select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid,
-                             d.departmentid,op.opid,e.empid,p.projectid,client.shortname as client_shortname,store.name as store_name
+                      select m.deputesaleid,m.code as billcode,m.billdate,ns.shopid,nw.storeid,nc.traderid,
+                             ndep.departmentid,nop.opid,ne.empid,npj.projectid,c.shortname as client_shortname,w.name as store_name
                              ,m.billtype
-                  )") + SourcePartners(QStringLiteral("empid"), true) + QStringLiteral(R"(
+                  )") + SourcePartners(QStringLiteral("empid"), QStringLiteral("c"), true) + QStringLiteral(R"(
                         from deputesale m
                        inner join ( select distinct deputesaleid from deputesaledetail where %1 ) b
                           on m.deputesaleid = b.deputesaleid
-                  )").arg(openLine) + Joins(QStringLiteral("empid"), true) + QStringLiteral(R"(
+                  )").arg(openLine) + Joins(QStringLiteral("empid"), QStringLiteral("c"), true) + QStringLiteral(R"(
                        where (m.billdate < '2024-03-01' or m.billdate is null) and (m.billtype is null or m.billtype <> 1)
                        order by m.deputesaleid
                   )"),

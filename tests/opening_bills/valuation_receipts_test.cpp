@@ -179,6 +179,23 @@ TEST_F(ValuationReceiptsTest, RefusesABillWhoseVendorTheTargetLacksAndGivesItsId
     EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~C"}}));
 }
 
+// A vendor id that names no source row would be written as no vendor at all: the bill is
+// refused, as the period's bills refuse it.
+TEST_F(ValuationReceiptsTest, RefusesABillWhoseVendorIdNamesNoSourceRow) {
+    OpenReceipt(1, QStringLiteral("A"));
+    OpenReceipt(2, QStringLiteral("B"));
+    Source(QStringLiteral("update valuedrcvd set clientid = 99 where billid = 1"));
+    Map();
+
+    base.ImportInitialValuationReceipts();
+
+    ExpectLog(log.lines,
+              QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
+                          QStringLiteral("导入估价入库初始化单(A)发生错误:往来单位ID 99 在源账套中不存在,整单不能导入!")} +
+                  Summary(1));
+    EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~B"}}));
+}
+
 // A bill that fails while it is written leaves nothing behind: header and lines go in one
 // transaction. Its id goes to the next bill, and a later run carries it once the cause is gone.
 TEST_F(ValuationReceiptsTest, ABillThatFailsLeavesNothingAndIsCarriedByALaterRun) {

@@ -9,15 +9,25 @@ namespace shell {
 
 namespace {
 
+// The partners of a consignment: its client is a customer, its employee in empid; the bills
+// of the second pass carry a project.
+bills::PartnerJoinSpec Partners(bool withProject) {
+    bills::PartnerJoinSpec partners;
+    partners.employeeColumn = QStringLiteral("empid");
+    partners.trader = bills::PartnerJoinSpec::Trader::Customer;
+    partners.project = withProject;
+    return partners;
+}
+
 // The header columns after the ids; the names of client and store are the source's, for
 // the refusal lines.
 QString ConsignmentColumns(bool withProject) {
     return QStringLiteral(R"(
-               d.departmentid,op.opid,e.empid,%1client.shortname as client_shortname,store.name as store_name
+               ndep.departmentid,nop.opid,ne.empid,%1c.shortname as client_shortname,w.name as store_name
                %2 %3
-    )").arg(withProject ? QStringLiteral("p.projectid,") : QString(),
+    )").arg(withProject ? QStringLiteral("npj.projectid,") : QString(),
             withProject ? QStringLiteral(",m.billtype") : QString(),
-            openingbills::SourcePartnerColumns(QStringLiteral("empid"), withProject));
+            openingbills::SourcePartnerColumns(Partners(withProject)));
 }
 
 // A line is open while part of it is neither returned nor settled; nothing returned or
@@ -64,14 +74,14 @@ void TMigrationBase::ImportInitialConsignments() {
 
     OpeningBillPass openings;
     openings.sourceSql = QStringLiteral(R"(
-        select m.deputesaleinitid as billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid,
+        select m.deputesaleinitid as billid,m.code as billcode,m.billdate,ns.shopid,nw.storeid,nc.traderid,
                %1
           from deputesaleinit m
          inner join ( select distinct deputesaleinitid from deputesaleinitdetail where %2 ) b
             on m.deputesaleinitid = b.deputesaleinitid
                %3
          order by m.deputesaleinitid
-    )").arg(ConsignmentColumns(false), kOpenLine, openingbills::PartnerJoins(QStringLiteral("empid"), false));
+    )").arg(ConsignmentColumns(false), kOpenLine, openingbills::PartnerJoins(Partners(false)));
     openings.idColumn = QStringLiteral("billid");
     openings.idName = QStringLiteral("deputesaleinitid");
     openings.traderColumn = QStringLiteral("traderid");
@@ -83,7 +93,7 @@ void TMigrationBase::ImportInitialConsignments() {
 
     OpeningBillPass bills;
     bills.sourceSql = QStringLiteral(R"(
-        select m.deputesaleid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid,
+        select m.deputesaleid,m.code as billcode,m.billdate,ns.shopid,nw.storeid,nc.traderid,
                %1
           from deputesale m
          inner join ( select distinct deputesaleid from deputesaledetail where %2 ) b
@@ -91,7 +101,7 @@ void TMigrationBase::ImportInitialConsignments() {
                %3
          where (m.billdate < '%4' or m.billdate is null) and %5
          order by m.deputesaleid
-    )").arg(ConsignmentColumns(true), kOpenLine, openingbills::PartnerJoins(QStringLiteral("empid"), true),
+    )").arg(ConsignmentColumns(true), kOpenLine, openingbills::PartnerJoins(Partners(true)),
             data::Variant::FormatSqlDate(cutOff), openingbills::BillTypeCondition());
     bills.idColumn = QStringLiteral("deputesaleid");
     bills.idName = QStringLiteral("deputesaleid");

@@ -22,15 +22,15 @@ const QString kHyphens(53, QLatin1Char('-'));
 // partner at all, so it refuses the bill as the period's bills refuse it.
 struct SourcePartner {
     const char* alias;   // src_<alias>: the bill's key, found_<alias>: the row's
-    const char* key;     // the bill's column; empty: the employee column of the kind
-    const char* found;   // the joined row's key
+    const char* key;     // the bill's column; empty: the kind's employee or trader column
+    const char* found;   // the joined row's key; empty: the trader's, on its supplier or customer alias
     const char* what;    // as the refusal names it
 };
 constexpr SourcePartner kSourcePartners[] = {
-    {"shop", "shopid", "shop.shopid", "分支机构"},       {"store", "storeid", "store.storeid", "仓库"},
-    {"client", "clientid", "client.clientid", "往来单位"}, {"department", "departmentid", "dep.id", "部门"},
-    {"operator", "opid", "operator.opid", "操作员"},      {"employee", "", "employ.empid", "职员"},
-    {"project", "projectid", "proj.projectid", "项目"},
+    {"shop", "shopid", "s.shopid", "分支机构"},  {"store", "storeid", "w.storeid", "仓库"},
+    {"client", "", "", "往来单位"},              {"department", "departmentid", "dep.id", "部门"},
+    {"operator", "opid", "op.opid", "操作员"},   {"employee", "", "e.empid", "职员"},
+    {"project", "projectid", "pj.projectid", "项目"},
 };
 
 // The refusal of the bill adoqOld stands on for a partner key the source has no row for, or empty.
@@ -104,36 +104,30 @@ QString Codes::Key(const QString& code) const { return codekeys::Key(code, padde
 
 QString StartBanner(const QString& label) { return QStringLiteral("导入") + label + QStringLiteral("开始") + kHyphens; }
 
-QString PartnerJoins(const QString& employeeColumn, bool withProject) {
-    QString sql = QStringLiteral(R"(
-          left join shop on m.shopid = shop.shopid
-          left join #shop sh on shop.name = sh.name
-          left join store on m.storeid = store.storeid
-          left join #store s on store.name = s.name
-          left join client on m.clientid = client.clientid
-          left join #trader t on client.shortname = t.name
-          left join department dep on m.departmentid = dep.id
-          left join #department d on dep.name = d.name
-          left join operator on m.opid = operator.opid
-          left join #operator op on operator.opname = op.opname
-          left join employ on m.%1 = employ.empid
-          left join #employ e on employ.name = e.name
-    )").arg(employeeColumn);
-    if (withProject)
-        sql += QStringLiteral(R"(
-          left join j_project proj on m.projectid = proj.projectid
-          left join #project p on proj.name = p.name
-    )");
-    return sql;
+QString PartnerJoins(const bills::PartnerJoinSpec& partners) {
+    return bills::PartnerJoins(partners) + QStringLiteral(R"(
+          left join store w on %1.storeid = w.storeid
+          left join #store nw on w.name = nw.name )")
+                                               .arg(partners.alias);
 }
 
-QString SourcePartnerColumns(const QString& employeeColumn, bool withProject) {
+QString SourcePartnerColumns(const bills::PartnerJoinSpec& partners) {
+    // The client's alias bills::PartnerJoins gives the trader.
+    const QString trader =
+        partners.trader == bills::PartnerJoinSpec::Trader::Supplier ? QStringLiteral("v") : QStringLiteral("c");
     QString sql;
     for (const SourcePartner& p : kSourcePartners) {
-        const QString key = *p.key ? QString::fromLatin1(p.key) : employeeColumn;
-        if (key == QLatin1String("projectid") && !withProject) continue;
-        sql += QStringLiteral(",m.") + key + QStringLiteral(" as src_") + QLatin1String(p.alias) + QLatin1Char(',') +
-               QLatin1String(p.found) + QStringLiteral(" as found_") + QLatin1String(p.alias) + QLatin1Char(' ');
+        const QLatin1String alias(p.alias);
+        const bool client = alias == QLatin1String("client");
+        // Only the partners joined are looked for.
+        if ((client && partners.trader == bills::PartnerJoinSpec::Trader::None) ||
+            (alias == QLatin1String("department") && !partners.department) ||
+            (alias == QLatin1String("project") && !partners.project))
+            continue;
+        const QString key = *p.key ? QString::fromLatin1(p.key) : client ? partners.traderColumn : partners.employeeColumn;
+        const QString found = *p.found ? QString::fromLatin1(p.found) : trader + QStringLiteral(".clientid");
+        sql += QLatin1Char(',') + partners.alias + QLatin1Char('.') + key + QStringLiteral(" as src_") + alias +
+               QLatin1Char(',') + found + QStringLiteral(" as found_") + alias + QLatin1Char(' ');
     }
     return sql;
 }

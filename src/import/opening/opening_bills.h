@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "import/bills/common/builders.h"
 #include "shell/migration_base.h"
 
 namespace shell {
@@ -69,12 +70,13 @@ namespace openingbills {
 
 // "导入" + label + "开始" + 53 hyphens.
 QString StartBanner(const QString& label);
-// The tab-led left joins that map a source bill's partners to target ids by name.
-// employeeColumn is the bill's column of the handling employee; the project joins come last.
-QString PartnerJoins(const QString& employeeColumn, bool withProject);
+// The joins that map the partners of a bill header on alias m to target ids by name: those
+// the bills of the period join (bills::PartnerJoins, with its aliases; the trader is a
+// supplier or a customer), then the store (store w, #store nw) as the bill kinds join it.
+QString PartnerJoins(const bills::PartnerJoinSpec& partners);
 // The select items, each led by a comma, of the partner keys the bill sets and of the source
 // rows PartnerJoins finds for them: a key that is set and finds no row refuses the bill.
-QString SourcePartnerColumns(const QString& employeeColumn, bool withProject);
+QString SourcePartnerColumns(const bills::PartnerJoinSpec& partners);
 // The condition on the bill type of a statement that selects m.billtype (see OpeningBillPass).
 inline QString BillTypeCondition() { return QStringLiteral(" (m.billtype is null or m.billtype <> 1) "); }
 // The open lines of one bill with target goods, sku and unit (NULL where the target lacks

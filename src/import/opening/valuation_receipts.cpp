@@ -32,19 +32,20 @@ void TMigrationBase::ImportInitialValuationReceipts() {
         return true;
     };
 
+    bills::PartnerJoinSpec partners;
+    partners.trader = bills::PartnerJoinSpec::Trader::Supplier;
     OpeningBillPass pass;
     pass.sourceSql = QStringLiteral(R"(
-        select m.billid,m.code as billcode,m.billdate,sh.shopid,s.storeid,t.traderid as ntraderid,
-               d.departmentid,op.opid,e.empid,p.projectid,client.shortname as vendor_shortname,m.billtype
+        select m.billid,m.code as billcode,m.billdate,ns.shopid,nw.storeid,nv.traderid as ntraderid,
+               ndep.departmentid,nop.opid,ne.empid,npj.projectid,v.shortname as vendor_shortname,m.billtype
                %1
           from valuedrcvd m
          inner join ( select distinct billid from valuedrcvddetail where %2 ) b on m.billid = b.billid
                %3
          where (m.billdate <'%4' or m.billdate is null) and %5
          order by m.billid
-    )").arg(openingbills::SourcePartnerColumns(QStringLiteral("exemanid"), true), kOpenLine,
-            openingbills::PartnerJoins(QStringLiteral("exemanid"), true), data::Variant::FormatSqlDate(cutOff),
-            openingbills::BillTypeCondition());
+    )").arg(openingbills::SourcePartnerColumns(partners), kOpenLine, openingbills::PartnerJoins(partners),
+            data::Variant::FormatSqlDate(cutOff), openingbills::BillTypeCondition());
     pass.idColumn = QStringLiteral("billid");
     pass.idName = QStringLiteral("billid");
     pass.traderColumn = QStringLiteral("ntraderid");
