@@ -3,6 +3,7 @@
 #include "shell/services/keys_ahead.h"
 
 #include "data/errors.h"
+#include "import/line_refusals.h"
 #include "shell/services/key_pages.h"
 
 #include <QSet>
@@ -70,6 +71,11 @@ std::optional<QString> IdText(const data::Variant& id) {
     if (id.IsNull()) return std::nullopt;
     // Ids arrive as floats; "12" and not "12.0" or a quoted text goes into the statement.
     return QString::number(id.AsInt64());
+}
+
+MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyColumn) {
+    return {table, keyColumn, QStringLiteral("shopid"),
+            QStringLiteral("(not exists (select 1 from shop s where s.shopid = a.shopid))")};
 }
 
 void ReadyForNextRecord(data::TADOQuery& q) {
@@ -284,6 +290,7 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
     MasterDataRun run(*this, kind);
     AnswerLookupsFromMemory(kind.memoryLookups);
     try {
+        run.NameLeftOut();
         SourceRows rows(*this, kind);
         rows.Open();
         adoqNew.SetSQL(kind.targetSql);
@@ -536,6 +543,25 @@ int NextMasterDataKey(MasterDataRun& run) {
 }
 
 }  // namespace
+
+void MasterDataRun::NameLeftOut() {
+    data::TADOQuery& adoqOld = base.adoqOld;
+    for (const MasterDataLeftOut& left : kind.leftOut) {
+        // In adoqOld: keyText reads the record from there.
+        adoqOld.SetSQL(QStringLiteral("select a.* from %1 a where (%2) order by a.%3")
+                           .arg(left.table, left.condition, left.keyColumn));
+        adoqOld.Open();
+        for (; !adoqOld.Eof(); adoqOld.Next()) {
+            const QString record = left.table + QLatin1Char('.') + adoqOld.FieldByName(left.keyColumn)->AsString();
+            if (base.recordsLeftOut.contains(record)) continue;
+            base.recordsLeftOut.insert(record);
+            base.AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
+                        QStringLiteral(")发生错误:") +
+                        refusals::RecordLeftOut(left.column, adoqOld.FieldByName(left.column)->Value()));
+        }
+        adoqOld.Close();
+    }
+}
 
 bool MasterDataRun::RefuseNullKey() {
     // A NULL key is searched as "" and never found, so every run would write the record again.
