@@ -112,8 +112,7 @@ void TMigrationBase::ImportDepreciationMethods() {
     };
     kind.test = [this, &kind, &names, targetName] {
         if (names.Find(targetName())) {
-            AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
-                   QStringLiteral(")发生错误:名称已存在"));
+            AddLog(masterdata::RecordLine(kind, QStringLiteral("名称已存在")));
             return MasterDataRowAction::Skip;
         }
         return MasterDataRowAction::Append;

@@ -53,6 +53,10 @@ QString NameOr(const data::TDataSet& source, const QString& nameColumn, const QS
     return RecordText(source, source.FieldByName(nameColumn)->AsString(), columns);
 }
 
+QString RecordLine(const TMigrationBase::MasterDataKind& kind, const QString& reason) {
+    return QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() + QStringLiteral(")发生错误:") + reason;
+}
+
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn, const QString& nameColumn) {
     return source.FieldByName(codeColumn)->AsString() + QLatin1Char(' ') + source.FieldByName(nameColumn)->AsString();
 }
@@ -406,8 +410,7 @@ MasterDataRowAction MasterDataRun::TestMatches() {
                                    : base.adoqNew.Locate(m.targetColumn, data::Variant(value))) {
             if (i < indistinct.size())
                 if (const QString line = indistinct[i].take(value); !line.isEmpty()) base.AddLog(line);
-            base.AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
-                        QStringLiteral(")发生错误:") + m.reason);
+            base.AddLog(masterdata::RecordLine(kind, m.reason));
             return MasterDataRowAction::Skip;
         }
     }
@@ -555,9 +558,8 @@ void MasterDataRun::NameLeftOut() {
             const QString record = left.table + QLatin1Char('.') + adoqOld.FieldByName(left.keyColumn)->AsString();
             if (base.recordsLeftOut.contains(record)) continue;
             base.recordsLeftOut.insert(record);
-            base.AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
-                        QStringLiteral(")发生错误:") +
-                        refusals::RecordLeftOut(left.column, adoqOld.FieldByName(left.column)->Value()));
+            base.AddLog(masterdata::RecordLine(
+                kind, refusals::RecordLeftOut(left.column, adoqOld.FieldByName(left.column)->Value())));
         }
         adoqOld.Close();
     }
@@ -569,8 +571,7 @@ bool MasterDataRun::RefuseNullKey() {
     for (const MasterDataMatch& m : kind.matches) keys.push_back(m.sourceColumn);
     for (const QString& key : keys) {
         if (!base.adoqOld.FieldByName(key)->IsNull()) continue;
-        base.AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
-                    QStringLiteral(")发生错误:") + key + QStringLiteral("为空,不能导入!"));
+        base.AddLog(masterdata::RecordLine(kind, key + QStringLiteral("为空,不能导入!")));
         return true;
     }
     return false;

@@ -321,6 +321,9 @@ private:
 QString RecordText(const data::TDataSet& source, const QString& text, const QStringList& columns);
 // A record's name column as RecordText gives it.
 QString NameOr(const data::TDataSet& source, const QString& nameColumn, const QStringList& columns);
+// A line about the source record adoqOld stands on, refused or left out before it is written:
+// "导入" + label + "(" + keyText() + ")发生错误:" + reason.
+QString RecordLine(const TMigrationBase::MasterDataKind& kind, const QString& reason);
 // The key text of kinds that match on code and name: code + " " + name.
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn = QStringLiteral("code"),
                     const QString& nameColumn = QStringLiteral("name"));
