@@ -14,4 +14,9 @@ QString UnitNotInTarget(const QString& name, const QString& specs, const QString
     return name + QLatin1Char(' ') + specs + QStringLiteral(" 单位:") + unit + QStringLiteral("在目标账套中找不到!");
 }
 
+QString RecordLeftOut(const QString& column, const data::Variant& value) {
+    return QStringLiteral("字段") + column + QStringLiteral("为") +
+           (value.IsNull() ? QStringLiteral("空") : value.AsString()) + QStringLiteral(",不能导入!");
+}
+
 }  // namespace shell::refusals

@@ -4,6 +4,8 @@
 // "...时出错: " or "...发生错误:".
 #include <QString>
 
+#include "data/variant.h"
+
 namespace shell::refusals {
 
 // A line names a record the source itself no longer holds, e.g. "商品ID 99 在源账套中不存在,
@@ -13,5 +15,10 @@ QString MissingInSource(const QString& what, const QString& id);
 QString GoodsNotInTarget(const QString& name, const QString& specs);
 // A line's unit of those goods that the target lacks.
 QString UnitNotInTarget(const QString& name, const QString& specs, const QString& unit);
+
+// A source record that no statement reads for the value of one of its columns (NULL, or one
+// the statements do not know), e.g. "字段dsorder为X,不能导入!": said, so that the gap it
+// leaves in the target is not a silent one.
+QString RecordLeftOut(const QString& column, const data::Variant& value);
 
 }  // namespace shell::refusals

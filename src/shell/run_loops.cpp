@@ -140,6 +140,8 @@ bool TMigrationBase::CheckVersions(TImportMode mode) {
 
 void TMigrationBase::RunImport(TImportMode mode) {
     runningStep_.clear();
+    // The master-data pass names the records its statements leave out, once per run.
+    recordsLeftOut.clear();
     if (frmRuning) {
         frmRuning->SetProgressMaximum(CountSelected(mode));
         frmRuning->SetRunning(true);

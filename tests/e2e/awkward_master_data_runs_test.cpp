@@ -1,7 +1,8 @@
 // Whole runs through the main form over awkward master data: type codes that are empty or
 // blank on either side, codes of a char(n) column, goods whose target session dies mid-run,
-// target goods the source cannot tell apart, a key procedure answering no key, and records
-// without a name. Each case says what the log holds and what the target holds after it.
+// target goods the source cannot tell apart, a key procedure answering no key, records
+// without a name, and records the statements leave out for a column they test. Each case
+// says what the log holds and what the target holds after it.
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -87,6 +88,31 @@ const AwkwardRun kRuns[] = {
      {"^导入员工类别\\(emptypeid 3\\)发生错误:name为空,不能导入!$", "^导入地区\\(lcode 02\\)发生错误:全名为空!$",
       "^导入仓库\\(storeid 3\\)发生错误:name为空,不能导入!$"},
      "select count(*) from l_store where name is null", {{"0"}}},
+    // Records the statements leave out for a branch the source lacks (none, or one it does
+    // not hold) are named with the column; the others of their kinds are written.
+    {"RecordsOfNoSourceBranch", false,
+     "INSERT INTO currency (moneyid, shopid, name, rate) VALUES (5, NULL, '日元', 0.05);"
+     "INSERT INTO department (id, code, name, shopid) VALUES (3, 'D3', '行政部', NULL), (4, 'D4', '后勤部', 7);",
+     nullptr, true,
+     {"^导入币种\\(日元\\)发生错误:字段shopid为空,不能导入!$", "^导入部门\\(D3 行政部\\)发生错误:字段shopid为空,不能导入!$",
+      "^导入部门\\(D4 后勤部\\)发生错误:字段shopid为7,不能导入!$"},
+     "select (select string_agg(name, ',' order by moneyid) from al_money),"
+     " (select string_agg(code, ',' order by code) from l_department)",
+     {{"人民币,美元", "D1,D2"}}},
+    // A depreciation method without a name, and increase/decrease types that are neither:
+    // each named once, by the first list reading it (the decrease types, before their end
+    // banner); the rest of the lists are written.
+    {"FixedAssetRecordsOfNoKind", false,
+     "INSERT INTO depreciate (id, name) VALUES (4, NULL);"
+     "INSERT INTO incrdecr (id, name, incrordecr) VALUES (4, '捐赠', NULL), (5, '盘盈', 'X');",
+     nullptr, true,
+     {"^导入固定资产折旧方法\\(id 4\\)发生错误:字段name为空,不能导入!$",
+      "^导入固定资产(减小|增加)方式\\(捐赠\\)发生错误:字段incrordecr为空,不能导入!$",
+      "^导入固定资产(减小|增加)方式\\(盘盈\\)发生错误:字段incrordecr为X,不能导入!$", "^导入固定资产减小方式结束"},
+     "select (select string_agg(name, ',' order by name) from al_fadeprmethod),"
+     " (select string_agg(name, ',' order by name) from al_fadeltype),"
+     " (select string_agg(name, ',' order by name) from al_fanewtype)",
+     {{"不计提折旧,平均年限法", "出售,报废", "购入"}}},
 };
 
 class AwkwardMasterDataRunTest : public MainFormTest, public ::testing::WithParamInterface<AwkwardRun> {
@@ -112,13 +138,14 @@ TEST_P(AwkwardMasterDataRunTest, TheRunSaysWhatItDidAndTheTargetHoldsIt) {
         },
         c.completes);
     const std::string shown = log.join(QLatin1Char('\n')).toStdString();
-    // The patterns in order, each on a line after the one before.
+    // The patterns in order, each on a line after the one before, and each said once.
     qsizetype from = 0;
     for (const char* pattern : c.lines) {
         const QRegularExpression re(QString::fromUtf8(pattern));
         qsizetype at = from;
         while (at < log.size() && !re.match(log[at]).hasMatch()) ++at;
         EXPECT_LT(at, log.size()) << pattern << "\n" << shown;
+        EXPECT_EQ(Matching(log, re.pattern()).size(), 1) << pattern << "\n" << shown;
         from = at + 1;
     }
     // No line speaks of a failed substring, or of a conversion naming no key.

@@ -45,7 +45,9 @@ const FlatCase kCases[] = {
                     " (2, 1, '美元', 7.1), (3, 1, '港币', NULL), (4, 9, '日元', 0.05), (5, 1, '欧元', 7.9),"
                     " (6, 1, '坏', 1);"),
      QStringLiteral("al_money"), QStringLiteral("name <> '坏'"),
-     {Banner(QStringLiteral("导入币种开始")), QStringLiteral("导入币种(欧元)发生错误:币种已存在!"),
+     // A currency of a branch the source lacks is read by no statement: it is named.
+     {Banner(QStringLiteral("导入币种开始")), QStringLiteral("导入币种(日元)发生错误:字段shopid为9,不能导入!"),
+      QStringLiteral("导入币种(欧元)发生错误:币种已存在!"),
       QStringLiteral("导入币种(坏)发生错误:…"), QStringLiteral("成功导入2记录!"), Banner(QStringLiteral("导入币种结束")),
       QString()},
      true, QStringLiteral("select (moneyid > 1)::int, code, name, rate, calctype from al_money order by moneyid > 1, name"),
@@ -80,7 +82,8 @@ const FlatCase kCases[] = {
                     " (3, 'D3', '销售部', 1), (4, 'D4', '仓储部', 2), (5, 'D5', '行政部', 0), (6, 'D6', '孤儿部', 9),"
                     " (7, 'D3', '重复部', 1), (8, 'D8', '坏', 1);"),
      QStringLiteral("l_department"), QStringLiteral("name <> '坏'"),
-     {Banner(QStringLiteral("导入部门开始")), QStringLiteral("导入部门(D1 采购部)发生错误:代码已存在"),
+     {Banner(QStringLiteral("导入部门开始")), QStringLiteral("导入部门(D6 孤儿部)发生错误:字段shopid为9,不能导入!"),
+      QStringLiteral("导入部门(D1 采购部)发生错误:代码已存在"),
       QStringLiteral("导入部门(D2 财务部)发生错误:名称已存在"),
       QStringLiteral("导入部门(D4 仓储部)发生错误:分支机构(分店)不存在!"),
       QStringLiteral("导入部门(D5 行政部)发生错误:分支机构(总部)不存在!"),

@@ -34,5 +34,26 @@ TEST_F(MasterDataTest, TickingBranchesOnlyImportsTheNewBranchAndLogsTheOthers) {
     EXPECT_EQ(TargetRows(QStringLiteral("select maxkey from as_tablekeys where tablename = 'D_SHOP'")), Rows({{"3"}}));
 }
 
+// A record both fixed-asset type lists leave out is named once in a run, by the first of them,
+// and again in the next run.
+TEST_F(MasterDataTest, ARecordNoListReadsIsNamedOncePerRun) {
+    Source(QStringLiteral("INSERT INTO incrdecr (id, name, incrordecr) VALUES (1, '出售', 'F'), (2, '其他', 'X');"));
+    for (const char* name : {"固定资产减小方式", "固定资产增加方式"}) {
+        ASSERT_TRUE(base.cdsBaseData.Locate(QStringLiteral("basename"), data::Variant(QString::fromUtf8(name))));
+        base.cdsBaseData.Edit();
+        base.cdsBaseData.FieldByName(QStringLiteral("selected"))->SetAsBoolean(true);
+        base.cdsBaseData.Post();
+    }
+    for (int run = 0; run < 2; ++run) {
+        base.RunImport(shell::TImportMode::BaseData);
+        const QStringList lines = TakeLog();
+        EXPECT_EQ(lines.filter(QStringLiteral("(其他)")),
+                  QStringList{QStringLiteral("导入固定资产减小方式(其他)发生错误:字段incrordecr为X,不能导入!")})
+            << lines.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(TargetRows(QStringLiteral("select (select count(*) from al_fadeltype), (select count(*) from al_fanewtype)")),
+              Rows({{"1", "0"}}));
+}
+
 }  // namespace
 }  // namespace mdtest

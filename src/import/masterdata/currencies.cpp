@@ -15,6 +15,9 @@ void TMigrationBase::ImportCurrencies() {
     kind.keyColumn = QStringLiteral("moneyid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("币种已存在!")}};
     kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("moneyid")}); };
+    // Currencies 0 and 99 are left out by design, whatever their branch: not named.
+    kind.leftOut = {masterdata::WithoutSourceBranch(QStringLiteral("currency"), QStringLiteral("moneyid"))};
+    kind.leftOut[0].condition += QStringLiteral(" and a.moneyid <> 0 and a.moneyid <> 99");
     kind.fill = [this] {
         // The currency's name is its code in the target.
         masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));

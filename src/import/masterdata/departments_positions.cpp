@@ -16,6 +16,7 @@ void TMigrationBase::ImportDepartments() {
     kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("代码已存在")},
                     {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
     kind.keyText = [this] { return masterdata::CodeAndName(adoqOld); };
+    kind.leftOut = {masterdata::WithoutSourceBranch(QStringLiteral("department"), QStringLiteral("id"))};
     kind.fill = [this] {
         masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("code"));
         masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));

@@ -13,7 +13,16 @@ struct FixedAssetList {
     const char* targetSql;
     const char* keyName;
     const char* keyColumn;
+    // The source table and the records its statement leaves out only for the value of the
+    // column it tests; nullptr: it leaves none out.
+    const char* sourceTable = nullptr;
+    const char* testedColumn = nullptr;
+    const char* leftOut = nullptr;
 };
+
+// Decrease and increase types share their source table; a row that is neither is taken by
+// neither list, and named once.
+constexpr const char* kNeitherDecreaseNorIncrease = "a.incrordecr is null or a.incrordecr not in ('F', 'T')";
 
 const FixedAssetList kTypes{"导入固定资产类别", "固定资产类别", " select a.*  from assettype a  order by id ",
                             "select * from  al_fatype ", "AL_FATYPE", "fatypeid"};
@@ -21,13 +30,16 @@ const FixedAssetList kStatuses{"导入固定资产使用状态", "固定资产�
                                "select * from  al_fastatus ", "AL_FASTATUS", "statusid"};
 const FixedAssetList kDeprMethods{"导入固定资产折担方法", "固定资产折旧方法",
                                   " select a.*  from depreciate a  where name <> '平均年限法（二）'  order by id ",
-                                  "select * from  AL_FADeprMethod ", "AL_FADEPRMETHOD", "deprmethodid"};
+                                  "select * from  AL_FADeprMethod ", "AL_FADEPRMETHOD", "deprmethodid",
+                                  "depreciate", "name", "a.name is null"};
 const FixedAssetList kDecreaseTypes{"导入固定资产减小方式", "固定资产减小方式",
                                     "select a.*  from IncrDecr a where incrordecr ='F'   order by a.id  ",
-                                    "select * from  al_fadeltype ", "AL_FADELTYPE", "fadeltypeid"};
+                                    "select * from  al_fadeltype ", "AL_FADELTYPE", "fadeltypeid",
+                                    "IncrDecr", "incrordecr", kNeitherDecreaseNorIncrease};
 const FixedAssetList kIncreaseTypes{"导入固定资产增加方式", "固定资产增加方式",
                                     "select a.*  from IncrDecr a where incrordecr ='T'   order by a.id  ",
-                                    "select * from al_fanewtype ", "AL_FANEWTYPE", "newtypeid"};
+                                    "select * from al_fanewtype ", "AL_FANEWTYPE", "newtypeid",
+                                    "IncrDecr", "incrordecr", kNeitherDecreaseNorIncrease};
 
 // The one method the target keeps for the straight-line methods (一) and (二) of the source.
 const QString kStraightLine = QStringLiteral("平均年限法");
@@ -45,6 +57,9 @@ static TMigrationBase::MasterDataKind FixedAssetKind(TMigrationBase& base, const
     kind.keyColumn = QString::fromUtf8(list.keyColumn);
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
     kind.keyText = [&base] { return masterdata::NameOr(base.adoqOld, QStringLiteral("name"), {QStringLiteral("id")}); };
+    if (list.leftOut)
+        kind.leftOut = {{QString::fromUtf8(list.sourceTable), QStringLiteral("id"), QString::fromUtf8(list.testedColumn),
+                         QString::fromUtf8(list.leftOut)}};
     kind.fill = [&base] { masterdata::Copy(base.adoqNew, QStringLiteral("name"), base.adoqOld, QStringLiteral("name")); };
     return kind;
 }
@@ -97,8 +112,7 @@ void TMigrationBase::ImportDepreciationMethods() {
     };
     kind.test = [this, &kind, &names, targetName] {
         if (names.Find(targetName())) {
-            AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
-                   QStringLiteral(")发生错误:名称已存在"));
+            AddLog(masterdata::RecordLine(kind, QStringLiteral("名称已存在")));
             return MasterDataRowAction::Skip;
         }
         return MasterDataRowAction::Append;

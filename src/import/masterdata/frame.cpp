@@ -3,6 +3,7 @@
 #include "shell/services/keys_ahead.h"
 
 #include "data/errors.h"
+#include "import/line_refusals.h"
 #include "shell/services/key_pages.h"
 
 #include <QSet>
@@ -52,6 +53,10 @@ QString NameOr(const data::TDataSet& source, const QString& nameColumn, const QS
     return RecordText(source, source.FieldByName(nameColumn)->AsString(), columns);
 }
 
+QString RecordLine(const TMigrationBase::MasterDataKind& kind, const QString& reason) {
+    return QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() + QStringLiteral(")发生错误:") + reason;
+}
+
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn, const QString& nameColumn) {
     return source.FieldByName(codeColumn)->AsString() + QLatin1Char(' ') + source.FieldByName(nameColumn)->AsString();
 }
@@ -70,6 +75,11 @@ std::optional<QString> IdText(const data::Variant& id) {
     if (id.IsNull()) return std::nullopt;
     // Ids arrive as floats; "12" and not "12.0" or a quoted text goes into the statement.
     return QString::number(id.AsInt64());
+}
+
+MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyColumn) {
+    return {table, keyColumn, QStringLiteral("shopid"),
+            QStringLiteral("(not exists (select 1 from shop s where s.shopid = a.shopid))")};
 }
 
 void ReadyForNextRecord(data::TADOQuery& q) {
@@ -284,6 +294,7 @@ void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
     MasterDataRun run(*this, kind);
     AnswerLookupsFromMemory(kind.memoryLookups);
     try {
+        run.NameLeftOut();
         SourceRows rows(*this, kind);
         rows.Open();
         adoqNew.SetSQL(kind.targetSql);
@@ -399,8 +410,7 @@ MasterDataRowAction MasterDataRun::TestMatches() {
                                    : base.adoqNew.Locate(m.targetColumn, data::Variant(value))) {
             if (i < indistinct.size())
                 if (const QString line = indistinct[i].take(value); !line.isEmpty()) base.AddLog(line);
-            base.AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
-                        QStringLiteral(")发生错误:") + m.reason);
+            base.AddLog(masterdata::RecordLine(kind, m.reason));
             return MasterDataRowAction::Skip;
         }
     }
@@ -537,14 +547,31 @@ int NextMasterDataKey(MasterDataRun& run) {
 
 }  // namespace
 
+void MasterDataRun::NameLeftOut() {
+    data::TADOQuery& adoqOld = base.adoqOld;
+    for (const MasterDataLeftOut& left : kind.leftOut) {
+        // In adoqOld: keyText reads the record from there.
+        adoqOld.SetSQL(QStringLiteral("select a.* from %1 a where (%2) order by a.%3")
+                           .arg(left.table, left.condition, left.keyColumn));
+        adoqOld.Open();
+        for (; !adoqOld.Eof(); adoqOld.Next()) {
+            const QString record = left.table + QLatin1Char('.') + adoqOld.FieldByName(left.keyColumn)->AsString();
+            if (base.recordsLeftOut.contains(record)) continue;
+            base.recordsLeftOut.insert(record);
+            base.AddLog(masterdata::RecordLine(
+                kind, refusals::RecordLeftOut(left.column, adoqOld.FieldByName(left.column)->Value())));
+        }
+        adoqOld.Close();
+    }
+}
+
 bool MasterDataRun::RefuseNullKey() {
     // A NULL key is searched as "" and never found, so every run would write the record again.
     std::vector<QString> keys = kind.requiredKeys;
     for (const MasterDataMatch& m : kind.matches) keys.push_back(m.sourceColumn);
     for (const QString& key : keys) {
         if (!base.adoqOld.FieldByName(key)->IsNull()) continue;
-        base.AddLog(QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() +
-                    QStringLiteral(")发生错误:") + key + QStringLiteral("为空,不能导入!"));
+        base.AddLog(masterdata::RecordLine(kind, key + QStringLiteral("为空,不能导入!")));
         return true;
     }
     return false;

@@ -7,11 +7,14 @@
 //   1. "导入" + label + "开始" + 53 hyphens.
 //   2. beforeOpen (optional): false ends the kind with the end banner and an empty line,
 //      without a summary (the subject-structure refusal).
-//   3. adoqOld <- sourceSql (with pages: the first page, see MasterDataPages), adoqNew <-
+//   3. The records the kind's statement leaves out only for the value of a column it tests
+//      (leftOut), each named once per run: "导入" + label + "(" + keyText() + ")发生错误:字段" +
+//      column + "为" + the value ("空" for NULL) + ",不能导入!". Nothing is written for them.
+//   4. adoqOld <- sourceSql (with pages: the first page, see MasterDataPages), adoqNew <-
 //      targetSql, both opened. From here on both queries are closed whatever happens.
-//   4. afterOpen (optional): may return a restore step; it runs exactly once, after the loop
+//   5. afterOpen (optional): may return a restore step; it runs exactly once, after the loop
 //      on the normal path (before the summary) or in the clean-up when an error ends the kind.
-//   5. For each source row:
+//   6. For each source row:
 //      a. a row whose match key (or required key) is NULL is refused with a line: it would
 //         be searched as "" and never found, so every run would write it again;
 //         then the existence test: `test` when given, else the match keys in their order, each
@@ -27,21 +30,21 @@
 //         unless a connection no longer answers: then that error ends the run, once.
 //      With pages, the records sent are settled at the end of each page, and the next page
 //      (read meanwhile) takes its place in adoqOld.
-//   6. "成功导入" + count + "记录!", then "导入" + endLabel + "结束" + 53 hyphens, then "".
+//   7. "成功导入" + count + "记录!", then "导入" + endLabel + "结束" + 53 hyphens, then "".
 //
 // With oneTransaction a record whose main row was posted and then rolled back would still sit
 // among adoqNew's rows; the loop reloads targetSql then, so later rows are not refused for it.
-// The key procedure call of step 5b stays outside that transaction: a key once drawn is used
+// The key procedure call of step 6b stays outside that transaction: a key once drawn is used
 // up, as the target expects. Inside it the record's inserts go to the target without waiting
 // for each answer (TADOConnection::BeginTrans with sendAhead): a refused insert is raised by
 // the next step that waits (a key draw, a log line, the commit), still within the handler
-// of step 5d, so the record is discarded and logged as before. Hooks usually capture the
+// of step 6d, so the record is discarded and logged as before. Hooks usually capture the
 // routine's locals by reference: build the description in the routine and run it there.
 //
 // The lookups of the target tables named in memoryLookups are answered from one read of each
 // list per kind (the kind writes none of them).
 //
-// The existence tests see the target rows loaded in step 3 and every record written since,
+// The existence tests see the target rows loaded in step 4 and every record written since,
 // so a source row repeating one imported earlier in the same run is reported as existing.
 // The match keys compare as the source compares them (letter case, character width and
 // trailing blanks do not count): the rule the mapping tables map the bills' partners by, so
@@ -114,6 +117,17 @@ struct MasterDataPages {
     std::function<void(data::TDataSet& rows)> rowsRead = nullptr;
 };
 
+// Records of a source table that a kind's statement leaves out only because a column it tests
+// is NULL or holds a value the statement does not take (not the records the kind leaves out
+// by design). The statement "select a.* from " + table + " a where " + condition reads them,
+// so keyText must read only the table's own columns.
+struct MasterDataLeftOut {
+    QString table;      // the source table, as alias a
+    QString keyColumn;  // its key: two kinds reading one table name a record once between them
+    QString column;     // the tested column, named with its value
+    QString condition;  // on a: the records left out for that column alone
+};
+
 struct TMigrationBase::MasterDataKind {
     QString label;       // start banner and existing-record lines
     QString endLabel;    // end banner; empty: label
@@ -129,6 +143,9 @@ struct TMigrationBase::MasterDataKind {
     std::vector<QString> requiredKeys;
     // The text between the parentheses of the row lines, read from adoqOld.
     std::function<QString()> keyText;
+    // The records the statement leaves out for the value of a column it tests, named before
+    // the source rows are read.
+    std::vector<MasterDataLeftOut> leftOut;
 
     // Read in pages (see MasterDataPages). Only for a kind whose hooks read no more of adoqOld
     // than its current row and the rows after it, and which has a test of its own, no match
@@ -163,7 +180,7 @@ struct TMigrationBase::MasterDataKind {
     // not read adoqNew, which keeps the row of a record whose unit failed.
     bool units = false;
     // A kind with units and match keys but no test of its own is tested against the match
-    // columns of the target rows loaded in step 3, read once into memory, and the keys of
+    // columns of the target rows loaded in step 4, read once into memory, and the keys of
     // each record committed since; sentKeys and committed then default to those.
     // The match keys of the record adoqOld stands on, as the kind's test compares them; a
     // committed record's go to committed, which makes them known to the test.
@@ -222,6 +239,9 @@ struct TMigrationBase::MasterDataRun {
     // The target's match values of a kind without a test of its own, under the source's rule.
     void LoadMatchValues();
     MasterDataRowAction TestMatches();
+    // Names the records the kind's statement leaves out (MasterDataKind::leftOut), each once
+    // per run (TMigrationBase::recordsLeftOut).
+    void NameLeftOut();
     // True (and logged) when a key the record is found by is NULL.
     bool RefuseNullKey();
     // The source row adoqOld stands on: tested, and appended, edited or skipped.
@@ -301,6 +321,9 @@ private:
 QString RecordText(const data::TDataSet& source, const QString& text, const QStringList& columns);
 // A record's name column as RecordText gives it.
 QString NameOr(const data::TDataSet& source, const QString& nameColumn, const QStringList& columns);
+// A line about the source record adoqOld stands on, refused or left out before it is written:
+// "导入" + label + "(" + keyText() + ")发生错误:" + reason.
+QString RecordLine(const TMigrationBase::MasterDataKind& kind, const QString& reason);
 // The key text of kinds that match on code and name: code + " " + name.
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn = QStringLiteral("code"),
                     const QString& nameColumn = QStringLiteral("name"));
@@ -316,6 +339,10 @@ std::optional<QString> IdText(const data::Variant& id);
 // "折扣", "其他收费项目核算" as "其他收入". The renames happen where the tool reads the name;
 // the source rows keep theirs, for a company that still works in the old system.
 QString InventoryClassNameSql(const QString& column);
+
+// The records of a source table whose shopid names no source branch, NULL included: those a
+// statement joining the branches leaves out. The condition is whole in parentheses.
+MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyColumn);
 
 // A kind's target dataset for the child rows of its records, before the next record: a row
 // a failed record left unposted is dropped (the record's transaction has gone), and a full

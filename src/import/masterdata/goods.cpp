@@ -212,7 +212,7 @@ void TMigrationBase::ImportGoods() {
         const char* reason = refusal();
         if (!reason) return MasterDataRowAction::Append;
         if (const QString line = lists.TakeIndistinctLine(adoqOld); !line.isEmpty()) AddLog(line);
-        AddLog(QStringLiteral("导入货品(") + kind.keyText() + QStringLiteral(")发生错误:") + QString::fromUtf8(reason));
+        AddLog(masterdata::RecordLine(kind, QString::fromUtf8(reason)));
         return MasterDataRowAction::Skip;
     };
     kind.keysAhead = true;
