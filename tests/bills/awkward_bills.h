@@ -11,6 +11,12 @@
 
 namespace billtest {
 
+// The line amounts a goods line books into the bill's totals and the stock's value. A kind's
+// line columns name exactly those its kind copies: one copied but not named leaves every bill
+// refused, one named but not checked gets its bill without that amount written.
+inline const QStringList kBookedAmounts{QStringLiteral("amount"), QStringLiteral("taxamt"), QStringLiteral("goodsamt"),
+                                        QStringLiteral("appamt")};
+
 struct AwkwardKind {
     const char* word;  // the log's word: lines start "导入" + word
     void (shell::TMigrationBase::*run)(const QDate&, const QDate&);
@@ -66,6 +72,13 @@ protected:
     }
     QString RefWhat() const { return GetParam().goods ? QStringLiteral("商品") : QString::fromUtf8(GetParam().refWhat); }
     void Run() { (this->base.*GetParam().run)(kFirstDay, kLastDay); }
+    // The amounts the kind's lines book, as its line columns name them.
+    QStringList BookedAmounts() const {
+        QStringList amounts;
+        for (const QString& column : QString::fromUtf8(GetParam().lineColumns).split(QLatin1Char(',')))
+            if (kBookedAmounts.contains(column.trimmed())) amounts << column.trimmed();
+        return amounts;
+    }
 
     void AddBill(int id, const QString& code, const QString& date) {
         const AwkwardKind& k = GetParam();
@@ -163,6 +176,21 @@ protected:
             this->Source(QStringLiteral("update %1 set unitqty = NULL where %2 = 10")
                              .arg(QString::fromUtf8(k.lines), QString::fromUtf8(k.key)));
         }
+        // A goods line without one of the amounts it books, each amount its line names in turn:
+        // refused like one without a quantity, nothing of the bill written.
+        QStringList noAmount;
+        if (k.goods) {
+            int amountBill = 10;
+            for (const QString& column : BookedAmounts()) {
+                AddBill(++amountBill, QStringLiteral("'NO-%1'").arg(column.toUpper()), QStringLiteral("2024-06-10"));
+                AddLine(amountBill, 1);
+                this->Source(QStringLiteral("update %1 set %2 = NULL where %3 = %4")
+                                 .arg(QString::fromUtf8(k.lines), column, QString::fromUtf8(k.key))
+                                 .arg(amountBill));
+                noAmount << Refusal(QStringLiteral("NO-") + column.toUpper(),
+                                    QStringLiteral("字段") + column + QStringLiteral("为空,整单不能导入!"));
+            }
+        }
         const QString noUnitQuantity =
             Refusal(QStringLiteral("NOUNITQTY"), QStringLiteral("字段unitqty为空,整单不能导入!"));
         const QString noPartner =
@@ -197,6 +225,7 @@ protected:
         else written << QStringList{QStringLiteral("NOGOODS"), Lines(1)};
         if (k.partnerColumn) expected << noPartner;
         if (unitQuantity) expected << noUnitQuantity;
+        expected << noAmount;
         ExpectLog(this->log.lines, expected + Closing(int(written.size())));
         EXPECT_EQ(Written(), written);
 
@@ -208,6 +237,7 @@ protected:
         again << refused << nullValue << noGoods;
         if (k.partnerColumn) again << noPartner;
         if (unitQuantity) again << noUnitQuantity;
+        again << noAmount;
         ExpectLog(this->log.lines, again + Closing(0));
         EXPECT_EQ(Written(), written);
     }

@@ -125,7 +125,7 @@ TEST_F(PurchaseOrdersTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
         "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
         "  (1, 'OLD', '2024-06-10', 1, 1, 1), (2, 'TWICE', '2024-06-10', 1, 1, 1), "
         "  (3, 'TWICE', '2024-06-11', 1, 1, 1), (4, 'O''Brien', '2024-06-12', 1, 1, 1);"
-        "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values (1, 1, 3, 4, 1, 1, 0)"));
+        "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values (1, 1, 3, 4, 1, 1, 0, 0, 0, 0)"));
     Map();
 
     Run();
@@ -150,12 +150,12 @@ TEST_F(PurchaseOrdersTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
         "  (1, 'GOODS', '2024-06-10', 1, 1, 1), (2, 'UNIT', '2024-06-10', 1, 1, 1), "
         "  (3, 'NOUNIT', '2024-06-10', 1, 1, 1), (4, 'NOSOURCE', '2024-06-10', 1, 1, 1),"
         "  (5, 'FINE', '2024-06-10', 1, 1, 1);"
-        "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, 0), (1, 2, 1, 2, 1, 1, 0), (1, 3, 3, 4, 1, 1, 0), (1, 4, 3, 4, 1, 1, 0),"
-        "  (2, 1, 2, 5, 1, 1, 0),"        // 箱 is no unit of type 0 in the target
-        "  (3, 1, 2, NULL, 1, 1, 0),"
-        "  (4, 1, 2, 3, 1, 1, 0), (4, 2, 42, 1, 1, 1, 0),"   // goods missing in the source
-        "  (5, 1, 2, 3, 1, 1, 0)"));
+        "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, 0, 0, 0, 0), (1, 2, 1, 2, 1, 1, 0, 0, 0, 0), (1, 3, 3, 4, 1, 1, 0, 0, 0, 0), (1, 4, 3, 4, 1, 1, 0, 0, 0, 0),"
+        "  (2, 1, 2, 5, 1, 1, 0, 0, 0, 0),"        // 箱 is no unit of type 0 in the target
+        "  (3, 1, 2, NULL, 1, 1, 0, 0, 0, 0),"
+        "  (4, 1, 2, 3, 1, 1, 0, 0, 0, 0), (4, 2, 42, 1, 1, 1, 0, 0, 0, 0),"   // goods missing in the source
+        "  (5, 1, 2, 3, 1, 1, 0, 0, 0, 0)"));
     Map();
 
     Run();
@@ -187,7 +187,7 @@ TEST_F(PurchaseOrdersTest, NamesTheSourceCannotTellApartRefuseTheirBills) {
         "insert into goodsunit (unitid, goodsid, unitname) values (6, 4, '个');"
         "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
         "  (1, 'TRADER', '2024-06-10', 3, 1, 1), (2, 'GOODS', '2024-06-10', 1, 1, 1);"
-        "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values (2, 1, 4, 6, 1, 1, 0)"));
+        "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values (2, 1, 4, 6, 1, 1, 0, 0, 0, 0)"));
     Map();
 
     Run();
@@ -206,8 +206,8 @@ TEST_F(PurchaseOrdersTest, RollsBackABillTheTargetRefusesAndGoesOn) {
     Source(QStringLiteral(
         "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
         "  (1, 'BAD', '2024-06-10', 1, 1, 1), (2, 'EMPTY', '2024-06-11', 1, 1, 1), (3, 'GOOD', '2024-06-12', 1, 1, 1);"
-        "insert into orderdetail (orderid, itemno, goodsid, unitid, quantity, unitprice, nprice, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, 1, 1), (1, 2, 1, 1, 13, 1, 1, 13), (3, 1, 1, 1, 2, 1, 1, 2)"));
+        "insert into orderdetail (orderid, itemno, goodsid, unitid, quantity, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0), (1, 2, 1, 1, 13, 1, 1, 13, 0, 0, 0), (3, 1, 1, 1, 2, 1, 1, 2, 0, 0, 0)"));
     Map();
 
     Run();
@@ -227,9 +227,9 @@ TEST_F(PurchaseOrdersTest, APriceTheArithmeticCannotUseRefusesItsBillAndTheRunGo
         "  (1, 'FIRST', '2024-06-10', 1, 1, 1), (2, 'NOPRICE', '2024-06-11', 1, 1, 1), "
         "  (3, 'NOUNITPRICE', '2024-06-11', 1, 1, 1), (4, 'TAXLESS', '2024-06-11', 1, 1, 1), "
         "  (5, 'LATER', '2024-06-12', 1, 1, 1);"
-        "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, taxrate, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, 17, 0), (2, 1, 1, 1, 1, 1, 17, 0), (2, 2, 1, 1, 1, NULL, 17, 0), (3, 1, 1, 1, NULL, 1, 17, 0),"
-        "  (4, 1, 1, 1, 1, 1, -100, 0), (5, 1, 1, 1, 1, 1, 17, 0)"));
+        "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, taxrate, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, 17, 0, 0, 0, 0), (2, 1, 1, 1, 1, 1, 17, 0, 0, 0, 0), (2, 2, 1, 1, 1, NULL, 17, 0, 0, 0, 0), (3, 1, 1, 1, NULL, 1, 17, 0, 0, 0, 0),"
+        "  (4, 1, 1, 1, 1, 1, -100, 0, 0, 0, 0), (5, 1, 1, 1, 1, 1, 17, 0, 0, 0, 0)"));
     Map();
 
     Run();

@@ -32,8 +32,8 @@ protected:
         Source(QStringLiteral(
             "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
             "  (1, 'PO-1', '2024-06-02', 1, 1, 1), (2, 'PO-MISSING', '2024-04-02', 1, 1, 1);"
-            "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-            "  (1, 1, 1, 1, 1, 1, 0), (1, 2, 2, 3, 1, 1, 0);"
+            "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+            "  (1, 1, 1, 1, 1, 1, 0, 0, 0, 0), (1, 2, 2, 3, 1, 1, 0, 0, 0, 0);"
             "insert into valuedrcvd (billid, code) values (1, 'VR-1')"));
         Target(QStringLiteral("insert into p_value (billid, billcode) values (300, 'VR-1');"
                               "insert into p_valuedetail (billid, itemno, goodsid) values (300, 4, 70)"));
@@ -48,10 +48,10 @@ TEST_F(PurchaseReceiptsTest, CarriesAReceiptWithItsStoreReferencesAndPaymentRow)
         "  linkmanid, storeid, billtypeid, phone, fax, contator, termdays, totalamt, memo, userdef1) values "
         "  (5, 'R-1', '2024-06-10', 1, 1, 1, 1, 1, 1, NULL, 1, 3, '0571-1', '0571-2', '收货人', 30, 123.4, '备注', 'u1');"
         "insert into rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, taxrate, refertype, "
-        "  referbillid, referitemno, unitqty) values "
-        "  (5, 1, 1, 1, 85.47, 100, 17, 6, 1, 1, 0),"
-        "  (5, 2, 1, 2, 10, 10, NULL, 22, 1, 4, 0),"
-        "  (5, 3, 2, 3, 10, 10, 0, 7, 1, 1, 0)"));   // a reference the receipts do not follow
+        "  referbillid, referitemno, unitqty, amount, taxamt, goodsamt) values "
+        "  (5, 1, 1, 1, 85.47, 100, 17, 6, 1, 1, 0, 0, 0, 0),"
+        "  (5, 2, 1, 2, 10, 10, NULL, 22, 1, 4, 0, 0, 0, 0),"
+        "  (5, 3, 2, 3, 10, 10, 0, 7, 1, 1, 0, 0, 0, 0)"));   // a reference the receipts do not follow
     Map();
 
     // The order runs first in the bill list, so the receipt finds it.
@@ -77,7 +77,7 @@ TEST_F(PurchaseReceiptsTest, SchedulesThePaymentAfterTheTermAndRefusesAReceiptWi
         "  (2, 'T0', '2024-06-10', 1, 1, 1, 0, 0),"
         "  (3, 'TNULL', '2024-06-10', 1, 1, 1, NULL, 7.5),"
         "  (4, 'NOTOTAL', '2024-06-11', 1, 1, 1, 5, NULL);"
-        "insert into rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values (4, 1, 1, 1, 1, 1, 0)"));
+        "insert into rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values (4, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
     Map();
 
     Receipts();
@@ -102,11 +102,11 @@ TEST_F(PurchaseReceiptsTest, RefusesAReceiptWhoseStoreOrReferenceTheTargetLacks)
         "  (4, 'OTHERGOODS', '2024-06-10', 1, 1, 1, 1, 1),"
         "  (5, 'NOSTORE', '2024-06-10', 1, 1, 1, NULL, 1);"
         "insert into rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, refertype, referbillid, "
-        "  referitemno, unitqty) values "
-        "  (2, 1, 1, 1, 1, 1, 6, 2, 1, 0),"
-        "  (3, 1, 1, 1, 1, 1, 6, 1, 9, 0),"
-        "  (4, 1, 2, 3, 1, 1, 6, 1, 1, 0),"
-        "  (5, 1, 1, 1, 1, 1, NULL, NULL, NULL, 0)"));
+        "  referitemno, unitqty, amount, taxamt, goodsamt) values "
+        "  (2, 1, 1, 1, 1, 1, 6, 2, 1, 0, 0, 0, 0),"
+        "  (3, 1, 1, 1, 1, 1, 6, 1, 9, 0, 0, 0, 0),"
+        "  (4, 1, 2, 3, 1, 1, 6, 1, 1, 0, 0, 0, 0),"
+        "  (5, 1, 1, 1, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0)"));
     Map();
 
     Receipts();
@@ -132,8 +132,8 @@ TEST_F(PurchaseReceiptsTest, CarriesACashPurchasePaidFromItsAccount) {
         "  (2, 'C-BANK', '2024-06-11', 1, 1, 1, 1, 2, 4, NULL, NULL, 1),"
         "  (3, 'C-NOACCOUNT', '2024-06-12', 1, 1, 1, NULL, NULL, 4, NULL, NULL, 8);"
         "insert into crcvddetail (crecievedid, itemno, goodsid, unitid, unitprice, nprice, taxrate, refertype, "
-        "  referbillid, referitemno, unitqty) values "
-        "  (1, 1, 1, 1, 85.47, 100, 17, 22, 1, 4, 0)"));
+        "  referbillid, referitemno, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 85.47, 100, 17, 22, 1, 4, 0, 0, 0, 0)"));
     Map();
 
     Cash();
@@ -157,8 +157,8 @@ TEST_F(PurchaseReceiptsTest, ReceiptsAndCashPurchasesShareTheirCodes) {
         "  (1, 'SAME', '2024-06-10', 1, 1, 1, 1);"
         "insert into crecieved (crecievedid, code, billdate, clientid, shopid, opid, totalamt) values "
         "  (1, 'SAME', '2024-06-10', 1, 1, 1, 1), (2, 'UNIT', '2024-06-10', 1, 1, 1, 1);"
-        "insert into crcvddetail (crecievedid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-        "  (2, 1, 2, 5, 1, 1, 0)"));
+        "insert into crcvddetail (crecievedid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+        "  (2, 1, 2, 5, 1, 1, 0, 0, 0, 0)"));
     Map();
 
     Receipts();

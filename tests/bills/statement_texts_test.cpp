@@ -69,8 +69,8 @@ const char* const kPeriod = "where m.billdate >= '2024-06-01' and m.billdate < '
 TEST_F(StatementTextsTest, PurchaseOrders) {
     Source(QStringLiteral("insert into porder (orderid, code, billdate, clientid, shopid, opid, amount) values "
                           "(4, 'O1', '2024-06-10', 1, 1, 1, 3);"
-                          "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-                          "(4, 1, 1, 1, 1, 1, 0)"));
+                          "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+                          "(4, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
     base.ImportPurchaseOrders(kFirstDay, kLastDay);
     ExpectStatements(
         {QStringLiteral("select p.orderid, p.code, p.dsorder from porder p where (p.dsorder is not null and "
@@ -96,8 +96,8 @@ TEST_F(StatementTextsTest, PurchaseOrders) {
 TEST_F(StatementTextsTest, PurchaseReceipts) {
     Source(QStringLiteral("insert into recieved (recievedid, code, billdate, clientid, shopid, opid, termdays, totalamt) "
                           "values (5, 'R1', '2024-06-10', 1, 1, 1, 0, 12.5);"
-                          "insert into rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-                          "(5, 1, 1, 1, 1, 1, 0)"));
+                          "insert into rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+                          "(5, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
     base.ImportPurchaseReceipts(kFirstDay, kLastDay);
     ExpectStatements(
         {QString::fromUtf8(R"(
@@ -124,8 +124,8 @@ TEST_F(StatementTextsTest, PurchaseReceipts) {
 TEST_F(StatementTextsTest, CashPurchases) {
     Source(QStringLiteral("insert into crecieved (crecievedid, code, billdate, clientid, shopid, opid, totalamt) "
                           "values (6, 'C1', '2024-06-10', 1, 1, 1, 12.5);"
-                          "insert into crcvddetail (crecievedid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-                          "(6, 1, 1, 1, 1, 1, 0)"));
+                          "insert into crcvddetail (crecievedid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+                          "(6, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
     base.ImportCashPurchases(kFirstDay, kLastDay);
     ExpectStatements(
         {QString::fromUtf8(R"(

@@ -21,7 +21,7 @@ const AwkwardKind kKinds[] = {
      nullptr, "付款单(预付转应付)", "付款单(预付冲应付)", "pay_offsets"},
     {"采购费用分摊单", &shell::TMigrationBase::ImportPurchaseExpenseAllocations, "purchaseapp", "purchaseappid",
      "clientid, shopid, opid, totalamt, paidamt", "1, 1, 1, 1, 1", "purchaseappdetail",
-     "goodsid, unitid, quantity, unitqty, appamt", "%1, 1, 1, 1, 1", "quantity", true, "p_ppurchaseapp",
+     "goodsid, unitid, quantity, unitqty, goodsamt, appamt", "%1, 1, 1, 1, 1, 1", "quantity", true, "p_ppurchaseapp",
      "p_ppurchaseappdetail"},
 };
 

@@ -87,13 +87,13 @@ TEST_F(ExpenseAllocationsTest, RefusesAnAllocationWhosePartnersGoodsOrReferences
         "  (6, 'OTHER', '2024-06-10', 1, 1, 1, NULL, 1),"
         "  (7, 'OK', '2024-06-10', 1, 1, 1, NULL, 1);"
         "insert into purchaseappdetail (purchaseappid, itemno, goodsid, unitid, refertype, referbillid, referitemno, "
-        "  unitqty) values "
-        "  (3, 1, 3, 4, NULL, NULL, NULL, 0),"
-        "  (4, 1, 2, 5, NULL, NULL, NULL, 0),"
-        "  (5, 1, 1, 1, 7, 2, 1, 0),"
+        "  unitqty, goodsamt, appamt) values "
+        "  (3, 1, 3, 4, NULL, NULL, NULL, 0, 0, 0),"
+        "  (4, 1, 2, 5, NULL, NULL, NULL, 0, 0, 0),"
+        "  (5, 1, 1, 1, 7, 2, 1, 0, 0, 0),"
         // The receipt's first line holds other goods.
-        "  (6, 1, 2, 3, 7, 1, 1, 0),"
-        "  (7, 1, 1, 1, 7, 1, 1, 0)"));
+        "  (6, 1, 2, 3, 7, 1, 1, 0, 0, 0),"
+        "  (7, 1, 1, 1, 7, 1, 1, 0, 0, 0)"));
     Map();
 
     Run();

@@ -130,8 +130,8 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                           "insert into recieved (recievedid, code, storeid) values (3, 'R''3', 1);"
                           "insert into crecieved (crecievedid, code, storeid) values (1, 'C-1', 2);"
                           "insert into purchaseappdetail (purchaseappid, itemno, goodsid, unitid, refertype, "
-                          "referbillid, referitemno, unitqty) values (7, 1, 1, 1, 7, 3, 1, 0), (7, 2, 1, 1, 7, 3, 1, 0),"
-                          "(7, 3, 1, 1, 26, 1, 1, 0), (7, 4, 1, 1, 26, 1, 1, 0)"));
+                          "referbillid, referitemno, unitqty, goodsamt, appamt) values (7, 1, 1, 1, 7, 3, 1, 0, 0, 0), (7, 2, 1, 1, 7, 3, 1, 0, 0, 0),"
+                          "(7, 3, 1, 1, 26, 1, 1, 0, 0, 0), (7, 4, 1, 1, 26, 1, 1, 0, 0, 0)"));
     Target(QStringLiteral("insert into p_purchase (billid, billcode) values (503, 'R''3'), (501, 'C-1');"
                           "insert into p_purchasedetail (billid, itemno, goodsid) values (503, 1, 70), (501, 1, 70)"));
     base.ImportPurchaseExpenseAllocations(kFirstDay, kLastDay);

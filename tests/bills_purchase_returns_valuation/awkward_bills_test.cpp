@@ -8,11 +8,11 @@ namespace {
 
 const AwkwardKind kKinds[] = {
     {"采购退货单", &shell::TMigrationBase::ImportPurchaseReturns, "preturn", "preturnid",
-     "clientid, opid, shopid, totalamt", "1, 1, 1, 1", "prdetail", "goodsid, unitid, unitprice, nprice, unitqty",
-     "%1, 1, 1, 1, 0", "unitprice", true, "p_purchase", "p_purchasedetail"},
+     "clientid, opid, shopid, totalamt", "1, 1, 1, 1", "prdetail", "goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt",
+     "%1, 1, 1, 1, 0, 1, 0, 1", "unitprice", true, "p_purchase", "p_purchasedetail"},
     {"估价入库单", &shell::TMigrationBase::ImportValuationReceipts, "valuedrcvd", "billid",
-     "clientid, opid, shopid, totalamt", "1, 1, 1, 1", "valuedrcvddetail", "goodsid, unitid, unitprice, quantity, unitqty",
-     "%1, 1, 1, 1, 1", "quantity", true, "p_value", "p_valuedetail"},
+     "clientid, opid, shopid, totalamt", "1, 1, 1, 1", "valuedrcvddetail", "goodsid, unitid, unitprice, quantity, unitqty, amount",
+     "%1, 1, 1, 1, 1, 1", "quantity", true, "p_value", "p_valuedetail"},
 };
 
 using PurchaseReturnsValuationAwkwardTest = AwkwardBillsTest<BillsTest>;

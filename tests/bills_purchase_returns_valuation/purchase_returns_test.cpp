@@ -69,7 +69,7 @@ TEST_F(PurchaseReturnsTest, CarriesARefundedReturnWithNegativeQuantitiesAndItsRe
         "   'l1', 'l15'),"
         // Nothing counted on this line: NULL stays NULL through the change of sign, 0 stays 0; another
         // return is no bill a return follows.
-        "  (5, 2, 2, 3, 5, 0, 5, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, 5, NULL, 8, 1, 1, "
+        "  (5, 2, 2, 3, 5, 0, 5, NULL, NULL, 0, 0, 0, 0, NULL, NULL, NULL, 5, NULL, 8, 1, 1, "
         "   NULL, NULL)"));
     Map();
 
@@ -86,8 +86,8 @@ TEST_F(PurchaseReturnsTest, CarriesARefundedReturnWithNegativeQuantitiesAndItsRe
               Rows({{"402", "1", "10", "70", "700", "80", "10", "-3", "10", "100", "17", "11.7", "-35.1", "10", "10",
                      "11.7", "-5.1", "-30", "-35.1", "-3", "-3", "-5.1", "-30", "B1", "2024-01-01", "2025-01-01",
                      "11.7", "10", "1", "l1", "l15", "2", "200", "1", "PO-1"},
-                    {"402", "2", "10", "71", "710", "82", "5", "0", "5", "NULL", "NULL", "5", "NULL", "5", "5",
-                     "5", "NULL", "NULL", "NULL", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "5", "5",
+                    {"402", "2", "10", "71", "710", "82", "5", "0", "5", "NULL", "NULL", "5", "0", "5", "5",
+                     "5", "0", "0", "0", "0", "0", "0", "0", "NULL", "NULL", "NULL", "5", "5",
                      "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
     // Refunded: nothing left to be paid back.
     EXPECT_TRUE(TargetRows(kDueRows).isEmpty());
@@ -179,15 +179,15 @@ TEST_F(PurchaseReturnsTest, DropsTheWholeReturnAtItsFirstRefusedLine) {
     for (int id = 1; id <= 7; ++id) Return(id, QStringLiteral("L%1").arg(id));
     Source(QStringLiteral(
         "insert into prdetail (preturnid, itemno, goodsid, unitid, unitprice, nprice, refertype, referbillid, "
-        "  referitemno, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, 0, NULL, NULL, 0), (1, 2, 3, 4, 1, 1, 0, NULL, NULL, 0), (1, 3, 4, 6, 1, 1, 0, NULL, NULL, 0),"
-        "  (2, 1, 4, 6, 1, 1, 0, NULL, NULL, 0),"
-        "  (3, 1, 1, 1, 1, 1, 0, NULL, NULL, 0), (3, 2, 1, 9, 1, 1, 0, NULL, NULL, 0),"
-        "  (4, 1, 1, 1, 1, 1, 7, 2, 1, 0),"
-        "  (5, 1, 1, 1, 1, 1, 26, 1, 1, 0),"
-        "  (6, 1, 1, 1, 1, 1, 7, 1, 3, 0), (6, 2, 2, 3, 1, 1, 22, 1, 2, 0), (6, 3, 2, 3, 1, 1, 26, 1, 1, 0),"
+        "  referitemno, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, 0, NULL, NULL, 0, 0, 0, 0), (1, 2, 3, 4, 1, 1, 0, NULL, NULL, 0, 0, 0, 0), (1, 3, 4, 6, 1, 1, 0, NULL, NULL, 0, 0, 0, 0),"
+        "  (2, 1, 4, 6, 1, 1, 0, NULL, NULL, 0, 0, 0, 0),"
+        "  (3, 1, 1, 1, 1, 1, 0, NULL, NULL, 0, 0, 0, 0), (3, 2, 1, 9, 1, 1, 0, NULL, NULL, 0, 0, 0, 0),"
+        "  (4, 1, 1, 1, 1, 1, 7, 2, 1, 0, 0, 0, 0),"
+        "  (5, 1, 1, 1, 1, 1, 26, 1, 1, 0, 0, 0, 0),"
+        "  (6, 1, 1, 1, 1, 1, 7, 1, 3, 0, 0, 0, 0), (6, 2, 2, 3, 1, 1, 22, 1, 2, 0, 0, 0, 0), (6, 3, 2, 3, 1, 1, 26, 1, 1, 0, 0, 0, 0),"
         // A consignment is no bill a return follows.
-        "  (7, 1, 1, 1, 1, 1, 27, 1, 1, 0)"));
+        "  (7, 1, 1, 1, 1, 1, 27, 1, 1, 0, 0, 0, 0)"));
     Map();
 
     Run();
@@ -224,8 +224,8 @@ TEST_F(PurchaseReturnsTest, RollsBackAReturnWhoseDueRowTheTargetRefuses) {
     Target(QStringLiteral("alter table p_purchasechild add constraint no_small check (amount < -10)"));
     Return(1, QStringLiteral("SMALL"), QStringLiteral(", totalamt"), QStringLiteral(", 5"));
     Return(2, QStringLiteral("BIG"), QStringLiteral(", totalamt"), QStringLiteral(", 50"));
-    Source(QStringLiteral("insert into prdetail (preturnid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-                          "  (1, 1, 1, 1, 1, 1, 0), (2, 1, 1, 1, 1, 1, 0)"));
+    Source(QStringLiteral("insert into prdetail (preturnid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+                          "  (1, 1, 1, 1, 1, 1, 0, 0, 0, 0), (2, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
     Map();
 
     Run();

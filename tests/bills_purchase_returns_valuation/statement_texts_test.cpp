@@ -52,8 +52,8 @@ const char* const kLineJoins =
 TEST_F(StatementTextsTest, PurchaseReturns) {
     Source(QStringLiteral("insert into preturn (preturnid, code, billdate, clientid, opid, shopid, totalamt) values "
                           "(7, 'A''1', '2024-06-10', 1, 1, 1, 12.5);"
-                          "insert into prdetail (preturnid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-                          "(7, 1, 1, 1, 1, 1, 0)"));
+                          "insert into prdetail (preturnid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+                          "(7, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
     base.ImportPurchaseReturns(kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),

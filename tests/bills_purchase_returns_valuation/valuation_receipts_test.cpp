@@ -51,7 +51,7 @@ TEST_F(ValuationReceiptsTest, CarriesAReceiptWithItsStoreAndReferences) {
         "insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitprice, price, quantity, amount, unitqty, "
         "  batchcode, produceddate, validdate, refertype, referbillid, referitemno, userdef1, userdef15) values "
         "  (5, 1, 1, 1, 8.5, 8.5, 10, 85, 10, 'B1', '2024-01-01', '2025-01-01', 6, 1, 1, 'l1', 'l15'),"
-        "  (5, 2, 2, 3, NULL, NULL, 0, NULL, 0, NULL, NULL, NULL, 22, 90, 2, NULL, NULL),"
+        "  (5, 2, 2, 3, NULL, NULL, 0, 0, 0, NULL, NULL, NULL, 22, 90, 2, NULL, NULL),"
         // A receipt is no bill a valuation receipt follows.
         "  (5, 3, 1, 2, 1, 12, 1, 12, 1, NULL, NULL, NULL, 7, 1, 1, NULL, NULL)"));
     Map();
@@ -64,7 +64,7 @@ TEST_F(ValuationReceiptsTest, CarriesAReceiptWithItsStoreAndReferences) {
     EXPECT_EQ(TargetRows(kLines),
               Rows({{"301", "1", "10", "70", "700", "80", "8.5", "8.5", "10", "85", "85", "8.5", "8.5", "10", "10",
                      "B1", "2024-01-01", "2025-01-01", "l1", "l15", "2", "200", "1"},
-                    {"301", "2", "10", "71", "710", "82", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL",
+                    {"301", "2", "10", "71", "710", "82", "NULL", "NULL", "0", "0", "0", "NULL", "NULL",
                      "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "3", "300", "2"},
                     {"301", "3", "10", "70", "700", "81", "1", "12", "1", "12", "12", "12", "1", "1", "1", "NULL",
                      "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
@@ -111,7 +111,7 @@ TEST_F(ValuationReceiptsTest, RefusesAReceiptWhosePartnersTheTargetLacks) {
         Source(QStringLiteral("update valuedrcvd set %1 where billid = %2").arg(QString::fromLatin1(c.assignments)).arg(id));
         if (*c.logged) expected << QStringLiteral("导入估价入库单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
     }
-    Source(QStringLiteral("insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty) values (6, 1, 1, 1, 0)"));
+    Source(QStringLiteral("insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, amount) values (6, 1, 1, 1, 0, 0)"));
     Map();
 
     Run();
@@ -130,14 +130,14 @@ TEST_F(ValuationReceiptsTest, DropsTheWholeReceiptAtItsFirstRefusedLine) {
     for (int id = 1; id <= 6; ++id) Receipt(id, QStringLiteral("L%1").arg(id));
     Source(QStringLiteral(
         "insert into valuedrcvd (billid, code) values (91, 'VR-GONE');"
-        "insert into valuedrcvddetail (billid, itemno, goodsid, unitid, refertype, referbillid, referitemno, unitqty) values "
-        "  (1, 1, 1, 1, 0, NULL, NULL, 0), (1, 2, 3, 4, 0, NULL, NULL, 0), (1, 3, 1, 9, 0, NULL, NULL, 0),"
+        "insert into valuedrcvddetail (billid, itemno, goodsid, unitid, refertype, referbillid, referitemno, unitqty, amount) values "
+        "  (1, 1, 1, 1, 0, NULL, NULL, 0, 0), (1, 2, 3, 4, 0, NULL, NULL, 0, 0), (1, 3, 1, 9, 0, NULL, NULL, 0, 0),"
         // 箱 is a unit of the goods in the target, but not of type 0.
-        "  (2, 1, 2, 5, NULL, NULL, NULL, 0),"
-        "  (3, 1, 1, 1, 22, 91, 1, 0),"
-        "  (4, 1, 1, 1, 6, 1, 2, 0),"
-        "  (5, 1, 1, 1, 6, 1, 1, 0), (5, 2, 99, 1, 0, NULL, NULL, 0),"   // goods missing in the source
-        "  (6, 1, 1, 1, 6, 1, 1, 0)"));
+        "  (2, 1, 2, 5, NULL, NULL, NULL, 0, 0),"
+        "  (3, 1, 1, 1, 22, 91, 1, 0, 0),"
+        "  (4, 1, 1, 1, 6, 1, 2, 0, 0),"
+        "  (5, 1, 1, 1, 6, 1, 1, 0, 0), (5, 2, 99, 1, 0, NULL, NULL, 0, 0),"   // goods missing in the source
+        "  (6, 1, 1, 1, 6, 1, 1, 0, 0)"));
     Map();
 
     Run();
@@ -185,8 +185,8 @@ TEST_F(ValuationReceiptsTest, RollsBackAReceiptTheTargetRefusesAndGoesOn) {
     Target(QStringLiteral("alter table p_valuedetail add constraint no_thirteen check (quantity <> 13)"));
     Receipt(1, QStringLiteral("BAD"));
     Receipt(2, QStringLiteral("EMPTY"));
-    Source(QStringLiteral("insert into valuedrcvddetail (billid, itemno, goodsid, unitid, quantity, unitqty) values "
-                          "  (1, 1, 1, 1, 1, 1), (1, 2, 1, 1, 13, 13)"));
+    Source(QStringLiteral("insert into valuedrcvddetail (billid, itemno, goodsid, unitid, quantity, unitqty, amount) values "
+                          "  (1, 1, 1, 1, 1, 1, 0), (1, 2, 1, 1, 13, 13, 0)"));
     Map();
 
     Run();

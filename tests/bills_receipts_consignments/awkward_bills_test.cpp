@@ -10,10 +10,11 @@ namespace {
 const AwkwardKind kKinds[] = {
     {"委托代销单", &shell::TMigrationBase::ImportConsignments, "deputesale", "deputesaleid",
      "clientid, opid, shopid, storeid, totalamt", "1, 1, 1, 1, 1", "deputesaledetail",
-     "goodsid, unitid, unitprice, nprice, unitqty", "%1, 1, 1, 1, 0", "unitprice", true, "s_deputesale", "s_deputesaledetail"},
+     "goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt", "%1, 1, 1, 1, 0, 1, 0, 1", "unitprice", true, "s_deputesale", "s_deputesaledetail"},
     {"代销结算单", &shell::TMigrationBase::ImportConsignmentSettlements, "deputesettlement", "deputesettlementid",
      "clientid, opid, shopid, storeid, totalamt", "1, 1, 1, 1, 1", "deputesettlementdetail",
-     "goodsid, unitid, unitprice, nprice, quantity, unitqty", "%1, 1, 1, 1, 1, 1", "nprice", true, "s_sale", "s_saledetail"},
+     "goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, taxamt, goodsamt",
+     "%1, 1, 1, 1, 1, 1, 1, 0, 1", "nprice", true, "s_sale", "s_saledetail"},
 };
 
 // The receipts' account set holds a settlement of its own, which the settlements above must not meet.

@@ -144,11 +144,11 @@ TEST_F(ConsignmentSettlementsTest, DropsTheWholeSettlementAtItsFirstRefusedLine)
         "  (3, 'OTHER', '2024-06-10', 1, 1, 1, 9, 0), (4, 'SOLD', '2024-06-10', 1, 1, 1, 9, 0),"
         "  (5, 'FINE', '2024-06-10', 1, 1, 1, 9, 0);"
         "insert into deputesettlementdetail (deputesettlementid, itemno, goodsid, unitid, unitprice, nprice, "
-        "  refertype, referbillid, referitemno, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, NULL, NULL, NULL, 0), (1, 2, 2, 3, 1, 1, NULL, NULL, NULL, 0), (1, 3, 3, 4, 1, 1, NULL, NULL, NULL, 0),"
-        "  (2, 1, 1, 1, 1, 1, 27, 6, 1, 0),"
-        "  (3, 1, 1, 1, 1, 1, 27, 5, 1, 0),"
-        "  (5, 1, 1, 1, 1, 1, 27, 5, 2, 0)"));
+        "  refertype, referbillid, referitemno, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0), (1, 2, 2, 3, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0), (1, 3, 3, 4, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0),"
+        "  (2, 1, 1, 1, 1, 1, 27, 6, 1, 0, 0, 0, 0),"
+        "  (3, 1, 1, 1, 1, 1, 27, 5, 1, 0, 0, 0, 0),"
+        "  (5, 1, 1, 1, 1, 1, 27, 5, 2, 0, 0, 0, 0)"));
     Map();
 
     Run();
@@ -173,8 +173,8 @@ TEST_F(ConsignmentSettlementsTest, RollsBackASettlementWhosePaymentRowIsRefused)
     Source(QStringLiteral(
         "insert into deputesettlement (deputesettlementid, code, billdate, clientid, shopid, opid, totalamt, "
         "  settlementtype) values (1, 'BIG', '2024-06-10', 1, 1, 1, 500, 0), (2, 'SMALL', '2024-06-10', 1, 1, 1, 50, 0);"
-        "insert into deputesettlementdetail (deputesettlementid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, 0)"));
+        "insert into deputesettlementdetail (deputesettlementid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
     Map();
 
     Run();

@@ -95,8 +95,8 @@ TEST_F(ConsignmentsTest, RefusesHeldCodesAndBillsWithAnUnmappableLine) {
         "insert into deputesale (deputesaleid, code, billdate, clientid, opid, shopid, storeid) values "
         "  (1, 'OLD', '2024-06-10', 1, 1, 1, 1), (2, 'GOODS', '2024-06-10', 1, 1, 1, 1), "
         "  (3, 'UNIT', '2024-06-10', 1, 1, 1, 1), (4, 'O''K', '2024-06-10', 1, 1, 1, 1);"
-        "insert into deputesaledetail (deputesaleid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-        "  (2, 1, 3, 4, 1, 1, 0), (3, 1, 2, 5, 1, 1, 0), (4, 1, 1, 1, 1, 1, 0)"));
+        "insert into deputesaledetail (deputesaleid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+        "  (2, 1, 3, 4, 1, 1, 0, 0, 0, 0), (3, 1, 2, 5, 1, 1, 0, 0, 0, 0), (4, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
     Map();
 
     Run();

@@ -9,16 +9,18 @@ using billtest::AwkwardKind;
 
 const AwkwardKind kKinds[] = {
     {"销售订单", &shell::TMigrationBase::ImportSalesOrders, "sorder", "sorderid", "clientid, opid, shopid, amount",
-     "3, 1, 1, 1", "sorderdetail", "goodsid, unitid, unitprice, nprice, unitqty", "%1, 1, 1, 1, 0", "unitprice", true, "s_order",
+     "3, 1, 1, 1", "sorderdetail", "goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt",
+     "%1, 1, 1, 1, 0, 1, 0, 1", "unitprice", true, "s_order",
      "s_orderdetail"},
     {"销售开单", &shell::TMigrationBase::ImportSalesInvoices, "invoice", "invoiceid",
-     "clientid, opid, shopid, totalamt", "3, 1, 1, 1", "saledetail", "goodsid, unitid, unitprice, nprice, unitqty",
-     "%1, 1, 1, 1, 0", "nprice", true, "s_sale", "s_saledetail"},
+     "clientid, opid, shopid, totalamt", "3, 1, 1, 1", "saledetail", "goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt",
+     "%1, 1, 1, 1, 0, 1, 0, 1", "nprice", true, "s_sale", "s_saledetail"},
     {"销售退货单", &shell::TMigrationBase::ImportSalesReturns, "sreturn", "returnid",
-     "clientid, opid, shopid, totalamt", "3, 1, 1, 1", "returndetail", "goodsid, unitid, unitprice, nprice, unitqty",
-     "%1, 1, 1, 1, 0", "nprice", true, "s_sale", "s_saledetail"},
+     "clientid, opid, shopid, totalamt", "3, 1, 1, 1", "returndetail", "goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt",
+     "%1, 1, 1, 1, 0, 1, 0, 1", "nprice", true, "s_sale", "s_saledetail"},
     {"现款销售单", &shell::TMigrationBase::ImportCashSales, "csale", "csaleid", "clientid, opid, shopid, totalamt",
-     "3, 1, 1, 1", "csaledetail", "goodsid, unitid, unitprice, nprice, unitqty", "%1, 1, 1, 1, 0", "unitprice", true, "s_sale",
+     "3, 1, 1, 1", "csaledetail", "goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt",
+     "%1, 1, 1, 1, 0, 1, 0, 1", "unitprice", true, "s_sale",
      "s_saledetail"},
 };
 

@@ -71,13 +71,13 @@ TEST_F(CashSalesTest, DropsTheWholeSaleAtItsFirstLineThatCannotBeCarried) {
         "  (3, 'COSTED', '2024-06-10', 3, 1, 1), (4, 'NOORDER', '2024-06-10', 3, 1, 1), "
         "  (5, 'REF', '2024-06-10', 3, 1, 1);"
         "insert into csaledetail (csaleid, itemno, goodsid, unitid, unitprice, nprice, refertype, referbillid, "
-        "  referitemno, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, NULL, NULL, NULL, 0), (1, 2, 3, 4, 1, 1, NULL, NULL, NULL, 0), (1, 3, 2, 3, 1, 1, NULL, NULL, "
-        "   NULL, 0),"
-        "  (2, 1, 1, NULL, 1, 1, NULL, NULL, NULL, 0),"
-        "  (3, 1, 1, 1, 1, 1, 1, 9, 1, 0), (3, 2, 2, 3, 1, 1, NULL, NULL, NULL, 0),"
-        "  (4, 1, 1, 1, 1, 1, 1, 8, 1, 0),"
-        "  (5, 1, 1, 1, 1, 1, 1, 9, 1, 0), (5, 2, 1, 2, 1, 1, 2, 9, 1, 0)"));
+        "  referitemno, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0), (1, 2, 3, 4, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0), (1, 3, 2, 3, 1, 1, NULL, NULL, "
+        "   NULL, 0, 0, 0, 0),"
+        "  (2, 1, 1, NULL, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0),"
+        "  (3, 1, 1, 1, 1, 1, 1, 9, 1, 0, 0, 0, 0), (3, 2, 2, 3, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0),"
+        "  (4, 1, 1, 1, 1, 1, 1, 8, 1, 0, 0, 0, 0),"
+        "  (5, 1, 1, 1, 1, 1, 1, 9, 1, 0, 0, 0, 0), (5, 2, 1, 2, 1, 1, 2, 9, 1, 0, 0, 0, 0)"));
     Map();
 
     Run();
@@ -102,8 +102,8 @@ TEST_F(CashSalesTest, RefusesCodesAnyTargetSaleBillHoldsAndRollsBackWhatTheTarge
         "insert into csale (csaleid, code, billdate, clientid, opid, shopid, totalamt) values "
         "  (1, 'OLD', '2024-06-10', 3, 1, 1, 1), (2, 'BAD', '2024-06-11', 3, 1, 1, 1), "
         "  (3, 'GOOD', '2024-06-12', 3, 1, 1, 1);"
-        "insert into csaledetail (csaleid, itemno, goodsid, unitid, quantity, unitprice, nprice, unitqty) values "
-        "  (2, 1, 1, 1, 13, 1, 1, 13), (3, 1, 1, 1, 2, 1, 1, 2)"));
+        "insert into csaledetail (csaleid, itemno, goodsid, unitid, quantity, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+        "  (2, 1, 1, 1, 13, 1, 1, 13, 0, 0, 0), (3, 1, 1, 1, 2, 1, 1, 2, 0, 0, 0)"));
     Map();
 
     Run();

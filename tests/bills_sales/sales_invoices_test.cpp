@@ -98,12 +98,12 @@ TEST_F(SalesInvoicesTest, DropsTheWholeBillAtItsFirstLineThatCannotBeCarried) {
         "  (3, 'OTHERGOODS', '2024-06-10', 3, 1, 1, 1), (4, 'UNIT', '2024-06-10', 3, 1, 1, 1), "
         "  (5, 'REF', '2024-06-10', 3, 1, 1, 1);"
         "insert into saledetail (invoiceid, itemno, goodsid, unitid, unitprice, nprice, refertype, referbillid, "
-        "  referitemno, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, NULL, NULL, NULL, 0), (1, 2, 2, 3, 1, 1, NULL, NULL, NULL, 0), (1, 3, 3, 4, 1, 1, 1, 8, 1, 0),"
-        "  (2, 1, 1, 1, 1, 1, 1, 8, 1, 0),"
-        "  (3, 1, 1, 1, 1, 1, 1, 9, 2, 0),"
-        "  (4, 1, 1, 5, 1, 1, NULL, NULL, NULL, 0),"
-        "  (5, 1, 1, 1, 1, 1, 1, 9, 1, 0), (5, 2, 1, 2, 1, 1, 4, 9, 1, 0)"));
+        "  referitemno, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0), (1, 2, 2, 3, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0), (1, 3, 3, 4, 1, 1, 1, 8, 1, 0, 0, 0, 0),"
+        "  (2, 1, 1, 1, 1, 1, 1, 8, 1, 0, 0, 0, 0),"
+        "  (3, 1, 1, 1, 1, 1, 1, 9, 2, 0, 0, 0, 0),"
+        "  (4, 1, 1, 5, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0),"
+        "  (5, 1, 1, 1, 1, 1, 1, 9, 1, 0, 0, 0, 0), (5, 2, 1, 2, 1, 1, 4, 9, 1, 0, 0, 0, 0)"));
     Map();
 
     Run();
@@ -127,8 +127,8 @@ TEST_F(SalesInvoicesTest, RollsBackABillWhosePaymentRowTheTargetRefuses) {
     Source(QStringLiteral(
         "insert into invoice (invoiceid, code, billdate, clientid, opid, shopid, totalamt) values "
         "  (1, 'NOAMOUNT', '2024-06-10', 3, 1, 1, NULL), (2, 'GOOD', '2024-06-11', 3, 1, 1, 7);"
-        "insert into saledetail (invoiceid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, 0), (2, 1, 1, 1, 1, 1, 0)"));
+        "insert into saledetail (invoiceid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, 0, 0, 0, 0), (2, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
     Map();
 
     Run();

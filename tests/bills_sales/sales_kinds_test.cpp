@@ -99,8 +99,8 @@ TEST_P(SalesKindsTest, ALineWithoutPriceRefusesItsBillAndTheNextBillGoesOn) {
             QStringLiteral("3, 1, 1"));
     AddBill(3, QStringLiteral("LATER"), QStringLiteral("2024-06-12"), QStringLiteral("clientid, opid, shopid"),
             QStringLiteral("3, 1, 1"));
-    Source(QStringLiteral("insert into %1 (%2, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-                          "(1, 1, 1, 1, 1, 1, 0), (2, 1, 1, 1, 1, 1, 0), (3, 1, 1, 1, 1, 1, 0);"
+    Source(QStringLiteral("insert into %1 (%2, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) "
+                          "values (1, 1, 1, 1, 1, 1, 0, 0, 0, 0), (2, 1, 1, 1, 1, 1, 0, 0, 0, 0), (3, 1, 1, 1, 1, 1, 0, 0, 0, 0);"
                           "update %1 set %3 = NULL where %2 = 2")
                .arg(QString::fromUtf8(k.lines), QString::fromUtf8(k.key), QString::fromUtf8(k.priceColumn)));
     Map();

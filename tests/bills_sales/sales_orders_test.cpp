@@ -110,11 +110,11 @@ TEST_F(SalesOrdersTest, DropsTheWholeOrderAtItsFirstUnmappableLine) {
         "insert into sorder (sorderid, code, billdate, clientid, opid, shopid) values "
         "  (1, 'GOODS', '2024-06-10', 3, 1, 1), (2, 'UNIT', '2024-06-10', 3, 1, 1), "
         "  (3, 'NOSOURCE', '2024-06-10', 3, 1, 1), (4, 'FINE', '2024-06-10', 3, 1, 1);"
-        "insert into sorderdetail (sorderid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, 0), (1, 2, 3, 4, 1, 1, 0), (1, 3, 2, 5, 1, 1, 0),"
-        "  (2, 1, 2, 5, 1, 1, 0),"        // 箱 is no unit of type 0 in the target
-        "  (3, 1, 2, 3, 1, 1, 0), (3, 2, 42, 1, 1, 1, 0),"   // goods missing in the source
-        "  (4, 1, 2, 3, 1, 1, 0)"));
+        "insert into sorderdetail (sorderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, 0, 0, 0, 0), (1, 2, 3, 4, 1, 1, 0, 0, 0, 0), (1, 3, 2, 5, 1, 1, 0, 0, 0, 0),"
+        "  (2, 1, 2, 5, 1, 1, 0, 0, 0, 0),"        // 箱 is no unit of type 0 in the target
+        "  (3, 1, 2, 3, 1, 1, 0, 0, 0, 0), (3, 2, 42, 1, 1, 1, 0, 0, 0, 0),"   // goods missing in the source
+        "  (4, 1, 2, 3, 1, 1, 0, 0, 0, 0)"));
     Map();
 
     Run();
@@ -134,8 +134,8 @@ TEST_F(SalesOrdersTest, RollsBackAnOrderTheTargetRefusesAndGoesOn) {
     Source(QStringLiteral(
         "insert into sorder (sorderid, code, billdate, clientid, opid, shopid) values "
         "  (1, 'BAD', '2024-06-10', 3, 1, 1), (2, 'EMPTY', '2024-06-11', 3, 1, 1), (3, 'GOOD', '2024-06-12', 3, 1, 1);"
-        "insert into sorderdetail (sorderid, itemno, goodsid, unitid, quantity, unitprice, nprice, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, 1, 1), (1, 2, 1, 1, 13, 1, 1, 13), (3, 1, 1, 1, 2, 1, 1, 2)"));
+        "insert into sorderdetail (sorderid, itemno, goodsid, unitid, quantity, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0), (1, 2, 1, 1, 13, 1, 1, 13, 0, 0, 0), (3, 1, 1, 1, 2, 1, 1, 2, 0, 0, 0)"));
     Map();
 
     Run();

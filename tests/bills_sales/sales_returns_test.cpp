@@ -29,7 +29,7 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
         "  userdef15) values "
         "  (4, 1, 1, 1, 10, 3, 100, 17, 30, 10, 5.1, 30, 'B1', '2025-01-01', '2024-01-01', 3, 117, 'T', 'l1', "
         "   'l15'),"
-        "  (4, 2, 2, 3, 5, 0, 90, NULL, NULL, 5, NULL, NULL, NULL, NULL, NULL, 0, 100, 't', NULL, NULL)"));
+        "  (4, 2, 2, 3, 5, 0, 90, NULL, 0, 5, 0, 0, NULL, NULL, NULL, 0, 100, 't', NULL, NULL)"));
     Map();
 
     Run();
@@ -43,8 +43,8 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
               Rows({{"1", "2", "0", "SR-1", "2024-06-15", "21", "21", "1", "50", "40", "30", "60", "0", "1", "3",
                      "0571-1", "0571-2", "钱七", "NULL", "-150", "-150", "0", "0", "NULL", "u1", "u15", "备注"}}));
     EXPECT_EQ(TargetRows(kChildren), Rows({{"1", "1", "2024-06-15", "-150", "-150"}}));
-    // Quantities and amounts turn round, prices keep their sign; empty values stay empty and
-    // a line without a tax rate has its unit price with tax.
+    // Quantities and amounts turn round, prices keep their sign; empty values besides the
+    // amounts stay empty and a line without a tax rate has its unit price with tax.
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, itemno, storeid, goodsid, skuid, unitid, price, quantity, disc, taxrate, amount, "
                   "unitprice, taxprice, lctaxprice, lcprice, lcunitprice, lcamount, lctaxamt, lcgoodsamt, "
@@ -53,8 +53,8 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
               Rows({{"1", "1", "10", "70", "700", "80", "10", "-3", "100", "17", "-30", "10", "11.7", "11.7", "10",
                      "10", "-30", "-5.1", "-30", "-3", "-3", "-5.1", "-30", "B1", "2024-01-01", "2025-01-01", "117",
                      "100", "1", "l1", "l15", "NULL"},
-                    {"1", "2", "10", "71", "710", "82", "5", "0", "90", "NULL", "NULL", "5", "5", "5", "5",
-                     "5", "NULL", "NULL", "NULL", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "100",
+                    {"1", "2", "10", "71", "710", "82", "5", "0", "90", "NULL", "0", "5", "5", "5", "5",
+                     "5", "0", "0", "0", "0", "0", "0", "0", "NULL", "NULL", "NULL", "100",
                      "100", "0", "NULL", "NULL", "NULL"}}));
 }
 
@@ -118,12 +118,12 @@ TEST_F(SalesReturnsTest, FollowsReferencesToOrdersSaleBillsAndCashSales) {
         "  (1, 'REF', '2024-06-10', 3, 1, 1), (2, 'MISSING', '2024-06-11', 3, 1, 1), "
         "  (3, 'UNIT', '2024-06-12', 3, 1, 1);"
         "insert into returndetail (returnid, itemno, goodsid, unitid, unitprice, nprice, refertype, referbillid, "
-        "  referitemno, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, 1, 9, 1, 0), (1, 2, 1, 1, 1, 1, 2, 9, 1, 0), (1, 3, 1, 1, 1, 1, 3, 9, 1, 0),"
-        "  (1, 4, 1, 1, 1, 1, 4, 9, 1, 0), (1, 5, 1, 1, 1, 1, NULL, 9, 1, 0),"
-        "  (2, 1, 1, 1, 1, 1, 2, 8, 1, 0), (2, 2, 3, 4, 1, 1, NULL, NULL, NULL, 0),"
-        "  (3, 1, 1, 1, 1, 1, NULL, NULL, NULL, 0), (3, 2, 2, 5, 1, 1, NULL, NULL, NULL, 0), (3, 3, 3, 4, 1, 1, NULL, "
-        "   NULL, NULL, 0)"));
+        "  referitemno, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, 1, 9, 1, 0, 0, 0, 0), (1, 2, 1, 1, 1, 1, 2, 9, 1, 0, 0, 0, 0), (1, 3, 1, 1, 1, 1, 3, 9, 1, 0, 0, 0, 0),"
+        "  (1, 4, 1, 1, 1, 1, 4, 9, 1, 0, 0, 0, 0), (1, 5, 1, 1, 1, 1, NULL, 9, 1, 0, 0, 0, 0),"
+        "  (2, 1, 1, 1, 1, 1, 2, 8, 1, 0, 0, 0, 0), (2, 2, 3, 4, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0),"
+        "  (3, 1, 1, 1, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0), (3, 2, 2, 5, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0), (3, 3, 3, 4, 1, 1, NULL, "
+        "   NULL, NULL, 0, 0, 0, 0)"));
     Map();
 
     Run();
@@ -166,8 +166,8 @@ TEST_F(SalesReturnsTest, RollsBackAReturnWhosePaymentRowTheTargetRefuses) {
     Source(QStringLiteral(
         "insert into sreturn (returnid, code, billdate, clientid, opid, shopid, totalamt) values "
         "  (1, 'BIG', '2024-06-10', 3, 1, 1, 5000), (2, 'GOOD', '2024-06-11', 3, 1, 1, 7);"
-        "insert into returndetail (returnid, itemno, goodsid, unitid, unitprice, nprice, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1, 0), (2, 1, 1, 1, 1, 1, 0)"));
+        "insert into returndetail (returnid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
+        "  (1, 1, 1, 1, 1, 1, 0, 0, 0, 0), (2, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
     Map();
 
     Run();

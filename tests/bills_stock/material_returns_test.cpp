@@ -39,7 +39,7 @@ TEST_F(MaterialReturnsTest, CarriesAReturnNegatedAndLinkedToItsRequisitionLines)
         "  (5, 1, 1, 1, 10, 1, 1, 99, 10, 10, 3, 30, 3, 'B1', '2024-01-01', '2025-01-01', 'l1', 'l15'),"
         // Another reference type: no lookup, no reference.
         "  (5, 2, 2, 3, 7, 1, 1, NULL, -2, NULL, -1, -2, -1, NULL, NULL, NULL, NULL, NULL),"
-        "  (5, 3, 2, 3, 10, 1, 2, NULL, NULL, NULL, 0, NULL, 0, NULL, NULL, NULL, NULL, NULL)"));
+        "  (5, 3, 2, 3, 10, 1, 2, NULL, NULL, NULL, 0, 0, 0, NULL, NULL, NULL, NULL, NULL)"));
     Map();
 
     Run();
@@ -59,7 +59,7 @@ TEST_F(MaterialReturnsTest, CarriesAReturnNegatedAndLinkedToItsRequisitionLines)
                      "2025-01-01", "l1", "l15", "25", "300", "1"},
                     {"301", "2", "71", "710", "82", "-2", "-2", "NULL", "1", "2", "1", "1", "NULL", "NULL", "NULL",
                      "NULL", "NULL", "NULL", "NULL", "NULL"},
-                    {"301", "3", "71", "710", "82", "NULL", "NULL", "NULL", "0", "NULL", "0", "0", "NULL",
+                    {"301", "3", "71", "710", "82", "NULL", "NULL", "NULL", "0", "0", "0", "0", "NULL",
                      "NULL", "NULL", "NULL", "NULL", "25", "300", "2"}}));
 }
 
@@ -84,9 +84,9 @@ TEST_F(MaterialReturnsTest, RefusesAReturnWhoseRequisitionOrItsLineTheTargetLack
         // A good first line does not save the bill.
         Source(QStringLiteral("insert into backdraw (backdrawid, code, billdate, shopid, opid) values "
                               "(%1, 'R%1', '2024-06-10', 1, 1);"
-                              "insert into backdetail (backdrawid, itemno, goodsid, unitid, quantity, unitqty) values (%1, 1, 2, 3, 1, 1);"
+                              "insert into backdetail (backdrawid, itemno, goodsid, unitid, quantity, unitqty, amount) values (%1, 1, 2, 3, 1, 1, 0);"
                               "insert into backdetail (backdrawid, itemno, goodsid, unitid, refertype, referbillid, "
-                              "referitemno, quantity, unitqty) values (%1, 2, %2, 1, 1)")
+                              "referitemno, quantity, unitqty, amount) values (%1, 2, %2, 1, 1, 0)")
                    .arg(id)
                    .arg(QString::fromUtf8(c.line)));
         expected << QStringLiteral("导入退料单R%1时出错: ").arg(id) + QString::fromUtf8(c.logged);

@@ -82,8 +82,8 @@ TEST_F(ProductReceiptsTest, RefusesUnmappablePartnersAndLines) {
         "  (1, 'A', '2024-06-10', NULL, 1, NULL, NULL), (2, 'B', '2024-06-10', 1, NULL, 1, NULL),"
         "  (3, 'C', '2024-06-10', 2, 1, 1, NULL), (4, 'D', '2024-06-10', 1, 1, 1, 3),"
         "  (5, 'E', '2024-06-10', 1, 1, 1, 1), (6, 'F', '2024-06-10', 1, 1, 1, 1);"
-        "insert into indetail (inproductid, itemno, goodsid, unitid, quantity, unitqty) values "
-        "  (5, 1, 1, 1, 1, 1), (5, 2, 3, 4, 1, 1), (6, 1, 1, 1, 1, 1), (6, 2, 2, NULL, 1, 1)"));
+        "insert into indetail (inproductid, itemno, goodsid, unitid, quantity, unitqty, amount) values "
+        "  (5, 1, 1, 1, 1, 1, 0), (5, 2, 3, 4, 1, 1, 0), (6, 1, 1, 1, 1, 1, 0), (6, 2, 2, NULL, 1, 1, 0)"));
     Map();
 
     Run();

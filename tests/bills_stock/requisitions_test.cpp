@@ -58,8 +58,8 @@ TEST_F(RequisitionsTest, RefusesPartnersTheTargetLacksAndCodesItHolds) {
         "  (1, 'A', '2024-06-10', 1, 1, 2, 1), (2, 'B', '2024-06-10', 1, 3, 1, 1),"
         "  (3, 'C', '2024-06-10', 2, 1, 1, 1), (4, 'D', '2024-06-10', 1, 1, 1, 3),"
         "  (5, 'RET', '2024-06-10', 1, 1, 1, 1), (6, 'E', '2024-06-10', 1, 1, 1, 1), (7, 'F', '2024-06-10', 1, 1, 1, 1);"
-        "insert into drawdetail (drawitemid, itemno, goodsid, unitid, quantity, unitqty) values "
-        "  (6, 1, 2, 3, 1, 1), (6, 2, 1, 1, 1, 1), (7, 1, 2, 3, 5, 5)"));
+        "insert into drawdetail (drawitemid, itemno, goodsid, unitid, quantity, unitqty, amount) values "
+        "  (6, 1, 2, 3, 1, 1, 0), (6, 2, 1, 1, 1, 1, 0), (7, 1, 2, 3, 5, 5, 0)"));
     Map();
 
     Run();

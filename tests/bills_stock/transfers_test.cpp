@@ -95,12 +95,12 @@ TEST_F(TransfersTest, RefusesTheWholeBillAtItsFirstUnmappableLine) {
         "insert into allot (allotid, code, billdate, shopid, opid) values "
         "  (1, 'NOGOODS', '2024-06-10', 1, 1), (2, 'NOUNIT', '2024-06-11', 1, 1), (3, 'NOSRCUNIT', '2024-06-12', 1, 1),"
         "  (4, 'COSTED', '2024-06-13', 1, 1), (5, 'EMPTY', '2024-06-14', 1, 1);"
-        "insert into dallot (allotid, itemno, goodsid, unitid, quantity, unitqty) values "
-        "  (1, 1, 1, 1, 1, 1), (1, 2, 3, 4, 1, 1), (1, 3, 2, 5, 1, 0.02),"
+        "insert into dallot (allotid, itemno, goodsid, unitid, quantity, unitqty, amount) values "
+        "  (1, 1, 1, 1, 1, 1, 0), (1, 2, 3, 4, 1, 1, 0), (1, 3, 2, 5, 1, 0.02, 0),"
         // 箱 is a unit of 垫片 in the target, but not one of type 0.
-        "  (2, 1, 2, 5, 1, 0.02),"
-        "  (3, 1, 1, 99, 1, 1),"
-        "  (4, 1, 1, 1, 1, 1), (4, 2, 1, 2, 1, 0.0833333), (4, 3, 2, 3, 1, 1)"));
+        "  (2, 1, 2, 5, 1, 0.02, 0),"
+        "  (3, 1, 1, 99, 1, 1, 0),"
+        "  (4, 1, 1, 1, 1, 1, 0), (4, 2, 1, 2, 1, 0.0833333, 0), (4, 3, 2, 3, 1, 1, 0)"));
     Map();
 
     Run();

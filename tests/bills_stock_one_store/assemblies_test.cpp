@@ -33,10 +33,11 @@ protected:
                    .arg(code));
     }
     // Lines as "(combinid, itemno, storeid, goodsid, unitid, quantity)" tuples, each line's
-    // quantity in its own unit the same figure.
+    // quantity in its own unit and its amount the same figure.
     void Lines(const QString& table, const QString& tuples) {
         Source(QStringLiteral("insert into %1 (combinid, itemno, storeid, goodsid, unitid, quantity) values %2;"
-                              "update %1 set unitqty = quantity where unitqty is null")
+                              "update %1 set unitqty = quantity where unitqty is null;"
+                              "update %1 set amount = quantity where amount is null")
                    .arg(table, tuples));
     }
 };
@@ -49,7 +50,7 @@ TEST_F(AssembliesTest, CarriesABillWithBothSidesOfLinesEachWithItsStore) {
         "insert into combin_o (combinid, itemno, storeid, goodsid, unitid, price, aprice, unitprice, quantity, amount, "
         "  unitqty, batchcode, produceddate, validdate, userdef1, userdef15) values "
         "  (5, 1, 1, 1, 2, 1.5, 1.25, 18, 24, 30, 2, 'B1', '2024-01-01', '2025-01-01', 'l1', 'l15'),"
-        "  (5, 2, NULL, 2, 3, NULL, NULL, NULL, -3, NULL, -3, NULL, NULL, NULL, NULL, NULL);"
+        "  (5, 2, NULL, 2, 3, NULL, NULL, NULL, -3, 0, -3, NULL, NULL, NULL, NULL, NULL);"
         "insert into combin_i (combinid, itemno, storeid, goodsid, unitid, price, aprice, unitprice, quantity, amount, "
         "  unitqty, userdef1) values (5, 1, 1, 2, 3, 7, 6, 7, 1, 7, 1, 'r1'),"
         // A received line whose goods the source lacks refuses its bill.
@@ -68,7 +69,7 @@ TEST_F(AssembliesTest, CarriesABillWithBothSidesOfLinesEachWithItsStore) {
     // Both sides keep their source item numbers; price is the line's price, not its average.
     EXPECT_EQ(Issued(), Rows({{"1", "1", "10", "70", "700", "81", "1.5", "1.25", "18", "24", "30", "2", "2", "B1",
                                "2024-01-01", "2025-01-01", "l1", "l15"},
-                              {"1", "2", "NULL", "71", "710", "82", "NULL", "NULL", "NULL", "-3", "NULL", "-3",
+                              {"1", "2", "NULL", "71", "710", "82", "NULL", "NULL", "NULL", "-3", "0", "-3",
                                "-3", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(Received(), Rows({{"1", "1", "10", "71", "710", "82", "7", "6", "7", "1", "7", "1", "1", "NULL", "NULL",
                                  "NULL", "r1", "NULL"}}));

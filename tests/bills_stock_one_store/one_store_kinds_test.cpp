@@ -16,12 +16,13 @@ struct Kind {
     const char* targetLines;
     const char* keyName;
     void (shell::TMigrationBase::*run)(const QDate&, const QDate&);
+    bool amounts;              // the lines carry an amount (a request's carry none)
 };
 
 const Kind kStocktakes{"Stocktakes", "盘点单", "balitem", "balitemid", "balsid", "baldetail",
-                       "i_balitem", "i_balitemdetail", "I_BALITEM", &shell::TMigrationBase::ImportStocktakes};
+                       "i_balitem", "i_balitemdetail", "I_BALITEM", &shell::TMigrationBase::ImportStocktakes, true};
 const Kind kStockRequests{"StockRequests", "请配单", "askdeliver", "askid", "storeid", "askdeliverdetail",
-                          "d_request", "d_requestdetail", "D_REQUEST", &shell::TMigrationBase::ImportStockRequests};
+                          "d_request", "d_requestdetail", "D_REQUEST", &shell::TMigrationBase::ImportStockRequests, false};
 
 class OneStoreKindsTest : public StockBillsTest, public ::testing::WithParamInterface<Kind> {
 protected:
@@ -41,11 +42,14 @@ protected:
                    .arg(code, date, partners));
     }
     // Lines as "(key, itemno, goodsid, unitid, quantity)" tuples, each line's quantity in its
-    // own unit the same figure.
+    // own unit (and its amount, where the kind has one) the same figure.
     void Lines(const QString& tuples) {
         Source(QStringLiteral("insert into %1 (%2, itemno, goodsid, unitid, quantity) values %3;"
                               "update %1 set unitqty = quantity where unitqty is null")
                    .arg(QString::fromUtf8(K().lineTable), QString::fromUtf8(K().keyColumn), tuples));
+        if (K().amounts)
+            Source(QStringLiteral("update %1 set amount = quantity where amount is null")
+                       .arg(QString::fromUtf8(K().lineTable)));
     }
     QList<QStringList> Codes() {
         return TargetRows(QStringLiteral("select billid, billcode from %1 order by billid")
@@ -199,7 +203,7 @@ TEST_F(StocktakesTest, CarriesAStocktakeWithItsStoreAndCountedLines) {
         "insert into baldetail (balitemid, itemno, goodsid, unitid, price, aprice, unitprice, quantity, amount, "
         "  unitqty, batchcode, produceddate, validdate, refertype, referbillid, userdef1, userdef15) values "
         "  (4, 2, 1, 2, 99, 1.25, 15, -24, -30, -2, 'B1', '2024-01-01', '2025-01-01', 6, 1, 'l1', 'l15'),"
-        "  (4, 5, 2, 3, NULL, NULL, NULL, 3, NULL, 3, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+        "  (4, 5, 2, 3, NULL, NULL, NULL, 3, 0, 3, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
     Map();
 
     base.ImportStocktakes(kFirstDay, kLastDay);
@@ -217,7 +221,7 @@ TEST_F(StocktakesTest, CarriesAStocktakeWithItsStoreAndCountedLines) {
                   "from i_balitemdetail order by itemno")),
               Rows({{"1", "2", "70", "700", "81", "1.25", "1.25", "15", "0", "-24", "-30", "-2", "-2", "B1",
                      "2024-01-01", "2025-01-01", "l1", "l15"},
-                    {"1", "5", "71", "710", "82", "NULL", "NULL", "NULL", "0", "3", "NULL", "3", "3", "NULL",
+                    {"1", "5", "71", "710", "82", "NULL", "NULL", "NULL", "0", "3", "0", "3", "3", "NULL",
                      "NULL", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(LastKey(QStringLiteral("I_BALITEM")), QStringLiteral("1"));
 }

@@ -18,10 +18,10 @@ INSERT INTO recieved (recievedid, code, billdate, clientid, shopid, opid, storei
     (22, 'R-2', '2024-06-10', 1, 1, 2, 1, 6),
     (23, 'R-NOSTORE', '2024-06-11', 1, 1, 2, 77, 4);
 INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, refertype, referbillid,
-                        referitemno) VALUES
-    (21, 1, 1, 1, 2, 2, 2, 2, 4, 6, 21, 1),
-    (22, 1, 1, 1, 2, 2, 3, 3, 6, 6, 22, 1),
-    (23, 1, 1, 1, 2, 2, 2, 2, 4, NULL, NULL, NULL);
+                        referitemno, taxamt, goodsamt) VALUES
+    (21, 1, 1, 1, 2, 2, 2, 2, 4, 6, 21, 1, 0, 4),
+    (22, 1, 1, 1, 2, 2, 3, 3, 6, 6, 22, 1, 0, 6),
+    (23, 1, 1, 1, 2, 2, 2, 2, 4, NULL, NULL, NULL, 0, 4);
 INSERT INTO expense (expenseid, code, billdate, empid, shopid, opid, bankid, paytypeid, amount, settlementtype) VALUES
     (21, 'FY-NOBANK', '2024-06-12', 1, 1, 2, 77, 1, 50, 1);
 INSERT INTO expensed (expenseid, itemno, ietypeid, amount) VALUES (21, 1, 2, 50);
@@ -30,9 +30,9 @@ INSERT INTO shop (shopid, code, name) VALUES (3, 'S3', '西区店');
 INSERT INTO invoice (invoiceid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
     (21, 'SI-EAST', '2024-06-15', 2, 2, 2, 2, 3),
     (22, 'SI-WEST', '2024-06-15', 2, 3, 2, 2, 3);
-INSERT INTO saledetail (invoiceid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice) VALUES
-    (21, 1, 1, 1, 3, 1, 3, 3, 1, 3),
-    (22, 1, 1, 1, 3, 1, 3, 3, 1, 3);
+INSERT INTO saledetail (invoiceid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice, taxamt, goodsamt) VALUES
+    (21, 1, 1, 1, 3, 1, 3, 3, 1, 3, 0, 3),
+    (22, 1, 1, 1, 3, 1, 3, 3, 1, 3, 0, 3);
 INSERT INTO sreturn (returnid, code, billdate, clientid, shopid, opid, storeid, totalamt, backmoney) VALUES
     (21, 'SR-SMALL', '2024-06-16', 2, 1, 2, 1, 0.5, 'F'),
     (22, 'SR-CENT', '2024-06-16', 2, 1, 2, 1, 0.01, 'F');

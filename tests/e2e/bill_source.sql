@@ -10,12 +10,12 @@ INSERT INTO orderdetail (orderid, itemno, goodsid, unitid, price, quantity, unit
 INSERT INTO recieved (recievedid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
     (1, 'R-1', '2024-06-10', 1, 1, 2, 1, 90);
 INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, refertype, referbillid,
-                        referitemno) VALUES
-    (1, 1, 1, 1, 2, 2, 45, 45, 90, 6, 1, 1);
+                        referitemno, taxamt, goodsamt) VALUES
+    (1, 1, 1, 1, 2, 2, 45, 45, 90, 6, 1, 1, 0, 90);
 INSERT INTO invoice (invoiceid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
     (1, 'SI-1', '2024-06-15', 2, 1, 2, 1, 30);
-INSERT INTO saledetail (invoiceid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice) VALUES
-    (1, 1, 1, 1, 3, 10, 3, 30, 10, 3);
+INSERT INTO saledetail (invoiceid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice, taxamt, goodsamt) VALUES
+    (1, 1, 1, 1, 3, 10, 3, 30, 10, 3, 0, 30);
 INSERT INTO allot (allotid, code, billdate, shopid, opid, exemanid, insid, outsid, totalamt) VALUES
     (1, 'DB-1', '2024-06-20', 1, 2, 1, 2, 1, 20);
 INSERT INTO dallot (allotid, itemno, goodsid, unitid, price, unitprice, quantity, amount, unitqty) VALUES

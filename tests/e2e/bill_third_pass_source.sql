@@ -16,20 +16,20 @@ INSERT INTO recieved (recievedid, code, billdate, clientid, shopid, opid, storei
     (31, 'R-31', '2024-06-10', 1, 1, 2, 1, 4),
     (32, 'R-32', '2024-06-10', 1, 1, 2, 1, 6);
 INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, refertype, referbillid,
-                        referitemno) VALUES
-    (31, 1, 1, 1, 2, 2, 2, 2, 4, 6, 31, 1),
-    (32, 1, 1, 1, 2, 2, 3, 3, 6, NULL, NULL, NULL);
+                        referitemno, taxamt, goodsamt) VALUES
+    (31, 1, 1, 1, 2, 2, 2, 2, 4, 6, 31, 1, 0, 4),
+    (32, 1, 1, 1, 2, 2, 3, 3, 6, NULL, NULL, NULL, 0, 6);
 INSERT INTO crecieved (crecievedid, code, billdate, clientid, shopid, opid, storeid, bankid, totalamt) VALUES
     (32, 'R-32', '2024-06-11', 1, 1, 2, 1, 1, 8);
-INSERT INTO crcvddetail (crecievedid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount) VALUES
-    (32, 1, 1, 1, 2, 2, 4, 4, 8);
+INSERT INTO crcvddetail (crecievedid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, taxamt, goodsamt) VALUES
+    (32, 1, 1, 1, 2, 2, 4, 4, 8, 0, 8);
 INSERT INTO preturn (preturnid, code, billdate, clientid, shopid, opid, storeid, totalamt, backmoney) VALUES
     (32, 'PR-CASH', '2024-06-12', 1, 1, 2, 1, 2, 'F'),
     (33, 'PR-RCVD', '2024-06-12', 1, 1, 2, 1, 2, 'F');
 INSERT INTO prdetail (preturnid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, refertype, referbillid,
-                      referitemno) VALUES
-    (32, 1, 1, 1, 2, 2, 1, 1, 2, 26, 32, 1),
-    (33, 1, 1, 1, 2, 2, 1, 1, 2, 7, 32, 1);
+                      referitemno, taxamt, goodsamt) VALUES
+    (32, 1, 1, 1, 2, 2, 1, 1, 2, 26, 32, 1, 0, 2),
+    (33, 1, 1, 1, 2, 2, 1, 1, 2, 7, 32, 1, 0, 2);
 -- Payments: a second line without an amount, and one whose ispp no kind reads.
 INSERT INTO pay (payid, code, billdate, clientid, shopid, opid, bankid, paytypeid, ispp, amount, disc, discamount,
                  factamount) VALUES
@@ -44,14 +44,14 @@ ALTER TABLE sreturn ALTER COLUMN totalamt TYPE numeric(18,4);
 INSERT INTO sreturn (returnid, code, billdate, clientid, shopid, opid, storeid, totalamt, backmoney) VALUES
     (31, 'SR-NOPRICE', '2024-06-16', 2, 1, 2, 1, 3, 'F'),
     (32, 'SR-ROUNDED', '2024-06-16', 2, 1, 2, 1, 0.0140, 'F');
-INSERT INTO returndetail (returnid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice) VALUES
-    (31, 1, 1, 1, 3, 1, NULL, 3, 1, 3);
+INSERT INTO returndetail (returnid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice, taxamt, goodsamt) VALUES
+    (31, 1, 1, 1, 3, 1, NULL, 3, 1, 3, 0, 3);
 -- Goods go from the head branch's 主仓 to 东区仓 of 东区店, a name both target branches hold.
 INSERT INTO allot (allotid, code, billdate, shopid, opid, exemanid, insid, outsid, totalamt) VALUES
     (31, 'DB-EAST', '2024-06-20', 1, 2, 1, 2, 1, 20);
 INSERT INTO dallot (allotid, itemno, goodsid, unitid, price, unitprice, quantity, amount, unitqty) VALUES
     (31, 1, 1, 1, 2, 2, 10, 20, 10);
 INSERT INTO combin (combinid, code, billdate, shopid, opid, exemanid) VALUES (31, 'ZZ-GHOST', '2024-06-21', 1, 2, 1);
-INSERT INTO combin_o (combinid, itemno, goodsid, unitid, storeid, quantity, unitqty) VALUES (31, 1, 1, 1, 77, 1, 1);
+INSERT INTO combin_o (combinid, itemno, goodsid, unitid, storeid, quantity, unitqty, amount) VALUES (31, 1, 1, 1, 77, 1, 1, 0);
 INSERT INTO movemoney (moveid, code, billdate, shopid, opid, empid, inbankid, outbankid, amount) VALUES
     (31, 'YH-GHOST', '2024-06-22', 77, 2, 1, 2, 1, 100);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace shell::bills {
 
@@ -71,6 +72,15 @@ QString GoodsLineSql(const QString& extraColumns, const QString& lineTable, cons
            moreJoins + QStringLiteral(" where o.") + keyColumn + QStringLiteral(" = ");
 }
 
+data::Variant LineValue(const BillRun& bill, const QString& column) {
+    static const QString booked[] = {QStringLiteral("amount"), QStringLiteral("taxamt"), QStringLiteral("goodsamt"),
+                                     QStringLiteral("appamt")};
+    const bool amount = std::any_of(std::begin(booked), std::end(booked), [&](const QString& b) {
+        return column.compare(b, Qt::CaseInsensitive) == 0;
+    });
+    return amount ? bill.LineNumber(column) : bill.Line(column);
+}
+
 void CopyHeader(BillRun& bill, const ColumnMap& columns) {
     for (const auto& [target, source] : columns) Copy(*bill.header, target, bill.Bill(source));
 }
@@ -79,7 +89,8 @@ void CopyLine(BillRun& bill, const ColumnMap& columns, const std::vector<QString
     data::TADOQuery& line = bill.LineTable();
     for (const auto& [target, source] : columns) {
         const bool turn = std::find(negated.begin(), negated.end(), target) != negated.end();
-        Copy(line, target, turn ? Negated(bill.Line(source)) : bill.Line(source));
+        const data::Variant value = LineValue(bill, source);
+        Copy(line, target, turn ? Negated(value) : value);
     }
 }
 

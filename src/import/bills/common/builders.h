@@ -49,12 +49,18 @@ QString PayMethodJoins();
 QString GoodsLineSql(const QString& extraColumns, const QString& lineTable, const QString& keyColumn,
                      const QString& moreJoins = QString());
 
+// A column of the source line as the copies read it. The amounts a goods line books (amount,
+// taxamt, goodsamt, appamt) go into the bill's totals and the stock's value, so a NULL one
+// refuses the bill like a NULL quantity ("字段amount为空,整单不能导入!"); any other column's
+// NULL stays NULL.
+data::Variant LineValue(const BillRun& bill, const QString& column);
+
 // A target column and the source column it takes, e.g. {"productdate", "produceddate"}.
 using ColumnMap = std::vector<std::pair<QString, QString>>;
 // Copies the source bill's columns into its header row, NULL staying NULL.
 void CopyHeader(BillRun& bill, const ColumnMap& columns);
-// Copies the source line's columns into the line row; those in negated take the opposite
-// sign (NULL stays NULL).
+// Copies the source line's columns into the line row, read as LineValue reads them; those in
+// negated take the opposite sign (NULL stays NULL).
 void CopyLine(BillRun& bill, const ColumnMap& columns, const std::vector<QString>& negated = {});
 // userdef1 .. userdef15 from the source row that source reads.
 void CopyUserFields(data::TADOQuery& target, const std::function<data::Variant(const QString&)>& source);
@@ -71,7 +77,9 @@ struct FromBill {
 struct FromLine {
     data::TADOQuery& row;
     const BillRun& bill;
-    void operator()(const QString& target, const QString& source) const { Copy(row, target, bill.Line(source)); }
+    void operator()(const QString& target, const QString& source) const {
+        Copy(row, target, LineValue(bill, source));
+    }
 };
 
 // A source value with its sign changed, NULL staying NULL.

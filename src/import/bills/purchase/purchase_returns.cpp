@@ -34,7 +34,8 @@ void FillReturnLine(TMigrationBase&, BillRun& bill) {
         {QStringLiteral("lcamount"), QStringLiteral("amount")},     {QStringLiteral("taxamt"), QStringLiteral("taxamt")},
         {QStringLiteral("lctaxamt"), QStringLiteral("taxamt")},     {QStringLiteral("goodsamt"), QStringLiteral("goodsamt")},
         {QStringLiteral("lcgoodsamt"), QStringLiteral("goodsamt")}};
-    for (const auto& [target, source] : negated) bills::Copy(l, target, bills::Negated(bill.Line(source)));
+    for (const auto& [target, source] : negated)
+        bills::Copy(l, target, bills::Negated(bills::LineValue(bill, source)));
     bills::CopyUnitQuantity(bill, true);
     purchasebills::FillStoreAndReference(bill);
 }

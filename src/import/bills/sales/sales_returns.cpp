@@ -11,7 +11,7 @@ void FillReturnLine(salesbills::BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
     const bills::FromLine copy{l, bill};
     auto negate = [&](const QString& target, const QString& source) {
-        bills::Copy(l, target, bills::Negated(bill.Line(source)));
+        bills::Copy(l, target, bills::Negated(bills::LineValue(bill, source)));
     };
     copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
     copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
