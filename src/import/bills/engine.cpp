@@ -21,11 +21,6 @@ QString ZeroTaxFactorText(const QString& rate) {
     return QStringLiteral("字段taxrate为") + rate + QStringLiteral(",价格无法换算,整单不能导入!");
 }
 
-// A record no statement reads for the value of one of its columns.
-QString LeftOutText(const QString& column, const data::Variant& value) {
-    return QStringLiteral("字段") + column + QStringLiteral("为") +
-           (value.IsNull() ? QStringLiteral("空") : value.AsString()) + QStringLiteral(",不能导入!");
-}
 // A bill named by its code, or by its source key where it has none.
 QString BillName(const QString& code, const QString& keyColumn, const QString& key) {
     return code.trimmed().isEmpty() ? QStringLiteral("(") + keyColumn + QStringLiteral("=") + key + QStringLiteral(")")
@@ -672,7 +667,7 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
             if (recordsLeftOut.contains(left.table + QLatin1Char('.') + key)) continue;
             recordsLeftOut.insert(left.table + QLatin1Char('.') + key);
             AddLog(kind.linePrefix + BillName(rows->Fields(1)->AsString(), kind.sourceKeyColumn, key) +
-                   QStringLiteral("时出错: ") + LeftOutText(left.column, rows->Fields(2)->Value()));
+                   QStringLiteral("时出错: ") + refusals::RecordLeftOut(left.column, rows->Fields(2)->Value()));
             if (kind.sourceBillType) billsNotWritten.insert({kind.sourceBillType, rows->Fields(0)->AsInt64()});
         }
     }
