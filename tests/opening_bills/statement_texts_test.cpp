@@ -68,16 +68,16 @@ QString SourcePartners(const QString& employeeColumn, const QString& trader, boo
     return columns;
 }
 
-// The lines of a bill as read for the opening: goods and units matched by name.
+// The lines of a bill as read for the opening: goods and units matched by name, as the bills match them.
 QString Lines(const QString& columns, const QString& table, const QString& where) {
     return QStringLiteral(R"(
         select d.itemno,ng.goodsid,ng.skuid,nu.unitid,%1
               ,d.goodsid as src_goodsid,g.name as goods_name,g.specs as goods_specs,d.unitid as src_unitid,u.unitname as unit_name
           from %2 d
-          left join goods g on d.goodsid = g.goodsid
+          left join dbo.goods g on d.goodsid = g.goodsid
+          left outer join dbo.goodsunit u on d.unitid = u.unitid
           left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
-          left join goodsunit u on d.unitid = u.unitid
-          left join #goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = nu.unitname
+          left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and nu.unittype = 0
          where %3
          order by d.itemno
     )").arg(columns, table, where);

@@ -140,15 +140,11 @@ QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, cons
     return QStringLiteral(R"(
         select d.itemno,ng.goodsid,ng.skuid,nu.unitid,%1 as unitnetqty, nu.rate as unitrate,d.unitprice,d.price%2
                ,d.goodsid as src_goodsid,g.name as goods_name,g.specs as goods_specs,d.unitid as src_unitid,u.unitname as unit_name
-          from %3 d
-          left join goods g on d.goodsid = g.goodsid
-          left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
-          left join goodsunit u on d.unitid = u.unitid
-          left join #goodsunit nu on ng.goodsid = nu.goodsid and u.unitname = nu.unitname
-         where %4 and %5
+          from %3 d %4
+         where %5 and %6
          order by d.itemno
-    )").arg(openQuantity, aprice.isEmpty() ? QString() : QLatin1Char(',') + aprice, lineTable, billMatch,
-            openCondition);
+    )").arg(openQuantity, aprice.isEmpty() ? QString() : QLatin1Char(',') + aprice, lineTable,
+            bills::GoodsUnitJoins(QStringLiteral("d")), billMatch, openCondition);
 }
 
 }  // namespace openingbills

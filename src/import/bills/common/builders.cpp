@@ -59,16 +59,20 @@ QString PayMethodJoins() {
  left join #paymethod npt on pt.name = npt.name )");
 }
 
+QString GoodsUnitJoins(const QString& lineAlias) {
+    return QStringLiteral(R"(
+ left join dbo.goods g on %1.goodsid = g.goodsid
+ left outer join dbo.goodsunit u on %1.unitid = u.unitid
+ left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
+ left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and nu.unittype = 0 )")
+        .arg(lineAlias);
+}
+
 QString GoodsLineSql(const QString& extraColumns, const QString& lineTable, const QString& keyColumn,
                      const QString& moreJoins) {
     return QStringLiteral(R"( select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs,
  g.unit as goods_unit, u.unitname as unit_name, ng.goodsid as ngoodsid,nu.unitid as nunitid,)") +
-           extraColumns + QStringLiteral(R"( from %1 o
- left join dbo.goods g on o.goodsid = g.goodsid
- left outer join dbo.goodsunit u on o.unitid = u.unitid
- left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
- left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and nu.unittype = 0 )")
-                              .arg(lineTable) +
+           extraColumns + QStringLiteral(" from %1 o ").arg(lineTable) + GoodsUnitJoins(QStringLiteral("o")) +
            moreJoins + QStringLiteral(" where o.") + keyColumn + QStringLiteral(" = ");
 }
 

@@ -43,6 +43,10 @@ QString PartnerJoins(const PartnerJoinSpec& spec);
 // The pay method of a header on alias m (paytype pt) and its mapped id (#paymethod npt).
 QString PayMethodJoins();
 
+// The joins that map a source line's goods (g, #goods ng) and unit (u, #goodsunit nu) to the
+// target by the goods' name and specs and the unit's name; the line is on lineAlias.
+QString GoodsUnitJoins(const QString& lineAlias);
+
 // The source query of a bill's goods lines: every line column, the goods' and unit's names
 // and their mapped ids, then extraColumns (which bring their own separating blank), from
 // lineTable (alias o) with the goods and unit joins and moreJoins, up to "where o.<key> = ".
