@@ -418,6 +418,12 @@ public:
     QHash<QString, QSet<QString>> sharedBillCodes;
     // Source records named once per run as left out by every statement, as "table.key".
     QSet<QString> recordsLeftOut;
+    // True the first time this run names the record of table with that key as left out.
+    bool FirstTimeLeftOut(const QString& table, const QString& key) {
+        const qsizetype before = recordsLeftOut.size();
+        recordsLeftOut.insert(table + QLatin1Char('.') + key);
+        return recordsLeftOut.size() != before;
+    }
     // The keys of a source list ("table.key"), read once per run for the partner test of the
     // bill headers.
     QHash<QString, QSet<qint64>> sourceListKeys;

@@ -63,7 +63,6 @@ constexpr SourcePartner kSourcePartners[] = {
 };
 
 // A partner key of the header that is set.
-bool KeySet(const data::TField* field) { return field && !field->IsNull() && field->AsInt64() != 0; }
 
 // The header's own source keys of the partners a header check maps (by the mapped id
 // column): a partner whose source name is NULL is named by its key.
@@ -86,7 +85,7 @@ QString CheckedKey(const BillHeaderCheck& check, const data::TADOQuery& headers)
         if (check.idColumn.compare(QLatin1String(p.idColumn), Qt::CaseInsensitive) != 0) continue;
         for (const char* column : p.keyColumns) {
             const data::TField* key = column ? headers.FindField(QString::fromLatin1(column)) : nullptr;
-            if (KeySet(key)) return key->AsString();
+            if (bills::KeySet(key)) return key->AsString();
         }
     }
     return QString();
@@ -417,7 +416,7 @@ void TMigrationBase::BillKindRun::BindPage() {
         const QString list = QString::fromLatin1(p.list) + QLatin1Char('.') + QString::fromLatin1(p.key);
         if (!base.sourceListKeys.contains(list)) {
             bool named = false;
-            for (rows.First(); !rows.Eof() && !named; rows.Next()) named = KeySet(column);
+            for (rows.First(); !rows.Eof() && !named; rows.Next()) named = bills::KeySet(column);
             if (named) {
                 auto keys = base.NewSourceQuery(QStringLiteral("select ") + QString::fromLatin1(p.key) +
                                                     QStringLiteral(" from ") + QString::fromLatin1(p.list),
@@ -500,7 +499,7 @@ QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* b
     };
     if (!repeated.isEmpty() && repeated.contains(sourceKeyField->AsInt64())) return failure(RepeatedCodeText());
     for (const PartnerTest& p : partnerTests) {
-        if (!KeySet(p.field) || p.known.contains(p.field->AsInt64())) continue;
+        if (!bills::KeySet(p.field) || p.known.contains(p.field->AsInt64())) continue;
         return failure(refusals::MissingInSource(QString::fromUtf8(p.what), p.field->AsString()));
     }
     if (const BillHeaderCheck* check = FailedHeaderCheck(kind, *headers))
@@ -636,9 +635,9 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
     const QString first = firstDay.toString(QStringLiteral("yyyy-MM-dd"));
     // Bill dates carry a time of day: the period ends before the next day begins.
     const QString next = lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
-    const QString period = kind.periodOpening + kind.periodColumn + QStringLiteral(" >= '") + first +
-                           QStringLiteral("' and ") + kind.periodColumn + QStringLiteral(" < '") + next +
-                           QStringLiteral("' ");
+    const QString inPeriod = kind.periodColumn + QStringLiteral(" >= '") + first + QStringLiteral("' and ") +
+                             kind.periodColumn + QStringLiteral(" < '") + next + QStringLiteral("' ");
+    const QString period = kind.periodOpening + inPeriod;
     // A bill without a date falls in no period: no run would ever read it unless told.
     {
         std::unique_ptr<data::TADOQuery> undated = NewSourceQuery(
@@ -656,16 +655,12 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
     for (const BillKind::LeftOut& left : kind.leftOut) {
         const QString alias = kind.periodColumn.section(QLatin1Char('.'), 0, 0);
         std::unique_ptr<data::TADOQuery> rows = NewSourceQuery(
-            QStringLiteral("select %1.%2, %1.code, %1.%3 from %4 %1 where (%5) and ")
-                    .arg(alias, kind.sourceKeyColumn, left.column, left.table, left.condition) +
-                kind.periodColumn + QStringLiteral(" >= '") + first + QStringLiteral("' and ") + kind.periodColumn +
-                QStringLiteral(" < '") + next + QStringLiteral("' order by ") + alias + QLatin1Char('.') +
-                kind.sourceKeyColumn,
+            QStringLiteral("select %1.%2, %1.code, %1.%3 from %4 %1 where (%5) and %6 order by %1.%2")
+                .arg(alias, kind.sourceKeyColumn, left.column, left.table, left.condition, inPeriod),
             true);
         for (; !rows->Eof(); rows->Next()) {
             const QString key = rows->Fields(0)->AsString();
-            if (recordsLeftOut.contains(left.table + QLatin1Char('.') + key)) continue;
-            recordsLeftOut.insert(left.table + QLatin1Char('.') + key);
+            if (!FirstTimeLeftOut(left.table, key)) continue;
             AddLog(kind.linePrefix + BillName(rows->Fields(1)->AsString(), kind.sourceKeyColumn, key) +
                    QStringLiteral("时出错: ") + refusals::RecordLeftOut(left.column, rows->Fields(2)->Value()));
             if (kind.sourceBillType) billsNotWritten.insert({kind.sourceBillType, rows->Fields(0)->AsInt64()});

@@ -555,9 +555,7 @@ void MasterDataRun::NameLeftOut() {
                            .arg(left.table, left.condition, left.keyColumn));
         adoqOld.Open();
         for (; !adoqOld.Eof(); adoqOld.Next()) {
-            const QString record = left.table + QLatin1Char('.') + adoqOld.FieldByName(left.keyColumn)->AsString();
-            if (base.recordsLeftOut.contains(record)) continue;
-            base.recordsLeftOut.insert(record);
+            if (!base.FirstTimeLeftOut(left.table, adoqOld.FieldByName(left.keyColumn)->AsString())) continue;
             base.AddLog(masterdata::RecordLine(
                 kind, refusals::RecordLeftOut(left.column, adoqOld.FieldByName(left.column)->Value())));
         }

@@ -37,7 +37,7 @@ constexpr SourcePartner kSourcePartners[] = {
 QString MissingSourcePartner(const data::TDataSet& bill) {
     for (const SourcePartner& p : kSourcePartners) {
         const data::TField* key = bill.FindField(QStringLiteral("src_") + QLatin1String(p.alias));
-        if (!key || key->IsNull() || key->AsInt64() == 0) continue;
+        if (!bills::KeySet(key)) continue;
         if (!bill.FieldByName(QStringLiteral("found_") + QLatin1String(p.alias))->IsNull()) continue;
         return refusals::MissingInSource(QString::fromUtf8(p.what), key->AsString());
     }
@@ -105,16 +105,11 @@ QString Codes::Key(const QString& code) const { return codekeys::Key(code, padde
 QString StartBanner(const QString& label) { return QStringLiteral("导入") + label + QStringLiteral("开始") + kHyphens; }
 
 QString PartnerJoins(const bills::PartnerJoinSpec& partners) {
-    return bills::PartnerJoins(partners) + QStringLiteral(R"(
-          left join store w on %1.storeid = w.storeid
-          left join #store nw on w.name = nw.name )")
-                                               .arg(partners.alias);
+    return bills::PartnerJoins(partners) + bills::StoreJoins(partners.alias + QStringLiteral(".storeid"));
 }
 
 QString SourcePartnerColumns(const bills::PartnerJoinSpec& partners) {
-    // The client's alias bills::PartnerJoins gives the trader.
-    const QString trader =
-        partners.trader == bills::PartnerJoinSpec::Trader::Supplier ? QStringLiteral("v") : QStringLiteral("c");
+    const QString trader = bills::TraderAlias(partners);
     QString sql;
     for (const SourcePartner& p : kSourcePartners) {
         const QLatin1String alias(p.alias);

@@ -55,13 +55,9 @@ void TMigrationBase::ImportDistributions(const QDate& firstDay, const QDate& las
           nw1.storeid as noutstoreid,w1.name as outstore_name, nw1.shopid as ninshopid,
           nsw1.shopid as noutstore_shopid,
           nw2.storeid as ninstoreid,w2.name as instore_name,nw2.shopid as noutshopid
-        from deliver m)") + bills::PartnerJoins({}) + QStringLiteral(R"(
-          left join store w1 on m.outstoreid = w1.storeid
-          left join #store nw1 on w1.name = nw1.name
-          left join shop sw1 on w1.shopid = sw1.shopid
-          left join #shop nsw1 on sw1.name = nsw1.name
-          left join store w2 on m.instoreid = w2.storeid
-          left join #store nw2 on w2.name = nw2.name )");
+        from deliver m)") + bills::PartnerJoins({}) +
+                     bills::StoreJoins(QStringLiteral("m.outstoreid"), QStringLiteral("w1"), true) +
+                     bills::StoreJoins(QStringLiteral("m.instoreid"), QStringLiteral("w2"));
     bills::SetSourceKey(kind, QStringLiteral("deliverid"));
     kind.lineSql = stockbills::GoodsLineSql(QStringLiteral("deliverdetail"), QStringLiteral("deliverid"));
     kind.headerTable = QStringLiteral("d_distribute");

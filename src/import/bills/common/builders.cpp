@@ -33,7 +33,7 @@ QString PartnerJoins(const PartnerJoinSpec& spec) {
     QString sql = QStringLiteral(" left join employ e on ") + a + QLatin1Char('.') + spec.employeeColumn +
                   QStringLiteral("=e.empid left join #employ ne on e.name = ne.name ");
     if (spec.trader != PartnerJoinSpec::Trader::None) {
-        const QString t = spec.trader == PartnerJoinSpec::Trader::Supplier ? QStringLiteral("v") : QStringLiteral("c");
+        const QString t = TraderAlias(spec);
         const QString on = a + QLatin1Char('.') + spec.traderColumn + QLatin1Char('=') + t + QStringLiteral(".clientid");
         sql += QStringLiteral(" left join client %1 on %2 left join #trader n%1 on %1.shortname = n%1.name ").arg(t, on);
     }
@@ -52,6 +52,26 @@ QString PartnerJoins(const PartnerJoinSpec& spec) {
                    .arg(a);
     return sql;
 }
+
+QString TraderAlias(const PartnerJoinSpec& spec) {
+    return spec.trader == PartnerJoinSpec::Trader::Supplier ? QStringLiteral("v") : QStringLiteral("c");
+}
+
+QString StoreJoins(const QString& keyColumn, const QString& alias, bool withBranch) {
+    QString sql = QStringLiteral(R"(
+          left join store %1 on %2 = %1.storeid
+          left join #store n%1 on %1.name = n%1.name )")
+                      .arg(alias, keyColumn);
+    if (withBranch)
+        sql += QStringLiteral(R"(
+          left join shop s%1 on %1.shopid = s%1.shopid
+          left join #shop ns%1 on s%1.name = ns%1.name )")
+                   .arg(alias);
+    return sql;
+}
+
+bool KeySet(const data::Variant& key) { return !key.IsNull() && key.AsInt64() != 0; }
+bool KeySet(const data::TField* field) { return field && KeySet(field->Value()); }
 
 QString PayMethodJoins() {
     return QStringLiteral(R"(

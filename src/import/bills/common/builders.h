@@ -40,6 +40,16 @@ struct PartnerJoinSpec {
     bool project = true;
 };
 QString PartnerJoins(const PartnerJoinSpec& spec);
+// The alias PartnerJoins gives the bill's client (v or c; its mapped trader is n + alias).
+QString TraderAlias(const PartnerJoinSpec& spec);
+// The store a bill or line names in keyColumn (e.g. "m.storeid") as store <alias> and its
+// mapped id as #store n<alias>, by name; withBranch adds the store's own branch (shop s<alias>,
+// #shop ns<alias>).
+QString StoreJoins(const QString& keyColumn, const QString& alias = QStringLiteral("w"), bool withBranch = false);
+// A partner key that names a record: neither NULL nor 0 (the source's "none"); a field that
+// is not there names none.
+bool KeySet(const data::Variant& key);
+bool KeySet(const data::TField* field);
 // The pay method of a header on alias m (paytype pt) and its mapped id (#paymethod npt).
 QString PayMethodJoins();
 

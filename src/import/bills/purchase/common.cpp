@@ -28,9 +28,7 @@ QString PartnerJoins(const QString& alias) {
 }
 
 QString PartnerAndStoreJoins() {
-    return PartnerJoins() + QStringLiteral(R"(
-        left join store w on m.storeid = w.storeid
-        left join #store nw on w.name = nw.name )");
+    return PartnerJoins() + bills::StoreJoins(QStringLiteral("m.storeid"));
 }
 
 QString HeaderOpening() {

@@ -13,7 +13,7 @@ void TMigrationBase::ImportCashSales(const QDate& firstDay, const QDate& lastDay
           s.name as shopname,w.name as store_name, b.name as account_name, lm.name as linkman_name,
           ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
-        from csale m)") + PartnerJoins(QStringLiteral("m")) + StoreJoins() + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
+        from csale m)") + PartnerJoins(QStringLiteral("m")) + bills::StoreJoins(QStringLiteral("m.storeid")) + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
     SetSaleBillFlow(kind, QStringLiteral("csaleid"), BillLineSql(QStringLiteral("dbo.csaledetail"), QStringLiteral("csaleid")));
     kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,

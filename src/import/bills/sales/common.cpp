@@ -20,12 +20,6 @@ QString PartnerJoins(const QString& alias) {
     return bills::PartnerJoins(spec);
 }
 
-QString StoreJoins() {
-    return QStringLiteral(R"(
-        left join store w on m.storeid = w.storeid
-        left join #store nw on w.name = nw.name )");
-}
-
 QString AccountJoins() {
     return QStringLiteral(R"(
         left join bank b on m.bankid = b.bankid

@@ -20,7 +20,6 @@ std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account);
 // The partner joins of a sales header (alias `alias`), salesman to project.
 QString PartnerJoins(const QString& alias);
 // The store, bank account and contact person joins of a sales bill header (alias m).
-QString StoreJoins();
 QString AccountJoins();
 QString LinkmanJoin(const QString& alias);
 

@@ -17,7 +17,7 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
           s.name as shopname,w.name as store_name, b.name as account_name,
           ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
           ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
-        from deputesettlement m)") + bills::PartnerJoins(partners) + StoreJoins() + AccountJoins();
+        from deputesettlement m)") + bills::PartnerJoins(partners) + bills::StoreJoins(QStringLiteral("m.storeid")) + AccountJoins();
     SetSaleBillFlow(kind, QStringLiteral("deputesettlementid"),
                     BillLineSql(QStringLiteral("deputesettlementdetail"), QStringLiteral("deputesettlementid")));
     kind.headerChecks = HeaderChecks(true, true);

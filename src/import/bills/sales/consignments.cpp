@@ -18,9 +18,8 @@ void TMigrationBase::ImportConsignments(const QDate& firstDay, const QDate& last
           s.name as shopname,st.name as store_name,
           ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nst.storeid as nstoreid
-        from deputesale p)") + bills::PartnerJoins(partners) + QStringLiteral(R"(
-          left join store st on p.storeid = st.storeid
-          left join #store nst on st.name = nst.name )") + LinkmanJoin(QStringLiteral("p"));
+        from deputesale p)") + bills::PartnerJoins(partners) +
+                     bills::StoreJoins(QStringLiteral("p.storeid"), QStringLiteral("st")) + LinkmanJoin(QStringLiteral("p"));
     kind.periodColumn = QStringLiteral("p.billdate");
     bills::SetSourceKey(kind, QStringLiteral("deputesaleid"), QStringLiteral("p"));
     kind.lineSql = bills::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("deputesaledetail"), kind.sourceKeyColumn);

@@ -13,7 +13,7 @@ void TMigrationBase::ImportSalesInvoices(const QDate& firstDay, const QDate& las
           s.name as shopname,w.name as store_name, lm.name as linkman_name,
           ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid
-        from invoice m)") + PartnerJoins(QStringLiteral("m")) + StoreJoins() + LinkmanJoin(QStringLiteral("m"));
+        from invoice m)") + PartnerJoins(QStringLiteral("m")) + bills::StoreJoins(QStringLiteral("m.storeid")) + LinkmanJoin(QStringLiteral("m"));
     SetSaleBillFlow(kind, QStringLiteral("invoiceid"), BillLineSql(QStringLiteral("saledetail"), QStringLiteral("invoiceid")));
     kind.headerChecks = HeaderChecks(true, false);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,

@@ -53,7 +53,7 @@ void TMigrationBase::ImportSalesReturns(const QDate& firstDay, const QDate& last
           s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,
           ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
-        from sreturn m)") + PartnerJoins(QStringLiteral("m")) + StoreJoins() + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
+        from sreturn m)") + PartnerJoins(QStringLiteral("m")) + bills::StoreJoins(QStringLiteral("m.storeid")) + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
     SetSaleBillFlow(kind, QStringLiteral("returnid"), BillLineSql(QStringLiteral("dbo.returndetail"), QStringLiteral("returnid")));
     kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(),

@@ -9,18 +9,10 @@ namespace {
 
 using namespace stockbills;
 
-// The store each line names, and its mapped id.
-QString StoreJoins() {
-    return QStringLiteral(R"(
-        left join store w on o.storeid = w.storeid
-        left join #store nw on w.name = nw.name )");
-}
-
 BillKind::LineCheck StoreMapped(const QString& label) {
     return [label](TMigrationBase&, BillRun& bill, QString& message) {
         // A store the source itself lacks would leave the line without one.
-        const data::Variant store = bill.Line(QStringLiteral("storeid"));
-        if (!store.IsNull() && store.AsInt64() != 0 &&
+        if (bills::KeySet(bill.Line(QStringLiteral("storeid"))) &&
             !bills::SourceRowPresent(bill, QStringLiteral("store_name"), QStringLiteral("storeid"), QStringLiteral("仓库"),
                                      message))
             return false;
@@ -65,7 +57,7 @@ void TMigrationBase::ImportAssemblies(const QDate& firstDay, const QDate& lastDa
     // The goods the bill takes out of stock: individually costed goods cannot leave this way.
     // Neither line query asks for the referenced bill.
     kind.lineSql = bills::GoodsLineSql(QStringLiteral(" ng.costtype,ng.skuid , w.name as store_name, nw.storeid as nstoreid"),
-                                       QStringLiteral("combin_o"), QStringLiteral("combinid"), StoreJoins());
+                                       QStringLiteral("combin_o"), QStringLiteral("combinid"), bills::StoreJoins(QStringLiteral("o.storeid")));
     kind.lineTable = QStringLiteral("i_combindetail");
     kind.lineChecks = {StoreMapped(QStringLiteral("发出仓库"))};
     for (const BillKind::LineCheck& check : GoodsLineChecks(true)) kind.lineChecks.push_back(check);
@@ -75,7 +67,7 @@ void TMigrationBase::ImportAssemblies(const QDate& firstDay, const QDate& lastDa
     BillKind::LineSet received;
     received.lineSql =
         bills::GoodsLineSql(QStringLiteral(" w.name as store_name,nw.storeid as nstoreid , ng.costtype,ng.skuid"),
-                            QStringLiteral("combin_i"), QStringLiteral("combinid"), StoreJoins());
+                            QStringLiteral("combin_i"), QStringLiteral("combinid"), bills::StoreJoins(QStringLiteral("o.storeid")));
     received.lineTable = QStringLiteral("i_discombindetail");
     received.lineChecks = {StoreMapped(QStringLiteral("收入仓库"))};
     for (const BillKind::LineCheck& check : GoodsLineChecks(false)) received.lineChecks.push_back(check);

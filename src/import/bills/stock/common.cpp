@@ -30,11 +30,7 @@ QString OneStoreHeaderSql(const QString& headerTable, const QString& employeeCol
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid, nw.storeid as nstoreid
         from %1 m)")
                .arg(headerTable) +
-           PartnerJoins(employeeColumn) +
-           QStringLiteral(R"(
-          left join store w on m.%1 = w.storeid
-          left join #store nw on w.name = nw.name )")
-               .arg(storeColumn);
+           PartnerJoins(employeeColumn) + bills::StoreJoins(QStringLiteral("m.") + storeColumn);
 }
 
 QString PartnerJoins(const QString& employeeColumn) {

@@ -13,13 +13,9 @@ void TMigrationBase::ImportTransfers(const QDate& firstDay, const QDate& lastDay
           ne.empid as nempid ,ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,
           nw1.storeid as ninstoreid,nw1.shopid as ninshopid, nsw1.shopid as ninstore_shopid, nw2.storeid as noutstoreid,nw2.shopid as noutshopid
-        from allot m)") + PartnerJoins(QStringLiteral("exemanid")) + QStringLiteral(R"(
-          left join store w1 on m.insid = w1.storeid
-          left join #store nw1 on w1.name = nw1.name
-          left join shop sw1 on w1.shopid = sw1.shopid
-          left join #shop nsw1 on sw1.name = nsw1.name
-          left join store w2 on m.outsid = w2.storeid
-          left join #store nw2 on w2.name = nw2.name )");
+        from allot m)") + PartnerJoins(QStringLiteral("exemanid")) +
+                     bills::StoreJoins(QStringLiteral("m.insid"), QStringLiteral("w1"), true) +
+                     bills::StoreJoins(QStringLiteral("m.outsid"), QStringLiteral("w2"));
     SetStockFlow(kind, QStringLiteral("i_allot"), QStringLiteral("I_ALLOT"), QStringLiteral("i_allotdetail"),
                  QStringLiteral("dallot"), QStringLiteral("allotid"));
     kind.headerChecks = PartnerChecks();
