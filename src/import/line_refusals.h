@@ -1,7 +1,7 @@
 #pragma once
-// The reasons a whole bill or opening bill is refused for one of its lines, worded once for
-// the bill kinds and the opening bills alike. Each is the text after the routine's own
-// "...时出错: " or "...发生错误:".
+// The reasons a bill, an opening bill or a source record is refused, worded once for the bill
+// kinds, the opening bills and the master data alike. Each is the text after the routine's
+// own "...时出错: " or "...发生错误:".
 #include <QString>
 
 #include "data/variant.h"
@@ -20,5 +20,12 @@ QString UnitNotInTarget(const QString& name, const QString& specs, const QString
 // the statements do not know), e.g. "字段dsorder为X,不能导入!": said, so that the gap it
 // leaves in the target is not a silent one.
 QString RecordLeftOut(const QString& column, const data::Variant& value);
+
+// A bill without a code ("单据编号为空,不能导入!"): it could not be told from the next one.
+QString NoBillCode();
+// A later bill of a code the source uses twice ("单据编号在源账套中重复使用,不能导入!").
+QString RepeatedBillCode();
+// A bill without a date ("单据日期为空,不能导入!"): it falls in no period.
+QString NoBillDate();
 
 }  // namespace shell::refusals

@@ -28,11 +28,9 @@ QString BillName(const QString& code, const QString& keyColumn, const QString& k
 }
 // A bill without a code, named by its source key instead.
 QString NoCodeLine(const QString& linePrefix, const QString& keyColumn, const QString& key) {
-    return linePrefix + BillName(QString(), keyColumn, key) + QStringLiteral("时出错: 单据编号为空,不能导入!");
+    return linePrefix + BillName(QString(), keyColumn, key) + QStringLiteral("时出错: ") + refusals::NoBillCode();
 }
 
-QString RepeatedCodeText() { return QStringLiteral("单据编号在源账套中重复使用,不能导入!"); }
-QString NoDateText() { return QStringLiteral("单据日期为空,不能导入!"); }
 QString StoreInBranchesText(const QString& name, bool billBranch) {
     return QStringLiteral("仓库") + name + QStringLiteral("在目标账套的多个分支机构中都有,") +
            (billBranch ? QStringLiteral("本单的分支机构中没有或不止一个")
@@ -497,7 +495,7 @@ QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* b
     auto failure = [&](const QString& reason) {
         return kind.linePrefix + codeField->AsString() + QStringLiteral("时出错: ") + reason;
     };
-    if (!repeated.isEmpty() && repeated.contains(sourceKeyField->AsInt64())) return failure(RepeatedCodeText());
+    if (!repeated.isEmpty() && repeated.contains(sourceKeyField->AsInt64())) return failure(refusals::RepeatedBillCode());
     for (const PartnerTest& p : partnerTests) {
         if (!bills::KeySet(p.field) || p.known.contains(p.field->AsInt64())) continue;
         return failure(refusals::MissingInSource(QString::fromUtf8(p.what), p.field->AsString()));
@@ -646,7 +644,7 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
             const QString code = undated->FieldByName(QStringLiteral("code"))->AsString();
             const QString key = undated->FieldByName(kind.sourceKeyColumn)->AsString();
             AddLog(kind.linePrefix + BillName(code, kind.sourceKeyColumn, key) + QStringLiteral("时出错: ") +
-                   NoDateText());
+                   refusals::NoBillDate());
             if (kind.sourceBillType)
                 billsNotWritten.insert({kind.sourceBillType, undated->FieldByName(kind.sourceKeyColumn)->AsInt64()});
         }

@@ -1,6 +1,7 @@
 // The fixed-asset opening: every card the source still holds at the target's start, with
 // its balance row of the start month, becomes an opening card of the target.
 #include "data/query.h"
+#include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/fixed_asset_opening.h"
 #include "import/opening/opening_common.h"
@@ -70,11 +71,10 @@ QString FixedAssetsLeftOutSql(const QString& period, const QString& cutOff) {
 QString LeftOutReason(const data::TDataSet& card) {
     const data::Variant shopId = card.FieldByName(QStringLiteral("shopid"))->Value();
     const data::Variant method = card.FieldByName(QStringLiteral("depreciateid"))->Value();
-    if (shopId.IsNull()) return QStringLiteral("字段shopid为空,不能导入!");
+    if (shopId.IsNull()) return refusals::RecordLeftOut(QStringLiteral("shopid"), shopId);
     if (card.FieldByName(QStringLiteral("source_shopid"))->IsNull())
         return QStringLiteral("分支机构ID ") + shopId.AsString() + QStringLiteral(" 在源账套中不存在,不能导入!");
-    if (method.IsNull()) return QStringLiteral("字段depreciateid为空,不能导入!");
-    return QStringLiteral("字段depreciateid为") + method.AsString() + QStringLiteral(",不能导入!");
+    return refusals::RecordLeftOut(QStringLiteral("depreciateid"), method);
 }
 
 // The detail subject of accumulated depreciation, 0 when the target has none. The code is

@@ -200,12 +200,12 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
     if (code.trimmed().isEmpty()) {
         // Without a code the bill could not be told from the next one without a code.
         AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + pass.idName + QLatin1Char('=') +
-               adoqOld.FieldByName(pass.idColumn)->AsString() + QStringLiteral(")发生错误:单据编号为空,不能导入!"));
+               adoqOld.FieldByName(pass.idColumn)->AsString() + QStringLiteral(")发生错误:") + refusals::NoBillCode());
         return;
     }
     const QString billCode = QStringLiteral("初始化~") + code;
     const QString codeKey = kind.codes.Key(billCode);
-    if (kind.codes.inSource.contains(codeKey)) return refuse(QStringLiteral("单据编号在源账套中重复使用,不能导入!"));
+    if (kind.codes.inSource.contains(codeKey)) return refuse(refusals::RepeatedBillCode());
     kind.codes.inSource.insert(codeKey);
     if (kind.codes.inTarget.contains(codeKey)) {
         AddLog(QStringLiteral("导入") + kind.billLabel + QLatin1Char('(') + billCode +
@@ -213,7 +213,7 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
         return;
     }
     // A bill without a date falls in no period: the statements read it so that it is named.
-    if (adoqOld.FieldByName(QStringLiteral("billdate"))->IsNull()) return refuse(QStringLiteral("单据日期为空,不能导入!"));
+    if (adoqOld.FieldByName(QStringLiteral("billdate"))->IsNull()) return refuse(refusals::NoBillDate());
     if (const QString reason = openingbills::BillTypeRefusal(adoqOld); !reason.isEmpty()) return refuse(reason);
     if (const QString reason = openingbills::MissingSourcePartner(adoqOld); !reason.isEmpty()) return refuse(reason);
     if (kind.refuse && kind.refuse(code)) return;
