@@ -35,6 +35,46 @@ inline QStringList Matching(const QStringList& lines, const QString& pattern) {
     return out;
 }
 
+// What one run through the main form showed.
+struct FormRun {
+    bool subjectLevelsAgree = false;  // both connections read the same subject levels
+    int stepAfterNext = 0;            // the wizard's step after "下一步"
+    bool windowShown = false;         // "开始导入" opened the run window
+    bool completed = false;           // the window says "导入完毕,请检查日志,留意是否存在错误信息!"
+    bool stillRunning = false;        // the window still counts itself running after the run
+    QStringList log;                  // the window's lines without time stamps
+    QStringList boxes;                // every message box of the run, connections included
+};
+
+// One run as the user makes it, in a new start of the program: connect both account sets,
+// "下一步", `choose` picks the mode and the ticks, "开始导入". Checks nothing itself: the
+// tests and the sweep judge what it returns.
+inline FormRun RunMainForm(const shelltest::AccountSets& sets, const QString& configPath,
+                           shelltest::MemorySecretStore& secrets, shelltest::BoxRecorder& boxes,
+                           const std::function<void(shell::TfrmVelmTrnToOrsk&)>& choose) {
+    FormRun run;
+    shell::TfrmVelmTrnToOrsk form(shell::TShellOptions{configPath, &secrets});
+    shelltest::FillConnectionFields(form, sets);
+    form.show();
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    run.subjectLevelsAgree = form.lblSubjectLev->text() == form.lblSubjectLev2->text();
+    QTest::mouseClick(form.btnNext, Qt::LeftButton);
+    run.stepAfterNext = form.CurStep();
+    choose(form);
+    QTest::mouseClick(form.btnImport, Qt::LeftButton);
+    shell::TfrmRuning* window = form.RunWindow();
+    run.boxes = boxes.Texts();
+    boxes.boxes.clear();
+    if (!window) return run;
+    run.windowShown = true;
+    run.completed = window->lblMessage->text() == QStringLiteral("导入完毕,请检查日志,留意是否存在错误信息!");
+    run.stillRunning = window->Running();
+    run.log = LogTexts(*window);
+    window->SetRunning(false);
+    return run;
+}
+
 // A fresh pair of account sets with the given extra rows, and what one import through the
 // main form needs besides.
 class MainFormTest : public ::testing::Test {
@@ -53,32 +93,21 @@ protected:
     // With completes false the run is expected to end on an error instead: its line is the
     // log's last, and a message box besides the confirmations says it.
     QStringList RunThroughMainForm(const std::function<void(shell::TfrmVelmTrnToOrsk&)>& choose, bool completes = true) {
-        shell::TfrmVelmTrnToOrsk form(shell::TShellOptions{configPath, &secrets});
-        shelltest::FillConnectionFields(form, sets);
-        form.show();
-        QTest::mouseClick(form.Button3, Qt::LeftButton);
-        QTest::mouseClick(form.Button4, Qt::LeftButton);
-        EXPECT_EQ(form.lblSubjectLev->text(), form.lblSubjectLev2->text());
-        QTest::mouseClick(form.btnNext, Qt::LeftButton);
-        EXPECT_EQ(form.CurStep(), 2);
-        choose(form);
-        QTest::mouseClick(form.btnImport, Qt::LeftButton);
-        shell::TfrmRuning* window = form.RunWindow();
-        if (!window) {
+        const FormRun run = RunMainForm(sets, configPath, secrets, boxes, choose);
+        EXPECT_TRUE(run.subjectLevelsAgree);
+        EXPECT_EQ(run.stepAfterNext, 2);
+        if (!run.windowShown) {
             ADD_FAILURE() << "no run window";
             return {};
         }
-        EXPECT_EQ(window->lblMessage->text() == QStringLiteral("导入完毕,请检查日志,留意是否存在错误信息!"), completes);
-        EXPECT_FALSE(window->Running());
-        const QStringList log = LogTexts(*window);
-        window->SetRunning(false);
+        EXPECT_EQ(run.completed, completes);
+        EXPECT_FALSE(run.stillRunning);
         const QStringList confirmations{QStringLiteral("连接SQLServer成功!"), QStringLiteral("连接PGServer成功!")};
         if (completes)
-            EXPECT_EQ(boxes.Texts(), confirmations);
+            EXPECT_EQ(run.boxes, confirmations);
         else
-            EXPECT_EQ(boxes.Texts().mid(0, 2), confirmations);
-        boxes.boxes.clear();
-        return log;
+            EXPECT_EQ(run.boxes.mid(0, 2), confirmations);
+        return run.log;
     }
 
     QList<QStringList> Target(const QString& sql) { return testsupport::QueryRows(sets.target, sql); }

@@ -1,0 +1,138 @@
+// The sweep as tests: a fixed sample of cases on every build, and the full sweep when
+// scripts/sweep.sh asks for it (MIG_SWEEP names the modes; MIG_SWEEP_SHARD "i/n" runs every
+// n-th case from the i-th; MIG_SWEEP_OUT is the file each result is appended to as it comes;
+// MIG_SWEEP_REPORT names result files to print the table of, and nothing runs).
+#include <QFile>
+#include <QTextStream>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "sweep.h"
+
+using namespace sweep;
+
+namespace {
+
+// Breaches the fixed sample meets on the code as it stands, each reported but not failing
+// the sample; the list shrinks as the faults are mended.
+const KnownBreach kKnown[] = {
+    {"masterdata|goods.gcmid=77", "a goods' accounting class the source lacks is written as 0 without a line"},
+    {"masterdata|bank.bankname=300 chars", "a bank name past the target's column ends the whole run (the bank is posted outside the account's guarded step)"},
+    {"masterdata|client.shortname=blanks", "a trader name of blanks is written as a name"},
+    {"opening|client.balance=NULL", "a NULL trader balance is written NULL without a line"},
+    {"bills|porder.amount=NULL", "an order's NULL header amount is written NULL without a line"},
+};
+
+QString KnownReason(const Case& c) {
+    for (const KnownBreach& k : kKnown)
+        if (c.Key() == QLatin1String(k.key)) return QString::fromUtf8(k.reason);
+    return {};
+}
+
+// A few cases of each mode: a partner id the source lacks, a NULL amount, a blank key, a
+// text past the target's column and a code with a trailing blank.
+const Case kSample[] = {
+    {"masterdata", "goods", "gcmid", "77"},
+    {"masterdata", "client", "shortname", "blanks"},
+    {"masterdata", "client", "shortname", "NULL"},
+    {"masterdata", "bank", "bankname", "300 chars"},
+    {"opening", "client", "balance", "NULL"},
+    {"bills", "porder", "amount", "NULL"},
+    {"bills", "orderdetail", "goodsid", "77"},
+    {"bills", "allot", "insid", "77"},
+};
+
+const Pair* FindPair(const std::vector<Pair>& pairs, const QString& name) {
+    for (const Pair& p : pairs)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+void Print(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+TEST(Sweep, FixedSampleKeepsTheFourRules) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "each case is two whole runs of a mode; the plain build runs the sample, scripts/sweep.sh the whole sweep";
+#endif
+    const std::vector<Pair> pairs = Pairs();
+    std::map<QString, std::unique_ptr<PairSweep>> sweeps;
+    std::vector<Result> results;
+    for (const Case& c : kSample) {
+        std::unique_ptr<PairSweep>& sweep = sweeps[c.pair];
+        if (!sweep) {
+            const Pair* pair = FindPair(pairs, c.pair);
+            ASSERT_NE(pair, nullptr) << c.pair.toStdString();
+            sweep = std::make_unique<PairSweep>(*pair);
+        }
+        // The sample names cases the sweep itself finds: a renamed column shows here.
+        bool listed = false;
+        for (const Case& x : sweep->Cases()) listed = listed || x.Key() == c.Key();
+        EXPECT_TRUE(listed) << c.Key().toStdString() << " is no longer a case of the sweep";
+        Result r = sweep->Run(c);
+        r.known = KnownReason(c);
+        EXPECT_NE(r.outcome, Outcome::NotApplicable) << c.Key().toStdString() << ": " << r.note.toStdString();
+        if (r.outcome == Outcome::Breach && r.known.isEmpty())
+            ADD_FAILURE() << "breach: " << Report({r}).toStdString();
+        if (r.outcome != Outcome::Breach && !r.known.isEmpty())
+            Print(QStringLiteral("mended, take it off the known list: %1\n").arg(c.Key()));
+        results.push_back(r);
+    }
+    Print(Report(results));
+}
+
+TEST(Sweep, Full) {
+    const QByteArray reportFiles = qgetenv("MIG_SWEEP_REPORT");
+    if (!reportFiles.isEmpty()) {
+        std::vector<Result> results;
+        for (const QString& name : QString::fromLocal8Bit(reportFiles).split(u' ', Qt::SkipEmptyParts)) {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (!line.trimmed().isEmpty()) results.push_back(FromLine(QString::fromUtf8(line)));
+        }
+        Print(Report(results));
+        return;
+    }
+    const QString modes = QString::fromLocal8Bit(qgetenv("MIG_SWEEP"));
+    if (modes.isEmpty()) GTEST_SKIP() << "the full sweep runs through scripts/sweep.sh";
+    int shard = 0, shards = 1;
+    const QStringList s = QString::fromLocal8Bit(qgetenv("MIG_SWEEP_SHARD")).split(u'/');
+    if (s.size() == 2) {
+        shard = s[0].toInt();
+        shards = std::max(1, s[1].toInt());
+    }
+    QFile out(QString::fromLocal8Bit(qgetenv("MIG_SWEEP_OUT")));
+    const bool toFile = !out.fileName().isEmpty();
+    if (toFile) {
+        ASSERT_TRUE(out.open(QIODevice::Append | QIODevice::Text)) << out.fileName().toStdString();
+    }
+    std::vector<Result> results;
+    for (const Pair& pair : Pairs()) {
+        // A mode names all its pairs; a pair's own name just that one.
+        if (modes != QStringLiteral("all") && !modes.split(u',').contains(ModeName(pair.mode)) &&
+            !modes.split(u',').contains(pair.name))
+            continue;
+        PairSweep sweep(pair);
+        const std::vector<Case> cases = sweep.Cases();
+        std::fprintf(stderr, "pair %s: %zu cases, second run rewrites by design: %s\n", pair.name.toUtf8().constData(),
+                     cases.size(), sweep.RewrittenBySecondRun().join(u' ').toUtf8().constData());
+        for (size_t i = 0; i < cases.size(); ++i) {
+            if (int(i % size_t(shards)) != shard) continue;
+            std::fprintf(stderr, "[%zu/%zu] %s\n", i + 1, cases.size(), cases[i].Key().toUtf8().constData());
+            Result r = sweep.Run(cases[i]);
+            r.known = KnownReason(cases[i]);
+            if (toFile) {
+                out.write((ToLine(r) + u'\n').toUtf8());
+                out.flush();
+            }
+            results.push_back(r);
+        }
+    }
+    Print(Report(results));
+}
