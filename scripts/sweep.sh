@@ -34,6 +34,6 @@ for i in "${!pids[@]}"; do
         status=1
     fi
 done
-QT_QPA_PLATFORM=offscreen MIG_SWEEP_REPORT="${files[*]}" "$dir/test_sweep" --gtest_filter=Sweep.Full \
+QT_QPA_PLATFORM=offscreen MIG_SWEEP_REPORT="${files[*]}" "$dir/test_sweep" --gtest_filter=Sweep.Full 2>/dev/null \
     | sed -n '/^mode pair/,/^\[/p' | grep -v '^\[' | tee "$out/report.txt"
 exit $status

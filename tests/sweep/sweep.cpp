@@ -621,8 +621,9 @@ Result PairSweep::Run(const Case& c) {
 
     // R4: written without a line naming the record, and a value the source had is gone.
     if (naming.isEmpty() && fewer.isEmpty()) {
-        const bool idValue = IsIdColumn(c.column) && (c.value == QStringLiteral("77") || c.value == QStringLiteral("-1") ||
-                                                      c.value == QStringLiteral("0"));
+        // An id of 0 is how the source says "none" in many of its columns: carried as no
+        // partner it loses nothing. 77 and -1 name no row.
+        const bool idValue = IsIdColumn(c.column) && (c.value == QStringLiteral("77") || c.value == QStringLiteral("-1"));
         const bool nullAmount = c.value == QStringLiteral("NULL") && IsNumberType(col->type) && !IsIdColumn(c.column);
         QStringList lost;
         for (auto it = runs.dump1.cbegin(); it != runs.dump1.cend(); ++it) {

@@ -1,7 +1,8 @@
 // The sweep as tests: a fixed sample of cases on every build, and the full sweep when
 // scripts/sweep.sh asks for it (MIG_SWEEP names the modes; MIG_SWEEP_SHARD "i/n" runs every
 // n-th case from the i-th; MIG_SWEEP_OUT is the file each result is appended to as it comes;
-// MIG_SWEEP_REPORT names result files to print the table of, and nothing runs).
+// MIG_SWEEP_TABLES, when set, keeps the cases of those source tables only; MIG_SWEEP_REPORT
+// names result files to print the table of, and nothing runs).
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
@@ -122,8 +123,10 @@ TEST(Sweep, Full) {
         const std::vector<Case> cases = sweep.Cases();
         std::fprintf(stderr, "pair %s: %zu cases, second run rewrites by design: %s\n", pair.name.toUtf8().constData(),
                      cases.size(), sweep.RewrittenBySecondRun().join(u' ').toUtf8().constData());
+        const QStringList onlyTables = QString::fromLocal8Bit(qgetenv("MIG_SWEEP_TABLES")).split(u',', Qt::SkipEmptyParts);
         for (size_t i = 0; i < cases.size(); ++i) {
             if (int(i % size_t(shards)) != shard) continue;
+            if (!onlyTables.isEmpty() && !onlyTables.contains(cases[i].table)) continue;
             std::fprintf(stderr, "[%zu/%zu] %s\n", i + 1, cases.size(), cases[i].Key().toUtf8().constData());
             Result r = sweep.Run(cases[i]);
             r.known = KnownReason(cases[i]);
