@@ -151,12 +151,17 @@ std::vector<Pair> Pairs() {
     const QString common = QStringLiteral("source_account_set.sql");
     const QString target = QStringLiteral("target_account_set.sql");
     return {
-        {Mode::MasterData, QStringLiteral("masterdata"), {common, QStringLiteral("masterdata_source.sql")}, {target}},
+        {Mode::MasterData, QStringLiteral("masterdata"), {common, QStringLiteral("masterdata_source.sql")}, {target}, {}},
         {Mode::Opening, QStringLiteral("opening"), {common, QStringLiteral("opening_source.sql")},
-         {target, QStringLiteral("opening_target.sql")}},
-        {Mode::Bills, QStringLiteral("bills"), {common, QStringLiteral("bill_source.sql")}, {target, QStringLiteral("bill_target.sql")}},
+         {target, QStringLiteral("opening_target.sql")}, {}},
+        {Mode::Bills, QStringLiteral("bills"), {common, QStringLiteral("bill_source.sql")}, {target, QStringLiteral("bill_target.sql")}, {}},
+        // The third pass's bills add the kinds the first pair lacks; the kinds both hold
+        // are swept on the first.
         {Mode::Bills, QStringLiteral("bills-third"), {common, QStringLiteral("bill_third_pass_source.sql")},
-         {target, QStringLiteral("bill_third_pass_target.sql")}},
+         {target, QStringLiteral("bill_third_pass_target.sql")},
+         {QStringLiteral("crecieved"), QStringLiteral("crcvddetail"), QStringLiteral("preturn"), QStringLiteral("prdetail"),
+          QStringLiteral("pay"), QStringLiteral("paydetail"), QStringLiteral("charge"), QStringLiteral("sreturn"),
+          QStringLiteral("returndetail"), QStringLiteral("combin"), QStringLiteral("combin_o"), QStringLiteral("movemoney")}},
     };
 }
 
@@ -224,8 +229,19 @@ struct PairSweep::Impl {
             t.columns.push_back({c[1], c[2], c[3].toInt(), false});
         }
         for (auto& [name, t] : byName) {
+            // Every table's key and name columns: what a line may name a referred row by.
+            {
+                Lookup& l = lookups[name];
+                for (const QStringList& k : Query(*s, QStringLiteral(
+                         "select a.attname from pg_index i join pg_attribute a on a.attrelid = i.indrelid and a.attnum = any(i.indkey)"
+                         " where i.indisprimary and i.indrelid = %1::regclass").arg(Literal(QStringLiteral("dbo.") + Ident(name)))))
+                    l.keys << k[0];
+                for (const Column& c : t.columns)
+                    if (IsNameColumn(c.name)) l.nameColumns << QStringLiteral("%1::text").arg(Ident(c.name));
+            }
             // A table the mode's statements never name is not read by it.
             if (!Names(mine, name)) continue;
+            if (!pair.onlyTables.isEmpty() && !pair.onlyTables.contains(name)) continue;
             // In the opening and bill modes the master-data lists are swept through the
             // columns only those modes read (a trader's balance, a goods' costing type).
             const bool masterTable = !master.isEmpty() && Names(master, name);
@@ -277,6 +293,11 @@ struct PairSweep::Impl {
         }
     }
     QSet<QString> readColumns;
+    struct Lookup {
+        QStringList keys;
+        QStringList nameColumns;
+    };
+    std::map<QString, Lookup> lookups;  // every source table
 
     const Table* FindTable(const QString& name) const {
         for (const Table& t : tables)
@@ -489,7 +510,27 @@ Result PairSweep::Run(const Case& c) {
             recordText << t->columns[i].name + u'=' + (v.isNull() ? QStringLiteral("NULL") : v);
         }
     }
+    // A table without a key shows the whole record.
+    if (t->keyColumns.isEmpty()) {
+        recordText.clear();
+        for (size_t i = 0; i < t->columns.size(); ++i)
+            recordText << t->columns[i].name + u'=' + (t->record[qsizetype(i)].isNull() ? QStringLiteral("NULL") : t->record[qsizetype(i)]);
+    }
     if (c.value == QStringLiteral("77") || c.value == QStringLiteral("-1")) names << c.value;
+    // A line may name a stock position or a cash-flow line by what it refers to: the names
+    // of the rows its ids point at (a goods and a store) count as naming it.
+    for (size_t i = 0; i < t->columns.size(); ++i) {
+        const QString& id = t->record[qsizetype(i)];
+        if (t->columns[i].key || !IsIdColumn(t->columns[i].name) || id.isNull()) continue;
+        for (const auto& [hname, h] : d->lookups) {
+            if (hname == t->name || h.keys != QStringList{t->columns[i].name} || h.nameColumns.isEmpty()) continue;
+            std::unique_ptr<data::Session> s = Connect(d->sourceTemplate);
+            for (const QStringList& row : Query(*s, QStringLiteral("select %1 from dbo.%2 where %3::text = %4")
+                                                          .arg(h.nameColumns.join(u','), Ident(hname), Ident(h.keys[0]), Literal(id))))
+                for (const QString& v : row)
+                    if (!v.trimmed().isEmpty()) names << v.trimmed();
+        }
+    }
     if (c.value == QStringLiteral("300 chars")) names << kLongPrefix;
     for (const Table& h : d->tables) {
         if (&h == t || h.keyColumns.size() != 1) continue;

@@ -28,6 +28,7 @@ struct Pair {
     QString name;
     QStringList sourceFiles;  // tests/e2e/*.sql, loaded in order on the test fixtures' lists
     QStringList targetFiles;
+    QStringList onlyTables;   // when set, the source tables swept (the kinds an earlier pair lacks)
 };
 
 // Every pair the full sweep runs.
