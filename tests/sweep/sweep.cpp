@@ -172,6 +172,7 @@ QString OutcomeName(Outcome outcome) {
     case Outcome::RefusedWithLine: return QStringLiteral("refused+line");
     case Outcome::Breach: return QStringLiteral("BREACH");
     case Outcome::NotApplicable: return QStringLiteral("n/a");
+    case Outcome::Unchanged: return QStringLiteral("unchanged");
     }
     return {};
 }
@@ -694,7 +695,11 @@ Result PairSweep::Run(const Case& c) {
     if (!r.rules.isEmpty()) r.outcome = Outcome::Breach;
     else if (!fewer.isEmpty()) r.outcome = Outcome::RefusedWithLine;
     else if (!naming.isEmpty()) r.outcome = Outcome::WrittenWithLine;
-    else r.outcome = Outcome::Written;
+    else {
+        r.outcome = Outcome::Unchanged;
+        for (auto it = runs.dump1.cbegin(); it != runs.dump1.cend(); ++it)
+            if (it.value().plain != d->baseDump1.value(it.key()).plain) r.outcome = Outcome::Written;
+    }
     if (r.outcome != Outcome::Breach && fresh.size() > naming.size())
         r.note += (r.note.isEmpty() ? QString() : QStringLiteral("; ")) +
                   QStringLiteral("%1 new line(s) not naming the record").arg(fresh.size() - naming.size());
@@ -731,7 +736,8 @@ Result FromLine(const QString& line) {
     if (f.size() < 11) return r;
     r.mode = f[0];
     r.c = {f[1], f[2], f[3], f[4]};
-    for (Outcome o : {Outcome::Written, Outcome::WrittenWithLine, Outcome::RefusedWithLine, Outcome::Breach, Outcome::NotApplicable})
+    for (Outcome o : {Outcome::Written, Outcome::WrittenWithLine, Outcome::RefusedWithLine, Outcome::Breach, Outcome::NotApplicable,
+                      Outcome::Unchanged})
         if (OutcomeName(o) == f[5]) r.outcome = o;
     r.rules = Unescape(f[6]).split(u'\n', Qt::SkipEmptyParts);
     r.record = Unescape(f[7]);
@@ -742,8 +748,6 @@ Result FromLine(const QString& line) {
 }
 
 QString Report(const std::vector<Result>& results) {
-    const QList<Outcome> outcomes{Outcome::Written, Outcome::WrittenWithLine, Outcome::RefusedWithLine, Outcome::Breach,
-                                  Outcome::NotApplicable};
     std::map<QString, std::map<Outcome, int>> table;
     std::map<Outcome, int> total;
     for (const Result& r : results) {
@@ -751,16 +755,18 @@ QString Report(const std::vector<Result>& results) {
         ++total[r.outcome];
     }
     QString out;
-    out += QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+    out += QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
                .arg(QStringLiteral("mode pair source-table"), -48)
+               .arg(QStringLiteral("unchanged"), 10)
                .arg(QStringLiteral("written"), 8)
                .arg(QStringLiteral("written+line"), 13)
                .arg(QStringLiteral("refused+line"), 13)
                .arg(QStringLiteral("BREACH"), 7)
                .arg(QStringLiteral("n/a"), 5);
     auto row = [&](const QString& name, std::map<Outcome, int>& counts) {
-        out += QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+        out += QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
                    .arg(name, -48)
+                   .arg(counts[Outcome::Unchanged], 10)
                    .arg(counts[Outcome::Written], 8)
                    .arg(counts[Outcome::WrittenWithLine], 13)
                    .arg(counts[Outcome::RefusedWithLine], 13)

@@ -43,7 +43,9 @@ struct Case {
     QString Key() const { return pair + QLatin1Char('|') + table + QLatin1Char('.') + column + QLatin1Char('=') + value; }
 };
 
-enum class Outcome { Written, WrittenWithLine, RefusedWithLine, Breach, NotApplicable };
+// Unchanged: no new line and the target exactly as the unchanged pair leaves it (the
+// record is not read, or the column only chooses records it still passes).
+enum class Outcome { Written, WrittenWithLine, RefusedWithLine, Breach, NotApplicable, Unchanged };
 QString OutcomeName(Outcome outcome);
 
 struct Result {
