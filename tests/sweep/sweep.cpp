@@ -618,7 +618,6 @@ Result PairSweep::Run(const Case& c) {
     }
 
     // R1: both runs complete, and no line says the run was ended.
-    static const QRegularExpression ended(QStringLiteral("导入中止"));
     for (const e2e::FormRun* run : {&runs.first, &runs.second}) {
         const bool endedLine = !e2e::Matching(run->log, QStringLiteral("导入中止")).isEmpty();
         if (!run->windowShown || !run->completed || endedLine) {
@@ -627,7 +626,6 @@ Result PairSweep::Run(const Case& c) {
                            .arg(run->log.isEmpty() ? QStringLiteral("(no log)") : run->log.last());
         }
     }
-    Q_UNUSED(ended);
 
     const QStringList fresh = NewLines(runs.first.log, d->base1.log);
     QStringList naming;
