@@ -22,6 +22,7 @@ struct Case {
     QStringList lines;
     const char* rows;             // what the target holds afterwards
     QList<QStringList> expected;
+    const char* target = nullptr;  // the target's change before the first run
 };
 
 const QString kStock = QStringLiteral("库存商品初始化");
@@ -218,11 +219,65 @@ TEST_F(OpeningSecondPassTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
          "select g.code, s.name, b.quantity::float8 from aa_billflow b join l_goods g on g.goodsid = b.goodsid"
          " join l_store s on s.storeid = b.storeid order by g.code",
          {{"G001", "主仓", "60"}, {"G002", "东区仓", "10"}, {"G003", "主仓", "4"}}},
+        {"fixed-asset cards: a char(n) code is found again, a repeated or blank code and partners the source lacks refuse the card",
+         {kAssets},
+         "INSERT INTO assetcard (id, code, name, rawvalue, assettypeid, usedtypeid, incrdecrid, deptid, depreciateid,"
+         " subid, assetsubid, shopid) VALUES (6, 'FA01', '重复', 100, 2, 1, 1, 1, 2, 1, 3, 1),"
+         " (7, 'FA07', '无部门', 100, 2, 1, 1, 77, 2, 1, 3, 1), (8, 'FA08', '无状态', 100, 2, -1, 1, 1, 2, 1, 3, 1),"
+         " (9, 'FA09', '无方式', 100, 2, 1, 77, 1, 2, 1, 3, 1), (10, 'FA10', '无科目', 100, 2, 1, 1, 1, 2, 77, 3, 1),"
+         " (11, 'FA11', '无资产科目', 100, 2, 1, 1, 1, 2, 1, -1, 1), (12, '   ', '无编号', 100, 2, 1, 1, 1, 2, 1, 3, 1),"
+         " (13, 'FA13', '无折旧方法', 100, 2, 1, 1, 1, 77, 1, 3, 1);"
+         "INSERT INTO astbalance (id, yearmon, bastdebit) SELECT id, '202403', 100 FROM assetcard WHERE id >= 6",
+         "SELECT 1",
+         "^导入固定资产\\(",
+         {"导入固定资产(FA01)发生错误:固定资产已存在!",
+          "导入固定资产(FA01)发生错误:单据编号在源账套中重复使用,不能导入!",
+          "导入固定资产(FA07)发生错误:部门ID 77 在源账套中不存在,不能导入!",
+          "导入固定资产(FA08)发生错误:使用状态ID -1 在源账套中不存在,不能导入!",
+          "导入固定资产(FA09)发生错误:增加方式ID 77 在源账套中不存在,不能导入!",
+          "导入固定资产(FA10)发生错误:科目ID 77 在源账套中不存在,不能导入!",
+          "导入固定资产(FA11)发生错误:资产科目ID -1 在源账套中不存在,不能导入!",
+          "导入固定资产(ID 12)发生错误:单据编号为空,不能导入!",
+          "导入固定资产(FA13)发生错误:折旧方法ID 77 在源账套中不存在,不能导入!"},
+         "select trim(assetcode), name from af_fixedassetinitdata order by 1",
+         {{"FA01", "收银机"}},
+         "ALTER TABLE af_fixedassetinitdata ALTER COLUMN assetcode TYPE char(20)"},
+        {"individually costed stock with an unknown taken quantity or amount, or a receipt row it cannot find, is named",
+         {kStock},
+         "INSERT INTO goods (goodsid, code, name, specs, kind, batchctrl, gcmid, goodstypeid, inf_costingtypeid) VALUES"
+         " (5, 'G005', '手机', 'X', 0, 'F', 1, 4, 2), (6, 'G006', '电脑', 'Y', 0, 'F', 1, 4, 4);"
+         "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate, sprice, pprice) VALUES"
+         " (8, 5, '台', 0, 1, 1, 1), (9, 6, '台', 0, 1, 1, 1);"
+         "INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty, outqty, inamt, outamt, refqty, refamt,"
+         " batchrefid, batchcode) VALUES (30, 1, 5, 1, 9, 0, 90, 0, NULL, 0, NULL, 'S1'),"
+         " (31, 1, 5, 2, 9, 0, 90, 0, 0, NULL, NULL, 'S2'), (32, 1, 6, 1, 9, 0, 90, 0, 0, 0, -1, 'P1'),"
+         " (33, 1, 6, 2, 4, 0, 40, 0, 0, 0, NULL, 'P2')",
+         nullptr,
+         "^初始化库存",
+         {"初始化库存(仓库主仓, 商品手机 X, 数量9)未导入: 字段refqty为空!",
+          "初始化库存(仓库主仓, 商品电脑 Y, 数量9)未导入: 字段batchrefid为-1,不能导入!",
+          "初始化库存(仓库东区仓, 商品手机 X, 数量9)未导入: 字段refamt为空!"},
+         "select g.code, s.name, b.quantity::float8, b.amount::float8 from aa_billflow b"
+         " join l_goods g on g.goodsid = b.goodsid join l_store s on s.storeid = b.storeid"
+         " where g.code in ('G005', 'G006') order by g.code",
+         {{"G006", "东区仓", "4", "40"}}},
+        {"stock lines name a store without a name by its id and an unknown quantity as empty",
+         {kStock},
+         "INSERT INTO store (storeid, name, location, shopid) VALUES (3, '  ', NULL, 1);"
+         "INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty, outqty, inamt, outamt) VALUES"
+         " (40, 1, 1, 3, 2, 0, NULL, 0), (41, 1, 2, 1, NULL, 0, 5, 0)",
+         nullptr,
+         "^初始化库存",
+         {"初始化库存(仓库主仓, 商品毛巾 大号, 数量为空)未导入: 字段inqty为空!",
+          "初始化库存(仓库ID 3, 商品可乐 500ml, 数量2)未导入: 字段inamt为空!"},
+         "select count(*) from aa_billflow",
+         {{"2"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadAccountSets({QStringLiteral("source_account_set.sql"), QStringLiteral("opening_source.sql")},
                         {QStringLiteral("target_account_set.sql"), QStringLiteral("opening_target.sql")});
+        if (c.target) testsupport::ExecSql(sets.target, QString::fromUtf8(c.target));
         if (*c.source) testsupport::ExecSql(sets.source, QString::fromUtf8(c.source));
         QStringList log = Run(c.kinds);
         if (c.change) {

@@ -232,17 +232,90 @@ const Case kCases[] = {
          {},
          "select count(*) from s_deputesale",
          {{"0"}}},
+        {"a row the target refuses is refused alone in every kind, the ledger vouchers whole; later kinds run",
+         {kCustomers, kSuppliers, kCash, kLedger, kCashFlow},
+         "ALTER TABLE l_traderbalance ADD CONSTRAINT refuse_balance CHECK (bbalamt <> 666);"
+         "ALTER TABLE aa_mscash ADD CONSTRAINT refuse_cash CHECK (bmbala <> 666);"
+         "ALTER TABLE aa_creditem ADD CONSTRAINT refuse_line CHECK (debit <> 666);"
+         "ALTER TABLE ac_cfallotinit ADD CONSTRAINT refuse_flow CHECK (debit <> 666);"
+         "INSERT INTO aa_creditem (credid, itemno, subjectid, debit) VALUES (-2, 0, 11, 5);"
+         "INSERT INTO al_cashflow (flowid, code, name) VALUES (13, '102', '购货付款');",
+         "UPDATE client SET balance = 666 WHERE clientid = 1;"
+         "UPDATE client SET balance = 12 WHERE clientid = 2;"
+         "INSERT INTO client (clientid, code, shortname, clientkind, balance) VALUES (3, 'K3', '丙公司', 1, 666);"
+         "INSERT INTO bank (bankid, name, balance) VALUES (1, '现金', 666), (2, '工行', 8);"
+         "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit) VALUES (202402, 1, 1, 666, 666);"
+         "INSERT INTO flow (cashid, name) VALUES (102, '购货付款');"
+         "INSERT INTO credence (credid, creddate) VALUES (8, '2024-02-01'), (9, '2024-01-15');"
+         "INSERT INTO cashitem (credid, cashid, debit, credit) VALUES (8, 101, 666, 0), (9, 102, 6, 0);",
+         nullptr,
+         {QStringLiteral("导入客户往来初始化(K3)发生错误:…"), QStringLiteral("导入供应商往来初始化(G1)发生错误:…"),
+          QStringLiteral("导入出纳初始化(现金(ID 1))发生错误:…"), QStringLiteral("导入财务初始化(库存现金)发生错误:…"),
+          QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!"),
+          QStringLiteral("导入现金流量初始化(现金流量项目101 2024年2月)发生错误:…")},
+         {},
+         "select 't', traderid, bbalamt from l_traderbalance union all select 'a', accountid, bmbala from aa_mscash"
+         " union all select 'c', credid, debit from aa_creditem union all select 'f', flowid, debit from ac_cfallotinit"
+         " order by 1, 2",
+         {{"a", "91", "8"}, {"c", "-2", "5"}, {"f", "13", "6"}, {"t", "21", "12"}}},
+        {"clients of another kind, balance rows without a subject, cash-flow lines without a voucher or item are named once",
+         {kCustomers, kSuppliers, kLedger, kCashFlow},
+         "",
+         "INSERT INTO client (clientid, code, shortname, clientkind, suramt, balance) VALUES"
+         " (7, 'K7', '丁', 0, 0, 5), (8, 'K8', '戊', -1, 2, 0), (9, '  ', ' ', 3, 0, 1);"
+         "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit) VALUES (202402, 77, 1, 10, 10);"
+         "INSERT INTO credence (credid, creddate) VALUES (8, '2024-02-01');"
+         "INSERT INTO cashitem (credid, cashid, debit, credit) VALUES (70, 101, 5, 0), (8, 555, 3, 0), (8, 101, 6, 0);",
+         nullptr,
+         {QStringLiteral("客户往来初始化: 源账套往来单位ID 9的往来单位类型为3,余额不能导入!"),
+          QStringLiteral("客户往来初始化: 源账套往来单位丁的往来单位类型为0,余额不能导入!"),
+          QStringLiteral("客户往来初始化: 源账套往来单位戊的往来单位类型为-1,余额不能导入!"),
+          QStringLiteral("导入财务初始化(科目ID 77)发生错误:科目ID 77 在源账套中不存在,余额不能导入!"),
+          QStringLiteral("导入现金流量初始化(凭证ID 8)发生错误:现金流量项目ID 555 在源账套中不存在,不能导入!"),
+          QStringLiteral("导入现金流量初始化(凭证ID 70)发生错误:凭证ID 70 在源账套中不存在,不能导入!")},
+         {},
+         "select 'f', flowid, debit from ac_cfallotinit",
+         {{"f", "12", "6"}}},
+        {"a client without a code is named by its id in the summing line",
+         {kCustomers},
+         "",
+         "UPDATE client SET balance = 4 WHERE clientid = 2;"
+         "INSERT INTO client (clientid, code, shortname, clientkind, balance) VALUES (5, '  ', '乙客户', 1, 3);",
+         nullptr,
+         {QStringLiteral("客户往来初始化: 源账套ID 5、K1对应目标账套的同一往来单位乙客户,余额已合计!")},
+         {},
+         "select traderid, bbalamt from l_traderbalance",
+         {{"21", "7"}}},
+        {"an opening bill whose composed code is longer than the billcode column is refused, the column named",
+         {kValuations},
+         "ALTER TABLE p_value ALTER COLUMN billcode TYPE varchar(12);",
+         (Receipt(1, "'GJ-LONGER'") + Receipt(2, "'GJ-OK'")),
+         nullptr,
+         {QStringLiteral("导入估价入库初始化单(GJ-LONGER)发生错误:字段billcode超过目标账套的长度12,不能导入!")},
+         {},
+         "select billcode from p_value",
+         {{"初始化~GJ-OK"}}},
 };
+
+// A line of the database ends in "…" in the expected lines: the line matches from its start.
+void ExpectLines(const QStringList& actual, const QStringList& expected) {
+    bool same = actual.size() == expected.size();
+    for (qsizetype i = 0; same && i < actual.size(); ++i)
+        same = expected[i].endsWith(QStringLiteral("…")) ? actual[i].startsWith(expected[i].chopped(1))
+                                                          : actual[i] == expected[i];
+    EXPECT_TRUE(same) << "actual:\n" << actual.join(QLatin1Char('\n')).toStdString() << "\nexpected:\n"
+                      << expected.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_P(OpeningRunsTest, EveryRecordIsWrittenOrNamedAndReRunsWriteNothingTwice) {
     const Case& c = GetParam();
     SCOPED_TRACE(c.name);
     if (*c.target) Target(QString::fromUtf8(c.target));
     Source(c.source);
-    EXPECT_EQ(Run(c.routines), c.first);
+    ExpectLines(Run(c.routines), c.first);
     if (c.change) {
         if (*c.change) Source(QString::fromUtf8(c.change));
-        EXPECT_EQ(Run(c.routines), c.second);
+        ExpectLines(Run(c.routines), c.second);
     }
     EXPECT_EQ(TargetRows(QString::fromUtf8(c.rows)), c.expected);
 }

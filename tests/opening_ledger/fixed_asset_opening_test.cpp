@@ -133,7 +133,7 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
                           QStringLiteral("导入固定资产(A012)发生错误:字段shopid为空,不能导入!"),
                           QStringLiteral("导入固定资产(ID 13)发生错误:字段depreciateid为空,不能导入!"),
                           QStringLiteral("导入固定资产(OLD1)发生错误:固定资产已存在!"),
-                          QStringLiteral("导入固定资产(A001)发生错误:固定资产已存在!"),
+                          QStringLiteral("导入固定资产(A001)发生错误:单据编号在源账套中重复使用,不能导入!"),
                           QStringLiteral("导入固定资产(A011)发生错误:固定资产类别不存在!"),
                           QStringLiteral("成功导入4条固定资产!"), Banner(QStringLiteral("导入固定资产初始化结束")),
                           QString()});
@@ -211,7 +211,8 @@ TEST_F(FixedAssetOpeningTest, NothingToTakeAndRefusal) {
 
 // A card the target refuses, for a text longer than its column (of the card or of an
 // attachment) or for whatever the server says halfway, is refused alone, named, and leaves no
-// part of it behind; the other cards are carried, a later card of a refused card's code too.
+// part of it behind; the other cards are carried. A later card of a refused card's code is
+// refused as repeated in the source, as the opening bills of one code are.
 TEST_F(FixedAssetOpeningTest, ACardTheTargetRefusesIsRefusedAlone) {
     SeedCards();
     Target(QStringLiteral("alter table af_fixedassetinitdata alter column name type varchar(3);"
@@ -222,9 +223,10 @@ TEST_F(FixedAssetOpeningTest, ACardTheTargetRefusesIsRefusedAlone) {
     ExpectLog(lines.mid(5), {QStringLiteral("导入固定资产(A001)发生错误:附属设备1字段remark超过目标账套的长度1,不能导入!"),
                              QStringLiteral("导入固定资产(A002)发生错误:…"),
                              QStringLiteral("导入固定资产(OLD1)发生错误:固定资产已存在!"),
+                             QStringLiteral("导入固定资产(A001)发生错误:单据编号在源账套中重复使用,不能导入!"),
                              QStringLiteral("导入固定资产(A010)发生错误:字段name超过目标账套的长度3,不能导入!"),
                              QStringLiteral("导入固定资产(A011)发生错误:固定资产类别不存在!"),
-                             QStringLiteral("成功导入2条固定资产!"), Banner(QStringLiteral("导入固定资产初始化结束")),
+                             QStringLiteral("成功导入1条固定资产!"), Banner(QStringLiteral("导入固定资产初始化结束")),
                              QString()});
     EXPECT_TRUE(lines.value(6).contains(QStringLiteral("refused_row"))) << lines.value(6).toStdString();
     const QString cards = QStringLiteral(
@@ -233,8 +235,7 @@ TEST_F(FixedAssetOpeningTest, ACardTheTargetRefusesIsRefusedAlone) {
         " (select count(*) from af_fixinit f where f.fixedassetid = a.fixedassetid) from af_fixedassetinitdata a"
         " order by 1");
     EXPECT_EQ(TargetRows(cards), Rows({{"50", "OLD1", "NULL", "0", "0", "0"},
-                                       {"53", "A003", "桌子", "0", "1", "1"},
-                                       {"54", "A001", "重复", "0", "1", "1"}}));
+                                       {"53", "A003", "桌子", "0", "1", "1"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from af_attachinit")), Rows({{"0"}}));
     EXPECT_FALSE(base.adoPG.InTransaction());
     EXPECT_FALSE(base.adoqOld.Active());

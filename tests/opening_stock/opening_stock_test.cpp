@@ -260,7 +260,8 @@ TEST_F(OpeningStockTest, APositionTheTargetRefusesIsRefusedAlone) {
 }
 
 // A lost connection is no refusal of a position: the run ends, and the stock written so far
-// goes with it, so that the import can be run again.
+// goes with it, so that the import can be run again. The keys were drawn before the stock's
+// transaction and stay used.
 TEST_F(OpeningStockTest, ALostConnectionEndsTheRunWithNothingWritten) {
     Target(QStringLiteral("insert into as_tablekeys (tablename, maxkey) values ('AA_BILLFLOWBATCH', 40);"
                           "create function end_own_session() returns trigger language plpgsql as $$ begin "
@@ -273,8 +274,8 @@ TEST_F(OpeningStockTest, ALostConnectionEndsTheRunWithNothingWritten) {
     EXPECT_TRUE(ErrorOf([&] { base.ImportInitialInventory(); }).contains(QStringLiteral("terminating connection")));
     ExpectLog(TakeLog(), {kStartBanner});
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_billflow")), Rows({{"0"}}));
-    EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys")),
-              Rows({{"AA_BILLFLOWBATCH", "40"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys order by 1")),
+              Rows({{"AA_BILLFLOW", "1"}, {"AA_BILLFLOWBATCH", "41"}}));
 }
 
 // A start period that cannot be read stops the routine before anything is drawn or written.

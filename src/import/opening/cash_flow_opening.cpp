@@ -5,7 +5,9 @@
 #include "data/query.h"
 #include "data/variant.h"
 #include "import/masterdata/frame.h"
+#include "import/line_refusals.h"
 #include "import/opening/opening_common.h"
+#include "import/opening/text_fit.h"
 #include "shell/migration_base.h"
 
 namespace shell {
@@ -41,7 +43,7 @@ void TMigrationBase::ImportInitialCashFlow() {
     opening::WithGeneralQueriesClosed(*this, [&] {
         adoqOld.SetSQL(QStringLiteral(R"(
             select year(a.creddate) as nyear,MONTH(a.creddate) as nmonth,nc.flowid, sum(b.debit) as debit ,
-                   sum(b.credit) as credit
+                   sum(b.credit) as credit, min(nc.code) as flowcode
               from credence a
              inner join cashitem b on a.credid = b.credid
              inner join flow c on b.cashid = c.cashid
@@ -64,6 +66,35 @@ void TMigrationBase::ImportInitialCashFlow() {
         for (; !undated->Eof(); undated->Next())
             AddLog(QStringLiteral("导入现金流量初始化(凭证ID ") + undated->Fields(0)->AsString() +
                    QStringLiteral(")发生错误:凭证日期为空,不能导入!"));
+        // Lines the statement leaves out for a voucher or an item the source does not hold,
+        // or an item the target lacks: named, as their sums would be missing silently.
+        const std::unique_ptr<data::TADOQuery> orphans = NewSourceQuery(
+            QStringLiteral(R"(select distinct b.credid, b.cashid, a.credid as found_cred, c.cashid as found_item,
+                       c.name as item_name, nc.flowid as target_item
+                from cashitem b
+                left join credence a on a.credid = b.credid
+                left join flow c on b.cashid = c.cashid
+                left join #cashflow nc on c.cashid = nc.code
+                where a.credid is null
+                   or ((c.cashid is null or nc.flowid is null) and a.creddate >= '%1' and a.creddate < '%2')
+                order by b.credid, b.cashid
+            )").arg(yearStart, startDate),
+            true);
+        for (; !orphans->Eof(); orphans->Next()) {
+            const auto field = [&orphans](const char* column) { return orphans->FieldByName(QString::fromLatin1(column)); };
+            const QString record = field("credid")->IsNull() ? QStringLiteral("凭证ID为空")
+                                                              : QStringLiteral("凭证ID ") + field("credid")->AsString();
+            const auto missing = [&field](const char* column, const QString& what) {
+                return field(column)->IsNull() ? refusals::RecordLeftOut(QString::fromLatin1(column), data::Variant())
+                                               : opening::MissingInSource(what, field(column)->AsString());
+            };
+            const QString reason =
+                field("found_cred")->IsNull()   ? missing("credid", QStringLiteral("凭证"))
+                : field("found_item")->IsNull() ? missing("cashid", QStringLiteral("现金流量项目"))
+                                                : QStringLiteral("现金流量项目") + field("item_name")->AsString() +
+                                                      QStringLiteral("在目标账套中找不到,不能导入!");
+            AddLog(QStringLiteral("导入现金流量初始化(") + record + QStringLiteral(")发生错误:") + reason);
+        }
 
         // The old rows go only together with the new ones: a failure part way must not leave
         // the account set without its earlier cash-flow openings.
@@ -72,12 +103,30 @@ void TMigrationBase::ImportInitialCashFlow() {
             adoPG.Execute(QStringLiteral("delete from AC_CfAllotInit "));
             adoqNew.SetSQL(QStringLiteral("select * from AC_CfAllotInit  "));
             adoqNew.Open();
+            // A row the target refuses (a check, a sum past its column) goes back to a
+            // savepoint of its own and is named; the other rows stay in the transaction.
             for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
-                adoqNew.Append();
-                for (const char* column : {"flowid", "nyear", "nmonth"}) CopyColumn(adoqNew, adoqOld, column);
-                adoqNew.FieldByName(QStringLiteral("shopid"))->SetAsInteger(0);
-                for (const char* column : {"debit", "credit"}) CopyColumn(adoqNew, adoqOld, column);
-                adoqNew.Post();
+                const QString refusal = opening::AtSavepoint(
+                    *this,
+                    [&] {
+                        adoqNew.Append();
+                        for (const char* column : {"flowid", "nyear", "nmonth"}) CopyColumn(adoqNew, adoqOld, column);
+                        adoqNew.FieldByName(QStringLiteral("shopid"))->SetAsInteger(0);
+                        for (const char* column : {"debit", "credit"}) CopyColumn(adoqNew, adoqOld, column);
+                        QString tooLong = opening::TextTooLong(adoqNew);
+                        if (tooLong.isEmpty()) adoqNew.Post();
+                        return tooLong;
+                    },
+                    [&] { opening::CancelPending(adoqNew); });
+                if (!refusal.isEmpty()) {
+                    const auto text = [this](const char* column) {
+                        return adoqOld.FieldByName(QString::fromLatin1(column))->AsString();
+                    };
+                    AddLog(QStringLiteral("导入现金流量初始化(现金流量项目") + text("flowcode") + QLatin1Char(' ') +
+                           text("nyear") + QStringLiteral("年") + text("nmonth") + QStringLiteral("月)发生错误:") +
+                           refusal);
+                    continue;
+                }
                 ++count;
             }
             adoPG.CommitTrans();

@@ -67,8 +67,11 @@ void TMigrationBase::ImportCashierBalances() {
     for (accounts->First(); !accounts->Eof(); accounts->Next()) {
         if (field("accountid")->IsNull()) continue;
         mapped.insert(field("accountid")->AsInt64());
-        const QString name =
-            field("name")->AsString() + QStringLiteral("(ID ") + field("bankid")->AsString() + QLatin1Char(')');
+        // A name of blanks says nothing: such an account is named by its id alone.
+        const QString name = field("name")->AsString().trimmed().isEmpty()
+                                 ? QStringLiteral("ID ") + field("bankid")->AsString()
+                                 : field("name")->AsString() + QStringLiteral("(ID ") + field("bankid")->AsString() +
+                                       QLatin1Char(')');
         if (IsZero(field("balance")->Value())) {
             zeroNames[field("accountid")->AsInt64()] << name;
             continue;
@@ -78,18 +81,25 @@ void TMigrationBase::ImportCashierBalances() {
         sum.balance += field("balance")->AsFloat();
     }
 
-    const auto setBalance = [&](double balance) {
+    // Sets and posts the row monthRows is appending or editing; a row the target refuses (a
+    // check, a balance past its column) is refused alone, named by the source accounts it
+    // sums, and false returned; the other accounts go on.
+    const auto setBalance = [&](double balance, const QString& record) {
         monthRows->FieldByName(QStringLiteral("bmbala"))->SetAsFloat(balance);
         monthRows->FieldByName(QStringLiteral("bysumdebit"))->SetAsInteger(0);
         monthRows->FieldByName(QStringLiteral("bysumcredit"))->SetAsInteger(0);
         monthRows->FieldByName(QStringLiteral("isinit"))->SetAsInteger(1);
         monthRows->FieldByName(QStringLiteral("standardbala"))->SetAsFloat(balance);
         monthRows->FieldByName(QStringLiteral("foreignbala"))->SetAsFloat(balance);
-        monthRows->Post();
+        const QString refusal = opening::PostOrRefuse(*this, *monthRows);
+        if (refusal.isEmpty()) return true;
+        AddLog(QStringLiteral("导入") + label + QLatin1Char('(') + record + QStringLiteral(")发生错误:") + refusal);
+        return false;
     };
 
     int count = 0;
     QSet<qint64> written;
+    QSet<qint64> refused;
     for (accounts->First(); !accounts->Eof(); accounts->Next()) {
         const data::Variant accountId = field("accountid")->Value();
         const QString accountName = field("accountname")->AsString();
@@ -101,10 +111,11 @@ void TMigrationBase::ImportCashierBalances() {
             written.insert(accountId.AsInt64());
             if (!monthRows->Locate(QStringLiteral("accountid"), accountId)) continue;
             if (!HoldsBalance(*monthRows)) continue;
-            AddLog(label + QStringLiteral(": 源账套账户") + zeroNames.value(accountId.AsInt64()).join(QStringLiteral("、")) +
-                   QStringLiteral("余额已为0,目标账套账户") + accountName + QStringLiteral("的期初余额改为0!"));
+            const QString names = zeroNames.value(accountId.AsInt64()).join(QStringLiteral("、"));
             monthRows->Edit();
-            setBalance(0.0);
+            if (!setBalance(0.0, names)) continue;
+            AddLog(label + QStringLiteral(": 源账套账户") + names + QStringLiteral("余额已为0,目标账套账户") + accountName +
+                   QStringLiteral("的期初余额改为0!"));
             ++count;
             continue;
         }
@@ -114,14 +125,16 @@ void TMigrationBase::ImportCashierBalances() {
                    QStringLiteral(")不存在 "));
             continue;
         }
-        // Each account counts; the target account's row is written once, with the sum.
-        ++count;
-        if (written.contains(accountId.AsInt64())) continue;
+        // Each account counts; the target account's row is written once, with the sum. A row
+        // the target refuses costs its accounts only.
+        if (refused.contains(accountId.AsInt64())) continue;
+        if (written.contains(accountId.AsInt64())) {
+            ++count;
+            continue;
+        }
         written.insert(accountId.AsInt64());
         const AccountSum& sum = sums[accountId.AsInt64()];
-        if (sum.names.size() > 1)
-            AddLog(label + QStringLiteral(": 源账套账户") + sum.names.join(QStringLiteral("、")) +
-                   QStringLiteral("对应目标账套的同一账户") + accountName + QStringLiteral(",余额已合计!"));
+        const QString names = sum.names.join(QStringLiteral("、"));
         if (monthRows->Locate(QStringLiteral("accountid"), accountId)) {
             monthRows->Edit();
         } else {
@@ -132,7 +145,14 @@ void TMigrationBase::ImportCashierBalances() {
             monthRows->FieldByName(QStringLiteral("nyear"))->SetAsInteger(year);
             monthRows->FieldByName(QStringLiteral("nmonth"))->SetAsInteger(month);
         }
-        setBalance(sum.balance);
+        if (!setBalance(sum.balance, names)) {
+            refused.insert(accountId.AsInt64());
+            continue;
+        }
+        if (sum.names.size() > 1)
+            AddLog(label + QStringLiteral(": 源账套账户") + names + QStringLiteral("对应目标账套的同一账户") + accountName +
+                   QStringLiteral(",余额已合计!"));
+        ++count;
     }
 
     // An account no source account lands on any more keeps no figure of the source.
@@ -140,10 +160,11 @@ void TMigrationBase::ImportCashierBalances() {
         *this, *monthRows, QStringLiteral("accountid"), mapped,
         {QStringLiteral("bmbala"), QStringLiteral("standardbala"), QStringLiteral("foreignbala")},
         QStringLiteral("select accountid, name from #account"), [&](const QString& name) {
+            monthRows->Edit();
+            if (!setBalance(0.0, name)) return false;
             AddLog(label + QStringLiteral(": 源账套已没有对应目标账套账户") + name +
                    QStringLiteral("的账户,其期初余额改为0!"));
-            monthRows->Edit();
-            setBalance(0.0);
+            return true;
         });
 
     AddLog(QStringLiteral("导入了") + QString::number(count) + QStringLiteral("条") + label + QStringLiteral("记录!"));

@@ -1,6 +1,9 @@
 // The fixed-asset opening: every card the source still holds at the target's start, with
 // its balance row of the start month, becomes an opening card of the target.
+#include <QSet>
+
 #include "data/query.h"
+#include "import/code_keys.h"
 #include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/fixed_asset_opening.h"
@@ -32,6 +35,12 @@ QString FixedAssetCardSql(const QString& cardId) {
         select m.*,nct.fatypeid,nut.statusid,
                nc.deprmethodid, nd.departmentid,nb.newtypeid,c.name as deprname,ns.shopid,nsub.subjectid
                ,nsub2.subjectid as assetsubjectid
+               ,m.deptid as src_department, d.id as found_department
+               ,m.usedtypeid as src_status, ut.id as found_status
+               ,m.incrdecrid as src_increase, b.id as found_increase
+               ,m.depreciateid as src_method, c.id as found_method
+               ,m.subid as src_subject, sub.subid as found_subject
+               ,m.assetsubid as src_assetsubject, sub2.subid as found_assetsubject
           from assetcard m
          inner join assettype ct on m.assettypeid = ct.id
           left join #fatype nct on ct.name = nct.name
@@ -73,7 +82,7 @@ QString LeftOutReason(const data::TDataSet& card) {
     const data::Variant method = card.FieldByName(QStringLiteral("depreciateid"))->Value();
     if (shopId.IsNull()) return refusals::RecordLeftOut(QStringLiteral("shopid"), shopId);
     if (card.FieldByName(QStringLiteral("source_shopid"))->IsNull())
-        return QStringLiteral("分支机构ID ") + shopId.AsString() + QStringLiteral(" 在源账套中不存在,不能导入!");
+        return opening::MissingInSource(QStringLiteral("分支机构"), shopId.AsString());
     return refusals::RecordLeftOut(QStringLiteral("depreciateid"), method);
 }
 
@@ -95,8 +104,7 @@ int DepreciationSubjectId(TMigrationBase& base) {
 namespace opening {
 
 QString FixedAssetCardName(const data::TDataSet& row, const QString& codeColumn, const QString& idColumn) {
-    const QString code = row.FieldByName(codeColumn)->AsString();
-    return code.isEmpty() ? QStringLiteral("ID ") + row.FieldByName(idColumn)->AsString() : code;
+    return RecordCode(row.FieldByName(codeColumn)->AsString(), row.FieldByName(idColumn)->AsString());
 }
 
 }  // namespace opening
@@ -124,17 +132,41 @@ void TMigrationBase::ImportInitialFixedAssets() {
     opening::WithGeneralQueriesClosed(*this, [&] {
         adoqNew.SetSQL(QStringLiteral("select * from af_fixedassetinitdata "));
         adoqNew.Open();
+        // Card codes compare as the target's assetcode column compares them (a char(n) column
+        // pads, so trailing blanks do not count), as the opening bills' codes do: the target
+        // holds one card of a code, and of the source cards of one code the first is carried.
+        const bool padded =
+            codekeys::TargetColumnPadded(*this, QStringLiteral("af_fixedassetinitdata"), QStringLiteral("assetcode"));
+        QSet<QString> inTarget;
+        QSet<QString> inSource;
+        for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
+            if (!adoqNew.FieldByName(QStringLiteral("assetcode"))->IsNull())
+                inTarget.insert(codekeys::Key(adoqNew.FieldByName(QStringLiteral("assetcode"))->AsString(), padded));
         int count = 0;
         for (balances->First(); !balances->Eof(); balances->Next()) {
-            const data::Variant code = balances->FieldByName(QStringLiteral("AstCode"))->Value();
-            if (adoqNew.Locate(QStringLiteral("assetcode"), code)) {
-                AddLog(QStringLiteral("导入固定资产(") +
-                       opening::FixedAssetCardName(*balances, QStringLiteral("AstCode"), QStringLiteral("ID")) +
-                       QStringLiteral(")发生错误:固定资产已存在!"));
+            const QString failure = QStringLiteral("导入固定资产(") +
+                                    opening::FixedAssetCardName(*balances, QStringLiteral("AstCode"), QStringLiteral("ID")) +
+                                    QStringLiteral(")发生错误:");
+            const QString code = balances->FieldByName(QStringLiteral("AstCode"))->AsString();
+            // Without a code the card could not be told from the next one without a code.
+            if (code.trimmed().isEmpty()) {
+                AddLog(failure + refusals::NoBillCode());
+                continue;
+            }
+            const QString key = codekeys::Key(code, padded);
+            if (inSource.contains(key)) {
+                AddLog(failure + refusals::RepeatedBillCode());
+                continue;
+            }
+            inSource.insert(key);
+            if (inTarget.contains(key)) {
+                AddLog(failure + QStringLiteral("固定资产已存在!"));
                 continue;
             }
             const QString cardId = QString::number(balances->FieldByName(QStringLiteral("ID"))->AsInt64());
-            if (ImportFixedAssetCard(*balances, FixedAssetCardSql(cardId), depreciationSubjectId)) ++count;
+            if (!ImportFixedAssetCard(*balances, FixedAssetCardSql(cardId), depreciationSubjectId)) continue;
+            inTarget.insert(key);
+            ++count;
         }
         LogOpeningEnd(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条固定资产!"), endBanner);
     });

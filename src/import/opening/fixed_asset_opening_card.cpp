@@ -23,11 +23,17 @@ data::Variant LastValueNamed(const data::TDataSet& set, const QString& name) {
     return set.FieldByName(name)->Value();
 }
 
-// A row with a text longer than the target's column is refused before it is sent, by the
-// column's name (what is the part of the card that holds it, empty for the card itself).
-void RefuseTextTooLong(const data::TDataSet& row, const QString& what) {
-    const QString reason = opening::TextTooLong(row);
-    if (!reason.isEmpty()) throw data::Exception(what + reason);
+// The partners a card names by source key, as the card statement selects them (src_<alias>,
+// found_<alias>), and as the refusal names them.
+const std::vector<std::pair<const char*, const char*>> kCardPartners = {
+    {"department", "部门"}, {"status", "使用状态"}, {"increase", "增加方式"},
+    {"method", "折旧方法"}, {"subject", "科目"},    {"assetsubject", "资产科目"},
+};
+
+// The refusal of the card adoqOld stands on for a partner key the source has no row for, or empty.
+QString MissingCardPartner(const data::TDataSet& card) {
+    const auto missing = opening::FirstMissingPartner(card, kCardPartners);
+    return missing ? opening::MissingInSource(missing->first, missing->second) : QString();
 }
 
 // A source statement that yields one number, read as 0 when NULL.
@@ -48,6 +54,13 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
     // has nothing to carry over, and writing its fields as empty would make a broken card.
     if (adoqOld.IsEmpty()) {
         AddLog(failure + QStringLiteral("固定资产类别不存在!"));
+        adoqOld.Close();
+        return false;
+    }
+    // A partner key that is set and names no source row would be written as no partner at
+    // all: the card is refused, naming the key.
+    if (const QString reason = MissingCardPartner(adoqOld); !reason.isEmpty()) {
+        AddLog(failure + reason);
         adoqOld.Close();
         return false;
     }
@@ -117,7 +130,7 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
         set(adoqNew, "RemainRate", card("remainrate")->Value());
         set(adoqNew, "MonthDeprAmt", card("deprvalue")->Value());
         set(adoqNew, "MonthDeprRate", card("deprrate")->Value());
-        RefuseTextTooLong(adoqNew, QString());
+        opening::RefuseTextTooLong(adoqNew);
         adoqNew.Post();
         posted = true;
 
@@ -141,7 +154,7 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
                 set(*attachments, "usedate", from("startdate")->Value());
                 set(*attachments, "remark", from("memo")->Value());
                 set(*attachments, "isynchronous", 0);
-                RefuseTextTooLong(*attachments, QStringLiteral("附属设备") + from("itemno")->AsString());
+                opening::RefuseTextTooLong(*attachments, QStringLiteral("附属设备") + from("itemno")->AsString());
                 attachments->Post();
             }
         }

@@ -3,7 +3,9 @@
 // year's movements up to the start and the profit-and-loss figures.
 #include "data/query.h"
 #include "import/masterdata/frame.h"
+#include "data/errors.h"
 #include "import/opening/opening_common.h"
+#include "import/opening/text_fit.h"
 #include "shell/migration_base.h"
 
 namespace shell {
@@ -33,24 +35,32 @@ QString BalanceRowsOfMonth(const QString& sourceMonth) {
     )").arg(sourceMonth);
 }
 
-// The balance rows the balance statement leaves out only for their currency: one the source's
-// currency list does not hold (0, NULL). Currency 99 is left out on purpose.
-QString CurrencylessBalanceSql(const QString& sourceMonth) {
+// The balance rows the balance statement leaves out for a subject or a currency the source's
+// lists do not hold (an id 0, -1, NULL or gone), with found_subject NULL where the subject is
+// missing. Currency 99 is left out on purpose.
+QString PartnerlessBalanceSql(const QString& sourceMonth) {
     return QStringLiteral(R"(
-        select s.fullname,s.subcode,a.subid,a.moneyid
+        select s.fullname,s.subcode,a.subid,a.moneyid,s.subid as found_subject
           from balance a
           left join subject s on a.subid = s.subid
           left join currency c on a.moneyid = c.moneyid
         %1
-           and (a.moneyid is null or a.moneyid <> 99) and c.moneyid is null
+           and (s.subid is null or ((a.moneyid is null or a.moneyid <> 99) and c.moneyid is null))
          order by a.subid
     )").arg(BalanceRowsOfMonth(sourceMonth));
+}
+
+// Why a balance row whose subject or currency key (column, the list's name what) finds no
+// row is not carried: the key is NULL, or names nothing.
+QString MissingKeyReason(const data::TField* key, const QString& column, const QString& what) {
+    if (key->IsNull()) return QStringLiteral("字段") + column + QStringLiteral("为空,余额不能导入!");
+    return what + QStringLiteral("ID ") + key->AsString() + QStringLiteral(" 在源账套中不存在,余额不能导入!");
 }
 
 QString LedgerBalanceSql(const QString& sourceMonth) {
     return QStringLiteral(R"(
         select m.*,s.subjectid,mo.moneyid,s.isdebit
-          from ( select s.fullname,c.name as currencyname,
+          from ( select s.fullname,s.subcode,s.subid as src_subid,c.name as currencyname,
                         ybrawdebit - ybrawcredit as ybrawamt ,
                         yrawdebit,yrawcredit,erawdebit-erawcredit as erawamt,
                         ybdebit - ybcredit as ybamt ,
@@ -67,7 +77,7 @@ QString LedgerBalanceSql(const QString& sourceMonth) {
 
 QString ProfitLossSql(int sourceMonth) {
     return QStringLiteral(R"(
-        select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit
+        select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit,s.fullname,s.subcode,s.subid as src_subid
           from profitloss a, subject s, #subject ns
          where a.subid = s.subid and s.fullname = ns.allsubname
            and a.yearmon=%1)").arg(sourceMonth);
@@ -116,6 +126,7 @@ void PostLedgerOpeningLine(data::TADOQuery& lines, const LedgerOpeningLine& line
     set(debit ? "rawdebit" : "rawcredit", line.rawAmount);
     set("unclearamt", line.amount);
     set("liveamt", line.amount);
+    opening::RefuseTextTooLong(lines);
     lines.Post();
     ++itemNo;
 }
@@ -142,18 +153,27 @@ void TMigrationBase::ImportInitialLedger() {
         const QString month = QStringLiteral("%1").arg(sourceMonth, 4, 10, QLatin1Char('0'));
         adoqOld.SetSQL(LedgerBalanceSql(month));
         adoqOld.Open();
-        const std::unique_ptr<data::TADOQuery> currencyless = NewSourceQuery(CurrencylessBalanceSql(month), true);
-        for (; !currencyless->Eof(); currencyless->Next()) {
-            const auto text = [&currencyless](const char* column) {
-                return currencyless->FieldByName(QString::fromLatin1(column))->AsString();
+        const std::unique_ptr<data::TADOQuery> partnerless = NewSourceQuery(PartnerlessBalanceSql(month), true);
+        for (; !partnerless->Eof(); partnerless->Next()) {
+            const auto field = [&partnerless](const char* column) {
+                return partnerless->FieldByName(QString::fromLatin1(column));
             };
-            AddLog(QStringLiteral("导入财务初始化(") + opening::RecordName(text("fullname"), text("subcode"), text("subid")) +
-                   QStringLiteral(")发生错误:币种ID ") + text("moneyid") +
-                   QStringLiteral(" 在源账套中不存在,余额不能导入!"));
+            const auto text = [&field](const char* column) { return field(column)->AsString(); };
+            // The subject first: a row without one is named by its subject's key alone.
+            const bool noSubject = field("found_subject")->IsNull();
+            const QString record =
+                noSubject ? (field("subid")->IsNull() ? QStringLiteral("科目ID为空") : QStringLiteral("科目ID ") + text("subid"))
+                          : opening::RecordName(text("fullname"), text("subcode"), text("subid"));
+            AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") +
+                   (noSubject ? MissingKeyReason(field("subid"), QStringLiteral("subid"), QStringLiteral("科目"))
+                              : MissingKeyReason(field("moneyid"), QStringLiteral("moneyid"), QStringLiteral("币种"))));
         }
 
         // The old vouchers go and the new ones come in one target transaction: a failure
         // must not leave the account set without its opening vouchers or with half of them.
+        // A line the target refuses (a check, a figure past its column) so refuses the two
+        // vouchers whole, named by the balance row it came from; the later kinds go on.
+        QString record;   // the balance row whose lines are being written
         adoPG.BeginTrans();
         try {
             adoPG.Execute(QStringLiteral("delete from aa_cred where credid < 0 "));
@@ -173,7 +193,12 @@ void TMigrationBase::ImportInitialLedger() {
             auto amount = [this](const char* column) {
                 return adoqOld.FieldByName(QString::fromLatin1(column))->AsFloat();
             };
+            const auto recordOf = [](const data::TDataSet& row) {
+                const auto text = [&row](const char* column) { return row.FieldByName(QString::fromLatin1(column))->AsString(); };
+                return opening::RecordName(text("fullname"), text("subcode"), text("src_subid"));
+            };
             for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
+                record = recordOf(adoqOld);
                 const data::Variant subjectId = adoqOld.FieldByName(QStringLiteral("subjectid"))->Value();
                 const data::Variant moneyId = adoqOld.FieldByName(QStringLiteral("moneyid"))->Value();
                 const data::Variant isDebit = adoqOld.FieldByName(QStringLiteral("isdebit"))->Value();
@@ -206,6 +231,7 @@ void TMigrationBase::ImportInitialLedger() {
                     auto field = [&profitLoss](const char* column) {
                         return profitLoss->FieldByName(QString::fromLatin1(column));
                     };
+                    record = recordOf(*profitLoss);
                     const data::Variant isDebit = field("isdebit")->Value();
                     const double value = OnDebitSide(isDebit) ? field("ydebit")->AsFloat() : -field("ycredit")->AsFloat();
                     PostLedgerOpeningLine(*lines, {kYearToDateCred, 4, field("subjectid")->Value(), isDebit, 0, value, value},
@@ -216,6 +242,13 @@ void TMigrationBase::ImportInitialLedger() {
             adoPG.CommitTrans();
             LogOpeningEnd(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条财务初始化数据!"),
                           endBanner);
+        } catch (const data::Exception& e) {
+            adoPG.RollbackIfOpen();
+            // Every later kind would fail the same way: the run ends here, once.
+            if (ConnectionLost(e)) throw;
+            AddLog(QStringLiteral("导入财务初始化(") + (record.isEmpty() ? QStringLiteral("凭证") : record) +
+                   QStringLiteral(")发生错误:") + e.Message());
+            LogOpeningEnd(QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!"), endBanner);
         } catch (...) {
             adoPG.RollbackIfOpen();
             throw;

@@ -7,6 +7,7 @@
 #include "import/code_keys.h"
 #include "import/line_refusals.h"
 #include "import/opening/opening_common.h"
+#include "import/opening/text_fit.h"
 #include "shell/services/rounding.h"
 
 namespace shell {
@@ -35,13 +36,13 @@ constexpr SourcePartner kSourcePartners[] = {
 
 // The refusal of the bill adoqOld stands on for a partner key the source has no row for, or empty.
 QString MissingSourcePartner(const data::TDataSet& bill) {
-    for (const SourcePartner& p : kSourcePartners) {
-        const data::TField* key = bill.FindField(QStringLiteral("src_") + QLatin1String(p.alias));
-        if (!bills::KeySet(key)) continue;
-        if (!bill.FieldByName(QStringLiteral("found_") + QLatin1String(p.alias))->IsNull()) continue;
-        return refusals::MissingInSource(QString::fromUtf8(p.what), key->AsString());
-    }
-    return QString();
+    static const std::vector<std::pair<const char*, const char*>> partners = [] {
+        std::vector<std::pair<const char*, const char*>> list;
+        for (const SourcePartner& p : kSourcePartners) list.emplace_back(p.alias, p.what);
+        return list;
+    }();
+    const auto missing = opening::FirstMissingPartner(bill, partners);
+    return missing ? refusals::MissingInSource(missing->first, missing->second) : QString();
 }
 
 // The refusal of a bill whose type is not the one carried, or empty: the statements leave out
@@ -274,12 +275,16 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
             line(QStringLiteral("lcunitprice"))->SetValue(line(QStringLiteral("unitprice"))->Value());
             line(QStringLiteral("lcprice"))->SetValue(line(QStringLiteral("price"))->Value());
             if (kind.withAprice) line(QStringLiteral("aprice"))->SetAsFloat(source(QStringLiteral("aprice")).AsFloat());
+            opening::RefuseTextTooLong(*lines);
             lines->Post();
             total += line(QStringLiteral("amount"))->AsFloat();
         }
 
         adoqNew.FieldByName(QStringLiteral("amount"))->SetAsFloat(total);
         adoqNew.FieldByName(QStringLiteral("lcamount"))->SetAsFloat(total);
+        // The composed code ("初始化~" + the source's) is a text like every other: one past
+        // the billcode column refuses the bill with the column named.
+        opening::RefuseTextTooLong(adoqNew);
         // Header and lines go together or not at all: a header without its lines would be
         // an opening bill whose amount no line carries, and a rerun would skip it as existing.
         adoPG.BeginTrans();

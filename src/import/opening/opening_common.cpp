@@ -5,7 +5,11 @@
 #include "data/errors.h"
 #include "data/query.h"
 #include "data/variant.h"
+#include "import/bills/common/builders.h"
+#include "import/opening/text_fit.h"
 #include "shell/migration_base.h"
+
+#include <exception>
 
 namespace shell::opening {
 
@@ -38,9 +42,79 @@ QString RecordName(const QString& name, const QString& code, const QString& id) 
     return QStringLiteral("ID ") + id;
 }
 
+QString RecordCode(const QString& code, const QString& id) {
+    return code.trimmed().isEmpty() ? QStringLiteral("ID ") + id : code;
+}
+
+QString MissingInSource(const QString& what, const QString& id) {
+    return what + QStringLiteral("ID ") + id + QStringLiteral(" 在源账套中不存在,不能导入!");
+}
+
+std::optional<std::pair<QString, QString>> FirstMissingPartner(
+    const data::TDataSet& row, const std::vector<std::pair<const char*, const char*>>& partners) {
+    for (const auto& [alias, what] : partners) {
+        const data::TField* key = row.FindField(QStringLiteral("src_") + QLatin1String(alias));
+        if (!bills::KeySet(key)) continue;
+        if (!row.FieldByName(QStringLiteral("found_") + QLatin1String(alias))->IsNull()) continue;
+        return std::make_pair(QString::fromUtf8(what), key->AsString());
+    }
+    return std::nullopt;
+}
+
+void CancelPending(data::TDataSet& rows) {
+    const data::TDataSetState state = rows.State();
+    if (state == data::TDataSetState::dsInsert || state == data::TDataSetState::dsEdit) rows.Cancel();
+}
+
+QString PostOrRefuse(TMigrationBase& base, data::TDataSet& rows) {
+    const auto cancel = [&rows] { CancelPending(rows); };
+    const QString tooLong = TextTooLong(rows);
+    if (!tooLong.isEmpty()) {
+        cancel();
+        return tooLong;
+    }
+    try {
+        rows.Post();
+        return QString();
+    } catch (const data::Exception& e) {
+        cancel();
+        // Every later record would fail the same way: the run ends here, once, with the
+        // server's reason.
+        if (base.ConnectionLost(e)) throw;
+        return e.Message();
+    }
+}
+
+QString AtSavepoint(TMigrationBase& base, const std::function<QString()>& write, const std::function<void()>& discard) {
+    static const QString savepoint = QStringLiteral("opening_record");
+    base.adoPG.Execute(QStringLiteral("SAVEPOINT ") + savepoint);
+    try {
+        const QString refusal = write();
+        if (!refusal.isEmpty()) {
+            discard();
+            base.adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+        }
+        base.adoPG.Execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+        return refusal;
+    } catch (const data::EConnectionLost&) {
+        throw;
+    } catch (const data::Exception& e) {
+        const std::exception_ptr failure = std::current_exception();
+        discard();
+        // A session that cannot go back to the savepoint is gone: the failure ends the run.
+        try {
+            base.adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+            base.adoPG.Execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+        } catch (const data::Exception&) {
+            std::rethrow_exception(failure);
+        }
+        return e.Message();
+    }
+}
+
 int ZeroRowsGoneFromSource(TMigrationBase& base, data::TADOQuery& rows, const QString& keyColumn,
                            const QSet<qint64>& mapped, const QStringList& amountColumns, const QString& namesSql,
-                           const std::function<void(const QString& name)>& zero) {
+                           const std::function<bool(const QString& name)>& zero) {
     const std::unique_ptr<data::TADOQuery> names = base.NewSourceQuery(namesSql, true);
     QHash<qint64, QString> nameOf;
     for (; !names->Eof(); names->Next()) nameOf.insert(names->Fields(0)->AsInt64(), names->Fields(1)->AsString());
@@ -56,8 +130,7 @@ int ZeroRowsGoneFromSource(TMigrationBase& base, data::TADOQuery& rows, const QS
             holds = holds || (!amount.IsNull() && amount.AsFloat() != 0.0);
         }
         if (!holds) continue;
-        zero(RecordName(nameOf.value(key), QString(), QString::number(key)));
-        ++count;
+        if (zero(RecordName(nameOf.value(key), QString(), QString::number(key)))) ++count;
     }
     return count;
 }

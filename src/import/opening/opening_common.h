@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "data/connection.h"
 #include "data/query.h"
@@ -32,17 +35,44 @@ StartPeriod ReadStartPeriod(TMigrationBase& base);
 bool SourceHasColumn(TMigrationBase& base, const QString& table, const QString& column);
 
 // A source record as a log line names it: by its name, or where it has none by its code
-// ("编号" + code), or where it has neither by its id ("ID " + id).
+// ("编号" + code), or where it has neither by its id ("ID " + id). A text of blanks is none.
 QString RecordName(const QString& name, const QString& code, const QString& id);
+// A source record as a line of codes names it: by its code, or where it has none (blanks
+// count as none) by its id ("ID " + id).
+QString RecordCode(const QString& code, const QString& id);
+// A partner key that names no row of the source's list, e.g. "部门ID 77 在源账套中不存在,不能导入!".
+QString MissingInSource(const QString& what, const QString& id);
+
+// Of the partners a row names by source key, the first whose key (column src_<alias>) is set
+// (not NULL, not 0) and finds no source row (found_<alias> NULL): a key that would be written
+// as no partner at all. Gives (what, key) for the partners given as (alias, what); a partner
+// the row does not select is passed over.
+std::optional<std::pair<QString, QString>> FirstMissingPartner(
+    const data::TDataSet& row, const std::vector<std::pair<const char*, const char*>>& partners);
+
+// Cancels the row `rows` is appending or editing, if any.
+void CancelPending(data::TDataSet& rows);
+
+// Posts the row `rows` is appending or editing, outside any target transaction; empty when
+// written. A text longer than its column, or a row the target refuses (a check, a figure
+// past its column), is cancelled and its reason returned: the caller refuses the one record
+// with a line and goes on. A lost connection ends the run.
+QString PostOrRefuse(TMigrationBase& base, data::TDataSet& rows);
+
+// Runs `write` at a savepoint of the open target transaction: when it returns a refusal, or
+// the target raises one, discard() cancels what is pending, the transaction goes back to the
+// savepoint and the reason is returned; empty when written. The rest of the transaction
+// stays. A lost connection, or a session that cannot go back to the savepoint, ends the run.
+QString AtSavepoint(TMigrationBase& base, const std::function<QString()>& write, const std::function<void()>& discard);
 
 // Of the opening rows, the first of each key (the one the routine sets) whose key no source
 // record lands on any more and that still holds a figure in one of the amount columns: `zero`
 // is called on it, with the rows standing on it and the key's name in the mapping table that
-// namesSql reads (key, name). Returns how many. A re-run so leaves the target equal to the
+// namesSql reads (key, name); it returns whether the row was set. Returns how many were. A re-run so leaves the target equal to the
 // source also where a record is gone from it.
 int ZeroRowsGoneFromSource(TMigrationBase& base, data::TADOQuery& rows, const QString& keyColumn,
                            const QSet<qint64>& mapped, const QStringList& amountColumns, const QString& namesSql,
-                           const std::function<void(const QString& name)>& zero);
+                           const std::function<bool(const QString& name)>& zero);
 
 // Runs the body and closes the two general queries however it ends.
 void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>& body);

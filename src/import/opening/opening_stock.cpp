@@ -3,10 +3,13 @@
 #include <QDate>
 #include <QStringList>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "data/errors.h"
 #include "data/query.h"
+#include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/opening_stock_passes.h"
 #include "import/opening/opening_common.h"
@@ -82,11 +85,18 @@ void FillBatchRow(data::TADOQuery& batches, const data::TADOQuery& position, int
     Set(batches, "quantity", Get(position, "endqty"));
 }
 
-// The start of a line about stock not carried: "初始化库存(仓库主仓, 商品螺丝 M6[, 批号B1], 数量5)".
-QString StockLine(const QString& store, const QString& goods, const QString& batch, const QString& quantity) {
+// The start of a line about stock not carried: "初始化库存(仓库主仓, 商品螺丝 M6[, 批号B1], 数量5)";
+// an unknown quantity reads "数量为空".
+QString StockLine(const QString& store, const QString& goods, const QString& batch, const data::Variant& quantity) {
     return QStringLiteral("初始化库存(仓库") + store + QStringLiteral(", 商品") + goods +
-           (batch.isNull() ? QString() : QStringLiteral(", 批号") + batch) + QStringLiteral(", 数量") + quantity +
-           QStringLiteral(")未导入: ");
+           (batch.isNull() ? QString() : QStringLiteral(", 批号") + batch) + QStringLiteral(", 数量") +
+           (quantity.IsNull() ? QStringLiteral("为空") : quantity.AsString()) + QStringLiteral(")未导入: ");
+}
+
+// A store by its name, or where that is empty or blanks by its id.
+QString StoreText(const data::TDataSet& row, const char* nameColumn, const char* idColumn) {
+    const QString name = Get(row, nameColumn).AsString();
+    return name.trimmed().isEmpty() ? QStringLiteral("ID ") + Get(row, idColumn).AsString() : name;
 }
 
 QString GoodsText(const data::TDataSet& row) {
@@ -107,14 +117,15 @@ QStringList StockNotCarriedLines(TMigrationBase& base) {
     for (rows->First(); !rows->Eof(); rows->Next()) {
         const bool noStore = Get(*rows, "no_store").AsInteger() != 0;
         const bool noGoods = Get(*rows, "no_goods").AsInteger() != 0;
-        const QString store = noStore ? SourceIdText(*rows, "storeid") : Get(*rows, "store_name").AsString();
+        const QString store = noStore ? SourceIdText(*rows, "storeid") : StoreText(*rows, "store_name", "storeid");
         const QString goods = noGoods ? SourceIdText(*rows, "goodsid") : GoodsText(*rows);
         const QString reason = noStore && noGoods ? QStringLiteral("仓库和商品在源账套中不存在!")
                                : noStore          ? QStringLiteral("仓库在源账套中不存在!")
                                : noGoods          ? QStringLiteral("商品在源账套中不存在!")
-                                                  : QStringLiteral("字段") + Get(*rows, "field").AsString() +
-                                                        QStringLiteral("为空!");
-        lines << StockLine(store, goods, QString(), Get(*rows, "endqty").AsString()) + reason;
+                               : Get(*rows, "field").AsString() == QLatin1String("batchrefid")
+                                   ? refusals::RecordLeftOut(QStringLiteral("batchrefid"), Get(*rows, "batchrefid"))
+                                   : QStringLiteral("字段") + Get(*rows, "field").AsString() + QStringLiteral("为空!");
+        lines << StockLine(store, goods, QString(), Get(*rows, "endqty")) + reason;
     }
     const std::unique_ptr<data::TADOQuery> positions = base.NewSourceQuery(opening::PositionsNotCarriedSql(), true);
     for (positions->First(); !positions->Eof(); positions->Next()) {
@@ -128,8 +139,8 @@ QStringList StockNotCarriedLines(TMigrationBase& base) {
                 ? QStringLiteral("商品在目标账套中没有基本单位!")
                 : QStringLiteral("商品在目标账套中的计价方式(costtype=") + Get(*positions, "costtype").AsString() +
                       QStringLiteral(",isbatch=") + Get(*positions, "isbatch").AsString() + QStringLiteral(")不支持!");
-        lines << StockLine(Get(*positions, "store_name").AsString(), GoodsText(*positions), QString(),
-                           Get(*positions, "endqty").AsString()) +
+        lines << StockLine(StoreText(*positions, "store_name", "storeid"), GoodsText(*positions), QString(),
+                           Get(*positions, "endqty")) +
                      reason;
     }
     return lines;
@@ -138,15 +149,13 @@ QStringList StockNotCarriedLines(TMigrationBase& base) {
 // A position the target refused, named by its target store and goods.
 QString RefusedPositionLine(TMigrationBase& base, const data::TADOQuery& position, bool batched) {
     const std::unique_ptr<data::TADOQuery> names = base.NewTargetQuery(
-        QStringLiteral("select s.name as store_name, g.name as goods_name, g.specs as goods_specs"
+        QStringLiteral("select s.storeid, s.name as store_name, g.name as goods_name, g.specs as goods_specs"
                        " from l_store s, l_goods g where s.storeid = ") +
             Get(position, "storeid").AsString() + QStringLiteral(" and g.goodsid = ") + Get(position, "goodsid").AsString(),
         true);
     const QString batch = batched ? Get(position, "batchcode").AsString() : QString();
-    return StockLine(Get(*names, "store_name").AsString(), GoodsText(*names), batch, Get(position, "endqty").AsString());
+    return StockLine(StoreText(*names, "store_name", "storeid"), GoodsText(*names), batch, Get(position, "endqty"));
 }
-
-const QString kSavepoint = QStringLiteral("opening_stock_position");
 
 // Writes one position's flow row (and batch row, with the key drawn for it); empty when
 // written, else the reason the target refuses it. The position goes back to a savepoint of
@@ -155,40 +164,22 @@ const QString kSavepoint = QStringLiteral("opening_stock_position");
 QString WritePosition(TMigrationBase& base, data::TADOQuery& flows, data::TADOQuery& batches,
                       const data::TADOQuery& position, bool batched, std::optional<int> batchKey, int flowId,
                       int itemNo, const QDate& date) {
-    base.adoPG.Execute(QStringLiteral("SAVEPOINT ") + kSavepoint);
-    try {
-        FillFlowRow(flows, position, batched, flowId, itemNo, date);
-        QString refusal = opening::TextTooLong(flows);
-        if (refusal.isEmpty()) {
+    return opening::AtSavepoint(
+        base,
+        [&] {
+            FillFlowRow(flows, position, batched, flowId, itemNo, date);
+            QString refusal = opening::TextTooLong(flows);
+            if (!refusal.isEmpty()) return refusal;
             flows.Post();
-            if (batchKey) {
-                FillBatchRow(batches, position, *batchKey, flowId);
-                refusal = opening::TextTooLong(batches);
-                if (refusal.isEmpty()) batches.Post();
-            }
-        }
-        if (!refusal.isEmpty()) {
-            for (data::TADOQuery* rows : {&flows, &batches})
-                if (rows->State() == data::TDataSetState::dsInsert) rows->Cancel();
-            base.adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
-        }
-        base.adoPG.Execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
-        return refusal;
-    } catch (const data::EConnectionLost&) {
-        throw;
-    } catch (const data::Exception& e) {
-        const std::exception_ptr failure = std::current_exception();
-        for (data::TADOQuery* rows : {&flows, &batches})
-            if (rows->State() == data::TDataSetState::dsInsert) rows->Cancel();
-        // A session that cannot go back to the savepoint is gone: the failure ends the run.
-        try {
-            base.adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
-            base.adoPG.Execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
-        } catch (const data::Exception&) {
-            std::rethrow_exception(failure);
-        }
-        return e.Message();
-    }
+            if (!batchKey) return QString();
+            FillBatchRow(batches, position, *batchKey, flowId);
+            refusal = opening::TextTooLong(batches);
+            if (refusal.isEmpty()) batches.Post();
+            return refusal;
+        },
+        [&] {
+            for (data::TADOQuery* rows : {&flows, &batches}) opening::CancelPending(*rows);
+        });
 }
 
 }  // namespace
@@ -211,28 +202,48 @@ void TMigrationBase::ImportInitialInventory() {
     // All or nothing against a lost connection: a stock flow left half written would be
     // refused by every later run, so the user could neither complete nor repeat the opening
     // stock. A position the target refuses is refused alone (WritePosition).
+    // The positions of every pass are read first: the batch rows' keys are drawn before the
+    // stock's transaction, each call committed by itself. Drawn inside it, every call would
+    // update the key register's one row again under the same open transaction, whose earlier
+    // versions the server cannot yet discard, so each call took longer than the one before.
+    struct PassPositions {
+        const opening::OpeningStockPass* pass;
+        std::unique_ptr<data::TADOQuery> positions;
+    };
+    const auto batchRow = [](const opening::OpeningStockPass& pass, const data::TADOQuery& position) {
+        return pass.batchRows == opening::BatchRows::Always ||
+               (pass.batchRows == opening::BatchRows::WhenCoded && !Get(position, "batchcode").AsString().isEmpty());
+    };
+    std::vector<PassPositions> passes;
+    int batchRows = 0;
+    for (const opening::OpeningStockPass& pass : opening::OpeningStockPasses()) {
+        passes.push_back({&pass, NewSourceQuery(pass.sql, true)});
+        for (passes.back().positions->First(); !passes.back().positions->Eof(); passes.back().positions->Next())
+            if (batchRow(pass, *passes.back().positions)) ++batchRows;
+    }
+    // A key procedure that fails is no refusal of a position but ends the run, before
+    // anything is written; a key drawn for a position the target then refuses stays used.
+    int flowId = GetNewKey(QString::fromUtf8(kFlowKey));
+    const std::vector<int> batchKeys = GetNewKeys(QString::fromUtf8(kBatchKey), batchRows);
+    size_t nextBatchKey = 0;
+
     int count = 0;
     adoPG.BeginTrans();
     try {
         // One key, counted up over the positions written; the register is set past the
         // largest id afterwards.
-        int flowId = GetNewKey(QString::fromUtf8(kFlowKey));
         int itemNo = 1;
-        for (const opening::OpeningStockPass& pass : opening::OpeningStockPasses()) {
+        for (const PassPositions& read : passes) {
+            const opening::OpeningStockPass& pass = *read.pass;
+            data::TADOQuery& positions = *read.positions;
             const bool batched = pass.batchRows != opening::BatchRows::None;
-            const std::unique_ptr<data::TADOQuery> positions = NewSourceQuery(pass.sql, true);
-            for (positions->First(); !positions->Eof(); positions->Next()) {
-                const bool batchRow = pass.batchRows == opening::BatchRows::Always ||
-                                      (pass.batchRows == opening::BatchRows::WhenCoded &&
-                                       !Get(*positions, "batchcode").AsString().isEmpty());
-                // Drawn before the position's savepoint: a key procedure that fails is no
-                // refusal of the position but ends the run.
+            for (positions.First(); !positions.Eof(); positions.Next()) {
                 const std::optional<int> batchKey =
-                    batchRow ? std::optional<int>(GetNewKey(QString::fromUtf8(kBatchKey))) : std::nullopt;
+                    batchRow(pass, positions) ? std::optional<int>(batchKeys.at(nextBatchKey++)) : std::nullopt;
                 const QString refusal =
-                    WritePosition(*this, *flows, *batches, *positions, batched, batchKey, flowId, itemNo, openingDate);
+                    WritePosition(*this, *flows, *batches, positions, batched, batchKey, flowId, itemNo, openingDate);
                 if (!refusal.isEmpty()) {
-                    AddLog(RefusedPositionLine(*this, *positions, batched) + refusal);
+                    AddLog(RefusedPositionLine(*this, positions, batched) + refusal);
                     continue;
                 }
                 ++count;

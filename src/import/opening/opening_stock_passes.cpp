@@ -9,14 +9,24 @@ namespace {
 // where the sums would quietly skip the row or keep its amount without its quantity.
 const QString kUnknownFigure =
     QStringLiteral("(n.inqty is null or n.outqty is null or n.inamt is null or n.outamt is null)");
+// Individually costed goods (costing types 2 and 4) count what is left of each receipt row:
+// a row whose taken quantity or amount is unknown, or that names as its receipt a row the
+// source does not hold (0, -1, gone), leaves that stock unknown too.
+const QString kUnknownTaken = QStringLiteral(
+    "(n.refqty is null or n.refamt is null or (n.batchrefid is not null and not exists "
+    "(select 1 from detailbillflow r where r.id = n.batchrefid)))");
 // A missing specs matches a missing or empty one, as the bills match their goods.
 const QString kSameGoods = QStringLiteral("g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')");
+
+// Both rules of the individually costed passes.
+QString UnknownOrTaken() { return QStringLiteral("(") + kUnknownFigure + QStringLiteral(" or ") + kUnknownTaken + QLatin1Char(')'); }
 
 // The stock of a pass: goods and stores matched to the target by name (goods also by specs)
 // through the mapping tables, the base unit from the target goods, summed by store and goods
 // (and batch). The pass sets in its columns after the position, its condition, the batch in
 // the grouping and its having.
-QString PassSql(const QString& columns, const QString& condition, const QString& batch, const QString& having) {
+QString PassSql(const QString& columns, const QString& condition, const QString& batch, const QString& having,
+                const QString& unknown = kUnknownFigure) {
     return QStringLiteral(R"(
         select ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
           from detailbillflow a , goods g , #goods ng , store s , #store ns , #goodsunit nu
@@ -28,7 +38,7 @@ QString PassSql(const QString& columns, const QString& condition, const QString&
            and %2
          group by ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
         having %4
-    )").arg(columns, condition, batch, having, kUnknownFigure, kSameGoods);
+    )").arg(columns, condition, batch, having, unknown, kSameGoods);
 }
 
 std::vector<OpeningStockPass> BuildPasses() {
@@ -52,13 +62,13 @@ std::vector<OpeningStockPass> BuildPasses() {
     passes.push_back({PassSql(remaining,
                               QStringLiteral("(ng.costtype = 2 and billtype <> 12) "
                                              "and a.inqty - a.outqty - a.refqty > 0 and a.batchrefid is null"),
-                              batch, QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0")),
+                              batch, QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0"), UnknownOrTaken()),
                       BatchRows::Always});
     // Costing type 4 keeps issues without a reference in the sum as well.
     passes.push_back({PassSql(remaining,
                               QStringLiteral("(ng.costtype = 4 and a.billtype <> 12) "
                                              "and a.inqty + a.outqty - a.refqty > 0 and a.batchrefid is null"),
-                              batch, QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0")),
+                              batch, QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0"), UnknownOrTaken()),
                       BatchRows::WhenCoded});
     return passes;
 }
@@ -76,7 +86,7 @@ QString SourceRowsNotCarriedSql() {
         select * from (
             select %1
                    case when s.storeid is null then 1 else 0 end as no_store ,
-                   case when g.goodsid is null then 1 else 0 end as no_goods , '' as field
+                   case when g.goodsid is null then 1 else 0 end as no_goods , '' as field , null as batchrefid
               from detailbillflow a
               left join store s on a.storeid = s.storeid
               left join goods g on a.goodsid = g.goodsid
@@ -84,7 +94,7 @@ QString SourceRowsNotCarriedSql() {
             %2
             union all
             select %1
-                   0 as no_store , 0 as no_goods , 'billtype' as field
+                   0 as no_store , 0 as no_goods , 'billtype' as field , null as batchrefid
               from detailbillflow a , store s , goods g
              where a.storeid = s.storeid and a.goodsid = g.goodsid and a.billtype is null
             %2
@@ -92,20 +102,28 @@ QString SourceRowsNotCarriedSql() {
             select %1
                    0 as no_store , 0 as no_goods ,
                    max(case when a.inqty is null then 'inqty' when a.outqty is null then 'outqty'
-                            when a.inamt is null then 'inamt' when a.outamt is null then 'outamt' else '' end) as field
+                            when a.inamt is null then 'inamt' when a.outamt is null then 'outamt'
+                            when %5 and a.refqty is null then 'refqty'
+                            when %5 and a.refamt is null then 'refamt'
+                            when %5 and %4 then 'batchrefid' else '' end) as field ,
+                   max(case when %5 and %4 then a.batchrefid end) as batchrefid
               from detailbillflow a , store s , goods g
              where a.storeid = s.storeid and a.goodsid = g.goodsid and a.billtype <> 12
             %2
-            having sum(case when %3 then 1 else 0 end) > 0
+            having sum(case when %3 or (%5 and (a.refqty is null or a.refamt is null or %4)) then 1 else 0 end) > 0
         ) x
         order by case when x.storeid is null then 0 else 1 end,x.storeid,
                  case when x.goodsid is null then 0 else 1 end,x.goodsid,x.field
     )").arg(QStringLiteral("a.storeid,a.goodsid,s.name as store_name,g.name as goods_name,g.specs as goods_specs, "
                            "sum(a.inqty-a.outqty) as endqty ,"),
-            QStringLiteral("group by a.storeid,a.goodsid,s.storeid,s.name,g.goodsid,g.name,g.specs"), unknownFigure);
+            QStringLiteral("group by a.storeid,a.goodsid,s.storeid,s.name,g.goodsid,g.name,g.specs"), unknownFigure,
+            QStringLiteral("(a.batchrefid is not null and not exists (select 1 from detailbillflow r where r.id = a.batchrefid))"),
+            QStringLiteral("exists (select 1 from #goods ng where %1 and (ng.costtype = 2 or ng.costtype = 4))").arg(kSameGoods));
 }
 
 // The costing types the passes carry: 2 and 4, and 1 and 3 summed with or without batches.
+// Stock with a row of unknown quantity or amount is named by SourceRowsNotCarriedSql already:
+// once is enough.
 QString PositionsNotCarriedSql() {
     return QStringLiteral(R"(
         select * from (
@@ -123,11 +141,13 @@ QString PositionsNotCarriedSql() {
                    (select max(ng.isbatch) from #goods ng where %1) as isbatch
               from detailbillflow a , goods g , store s
              where a.goodsid = g.goodsid and a.storeid = s.storeid and a.billtype <> 12
+               and not exists (select 1 from detailbillflow n
+                                where n.goodsid = a.goodsid and n.storeid = a.storeid and n.billtype <> 12 and %2)
              group by s.storeid,s.name,g.goodsid,g.name,g.specs
             having sum(a.inqty-a.outqty) > 0 ) x
          where x.target_stores = 0 or x.target_goods = 0 or x.base_units = 0 or x.carried_costtypes = 0
          order by x.storeid,x.goodsid
-    )").arg(kSameGoods);
+    )").arg(kSameGoods, kUnknownFigure);
 }
 
 const std::vector<OpeningStockPass>& OpeningStockPasses() {

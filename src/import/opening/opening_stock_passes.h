@@ -24,8 +24,10 @@ const std::vector<OpeningStockPass>& OpeningStockPasses();
 // Source flow rows that no pass carries, per source store and goods: rows whose store or
 // goods the source does not hold (no_store, no_goods), rows of unknown bill type (field
 // "billtype"), and the goods and stores of which a row's quantity or amount is unknown (field
-// the first of inqty, outqty, inamt, outamt found NULL); with store_name, goods_name,
-// goods_specs and endqty, in source store and goods order.
+// the first of inqty, outqty, inamt, outamt found NULL; for goods the target costs
+// individually also refqty, refamt, or batchrefid where it names no source row, with that
+// value in batchrefid); with store_name, goods_name, goods_specs and endqty, in source store
+// and goods order.
 QString SourceRowsNotCarriedSql();
 // The source's stock on hand per store and goods that no pass can carry because of the
 // target: how many target stores (target_stores) and goods (target_goods) match, how many of

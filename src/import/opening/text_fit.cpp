@@ -1,6 +1,7 @@
 #include "import/opening/text_fit.h"
 
 #include "data/dataset.h"
+#include "data/errors.h"
 #include "data/field.h"
 
 namespace shell::opening {
@@ -20,6 +21,10 @@ QString TextTooLong(const data::TDataSet& row) {
                    QString::number(field->Size()) + QStringLiteral(",不能导入!");
     }
     return QString();
+}
+
+void RefuseTextTooLong(const data::TDataSet& row, const QString& what) {
+    if (const QString reason = TextTooLong(row); !reason.isEmpty()) throw data::Exception(what + reason);
 }
 
 }  // namespace shell::opening

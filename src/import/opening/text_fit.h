@@ -15,5 +15,8 @@ namespace shell::opening {
 // text fits. Lengths count characters, and trailing blanks past the length do not count:
 // the target drops them without complaint.
 QString TextTooLong(const data::TDataSet& row);
+// Raises that reason (led by `what`, the part of the record the row holds) as a
+// data::Exception, for a record written inside a guard of its own.
+void RefuseTextTooLong(const data::TDataSet& row, const QString& what = QString());
 
 }  // namespace shell::opening

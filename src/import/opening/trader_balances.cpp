@@ -9,7 +9,8 @@
 // then has its row set to zero, logged, so that the target equals the source again, and so has a
 // trader that no client of either kind lands on any more (removed or renamed in the source).
 // The row itself stays: the target's own opening screen keeps a trader's row whatever its
-// figures. A client of no kind is neither routine's: each names it instead of leaving it out.
+// figures. A client of no kind, or of another kind, is neither routine's: the first of the two
+// to run names it instead of leaving it out.
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -81,6 +82,11 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
         return IsZero(clients->FieldByName(QStringLiteral("suramt"))->Value()) &&
                IsZero(clients->FieldByName(QStringLiteral("balance"))->Value());
     };
+    // A client in a line of codes: by its code, or by its id where it has none.
+    const auto clientCode = [&clients]() {
+        return opening::RecordCode(clients->FieldByName(QStringLiteral("code"))->AsString(),
+                                   clients->FieldByName(QStringLiteral("clientid"))->AsString());
+    };
     QHash<qint64, TraderSum> sums;
     QHash<qint64, QStringList> customerCodes;
     QSet<qint64> held;   // traders that a non-zero client of either kind lands on
@@ -92,12 +98,12 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
         mapped.insert(traderId.AsInt64());
         if (isZeroClient()) {
             if (clients->FieldByName(QStringLiteral("clientkind"))->AsInteger() == kind.clientKind)
-                zeroCodes[traderId.AsInt64()] << clients->FieldByName(QStringLiteral("code"))->AsString();
+                zeroCodes[traderId.AsInt64()] << clientCode();
             continue;
         }
         held.insert(traderId.AsInt64());
         const int clientKind = clients->FieldByName(QStringLiteral("clientkind"))->AsInteger();
-        const QString code = clients->FieldByName(QStringLiteral("code"))->AsString();
+        const QString code = clientCode();
         if (clientKind == 1) customerCodes[traderId.AsInt64()] << code;
         if (clientKind != kind.clientKind) continue;
         TraderSum& sum = sums[traderId.AsInt64()];
@@ -106,8 +112,25 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
         sum.balance = Sum(sum.balance, clients->FieldByName(QStringLiteral("balance"))->Value());
     }
 
+    // A row the target refuses (a check, a figure past its column) is refused alone, named by
+    // the codes of the clients it sums; the other traders go on.
+    const auto failure = [&kind](const QString& record) {
+        return QStringLiteral("导入") + kind.label + QLatin1Char('(') + record + QStringLiteral(")发生错误:");
+    };
+    // The row balances stands on set to zero; false when the target refuses it (logged).
+    const auto setToZero = [&](const QString& record) {
+        balances->Edit();
+        for (const char* column : {"bsuramt", "bbalamt", "blcsuramt", "blcbalamt"})
+            balances->FieldByName(QString::fromUtf8(column))->SetAsInteger(0);
+        const QString refusal = opening::PostOrRefuse(*this, *balances);
+        if (refusal.isEmpty()) return true;
+        AddLog(failure(record) + refusal);
+        return false;
+    };
+
     int count = 0;
     QSet<qint64> written;
+    QSet<qint64> refused;
     for (clients->First(); !clients->Eof(); clients->Next()) {
         if (clients->FieldByName(QStringLiteral("clientkind"))->AsInteger() != kind.clientKind) continue;
         const data::Variant traderId = clients->FieldByName(QStringLiteral("traderid"))->Value();
@@ -123,12 +146,10 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
             for (const char* column : {"bsuramt", "bbalamt", "blcsuramt", "blcbalamt"})
                 changes = changes || !IsZero(balances->FieldByName(QString::fromUtf8(column))->Value());
             if (!changes) continue;
-            AddLog(kind.label + QStringLiteral(": 源账套") + zeroCodes.value(traderId.AsInt64()).join(QStringLiteral("、")) +
-                   QStringLiteral("余额已为0,目标账套往来单位") + shortName + QStringLiteral("的期初余额改为0!"));
-            balances->Edit();
-            for (const char* column : {"bsuramt", "bbalamt", "blcsuramt", "blcbalamt"})
-                balances->FieldByName(QString::fromUtf8(column))->SetAsInteger(0);
-            balances->Post();
+            const QString codes = zeroCodes.value(traderId.AsInt64()).join(QStringLiteral("、"));
+            if (!setToZero(codes)) continue;
+            AddLog(kind.label + QStringLiteral(": 源账套") + codes + QStringLiteral("余额已为0,目标账套往来单位") +
+                   shortName + QStringLiteral("的期初余额改为0!"));
             ++count;
             continue;
         }
@@ -151,12 +172,13 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
             continue;
         }
         // Each client counts; the trader's row is written once, with the sum of all of them.
-        ++count;
-        if (written.contains(traderId.AsInt64())) continue;
+        // A row the target refuses costs its clients only.
+        if (refused.contains(traderId.AsInt64())) continue;
+        if (written.contains(traderId.AsInt64())) {
+            ++count;
+            continue;
+        }
         written.insert(traderId.AsInt64());
-        if (sum.codes.size() > 1)
-            AddLog(kind.label + QStringLiteral(": 源账套") + sum.codes.join(QStringLiteral("、")) +
-                   QStringLiteral("对应目标账套的同一往来单位") + shortName + QStringLiteral(",余额已合计!"));
         if (balances->Locate(QStringLiteral("traderid"), traderId)) {
             balances->Edit();
         } else {
@@ -170,7 +192,16 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
         balances->FieldByName(QStringLiteral("bbalamt"))->SetValue(sum.balance);
         balances->FieldByName(QStringLiteral("blcsuramt"))->SetValue(sum.surAmt);
         balances->FieldByName(QStringLiteral("blcbalamt"))->SetValue(sum.balance);
-        balances->Post();
+        const QString codes = sum.codes.join(QStringLiteral("、"));
+        if (const QString refusal = opening::PostOrRefuse(*this, *balances); !refusal.isEmpty()) {
+            AddLog(failure(codes) + refusal);
+            refused.insert(traderId.AsInt64());
+            continue;
+        }
+        if (sum.codes.size() > 1)
+            AddLog(kind.label + QStringLiteral(": 源账套") + codes + QStringLiteral("对应目标账套的同一往来单位") +
+                   shortName + QStringLiteral(",余额已合计!"));
+        ++count;
     }
 
     // A trader no client lands on any more keeps no figure of the source: its first row (the
@@ -179,28 +210,33 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
         *this, *balances, QStringLiteral("traderid"), mapped,
         {QStringLiteral("bsuramt"), QStringLiteral("bbalamt"), QStringLiteral("blcsuramt"), QStringLiteral("blcbalamt")},
         QStringLiteral("select traderid, name from #trader"), [&](const QString& name) {
+            if (!setToZero(name)) return false;
             AddLog(kind.label + QStringLiteral(": 源账套已没有对应目标账套往来单位") + name +
                    QStringLiteral("的客户或供应商,其期初余额改为0!"));
-            balances->Edit();
-            for (const char* column : {"bsuramt", "bbalamt", "blcsuramt", "blcbalamt"})
-                balances->FieldByName(QString::fromUtf8(column))->SetAsInteger(0);
-            balances->Post();
+            return true;
         });
 
-    // A client of no kind is neither a customer nor a supplier: its figures are named, not carried.
+    // A client of no kind, or of a kind other than customer and supplier (0, -1, 3), is
+    // neither routine's: its figures are named, once per run, not carried.
     const std::unique_ptr<data::TADOQuery> kindless = NewSourceQuery(
-        QStringLiteral(R"(select a.code,a.shortname,a.clientid
+        QStringLiteral(R"(select a.code,a.shortname,a.clientid,a.clientkind
             from client a
-            where a.clientkind is null and (suramt <> 0 or balance <> 0)
+            where (a.clientkind is null or a.clientkind not in (1,2)) and (suramt <> 0 or balance <> 0)
             order by a.code
         )"),
         true);
-    for (; !kindless->Eof(); kindless->Next())
+    for (; !kindless->Eof(); kindless->Next()) {
+        if (!FirstTimeLeftOut(QStringLiteral("client"), kindless->FieldByName(QStringLiteral("clientid"))->AsString()))
+            continue;
+        const data::TField* clientKind = kindless->FieldByName(QStringLiteral("clientkind"));
         AddLog(kind.label + QStringLiteral(": 源账套往来单位") +
                opening::RecordName(kindless->FieldByName(QStringLiteral("shortname"))->AsString(),
                                    kindless->FieldByName(QStringLiteral("code"))->AsString(),
                                    kindless->FieldByName(QStringLiteral("clientid"))->AsString()) +
-               QStringLiteral("的往来单位类型为空,余额不能导入!"));
+               QStringLiteral("的往来单位类型") +
+               (clientKind->IsNull() ? QStringLiteral("为空") : QStringLiteral("为") + clientKind->AsString()) +
+               QStringLiteral(",余额不能导入!"));
+    }
 
     AddLog(QStringLiteral("导入了") + QString::number(count) + kind.countLabel);
     AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束") + masterdata::BannerTail());
