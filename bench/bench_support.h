@@ -31,11 +31,16 @@ public:
             if (errors++ < 5) std::printf("  log: %s\n", qPrintable(text));
         }
         if (text.startsWith(QStringLiteral("导入")) && text.contains(QStringLiteral("结束---"))) {
-            std::printf("  %6.2f s  %s\n", lap.restart() / 1000.0, qPrintable(text.left(text.indexOf(QLatin1Char('-')))));
+            const QString kind = text.left(text.indexOf(QLatin1Char('-')));
+            const double seconds = lap.restart() / 1000.0;
+            kindSeconds[kind] = seconds;
+            std::printf("  %6.2f s  %s\n", seconds, qPrintable(kind));
         }
     }
     int errors = 0;
     QElapsedTimer lap;
+    // Each kind's time by its end banner's words, e.g. "导入货品结束".
+    QMap<QString, double> kindSeconds;
 };
 
 inline QMap<QString, qint64> RowCounts(const QString& db) {

@@ -84,7 +84,16 @@ private:
 // next second (and a period's last moment into the next day).
 QString TruncatedToMilliseconds(const QString& text);
 
-// A text flag of the source ("T"/"F"): 1 only when the text is exactly "T".
-inline int FlagFromText(const Variant& v) { return (!v.IsNull() && v.AsString() == QStringLiteral("T")) ? 1 : 0; }
+// The letter of a text flag of the source ("T", "F", "O", ...) as the source's own statements
+// read it: letter case and surrounding blanks do not count, so ' t ' is "T". NULL (and a text
+// of blanks) is the empty text.
+inline QString FlagLetter(const Variant& v) { return v.IsNull() ? QString() : v.AsString().trimmed().toUpper(); }
+// A key (a name, a code, a full name) that names nothing: NULL, empty or all blanks. The
+// source's "=" ignores trailing blanks, so a key of blanks is the empty key there; every list
+// takes it for an empty key, as it takes NULL.
+inline bool EmptyKey(const QString& key) { return key.trimmed().isEmpty(); }
+inline bool EmptyKey(const Variant& key) { return key.IsNull() || EmptyKey(key.AsString()); }
+// A text flag of the source ("T"/"F") as 1 for "T" (read by FlagLetter) and 0 for anything else.
+inline int FlagFromText(const Variant& v) { return FlagLetter(v) == QLatin1String("T") ? 1 : 0; }
 
 }  // namespace data

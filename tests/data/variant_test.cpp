@@ -142,10 +142,11 @@ TEST(VariantTest, BooleanOfTextAndNumbers) {
     EXPECT_THROW(Variant("maybe").AsBoolean(), data::EConvertError);
 }
 
-TEST(VariantTest, FlagFromTextIsOneOnlyForExactlyT) {
+// The source's own statements read a flag without regard to letter case or blanks.
+TEST(VariantTest, FlagFromTextIsOneForTInAnyCaseAndBlanks) {
     const std::pair<Variant, int> cases[] = {
-        {Variant("T"), 1}, {Variant("t"), 0}, {Variant("True"), 0}, {Variant("T "), 0},
-        {Variant("F"), 0}, {Variant(), 0},    {Variant(1), 0},
+        {Variant("T"), 1}, {Variant("t"), 1},   {Variant(" T "), 1}, {Variant("T "), 1}, {Variant("True"), 0},
+        {Variant("F"), 0}, {Variant("f "), 0},  {Variant(), 0},      {Variant("  "), 0}, {Variant(1), 0},
     };
     for (const auto& [v, expected] : cases) EXPECT_EQ(data::FlagFromText(v), expected) << v.AsString().toStdString();
 }

@@ -1,8 +1,9 @@
 // Whole runs through the main form over awkward master data: type codes that are empty or
 // blank on either side, codes of a char(n) column, goods whose target session dies mid-run,
 // target goods the source cannot tell apart, a key procedure answering no key, records
-// without a name, and records the statements leave out for a column they test. Each case
-// says what the log holds and what the target holds after it.
+// without a name, records the statements leave out for a column they test, a bank the
+// target refuses, partner ids the source lacks, names of blanks and flags in any case. Each
+// case says what the log holds and what the target holds after it.
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -113,6 +114,95 @@ const AwkwardRun kRuns[] = {
      " (select string_agg(name, ',' order by name) from al_fadeltype),"
      " (select string_agg(name, ',' order by name) from al_fanewtype)",
      {{"不计提折旧,平均年限法", "出售,报废", "购入"}}},
+    // A bank account whose bank the target refuses (a name wider than its column) is refused
+    // alone: the pay method naming it is written without it, and the kinds after it run.
+    {"OneBankAccountTheTargetRefuses", false, "UPDATE bank SET bankname = repeat('银', 61) WHERE bankid = 2;", nullptr,
+     true,
+     {"^导入现金银行账户\\(工行基本户\\)发生错误:.*value too long",
+      "^导入付款方式\\(转账\\)发生错误:账户\\(工行基本户\\)在目标账套中不存在,不带此项导入$", "^导入项目结束"},
+     "select (select count(*) from ac_account where name = '工行基本户'),"
+     " (select count(*) from l_paymethod where name = '转账' and accountid = 0),"
+     " (select count(*) from al_project where code = 'J01'), (select count(*) from al_cashflow where code = '101')",
+     {{"0", "1", "1", "1"}}},
+    // Partner ids the source lacks: a record whose branch it lacks is refused naming the id,
+    // or saying it is empty; an optional partner is left out and a line names its id.
+    {"PartnersTheSourceLacks", false,
+     "UPDATE subject SET moneyid = 77 WHERE subid = 3;"
+     "UPDATE employ SET positionid = 77, emptypeid = 78, department = 79 WHERE empid = 3;"
+     "UPDATE gcm SET isubid = 77 WHERE gcmid = 1; UPDATE goods SET goodstypeid = 77 WHERE goodsid = 2;"
+     "UPDATE client SET shopid = 77 WHERE clientid = 1; UPDATE paytype SET bankid = 77 WHERE paytypeid = 1;"
+     "UPDATE ietype SET subid = 77 WHERE ietypeid = 4; UPDATE operator SET shopid = NULL WHERE opid = 2;"
+     "UPDATE j_project SET empid = 77, clientid = 78 WHERE projectid = 1;",
+     nullptr, true,
+     {"^导入科目\\(银行存款-工行\\)发生错误:币种ID 77 在源账套中不存在,不带此项导入$",
+      "^导入员工\\(E03 王五\\)发生错误:职位ID 77 在源账套中不存在,不带此项导入$",
+      "^导入员工\\(E03 王五\\)发生错误:员工类别ID 78 在源账套中不存在,不带此项导入$",
+      "^导入员工\\(E03 王五\\)发生错误:部门ID 79 在源账套中不存在,不带此项导入$",
+      "^导入存货类型\\(库存商品\\)发生错误:科目ID 77 在源账套中不存在,不带此项导入$",
+      "^导入货品\\(G002 毛巾 大号\\)发生错误:货品类别ID 77 在源账套中不存在,不带此项导入$",
+      "^导入货品\\(G003 纸巾 \\)发生错误:存货类别ID 9 在源账套中不存在,不带此项导入$",
+      "^导入客户\\(C001 .*\\)发生错误:分支机构ID 77 在源账套中不存在,不能导入!$",
+      "^导入付款方式\\(现金支付\\)发生错误:账户ID 77 在源账套中不存在,不带此项导入$",
+      "^导入收支类别\\(收入\\)发生错误:科目ID 77 在源账套中不存在,不带此项导入$",
+      "^导入操作员\\(002 收银员\\)发生错误:字段shopid为空,不能导入!$",
+      "^导入项目\\(J01 门店改造\\)发生错误:往来单位ID 78 在源账套中不存在,不带此项导入$",
+      "^导入项目\\(J01 门店改造\\)发生错误:职员ID 77 在源账套中不存在,不带此项导入$"},
+     "select (select coalesce(moneyid, 0) from al_subject where subcode = '100201'),"
+     " (select coalesce(positionid, 0) + coalesce(emptypeid, 0) + coalesce(departmentid, 0) from l_employ where code = 'E03'),"
+     " (select coalesce(isubid, 0) from l_gcm where name = '库存商品'),"
+     " (select gdtypeid from l_goods where code = 'G002'), (select gcmid from l_goods where code = 'G003'),"
+     " (select count(*) from l_trader where code = 'C001'), (select accountid from l_paymethod where name = '现金支付'),"
+     " (select coalesce(subid, 0) from l_ietype where name = '收入'), (select count(*) from m_operator where opcode = '002'),"
+     " (select coalesce(empid, 0) + coalesce(traderid, 0) from al_project where code = 'J01')",
+     {{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}}},
+    // Subjects and cash-flow items without a name or full name (NULL or blanks) are named and
+    // refused: the target's full names stay, and nothing nameless is written.
+    {"SubjectsAndItemsWithoutNames", false,
+     "UPDATE subject SET fullname = '  ' WHERE subid = 1; UPDATE subject SET name = NULL WHERE subid = 3;"
+     "UPDATE subject SET fullname = NULL WHERE subid = 5; UPDATE flow SET name = NULL WHERE cashid = 101;",
+     nullptr, true,
+     {"^导入科目\\(subcode 1001\\)发生错误:fullname为空,不能导入!$",
+      "^导入科目\\(银行存款-工行\\)发生错误:name为空,不能导入!$",
+      "^导入科目\\(subcode 6001\\)发生错误:fullname为空,不能导入!$",
+      "^导入现金流量项目\\(101 \\)发生错误:name为空,不能导入!$"},
+     "select (select string_agg(allsubname, ',' order by subcode) from al_subject where subcode in ('1001', '6001')),"
+     " (select count(*) from al_subject where subcode = '100201'), (select count(*) from al_cashflow where code = '101')",
+     {{"库存现金,主营业务收入", "0", "0"}}},
+    // A name of blanks is an empty key in every list, and the records naming such a type or
+    // area are written without it, with a line, rather than linked to id 0 silently.
+    {"BlankNamesAreEmptyKeys", false,
+     "UPDATE emptype SET name = ' ' WHERE emptypeid = 2; UPDATE goodstype SET name = '  ' WHERE goodstypeid = 4;"
+     "UPDATE area SET name = '   ' WHERE areaid = 3; UPDATE store SET name = '  ' WHERE storeid = 2;",
+     nullptr, true,
+     {"^导入员工类别\\(emptypeid 2\\)发生错误:name为空,不能导入!$",
+      "^导入员工\\(E02 李四\\)发生错误:员工类别\\(ID 2\\)在目标账套中不存在,不带此项导入$",
+      "^导入货品类别\\(lcode 02\\)发生错误:name为空,不能导入!$",
+      "^导入货品\\(G002 毛巾 大号\\)发生错误:货品类别\\(ID 4\\)在目标账套中不存在,不带此项导入$",
+      "^导入地区\\(lcode 010101\\)发生错误:name为空,不能导入!$",
+      "^导入往来单位\\(.*\\)发生错误:地区\\(华东->上海->.*\\)在目标账套中不存在,不带此项导入$",
+      "^导入仓库\\(storeid 2\\)发生错误:name为空,不能导入!$"},
+     "select (select coalesce(emptypeid, 0) from l_employ where code = 'E02'), (select gdtypeid from l_goods where code = 'G002'),"
+     " (select coalesce(areaid, 0) from l_trader where code = 'C001'),"
+     " (select count(*) from l_store where trim(name) = '') + (select count(*) from l_emptype where trim(name) = '')"
+     " + (select count(*) from l_goodstype where trim(name) = '') + (select count(*) from l_area where trim(name) = '')",
+     {{"0", "0", "0", "0"}}},
+    // Flags read without regard to letter case or blanks: ' t ' is a bank account, 'f' a
+    // decrease type (as the source's statements read it), a return paid back 't' is paid; an
+    // account flag of no kind is refused, naming it.
+    {"FlagsInAnyCaseAndBlanks", true,
+     "ALTER TABLE bank ALTER COLUMN flag TYPE varchar(3); UPDATE bank SET flag = ' t ' WHERE bankid = 2;"
+     "INSERT INTO bank (bankid, name, flag, shopid) VALUES (3, '备用金', 'X', 1);"
+     "UPDATE incrdecr SET incrordecr = 'f' WHERE id = 3;"
+     "INSERT INTO sreturn (returnid, code, billdate, clientid, shopid, opid, storeid, totalamt, backmoney) VALUES"
+     " (41, 'SR-T', '2024-06-16', 2, 1, 2, 1, 3, 't');"
+     "INSERT INTO returndetail (returnid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice,"
+     " taxamt, goodsamt) VALUES (41, 1, 1, 1, 3, 1, 3, 3, 1, 3, 0, 3);",
+     nullptr, true, {"^导入现金银行账户\\(备用金\\)发生错误:字段flag为X,不能导入!$"},
+     "select (select iscash || ',' || (bankid is not null) from ac_account where name = '工行基本户'),"
+     " (select count(*) from ac_account where name = '备用金'), (select count(*) from al_fadeltype where name = '报废'),"
+     " (select b.payamt::float8 || ',' || count(c.billid) from s_sale b left join s_salechild c on c.billid = b.billid"
+     "  where b.billcode = 'SR-T' group by b.payamt)",
+     {{"0,true", "0", "1", "-3,0"}}},
 };
 
 class AwkwardMasterDataRunTest : public MainFormTest, public ::testing::WithParamInterface<AwkwardRun> {

@@ -114,7 +114,7 @@ const FlatCase kCases[] = {
                     " (5, '坏', NULL, NULL, 1), (6, '主仓', NULL, NULL, 1), (7, '副仓', NULL, NULL, 1);"),
      QStringLiteral("l_store"), QStringLiteral("name <> '坏'"),
      {Banner(QStringLiteral("导入仓库开始")), QStringLiteral("导入仓库(仓库A)发生错误:名称已存在"),
-      QStringLiteral("导入仓库(分仓)发生错误:分支机构(分店)不存在!"), QStringLiteral("导入仓库(孤仓)发生错误:分支机构()不存在!"),
+      QStringLiteral("导入仓库(分仓)发生错误:分支机构(分店)不存在!"), QStringLiteral("导入仓库(孤仓)发生错误:分支机构ID 9 在源账套中不存在,不能导入!"),
       QStringLiteral("导入仓库(坏)发生错误:…"), QStringLiteral("导入仓库(主仓)发生错误:名称已存在"),
       QStringLiteral("成功导入2记录!"), Banner(QStringLiteral("导入仓库结束")), QString()},
      false, QStringLiteral("select storeid, code, name, location, remark, shopid from l_store order by storeid"),
@@ -130,6 +130,8 @@ const FlatCase kCases[] = {
                     " (4, '赊账', NULL), (5, '坏', 1), (6, '网银', NULL);"),
      QStringLiteral("l_paymethod"), QStringLiteral("name <> '坏'"),
      {Banner(QStringLiteral("导入付款方式开始")), QStringLiteral("导入付款方式(支票)发生错误:名称已存在"),
+      // An account the target lacks: the method is written without it, and said.
+      QStringLiteral("导入付款方式(转账)发生错误:账户(工行)在目标账套中不存在,不带此项导入"),
       QStringLiteral("导入付款方式(坏)发生错误:…"), QStringLiteral("成功导入4记录!"), Banner(QStringLiteral("导入付款方式结束")),
       QString()},
      false, QStringLiteral("select paymethodid, code, name, accountid from l_paymethod order by paymethodid"),

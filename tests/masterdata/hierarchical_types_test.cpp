@@ -160,7 +160,12 @@ TEST_F(MasterDataTest, IncomeExpenseTypesCarryRemarkFlagAndSubject) {
         "INSERT INTO ietype (ietypeid, lcode, name, memo, flag, subid) VALUES (1, '01', '费用', '备注', 'T', 1),"
         " (2, '0101', '差旅费', NULL, 'F', NULL), (3, '0102', '办公费', NULL, NULL, 2), (4, '0103', '杂费', NULL, 'x', 99)"));
     base.ImportIncomeExpenseTypes();
-    EXPECT_EQ(TakeLog().at(1), QStringLiteral("成功导入4记录!"));
+    // A subject the target lacks, and one the source lacks: the type is written without it, and said.
+    const QStringList log = TakeLog();
+    EXPECT_EQ(log.mid(1, 3),
+              QStringList({QStringLiteral("导入收支类别(费用->办公费)发生错误:科目(其他费用)在目标账套中不存在,不带此项导入"),
+                           QStringLiteral("导入收支类别(费用->杂费)发生错误:科目ID 99 在源账套中不存在,不带此项导入"),
+                           QStringLiteral("成功导入4记录!")}));
     EXPECT_EQ(TargetRows(QStringLiteral("select ietypeid, code, lcode, name, remark, stype, subid, parentid from l_ietype"
                                         " order by ietypeid")),
               Rows({{"1", "01", "01", "费用", "备注", "1", "5", "NULL"},

@@ -94,14 +94,19 @@ TEST_F(MasterDataTest, SubjectsInsertUnderTheirParentsAndUpdateChangedFullNames)
         " (11, '99999', '畸形', '畸形科目', NULL, 'T', 'T', NULL, NULL);"));
 
     base.ImportSubjects();
-    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入科目开始")), QStringLiteral("导入科目(应付账款-坏)发生错误:…"),
+    // A currency the target lacks leaves the subject's own; a subject without a full name is
+    // said, not passed over.
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入科目开始")),
+                          QStringLiteral("导入科目(银行存款-改)发生错误:币种(美元)在目标账套中不存在,不带此项导入"),
+                          QStringLiteral("导入科目(应付账款-坏)发生错误:…"),
+                          QStringLiteral("导入科目(subcode 4001)发生错误:fullname为空,不能导入!"),
                           QStringLiteral("成功导入8记录!"), Banner(QStringLiteral("导入科目结束")), QString()});
     const QString rowsSql = QStringLiteral(
         "select subjectid, subcode, sclevels, subtypeid, name, allsubname, specialcode, isdebit, isdetail, helpcode,"
         " moneyid from al_subject order by subjectid");
     const auto expected = Rows({
         {"1", "1001", "1", "1", "库存现金", "库存现金", "XJ", "1", "0", "NULL", "NULL"},
-        {"2", "1002", "1", "1", "银行存款", "银行存款-改", "YH", "1", "0", "yhck", "0"},
+        {"2", "1002", "1", "1", "银行存款", "银行存款-改", "YH", "1", "0", "yhck", "NULL"},
         {"3", "2202", "1", "2", "应付账款", "应付账款", "NULL", "0", "1", "NULL", "NULL"},
         {"4", "100101", "2", "1", "人民币", "库存现金-人民币", "XJ", "1", "0", "NULL", "NULL"},
         {"5", "10010101", "3", "1", "现钞", "库存现金-人民币-现钞", "XJ", "0", "1", "NULL", "NULL"},
@@ -117,6 +122,7 @@ TEST_F(MasterDataTest, SubjectsInsertUnderTheirParentsAndUpdateChangedFullNames)
 
     base.ImportSubjects();
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入科目开始")), QStringLiteral("导入科目(应付账款-坏)发生错误:…"),
+                          QStringLiteral("导入科目(subcode 4001)发生错误:fullname为空,不能导入!"),
                           QStringLiteral("成功导入0记录!"), Banner(QStringLiteral("导入科目结束")), QString()});
     EXPECT_EQ(TargetRows(rowsSql), expected);
 }

@@ -82,7 +82,7 @@ TEST_P(TraderPagesTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
                           QStringLiteral("导入客户(C2 乙公司)跳过联系人:traderid为空"),
                           QStringLiteral("导入往来单位(C1 丙)发生错误:编码已存在"),
                           QStringLiteral("导入往来单位(C4 甲公司)发生错误:名称已存在"),
-                          QStringLiteral("导入客户(C5 丁)发生错误:分支机构()不存在!"),
+                          QStringLiteral("导入客户(C5 丁)发生错误:分支机构ID 9 在源账套中不存在,不能导入!"),
                           QStringLiteral("导入客户(C6 戊)发生错误:…"),
                           QStringLiteral("导入客户(C7 己)跳过送货地址:…"), QStringLiteral("成功导入4记录!"),
                           Banner(QStringLiteral("导入客户结束")), QString()});

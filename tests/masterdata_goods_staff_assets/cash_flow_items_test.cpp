@@ -19,7 +19,8 @@ TEST_F(MasterDataTest, CashFlowItemsInsertOrUpdateByCode) {
                           QStringLiteral("成功导入3记录!"), Banner(QStringLiteral("导入现金流量项目结束")), QString()});
     const QList<QStringList> items = Rows({{"1", "101", "经营收入", "1", "1", "保留"},
                                            {"2", "102", "经营支出", "0", "0", "NULL"},
-                                           {"4", "104", "经营收入", "0", "0", "NULL"}});
+                                           // 't' is 'T'.
+                                           {"4", "104", "经营收入", "1", "0", "NULL"}});
     EXPECT_EQ(TargetRows(kItems), items);
     EXPECT_EQ(TargetRows(QStringLiteral("select maxkey from as_tablekeys where tablename = 'AL_CASHFLOW'")), Rows({{"4"}}));
 

@@ -60,9 +60,15 @@ TEST_P(EmployeePagesTest, WritesEmployeesWithDutiesAndLogsTheRest) {
     ExpectLog(TakeLog(),
               {Banner(QStringLiteral("导入员工开始")), QStringLiteral("导入员工(E1 新人)发生错误:编码已存在"),
                QStringLiteral("导入员工(E2 老员工)发生错误:姓名已存在"),
+               // Position, type and department the target lacks: written without them, each said.
+               QStringLiteral("导入员工(E4 李四)发生错误:职位(无此职)在目标账套中不存在,不带此项导入"),
+               QStringLiteral("导入员工(E4 李四)发生错误:员工类别(临时)在目标账套中不存在,不带此项导入"),
+               QStringLiteral("导入员工(E4 李四)发生错误:部门(D2)在目标账套中不存在,不带此项导入"),
                QStringLiteral("导入员工(E5 王五)发生错误:分支机构(分店)不存在!"),
-               QStringLiteral("导入员工(E6 赵六)发生错误:分支机构()不存在!"), QStringLiteral("导入员工(E7 坏)发生错误:…"),
-               QStringLiteral("导入员工(E8 孙八)发生错误:…"), QStringLiteral("成功导入3记录!"),
+               QStringLiteral("导入员工(E6 赵六)发生错误:字段shopid为空,不能导入!"), QStringLiteral("导入员工(E7 坏)发生错误:…"),
+               QStringLiteral("导入员工(E8 孙八)发生错误:…"),
+               QStringLiteral("导入员工(E9 钱九)发生错误:职位ID 9 在源账套中不存在,不带此项导入"),
+               QStringLiteral("成功导入3记录!"),
                Banner(QStringLiteral("导入员工结束")), QString()});
 
     EXPECT_EQ(TargetRows(QStringLiteral(
@@ -75,8 +81,9 @@ TEST_P(EmployeePagesTest, WritesEmployeesWithDutiesAndLogsTheRest) {
                     {"E3", "张三", "7", "本科", "2020-03-01", "2020-03-01", "工行6222", "1", "1990-05-06", "ID3", "", "一路",
                      "111", "", "222", "100000", "a@b", "备注", "1", "5000", "某大学", "会计学", "1", "1", "1", "1", "1",
                      "NULL"},
-                    {"E4", "李四", "7", "NULL", "2018-02-03", "NULL", "农行", "0", "NULL", "NULL", "", "NULL", "NULL", "",
-                     "NULL", "NULL", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL", "0", "0", "1", "0", "NULL"},
+                    // Its sex 't' is 'T'.
+                    {"E4", "李四", "7", "NULL", "2018-02-03", "NULL", "农行", "1", "NULL", "NULL", "", "NULL", "NULL", "",
+                     "NULL", "NULL", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL", "0", "NULL", "1", "NULL", "NULL"},
                     {"E9", "钱九", "NULL", "NULL", "NULL", "NULL", "", "0", "NULL", "NULL", "", "NULL", "NULL", "", "NULL",
                      "NULL", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL", "0", "NULL", "1", "NULL", "NULL"}}));
 

@@ -46,7 +46,8 @@ const FlatCase kCases[] = {
              3, QStringLiteral("导入出入库类型结束")),
      false, QStringLiteral("select iotypeid, code, name, ioflag from l_iotype order by iotypeid"),
      Rows({{"1", "采购入库", "采购入库", "1"}, {"2", "领料出库", "领料出库", "0"}, {"4", "盘盈入库", "盘盈入库", "1"},
-           {"5", "其他", "其他", "0"}}),
+           // 't' is 'T'.
+           {"5", "其他", "其他", "1"}}),
      QStringLiteral("L_IOTYPE"), QStringLiteral("5"), QString(), {}},
 
     {"projects", &shell::TMigrationBase::ImportProjects,
@@ -70,14 +71,21 @@ const FlatCase kCases[] = {
      KindLog(QStringLiteral("导入项目开始"),
              {QStringLiteral("导入项目(P1 新项目)发生错误:代码已存在"), QStringLiteral("导入项目(P2 旧项目)发生错误:名称已存在"),
               QStringLiteral("导入项目(P4 桥梁)发生错误:分支机构(分店)不存在!"),
-              QStringLiteral("导入项目(P3 重复)发生错误:代码已存在"), QStringLiteral("导入项目(P7 坏)发生错误:…")},
+              // A trader and an employee the target lacks, and partners the source lacks: the
+              // project is written without them, each said.
+              QStringLiteral("导入项目(P5 道路)发生错误:往来单位(客户乙)在目标账套中不存在,不带此项导入"),
+              QStringLiteral("导入项目(P5 道路)发生错误:职员(李四)在目标账套中不存在,不带此项导入"),
+              QStringLiteral("导入项目(P3 重复)发生错误:代码已存在"), QStringLiteral("导入项目(P7 坏)发生错误:…"),
+              QStringLiteral("导入项目(P8 孤儿)发生错误:往来单位ID 9 在源账套中不存在,不带此项导入"),
+              QStringLiteral("导入项目(P8 孤儿)发生错误:职员ID 9 在源账套中不存在,不带此项导入"),
+              QStringLiteral("导入项目(P8 孤儿)发生错误:分支机构ID 9 在源账套中不存在,不带此项导入")},
              3, QStringLiteral("导入项目结束")),
      false,
      QStringLiteral("select projectid, code, name, fullname, contamt, conttpid, biddate::text, userdef1, userdef10,"
                     " traderid, empid, shopid from al_project order by projectid"),
      Rows({{"1", "P1", "旧项目", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
            {"2", "P3", "大楼", "大楼工程", "100.5", "7", "2024-01-02", "u1", "u10", "1", "1", "1"},
-           {"4", "P5", "道路", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0", "0", "NULL"},
+           {"4", "P5", "道路", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
            {"6", "P8", "孤儿", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}),
      QStringLiteral("AL_PROJECT"), QStringLiteral("6"), QString(), {}},
 
@@ -91,7 +99,9 @@ const FlatCase kCases[] = {
                     " (4, '其他收费项目核算', 1, NULL, NULL, NULL, NULL), (5, '坏', 0, NULL, NULL, NULL, NULL);"),
      QStringLiteral("l_gcm"), QStringLiteral("name <> '坏'"),
      KindLog(QStringLiteral("导入存货类型开始"),
-             {QStringLiteral("导入存货类型(原料)发生错误:名称已存在"), QStringLiteral("导入存货类别(坏)发生错误:…")}, 3,
+             {// A subject the target lacks: the class is written without it, and said.
+              QStringLiteral("导入存货类型(商品)发生错误:科目(缺失科目)在目标账套中不存在,不带此项导入"),
+              QStringLiteral("导入存货类型(原料)发生错误:名称已存在"), QStringLiteral("导入存货类别(坏)发生错误:…")}, 3,
              QStringLiteral("导入存货类型结束")),
      true, QStringLiteral("select code, name, kind, isubid, ssubid, csubid, asubid from l_gcm order by gcmid > 1, name collate \"C\""),
      Rows({{"原料", "原料", "0", "NULL", "NULL", "NULL", "NULL"},
@@ -114,7 +124,10 @@ const FlatCase kCases[] = {
              {QStringLiteral("导入操作员(001 新管理员)发生错误:编码已存在"),
               QStringLiteral("导入操作员(002 管理员)发生错误:名称已存在"),
               QStringLiteral("导入操作员(004 仓管)发生错误:分支机构(分店)不存在!"),
-              QStringLiteral("导入操作员(006 坏)发生错误:…")},
+              // An employee the target lacks, and one the source lacks: written without, said.
+              QStringLiteral("导入操作员(005 会计)发生错误:职员(王五)在目标账套中不存在,不带此项导入"),
+              QStringLiteral("导入操作员(006 坏)发生错误:…"),
+              QStringLiteral("导入操作员(007 出纳)发生错误:职员ID 9 在源账套中不存在,不带此项导入")},
              3, QStringLiteral("导入操作员结束")),
      false, QStringLiteral("select opid, opcode, opname, oppassword, descript, empid, shopid from m_operator order by opid"),
      Rows({{"1", "001", "管理员", "NULL", "NULL", "NULL", "NULL"},
@@ -141,9 +154,13 @@ const FlatCase kCases[] = {
      QStringLiteral("ac_account"), QStringLiteral("name <> '坏'"),
      KindLog(QStringLiteral("导入现金银行开始"),
              {QStringLiteral("导入现金银行(现金)发生错误:名称已存在"),
+              // A subject the target lacks: the account is written without it, and said.
+              QStringLiteral("导入现金银行(外行户)发生错误:科目(其他)在目标账套中不存在,不带此项导入"),
+              // An account of no kind would be written with iscash NULL: refused, naming its flag.
+              QStringLiteral("导入现金银行账户(其它)发生错误:字段flag为x,不能导入!"),
               QStringLiteral("导入现金银行账户(分店户)发生错误:分支机构(分店)不存在!"),
               QStringLiteral("导入现金银行账户(坏)发生错误:…")},
-             8, QStringLiteral("导入现金银行账户结束")),
+             7, QStringLiteral("导入现金银行账户结束")),
      false,
      QStringLiteral("select accountid, name, moneyid, iscash, bankid, shopid, subjectid from ac_account order by accountid"),
      Rows({{"1", "现金", "NULL", "NULL", "NULL", "NULL", "NULL"},
@@ -152,7 +169,6 @@ const FlatCase kCases[] = {
            {"4", "工行一般户", "0", "0", "2", "1", "NULL"},
            {"5", "外行户", "0", "0", "3", "1", "NULL"},
            {"6", "支付宝", "0", "2", "NULL", "1", "NULL"},
-           {"7", "其它", "0", "NULL", "NULL", "1", "NULL"},
            {"9", "工行二户", "0", "0", "2", "1", "NULL"},
            {"11", "无号户", "0", "0", "4", "1", "NULL"}}),
      QStringLiteral("AC_ACCOUNT"), QStringLiteral("11"),

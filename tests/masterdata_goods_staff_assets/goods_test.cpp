@@ -74,6 +74,8 @@ TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
                QStringLiteral("导入货品(g001 雪碧 330ml)发生错误:编码已存在"),
                QStringLiteral("导入货品(G003 可乐 500ML)发生错误:名称规格已存在"),
                QStringLiteral("导入货品(G004 T恤 L)发生错误:不能导入有颜色尺码的货品"),
+               // An inventory class the source lacks: the goods is written without it, and said.
+               QStringLiteral("导入货品(G005 毛巾 )发生错误:存货类别ID 9 在源账套中不存在,不带此项导入"),
                QStringLiteral("导入货品资料(G006 饼干 盒)发生错误:分支机构(分店)不存在!"), QStringLiteral("成功导入3记录!"),
                Banner(QStringLiteral("导入货品结束")), QString()});
 
@@ -84,7 +86,8 @@ TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
                   " from l_goods where goodsid > 100 order by goodsid")),
               Rows({{"G001", "可乐", "500ml", "可", "0", "1", "365", "1", "u1", "u10", "10", "5", "3", "KL", "1", "4", "1.5",
                      "2", "13", "TX1", "0", "2", "3", "1"},
-                    {"G005", "毛巾", "NULL", "NULL", "0", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
+                    // Its cancmb 't' is 'T'.
+                    {"G005", "毛巾", "NULL", "NULL", "0", "NULL", "NULL", "1", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
                      "0", "NULL", "NULL", "NULL", "NULL", "NULL", "0", "NULL", "0", "0"},
                     {"G007", "薯片", "袋", "NULL", "0", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
                      "0", "NULL", "NULL", "NULL", "NULL", "NULL", "0", "NULL", "0", "0"}}));

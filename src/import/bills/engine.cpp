@@ -8,6 +8,7 @@
 #include "import/bills/common/builders.h"
 #include "import/code_keys.h"
 #include "import/line_refusals.h"
+#include "import/source_partners.h"
 
 namespace shell {
 
@@ -415,14 +416,7 @@ void TMigrationBase::BillKindRun::BindPage() {
         if (!base.sourceListKeys.contains(list)) {
             bool named = false;
             for (rows.First(); !rows.Eof() && !named; rows.Next()) named = bills::KeySet(column);
-            if (named) {
-                auto keys = base.NewSourceQuery(QStringLiteral("select ") + QString::fromLatin1(p.key) +
-                                                    QStringLiteral(" from ") + QString::fromLatin1(p.list),
-                                                true);
-                QSet<qint64>& known = base.sourceListKeys[list];
-                for (; !keys->Eof(); keys->Next())
-                    if (!keys->Fields(0)->IsNull()) known.insert(keys->Fields(0)->AsInt64());
-            }
+            if (named) partners::SourceKeys(base, QString::fromLatin1(p.list), QString::fromLatin1(p.key));
         }
         partnerTests.push_back({column, p.what, base.sourceListKeys.value(list)});
     }

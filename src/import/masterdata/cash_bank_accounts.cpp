@@ -1,14 +1,18 @@
+#include "data/errors.h"
+#include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
+#include "import/source_partners.h"
 
 namespace shell {
 
 namespace {
 
-// The source's one-letter account flag as the target's iscash: cash, bank, other.
-std::optional<int> IsCashOfFlag(const QString& flag) {
-    if (flag == QLatin1String("F")) return 1;
-    if (flag == QLatin1String("T")) return 0;
-    if (flag == QLatin1String("O")) return 2;
+// The source's one-letter account flag as the target's iscash: cash, bank, other. Read as the
+// source reads its flags ('t' is "T").
+std::optional<int> IsCashOfFlag(const QString& letter) {
+    if (letter == QLatin1String("F")) return 1;
+    if (letter == QLatin1String("T")) return 0;
+    if (letter == QLatin1String("O")) return 2;
     return std::nullopt;
 }
 
@@ -34,17 +38,26 @@ void TMigrationBase::ImportCashBankAccounts() {
     kind.fill = [this] {
         masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
         adoqNew.FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
-        const QString flag = adoqOld.FieldByName(QStringLiteral("flag"))->AsString();
-        const std::optional<int> isCash = IsCashOfFlag(flag);
-        if (!isCash) return;
-        adoqNew.FieldByName(QStringLiteral("iscash"))->SetAsInteger(*isCash);
-        if (flag == QLatin1String("T")) adoqNew.FieldByName(QStringLiteral("bankid"))->SetValue(FindOrAddBank());
     };
-    kind.guardedFill = [this] {
+    kind.guardedFill = [this, &kind] {
+        // An account that is neither cash, bank nor other would be written of no kind (iscash
+        // NULL) and, were it a bank account, without its bank: it is refused, naming the flag.
+        const data::Variant flag = adoqOld.FieldByName(QStringLiteral("flag"))->Value();
+        const QString letter = data::FlagLetter(flag);
+        const std::optional<int> isCash = IsCashOfFlag(letter);
+        if (!isCash) throw data::Exception(refusals::RecordLeftOut(QStringLiteral("flag"), flag));
+        adoqNew.FieldByName(QStringLiteral("iscash"))->SetAsInteger(*isCash);
+        // The bank is found or written here, where a bank the target refuses (a name wider
+        // than its column) costs this account only.
+        if (letter == QLatin1String("T")) adoqNew.FieldByName(QStringLiteral("bankid"))->SetValue(FindOrAddBank());
         adoqNew.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(GetShopIdByName(adoqOld.FieldByName(QStringLiteral("shopname"))->AsString()));
-        const data::Variant subjectId =
-            GetSubjectIdByFullName(adoqOld.FieldByName(QStringLiteral("subjectfullname"))->AsString());
+            ->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
+        // The subject only links the account: one the source lacks, or the target does not
+        // hold, is left out, and a line says so.
+        const data::Variant subjectId = masterdata::LinkOptional(
+            *this, kind, [this](const QString& line) { AddLog(line); }, adoqOld, "subid", partners::kSubjects,
+            adoqOld.FieldByName(QStringLiteral("subjectfullname"))->AsString(),
+            [this](const QString& name) { return GetSubjectIdByFullName(name); });
         if (subjectId.AsInteger() != 0) adoqNew.FieldByName(QStringLiteral("subjectid"))->SetValue(subjectId);
     };
     RunMasterDataKind(kind);

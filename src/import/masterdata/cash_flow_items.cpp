@@ -22,6 +22,10 @@ void TMigrationBase::ImportCashFlowItems() {
     kind.keyName = QStringLiteral("AL_CASHFLOW");
     kind.keyColumn = QStringLiteral("flowid");
     kind.keyText = [this] { return masterdata::CodeAndName(adoqOld, QStringLiteral("cashid")); };
+    // An item without a code could never be found again, and one without a name would be
+    // written nameless, or clear the name of the item the target holds: each is refused
+    // with a line.
+    kind.requiredKeys = {QStringLiteral("cashid"), QStringLiteral("name")};
     // Items are matched by code only, and an item the target holds takes the source's
     // name and flags.
     // Codes compare as names do (TMigrationBase::SourceNameKeys).

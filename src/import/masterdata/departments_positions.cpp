@@ -1,4 +1,5 @@
 #include "import/masterdata/frame.h"
+#include "import/source_partners.h"
 
 namespace shell {
 
@@ -24,7 +25,7 @@ void TMigrationBase::ImportDepartments() {
     // A branch the target lacks fails only this department.
     kind.guardedFill = [this] {
         adoqNew.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(GetShopIdByName(adoqOld.FieldByName(QStringLiteral("shopname"))->AsString()));
+            ->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
     };
     RunMasterDataKind(kind);
 }

@@ -1,4 +1,5 @@
 #include "import/masterdata/frame.h"
+#include "import/source_partners.h"
 
 namespace shell {
 
@@ -93,25 +94,34 @@ void TMigrationBase::ImportEmployees() {
         Copy(t, QStringLiteral("pay"), s, QStringLiteral("pay"));
         Copy(t, QStringLiteral("academy"), s, QStringLiteral("academy"));
         Copy(t, QStringLiteral("specialty"), s, QStringLiteral("specialty"));
-        const data::Variant positionId =
-            GetPositionIdByName(s.FieldByName(QStringLiteral("position_name"))->AsString());
-        if (positionId.AsInteger() != 0) t.FieldByName(QStringLiteral("positionid"))->SetValue(positionId);
         CopyFlag(t, QStringLiteral("useexfee"), s, QStringLiteral("incometax"));
     };
 
-    kind.guardedFill = [this, &duties] {
+    kind.guardedFill = [this, &duties, &kind, &withPositions] {
         data::TADOQuery& t = adoqNew;
         const data::TADOQuery& s = adoqOld;
+        // The branch is required: without it the employee is refused before anything is written.
+        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
+        // Position, type and department are the employee's optional partners: one the source
+        // lacks, or the target does not hold, is left out, and a line says so.
+        const auto log = [this](const QString& line) { AddLog(line); };
+        if (withPositions) {
+            const data::Variant positionId = masterdata::LinkOptional(
+                *this, kind, log, s, "positionid", partners::kPositions,
+                s.FieldByName(QStringLiteral("position_name"))->AsString(),
+                [this](const QString& name) { return GetPositionIdByName(name); });
+            if (positionId.AsInteger() != 0) t.FieldByName(QStringLiteral("positionid"))->SetValue(positionId);
+        }
         const QString duty = s.FieldByName(QStringLiteral("duty"))->AsString();
-        if (!duty.isEmpty()) t.FieldByName(QStringLiteral("duty"))->SetValue(FindOrAddDuty(*duties, duty));
-        const QString empTypeName = s.FieldByName(QStringLiteral("emptypename"))->AsString();
-        if (!empTypeName.isEmpty())
-            t.FieldByName(QStringLiteral("emptypeid"))->SetAsInteger(GetEmpTypeIdByName(empTypeName));
-        t.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(GetShopIdByName(s.FieldByName(QStringLiteral("shopname"))->AsString()));
-        const QString depCode = s.FieldByName(QStringLiteral("depcode"))->AsString();
-        if (!depCode.isEmpty())
-            t.FieldByName(QStringLiteral("departmentid"))->SetAsInteger(GetDepartmentIdByCode(depCode));
+        if (!data::EmptyKey(duty)) t.FieldByName(QStringLiteral("duty"))->SetValue(FindOrAddDuty(*duties, duty));
+        const data::Variant typeId = masterdata::LinkOptional(
+            *this, kind, log, s, "emptypeid", partners::kEmployeeTypes, s.FieldByName(QStringLiteral("emptypename"))->AsString(),
+            [this](const QString& name) { return data::Variant(GetEmpTypeIdByName(name)); });
+        if (typeId.AsInteger() != 0) t.FieldByName(QStringLiteral("emptypeid"))->SetValue(typeId);
+        const data::Variant departmentId = masterdata::LinkOptional(
+            *this, kind, log, s, "department", partners::kDepartments, s.FieldByName(QStringLiteral("depcode"))->AsString(),
+            [this](const QString& code) { return data::Variant(GetDepartmentIdByCode(code)); });
+        if (departmentId.AsInteger() != 0) t.FieldByName(QStringLiteral("departmentid"))->SetValue(departmentId);
     };
     RunMasterDataKind(kind);
 }

@@ -77,6 +77,16 @@ std::optional<QString> IdText(const data::Variant& id) {
     return QString::number(id.AsInt64());
 }
 
+data::Variant LinkOptional(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind,
+                           const std::function<void(const QString&)>& log, const data::TDataSet& source,
+                           const char* keyColumn, const partners::SourceList& list, const QString& name,
+                           const std::function<data::Variant(const QString&)>& lookup) {
+    const partners::OptionalLink link =
+        partners::LinkOptional(base, source.FieldByName(QLatin1String(keyColumn)), list, name, lookup);
+    if (link.line) log(RecordLine(kind, *link.line));
+    return link.id;
+}
+
 MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyColumn) {
     return {table, keyColumn, QStringLiteral("shopid"),
             QStringLiteral("(not exists (select 1 from shop s where s.shopid = a.shopid))")};
@@ -473,7 +483,7 @@ KeysWanted CountAppending(MasterDataRun& run, int from, int limit) {
         for (size_t i = 0; i < kind.matches.size(); ++i) {
             const MasterDataMatch& m = kind.matches[i];
             const data::TField* source = adoqOld.FieldByName(m.sourceColumn);
-            if (source->IsNull()) return false;
+            if (data::EmptyKey(source->Value())) return false;
             const QString value = MatchValue(run, source->AsString());
             if (i < run.matchValues.size() ? run.matchValues[i].contains(value)
                                            : adoqNew.Locate(m.targetColumn, data::Variant(value)))
@@ -564,11 +574,12 @@ void MasterDataRun::NameLeftOut() {
 }
 
 bool MasterDataRun::RefuseNullKey() {
-    // A NULL key is searched as "" and never found, so every run would write the record again.
+    // A NULL key is searched as "" and never found, so every run would write the record again;
+    // a key of blanks is that empty key too (data::EmptyKey), and names nothing.
     std::vector<QString> keys = kind.requiredKeys;
     for (const MasterDataMatch& m : kind.matches) keys.push_back(m.sourceColumn);
     for (const QString& key : keys) {
-        if (!base.adoqOld.FieldByName(key)->IsNull()) continue;
+        if (!data::EmptyKey(base.adoqOld.FieldByName(key)->Value())) continue;
         base.AddLog(masterdata::RecordLine(kind, key + QStringLiteral("为空,不能导入!")));
         return true;
     }

@@ -63,6 +63,7 @@
 
 #include "data/dataset.h"
 #include "data/variant.h"
+#include "import/source_partners.h"
 #include "shell/migration_base.h"
 #include "shell/services/keys_ahead.h"
 
@@ -339,6 +340,14 @@ std::optional<QString> IdText(const data::Variant& id);
 // "折扣", "其他收费项目核算" as "其他收入". The renames happen where the tool reads the name;
 // the source rows keep theirs, for a company that still works in the old system.
 QString InventoryClassNameSql(const QString& column);
+
+// The target id of an optional partner of the record `source` stands on (partners::LinkOptional:
+// the key in keyColumn, found by `name` through `lookup`), or 0 (the target's "none") after
+// logging, about the record, the line that says it is carried without it.
+data::Variant LinkOptional(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind,
+                           const std::function<void(const QString&)>& log, const data::TDataSet& source,
+                           const char* keyColumn, const partners::SourceList& list, const QString& name,
+                           const std::function<data::Variant(const QString&)>& lookup);
 
 // The records of a source table whose shopid names no source branch, NULL included: those a
 // statement joining the branches leaves out. The condition is whole in parentheses.

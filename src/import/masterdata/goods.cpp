@@ -3,6 +3,7 @@
 
 #include "data/errors.h"
 #include "import/masterdata/frame.h"
+#include "import/source_partners.h"
 #include "shell/services/child_pages.h"
 
 namespace shell {
@@ -92,15 +93,21 @@ private:
     QSet<QString> names_;
 };
 
-// The default SKU of every target goods that has none, or (condition) of the goods meeting it.
-QString DefaultSkuSql(const QString& condition = QString()) {
+// The default SKU of a goods, keyed by the goods' own id, from its l_goods row: of every target
+// goods that has none (no goodsId), or of the goods just written (goodsId). That one cannot
+// have an SKU yet (its id is new), so nothing is tested: l_goodssku need not be indexed on
+// goodsid in a real target, and a test by goodsid would read the whole table for every goods,
+// the last of a large set as slowly as all the SKUs written before it. The goods' row is
+// found by its key, so the statement costs the first goods what it costs the last.
+QString DefaultSkuSql(const std::optional<QString>& goodsId = std::nullopt) {
     return QStringLiteral(R"(
         insert into l_goodssku (skuid, goodsid, code, barcode, aprice, quantity, closed, extqty, name,
                                 realqty, realextqty, isdefault)
         select t.goodsid, t.goodsid, t.code, null, t.aprice, t.quantity, 0, t.extqty, t.name, t.realqty, t.realextqty, 1
           from l_goods t
-         where 1=1 and not exists(select 1 from l_goodssku s where s.goodsid = t.goodsid) %1
-    )").arg(condition.isEmpty() ? QString() : QStringLiteral("and ") + condition);
+         where %1
+    )").arg(goodsId ? QStringLiteral("t.goodsid = ") + *goodsId
+                    : QStringLiteral("not exists(select 1 from l_goodssku s where s.goodsid = t.goodsid)"));
 }
 
 bool ReadsAsPositive(const data::TField* field) { return field && field->AsInteger() > 0; }
@@ -217,8 +224,8 @@ void TMigrationBase::ImportGoods() {
     };
     kind.keysAhead = true;
     kind.appendsAhead = [this, &refusal] {
-        return !adoqOld.FieldByName(QStringLiteral("code"))->IsNull() &&
-               !adoqOld.FieldByName(QStringLiteral("name"))->IsNull() && !refusal();
+        return !data::EmptyKey(adoqOld.FieldByName(QStringLiteral("code"))->Value()) &&
+               !data::EmptyKey(adoqOld.FieldByName(QStringLiteral("name"))->Value()) && !refusal();
     };
     kind.aheadKeys = [this, &lists] { return lists.MatchKeys(adoqOld); };
     // A goods' units and its closing unit: their keys are drawn ahead with the goods' own.
@@ -268,12 +275,22 @@ void TMigrationBase::ImportGoods() {
         }
     };
 
-    kind.guardedFill = [this] {
+    kind.guardedFill = [this, &kind] {
+        // Inventory class and type file the goods (0 is the target's "none" for both): one the
+        // source lacks, or the target does not hold (a type of a blank name, which no list
+        // takes), is left out, and a line says so; the goods and its units are written, for
+        // the bills that name it.
+        const auto log = [this](const QString& line) { AddLog(line); };
         adoqNew.FieldByName(QStringLiteral("gcmid"))
-            ->SetAsInteger(GetGcmIdByName(adoqOld.FieldByName(QStringLiteral("gcmname"))->AsString()).AsInteger());
+            ->SetAsInteger(masterdata::LinkOptional(*this, kind, log, adoqOld, "gcmid", partners::kInventoryClasses,
+                                                    adoqOld.FieldByName(QStringLiteral("gcmname"))->AsString(),
+                                                    [this](const QString& name) { return GetGcmIdByName(name); })
+                               .AsInteger());
         adoqNew.FieldByName(QStringLiteral("gdtypeid"))
-            ->SetAsInteger(
-                GetGoodsTypeIdByFullName(adoqOld.FieldByName(QStringLiteral("goodstypefullname"))->AsString()).AsInteger());
+            ->SetAsInteger(masterdata::LinkOptional(*this, kind, log, adoqOld, "goodstypeid", partners::kGoodsTypes,
+                                                    adoqOld.FieldByName(QStringLiteral("goodstypefullname"))->AsString(),
+                                                    [this](const QString& name) { return GetGoodsTypeIdByFullName(name); })
+                               .AsInteger());
     };
 
     kind.afterPost = [this, &goodsId, &children](MasterDataRun& run) {
@@ -363,7 +380,7 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
     prices->UpdateBatch();
     // The goods' default SKU goes with its units and prices: a goods the target holds always
     // has one, whenever the run ends, and a bill run maps it with its SKU.
-    adoPG.SendCommand(DefaultSkuSql(QStringLiteral("t.goodsid = ") + *masterdata::IdText(goodsId)));
+    adoPG.SendCommand(DefaultSkuSql(masterdata::IdText(goodsId)));
 }
 
 void TMigrationBase::LogPricesWithoutUnit() {

@@ -127,6 +127,13 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
         while (length > 0 && sourceCode[length - 1] == QLatin1Char(' ')) --length;
         if (oddCode(source, t.sourceIdColumn, sourceCode.left(length), QString())) return MasterDataRowAction::Skip;
         const data::Variant fullNameValue = source.FieldByName(QStringLiteral("fullname"))->Value();
+        // A name of blanks names nothing (data::EmptyKey): the type would stand under a full
+        // name no record can be told by. (A NULL name leaves the full name NULL, said below.)
+        const data::Variant name = source.FieldByName(QStringLiteral("name"))->Value();
+        if (!name.IsNull() && data::EmptyKey(name)) {
+            log(rowLinePrefix + nameOf(source, t.sourceIdColumn) + QStringLiteral(")发生错误:name为空,不能导入!"));
+            return MasterDataRowAction::Skip;
+        }
         if (fullNameValue.IsNull()) {
             log(rowLinePrefix + nameOf(source, t.sourceIdColumn) + QStringLiteral(")发生错误:全名为空!"));
             return MasterDataRowAction::Skip;
@@ -164,9 +171,12 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
     };
     if (t.incomeExpense) {
         kind.guardedFill = [&] {
-            const data::Variant subject = source.FieldByName(QStringLiteral("subjectfullname"))->Value();
-            if (subject.IsNull()) return;
-            const data::Variant subjectId = base.GetSubjectIdByFullName(subject.AsString());
+            // The subject only links the type: one the source lacks, or the target does not
+            // hold, is left out, and a line says so.
+            const data::Variant subjectId = masterdata::LinkOptional(
+                base, kind, log, source, "subid", partners::kSubjects,
+                source.FieldByName(QStringLiteral("subjectfullname"))->AsString(),
+                [&base](const QString& name) { return base.GetSubjectIdByFullName(name); });
             if (subjectId.AsInteger() != 0) target.FieldByName(QStringLiteral("subid"))->SetValue(subjectId);
         };
     }

@@ -27,17 +27,20 @@ void TMigrationBase::ImportInventoryClasses() {
         masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("targetname"));
         masterdata::Copy(adoqNew, QStringLiteral("kind"), adoqOld, QStringLiteral("kind"));
     };
-    kind.guardedFill = [this] {
-        const auto linkSubject = [this](const char* column, const char* fullNameColumn) {
-            const data::Variant fullName = adoqOld.FieldByName(QLatin1String(fullNameColumn))->Value();
-            if (fullName.IsNull()) return;
-            const data::Variant id = GetSubjectIdByFullName(fullName.AsString());
+    kind.guardedFill = [this, &kind] {
+        // The subjects only link the class: one the source lacks, or the target does not
+        // hold, is left out, and a line says so.
+        const auto linkSubject = [this, &kind](const char* column, const char* keyColumn, const char* fullNameColumn) {
+            const data::Variant id = masterdata::LinkOptional(
+                *this, kind, [this](const QString& line) { AddLog(line); }, adoqOld, keyColumn, partners::kSubjects,
+                adoqOld.FieldByName(QLatin1String(fullNameColumn))->AsString(),
+                [this](const QString& name) { return GetSubjectIdByFullName(name); });
             if (id.AsInteger() != 0) adoqNew.FieldByName(QLatin1String(column))->SetValue(id);
         };
-        linkSubject("isubid", "isubfullname");
-        linkSubject("ssubid", "ssubfullname");
-        linkSubject("csubid", "psubfullname");
-        linkSubject("asubid", "adjsubfullname");
+        linkSubject("isubid", "isubid", "isubfullname");
+        linkSubject("ssubid", "ssubid", "ssubfullname");
+        linkSubject("csubid", "psubid", "psubfullname");
+        linkSubject("asubid", "adjsubid", "adjsubfullname");
     };
     RunMasterDataKind(kind);
 }

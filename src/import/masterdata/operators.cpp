@@ -1,4 +1,5 @@
 #include "import/masterdata/frame.h"
+#include "import/source_partners.h"
 
 namespace shell {
 
@@ -27,13 +28,16 @@ void TMigrationBase::ImportOperators() {
         // The target product reads the password in the form the source stores it.
         masterdata::Copy(adoqNew, QStringLiteral("oppassword"), adoqOld, QStringLiteral("pass"));
         masterdata::Copy(adoqNew, QStringLiteral("descript"), adoqOld, QStringLiteral("descript"));
-        if (adoqOld.FieldByName(QStringLiteral("empid"))->IsNull()) return;
-        const data::Variant empId = GetEmployeeIdByName(adoqOld.FieldByName(QStringLiteral("empname"))->AsString());
-        if (empId.AsInteger() != 0) adoqNew.FieldByName(QStringLiteral("empid"))->SetValue(empId);
     };
-    kind.guardedFill = [this] {
-        adoqNew.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(GetShopIdByName(adoqOld.FieldByName(QStringLiteral("shopname"))->AsString()));
+    kind.guardedFill = [this, &kind] {
+        adoqNew.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
+        // The employee only links the operator: one the source lacks, or the target does not
+        // hold, is left out, and a line says so.
+        const data::Variant empId = masterdata::LinkOptional(
+            *this, kind, [this](const QString& line) { AddLog(line); }, adoqOld, "empid", partners::kEmployees,
+            adoqOld.FieldByName(QStringLiteral("empname"))->AsString(),
+            [this](const QString& name) { return GetEmployeeIdByName(name); });
+        if (empId.AsInteger() != 0) adoqNew.FieldByName(QStringLiteral("empid"))->SetValue(empId);
     };
     kind.afterPost = [this](MasterDataRun&) {
         const auto empId = masterdata::IdText(adoqNew.FieldByName(QStringLiteral("empid"))->Value());

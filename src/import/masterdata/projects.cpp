@@ -33,14 +33,25 @@ void TMigrationBase::ImportProjects() {
             masterdata::Copy(adoqNew, column, adoqOld, column);
         }
     };
-    kind.guardedFill = [this] {
-        const QString clientName = adoqOld.FieldByName(QStringLiteral("clientname"))->AsString();
-        if (!clientName.isEmpty())
-            adoqNew.FieldByName(QStringLiteral("traderid"))->SetValue(GetTraderIdByName(clientName));
-        const QString empName = adoqOld.FieldByName(QStringLiteral("empname"))->AsString();
-        if (!empName.isEmpty()) adoqNew.FieldByName(QStringLiteral("empid"))->SetValue(GetEmployeeIdByName(empName));
-        const QString shopName = adoqOld.FieldByName(QStringLiteral("shopname"))->AsString();
-        if (!shopName.isEmpty()) adoqNew.FieldByName(QStringLiteral("shopid"))->SetAsInteger(GetShopIdByName(shopName));
+    kind.guardedFill = [this, &kind] {
+        // Trader, employee and branch only link the project: one the source lacks, or the
+        // target does not hold, is left out, and a line says so.
+        const auto log = [this](const QString& line) { AddLog(line); };
+        const data::Variant traderId = masterdata::LinkOptional(
+            *this, kind, log, adoqOld, "clientid", partners::kTraders,
+            adoqOld.FieldByName(QStringLiteral("clientname"))->AsString(),
+            [this](const QString& name) { return GetTraderIdByName(name); });
+        if (traderId.AsInteger() != 0) adoqNew.FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
+        const data::Variant empId = masterdata::LinkOptional(
+            *this, kind, log, adoqOld, "empid", partners::kEmployees, adoqOld.FieldByName(QStringLiteral("empname"))->AsString(),
+            [this](const QString& name) { return GetEmployeeIdByName(name); });
+        if (empId.AsInteger() != 0) adoqNew.FieldByName(QStringLiteral("empid"))->SetValue(empId);
+        // A branch the source names by a name the target lacks refuses the project, as it
+        // refuses every record of that branch ("分支机构(...)不存在!").
+        const data::Variant shopId = masterdata::LinkOptional(
+            *this, kind, log, adoqOld, "shopid", partners::kBranches, adoqOld.FieldByName(QStringLiteral("shopname"))->AsString(),
+            [this](const QString& name) { return data::Variant(GetShopIdByName(name)); });
+        if (shopId.AsInteger() != 0) adoqNew.FieldByName(QStringLiteral("shopid"))->SetValue(shopId);
     };
     RunMasterDataKind(kind);
 }

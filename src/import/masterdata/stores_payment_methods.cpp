@@ -1,4 +1,5 @@
 #include "import/masterdata/frame.h"
+#include "import/source_partners.h"
 
 namespace shell {
 
@@ -25,7 +26,7 @@ void TMigrationBase::ImportStores() {
     };
     kind.guardedFill = [this] {
         adoqNew.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(GetShopIdByName(adoqOld.FieldByName(QStringLiteral("shopname"))->AsString()));
+            ->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
     };
     RunMasterDataKind(kind);
 }
@@ -47,8 +48,15 @@ void TMigrationBase::ImportPaymentMethods() {
     kind.fill = [this] {
         masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
         masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));
+    };
+    kind.guardedFill = [this, &kind] {
+        // The account only links the method (0 for none): one the source lacks, or the target
+        // does not hold, is left out, and a line says so.
         adoqNew.FieldByName(QStringLiteral("accountid"))
-            ->SetValue(GetAccountIdByName(adoqOld.FieldByName(QStringLiteral("accountname"))->AsString()));
+            ->SetValue(masterdata::LinkOptional(
+                *this, kind, [this](const QString& line) { AddLog(line); }, adoqOld, "bankid", partners::kAccounts,
+                adoqOld.FieldByName(QStringLiteral("accountname"))->AsString(),
+                [this](const QString& name) { return GetAccountIdByName(name); }));
     };
     RunMasterDataKind(kind);
 }

@@ -26,7 +26,10 @@ void TMigrationBase::ImportSubjects() {
     kind.keyText = [this] {
         return masterdata::NameOr(adoqOld, QStringLiteral("fullname"), {QStringLiteral("subcode"), QStringLiteral("subid")});
     };
-    kind.requiredKeys = {kSubcode};
+    // A subject without a name or full name (NULL or blanks) is refused with a line: written, it
+    // would be nameless, and over a subject the target holds it would clear the full name the
+    // classes and types find their subjects by.
+    kind.requiredKeys = {kSubcode, QStringLiteral("fullname"), QStringLiteral("name")};
     // A new subject and its parent's detail flag are written together or not at all.
     kind.oneTransaction = true;
 
@@ -110,9 +113,15 @@ void TMigrationBase::ImportSubjects() {
         masterdata::CopyFlag(adoqNew, QStringLiteral("isdebit"), adoqOld, QStringLiteral("dcflag"));
         masterdata::CopyFlag(adoqNew, QStringLiteral("isdetail"), adoqOld, QStringLiteral("detailflag"));
         masterdata::Copy(adoqNew, QStringLiteral("helpcode"), adoqOld, QStringLiteral("helpcode"));
-        const data::Variant moneyName = adoqOld.FieldByName(QStringLiteral("moneyname"))->Value();
-        if (!moneyName.IsNull())
-            adoqNew.FieldByName(QStringLiteral("moneyid"))->SetValue(GetMoneyIdByName(moneyName.AsString()));
+    };
+    kind.guardedFill = [this, &kind] {
+        // The currency only marks the subject: one the source lacks, or the target does not
+        // hold, is left out (a subject the target holds keeps its own), and a line says so.
+        const data::Variant moneyId = masterdata::LinkOptional(
+            *this, kind, [this](const QString& line) { AddLog(line); }, adoqOld, "moneyid", partners::kCurrencies,
+            adoqOld.FieldByName(QStringLiteral("moneyname"))->AsString(),
+            [this](const QString& name) { return GetMoneyIdByName(name); });
+        if (moneyId.AsInteger() != 0) adoqNew.FieldByName(QStringLiteral("moneyid"))->SetValue(moneyId);
     };
 
     kind.afterPost = [this, &parentToClear, &codes](MasterDataRun&) {

@@ -4,6 +4,7 @@
 
 #include "data/errors.h"
 #include "import/masterdata/frame.h"
+#include "import/source_partners.h"
 #include "shell/services/child_pages.h"
 
 namespace shell {
@@ -163,21 +164,32 @@ void TMigrationBase::ImportTraders() {
         linkSubject("sursubid", "sub2_fullname", "sub4_fullname");
     };
 
-    kind.guardedFill = [this] {
+    kind.guardedFill = [this, &kind] {
         data::TADOQuery& t = adoqNew;
         const data::TADOQuery& s = adoqOld;
-        const QString typeName = s.FieldByName(QStringLiteral("tradertypefullname"))->AsString();
-        if (!typeName.isEmpty())
-            t.FieldByName(QStringLiteral("tradetypeid"))->SetValue(GetTraderTypeIdByFullName(typeName));
-        const QString areaName = s.FieldByName(QStringLiteral("areafullname"))->AsString();
-        if (!areaName.isEmpty()) t.FieldByName(QStringLiteral("areaid"))->SetValue(GetAreaIdByFullName(areaName));
-        t.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(GetShopIdByName(s.FieldByName(QStringLiteral("shopname"))->AsString()));
-        const QString depCode = s.FieldByName(QStringLiteral("depcode"))->AsString();
-        if (!depCode.isEmpty())
-            t.FieldByName(QStringLiteral("departmentid"))->SetValue(GetDepartmentIdByCode(depCode));
-        const QString empName = s.FieldByName(QStringLiteral("empname"))->AsString();
-        if (!empName.isEmpty()) t.FieldByName(QStringLiteral("empid"))->SetValue(GetEmployeeIdByName(empName));
+        // The branch is required: without it the trader is refused before anything is said of it.
+        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
+        // Type, area, department and employee only file the trader: one the source lacks, or the target does not
+        // hold (one of a blank name, which no list takes), is left out, and a line says so,
+        // rather than linking the trader to id 0.
+        const auto log = [this](const QString& line) { AddLog(line); };
+        const data::Variant typeId = masterdata::LinkOptional(
+            *this, kind, log, s, "tradetypeid", partners::kTraderTypes,
+            s.FieldByName(QStringLiteral("tradertypefullname"))->AsString(),
+            [this](const QString& name) { return GetTraderTypeIdByFullName(name); });
+        if (typeId.AsInteger() != 0) t.FieldByName(QStringLiteral("tradetypeid"))->SetValue(typeId);
+        const data::Variant areaId = masterdata::LinkOptional(
+            *this, kind, log, s, "areaid", partners::kAreas, s.FieldByName(QStringLiteral("areafullname"))->AsString(),
+            [this](const QString& name) { return GetAreaIdByFullName(name); });
+        if (areaId.AsInteger() != 0) t.FieldByName(QStringLiteral("areaid"))->SetValue(areaId);
+        const data::Variant departmentId = masterdata::LinkOptional(
+            *this, kind, log, s, "departmentid", partners::kDepartments, s.FieldByName(QStringLiteral("depcode"))->AsString(),
+            [this](const QString& code) { return data::Variant(GetDepartmentIdByCode(code)); });
+        if (departmentId.AsInteger() != 0) t.FieldByName(QStringLiteral("departmentid"))->SetValue(departmentId);
+        const data::Variant empId = masterdata::LinkOptional(
+            *this, kind, log, s, "empid", partners::kEmployees, s.FieldByName(QStringLiteral("empname"))->AsString(),
+            [this](const QString& name) { return GetEmployeeIdByName(name); });
+        if (empId.AsInteger() != 0) t.FieldByName(QStringLiteral("empid"))->SetValue(empId);
     };
 
     // The child statements select by a source id pasted in as an integer; without one the

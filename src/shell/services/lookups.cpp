@@ -16,7 +16,8 @@ int TMigrationBase::GetShopIdByName(const QString& name) {
 
 data::Variant TMigrationBase::LookupValue(const QString& table, const QString& keyField, const QString& resultField,
                                           const QString& key) {
-    if (key.isEmpty()) return data::Variant(0);
+    // A key of blanks names nothing, as an empty one (data::EmptyKey).
+    if (data::EmptyKey(key)) return data::Variant(0);
     bool found = false;
     const data::Variant v = LookupRowOf(table, keyField, resultField, key, false, found);
     return found ? v : data::Variant(0);
@@ -28,7 +29,7 @@ data::Variant TMigrationBase::LookupValue(const QString& table, const QString& k
 // imported goods or trader.
 data::Variant TMigrationBase::LookupByFullName(const QString& table, const QString& fullNameFunction,
                                                const QString& resultField, const QString& fullName) {
-    if (fullName.isEmpty()) return data::Variant(0);
+    if (data::EmptyKey(fullName)) return data::Variant(0);
     bool found = false;
     const data::Variant v = LookupRowOf(table, fullNameFunction, resultField, fullName, true, found);
     return found ? v : data::Variant(0);

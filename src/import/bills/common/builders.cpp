@@ -4,6 +4,8 @@
 #include <array>
 #include <iterator>
 
+#include "import/source_partners.h"
+
 namespace shell::bills {
 
 void SetTexts(TMigrationBase::BillKind& kind, const QString& word, const QString& existsText) {
@@ -70,8 +72,8 @@ QString StoreJoins(const QString& keyColumn, const QString& alias, bool withBran
     return sql;
 }
 
-bool KeySet(const data::Variant& key) { return !key.IsNull() && key.AsInt64() != 0; }
-bool KeySet(const data::TField* field) { return field && KeySet(field->Value()); }
+bool KeySet(const data::Variant& key) { return partners::KeySet(key); }
+bool KeySet(const data::TField* field) { return partners::KeySet(field); }
 
 QString PayMethodJoins() {
     return QStringLiteral(R"(

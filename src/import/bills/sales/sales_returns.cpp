@@ -66,7 +66,7 @@ void TMigrationBase::ImportSalesReturns(const QDate& firstDay, const QDate& last
         bills::Copy(h, QStringLiteral("billkind"), 2);
         const data::Variant amount = bills::Negated(bill.Bill(QStringLiteral("totalamt")));
         // Money paid back with the return settles it at once, from the named account.
-        const bool paidBack = bill.Bill(QStringLiteral("backmoney")).AsString() == QStringLiteral("T");
+        const bool paidBack = data::FlagFromText(bill.Bill(QStringLiteral("backmoney"))) == 1;
         const data::Variant paid = paidBack ? amount : data::Variant(0);
         bills::Copy(h, QStringLiteral("amount"), amount);
         bills::Copy(h, QStringLiteral("payamt"), paid);

@@ -1,0 +1,67 @@
+#include "import/source_partners.h"
+
+#include <memory>
+
+#include "data/errors.h"
+#include "data/query.h"
+#include "import/line_refusals.h"
+#include "shell/migration_base.h"
+
+namespace shell::partners {
+
+bool KeySet(const data::Variant& key) { return !key.IsNull() && key.AsInt64() != 0; }
+bool KeySet(const data::TField* field) { return field && KeySet(field->Value()); }
+
+const QSet<qint64>& SourceKeys(TMigrationBase& base, const QString& table, const QString& keyColumn) {
+    const QString list = table + QLatin1Char('.') + keyColumn;
+    auto known = base.sourceListKeys.find(list);
+    if (known != base.sourceListKeys.end()) return *known;
+    QSet<qint64> keys;
+    const std::unique_ptr<data::TADOQuery> rows =
+        base.NewSourceQuery(QStringLiteral("select ") + keyColumn + QStringLiteral(" from ") + table, true);
+    for (; !rows->Eof(); rows->Next())
+        if (!rows->Fields(0)->IsNull()) keys.insert(rows->Fields(0)->AsInt64());
+    return *base.sourceListKeys.insert(list, std::move(keys));
+}
+
+QString LackingRequired(const SourceList& list, const QString& id) {
+    return QString::fromUtf8(list.what) + QStringLiteral("ID ") + id + QStringLiteral(" 在源账套中不存在,不能导入!");
+}
+
+QString LackingOptional(const SourceList& list, const QString& id) {
+    return QString::fromUtf8(list.what) + QStringLiteral("ID ") + id + QStringLiteral(" 在源账套中不存在,不带此项导入");
+}
+
+QString NotInTargetOptional(const SourceList& list, const QString& name) {
+    return QString::fromUtf8(list.what) + QLatin1Char('(') + name + QStringLiteral(")在目标账套中不存在,不带此项导入");
+}
+
+OptionalLink LinkOptional(TMigrationBase& base, const data::TField* key, const SourceList& list, const QString& name,
+                          const std::function<data::Variant(const QString&)>& lookup) {
+    if (!key || key->IsNull()) return {data::Variant(0), std::nullopt};
+    // 0 is the source's "none", unless the source holds a record under it (a head office 0).
+    if (!SourceKeys(base, QString::fromLatin1(list.table), QString::fromLatin1(list.keyColumn)).contains(key->AsInt64()))
+        return {data::Variant(0), KeySet(key) ? std::optional<QString>(LackingOptional(list, key->AsString())) : std::nullopt};
+    if (data::EmptyKey(name)) return {data::Variant(0), NotInTargetOptional(list, QStringLiteral("ID ") + key->AsString())};
+    const data::Variant id = lookup(name);
+    if (id.IsNull() || id.AsInteger() == 0) return {data::Variant(0), NotInTargetOptional(list, name)};
+    return {id, std::nullopt};
+}
+
+int RequiredBranch(TMigrationBase& base, const data::TDataSet& source, const QString& keyColumn, const QString& nameColumn) {
+    const data::TField* key = source.FieldByName(keyColumn);
+    if (key->IsNull()) throw data::Exception(refusals::RecordLeftOut(keyColumn, key->Value()));
+    // 0 is the source's "none", unless the source holds a branch under it.
+    if (!SourceKeys(base, QString::fromLatin1(kBranches.table), QString::fromLatin1(kBranches.keyColumn))
+             .contains(key->AsInt64()))
+        throw data::Exception(KeySet(key) ? LackingRequired(kBranches, key->AsString())
+                                          : refusals::RecordLeftOut(keyColumn, key->Value()));
+    const QString name = source.FieldByName(nameColumn)->AsString();
+    // A branch the source holds without a name is one the target cannot be asked for.
+    if (data::EmptyKey(name))
+        throw data::Exception(QString::fromUtf8(kBranches.what) + QStringLiteral("ID ") + key->AsString() +
+                              QStringLiteral(" 名称为空,不能导入!"));
+    return base.GetShopIdByName(name);
+}
+
+}  // namespace partners
