@@ -30,13 +30,12 @@ protected:
         kind.linePrefix = QStringLiteral("导入测试单");
         kind.existsText = QStringLiteral("单据在目标账套已存在!");
         kind.summaryTail = QStringLiteral("张测试单数据!");
-        kind.headerSql = QStringLiteral(
-            "select m.*, s.name as shopname, ns.shopid as nshopid from porder m "
-            "left join shop s on m.shopid = s.shopid left join #shop ns on s.name = ns.name ");
-        kind.headerTail = QStringLiteral(" order by m.orderid ");
+        kind.headerSql = {QStringLiteral("m.*, s.name as shopname, ns.shopid as nshopid"),
+                          QStringLiteral("porder m left join shop s on m.shopid = s.shopid "
+                                         "left join #shop ns on s.name = ns.name ")};
         kind.sourceKeyColumn = QStringLiteral("orderid");
-        kind.pageKey = QStringLiteral("m.orderid");
-        kind.lineSql = QStringLiteral("select o.* from orderdetail o where o.orderid = ");
+        kind.keyAlias = QStringLiteral("m");
+        kind.lineSql = {QStringLiteral("select o.* from orderdetail o where "), QStringLiteral("o"), QStringLiteral("orderid")};
         kind.headerTable = QStringLiteral("p_purchase");
         kind.keyName = QStringLiteral("P_PURCHASE");
         kind.tables = {QStringLiteral("p_purchasechild"), QStringLiteral("p_purchasedetail")};
@@ -91,7 +90,7 @@ TEST_F(BillEngineTest, SendsHeaderLinesAndChildRowsTogetherOrNotAtAll) {
 
 TEST_F(BillEngineTest, AKindWithoutSourceLinesSendsItsHeaderAndChildRows) {
     BillKind kind = TestKind();
-    kind.lineSql.clear();
+    kind.lineSql = {};
     kind.lineTable.clear();
     kind.tables = {QStringLiteral("p_purchasechild")};
     kind.sendOrder.clear();
@@ -153,9 +152,10 @@ TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
 
 // Headers read a page of bills at a time by source key, lines in pages that do not line up
 // with them: every bill once, in source order with the serial keys; a code repeated across a
-// page edge and a partner key only a later page sets are still refused. A kind that declares
-// no paging reads its headers whole; one whose declared paging its statement does not keep
-// is refused before its headers are read.
+// page edge and a partner key only a later page sets are still refused. A kind laid out
+// otherwise (another alias, its own filter before the period, a further one after it, a line
+// statement that tests more before the key) is paged alike, for its statements are composed
+// from the parts it declares; a kind that declares no key reads its headers whole.
 TEST_F(BillEngineTest, ReadsHeadersInPagesOfBillsByTheirSourceKeys) {
     base.headerPageSize = 2;
     base.childPageSize = 3;
@@ -200,34 +200,62 @@ TEST_F(BillEngineTest, ReadsHeadersInPagesOfBillsByTheirSourceKeys) {
                   page(QStringLiteral("m.orderid <= 2")), page(QStringLiteral("m.orderid > 2 and m.orderid <= 5")),
                   page(QStringLiteral("m.orderid > 5"))}));
 
-    // Paging that the statements cannot keep is the kind's fault, never a silent whole read.
+    // Another layout: alias h, the kind's own filter with the period after it, a further
+    // filter after the period, a line statement with a test of its own before the key.
     Target(QStringLiteral("delete from p_purchasedetail; delete from p_purchase"));
-    BillKind byCode = TestKind();
-    byCode.headerTail = QStringLiteral(" order by m.code ");
-    BillKind otherKey = TestKind();
-    otherKey.pageKey = QStringLiteral("m.code");
-    otherKey.headerTail = QStringLiteral(" order by m.code ");
-    BillKind notASelect = TestKind();
-    notASelect.headerSql = QStringLiteral("with h as (select * from porder) select m.* from h m ");
-    for (const BillKind& faulty : {byCode, otherKey, notASelect}) {
-        source = {};
-        EXPECT_THROW(base.RunBillKind(faulty, kFirstDay, kLastDay), std::logic_error) << faulty.headerSql.toStdString();
-        EXPECT_TRUE(source.queries.filter(QStringLiteral("porder")).isEmpty()) << source.queries.join(u'\n').toStdString();
-    }
-    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from p_purchase")), Rows({{"0"}}));
-
-    // Ordered by code without paging, the headers are one statement.
-    byCode.pageKey.clear();
+    BillKind otherLayout = TestKind();
+    otherLayout.headerSql = {QStringLiteral("h.*, s.name as shopname, ns.shopid as nshopid"),
+                             QStringLiteral("porder h left join shop s on h.shopid = s.shopid left join #shop ns on "
+                                            "s.name = ns.name where h.amount <> 10")};
+    otherLayout.periodOpening = QStringLiteral(" and ");
+    otherLayout.periodColumn = QStringLiteral("h.billdate");
+    otherLayout.headerFilter = QStringLiteral(" and h.code <> 'B'");
+    otherLayout.keyAlias = QStringLiteral("h");
+    otherLayout.lineSql = {QStringLiteral("select d.* from orderdetail d where d.quantity <> 52 and "),
+                           QStringLiteral("d"), QStringLiteral("orderid")};
     log.lines.clear();
     source = {};
-    base.RunBillKind(byCode, kFirstDay, kLastDay);
+    base.RunBillKind(otherLayout, kFirstDay, kLastDay);
+    ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
+                                     QStringLiteral("导入测试单A时出错: 单据编号在源账套中重复使用,不能导入!"),
+                                     QStringLiteral("导入测试单E时出错: 往来单位ID 99 在源账套中不存在,整单不能导入!")} +
+                             Closing(2));
+    EXPECT_EQ(TargetRows(QStringLiteral("select h.billcode, string_agg(d.quantity::int::text, ',' order by d.itemno) "
+                                        "from p_purchase h join p_purchasedetail d on d.billid = h.billid "
+                                        "group by h.billcode order by h.billcode")),
+              Rows({{"A", "11"}, {"D", "51"}}));
+    const QString otherFrom = QStringLiteral(
+        "from porder h left join shop s on h.shopid = s.shopid left join #shop ns on s.name = ns.name "
+        "where h.amount <> 10 and h.billdate >= '2024-06-01' and h.billdate < '2024-07-01' ");
+    const auto otherPage = [&](const QString& condition) {
+        return QStringLiteral("select h.*, s.name as shopname, ns.shopid as nshopid ") + otherFrom +
+               QStringLiteral("and ") + condition + QStringLiteral(" and h.code <> 'B' order by h.orderid");
+    };
+    EXPECT_EQ(testsupport::OneBlank(source.queries.filter(QStringLiteral("from porder h"))
+                                        .filter(QStringLiteral(">= '2024-06-01'"))),
+              testsupport::OneBlank(QStringList{
+                  QStringLiteral("select h.orderid ") + otherFrom + QStringLiteral("and h.code <> 'B' order by h.orderid"),
+                  otherPage(QStringLiteral("h.orderid <= 4")), otherPage(QStringLiteral("h.orderid > 4"))}));
+    const QStringList otherLines = source.queries.filter(QStringLiteral("from orderdetail d"));
+    ASSERT_FALSE(otherLines.isEmpty());
+    EXPECT_EQ(testsupport::OneBlank(otherLines.first()),
+              testsupport::OneBlank(QStringLiteral("select d.* from orderdetail d where d.quantity <> 52 and "
+                                                   "d.orderid in (1,4,5) order by d.orderid, itemno")));
+
+    // Declaring no key, the headers are one statement, without an order of their own.
+    Target(QStringLiteral("delete from p_purchasedetail; delete from p_purchase"));
+    BillKind whole = TestKind();
+    whole.keyAlias.clear();
+    log.lines.clear();
+    source = {};
+    base.RunBillKind(whole, kFirstDay, kLastDay);
     EXPECT_EQ(testsupport::OneBlank(source.queries.filter(QStringLiteral("from porder m"))
                                         .filter(QStringLiteral(">= '2024-06-01'"))),
               testsupport::OneBlank(QStringList{
                   QStringLiteral("select m.*, s.name as shopname, ns.shopid as nshopid from porder m left join shop s on "
                                  "m.shopid = s.shopid left join #shop ns on s.name = ns.name ") +
-                  period + QStringLiteral("order by m.code")}));
-    EXPECT_EQ(TargetRows(QStringLiteral("select billcode from p_purchase order by billid")),
+                  period}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billcode from p_purchase order by billcode")),
               Rows({{"A"}, {"B"}, {"D"}, {"F"}}));
 }
 
@@ -330,9 +358,9 @@ TEST_F(BillEngineTest, ALostConnectionAmongBillsOnTheirWayLeavesWholeBillsAndARe
                                          {"K", "7", "31,666"}}));
 }
 
-// Every kind of the bill list declares the paging its statements keep: its period's headers
+// Every kind of the bill list declares the key its headers are paged by: its period's headers
 // are read a page of bills at a time, the first statement selecting the source key alone,
-// in the order the pages are cut by. A kind whose statement stopped keeping it would raise.
+// in the order the pages are cut by.
 TEST_F(BillEngineTest, EveryListedKindReadsItsHeadersInPagesOfBills) {
     testsupport::RecordedStatements source;
     testsupport::RecordedStatements target;

@@ -186,9 +186,9 @@ TEST_F(StatementTextsTest, AdvanceReceipts) {
                                          "  from charge m ") +
                           ReceiptJoins("   left join client c on m.clientid=c.clientid ") +
                           QStringLiteral("   left join bank b on m.bankid = b.bankid "
+                                         "   left join #account nb  on b.name = nb.name "
                                          "   left join paytype pt on m.paytypeid = pt.paytypeid "
                                          "   left join #paymethod npt on pt.name = npt.name "
-                                         "   left join #account nb  on b.name = nb.name "
                                          "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' "
                                          " and m.ispc = 1  order by m.chargeid ")}));
     EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),

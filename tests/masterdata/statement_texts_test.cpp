@@ -47,12 +47,12 @@ TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
               declare @pname varchar(1000)
               select @tradertypename = name, @lcode = lcode
               from crm_tradertype where tradetypeid = @tradertypeid and (lcode is null or len(lcode) % 2 = 0)
-              set @lcode = case when len(@lcode) >= 2 then substring(@lcode, 1,len(@lcode)-2) end
+              set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
               while @lcode is not null and @lcode <> ''
               begin
                 select @pname = name from crm_tradertype where lcode = @lcode
                 set @tradertypename = @pname + '->' + @tradertypename
-                set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1, len(@lcode)-2) end
+                set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
               end
               return @tradertypename
             end)"),
@@ -91,32 +91,40 @@ TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
     EXPECT_EQ(OneBlank(targetCommands), OneBlank(target));
 }
 
-TEST_F(StatementTextTest, AreaFunctionSpellsItsOwnCuts) {
+// The area functions, built from the same text as the others, walk a code two characters
+// at a time on both sides: the same full name for each code, none for a code of odd length,
+// its own name for a type without a code.
+TEST_F(StatementTextTest, AreaFunctionsGiveTheSameFullNamesOnBothSides) {
     base.ImportAreas();
-    ASSERT_EQ(sourceCommands.size(), 2);
-    EXPECT_EQ(OneBlank(sourceCommands[1]), OneBlank(QStringLiteral(R"(
-        create function getareafullname(@areaid int)
-          returns varchar(1024)
-          as
-        begin
-          declare @lcode varchar(1000)
-          declare @areaname varchar(1024)
-          declare @pname varchar(1000)
-          select @areaname = name, @lcode = lcode
-          from area where areaid = @areaid and (lcode is null or len(lcode) % 2 = 0)
-          set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
-          while @lcode is not null and @lcode <> ''
-          begin
-            select @pname = name from area where lcode = @lcode
-            set @areaname = @pname + '->' + @areaname
-            set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
-          end
-          return @areaname
-        end)")));
-    ASSERT_EQ(targetCommands.size(), 2);
-    EXPECT_TRUE(OneBlank(targetCommands[0]).contains(OneBlank(QStringLiteral(R"(
-        from l_area where areaid = _areaid
-         and (lcode is null or btrim(lcode) = '' or length(lcode) % 2 = 0) into _fullname,_lcode ;)"))));
+    struct Case {
+        const char* lcode;      // nullptr: NULL
+        const char* name;
+        const char* fullName;   // nullptr: none
+    };
+    const Case cases[] = {
+        {"01", "华东", "华东"},
+        {"0101", "上海", "华东->上海"},
+        {"010101", "浦东", "华东->上海->浦东"},
+        {"02", "华南", "华南"},
+        {"011", "奇", nullptr},
+        {"  ", "空白", "空白"},
+        {nullptr, "无码", "无码"},
+    };
+    QStringList rows;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const QString lcode = cases[i].lcode ? QStringLiteral("'%1'").arg(QString::fromUtf8(cases[i].lcode))
+                                             : QStringLiteral("NULL");
+        rows << QStringLiteral("(%1, %2, '%3')").arg(i + 1).arg(lcode, QString::fromUtf8(cases[i].name));
+    }
+    Source(QStringLiteral("INSERT INTO area (areaid, lcode, name) VALUES ") + rows.join(u','));
+    Target(QStringLiteral("INSERT INTO l_area (areaid, lcode, name) VALUES ") + rows.join(u','));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString expected = cases[i].fullName ? QString::fromUtf8(cases[i].fullName) : QStringLiteral("NULL");
+        auto source = base.NewSourceQuery(QStringLiteral("select dbo.getareafullname(%1)").arg(i + 1), true);
+        EXPECT_EQ(source->Fields(0)->IsNull() ? QStringLiteral("NULL") : source->Fields(0)->AsString(), expected);
+        EXPECT_EQ(TargetRows(QStringLiteral("select public.fn_getareafullname(%1)").arg(i + 1)), Rows({{expected}}));
+    }
 }
 
 }  // namespace

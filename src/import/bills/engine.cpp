@@ -1,6 +1,5 @@
 #include "import/bills/engine.h"
 
-#include <QRegularExpression>
 #include <stdexcept>
 #include <utility>
 
@@ -249,18 +248,13 @@ std::unique_ptr<data::TADOQuery> OpenCache(TMigrationBase& base, const QString& 
 // Rows a kind's target dataset holds, written, before it forgets them.
 constexpr int kRowsBeforeDropped = 1000;
 
-// The lines of a page of bills: a line statement ends with "where <alias>.<key> = ", made
-// to be completed by one bill's key; the page selects the keys of many bills instead and
-// orders by bill, then by item.
-std::unique_ptr<ChildPages> LinePages(TMigrationBase& base, const QString& lineSql) {
-    static const QRegularExpression keyTest(QStringLiteral("([A-Za-z_#][\\w#]*)\\.([A-Za-z_]\\w*)\\s*=\\s*$"));
-    const QRegularExpressionMatch m = keyTest.match(lineSql);
-    // A description whose line statement ends otherwise: a fault of the kind, not of a bill.
-    if (!m.hasMatch()) throw std::logic_error("line statement without its closing key test: " + lineSql.toStdString());
-    const QString stem = lineSql.left(m.capturedStart());
-    const QString key = m.captured(1) + QLatin1Char('.') + m.captured(2);
+// The lines of a page of bills: the line statement's key test selects the keys of many
+// bills, ordered by bill, then by item.
+std::unique_ptr<ChildPages> LinePages(TMigrationBase& base, const TMigrationBase::BillKind::LineSql& lineSql) {
+    const QString stem = lineSql.upToKey;
+    const QString key = lineSql.alias + QLatin1Char('.') + lineSql.keyColumn;
     return std::make_unique<ChildPages>(
-        base, m.captured(2),
+        base, lineSql.keyColumn,
         [stem, key](const QString&, const QString&, const QString& list) {
             return stem + key + QStringLiteral(" in (") + list + QStringLiteral(") order by ") + key +
                    QStringLiteral(", itemno");
@@ -271,53 +265,18 @@ std::unique_ptr<ChildPages> LinePages(TMigrationBase& base, const QString& lineS
 // Bills of the first page of headers, at most.
 constexpr size_t kFirstHeaderPage = 100;
 
-bool WordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#'); }
-
-// Where the select list of a statement ends: its first "from" outside parentheses, quotes
-// and comments; -1 when it has none.
-qsizetype TopLevelFrom(const QString& sql) {
-    int depth = 0;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            i = sql.indexOf(close, i + 1);
-            if (i < 0) return -1;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
-            i = sql.indexOf(QLatin1Char('\n'), i);
-            if (i < 0) return -1;
-            continue;
-        }
-        if (c == QLatin1Char('(')) ++depth;
-        if (c == QLatin1Char(')')) --depth;
-        if (depth == 0 && sql.mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0 &&
-            (i == 0 || !WordChar(sql[i - 1])) && (i + 4 >= sql.size() || !WordChar(sql[i + 4])))
-            return i;
-    }
-    return -1;
+// The column the headers are ordered and paged by, or empty for a kind that reads them at once.
+QString HeaderKey(const TMigrationBase::BillKind& kind) {
+    return kind.keyAlias.isEmpty() ? QString() : kind.keyAlias + QLatin1Char('.') + kind.sourceKeyColumn;
 }
 
-// The column the kind declares its headers paged by, once it is sure they can be: the
-// source key, the order headerTail ends in, after a plain select. A declaration that does
-// not hold is the kind's fault and raises, so that no kind reads its whole period unseen.
-QString PageKey(const TMigrationBase::BillKind& kind) {
-    if (kind.pageKey.isEmpty()) return QString();
-    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\s+([A-Za-z_#][\\w#]*\\.\\w+)\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
-    const auto fault = [&](const std::string& what) {
-        return std::logic_error("headers paged by " + kind.pageKey.toStdString() + " cannot be: " + what);
-    };
-    if (kind.pageKey.section(QLatin1Char('.'), 1).compare(kind.sourceKeyColumn, Qt::CaseInsensitive) != 0)
-        throw fault("it is not the source key column");
-    const QRegularExpressionMatch m = orderBy.match(kind.headerTail);
-    if (!m.hasMatch() || m.captured(1).compare(kind.pageKey, Qt::CaseInsensitive) != 0)
-        throw fault("the header statement ends otherwise: " + kind.headerTail.toStdString());
-    if (!select.match(kind.headerSql).hasMatch() || TopLevelFrom(kind.headerSql) < 0)
-        throw fault("the header statement is not a plain select");
-    return kind.pageKey;
+// The kind's header statement selecting `columns` of the bills that meet `conditions`
+// (periodOpening and the period's, a page's), in the order of their source key.
+QString HeaderStatement(const TMigrationBase::BillKind& kind, const QString& columns, const QString& conditions) {
+    QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ") + kind.headerSql.from + conditions +
+                  kind.headerFilter;
+    if (const QString key = HeaderKey(kind); !key.isEmpty()) sql += QStringLiteral(" order by ") + key + QLatin1Char(' ');
+    return sql;
 }
 
 }  // namespace
@@ -328,10 +287,8 @@ TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, c
     // The period's keys first, so that the headers can be read a page of bills at a time
     // and the lines of those bills paged alike.
     std::vector<qint64> parents;
-    if (const QString key = PageKey(kind); !key.isEmpty()) {
-        auto rows = base.NewSourceQuery(QStringLiteral("select ") + key + QLatin1Char(' ') +
-                                            kind.headerSql.mid(TopLevelFrom(kind.headerSql)) + period + kind.headerTail,
-                                        true);
+    if (const QString key = HeaderKey(kind); !key.isEmpty()) {
+        auto rows = base.NewSourceQuery(HeaderStatement(kind, key, period), true);
         bool pageable = true;
         for (; !rows->Eof() && pageable; rows->Next()) {
             const data::Variant id = rows->Fields(0)->Value();
@@ -346,8 +303,9 @@ TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, c
             headerPages.emplace(
                 base, key,
                 [&k, p](const QString& condition) {
-                    return k.headerSql + p + (condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition) +
-                           QLatin1Char(' ') + k.headerTail;
+                    return HeaderStatement(k, k.headerSql.columns,
+                                           p + (condition.isEmpty() ? QString() : QStringLiteral(" and ") + condition) +
+                                               QLatin1Char(' '));
                 },
                 parents, size_t(qMax(1, base.headerPageSize)), kFirstHeaderPage);
             page = base.NewSourceQuery(QString(), false);
@@ -357,12 +315,12 @@ TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, c
     }
     if (!headerPages) {
         wholeRead = true;
-        page = base.NewSourceQuery(kind.headerSql + period + kind.headerTail, true);
+        page = base.NewSourceQuery(HeaderStatement(kind, kind.headerSql.columns, period), true);
         const data::TField* key = page->FieldByName(kind.sourceKeyColumn);
         for (page->First(); !page->Eof(); page->Next())
             if (!key->IsNull()) parents.push_back(key->AsInt64());
     }
-    if (!kind.lineSql.isEmpty()) {
+    if (!kind.lineSql.IsEmpty()) {
         lines = LinePages(base, kind.lineSql);
         lines->SetParents(parents);
     }
@@ -622,8 +580,6 @@ data::TADOQuery& TMigrationBase::BillRun::AppendChild(const QString& table) cons
 
 void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, const QDate& lastDay) {
     AddLog(bills::Banner(kind.startBanner));
-    // A kind that cannot keep the paging it declares reads nothing.
-    PageKey(kind);
     const QString first = firstDay.toString(QStringLiteral("yyyy-MM-dd"));
     // Bill dates carry a time of day: the period ends before the next day begins.
     const QString next = lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
@@ -633,7 +589,9 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
     // A bill without a date falls in no period: no run would ever read it unless told.
     {
         std::unique_ptr<data::TADOQuery> undated = NewSourceQuery(
-            kind.headerSql + kind.periodOpening + kind.periodColumn + QStringLiteral(" is null ") + kind.headerTail, true);
+            HeaderStatement(kind, kind.headerSql.columns,
+                            kind.periodOpening + kind.periodColumn + QStringLiteral(" is null ")),
+            true);
         for (; !undated->Eof(); undated->Next()) {
             const QString code = undated->FieldByName(QStringLiteral("code"))->AsString();
             const QString key = undated->FieldByName(kind.sourceKeyColumn)->AsString();
@@ -645,7 +603,9 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
     }
     // Records that no statement of their table reads for one column's value, told of once.
     for (const BillKind::LeftOut& left : kind.leftOut) {
-        const QString alias = kind.periodColumn.section(QLatin1Char('.'), 0, 0);
+        const QString& alias = kind.keyAlias;
+        // Named by their source key on the header's alias, which such a kind must declare.
+        if (alias.isEmpty()) throw std::logic_error("records left out without the header's alias");
         std::unique_ptr<data::TADOQuery> rows = NewSourceQuery(
             QStringLiteral("select %1.%2, %1.code, %1.%3 from %4 %1 where (%5) and %6 order by %1.%2")
                 .arg(alias, kind.sourceKeyColumn, left.column, left.table, left.condition, inPeriod),

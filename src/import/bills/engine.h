@@ -5,20 +5,19 @@
 // TMigrationBase::RunBillKind. What it does, in order:
 //
 //   1. startBanner + 53 hyphens; the period as "yyyy-MM-dd" texts.
-//   2. The source header query: headerSql + periodOpening + periodColumn + " >= '" + first
-//      day + "' and " + periodColumn + " < '" + the day after the last + "' " + headerTail.
-//      A bill stamped late on the last day is still inside the period. A kind that declares
-//      its pageKey ("<alias>.<sourceKeyColumn>", headerTail ending in "order by " + pageKey)
-//      has its headers read in pages of bills (KeyPages): first the period's keys alone (the same
-//      statement with "select <alias>.<key>" for its select list), then each page by the
-//      statement with " and <alias>.<key> > <last of the page before> and <alias>.<key> <=
-//      <its last> " before headerTail (the first page without the lower bound, the last
-//      without the upper), the next page read while the bills of this one are carried. A key that is NULL or that
-//      does not ascend (the pages could not part the bills cleanly) reads the whole
-//      statement at once instead, as does a kind without a pageKey. A pageKey that is not
-//      the source key, a headerTail that does not end in its order or a header statement
-//      that is not a plain select is a fault of the kind: the run ends with an error before
-//      its headers are read, rather than read the whole period unnoticed.
+//   2. The source header query, composed from the kind's parts (nothing of a statement is
+//      read back): "select " + headerSql.columns + " from " + headerSql.from + periodOpening +
+//      periodColumn + " >= '" + first day + "' and " + periodColumn + " < '" + the day after
+//      the last + "' " + headerFilter + " order by " + keyAlias + "." + sourceKeyColumn. A
+//      bill stamped late on the last day is still inside the period. A kind that declares its
+//      keyAlias has its headers read in pages of bills (KeyPages): first the period's keys
+//      alone (the same statement with "<keyAlias>.<sourceKeyColumn>" for its select list),
+//      then each page by the statement with " and <key> > <last of the page before> and
+//      <key> <= <its last> " after the period (the first page without the lower bound, the
+//      last without the upper), the next page read while the bills of this one are carried.
+//      A key that is NULL or that does not ascend (the pages could not part the bills
+//      cleanly) reads the whole statement at once instead, as does a kind without a
+//      keyAlias (its statement without the order clause).
 //   3. For each header row, one bill:
 //      a. a bill without a code (NULL or blank) is refused: it could never be found again,
 //         so every run would write it anew.
@@ -29,8 +28,8 @@
 //         gets this far: the header table and one per further table (" where 1=2 "), all in
 //         the batch-optimistic mode, and the codes of the header table's bills, read once
 //         and kept current as bills commit. The bill's source lines come from a page of the
-//         lines of many bills: lineSql with its closing "<alias>.<key> = " turned into
-//         "<alias>.<key> in (the page's keys) order by <alias>.<key>, itemno", read when the
+//         lines of many bills: lineSql.upToKey + "<alias>.<keyColumn> in (the page's keys)
+//         order by <alias>.<keyColumn>, itemno", read when the
 //         first bill of the page gets this far, so that what goes "on the first line"
 //         always lands on item 1. Whichever way a bill ends, nothing it cached stays in the
 //         datasets.
@@ -167,16 +166,29 @@ struct TMigrationBase::BillKind {
     QString existsText;    // "单据在目标账套已存在!" or "订单在目标账套已存在!"
     QString summaryTail;   // after the count, e.g. "张采购订单数据!"
 
-    // Source statements.
-    QString headerSql;     // up to the period condition (the kind's own filter included)
+    // Source statements, as parts that the loop composes (see above).
+    struct HeaderSql {
+        QString columns;   // the select list, e.g. "m.*, s.name as shopname"
+        QString from;      // the header table on its alias, its joins and the kind's own "where"
+    };
+    HeaderSql headerSql;
     QString periodOpening = QStringLiteral("  where ");  // or " and " after the kind's own filter
     QString periodColumn = QStringLiteral("m.billdate");  // the bill date the period selects on
-    QString headerTail;    // after the period: a further filter and the order clause
-    QString sourceKeyColumn;  // the bill's source id, appended as text to lineSql
-    // "<alias>.<sourceKeyColumn>": the headers are read in pages of bills by it (headerTail
-    // ends in "order by " + pageKey); empty: the period's headers are read at once.
-    QString pageKey;
-    QString lineSql;       // empty: the kind has no source lines; ordered by itemno
+    QString headerFilter;  // after the period, before the order: a further filter (" and ...")
+    QString sourceKeyColumn;  // the bill's source id, as the header rows name it
+    // The header table's alias in headerSql.from: the headers are ordered and read in pages of
+    // bills by <keyAlias>.<sourceKeyColumn>; empty: the period's headers are read at once.
+    QString keyAlias;
+    // A bill's source lines: the statement up to its key test (e.g. "... where "), then the
+    // line table's alias and the column that holds the bill's key; the loop adds
+    // "<alias>.<keyColumn> in (<the keys of a page of bills>) order by <alias>.<keyColumn>, itemno".
+    struct LineSql {
+        QString upToKey;
+        QString alias;
+        QString keyColumn;
+        bool IsEmpty() const { return upToKey.isEmpty(); }
+    };
+    LineSql lineSql;       // empty: the kind has no source lines
 
     // Target.
     QString headerTable;
@@ -191,8 +203,8 @@ struct TMigrationBase::BillKind {
     std::vector<LineCheck> lineChecks;
 
     // Source records of the kind's header table that no kind's statement reads only because a
-    // column it tests is NULL or out of range: the condition that finds them (on the alias of
-    // periodColumn) and that column. Each is named once per run, with its code and the
+    // column it tests is NULL or out of range: the condition that finds them (on
+    // keyAlias) and that column. Each is named once per run, with its code and the
     // column's value, by whichever kind reading the table runs first.
     struct LeftOut {
         QString table;
@@ -224,11 +236,11 @@ struct TMigrationBase::BillKind {
     Hook fillHeader;       // the header row after billid (required)
     Hook beforeLines;      // rows built from the header (child rows), optional
     Hook fillLine;         // a line row after billid and itemno (required when lineSql is set)
-    // Further sets of lines of one bill, each from its own source query (lineSql + the bill's
-    // source key, opened right after the kind's own) into its own table, read once the lines
+    // Further sets of lines of one bill, each from its own source query (paged as the kind's
+    // own lines, opened right after them) into its own table, read once the lines
     // before it have all passed; the first line that fails drops the bill as above.
     struct LineSet {
-        QString lineSql;
+        LineSql lineSql;
         QString lineTable;
         std::vector<LineCheck> lineChecks;
         Hook fillLine;
@@ -242,7 +254,7 @@ struct TMigrationBase::BillKind {
 // What a kind keeps for all its bills: the pages of header rows with the source keys it
 // walks, the target datasets, the codes the header table holds and the pages of source lines.
 struct TMigrationBase::BillKindRun {
-    // period: periodOpening and the period's conditions, between headerSql and headerTail.
+    // period: periodOpening and the period's conditions, between headerSql.from and headerFilter.
     BillKindRun(TMigrationBase& base, const BillKind& kind, const QString& period);
     ~BillKindRun();
     // Makes the next page of header rows the cursor (headers, on its first row): false when
@@ -333,7 +345,7 @@ struct TMigrationBase::BillKindRun {
     };
     std::deque<SentBill> sent;
     QSet<QString> sentCodes;                               // their codes
-    std::unique_ptr<ChildPages> lines;                     // the kind's own lines (lineSql)
+    std::unique_ptr<ChildPages> lines;                     // the kind's own lines
     std::vector<std::unique_ptr<ChildPages>> moreLines;    // one per further line set
 };
 

@@ -23,18 +23,6 @@ struct TypeKind {
     masterdata::TypeFunctionNames functions;
 };
 
-// One level off the walking code. LEN leaves trailing blanks out, so an empty or blank code
-// counts 0: it stands for no code, as NULL does, and the type keeps its own name, where
-// cutting two characters off it would fail on a negative length and end every caller.
-const QString kSourceCut =
-    QStringLiteral("  set @lcode = case when len(@lcode) >= 2 then substring(@lcode, 1,len(@lcode)-2) end \r\n");
-const QString kSourceLoopCut =
-    QStringLiteral("    set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1, len(@lcode)-2) end \r\n");
-const QString kCompactSourceCut =
-    QStringLiteral("  set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end \r\n");
-const QString kCompactSourceLoopCut =
-    QStringLiteral("    set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end \r\n");
-
 // Blanks only, or nothing: the full-name functions take such a code for none.
 bool Blank(const QString& code) {
     return std::all_of(code.begin(), code.end(), [](QChar c) { return c == QLatin1Char(' '); });
@@ -196,8 +184,6 @@ struct TreeNames {
     const char* tree;            // "tradertype": gettradertypefullname(@tradertypeid), @tradertypename
     const char* sourceTable;
     const char* sourceId;
-    const char* sourceFromLine;  // the function's from/where line, blanks as the source has them
-    bool compactCuts;            // the function spells its lcode cuts without blanks
     const char* targetTable;
     const char* targetId;
     const char* keyName;
@@ -206,15 +192,12 @@ struct TreeNames {
 };
 
 const TreeNames kTraderTypes{"往来类型", "往来类别", "tradertype", "crm_tradertype", "tradetypeid",
-                             "  from crm_tradertype   where tradetypeid = @tradertypeid and (lcode is null or len(lcode) % 2 = 0) \r\n ", false,
                              "l_tradertype", "tradetypeid", "L_TRADERTYPE", "", false};
 const TreeNames kIncomeExpenseTypes{"收支类别", "收支类别", "ietype", "ietype", "ietypeid",
-                                    "  from ietype  where ietypeid = @ietypeid and (lcode is null or len(lcode) % 2 = 0) \r\n ", false,
                                     "l_ietype", "ietypeid", "L_IETYPE", "", true};
 const TreeNames kGoodsTypes{"货品类别", "货品类别", "goodstype", "goodstype", "goodstypeid",
-                            "  from goodstype  where goodstypeid = @goodstypeid and (lcode is null or len(lcode) % 2 = 0) \r\n ", false,
                             "l_goodstype", "gdtypeid", "L_GOODSTYPE", "C-", false};
-const TreeNames kAreas{"地区", "地区", "area", "area", "areaid", "  from area  where areaid = @areaid and (lcode is null or len(lcode) % 2 = 0) \r\n ", true,
+const TreeNames kAreas{"地区", "地区", "area", "area", "areaid",
                        "l_area", "areaid", "L_AREA", "", false};
 
 TypeKind Describe(const TreeNames& n) {
@@ -244,9 +227,7 @@ TypeKind Describe(const TreeNames& n) {
                    tree + QStringLiteral("id"),
                    tree + QStringLiteral("name"),
                    u(n.sourceTable),
-                   u(n.sourceFromLine),
-                   n.compactCuts ? kCompactSourceCut : kSourceCut,
-                   n.compactCuts ? kCompactSourceLoopCut : kSourceLoopCut,
+                   u(n.sourceId),
                    QStringLiteral("fn_") + sourceFunction,
                    tree + QStringLiteral("id"),
                    u(n.targetTable),

@@ -12,9 +12,7 @@ struct TypeFunctionNames {
     QString sourceParam;      // tradertypeid (as @tradertypeid)
     QString sourceVariable;   // tradertypename (as @tradertypename)
     QString sourceTable;      // crm_tradertype
-    QString sourceFromLine;   // the select's from/where line, as the source has it
-    QString sourceFirstCut;   // the lcode cuts, spelled per kind
-    QString sourceLoopCut;
+    QString sourceIdColumn;   // tradetypeid
     QString targetFunction;   // fn_gettradertypefullname
     QString targetParam;      // tradertypeid (as _tradertypeid)
     QString targetTable;      // l_tradertype

@@ -44,8 +44,8 @@ void TMigrationBase::ImportBankTransfers(const QDate& firstDay, const QDate& las
     partners.employeeColumn = QStringLiteral("empid");
     partners.department = false;
     partners.project = false;
-    kind.headerSql = QStringLiteral(R"(
-        select m.*,op.opname,e.name as exeman_name, s.name as shopname, ne.empid as nempid ,
+    kind.headerSql.columns = QStringLiteral(R"(
+        m.*,op.opname,e.name as exeman_name, s.name as shopname, ne.empid as nempid ,
           ns.shopid as nshopid,nop.opid as nopid,
           nb1.accountid as ninaccountid, nb2.accountid as noutaccountid,
           nb1.shopid as ninshopid, nb2.shopid as noutshopid )") +
@@ -53,11 +53,10 @@ void TMigrationBase::ImportBankTransfers(const QDate& firstDay, const QDate& las
         // bank's name is what tells the user which one.
         QStringLiteral(R"(,b2.name as outaccount_name, b1.name as inaccount_name,
           b2.name as outshopname, b1.name as inshopname
-        from movemoney m)") + bills::PartnerJoins(partners) + QStringLiteral(R"(
-          left join bank b1 on m.inbankid = b1.bankid
-          left join #account nb1 on b1.name = nb1.name
-          left join bank b2 on m.outbankid = b2.bankid
-          left join #account nb2 on b2.name = nb2.name )");
+        )");
+    kind.headerSql.from = QStringLiteral("movemoney m") + bills::PartnerJoins(partners) +
+                          bills::AccountJoins(QStringLiteral("m.inbankid"), QStringLiteral("b1")) +
+                          bills::AccountJoins(QStringLiteral("m.outbankid"), QStringLiteral("b2"));
     bills::SetSourceKey(kind, QStringLiteral("moveid"));
     kind.headerTable = QStringLiteral("b_move");
     kind.keyName = QStringLiteral("AC_MOVE");

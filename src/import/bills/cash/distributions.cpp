@@ -48,14 +48,15 @@ void TMigrationBase::ImportDistributions(const QDate& firstDay, const QDate& las
     using namespace cashbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("配送单"));
-    kind.headerSql = QStringLiteral(R"(
-        select m.*,op.opname,e.name as exeman_name, s.name as shopname,
+    kind.headerSql.columns = QStringLiteral(R"(
+        m.*,op.opname,e.name as exeman_name, s.name as shopname,
           ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,
           nw1.storeid as noutstoreid,w1.name as outstore_name, nw1.shopid as ninshopid,
           nsw1.shopid as noutstore_shopid,
           nw2.storeid as ninstoreid,w2.name as instore_name,nw2.shopid as noutshopid
-        from deliver m)") + bills::PartnerJoins({}) +
+        )");
+    kind.headerSql.from = QStringLiteral("deliver m") + bills::PartnerJoins({}) +
                      bills::StoreJoins(QStringLiteral("m.outstoreid"), QStringLiteral("w1"), true) +
                      bills::StoreJoins(QStringLiteral("m.instoreid"), QStringLiteral("w2"));
     bills::SetSourceKey(kind, QStringLiteral("deliverid"));

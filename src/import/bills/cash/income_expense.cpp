@@ -54,23 +54,23 @@ BillKind IncomeExpenseKind(const IncomeExpenseNames& names) {
     partners.employeeColumn = QStringLiteral("empid");
     partners.trader = bills::PartnerJoinSpec::Trader::Customer;
     partners.traderColumn = names.traderColumn;
-    kind.headerSql = QStringLiteral(R"(
-        select m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname, )") +
+    kind.headerSql.columns = QStringLiteral(R"(
+        m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname, )") +
         names.nameColumns + QStringLiteral(R"(
           ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nb.accountid as naccountid,
           npt.paymethodid as npaymethodid
-        from %1 m)").arg(names.sourceTable) + bills::PartnerJoins(partners) + QStringLiteral(R"(
-          left join bank b on m.bankid = b.bankid
-          left join #account nb on b.name = nb.name )") + bills::PayMethodJoins();
+        )");
+    kind.headerSql.from = QStringLiteral("%1 m").arg(names.sourceTable) + bills::PartnerJoins(partners) +
+                          bills::AccountJoins() + bills::PayMethodJoins();
     bills::SetSourceKey(kind, sourceKey);
     // Types are matched by their full names: one name may stand under several parents. A
     // line whose type the source has lost is still read, so that its bill is refused.
-    kind.lineSql = QStringLiteral(R"( select d.*,b.name as ietype_name,nb.ietypeid as nietypeid
+    kind.lineSql = {QStringLiteral(R"( select d.*,b.name as ietype_name,nb.ietypeid as nietypeid
         from %1d d
           left join ietype b on d.ietypeid = b.ietypeid
           left join #ietype nb on dbo.getietypefullname(b.ietypeid) = nb.ietypefullname
-        where d.%2 = )").arg(names.sourceTable, sourceKey);
+        where )").arg(names.sourceTable), QStringLiteral("d"), sourceKey};
     kind.headerTable = names.targetTable;
     kind.keyName = names.targetTable.toUpper();
     const QString lineTable = names.targetTable + QStringLiteral("detail");

@@ -19,8 +19,8 @@ void SetTexts(TMigrationBase::BillKind& kind, const QString& word, const QString
 
 void SetSourceKey(TMigrationBase::BillKind& kind, const QString& sourceKeyColumn, const QString& alias,
                   const QString& filter) {
-    kind.pageKey = alias + QLatin1Char('.') + sourceKeyColumn;
-    kind.headerTail = filter + QStringLiteral(" order by ") + kind.pageKey + QLatin1Char(' ');
+    kind.keyAlias = alias;
+    kind.headerFilter = filter;
     kind.sourceKeyColumn = sourceKeyColumn;
 }
 
@@ -72,6 +72,13 @@ QString StoreJoins(const QString& keyColumn, const QString& alias, bool withBran
     return sql;
 }
 
+QString AccountJoins(const QString& keyColumn, const QString& alias) {
+    return QStringLiteral(R"(
+          left join bank %1 on %2 = %1.bankid
+          left join #account n%1 on %1.name = n%1.name )")
+        .arg(alias, keyColumn);
+}
+
 bool KeySet(const data::Variant& key) { return partners::KeySet(key); }
 bool KeySet(const data::TField* field) { return partners::KeySet(field); }
 
@@ -90,12 +97,13 @@ QString GoodsUnitJoins(const QString& lineAlias) {
         .arg(lineAlias);
 }
 
-QString GoodsLineSql(const QString& extraColumns, const QString& lineTable, const QString& keyColumn,
+LineSql GoodsLineSql(const QString& extraColumns, const QString& lineTable, const QString& keyColumn,
                      const QString& moreJoins) {
-    return QStringLiteral(R"( select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs,
+    return {QStringLiteral(R"( select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs,
  g.unit as goods_unit, u.unitname as unit_name, ng.goodsid as ngoodsid,nu.unitid as nunitid,)") +
-           extraColumns + QStringLiteral(" from %1 o ").arg(lineTable) + GoodsUnitJoins(QStringLiteral("o")) +
-           moreJoins + QStringLiteral(" where o.") + keyColumn + QStringLiteral(" = ");
+                extraColumns + QStringLiteral(" from %1 o ").arg(lineTable) + GoodsUnitJoins(QStringLiteral("o")) +
+                moreJoins + QStringLiteral(" where "),
+            QStringLiteral("o"), keyColumn};
 }
 
 data::Variant LineValue(const BillRun& bill, const QString& column) {

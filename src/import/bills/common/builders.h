@@ -12,12 +12,13 @@
 namespace shell::bills {
 
 using BillRun = TMigrationBase::BillRun;
+using LineSql = TMigrationBase::BillKind::LineSql;
 
 // The texts of a kind named by its word: "导入" + word + "开始", "导入" + word + " ", ...
 void SetTexts(TMigrationBase::BillKind& kind, const QString& word, const QString& existsText);
 
 // The period's bills in the order of their source key on the header's alias, which their
-// headers are paged by and their lines read by; filter (" and ...") comes before the order.
+// headers are paged by and their lines read by; filter (" and ...") follows the period.
 void SetSourceKey(TMigrationBase::BillKind& kind, const QString& sourceKeyColumn,
                   const QString& alias = QStringLiteral("m"), const QString& filter = QString());
 
@@ -46,6 +47,9 @@ QString TraderAlias(const PartnerJoinSpec& spec);
 // mapped id as #store n<alias>, by name; withBranch adds the store's own branch (shop s<alias>,
 // #shop ns<alias>).
 QString StoreJoins(const QString& keyColumn, const QString& alias = QStringLiteral("w"), bool withBranch = false);
+// The bank account a bill names in keyColumn (e.g. "m.bankid") as bank <alias> and its mapped
+// account as #account n<alias>, by name.
+QString AccountJoins(const QString& keyColumn = QStringLiteral("m.bankid"), const QString& alias = QStringLiteral("b"));
 // A partner key that names a record: neither NULL nor 0 (the source's "none"); a field that
 // is not there names none.
 bool KeySet(const data::Variant& key);
@@ -59,8 +63,8 @@ QString GoodsUnitJoins(const QString& lineAlias);
 
 // The source query of a bill's goods lines: every line column, the goods' and unit's names
 // and their mapped ids, then extraColumns (which bring their own separating blank), from
-// lineTable (alias o) with the goods and unit joins and moreJoins, up to "where o.<key> = ".
-QString GoodsLineSql(const QString& extraColumns, const QString& lineTable, const QString& keyColumn,
+// lineTable (alias o) with the goods and unit joins and moreJoins, up to its test of o.<keyColumn>.
+LineSql GoodsLineSql(const QString& extraColumns, const QString& lineTable, const QString& keyColumn,
                      const QString& moreJoins = QString());
 
 // A column of the source line as the copies read it. The amounts a goods line books (amount,

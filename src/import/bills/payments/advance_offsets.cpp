@@ -9,11 +9,10 @@ void TMigrationBase::ImportAdvanceOffsets(const QDate& firstDay, const QDate& la
     using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("预收转应收"), QStringLiteral("预收冲应收"));
-    kind.headerSql = ReceiptOpening() + QStringLiteral(R"(
+    kind.headerSql.columns = ReceiptOpening() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid
-        from charge m)") + ReceiptPartnerJoins() + QStringLiteral(R"(
-          left join bank b on m.bankid = b.bankid
-          left join #account nb on b.name = nb.name )");
+        )");
+    kind.headerSql.from = QStringLiteral("charge m") + ReceiptPartnerJoins() + bills::AccountJoins();
     SetChargeFlow(kind, 2);
     kind.lineSql = ReceiptLineSql();
     kind.headerTable = QStringLiteral("a_counteract");

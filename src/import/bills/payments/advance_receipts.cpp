@@ -8,12 +8,12 @@ void TMigrationBase::ImportAdvanceReceipts(const QDate& firstDay, const QDate& l
     using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("预收帐款"), QStringLiteral("预收款"));
-    kind.headerSql = ReceiptOpening() + QStringLiteral(R"(
+    kind.headerSql.columns = ReceiptOpening() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid ,b.name as account_name,
           npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode
-        from charge m)") + ReceiptPartnerJoins() + QStringLiteral(R"(
-          left join bank b on m.bankid = b.bankid )") + bills::PayMethodJoins() + QStringLiteral(R"(
-          left join #account nb on b.name = nb.name )");
+        )");
+    kind.headerSql.from = QStringLiteral("charge m") + ReceiptPartnerJoins() + bills::AccountJoins() +
+                          bills::PayMethodJoins();
     SetChargeFlow(kind, 1);
     kind.headerTable = QStringLiteral("a_charge");
     kind.keyName = QStringLiteral("A_CHARGE");

@@ -29,19 +29,18 @@ QString PartnerJoins() {
     bills::PartnerJoinSpec spec;
     spec.trader = bills::PartnerJoinSpec::Trader::Supplier;
     spec.project = false;
-    return bills::PartnerJoins(spec) + QStringLiteral(R"(
-        left join bank b on m.bankid = b.bankid
-        left join #account nb on b.name = nb.name )");
+    return bills::PartnerJoins(spec) + bills::AccountJoins();
 }
 
-QString SettlingLineSql(const QString& detailTable, const QString& billView, const QString& keyColumn) {
-    return QStringLiteral(R"( select d.*,
+bills::LineSql SettlingLineSql(const QString& detailTable, const QString& billView, const QString& keyColumn) {
+    return {QStringLiteral(R"( select d.*,
           v.billcode as referbillcode,v.billdate,v.recievedate, v.total,v.totalrcvd - d.amount as totalrcvd,
           v.shouldpayamt + d.amount as shouldpayamt
         from %1 d
           left outer join %2 v on d.refertype = v.billtypeid and d.referbillid = v.billid
-        where d.%3 = )")
-        .arg(detailTable, billView, keyColumn);
+        where )")
+                .arg(detailTable, billView),
+            QStringLiteral("d"), keyColumn};
 }
 
 void SetPayFlow(BillKind& kind, int ispp) {

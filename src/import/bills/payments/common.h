@@ -17,7 +17,7 @@ void SetTexts(BillKind& kind, const QString& startWord, const QString& endWord);
 // The same texts for a bill named billWord ("付款单", "收款单").
 void SetSettlementTexts(BillKind& kind, const QString& billWord, const QString& startWord, const QString& endWord);
 
-// "select m.*,op.opname,e.name as exeman_name," up to the mapped operator id.
+// The header's select list "m.*,op.opname,e.name as exeman_name," up to the mapped operator id.
 QString HeaderOpening();
 // The mapped employee, supplier, branch and operator ids of the header select.
 QString MappedPartnerIds();
@@ -25,7 +25,7 @@ QString MappedPartnerIds();
 QString PartnerJoins();
 // The source lines of a payment or receipt (detailTable, keyed by keyColumn), each with the
 // bill it settles as the source's view of such bills (billView) shows it.
-QString SettlingLineSql(const QString& detailTable, const QString& billView, const QString& keyColumn);
+bills::LineSql SettlingLineSql(const QString& detailTable, const QString& billView, const QString& keyColumn);
 // The period, the bills of one ispp in the order of their source key, the lines.
 void SetPayFlow(BillKind& kind, int ispp);
 

@@ -58,10 +58,11 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
     const QString lineTable = QStringLiteral("p_ppurchaseappdetail");
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("采购费用分摊单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql = purchasebills::HeaderOpening() + QStringLiteral(" s.name as shopname, b.name as account_name,") +
+    kind.headerSql.columns = purchasebills::HeaderOpening() + QStringLiteral(" s.name as shopname, b.name as account_name,") +
                      MappedPartnerIds() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid, nb.accountid as naccountid, npt.paymethodid as npaymethodid
-        from purchaseapp m)") + PartnerJoins() + bills::PayMethodJoins();
+        )");
+    kind.headerSql.from = QStringLiteral("purchaseapp m") + PartnerJoins() + bills::PayMethodJoins();
     bills::SetSourceKey(kind, QStringLiteral("purchaseappid"));
     // The purchase bills' goods line with the unit's rate beside it.
     kind.lineSql = bills::GoodsLineSql(

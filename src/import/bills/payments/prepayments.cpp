@@ -10,10 +10,11 @@ void TMigrationBase::ImportPrepayments(const QDate& firstDay, const QDate& lastD
     BillKind kind;
     // The start banner has always written the kind with 帐.
     SetTexts(kind, QStringLiteral("预付帐款"), QStringLiteral("预付款"));
-    kind.headerSql = HeaderOpening() + QStringLiteral(R"(
+    kind.headerSql.columns = HeaderOpening() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid, b.name as account_name,
           npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode
-        from pay m)") + PartnerJoins() + bills::PayMethodJoins();
+        )");
+    kind.headerSql.from = QStringLiteral("pay m") + PartnerJoins() + bills::PayMethodJoins();
     SetPayFlow(kind, 1);
     kind.headerTable = QStringLiteral("a_pay");
     kind.keyName = QStringLiteral("A_PAY");

@@ -2,7 +2,7 @@
 
 namespace shell::receipts {
 
-QString ReceiptLineSql() {
+bills::LineSql ReceiptLineSql() {
     return payments::SettlingLineSql(QStringLiteral("chargedetail"), QStringLiteral("v_chargeselectbill"),
                                      QStringLiteral("chargeid"));
 }
@@ -19,7 +19,7 @@ void SetReceiptTexts(BillKind& kind, const QString& startWord, const QString& en
 }
 
 QString ReceiptOpening() {
-    return QStringLiteral(R"(select m.*,op.opname,e.name as exeman_name,
+    return QStringLiteral(R"(m.*,op.opname,e.name as exeman_name,
           c.code as client_code, c.shortname as client_shortname, s.name as shopname,
           ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,)");
 }

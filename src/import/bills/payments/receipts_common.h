@@ -28,7 +28,7 @@ void FillReceiptHeader(BillRun& bill, int billKind, const data::Variant& forward
 void AddMoneyRow(BillRun& bill);
 
 // The lines of a receipt, each with the code of the bill it settles from the source's view.
-QString ReceiptLineSql();
+bills::LineSql ReceiptLineSql();
 // The receipts of one ispc in the order of their source key; a receipt of no kind's ispc is
 // named as left out.
 void SetChargeFlow(BillKind& kind, int ispc);

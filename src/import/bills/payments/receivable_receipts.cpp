@@ -9,12 +9,12 @@ void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate
     using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("应收帐款"), QStringLiteral("应收账款"));
-    kind.headerSql = ReceiptOpening() + QStringLiteral(R"(
+    kind.headerSql.columns = ReceiptOpening() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name,pt.name as paytype_name,
           npt.paymethodid as npaymethodid,b.bankname,b.bankcode
-        from charge m)") + ReceiptPartnerJoins() + QStringLiteral(R"(
-          left join bank b on m.bankid = b.bankid
-          left join #account nb on b.name = nb.name )") + bills::PayMethodJoins();
+        )");
+    kind.headerSql.from = QStringLiteral("charge m") + ReceiptPartnerJoins() + bills::AccountJoins() +
+                          bills::PayMethodJoins();
     SetChargeFlow(kind, 0);
     kind.lineSql = ReceiptLineSql();
     kind.headerTable = QStringLiteral("a_charge");

@@ -8,14 +8,14 @@ void TMigrationBase::ImportCashPurchases(const QDate& firstDay, const QDate& las
     using namespace purchasebills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("现款采购单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql = QStringLiteral(R"(
-        select m.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname,
+    kind.headerSql.columns = QStringLiteral(R"(
+        m.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname,
           s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,
           ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
-        from crecieved m)") + PartnerAndStoreJoins() + QStringLiteral(R"(
-          left join bank b on m.bankid = b.bankid
-          left join #account nb on b.name = nb.name
+        )");
+    kind.headerSql.from = QStringLiteral("crecieved m") + PartnerAndStoreJoins() + bills::AccountJoins() +
+                          QStringLiteral(R"(
           left join crm_linkman lm on m.linkmanid = lm.id )");
     // The unit line has always named the kind this way.
     SetPurchaseBillFlow(kind, QStringLiteral("crcvddetail"), QStringLiteral("crecievedid"), QStringLiteral("导入款采购单"));

@@ -32,7 +32,7 @@ QString PartnerAndStoreJoins() {
 }
 
 QString HeaderOpening() {
-    return QStringLiteral("select m.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname, ");
+    return QStringLiteral("m.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname, ");
 }
 
 void SetPurchaseBillFlow(BillKind& kind, const QString& lineTable, const QString& sourceKeyColumn,

@@ -19,7 +19,7 @@ std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account);
 QString PartnerJoins(const QString& alias = QStringLiteral("m"));
 // The same, then the bill's store and its mapped id.
 QString PartnerAndStoreJoins();
-// "select m.*,op.opname,e.name as exeman_name," and the supplier's code and short name.
+// The header's select list "m.*,op.opname,e.name as exeman_name," and the supplier's code and short name.
 QString HeaderOpening();
 
 // Receipts and cash purchases: the order of the bills, the goods lines of lineTable by

@@ -7,12 +7,13 @@ void TMigrationBase::ImportPurchaseOrders(const QDate& firstDay, const QDate& la
     using namespace purchasebills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("采购订单"), QStringLiteral("订单在目标账套已存在!"));
-    kind.headerSql = QStringLiteral(R"(
-        select p.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname,
+    kind.headerSql.columns = QStringLiteral(R"(
+        p.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname,
           s.name as shopname,lm.name as linkman_name,
           ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid
-        from porder p)") + PartnerJoins(QStringLiteral("p")) + QStringLiteral(R"(
+        )");
+    kind.headerSql.from = QStringLiteral("porder p") + PartnerJoins(QStringLiteral("p")) + QStringLiteral(R"(
           left join crm_linkman lm on p.linkmanid = lm.id)") +
         // Drop-shipped orders count only once confirmed.
         QStringLiteral(" where ((p.dsorder is null or p.dsorder = 'F') or ( p.dsorder='T' and p.billstatus = 1)) ");

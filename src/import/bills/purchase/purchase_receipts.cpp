@@ -8,12 +8,13 @@ void TMigrationBase::ImportPurchaseReceipts(const QDate& firstDay, const QDate& 
     using namespace purchasebills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("采购收货单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql = QStringLiteral(R"(
-        select m.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname,
+    kind.headerSql.columns = QStringLiteral(R"(
+        m.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname,
           s.name as shopname,w.name as store_name, lm.name as linkman_name,
           ne.empid as nempid , nv.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid
-        from recieved m)") + PartnerAndStoreJoins() + QStringLiteral(R"(
+        )");
+    kind.headerSql.from = QStringLiteral("recieved m") + PartnerAndStoreJoins() + QStringLiteral(R"(
           left join crm_linkman lm on m.linkmanid = lm.id )");
     SetPurchaseBillFlow(kind, QStringLiteral("rcvddetail"), QStringLiteral("recievedid"));
     kind.headerChecks = HeaderChecks(true, false);

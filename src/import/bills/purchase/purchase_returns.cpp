@@ -56,13 +56,13 @@ void TMigrationBase::ImportPurchaseReturns(const QDate& firstDay, const QDate& l
     BillKind kind;
     purchasebills::SetFamily(kind, QStringLiteral("采购退货单"), QStringLiteral("preturnid"), QStringLiteral("p_purchase"),
                          QStringLiteral("P_PURCHASE"), QStringLiteral("p_purchasedetail"));
-    kind.headerSql = purchasebills::HeaderOpening() + QStringLiteral(R"(
+    kind.headerSql.columns = purchasebills::HeaderOpening() + QStringLiteral(R"(
           s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,
           ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
-        from preturn m)") + purchasebills::PartnerAndStoreJoins() + QStringLiteral(R"(
-          left join bank b on m.bankid = b.bankid
-          left join #account nb on b.name = nb.name
+        )");
+    kind.headerSql.from = QStringLiteral("preturn m") + purchasebills::PartnerAndStoreJoins() + bills::AccountJoins() +
+                          QStringLiteral(R"(
           left join crm_linkman lm on m.linkmanid = lm.id )");
     kind.lineSql = bills::GoodsLineSql(
         QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid"),

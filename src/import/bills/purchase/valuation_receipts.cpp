@@ -50,11 +50,12 @@ void TMigrationBase::ImportValuationReceipts(const QDate& firstDay, const QDate&
     BillKind kind;
     purchasebills::SetFamily(kind, QStringLiteral("估价入库单"), QStringLiteral("billid"), QStringLiteral("p_value"),
                          QStringLiteral("P_VALUE"), QStringLiteral("p_valuedetail"));
-    kind.headerSql = purchasebills::HeaderOpening() + QStringLiteral(R"(
+    kind.headerSql.columns = purchasebills::HeaderOpening() + QStringLiteral(R"(
           s.name as shopname,w.name as store_name,
           ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid
-        from valuedrcvd m)") + purchasebills::PartnerAndStoreJoins();
+        )");
+    kind.headerSql.from = QStringLiteral("valuedrcvd m") + purchasebills::PartnerAndStoreJoins();
     kind.lineSql = bills::GoodsLineSql(
         QStringLiteral("ng.skuid, dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode"),
         QStringLiteral("dbo.valuedrcvddetail"), kind.sourceKeyColumn);

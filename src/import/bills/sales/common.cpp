@@ -20,23 +20,17 @@ QString PartnerJoins(const QString& alias) {
     return bills::PartnerJoins(spec);
 }
 
-QString AccountJoins() {
-    return QStringLiteral(R"(
-        left join bank b on m.bankid = b.bankid
-        left join #account nb on b.name = nb.name )");
-}
-
 QString LinkmanJoin(const QString& alias) {
     return QStringLiteral(" left join crm_linkman lm on %1.linkmanid = lm.id ").arg(alias);
 }
 
-QString BillLineSql(const QString& lineTable, const QString& sourceKeyColumn) {
+bills::LineSql BillLineSql(const QString& lineTable, const QString& sourceKeyColumn) {
     return bills::GoodsLineSql(
         QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid"), lineTable,
         sourceKeyColumn);
 }
 
-void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const QString& lineSql) {
+void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const bills::LineSql& lineSql) {
     bills::SetSourceKey(kind, sourceKeyColumn);
     kind.lineSql = lineSql;
     kind.headerTable = QStringLiteral("s_sale");

@@ -19,16 +19,16 @@ std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account);
 
 // The partner joins of a sales header (alias `alias`), salesman to project.
 QString PartnerJoins(const QString& alias);
-// The store, bank account and contact person joins of a sales bill header (alias m).
-QString AccountJoins();
+// The paying account of a sales bill header (alias m) and the contact person joins.
+using bills::AccountJoins;
 QString LinkmanJoin(const QString& alias);
 
 // The goods lines of a sales bill from lineTable by sourceKeyColumn, with their referenced
 // bill's code and the target goods' costing type.
-QString BillLineSql(const QString& lineTable, const QString& sourceKeyColumn);
+bills::LineSql BillLineSql(const QString& lineTable, const QString& sourceKeyColumn);
 
 // The sales bills' period, order, source key and target tables (s_sale, s_saledetail).
-void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const QString& lineSql);
+void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const bills::LineSql& lineSql);
 
 // The payment-schedule row of a sale bill, due on payDate, for the amount text.
 QString PaymentRowSql(BillRun& bill, const QDate& payDate, const QString& amount);

@@ -12,12 +12,13 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
     partners.employeeColumn = QStringLiteral("empid");
     partners.trader = bills::PartnerJoinSpec::Trader::Customer;
     partners.project = false;
-    kind.headerSql = QStringLiteral(R"(
-        select m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+    kind.headerSql.columns = QStringLiteral(R"(
+        m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
           s.name as shopname,w.name as store_name, b.name as account_name,
           ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
           ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
-        from deputesettlement m)") + bills::PartnerJoins(partners) + bills::StoreJoins(QStringLiteral("m.storeid")) + AccountJoins();
+        )");
+    kind.headerSql.from = QStringLiteral("deputesettlement m") + bills::PartnerJoins(partners) + bills::StoreJoins(QStringLiteral("m.storeid")) + AccountJoins();
     SetSaleBillFlow(kind, QStringLiteral("deputesettlementid"),
                     BillLineSql(QStringLiteral("deputesettlementdetail"), QStringLiteral("deputesettlementid")));
     kind.headerChecks = HeaderChecks(true, true);

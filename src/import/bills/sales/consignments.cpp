@@ -12,13 +12,14 @@ void TMigrationBase::ImportConsignments(const QDate& firstDay, const QDate& last
     partners.alias = QStringLiteral("p");
     partners.employeeColumn = QStringLiteral("empid");
     partners.trader = bills::PartnerJoinSpec::Trader::Customer;
-    kind.headerSql = QStringLiteral(R"(
-        select p.*,op.opname,e.name as exeman_name,
+    kind.headerSql.columns = QStringLiteral(R"(
+        p.*,op.opname,e.name as exeman_name,
           c.code as client_code, c.shortname as client_shortname, lm.name as linkman_name,
           s.name as shopname,st.name as store_name,
           ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nst.storeid as nstoreid
-        from deputesale p)") + bills::PartnerJoins(partners) +
+        )");
+    kind.headerSql.from = QStringLiteral("deputesale p") + bills::PartnerJoins(partners) +
                      bills::StoreJoins(QStringLiteral("p.storeid"), QStringLiteral("st")) + LinkmanJoin(QStringLiteral("p"));
     kind.periodColumn = QStringLiteral("p.billdate");
     bills::SetSourceKey(kind, QStringLiteral("deputesaleid"), QStringLiteral("p"));

@@ -8,12 +8,13 @@ void TMigrationBase::ImportSalesInvoices(const QDate& firstDay, const QDate& las
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("销售开单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql = QStringLiteral(R"(
-        select m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+    kind.headerSql.columns = QStringLiteral(R"(
+        m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
           s.name as shopname,w.name as store_name, lm.name as linkman_name,
           ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid
-        from invoice m)") + PartnerJoins(QStringLiteral("m")) + bills::StoreJoins(QStringLiteral("m.storeid")) + LinkmanJoin(QStringLiteral("m"));
+        )");
+    kind.headerSql.from = QStringLiteral("invoice m") + PartnerJoins(QStringLiteral("m")) + bills::StoreJoins(QStringLiteral("m.storeid")) + LinkmanJoin(QStringLiteral("m"));
     SetSaleBillFlow(kind, QStringLiteral("invoiceid"), BillLineSql(QStringLiteral("saledetail"), QStringLiteral("invoiceid")));
     kind.headerChecks = HeaderChecks(true, false);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,

@@ -7,12 +7,13 @@ void TMigrationBase::ImportSalesOrders(const QDate& firstDay, const QDate& lastD
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("销售订单"), QStringLiteral("订单在目标账套已存在!"));
-    kind.headerSql = QStringLiteral(R"(
-        select p.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+    kind.headerSql.columns = QStringLiteral(R"(
+        p.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
           s.name as shopname, lm.name as linkman_name,
           ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid
-        from sorder p)") + PartnerJoins(QStringLiteral("p")) + LinkmanJoin(QStringLiteral("p")) +
+        )");
+    kind.headerSql.from = QStringLiteral("sorder p") + PartnerJoins(QStringLiteral("p")) + LinkmanJoin(QStringLiteral("p")) +
         // Drop-shipped orders count only once confirmed.
         QStringLiteral(" where ((p.dsorder is null or p.dsorder = 'F') or ( p.dsorder='T' and p.billstatus = 1)) ");
     kind.periodOpening = QStringLiteral(" and ");

@@ -38,11 +38,12 @@ void FillLine(TMigrationBase&, BillRun& bill) {
 void TMigrationBase::ImportAssemblies(const QDate& firstDay, const QDate& lastDay) {
     BillKind kind;
     SetTexts(kind, QStringLiteral("组装拆卸单"));
-    kind.headerSql = QStringLiteral(R"(
-        select m.*,op.opname,e.name as exeman_name, s.name as shopname,
+    kind.headerSql.columns = QStringLiteral(R"(
+        m.*,op.opname,e.name as exeman_name, s.name as shopname,
           ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid
-        from combin m)") + PartnerJoins(QStringLiteral("exemanid"));
+        )");
+    kind.headerSql.from = QStringLiteral("combin m") + PartnerJoins(QStringLiteral("exemanid"));
     bills::SetSourceKey(kind, QStringLiteral("combinid"));
     kind.headerTable = QStringLiteral("i_erpcombin");
     kind.keyName = QStringLiteral("I_ERPCOMBIN");

@@ -7,7 +7,7 @@ void SetTexts(BillKind& kind, const QString& word) {
     bills::SetTexts(kind, word, QStringLiteral("单据在目标账套已存在!"));
 }
 
-QString GoodsLineSql(const QString& sourceLineTable, const QString& keyColumn) {
+bills::LineSql GoodsLineSql(const QString& sourceLineTable, const QString& keyColumn) {
     return bills::GoodsLineSql(
         QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid"),
         sourceLineTable, keyColumn);
@@ -23,14 +23,14 @@ void SetStockFlow(BillKind& kind, const QString& headerTable, const QString& key
     kind.lineTable = lineTable;
 }
 
-QString OneStoreHeaderSql(const QString& headerTable, const QString& employeeColumn, const QString& storeColumn) {
-    return QStringLiteral(R"(
-        select m.*,op.opname,e.name as exeman_name, s.name as shopname,w.name as store_name,
+BillKind::HeaderSql OneStoreHeaderSql(const QString& headerTable, const QString& employeeColumn, const QString& storeColumn) {
+    return {QStringLiteral(R"(
+        m.*,op.opname,e.name as exeman_name, s.name as shopname,w.name as store_name,
           ne.empid as nempid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid, nw.storeid as nstoreid
-        from %1 m)")
-               .arg(headerTable) +
-           PartnerJoins(employeeColumn) + bills::StoreJoins(QStringLiteral("m.") + storeColumn);
+        )"),
+            QStringLiteral("%1 m").arg(headerTable) + PartnerJoins(employeeColumn) +
+                bills::StoreJoins(QStringLiteral("m.") + storeColumn)};
 }
 
 QString PartnerJoins(const QString& employeeColumn) {

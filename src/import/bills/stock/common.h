@@ -27,7 +27,7 @@ void SetTexts(BillKind& kind, const QString& word);
 // The whole goods line query of a bill, up to the bill's source key: the lines of
 // sourceLineTable whose keyColumn is the key, with the referenced bill's code, the costing
 // method and the SKU.
-QString GoodsLineSql(const QString& sourceLineTable, const QString& keyColumn);
+bills::LineSql GoodsLineSql(const QString& sourceLineTable, const QString& keyColumn);
 
 // The period, order and line plumbing of a kind: headers ordered by sourceKeyColumn, lines
 // from sourceLineTable into lineTable under headerTable, keys drawn under keyName.
@@ -39,7 +39,7 @@ void SetStockFlow(BillKind& kind, const QString& headerTable, const QString& key
 QString PartnerJoins(const QString& employeeColumn);
 // The header query of a kind with one store: its partners (salesman through employeeColumn,
 // the store through storeColumn) turned into names and mapped ids, up to the period.
-QString OneStoreHeaderSql(const QString& headerTable, const QString& employeeColumn, const QString& storeColumn);
+BillKind::HeaderSql OneStoreHeaderSql(const QString& headerTable, const QString& employeeColumn, const QString& storeColumn);
 
 // Operator, branch and the salesman when named.
 std::vector<BillHeaderCheck> PartnerChecks();

@@ -8,12 +8,13 @@ void TMigrationBase::ImportTransfers(const QDate& firstDay, const QDate& lastDay
     using namespace stockbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("调拨单"));
-    kind.headerSql = QStringLiteral(R"(
-        select m.*,op.opname,e.name as exeman_name, s.name as shopname,w1.name as instore_name,w2.name as outstore_name,
+    kind.headerSql.columns = QStringLiteral(R"(
+        m.*,op.opname,e.name as exeman_name, s.name as shopname,w1.name as instore_name,w2.name as outstore_name,
           ne.empid as nempid ,ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,
           nw1.storeid as ninstoreid,nw1.shopid as ninshopid, nsw1.shopid as ninstore_shopid, nw2.storeid as noutstoreid,nw2.shopid as noutshopid
-        from allot m)") + PartnerJoins(QStringLiteral("exemanid")) +
+        )");
+    kind.headerSql.from = QStringLiteral("allot m") + PartnerJoins(QStringLiteral("exemanid")) +
                      bills::StoreJoins(QStringLiteral("m.insid"), QStringLiteral("w1"), true) +
                      bills::StoreJoins(QStringLiteral("m.outsid"), QStringLiteral("w2"));
     SetStockFlow(kind, QStringLiteral("i_allot"), QStringLiteral("I_ALLOT"), QStringLiteral("i_allotdetail"),
