@@ -67,6 +67,12 @@ void TDataSource::NotifyDataLinks(TDataEvent event, intptr_t info) {
         if (Contains(links_, l)) l->DataEvent(event, info);
 }
 
+void TDataSource::NotifyFieldsFreeing() {
+    const std::vector<TDataLink*> links = links_;
+    for (TDataLink* l : links)
+        if (Contains(links_, l)) l->FieldsFreeing();
+}
+
 int TDataSource::MaxBufferCount() const {
     int n = 0;
     for (const TDataLink* l : links_) n = std::max(n, l->BufferCount());

@@ -28,6 +28,9 @@ public:
     void RemoveDataLink(TDataLink* link);
     // Called by the dataset; passes the event to every link.
     void NotifyDataLinks(TDataEvent event, intptr_t info);
+    // Called by the dataset right before it destroys its fields, whatever its state and even
+    // with its controls disabled: every link lets go of the fields it holds.
+    void NotifyFieldsFreeing();
     // The largest BufferCount any link asks for; the dataset keeps that many records.
     int MaxBufferCount() const;
 
@@ -69,6 +72,10 @@ public:
 
     // Called by the data source.
     void DataEvent(TDataEvent event, intptr_t info);
+    // The data set is about to destroy its fields: a link that keeps field pointers (or whose
+    // control does) drops them here. Comes even while the link is inactive or the data set's
+    // controls are disabled, as the fields die then too.
+    virtual void FieldsFreeing() {}
 
 protected:
     virtual void ActiveChanged() {}

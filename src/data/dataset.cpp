@@ -16,8 +16,7 @@ TDataSet::~TDataSet() {
         state_ = TDataSetState::dsInactive;
         ClearData();
         DataEvent(TDataEvent::deUpdateState, 0);
-        fields_.clear();
-        FieldsChanged();
+        FreeFields();
     }
     const std::vector<TDataSource*> sources = sources_;
     for (TDataSource* s : sources) s->SetDataSet(nullptr);
@@ -27,15 +26,13 @@ TDataSet::~TDataSet() {
 
 void TDataSet::Open() {
     if (Active()) return;
-    fields_.clear();
-    FieldsChanged();
+    FreeFields();
     ClearData();
     try {
         InternalOpen();
     } catch (...) {
         ClearData();
-        fields_.clear();
-        FieldsChanged();
+        FreeFields();
         throw;
     }
     for (const auto& def : lookupDefs_) AddLookup(def);
@@ -58,6 +55,15 @@ void TDataSet::Close() {
     InternalClose();
     ClearData();
     DataEvent(TDataEvent::deUpdateState, 0);
+    FreeFields();
+}
+
+void TDataSet::FreeFields() {
+    if (!fields_.empty()) {
+        const std::vector<TDataSource*> sources = sources_;
+        for (TDataSource* s : sources)
+            if (std::find(sources_.begin(), sources_.end(), s) != sources_.end()) s->NotifyFieldsFreeing();
+    }
     fields_.clear();
     FieldsChanged();
 }
@@ -389,8 +395,7 @@ Variant TDataSet::Lookup(const QString& keyField, const Variant& keyValue, const
 }
 
 void TDataSet::ClearFields() {
-    fields_.clear();
-    FieldsChanged();
+    FreeFields();
     if (Active()) DataEvent(TDataEvent::deLayoutChange, 0);
 }
 

@@ -216,6 +216,8 @@ private:
     std::unordered_map<int, LocateIndex> locateIndexes_;
 
     std::vector<std::unique_ptr<TField>> fields_;
+    // Every destruction of the fields goes through here: the attached links hear of it first.
+    void FreeFields();
     // Every change of fields_ goes through here: the name index is rebuilt on the next lookup.
     void FieldsChanged();
     // Field indexes (ascending) by the hash of their name with letter case folded: a program

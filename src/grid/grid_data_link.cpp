@@ -61,6 +61,8 @@ int TKestGridDataLink::MappedIndex(int i) const {
 
 void TKestGridDataLink::ActiveChanged() { grid_->LinkActive(Active()); }
 
+void TKestGridDataLink::FieldsFreeing() { grid_->UnbindFields(); }
+
 void TKestGridDataLink::DataSetChanged() {
     grid_->SelectionRecordsChanged();
     grid_->DataChanged();

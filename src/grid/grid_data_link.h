@@ -30,6 +30,7 @@ public:
     bool Sparse() const { return sparse_; }
     void SetSparse(bool v) { sparse_ = v; }
     bool InUpdateData() const { return inUpdateData_; }
+    void FieldsFreeing() override;
 
     // Entry points the grid needs from the base link.
     using data::TDataLink::RecordChanged;

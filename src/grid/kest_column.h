@@ -270,6 +270,7 @@ protected:
 
 private:
     friend class TKestColumnTitle;
+    friend class TKestDBGridColumns;
     void FontChanged();
 
     TKestDBGridColumns* collection_ = nullptr;

@@ -11,6 +11,7 @@ namespace grid {
 TKestDBGridColumns::~TKestDBGridColumns() {
     ++updateCount_;  // no notifications while the grid goes away
     FreeAll();
+    retired_.clear();
 }
 
 // Each column leaves the list before it is freed: what a freed column tells the grid may walk
@@ -49,6 +50,31 @@ void TKestDBGridColumns::Delete(int i) {
     delete c;
     Changed(nullptr);
 }
+
+void TKestDBGridColumns::Retire(int i) {
+    TKestColumn* c = Items(i);
+    items_.erase(items_.begin() + i);
+    if (grid_) grid_->ColumnFreed(c);
+    c->calcLink_->Connect(nullptr);
+    c->collection_ = nullptr;
+    c->field_ = nullptr;
+    retired_.emplace_back(c);
+    if (retired_.size() == 1 && grid_) {
+        TKestCustomDBGrid* g = grid_;
+        QMetaObject::invokeMethod(
+            g, [g] { g->Columns()->FreeRetired(); }, Qt::QueuedConnection);
+    }
+    Changed(nullptr);
+}
+
+void TKestDBGridColumns::RetireAll() {
+    if (items_.empty()) return;
+    BeginUpdate();
+    while (!items_.empty()) Retire(Count() - 1);
+    EndUpdate();
+}
+
+void TKestDBGridColumns::FreeRetired() { retired_.clear(); }
 
 void TKestDBGridColumns::Clear() {
     if (items_.empty()) return;

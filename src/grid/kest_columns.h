@@ -3,6 +3,7 @@
 // keeps for its visible and sort-marked columns.
 #include <QIODevice>
 #include <QList>
+#include <memory>
 #include <vector>
 
 #include "grid/kest_column.h"
@@ -26,6 +27,14 @@ public:
     TKestColumn* AddItem(TKestColumn* column);
     void Delete(int i);
     void Clear();
+    // What the layout uses to drop generated columns: the column leaves the list and the
+    // grid's lists at once but is freed only once control is back in the event loop, since
+    // the layout may run inside a setter of that very column (or of its title) that goes on
+    // with it afterwards. A dropped column belongs to no grid any more: its setters change
+    // only the column itself.
+    void Retire(int i);
+    void RetireAll();
+    void FreeRetired();
     int IndexOf(const TKestColumn* c) const;
     void Move(int from, int to);
 
@@ -57,6 +66,7 @@ private:
 
     TKestCustomDBGrid* grid_;
     std::vector<TKestColumn*> items_;
+    std::vector<std::unique_ptr<TKestColumn>> retired_;
     int updateCount_ = 0;
 };
 

@@ -91,6 +91,7 @@ TKestDBGridColumns* TKestCustomDBGrid::CreateColumns() { return new TKestDBGridC
 void TKestCustomDBGrid::SetDataSource(data::TDataSource* ds) {
     if (ds == dataLink_->DataSource()) return;
     ClearSelection();
+    UnbindFields();
     dataLink_->SetDataSource(ds);
     // The footer aggregates follow the grid to its new data source.
     for (int i = 0; i < columns_->Count(); ++i)
@@ -141,8 +142,16 @@ void TKestCustomDBGrid::DefineFieldMap() {
 
 // ---- notifications from the data link ----------------------------------------------------------
 
+void TKestCustomDBGrid::UnbindFields() {
+    if (!columns_) return;
+    for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->ResetFieldBinding();
+}
+
 void TKestCustomDBGrid::LinkActive(bool value) {
-    if (!value) HideEditor();
+    if (!value) {
+        HideEditor();
+        UnbindFields();
+    }
     selection_->LinkActive(value);
     LayoutChanged();
     if (value && options_.Has(O::dgAlwaysShowEditor)) ShowEditor();

@@ -278,6 +278,10 @@ public:
     void SelectionRecordsChanged();
     // A column is being freed: no list of the grid keeps it.
     void ColumnFreed(TKestColumn* column);
+    // Every column lets go of its field at once, also under BeginUpdate or a layout lock: the
+    // fields are about to die, or belong to a data set the grid no longer shows. A column finds
+    // its field again by name when it is next asked.
+    void UnbindFields();
 
     // ---- layout persistence (kest_layout_store.cpp) ---------------------------------------------------
     void SaveColumnsLayout(QSettings& store);

@@ -1,6 +1,7 @@
 // Keyboard, wheel, vertical bar and focus: moving between records and columns, Tab and
 // Enter, inserting and deleting, and toggling check-box cells with Space. Records are always
 // moved on the data set; the grid follows through its data link.
+#include <algorithm>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -211,12 +212,15 @@ void TKestCustomDBGrid::PriorRow(bool select) {
 }
 
 void TKestCustomDBGrid::Tab(bool goForward) {
-    const int start = Col();
+    // The walk starts from a data column (the current cell may stand on the indicator after a
+    // layout) and meets every data column at most once: with no column a tab stop it ends
+    // where it began, one row further.
+    const int start = std::max(Col(), indicatorOffset_);
     int col = start;
     ClearSelection();
     BeginUpdate();
     try {
-        for (;;) {
+        for (int steps = std::max(ColCount() - indicatorOffset_, 1); steps > 0; --steps) {
             col += goForward ? 1 : -1;
             if (col >= ColCount()) {
                 NextRow(false);

@@ -26,7 +26,7 @@ void TKestCustomDBGrid::InternalLayout() {
             seenDefault = true;
         } else if (seenDefault) {
             for (int k = columns_->Count() - 1; k >= 0; --k)
-                if (dynamic_cast<TPassthroughColumn*>(columns_->Items(k))) columns_->Delete(k);
+                if (dynamic_cast<TPassthroughColumn*>(columns_->Items(k))) columns_->Retire(k);
             break;
         }
     }
@@ -40,13 +40,13 @@ void TKestCustomDBGrid::InternalLayout() {
         for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->ResetFieldBinding();
     } else {
         if (!dataLink_->Active() && dataLink_->DefaultFields()) {
-            columns_->Clear();
+            columns_->RetireAll();
         } else {
             for (int i = columns_->Count() - 1; i >= 0; --i) {
                 data::TField* f = columns_->Items(i)->Field();
                 bool mapped = false;
                 for (int j = 0; f && j < dataLink_->FieldCount(); ++j) mapped = mapped || dataLink_->Fields(j) == f;
-                if (!mapped) columns_->Delete(i);
+                if (!mapped) columns_->Retire(i);
             }
         }
         const int fieldCount = dataLink_->FieldCount();
@@ -78,6 +78,8 @@ void TKestCustomDBGrid::InternalLayout() {
     SetColCount(std::max(columns_->Count() + indicatorOffset_, 1));
     if (!dataLink_->Active() && !customized) SetFixedCols(indicatorOffset_ + std::max(hidden, 0));
     else SetFixedCols(indicatorOffset_ + frozenColCount_ + std::max(hidden, 0));
+    // The indicator is never the current cell, whichever option or frozen count changed.
+    if (Col() < indicatorOffset_ && ColCount() > indicatorOffset_) MoveColRow(indicatorOffset_, Row(), true, false);
     titleOffset_ = options_.Has(O::dgTitles) ? 1 : 0;
 
     const QFontMetrics fm(font());

@@ -1,7 +1,10 @@
 // The selection lists of the main form: ticking with the mouse and the keyboard, and what
 // the grid must never do to the list (add, remove, or change the read-only name).
+#include <functional>
+
 #include "grid/kest_resources.h"
 #include "selection_grid_fixture.h"
+#include "watchdog.h"
 
 namespace gridtest {
 namespace {
@@ -174,6 +177,40 @@ TEST_F(SelectionGridTest, TabSkipsTheCheckColumnWhichIsNoTabStop) {
     QTest::keyClick(Viewport(), Qt::Key_Tab);
     EXPECT_EQ(grid->SelectedIndex(), 1);
     EXPECT_EQ(list->RecNo(), 2);
+}
+
+TEST_F(SelectionGridTest, TabWithNoTabStopEndsWhereverTheCurrentCellWasLeft) {
+    const struct {
+        const char* what;
+        std::function<void(grid::TKestCustomDBGrid&)> place;
+    } cases[] = {
+        {"on a data column", [](grid::TKestCustomDBGrid&) {}},
+        {"on the indicator after a layout brought it in",
+         [](grid::TKestCustomDBGrid& g) {
+             g.SetFrozenColCount(1);
+             g.SetCol(0);
+             g.BeginLayout();
+             g.SetFrozenColCount(0);
+             g.SetOptions(g.Options() | grid::TDBGridOptions{grid::TDBGridOption::dgIndicator});
+             g.EndLayout();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(Names(3));
+        // The check column is no tab stop, nor is the column of a read-only field.
+        list->FieldByName(QStringLiteral("basename"))->SetReadOnly(true);
+        grid->LayoutChanged();
+        c.place(*grid);
+        EXPECT_GE(grid->Col(), grid->IndicatorOffset()) << "the indicator is never the current cell";
+        const int col = grid->SelectedIndex();
+        {
+            Watchdog watchdog(std::chrono::seconds(20), "Tab with no column a tab stop");
+            QTest::keyClick(Viewport(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(grid->SelectedIndex(), col);
+        EXPECT_EQ(list->RecNo(), 2) << "a lap over the columns goes on to the next record";
+    }
 }
 
 TEST_F(SelectionGridTest, WheelMovesExactlyOneRecordPerStep) {

@@ -1,0 +1,1025 @@
+// The random walk: each kind of grid of the pack (the editor list, the ledger with money,
+// progress, multi-level titles and footers, the lookup lines, the selection list, and a grid of
+// generated columns) driven by seeded random actions: keys, clicks, drags, wheel turns, column
+// and data-set operations, locks, property flips, layout and stream round trips and
+// re-creation. Each walk runs in a child process of this program, so that a sanitizer report,
+// a hang or a Qt warning ends the child, not the tests; a failed walk is then cut down, action
+// by action, to the few that still fail, and the seed and that list are printed.
+//
+// Environment: GRID_WALK_SEEDS ("1-100" or "3,7"), GRID_WALK_ACTIONS (per seed),
+// GRID_WALK_JOBS (children at once) choose the sweep of RandomWalk.Sweep; without
+// GRID_WALK_SEEDS the sweep is skipped. The child reads GRID_WALK_SEED and GRID_WALK_KEEP.
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "data/client_dataset.h"
+#include "data/data_source.h"
+#include "grid/grid_errors.h"
+#include "grid/key_events.h"
+#include "grid/kest_columns.h"
+#include "grid/kest_image_list.h"
+#include "grid/velm_db_grid.h"
+#include "ledger_grid_fixture.h"
+#include "selection_grid_fixture.h"
+
+namespace gridtest {
+namespace {
+
+using data::TFieldType;
+using DS = grid::TKestDisplayStyle;
+using BS = grid::TKestColumnButtonStyle;
+
+// Seeds and length of the walks every test run makes (under each build of CI).
+constexpr int kCiSeeds[] = {1, 2, 3, 4};
+constexpr int kCiActions = 250;
+
+enum class Kind {
+    Key,
+    Click,
+    DoubleClick,
+    Drag,
+    Wheel,
+    Type,
+    Column,
+    Data,
+    Lock,
+    Flip,
+    RoundTrip,
+    Recreate,
+    Resize,
+    Scroll,
+    Count
+};
+
+struct Action {
+    Kind kind;
+    int a, b, c, d;
+};
+
+// The actions of a seed, fixed before the walk so that any subset can be replayed: each
+// action's numbers are read against the grid as it is when the action runs.
+std::vector<Action> Plan(unsigned seed, int count) {
+    std::mt19937 rng(seed);
+    // Weights of the kinds, in the order of Kind.
+    const int weights[] = {30, 14, 4, 6, 5, 6, 10, 9, 4, 8, 2, 1, 1, 3};
+    std::discrete_distribution<int> kind(std::begin(weights), std::end(weights));
+    std::uniform_int_distribution<int> any(0, 1 << 20);
+    std::vector<Action> plan;
+    plan.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) plan.push_back({Kind(kind(rng)), any(rng), any(rng), any(rng), any(rng)});
+    return plan;
+}
+
+// ---- the walk, inside the child ---------------------------------------------------------------------
+
+class Walk {
+public:
+    explicit Walk(unsigned seed) : seed_(seed) {}
+    ~Walk() { TearDown(); }
+
+    void Run(const std::vector<Action>& plan, const std::vector<int>& keep) {
+        Build(int(seed_ % 5));
+        for (int i : keep) {
+            current_.store(i);
+            const Action& a = plan[size_t(i)];
+            std::fprintf(stderr, "walk #%d ", i);
+            Do(a);
+            std::fprintf(stderr, "\n");
+            QApplication::processEvents();
+            if (i % 40 == 0) Paint();
+        }
+        current_.store(-1);
+        ReleaseLocks();
+        QApplication::processEvents();
+        Paint();
+    }
+    std::atomic<int>& Current() { return current_; }
+
+private:
+    static void Log(const char* fmt, const QString& s = QString()) {
+        std::fprintf(stderr, fmt, s.toLocal8Bit().constData());
+    }
+
+    // ---- building -------------------------------------------------------------------------
+    std::unique_ptr<data::TClientDataSet> MakeSet(int kind) {
+        switch (kind) {
+            case 0: {
+                auto ds = std::make_unique<data::TClientDataSet>();
+                ds->AddFieldDef(QStringLiteral("name"), TFieldType::ftString, 20);
+                ds->AddFieldDef(QStringLiteral("qty"), TFieldType::ftInteger);
+                ds->AddFieldDef(QStringLiteral("price"), TFieldType::ftFloat);
+                ds->AddFieldDef(QStringLiteral("day"), TFieldType::ftDateTime);
+                ds->AddFieldDef(QStringLiteral("fruit"), TFieldType::ftString, 20);
+                ds->AddFieldDef(QStringLiteral("code"), TFieldType::ftString, 4);
+                ds->AddFieldDef(QStringLiteral("amount"), TFieldType::ftFloat);
+                ds->AddFieldDef(QStringLiteral("note"), TFieldType::ftString, 40);
+                ds->AddFieldDef(QStringLiteral("done"), TFieldType::ftBoolean);
+                ds->CreateDataSet();
+                for (int i = 0; i < 6; ++i) {
+                    ds->Append();
+                    ds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("钢材%1").arg(i));
+                    ds->FieldByName(QStringLiteral("qty"))->SetAsInteger(10 * i);
+                    ds->FieldByName(QStringLiteral("price"))->SetAsFloat(2.5 * i);
+                    ds->FieldByName(QStringLiteral("day"))->SetAsDateTime(QDateTime(QDate(2024, 3, 10 + i), QTime()));
+                    ds->FieldByName(QStringLiteral("fruit"))->SetAsString(QStringLiteral("Apple"));
+                    ds->FieldByName(QStringLiteral("code"))->SetAsString(QStringLiteral("B"));
+                    if (i % 3) ds->FieldByName(QStringLiteral("amount"))->SetAsFloat(12.34 * i - 20);
+                    ds->FieldByName(QStringLiteral("note"))->SetAsString(QStringLiteral("n%1").arg(i));
+                    ds->FieldByName(QStringLiteral("done"))->SetAsBoolean(i % 2);
+                    ds->Post();
+                }
+                ds->First();
+                return ds;
+            }
+            case 2: {
+                auto ds = std::make_unique<data::TClientDataSet>();
+                ds->AddFieldDef(QStringLiteral("goodsid"), TFieldType::ftInteger);
+                ds->AddFieldDef(QStringLiteral("qty"), TFieldType::ftFloat);
+                ds->AddFieldDef(QStringLiteral("note"), TFieldType::ftMemo);
+                ds->AddFieldDef(QStringLiteral("picture"), TFieldType::ftGraphic);
+                ds->AddFieldDef(QStringLiteral("state"), TFieldType::ftString, 1);
+                data::FieldDef look;
+                look.name = QStringLiteral("goodsname");
+                look.size = 20;
+                ds->AddLookupField(look, {QStringLiteral("goodsid"), goods_.get(), QStringLiteral("id"),
+                                          QStringLiteral("name")});
+                ds->CreateDataSet();
+                for (int i = 0; i < 4; ++i) {
+                    ds->Append();
+                    ds->FieldByName(QStringLiteral("goodsid"))->SetAsInteger(i % 3 + 1);
+                    ds->FieldByName(QStringLiteral("qty"))->SetAsFloat(5 * (i + 1));
+                    ds->FieldByName(QStringLiteral("note"))->SetAsString(QStringLiteral("line %1\nsecond").arg(i));
+                    ds->FieldByName(QStringLiteral("state"))->SetAsString(i % 2 ? QStringLiteral("N") : QStringLiteral("Y"));
+                    ds->Post();
+                }
+                ds->First();
+                return ds;
+            }
+            case 3:
+                return MakeSelectionList(Names(7, 0));
+            default: {
+                std::vector<Entry> e;
+                for (int i = 0; i < 9; ++i)
+                    e.push_back({QStringLiteral("摘要%1").arg(i), i % 4 ? std::optional<double>(1234.5 * i - 3000)
+                                                                     : std::nullopt,
+                                 double(i * 11 % 100)});
+                return MakeLedger(e);
+            }
+        }
+    }
+
+    void Build(int kind) {
+        TearDown();
+        kind_ = kind;
+        if (!goods_) {
+            goods_ = std::make_unique<data::TClientDataSet>();
+            goods_->AddFieldDef(QStringLiteral("id"), TFieldType::ftInteger);
+            goods_->AddFieldDef(QStringLiteral("name"), TFieldType::ftString, 20);
+            goods_->CreateDataSet();
+            for (auto [id, name] : {std::pair{1, "Apple"}, std::pair{2, "Abc"}, std::pair{3, "Banana"}}) {
+                goods_->Append();
+                goods_->FieldByName(QStringLiteral("id"))->SetAsInteger(id);
+                goods_->FieldByName(QStringLiteral("name"))->SetAsString(QString::fromLatin1(name));
+                goods_->Post();
+            }
+            images_ = std::make_unique<grid::TKestImageList>(12, 12);
+            for (QColor c : {QColor(Qt::green), QColor(Qt::red)}) {
+                QPixmap p(12, 12);
+                p.fill(c);
+                images_->Add(p);
+            }
+        }
+        set_ = MakeSet(kind);
+        other_ = MakeSet(kind == 4 ? 1 : kind);
+        source_ = std::make_unique<data::TDataSource>(set_.get());
+        otherSource_ = std::make_unique<data::TDataSource>(other_.get());
+        grid_ = std::make_unique<grid::TVelmDBGrid>();
+        QFont songti(QStringLiteral("宋体"));
+        songti.setPixelSize(12);
+        grid_->setFont(songti);
+        grid_->SetTitleFont(songti);
+        grid_->SetFooterFont(songti);
+        grid_->SetAllowedOperations({grid::TKestDBGridAllowedOperation::alopUpdate,
+                                     grid::TKestDBGridAllowedOperation::alopInsert,
+                                     grid::TKestDBGridAllowedOperation::alopAppend,
+                                     grid::TKestDBGridAllowedOperation::alopDelete});
+        const auto add = [this](const char* field, const QString& caption, int width, DS style = DS::dsNormal) {
+            grid::TKestColumn* c = grid_->Columns()->Add();
+            c->SetFieldName(QString::fromLatin1(field));
+            c->Title()->SetCaption(caption);
+            c->SetDisplayStyle(style);
+            c->SetWidth(width);
+            return c;
+        };
+        if (kind == 0) {
+            for (const char* f : {"name", "qty", "price", "day", "fruit", "code", "amount", "note"})
+                add(f, QString::fromLatin1(f), 80);
+            const QStringList fruits{QStringLiteral("Apple"), QStringLiteral("apricot"), QStringLiteral("Banana")};
+            Col(4)->SetPickList(&fruits);
+            const QStringList codeNames{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")};
+            const QStringList codes{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+            Col(5)->SetPickList(&codeNames);
+            Col(5)->SetKeyList(&codes);
+            Col(1)->SetInputStyle(grid::TKestInputStyle::isInteger);
+            Col(1)->SetButtonStyle(BS::cbsUpDown);
+            Col(2)->SetButtonStyle(BS::cbsCalculator);
+            Col(3)->SetButtonStyle(BS::cbsCalendar);
+            Col(6)->SetMoneyColCount(7);
+            Col(6)->SetDisplayStyle(DS::dsMoney);
+            Col(7)->SetButtonStyle(BS::cbsEllipsis);
+            grid_->SetOptions(grid_->Options() | grid::TDBGridOptions{grid::TDBGridOption::dgIndicator});
+        } else if (kind == 1) {
+            add("name", QStringLiteral("摘要"), 80);
+            add("amount", QStringLiteral("金额|借方"), 0, DS::dsMoney);
+            add("amount", QStringLiteral("金额|贷方"), 0, DS::dsMoney);
+            add("rate", QStringLiteral("进度"), 70, DS::dsProgressBar);
+            grid_->SetMultiTitle(true);
+            grid_->SetShowSerialNo(true);
+            grid_->SetFooterRowCount(1);
+            Col(1)->SetCalcType(grid::TKestCalcType::ctSum);
+            Col(1)->SetShowCalcValue(true);
+            Col(3)->SetCalcType(grid::TKestCalcType::ctMax);
+            Col(3)->SetShowCalcValue(true);
+        } else if (kind == 2) {
+            for (const char* f : {"goodsname", "qty", "note", "picture", "state"}) add(f, QString::fromLatin1(f), 100);
+            const QStringList states{QStringLiteral("N"), QStringLiteral("Y")};
+            Col(4)->SetKeyList(&states);
+            Col(4)->SetImageList(images_.get());
+            grid_->SetOptionsEx(grid_->OptionsEx() | grid::TKestDBGridOptions{grid::TKestDBGridOption::dghDrawMemoText});
+        } else if (kind == 3) {
+            add("selected", QStringLiteral("选择"), 55, DS::dsCheckBoxes);
+            add("basename", QStringLiteral("基础资料"), 200)->SetReadOnly(true);
+        }
+        // kind 4: the generated columns of the data set.
+        grid_->SetDataSource(source_.get());
+        grid_->resize(520, 220);
+        grid_->show();
+        grid_->activateWindow();
+        (void)QTest::qWaitForWindowExposed(grid_.get());
+        grid_->setFocus();
+        QApplication::processEvents();
+    }
+
+    void ReleaseLocks() {
+        if (!grid_) return;
+        while (updates_ > 0) --updates_, grid_->EndUpdate();
+        while (layouts_ > 0) --layouts_, grid_->EndLayout();
+        while (columnUpdates_ > 0) --columnUpdates_, grid_->Columns()->EndUpdate();
+        while (disabled_ > 0) {
+            --disabled_;
+            if (disabledSet_) disabledSet_->EnableControls();
+        }
+        disabledSet_ = nullptr;
+    }
+
+    void TearDown() {
+        ReleaseLocks();
+        grid_.reset();
+        source_.reset();
+        otherSource_.reset();
+        set_.reset();
+        other_.reset();
+    }
+
+    grid::TKestColumn* Col(int i) const { return grid_->Columns()->Items(i); }
+    grid::TKestColumn* AnyCol(int n) const {
+        const int count = grid_->Columns()->Count();
+        return count ? Col(n % count) : nullptr;
+    }
+    data::TDataSet* Shown() const { return grid_->DataLink()->DataSet(); }
+    QString AnyFieldName(int n) const {
+        data::TDataSet* ds = Shown();
+        const int count = ds && ds->Active() ? ds->FieldCount() : 0;
+        if (count == 0 || n % 7 == 0) return QStringLiteral("nosuchfield");
+        return ds->Fields(n % count)->FieldName();
+    }
+    QWidget* Target() const {
+        QWidget* f = QApplication::focusWidget();
+        return f ? f : grid_->viewport();
+    }
+    QPoint AnyPoint(int x, int y) const {
+        const QSize s = grid_->viewport()->size();
+        return QPoint(x % std::max(1, s.width()), y % std::max(1, s.height()));
+    }
+    void Paint() {
+        if (grid_ && grid_->isVisible()) (void)grid_->viewport()->grab();
+    }
+
+    // ---- the actions ----------------------------------------------------------------------
+    void Do(const Action& a) {
+        try {
+            switch (a.kind) {
+                case Kind::Key: return Key(a);
+                case Kind::Click: return Click(a, false);
+                case Kind::DoubleClick: return Click(a, true);
+                case Kind::Drag: return Drag(a);
+                case Kind::Wheel: return Wheel(a);
+                case Kind::Type: return Type(a);
+                case Kind::Column: return ColumnOp(a);
+                case Kind::Data: return DataOp(a);
+                case Kind::Lock: return Lock(a);
+                case Kind::Flip: return Flip(a);
+                case Kind::RoundTrip: return RoundTrip(a);
+                case Kind::Recreate: return Log("rebuild"), Build(a.a % 5);
+                case Kind::Resize:
+                    Log("resize");
+                    grid_->resize(200 + a.a % 600, 80 + a.b % 300);
+                    return;
+                case Kind::Scroll:
+                    Log("scroll");
+                    grid_->horizontalScrollBar()->setValue(a.a % (grid_->horizontalScrollBar()->maximum() + 1));
+                    return;
+                case Kind::Count: return;
+            }
+        } catch (const data::Exception& e) {
+            Log(" -> refused: %s", e.Message());
+        }
+    }
+
+    void Key(const Action& a) {
+        static const Qt::Key keys[] = {
+            Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left,   Qt::Key_Right,
+            Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,  Qt::Key_End,      Qt::Key_Return, Qt::Key_Escape,
+            Qt::Key_F2,     Qt::Key_Space,   Qt::Key_Insert, Qt::Key_Delete,   Qt::Key_Backspace, Qt::Key_Down,
+            Qt::Key_Up,     Qt::Key_Tab,     Qt::Key_Escape, Qt::Key_F4,       Qt::Key_Plus,   Qt::Key_Minus};
+        static const Qt::KeyboardModifiers mods[] = {Qt::NoModifier, Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier,
+                                                     Qt::ControlModifier, Qt::AltModifier};
+        const Qt::Key k = keys[size_t(a.a) % std::size(keys)];
+        const Qt::KeyboardModifiers m = mods[size_t(a.b) % std::size(mods)];
+        std::fprintf(stderr, "key %d mod %x", int(k), unsigned(m));
+        QTest::keyClick(Target(), k, m);
+    }
+
+    void Type(const Action& a) {
+        static const char* texts[] = {"a", "apri", "12", "-3.5", "x", "甲", "0", "99999999999", "ab cd", ""};
+        const QString t = QString::fromUtf8(texts[size_t(a.a) % std::size(texts)]);
+        Log("type '%s'", t);
+        for (QChar ch : t) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(Target(), &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(Target(), &release);
+        }
+    }
+
+    void Click(const Action& a, bool twice) {
+        const QPoint p = AnyPoint(a.a, a.b);
+        const Qt::MouseButton button = a.c % 6 == 0 ? Qt::RightButton : Qt::LeftButton;
+        const Qt::KeyboardModifiers m = a.d % 5 == 0 ? Qt::ShiftModifier : (a.d % 7 == 0 ? Qt::ControlModifier
+                                                                                          : Qt::NoModifier);
+        std::fprintf(stderr, "%s %d,%d button %d mod %x", twice ? "double-click" : "click", p.x(), p.y(),
+                     int(button), unsigned(m));
+        if (twice) QTest::mouseDClick(grid_->viewport(), button, m, p);
+        else QTest::mouseClick(grid_->viewport(), button, m, p);
+    }
+
+    void Drag(const Action& a) {
+        // Mostly from the title row: sizing borders and column moves start there.
+        const QPoint from = AnyPoint(a.a, a.b % 3 ? a.b % 20 : a.b);
+        const QPoint to = AnyPoint(a.c, a.d % 4 ? from.y() : a.d);
+        std::fprintf(stderr, "drag %d,%d to %d,%d", from.x(), from.y(), to.x(), to.y());
+        QWidget* v = grid_->viewport();
+        QTest::mousePress(v, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 4; ++i) {
+            if (!grid_) return;
+            const QPoint p = from + (to - from) * i / 4;
+            QMouseEvent move(QEvent::MouseMove, p, v->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(v, &move);
+        }
+        QTest::mouseRelease(v, Qt::LeftButton, {}, to);
+    }
+
+    void Wheel(const Action& a) {
+        const QPoint p = AnyPoint(a.a, a.b);
+        const int delta = (a.c % 2 ? 120 : -120) * (1 + a.d % 2);
+        std::fprintf(stderr, "wheel %d at %d,%d", delta, p.x(), p.y());
+        QWheelEvent e(p, grid_->viewport()->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Target() == grid_.get() ? grid_->viewport() : Target(), &e);
+    }
+
+    void ColumnOp(const Action& a) {
+        grid::TKestDBGridColumns* cols = grid_->Columns();
+        grid::TKestColumn* c = AnyCol(a.b);
+        switch (a.a % 22) {
+            case 0: {
+                const QString f = AnyFieldName(a.c);
+                Log("column add %s", f);
+                cols->Add()->SetFieldName(f);
+                return;
+            }
+            case 1:
+                if (!cols->Count()) return;
+                Log("column delete");
+                cols->Delete(a.b % cols->Count());
+                return;
+            case 2:
+                if (a.c % 4) return Log("column (kept)");
+                Log("columns clear");
+                cols->Clear();
+                return;
+            case 3:
+                if (!cols->Count()) return;
+                Log("column move");
+                cols->Move(a.b % cols->Count(), a.c % cols->Count());
+                return;
+            case 4:
+                if (!c) return;
+                Log("column field %s", AnyFieldName(a.c));
+                c->SetFieldName(AnyFieldName(a.c));
+                return;
+            case 5:
+                if (!c) return;
+                Log("column visible");
+                c->SetVisible(!c->Visible());
+                return;
+            case 6:
+                if (!c) return;
+                Log("column width");
+                c->SetWidth(a.c % 160 - 10);
+                return;
+            case 7:
+                if (!c) return;
+                Log("column display style");
+                c->SetDisplayStyle(DS(a.c % 4));
+                return;
+            case 8:
+                if (!c) return;
+                Log("column button style");
+                c->SetButtonStyle(BS(a.c % 8));
+                return;
+            case 9:
+                if (!c) return;
+                Log("column read-only");
+                c->SetReadOnly(!c->ReadOnly());
+                return;
+            case 10:
+                if (!c) return;
+                Log("column money digits");
+                c->SetMoneyColCount(a.c % 16);
+                return;
+            case 11: {
+                if (!c) return;
+                static const char* captions[] = {"金额|借方", "金额|贷方", "A|B|x", "B|y", "摘要", "", "|", "A||z"};
+                const QString t = QString::fromUtf8(captions[size_t(a.c) % std::size(captions)]);
+                Log("column caption '%s'", t);
+                c->Title()->SetCaption(t);
+                return;
+            }
+            case 12:
+                if (!c) return;
+                Log("column sort marker");
+                c->Title()->SetSortMarker(grid::TKestSortMarker(a.c % 3));
+                return;
+            case 13:
+                if (!c) return;
+                Log("column footer");
+                c->SetCalcType(grid::TKestCalcType(a.c % 6));
+                c->SetShowCalcValue(a.d % 3 != 0);
+                return;
+            case 14: {
+                if (!c) return;
+                Log("column font");
+                QFont f = grid_->font();
+                f.setPixelSize(8 + a.c % 14);
+                c->SetFont(f);
+                return;
+            }
+            case 15:
+                if (!c) return;
+                Log("column alignment");
+                c->SetAlignment(grid::TAlignment(a.c % 3));
+                return;
+            case 16:
+                if (!c) return;
+                Log("column restore defaults");
+                c->RestoreDefaults();
+                return;
+            case 17:
+                Log("columns state");
+                cols->SetState(a.c % 2 ? grid::TDBGridColumnsState::csDefault : grid::TDBGridColumnsState::csCustomized);
+                return;
+            case 18:
+                if (!c) return;
+                Log("column index");
+                c->SetIndex(a.c % (cols->Count() + 1));
+                return;
+            case 19:
+                if (!c) return;
+                Log("column title button");
+                c->Title()->SetTitleButton(!c->Title()->TitleButton());
+                return;
+            case 20: {
+                if (!c) return;
+                Log("column pick list");
+                const QStringList lines{QStringLiteral("apricot"), QStringLiteral("Apple"), QStringLiteral("甲")};
+                c->SetPickList(a.c % 3 ? &lines : nullptr);
+                return;
+            }
+            default:
+                if (!c) return;
+                Log("column width bounds");
+                c->SetMinWidth(a.c % 40);
+                c->SetMaxWidth(a.d % 3 ? 0 : 40 + a.d % 100);
+                return;
+        }
+    }
+
+    void DataOp(const Action& a) {
+        data::TDataSet* ds = Shown();
+        switch (a.a % 17) {
+            case 0:
+                if (!ds || !ds->Active()) return;
+                Log("data next/prior");
+                ds->MoveBy(a.b % 2 ? 1 : -1);
+                return;
+            case 1:
+                if (!ds || !ds->Active()) return;
+                Log("data first/last");
+                a.b % 2 ? ds->First() : ds->Last();
+                return;
+            case 2:
+                if (!ds || !ds->Active()) return;
+                Log("data append");
+                ds->Append();
+                return;
+            case 3:
+                if (!ds || !ds->Active()) return;
+                Log("data post");
+                ds->CheckBrowseMode();
+                return;
+            case 4:
+                if (!ds || !ds->Active()) return;
+                Log("data cancel");
+                ds->Cancel();
+                return;
+            case 5:
+                if (!ds || !ds->Active() || ds->IsEmpty()) return;
+                Log("data delete");
+                ds->Delete();
+                return;
+            case 6:
+                if (!ds) return;
+                Log("data close/open");
+                ds->Close();
+                if (a.b % 4) ds->Open();
+                return;
+            case 7:
+                if (!ds) return;
+                Log("data open");
+                ds->Open();
+                return;
+            case 8:
+                if (!ds || disabled_ >= 2 || (disabledSet_ && disabledSet_ != ds)) return;
+                Log("data disable controls");
+                disabledSet_ = ds;
+                ++disabled_;
+                ds->DisableControls();
+                return;
+            case 9:
+                if (disabled_ == 0) return;
+                Log("data enable controls");
+                --disabled_;
+                disabledSet_->EnableControls();
+                if (disabled_ == 0) disabledSet_ = nullptr;
+                return;
+            case 10: {
+                static const char* names[] = {"main", "other", "none"};
+                const int which = a.b % 3;
+                Log("grid source %s", QString::fromLatin1(names[which]));
+                grid_->SetDataSource(which == 0 ? source_.get() : which == 1 ? otherSource_.get() : nullptr);
+                return;
+            }
+            case 11:
+                Log("source data set swap");
+                if (source_->DataSet() == set_.get()) source_->SetDataSet(other_.get());
+                else source_->SetDataSet(set_.get());
+                return;
+            case 12: {
+                // The program replaces a data set: a new one behind the source, the old one freed.
+                if (disabledSet_) return;
+                Log("data set replaced");
+                auto fresh = MakeSet(kind_);
+                std::unique_ptr<data::TClientDataSet>& old = a.b % 2 ? set_ : other_;
+                for (data::TDataSource* s : {source_.get(), otherSource_.get()})
+                    if (s->DataSet() == old.get()) s->SetDataSet(fresh.get());
+                old = std::move(fresh);
+                return;
+            }
+            case 13:
+                if (!ds || !ds->Active() || ds->FieldCount() < 2) return;
+                Log("data move field");
+                ds->MoveField(a.b % ds->FieldCount(), a.c % ds->FieldCount());
+                return;
+            case 14:
+                if (!ds || !ds->Active()) return;
+                Log("data edit field");
+                ds->Edit();
+                if (data::TField* f = ds->Fields(a.b % ds->FieldCount()); f && f->DataType() == TFieldType::ftString)
+                    f->SetAsString(QStringLiteral("改%1").arg(a.c % 100));
+                return;
+            case 15:
+                if (!ds || !ds->Active()) return;
+                Log("data insert");
+                ds->Insert();
+                return;
+            default:
+                if (!ds) return;
+                Log("data read-only");
+                ds->SetReadOnly(!ds->ReadOnly());
+                return;
+        }
+    }
+
+    void Lock(const Action& a) {
+        switch (a.a % 6) {
+            case 0:
+                if (updates_ >= 2) return;
+                Log("BeginUpdate");
+                ++updates_;
+                grid_->BeginUpdate();
+                return;
+            case 1:
+                if (!updates_) return;
+                Log("EndUpdate");
+                --updates_;
+                grid_->EndUpdate();
+                return;
+            case 2:
+                if (layouts_ >= 2) return;
+                Log("BeginLayout");
+                ++layouts_;
+                grid_->BeginLayout();
+                return;
+            case 3:
+                if (!layouts_) return;
+                Log("EndLayout");
+                --layouts_;
+                grid_->EndLayout();
+                return;
+            case 4:
+                if (columnUpdates_ >= 2) return;
+                Log("columns BeginUpdate");
+                ++columnUpdates_;
+                grid_->Columns()->BeginUpdate();
+                return;
+            default:
+                if (!columnUpdates_) return;
+                Log("columns EndUpdate");
+                --columnUpdates_;
+                grid_->Columns()->EndUpdate();
+                return;
+        }
+    }
+
+    void Flip(const Action& a) {
+        switch (a.a % 20) {
+            case 0: {
+                auto o = grid_->Options();
+                const auto bit = grid::TDBGridOption(a.b % 13);
+                o.Set(bit, !o.Has(bit));
+                std::fprintf(stderr, "option %d", a.b % 13);
+                grid_->SetOptions(o);
+                return;
+            }
+            case 1: {
+                auto o = grid_->OptionsEx();
+                const auto bit = grid::TKestDBGridOption(a.b % 16);
+                o.Set(bit, !o.Has(bit));
+                std::fprintf(stderr, "option ex %d", a.b % 16);
+                grid_->SetOptionsEx(o);
+                return;
+            }
+            case 2: Log("serial no"); return grid_->SetShowSerialNo(!grid_->ShowSerialNo());
+            case 3: Log("row highlight"); return grid_->SetRowHighlight(!grid_->RowHighlight());
+            case 4: Log("multi title"); return grid_->SetMultiTitle(!grid_->MultiTitle());
+            case 5: Log("footer rows"); return grid_->SetFooterRowCount(a.b % 3);
+            case 6: Log("frozen columns"); return grid_->SetFrozenColCount(a.b % 4);
+            case 7: Log("auto fit"); return grid_->SetAutoFitColWidths(!grid_->AutoFitColWidths());
+            case 8: Log("read-only grid"); return grid_->SetReadOnly(!grid_->ReadOnly());
+            case 9: Log("title lines"); return grid_->SetTitleLines(a.b % 3);
+            case 10: Log("row lines"); return grid_->SetRowLines(a.b % 3);
+            case 11: Log("row height"); return grid_->SetRowHeight(a.b % 30);
+            case 12: Log("title height"); return grid_->SetTitleHeight(a.b % 30);
+            case 13: Log("calc row"); return grid_->SetShowCalcRow(!grid_->ShowCalcRow());
+            case 14: Log("red word"); return grid_->SetRedWord(!grid_->RedWord());
+            case 15: {
+                Log("grid font");
+                QFont f = grid_->font();
+                f.setPixelSize(9 + a.b % 12);
+                grid_->setFont(f);
+                return;
+            }
+            case 16: Log("margin text"); return grid_->SetMarginText(!grid_->MarginText());
+            case 17: Log("indicator width"); return grid_->SetIndicatorBarWidth(a.b % 30);
+            case 18: Log("col"); return grid_->SetCol(a.b % (grid_->ColCount() + 1));
+            default: Log("selected index"); return grid_->SetSelectedIndex(a.b % (grid_->Columns()->Count() + 1));
+        }
+    }
+
+    void RoundTrip(const Action& a) {
+        switch (a.a % 3) {
+            case 0: {
+                Log("columns stream round trip");
+                QBuffer buffer;
+                buffer.open(QIODevice::ReadWrite);
+                grid_->Columns()->SaveToStream(buffer);
+                buffer.seek(0);
+                grid_->Columns()->LoadFromStream(buffer);
+                return;
+            }
+            case 1: {
+                Log("grid layout round trip");
+                const QString file = dir_.filePath(QStringLiteral("layout.ini"));
+                grid_->SaveGridLayoutIni(file, QStringLiteral("walk"), a.b % 2);
+                using P = grid::TKestDBGridRestoreParam;
+                grid_->RestoreGridLayoutIni(file, QStringLiteral("walk"),
+                                            {P::grpColIndex, P::grpColWidths, P::grpSortMarker, P::grpColVisible,
+                                             P::grpRowHeight});
+                return;
+            }
+            default: {
+                Log("columns layout round trip");
+                const QString file = dir_.filePath(QStringLiteral("columns.ini"));
+                grid_->SaveColumnsLayoutIni(file, QStringLiteral("walk"), a.b % 2);
+                using P = grid::TKestColumnRestoreParam;
+                grid_->RestoreColumnsLayoutIni(file, QStringLiteral("walk"),
+                                               {P::crpColIndex, P::crpColWidths, P::crpSortMarker, P::crpColVisible,
+                                                P::crpFieldName});
+                return;
+            }
+        }
+    }
+
+    unsigned seed_;
+    int kind_ = 0;
+    std::atomic<int> current_{-1};
+    QTemporaryDir dir_;
+    std::unique_ptr<data::TClientDataSet> goods_;
+    std::unique_ptr<grid::TKestImageList> images_;
+    std::unique_ptr<data::TClientDataSet> set_;
+    std::unique_ptr<data::TClientDataSet> other_;
+    std::unique_ptr<data::TDataSource> source_;
+    std::unique_ptr<data::TDataSource> otherSource_;
+    std::unique_ptr<grid::TVelmDBGrid> grid_;
+    int updates_ = 0;
+    int layouts_ = 0;
+    int columnUpdates_ = 0;
+    int disabled_ = 0;
+    data::TDataSet* disabledSet_ = nullptr;
+};
+
+// What ends a walk in the child: a message the whole program reads as a failure.
+[[noreturn]] void Fail(const QString& why) {
+    std::fprintf(stderr, "\nwalk-failure: %s\n", why.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::abort();
+}
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    // The offscreen platform plugin's own notes are no fault of the grid.
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    if (category.startsWith(QLatin1String("qt.qpa")) || message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    Fail(QStringLiteral("Qt warning: %1").arg(message));
+}
+
+// ---- the parent: children, their verdicts, and cutting a failure down ---------------------
+
+int LimitSeconds(int actions) { return 60 + actions / 20; }
+
+struct Verdict {
+    bool failed = false;
+    QString reason;
+    int lastAction = -1;  // the last action the child began
+    QString log;
+};
+
+Verdict RunChild(unsigned seed, int actions, const std::vector<int>* keep) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("GRID_WALK_SEED"), QString::number(seed));
+    env.insert(QStringLiteral("GRID_WALK_ACTIONS"), QString::number(actions));
+    env.remove(QStringLiteral("GRID_WALK_SEEDS"));
+    if (keep) {
+        QStringList list;
+        for (int i : *keep) list << QString::number(i);
+        env.insert(QStringLiteral("GRID_WALK_KEEP"), list.join(QLatin1Char(',')));
+    }
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RandomWalkChild.Walks")});
+    Verdict v;
+    if (!child.waitForStarted(30000)) {
+        v.failed = true;
+        v.reason = QStringLiteral("the child did not start");
+        return v;
+    }
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limit = qint64(LimitSeconds(actions)) * 1000;
+    bool hung = false;
+    while (!child.waitForFinished(200)) {
+        out += child.readAll();
+        if (clock.elapsed() > limit) {
+            hung = true;
+            child.kill();
+            child.waitForFinished(10000);
+            break;
+        }
+    }
+    out += child.readAll();
+    v.log = QString::fromLocal8Bit(out);
+    const qsizetype at = v.log.lastIndexOf(QLatin1String("walk #"));
+    if (at >= 0) v.lastAction = v.log.mid(at + 6, 12).section(QLatin1Char(' '), 0, 0).toInt();
+    const qsizetype failure = v.log.indexOf(QLatin1String("walk-failure: "));
+    if (hung) v.reason = QStringLiteral("hang (no end within %1 s)").arg(LimitSeconds(actions));
+    else if (v.log.contains(QLatin1String("ERROR: AddressSanitizer"))) v.reason = QStringLiteral("AddressSanitizer report");
+    else if (v.log.contains(QLatin1String("runtime error:"))) v.reason = QStringLiteral("UndefinedBehaviorSanitizer report");
+    else if (failure >= 0) v.reason = v.log.mid(failure + 14).section(QLatin1Char('\n'), 0, 0);
+    else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        v.reason = QStringLiteral("the child ended with code %1").arg(child.exitCode());
+    v.failed = !v.reason.isEmpty();
+    return v;
+}
+
+// Cuts the actions down to a set that still fails: first everything after the last action
+// begun, then halves, quarters, ... and finally single actions, each tried in a child. Stops
+// trying after a time budget, keeping the shortest failing list so far.
+std::vector<int> Minimise(unsigned seed, int actions, int lastAction, Verdict& last) {
+    std::vector<int> keep;
+    for (int i = 0; i <= std::min(lastAction, actions - 1); ++i) keep.push_back(i);
+    QElapsedTimer budget;
+    budget.start();
+    const auto fails = [&](const std::vector<int>& trial) {
+        Verdict v = RunChild(seed, actions, &trial);
+        if (v.failed) last = v;
+        return v.failed;
+    };
+    if (keep.empty() || !fails(keep)) return keep;
+    size_t chunk = keep.size() / 2;
+    while (chunk >= 1 && budget.elapsed() < 240000) {
+        bool removed = false;
+        for (size_t start = 0; start < keep.size() && budget.elapsed() < 240000;) {
+            std::vector<int> trial(keep.begin(), keep.begin() + qsizetype(start));
+            trial.insert(trial.end(), keep.begin() + qsizetype(std::min(keep.size(), start + chunk)), keep.end());
+            if (!trial.empty() && fails(trial)) {
+                keep = trial;
+                removed = true;
+            } else {
+                start += chunk;
+            }
+        }
+        if (!removed) chunk /= 2;
+    }
+    return keep;
+}
+
+QString Report(unsigned seed, int actions, const Verdict& first) {
+    Verdict last = first;
+    const std::vector<int> keep = Minimise(seed, actions, first.lastAction, last);
+    QStringList lines;
+    lines << QStringLiteral("random walk seed %1 (%2 actions) failed: %3").arg(seed).arg(actions).arg(first.reason);
+    lines << QStringLiteral("minimised to %1 actions (replay: GRID_WALK_SEED=%2 GRID_WALK_ACTIONS=%3 "
+                            "GRID_WALK_KEEP=%4 test_grid --gtest_filter=RandomWalkChild.Walks):")
+                 .arg(keep.size())
+                 .arg(seed)
+                 .arg(actions)
+                 .arg([&] {
+                     QStringList k;
+                     for (int i : keep) k << QString::number(i);
+                     return k.join(QLatin1Char(','));
+                 }());
+    for (const QString& l : last.log.split(QLatin1Char('\n')))
+        if (l.startsWith(QLatin1String("walk")) || l.contains(QLatin1String("ERROR:")) ||
+            l.contains(QLatin1String("runtime error")) || l.contains(QLatin1String(" #0 ")) ||
+            l.contains(QLatin1String(" #1 ")) || l.contains(QLatin1String(" #2 ")) || l.contains(QLatin1String(" #3 ")))
+            lines << l;
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Runs the seeds, `jobs` children at a time; returns the reports of the failed ones.
+QStringList Sweep(const std::vector<unsigned>& seeds, int actions, int jobs) {
+    QStringList reports;
+    std::vector<std::pair<unsigned, Verdict>> failed;
+    std::mutex lock;
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int j = 0; j < std::max(1, jobs); ++j)
+        workers.emplace_back([&] {
+            for (size_t i = next++; i < seeds.size(); i = next++) {
+                Verdict v = RunChild(seeds[i], actions, nullptr);
+                std::lock_guard<std::mutex> g(lock);
+                std::fprintf(stderr, "random walk seed %u: %s\n", seeds[i],
+                             v.failed ? v.reason.toLocal8Bit().constData() : "clean");
+                if (v.failed) failed.emplace_back(seeds[i], v);
+            }
+        });
+    for (std::thread& t : workers) t.join();
+    for (const auto& [seed, v] : failed) reports << Report(seed, actions, v);
+    return reports;
+}
+
+std::vector<unsigned> ParseSeeds(const QString& text) {
+    std::vector<unsigned> seeds;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (part.contains(QLatin1Char('-'))) {
+            const unsigned from = part.section(QLatin1Char('-'), 0, 0).toUInt();
+            const unsigned to = part.section(QLatin1Char('-'), 1, 1).toUInt();
+            for (unsigned s = from; s <= to; ++s) seeds.push_back(s);
+        } else {
+            seeds.push_back(part.toUInt());
+        }
+    }
+    return seeds;
+}
+
+TEST(RandomWalk, FixedSeedsRunClean) {
+    const QStringList reports = Sweep(std::vector<unsigned>(std::begin(kCiSeeds), std::end(kCiSeeds)), kCiActions, 2);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QStringLiteral("\n\n")).toStdString();
+}
+
+TEST(RandomWalk, Sweep) {
+    const QString seeds = qEnvironmentVariable("GRID_WALK_SEEDS");
+    if (seeds.isEmpty()) GTEST_SKIP() << "GRID_WALK_SEEDS not set";
+    const int actions = qEnvironmentVariableIntValue("GRID_WALK_ACTIONS");
+    const int jobs = qEnvironmentVariableIsSet("GRID_WALK_JOBS") ? qEnvironmentVariableIntValue("GRID_WALK_JOBS") : 3;
+    QElapsedTimer clock;
+    clock.start();
+    const std::vector<unsigned> list = ParseSeeds(seeds);
+    const QStringList reports = Sweep(list, actions > 0 ? actions : 5000, jobs);
+    std::fprintf(stderr, "random walk sweep: %zu seeds x %d actions in %lld s, %lld failed\n", list.size(),
+                 actions > 0 ? actions : 5000, static_cast<long long>(clock.elapsed() / 1000),
+                 static_cast<long long>(reports.size()));
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QStringLiteral("\n\n")).toStdString();
+}
+
+// The child: walks one seed (all its actions, or those GRID_WALK_KEEP lists) and ends.
+TEST(RandomWalkChild, Walks) {
+    if (!qEnvironmentVariableIsSet("GRID_WALK_SEED")) GTEST_SKIP() << "run by RandomWalk in a child process";
+    const unsigned seed = qEnvironmentVariable("GRID_WALK_SEED").toUInt();
+    const int actions = std::max(1, qEnvironmentVariableIntValue("GRID_WALK_ACTIONS"));
+    const std::vector<Action> plan = Plan(seed, actions);
+    std::vector<int> keep;
+    if (qEnvironmentVariableIsSet("GRID_WALK_KEEP")) {
+        for (const QString& s : qEnvironmentVariable("GRID_WALK_KEEP").split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (const int i = s.toInt(); i >= 0 && i < actions) keep.push_back(i);
+    } else {
+        for (int i = 0; i < actions; ++i) keep.push_back(i);
+    }
+    qInstallMessageHandler(OnQtMessage);
+    grid::SetExceptionHandler([](const QString& m) { std::fprintf(stderr, " -> error: %s", m.toLocal8Bit().constData()); });
+    grid::SetBeepHandler([] {});
+    // A modal question (a delete to confirm) is answered at once, as a user would close it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
+    closer.start(10);
+    Walk walk(seed);
+    // A hang of one action ends the child with the action named.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        int seen = -2;
+        auto since = std::chrono::steady_clock::now();
+        while (!done.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const int now = walk.Current().load();
+            if (now != seen) {
+                seen = now;
+                since = std::chrono::steady_clock::now();
+            } else if (now >= 0 && std::chrono::steady_clock::now() - since > std::chrono::seconds(30)) {
+                Fail(QStringLiteral("hang: action #%1 did not return within 30 s").arg(now));
+            }
+        }
+    });
+    try {
+        walk.Run(plan, keep);
+    } catch (const std::exception& e) {
+        done = true;
+        watchdog.join();
+        Fail(QStringLiteral("exception out of an action: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    done = true;
+    watchdog.join();
+    qInstallMessageHandler(nullptr);
+    std::fprintf(stderr, "walk clean\n");
+}
+
+}  // namespace
+}  // namespace gridtest
