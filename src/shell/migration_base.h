@@ -509,4 +509,11 @@ public:
     using data::Exception::Exception;
 };
 
+// Raised by the run when an error ended it: its message is the sentence the log holds
+// ("导入…时出错,导入中止: " and the reason), so the box the user sees says the same.
+class ERunFailed : public data::Exception {
+public:
+    using data::Exception::Exception;
+};
+
 }  // namespace shell

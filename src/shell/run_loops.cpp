@@ -155,10 +155,12 @@ void TMigrationBase::RunImport(TImportMode mode) {
         if (frmRuning) frmRuning->SetRunning(false);
         throw;
     } catch (const std::exception& e) {
-        // The saved log has to say why the run stopped, not only the message box.
-        AddLog(QStringLiteral("导入") + runningStep_ + QStringLiteral("时出错,导入中止: ") + ExceptionText(e));
+        // The saved log has to say why the run stopped, not only the message box; both say
+        // it in the same words.
+        const QString sentence = QStringLiteral("导入") + runningStep_ + QStringLiteral("时出错,导入中止: ") + ExceptionText(e);
+        AddLog(sentence);
         if (frmRuning) frmRuning->SetRunning(false);
-        throw;
+        throw ERunFailed(sentence);
     }
     if (frmRuning) {
         frmRuning->SetRunning(false);

@@ -139,6 +139,9 @@ TEST_F(ConnectTest, EveryFailureBeforeTheLastFactIsAFailedConnection) {
          "连接PGServer失败:该数据库不是账套数据库(没有am_sysparam表)。"},
         {"target login without rights on the settings", false, "create role connect_noread login",
          "drop role connect_noread", "connect_noread", "连接PGServer失败:登录名没有读取am_sysparam表的权限。"},
+        {"source login without rights on the settings", true, "create role connect_noread_src login",
+         "drop role connect_noread_src", "connect_noread_src",
+         "连接SQLServer失败:登录名没有读取accoptions表的权限。"},
         {"target settings empty", false,
          "create table am_sysparam_kept as select * from am_sysparam; delete from am_sysparam",
          "insert into am_sysparam select * from am_sysparam_kept; drop table am_sysparam_kept", nullptr,
@@ -149,7 +152,7 @@ TEST_F(ConnectTest, EveryFailureBeforeTheLastFactIsAFailedConnection) {
         BoxRecorder boxes;
         const QString& database = c.source ? sets.source : sets.target;
         testsupport::ExecSql(database, QString::fromUtf8(c.breakSql));
-        if (c.login) form->edtPGLogin->setText(QString::fromUtf8(c.login));
+        if (c.login) (c.source ? form->edtSQLLogin : form->edtPGLogin)->setText(QString::fromUtf8(c.login));
         c.source ? form->Button3Click() : form->Button4Click();
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.box));

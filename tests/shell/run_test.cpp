@@ -211,7 +211,8 @@ TEST_F(RunTest, AnExceptionEndsTheRunIsLoggedWithItsKindAndShown) {
     ASSERT_FALSE(linesAtBox.isEmpty());
     EXPECT_TRUE(linesAtBox.last().endsWith(QStringLiteral(" 导入员工时出错,导入中止: boom"))) << qPrintable(linesAtBox.last());
     EXPECT_EQ(w->Lines(), linesAtBox);
-    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("boom")});
+    // The box says what the log's last line says.
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("导入员工时出错,导入中止: boom")});
     EXPECT_FALSE(w->Running());
     EXPECT_FALSE(form->isVisible());
 }
@@ -283,7 +284,8 @@ TEST(RunLoops, WithoutRegisteredRoutinesNothingPassesForARun) {
     };
     const QString reason = QStringLiteral("No import routines are registered");
     EXPECT_TRUE(messageOf([] { TMigrationBase unregistered; }).startsWith(reason));
-    EXPECT_TRUE(messageOf([&] { base.RunImport(TImportMode::BaseData); }).startsWith(reason));
+    const QString failure = messageOf([&] { base.RunImport(TImportMode::BaseData); });
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("导入币种时出错,导入中止: ") + reason)) << failure.toStdString();
     ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("导入币种时出错,导入中止: ") + reason)) << log.lines[0].toStdString();
+    EXPECT_EQ(log.lines[0], failure);
 }
