@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/pq_session.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 #include "support/fixtures.h"
 #include "support/pg_cluster.h"
 #include "support/standin.h"

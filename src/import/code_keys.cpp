@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "data/query.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell::codekeys {
 

@@ -1,6 +1,6 @@
 #include "import/routines.h"
 
-#include "shell/routine_table.h"
+#include "core/routine_table.h"
 
 namespace shell {
 

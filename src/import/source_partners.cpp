@@ -5,7 +5,7 @@
 #include "data/errors.h"
 #include "data/query.h"
 #include "import/line_refusals.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell::partners {
 

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "shell/exception_text.h"
+#include "core/exception_text.h"
 #include "shell/message_box.h"
 
 namespace shell {

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "data/data_source.h"
-#include "shell/connection_config.h"
-#include "shell/migration_base.h"
+#include "core/connection_config.h"
+#include "core/migration_base.h"
 #include "shell/run_window.h"
-#include "shell/secret_store.h"
+#include "core/secret_store.h"
 
 class QCheckBox;
 class QFrame;

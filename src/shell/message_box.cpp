@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-#include "shell/exception_text.h"
+#include "core/exception_text.h"
 
 namespace shell {
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <functional>
 
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 class QWidget;
 

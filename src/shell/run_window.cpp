@@ -16,7 +16,7 @@
 #include <QTextDocument>
 
 #include "data/errors.h"
-#include "shell/gb18030_text.h"
+#include "core/gb18030_text.h"
 #include "shell/message_box.h"
 
 namespace shell {

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 class QLabel;
 class QPlainTextEdit;

@@ -4,7 +4,7 @@
 #include "bills_env.h"
 #include "data/errors.h"
 #include "import/bills/engine.h"
-#include "shell/routine_table.h"
+#include "core/routine_table.h"
 #include "support/fixtures.h"
 #include "support/recording_providers.h"
 #include "support/sql_text.h"

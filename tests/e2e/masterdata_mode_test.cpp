@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
-#include "shell/routine_table.h"
+#include "core/routine_table.h"
 
 using namespace shell;
 using namespace e2e;

@@ -6,7 +6,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 // Readable failure output for Qt texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iomanip>
 
-#include "shell/services/rounding.h"
+#include "core/services/rounding.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // source (behind the stand-in) for the tests of the mapping tables.
 #include <gtest/gtest.h>
 
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 #include "support/fixtures.h"
 #include "support/standin.h"
 

@@ -1,8 +1,8 @@
 // The code alphabet, the last separator of a full name and the subject level of a code.
 #include <gtest/gtest.h>
 
-#include "shell/migration_base.h"
-#include "shell/services/temp_table_sql.h"
+#include "core/migration_base.h"
+#include "core/services/temp_table_sql.h"
 
 namespace {
 

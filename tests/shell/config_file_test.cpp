@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "data/ini_file.h"
-#include "shell/connection_config.h"
-#include "shell/gb18030_text.h"
+#include "core/connection_config.h"
+#include "core/gb18030_text.h"
 #include "shell_test_support.h"
 
 using namespace shell;

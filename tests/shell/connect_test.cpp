@@ -7,7 +7,7 @@
 
 #include "data/odbc_provider.h"
 #include "data/provider.h"
-#include "shell/account_facts.h"
+#include "core/account_facts.h"
 #include "shell_test_support.h"
 #include "silent_listener.h"
 #include "support/fixtures.h"

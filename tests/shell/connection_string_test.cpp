@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/connection_string.h"
-#include "shell/connection_strings.h"
+#include "core/connection_strings.h"
 
 using namespace shell;
 

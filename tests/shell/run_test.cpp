@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "import/routines.h"
-#include "shell/gb18030_text.h"
+#include "core/gb18030_text.h"
 #include "shell/message_box.h"
-#include "shell/routine_table.h"
+#include "core/routine_table.h"
 #include "shell_test_support.h"
 #include "support/fixtures.h"
 

@@ -9,8 +9,8 @@
 
 #include "shell/main_form.h"
 #include "shell/message_box.h"
-#include "shell/migration_base.h"
-#include "shell/secret_store.h"
+#include "core/migration_base.h"
+#include "core/secret_store.h"
 
 namespace shelltest {
 

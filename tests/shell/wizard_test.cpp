@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
-#include "shell/routine_table.h"
+#include "core/routine_table.h"
 #include "shell_test_support.h"
 
 using namespace shell;

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "data/provider.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 #include "support/recording_session.h"
 #include "support/standin.h"
 

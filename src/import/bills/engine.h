@@ -77,10 +77,10 @@
 
 #include "data/query.h"
 #include "data/variant.h"
-#include "shell/migration_base.h"
-#include "shell/services/child_pages.h"
-#include "shell/services/key_pages.h"
-#include "shell/services/keys_ahead.h"
+#include "core/migration_base.h"
+#include "core/services/child_pages.h"
+#include "core/services/key_pages.h"
+#include "core/services/keys_ahead.h"
 
 namespace shell {
 

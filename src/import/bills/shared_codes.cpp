@@ -9,7 +9,7 @@
 
 #include "data/query.h"
 #include "import/code_keys.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

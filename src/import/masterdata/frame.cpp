@@ -1,10 +1,10 @@
 #include "import/masterdata/frame.h"
 
-#include "shell/services/keys_ahead.h"
+#include "core/services/keys_ahead.h"
 
 #include "data/errors.h"
 #include "import/line_refusals.h"
-#include "shell/services/key_pages.h"
+#include "core/services/key_pages.h"
 
 #include <QSet>
 #include <QStringList>

@@ -64,8 +64,8 @@
 #include "data/dataset.h"
 #include "data/variant.h"
 #include "import/source_partners.h"
-#include "shell/migration_base.h"
-#include "shell/services/keys_ahead.h"
+#include "core/migration_base.h"
+#include "core/services/keys_ahead.h"
 
 namespace shell {
 

@@ -5,7 +5,7 @@
 #include "data/errors.h"
 #include "import/masterdata/frame.h"
 #include "import/source_partners.h"
-#include "shell/services/child_pages.h"
+#include "core/services/child_pages.h"
 
 namespace shell {
 

@@ -13,7 +13,7 @@
 #include "data/query.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/opening_common.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

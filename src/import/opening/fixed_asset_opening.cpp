@@ -8,7 +8,7 @@
 #include "import/masterdata/frame.h"
 #include "import/opening/fixed_asset_opening.h"
 #include "import/opening/opening_common.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

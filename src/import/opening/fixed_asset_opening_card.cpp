@@ -6,8 +6,8 @@
 #include "import/opening/fixed_asset_opening.h"
 #include "import/opening/opening_common.h"
 #include "import/opening/text_fit.h"
-#include "shell/migration_base.h"
-#include "shell/services/rounding.h"
+#include "core/migration_base.h"
+#include "core/services/rounding.h"
 
 namespace shell {
 

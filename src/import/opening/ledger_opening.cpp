@@ -6,7 +6,7 @@
 #include "data/errors.h"
 #include "import/opening/opening_common.h"
 #include "import/opening/text_fit.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

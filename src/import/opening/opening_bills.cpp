@@ -8,7 +8,7 @@
 #include "import/line_refusals.h"
 #include "import/opening/opening_common.h"
 #include "import/opening/text_fit.h"
-#include "shell/services/rounding.h"
+#include "core/services/rounding.h"
 
 namespace shell {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "import/bills/common/builders.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

@@ -7,7 +7,7 @@
 #include "data/variant.h"
 #include "import/bills/common/builders.h"
 #include "import/opening/text_fit.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 #include <exception>
 

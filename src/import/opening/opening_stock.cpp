@@ -14,7 +14,7 @@
 #include "import/opening/opening_stock_passes.h"
 #include "import/opening/opening_common.h"
 #include "import/opening/text_fit.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "import/source_partners.h"
-#include "shell/services/rounding.h"
+#include "core/services/rounding.h"
 
 namespace shell::bills {
 

@@ -1,7 +1,7 @@
 #include "import/bills/purchase/common.h"
 
 #include "data/variant.h"
-#include "shell/services/rounding.h"
+#include "core/services/rounding.h"
 
 namespace shell::purchasebills {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/services/rounding.h"
+#include "core/services/rounding.h"
 
 namespace shell::salesbills {
 

@@ -1,7 +1,7 @@
 // The sales returns of the current period: sreturn/returndetail into s_sale and
 // s_saledetail as sale bills of kind 2, quantities and amounts with the opposite sign.
 #include "import/bills/sales/common.h"
-#include "shell/services/rounding.h"
+#include "core/services/rounding.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/routine_table.h"
+#include "core/routine_table.h"
 
 namespace shell {
 

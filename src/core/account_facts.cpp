@@ -1,4 +1,4 @@
-#include "shell/account_facts.h"
+#include "core/account_facts.h"
 
 #include <QStringList>
 

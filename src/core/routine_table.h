@@ -6,7 +6,7 @@
 // reported in the run log as not importable.
 #include <span>
 
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

@@ -1,7 +1,7 @@
 // The next hierarchical code (lcode) under a parent code: two symbols per level from
 // 0-9, A-Z, a-z, handed out 01, 02 ... 09, 0A ... 0Z, 0a ... 0z, 10 ... zz.
 #include "data/errors.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

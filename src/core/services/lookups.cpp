@@ -1,8 +1,8 @@
 // Turning a source record's name, code or full name into the target's id. Records are
 // matched between the two account sets by these keys, never by id.
 #include "data/errors.h"
-#include "shell/migration_base.h"
-#include "shell/services/temp_table_sql.h"
+#include "core/migration_base.h"
+#include "core/services/temp_table_sql.h"
 
 namespace shell {
 

@@ -1,7 +1,7 @@
 // The three selection lists: in memory, no index, so the rows stay in the order they
 // were appended, which is the order the run loops visit them.
-#include "shell/migration_base.h"
-#include "shell/routine_table.h"
+#include "core/migration_base.h"
+#include "core/routine_table.h"
 
 namespace shell {
 

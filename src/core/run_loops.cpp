@@ -1,8 +1,8 @@
 // Import start after the gate: the three run loops over the ticked rows.
-#include "shell/exception_text.h"
-#include "shell/migration_base.h"
-#include "shell/period.h"
-#include "shell/routine_table.h"
+#include "core/exception_text.h"
+#include "core/migration_base.h"
+#include "core/period.h"
+#include "core/routine_table.h"
 
 namespace shell {
 

@@ -2,8 +2,8 @@
 // tables (whose joins run on the source server) and for master data's "already in the
 // target" alike, so that a record the one finds present the other can map to.
 #include "data/variant.h"
-#include "shell/migration_base.h"
-#include "shell/services/temp_table_sql.h"
+#include "core/migration_base.h"
+#include "core/services/temp_table_sql.h"
 
 namespace shell {
 

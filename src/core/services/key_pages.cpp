@@ -1,9 +1,9 @@
-#include "shell/services/key_pages.h"
+#include "core/services/key_pages.h"
 
 #include <QStringList>
 #include <utility>
 
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 // The referenced-bill check of the bill imports: a source line's reference becomes the
 // target's bill type and the id of the target's copy of that bill.
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/services/temp_table_sql.h"
+#include "core/services/temp_table_sql.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "shell/period.h"
+#include "core/period.h"
 
 namespace shell {
 

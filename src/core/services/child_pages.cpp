@@ -1,9 +1,9 @@
-#include "shell/services/child_pages.h"
+#include "core/services/child_pages.h"
 
 #include <QStringList>
 #include <utility>
 
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "data/errors.h"
-#include "shell/migration_base.h"
-#include "shell/services/temp_table_sql.h"
+#include "core/migration_base.h"
+#include "core/services/temp_table_sql.h"
 
 namespace shell {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 // The two query factories and the two readers of account-set settings.
 #include "data/errors.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

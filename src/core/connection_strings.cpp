@@ -1,4 +1,4 @@
-#include "shell/connection_strings.h"
+#include "core/connection_strings.h"
 
 #include "data/connection_string.h"
 

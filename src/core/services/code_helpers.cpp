@@ -1,6 +1,6 @@
 // Small text helpers of the master-data imports: the code alphabet, the last separator of
 // a full name and the subject level of a code length.
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

@@ -1,7 +1,7 @@
-#include "shell/services/keys_ahead.h"
+#include "core/services/keys_ahead.h"
 
 #include "data/errors.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "shell/connection_config.h"
+#include "core/connection_config.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/services/rounding.h"
+#include "core/services/rounding.h"
 
 #include <cmath>
 #include <limits>

@@ -3,8 +3,8 @@
 // secret store and the file's "密码" keys stay empty.
 #include <QString>
 
-#include "shell/connection_strings.h"
-#include "shell/secret_store.h"
+#include "core/connection_strings.h"
+#include "core/secret_store.h"
 
 namespace shell {
 

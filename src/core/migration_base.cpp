@@ -1,4 +1,4 @@
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/gb18030_text.h"
+#include "core/gb18030_text.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

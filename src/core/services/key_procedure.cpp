@@ -1,6 +1,6 @@
 // The key procedure call every import routine makes for a new row.
 #include "data/errors.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "data/errors.h"
-#include "shell/migration_base.h"
+#include "core/migration_base.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/secret_store.h"
+#include "core/secret_store.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,7 +1,7 @@
 // Opening the two account sets and reading their facts.
 #include "data/errors.h"
-#include "shell/account_facts.h"
-#include "shell/migration_base.h"
+#include "core/account_facts.h"
+#include "core/migration_base.h"
 
 namespace shell {
 
