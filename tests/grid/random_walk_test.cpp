@@ -800,7 +800,9 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 // ---- the parent: children, their verdicts, and cutting a failure down ---------------------
 
-int LimitSeconds(int actions) { return 60 + actions / 20; }
+// Generous: a real hang is caught by the child's own watchdog (an action that does not return
+// within 30 s); this limit only catches a child that stops without one, on a loaded machine too.
+int LimitSeconds(int actions) { return 120 + actions / 4; }
 
 struct Verdict {
     bool failed = false;
