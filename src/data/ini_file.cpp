@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 
 #include "data/errors.h"
+#include "data/file_write.h"
 
 namespace data {
 
@@ -155,14 +156,9 @@ QByteArray IniFile::Bytes() const {
 QString IniFile::Text() const { return Decode(Bytes()); }
 
 void IniFile::Save(const QString& path, const QString& failureText) const {
-    QFile f(path);
     // A new file may hold connection settings: readable by its owner only from the start.
-    const bool opened = f.exists() ? f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                                   : f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!opened) throw Exception(failureText + path + QStringLiteral(": ") + f.errorString());
-    const QByteArray bytes = Bytes();
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        throw Exception(failureText + path + QStringLiteral(": ") + f.errorString());
+    if (const auto reason = WriteFileWhole(path, Bytes(), true))
+        throw Exception(failureText + path + QStringLiteral(": ") + *reason);
 }
 
 }  // namespace data

@@ -37,7 +37,8 @@ public:
 
     QByteArray Bytes() const;
     QString Text() const;
-    // Writes the file; a new file is readable by its owner only. Raises data::Exception with
+    // Writes the file whole or not at all (a failed write leaves the old file as it was); a new
+    // file is readable by its owner only. Raises data::Exception with
     // failureText, the path and the system's reason when the file cannot be written.
     void Save(const QString& path, const QString& failureText) const;
 

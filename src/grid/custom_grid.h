@@ -295,6 +295,7 @@ private:
     TDragMode dragMode_ = TDragMode::dmManual;
     QPointer<QWidget> mouseReceiver_;    // the child that took over the press under way
     QPoint dragPos_;                     // where a drag over the grid was last seen
+    QPointer<QObject> dragSource_;       // and whose drag it was: a leave event names none
     bool dragAccepted_ = false;          // what OnDragOver last said of it
     bool entered_ = false;               // the focus is in the grid or its editor
 };

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <utility>
 
 #include "grid/custom_grid.h"
 #include "grid/grid_errors.h"
@@ -228,6 +229,7 @@ bool TCustomGrid::AskDragOver(QDropEvent* e, TDragState state) {
     const auto* data = qobject_cast<const TGridDragData*>(mime);
     QObject* source = data && data->Source() ? static_cast<QObject*>(data->Source()) : e->source();
     dragPos_ = e->position().toPoint();
+    dragSource_ = source;
     bool accept = true;
     Guarded([&] { OnDragOver(this, source, dragPos_.x(), dragPos_.y(), state, accept); });
     return accept;
@@ -254,7 +256,9 @@ void TCustomGrid::dragLeaveEvent(QDragLeaveEvent* e) {
     dragAccepted_ = false;
     if (OnDragOver) {
         bool accept = false;
-        Guarded([&] { OnDragOver(this, nullptr, dragPos_.x(), dragPos_.y(), TDragState::dsDragLeave, accept); });
+        // The drag going out is still the drag that came in: the program is told whose it is.
+        QObject* source = std::exchange(dragSource_, nullptr);
+        Guarded([&] { OnDragOver(this, source, dragPos_.x(), dragPos_.y(), TDragState::dsDragLeave, accept); });
     }
     e->accept();
 }

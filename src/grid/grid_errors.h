@@ -37,4 +37,23 @@ void Guarded(F&& f) {
     }
 }
 
+// The same for the work of a paint: an error is reported once the painter is done with the
+// widget, and while its message is on screen the paints that the message box's own loop asks
+// for skip the work (it would fail again and stack up message boxes). `reporting` is the
+// widget's own flag.
+template <typename F>
+void GuardedPaint(bool& reporting, F&& f) {
+    if (reporting) return;
+    std::exception_ptr error;
+    try {
+        f();
+    } catch (const std::exception&) {
+        error = std::current_exception();
+    }
+    if (!error) return;
+    reporting = true;
+    Guarded([&] { std::rethrow_exception(error); });
+    reporting = false;
+}
+
 }  // namespace grid

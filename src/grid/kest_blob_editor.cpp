@@ -14,10 +14,12 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStyle>
 #include <QToolBar>
 
 #include "data/dataset.h"
+#include "data/file_write.h"
 #include "grid/grid_errors.h"
 
 namespace grid {
@@ -48,6 +50,15 @@ QString DecodeText(const QByteArray& bytes) {
     if (!utf8.hasError()) return text;
     QStringDecoder gbk("GBK");
     return gbk(bytes);
+}
+
+// A text saved is read back by the reader above: in GBK, unless it holds a character GBK has
+// not, which UTF-8 keeps (and the reader takes first).
+QByteArray EncodeText(const QString& text) {
+    QStringEncoder gbk("GBK");
+    const QByteArray bytes = gbk(text);
+    if (gbk.isValid() && !gbk.hasError()) return bytes;
+    return text.toUtf8();
 }
 
 }  // namespace
@@ -124,8 +135,9 @@ private:
 TDBMemo::TDBMemo(QWidget* parent)
     : QPlainTextEdit(parent),
       link_(std::make_unique<TFieldControlLink>([this] { LoadFromField(); }, [this] { StoreToField(); })) {
+    // The first change puts the record into edit, which the program's handlers may refuse.
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!loading_) link_->BeginChange();
+        if (!loading_) Guarded([this] { link_->BeginChange(); });
     });
 }
 
@@ -192,8 +204,10 @@ void TDBMemo::LoadFromField() {
     loading_ = false;
 }
 
+QString TDBMemo::FieldText() const { return WithUserChange(loaded_, toPlainText()); }
+
 void TDBMemo::StoreToField() {
-    if (data::TField* f = Field()) f->SetAsString(WithUserChange(loaded_, toPlainText()));
+    if (data::TField* f = Field()) f->SetAsString(FieldText());
 }
 
 namespace {
@@ -271,7 +285,8 @@ void TDBImage::LoadFromFile(const QString& name) {
 void TDBImage::SaveToFile(const QString& name) const {
     const QByteArray suffix = QFileInfo(name).suffix().toLower().toLatin1();
     const bool known = !suffix.isEmpty() && QImageWriter::supportedImageFormats().contains(suffix);
-    if (!picture_.save(name, known ? suffix.constData() : "BMP"))
+    const QByteArray bytes = Encode(picture_, known ? suffix.constData() : "BMP");
+    if (bytes.isEmpty() || data::WriteFileWhole(name, bytes))
         throw data::Exception(QStringLiteral("Cannot create file \"%1\".").arg(name));
 }
 
@@ -425,8 +440,7 @@ void TfrmBlobEdit::tbtnSaveClick() {
         dbiGraphic->SaveToFile(SaveDialog1.FileName);
         return;
     }
-    QFile file(SaveDialog1.FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(dbmMemo->toPlainText().toUtf8()) < 0)
+    if (data::WriteFileWhole(SaveDialog1.FileName, EncodeText(dbmMemo->FieldText())))
         throw data::Exception(QStringLiteral("Cannot create file \"%1\".").arg(SaveDialog1.FileName));
 }
 

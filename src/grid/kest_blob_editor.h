@@ -42,6 +42,9 @@ public:
     data::TField* Field() const;
     void LoadFromField();
     void StoreToField();
+    // The text as the field is to hold it: the user's change made, the field's own line breaks
+    // kept.
+    QString FieldText() const;
 
 private:
     std::unique_ptr<TFieldControlLink> link_;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "data/variant.h"
+#include "grid/grid_errors.h"
 #include "grid/inplace_edit.h"
 
 namespace grid {
@@ -89,17 +90,24 @@ TfrmCalculator::TfrmCalculator(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
         const QString name = QString::fromLatin1(k.name);
         const int tag = k.tag;
         switch (k.kind) {
-        case Kind::Number: connect(b, &QToolButton::clicked, this, [this, tag] { NumberButtonClick(tag); }); break;
-        case Kind::Operator: connect(b, &QToolButton::clicked, this, [this, tag] { OperatorButtonClick(tag); }); break;
+        // A click writes into the grid's cell, where the program's handlers may refuse it.
+        case Kind::Number:
+            connect(b, &QToolButton::clicked, this, [this, tag] { Guarded([&] { NumberButtonClick(tag); }); });
+            break;
+        case Kind::Operator:
+            connect(b, &QToolButton::clicked, this, [this, tag] { Guarded([&] { OperatorButtonClick(tag); }); });
+            break;
         case Kind::Other:
             connect(b, &QToolButton::clicked, this, [this, name] {
-                if (name == QLatin1String("spbBack")) spbBackClick();
-                else if (name == QLatin1String("spbCE") || name == QLatin1String("spbC")) spbCEClick();
-                else if (name == QLatin1String("spbSqrt")) spbSqrtClick();
-                else if (name == QLatin1String("spbCross")) spbCrossClick();
-                else if (name == QLatin1String("spbNegative")) spbNegativeClick();
-                else if (name == QLatin1String("spbDot")) spbDotClick();
-                else if (name == QLatin1String("spbEnter")) spbEnterClick();
+                Guarded([&] {
+                    if (name == QLatin1String("spbBack")) spbBackClick();
+                    else if (name == QLatin1String("spbCE") || name == QLatin1String("spbC")) spbCEClick();
+                    else if (name == QLatin1String("spbSqrt")) spbSqrtClick();
+                    else if (name == QLatin1String("spbCross")) spbCrossClick();
+                    else if (name == QLatin1String("spbNegative")) spbNegativeClick();
+                    else if (name == QLatin1String("spbDot")) spbDotClick();
+                    else if (name == QLatin1String("spbEnter")) spbEnterClick();
+                });
             });
             break;
         }

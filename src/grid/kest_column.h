@@ -199,8 +199,9 @@ public:
     void SetValueUnchecked(const QString& v) { valueUnchecked_ = v; }
     int Tag() const { return tag_; }
     void SetTag(int t) { tag_ = t; }
-    // A control the program supplies as this column's drop-down; the pack never sets it.
-    QWidget* EditControl = nullptr;
+    // A control the program supplies as this column's drop-down; the pack never sets it. The
+    // program owns it: a control it frees reads here as none.
+    QPointer<QWidget> EditControl;
     int InitWidth() const { return initWidth_; }
     void SetInitWidth(int w) { initWidth_ = w; }
     bool AutoFitColWidth() const;

@@ -15,12 +15,13 @@
 // Reading fills a separate set of columns first, so a broken stream leaves the grid's columns
 // as they were.
 #include <QFile>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTextStream>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "data/file_write.h"
 #include "grid/kest_columns.h"
 #include "grid/kest_db_grid.h"
 
@@ -452,12 +453,12 @@ void TKestDBGridColumns::SaveToStream(QIODevice& stream) const {
 
 void TKestDBGridColumns::SaveToFile(const QString& fileName) const {
     // Written whole or not at all: a failed save leaves an older file as it was.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw data::Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    SaveToStream(file);
-    if (!file.commit())
-        throw data::Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
+    if (const auto reason = data::WriteFileWhole(fileName, bytes))
+        throw data::Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, *reason));
 }
 
 void TKestDBGridColumns::LoadFromStream(QIODevice& stream) {

@@ -95,6 +95,7 @@ void TKestDBGridColumns::Move(int from, int to) {
     TKestColumn* c = items_[size_t(from)];
     items_.erase(items_.begin() + from);
     items_.insert(items_.begin() + to, c);
+    if (grid_) grid_->ColumnOrderChanged();
     Changed(nullptr);
 }
 

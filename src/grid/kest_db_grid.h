@@ -234,6 +234,8 @@ public:
     void SetLookupKeyValue(const data::Variant& v) { lookupKeyValue_ = v; }
     // The field under the editor changed from elsewhere: the editor shows it anew.
     void ReloadEditorIfStale();
+    // A key or the wheel moves off the editor's cell: the editor's leave step, once.
+    void LeaveEditorCell();
     // The focus left one of the grid's editors: when it went outside the grid, the grid is left.
     void EditorFocusLeft();
 
@@ -282,6 +284,8 @@ public:
     // fields are about to die, or belong to a data set the grid no longer shows. A column finds
     // its field again by name when it is next asked.
     void UnbindFields();
+    // The columns changed their order: the titles follow at once.
+    void ColumnOrderChanged();
 
     // ---- layout persistence (kest_layout_store.cpp) ---------------------------------------------------
     void SaveColumnsLayout(QSettings& store);

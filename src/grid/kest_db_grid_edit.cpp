@@ -89,6 +89,14 @@ void TKestCustomDBGrid::ReloadEditorIfStale() {
     if (editor_) editor_->Deselect();
 }
 
+// Moving to another cell by a key or the wheel leaves the editor's cell first, while the record
+// is still the one typed into: an editor that keeps the focus, or one that the move reloads,
+// would not learn of the leave later. Leaving by the focus (a click, a scroll bar) is the
+// editor's own; the step runs once however many of these meet.
+void TKestCustomDBGrid::LeaveEditorCell() {
+    if (editor_ && editor_->Visible()) editor_->LeaveCell();
+}
+
 void TKestCustomDBGrid::EditorFocusLeft() {
     // No focus widget: the window went inactive (a pop-up of the editor is in front), which
     // leaves no control.

@@ -25,7 +25,7 @@ void TKestCustomDBGrid::CreateWnd() {
 
 void TKestCustomDBGrid::showEvent(QShowEvent* e) {
     TCustomGrid::showEvent(e);
-    if (!windowCreated_) CreateWnd();
+    if (!windowCreated_) Guarded([this] { CreateWnd(); });
 }
 
 // What the program sets once the window exists is the grid's own setting from then on, not

@@ -53,7 +53,7 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
     const bool movingKey = k == VK_UP || k == VK_DOWN || k == VK_PRIOR || k == VK_NEXT || k == VK_HOME ||
                            k == VK_END || k == VK_LEFT || k == VK_RIGHT || k == VK_INSERT ||
                            (k == VK_TAB && !shift.Has(SS::ssAlt));
-    if (movingKey && editor_ && editor_->Visible()) editor_->LeaveCell();
+    if (movingKey) LeaveEditorCell();
 
     if (shift.Has(SS::ssCtrl)) {
         if (!shiftDown && (k == VK_PRIOR || k == VK_NEXT || k == VK_END || k == VK_HOME || k == VK_UP || k == VK_DOWN))
@@ -130,6 +130,9 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
                 ClearSelection();
                 if (AllowedOperationInsert()) ds->Insert();
                 else if (AllowedOperationAppend()) ds->Append();
+                // The new record's money cell gets the always-shown money edit, as a key that
+                // reaches a money cell does.
+                PlaceMoneyEditor();
             }
             break;
         case VK_F2: SetEditorMode(true); break;
@@ -281,12 +284,16 @@ void TKestCustomDBGrid::MoveCol(int rawCol, int direction, bool select) {
 }
 
 bool TKestCustomDBGrid::DoMouseWheelDown(TShiftState, QPoint) {
-    if (dataLink_->Active()) dataLink_->MoveBy(1);
+    if (!dataLink_->Active()) return true;
+    LeaveEditorCell();
+    dataLink_->MoveBy(1);
     return true;
 }
 
 bool TKestCustomDBGrid::DoMouseWheelUp(TShiftState, QPoint) {
-    if (dataLink_->Active()) dataLink_->MoveBy(-1);
+    if (!dataLink_->Active()) return true;
+    LeaveEditorCell();
+    dataLink_->MoveBy(-1);
     return true;
 }
 

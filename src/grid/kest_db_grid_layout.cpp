@@ -341,8 +341,9 @@ void TKestCustomDBGrid::TopLeftChanged() {
         for (int r = 0; r < titleOffset_; ++r) InvalidateRow(r);
         atLeftEdge_ = atLeft;
     }
-    // The editor goes with its cell.
-    if (editor_ && EditorMode()) UpdateEdit();
+    // The editor goes with its cell; an always-shown money edit, which the move hides, is
+    // shown again over it once the cell is in view.
+    if (editor_ && EditorMode()) ShowEditor();
 }
 
 void TKestCustomDBGrid::SetTitleImages(TKestImageList* list) {

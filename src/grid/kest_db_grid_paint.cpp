@@ -126,6 +126,9 @@ void TKestCustomDBGrid::DrawIndicatorMark(int dataRow, const TRect& r, bool acti
     const int y = (r.Top + r.Bottom - size) / 2;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
+    // The mark stands on its own square of the row's colour, dark on a selected row: a serial
+    // number painted in the light fixed colour before it would hide a white arrow.
+    p.fillRect(QRect(x, y, size, size), ColorToQColor(selected ? kSelectedRow : FixedColor()));
     p.setPen(Qt::NoPen);
     p.setBrush(selected && browse ? Qt::white : Qt::black);
     if (ds->State() == data::TDataSetState::dsEdit) {

@@ -32,16 +32,28 @@ void TKestCustomDBGrid::ColumnFreed(TKestColumn* column) {
     column->Title()->LeaveSortOrder();
     sortMarkedColumns_.removeAll(column);
     visibleColumns_.removeAll(column);
-    // Its leaf goes from the table too, so that a paint before the next layout (inside an
-    // update or a layout lock) finds the remaining columns' leaves at their new indexes; the
-    // node itself stays in the tree until then, tied to no column.
+    // Its leaf goes from the table and from the tree too, so that a paint before the next
+    // layout (inside an update or a layout lock) finds the remaining columns' leaves at their
+    // new indexes, under groups as wide as the columns left in them.
     const auto leaf = std::find_if(titleLeafs_.begin(), titleLeafs_.end(),
                                    [column](const TKestHeadTreeNode* n) { return n && n->Column == column; });
     if (leaf != titleLeafs_.end()) {
-        (*leaf)->Column = nullptr;
+        TKestHeadTreeNode* node = *leaf;
         titleLeafs_.erase(leaf);
+        if (titleRoot_.Child && titleRoot_.Child->Find(node)) titleRoot_.Remove(node);
     }
     selection_->ColumnFreed(column);
+}
+
+void TKestCustomDBGrid::ColumnOrderChanged() {
+    // Also under a lock that holds the layout back, the title bands stand over the columns in
+    // their new order. A tree that cannot be built is the layout's error to report; the titles
+    // show plain captions until then.
+    if (titleLeafs_.empty()) return;
+    try {
+        RefreshTitle();
+    } catch (const data::Exception&) {
+    }
 }
 
 void TKestCustomDBGrid::ClearSelection() {

@@ -47,6 +47,25 @@ void TKestHeadTreeNode::FreeAllChild() {
     } while (c != first);
 }
 
+void TKestHeadTreeNode::Remove(TKestHeadTreeNode* node) {
+    if (!node || node == this || !Child || !Child->Find(node)) NotInTree();
+    // The only child of a group takes the group with it, up to a node that has siblings.
+    while (node->Host && node->Host != this && node->Next == node) node = node->Host;
+    TKestHeadTreeNode* host = node->Host;
+    if (node->Next == node) {
+        host->Child = nullptr;
+    } else {
+        TKestHeadTreeNode* prev = node;
+        while (prev->Next != node) prev = prev->Next;
+        prev->Next = node->Next;
+        if (host->Child == node) host->Child = node->Next;
+    }
+    const int gone = node->Width + node->LineWidth;
+    for (TKestHeadTreeNode* h = host; h && h != this; h = h->Host) h->Width -= gone;
+    node->Next = node;
+    delete node;
+}
+
 bool TKestHeadTreeNode::Find(const TKestHeadTreeNode* node) const {
     const TKestHeadTreeNode* n = this;
     do {

@@ -42,6 +42,9 @@ public:
     // each of them loses `height` from its band. Raises "Node not in Tree" or "ATo not in level".
     TKestHeadTreeNode* Union(TKestHeadTreeNode* from, TKestHeadTreeNode* to, const QString& text, int height);
     void FreeAllChild();
+    // Takes a node below this root out of the tree and frees it; a group left without children
+    // goes too, and the groups above lose its width. Raises "Node not in Tree" as Add does.
+    void Remove(TKestHeadTreeNode* node);
     // Every node below this one, each before its own children.
     void DoForAllNode(const std::function<void(TKestHeadTreeNode*)>& proc);
     // Rebuilds the tree below this root from the grid's columns; leafs[i] is column i's leaf.

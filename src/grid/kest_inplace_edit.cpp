@@ -203,6 +203,48 @@ void TKestPopupMonthCalendar::DayClicked(const QDate& d) {
     Guarded([&] { editor_->CloseUp(true); });
 }
 
+// Every part of the calendar reports its releases here: the press stays with the part it was on.
+void TKestPopupMonthCalendar::CreateHandle() {
+    TMonthCalendar::CreateHandle();
+    if (QWidget* view = Calendar()) {
+        view->installEventFilter(this);
+        for (QWidget* part : view->findChildren<QWidget*>()) part->installEventFilter(this);
+    }
+}
+
+void TKestPopupMonthCalendar::mouseReleaseEvent(QMouseEvent* e) {
+    TMonthCalendar::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton) Guarded([&] { Released(e->globalPosition().toPoint()); });
+}
+
+bool TKestPopupMonthCalendar::eventFilter(QObject* watched, QEvent* event) {
+    const bool eaten = TMonthCalendar::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton) {
+            const QPoint global = me->globalPosition().toPoint();
+            Guarded([&] { Released(global); });
+        }
+    }
+    return eaten;
+}
+
+// A day chooses itself through its click. A week number, the calendar's background, the today
+// line and the month's name accept the date shown; the day names, the page buttons, the year
+// and the rest of the title leave the calendar open; a release outside it closes it unchosen.
+void TKestPopupMonthCalendar::Released(const QPoint& global) {
+    if (!isVisible()) return;
+    using H = TCalendarHit;
+    switch (HitTest(mapFromGlobal(global))) {
+    case H::chOutside: editor_->CloseUp(false); break;
+    case H::chWeekNumber:
+    case H::chBackground:
+    case H::chToday:
+    case H::chTitleMonth: editor_->CloseUp(true); break;
+    default: break;
+    }
+}
+
 TUpDown::TUpDown(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::ArrowCursor);
     setVisible(false);
@@ -244,6 +286,7 @@ TKestInplaceEdit::TKestInplaceEdit(TKestCustomDBGrid* grid) : TInplaceEdit(grid)
 }
 
 TKestInplaceEdit::~TKestInplaceEdit() {
+    ReturnControl();
     // Both are children of the grid's viewport, which may already have deleted the money edit.
     delete moneyEdit_.data();
     if (calculator_) calculator_->SetEditor(nullptr);
@@ -255,6 +298,7 @@ TKestColumn* TKestInplaceEdit::CurrentColumn() const { return Grid()->SelectedCo
 
 void TKestInplaceEdit::SetEditStyle(TKestEditStyle style) {
     if (style == editStyle_) return;
+    ReturnControl();
     editStyle_ = style;
     switch (style) {
     case ES::esPickList:
@@ -374,6 +418,7 @@ void TKestInplaceEdit::InternalMove(const TRect& r, bool redraw) {
 void TKestInplaceEdit::Hide() {
     const bool hadFocus = hasFocus() || moneyEdit_->hasFocus();
     if (listVisible_) CloseUp(false);
+    ReturnControl();
     QLineEdit::hide();
     moneyEdit_->hide();
     if (hadFocus) Grid()->setFocus(Qt::OtherFocusReason);
@@ -416,7 +461,7 @@ void TKestInplaceEdit::DropDown() {
     if (editStyle_ == ES::esCustomControl) {
         QWidget* control = column->EditControl;
         if (!control) return;
-        control->setParent(this, control->windowFlags());
+        BorrowControl(control);
         QPoint p = mapToGlobal(QPoint(0, height() + 1));
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         if (screen->geometry().height() < p.y() + control->height()) p.ry() -= control->height() + height() + 2;
@@ -567,6 +612,27 @@ void TKestInplaceEdit::CloseUp(bool accept) {
         }
     }
     if (editStyle_ == ES::esCustomControl && column && column->EditControl) column->EditControl->hide();
+    ReturnControl();
+}
+
+// The program's control drops down from the editor as one of its children for as long as it
+// is open; it is the program's, so it goes back to where it was before the editor could free it.
+void TKestInplaceEdit::BorrowControl(QWidget* control) {
+    if (borrowed_ == control) return;
+    ReturnControl();
+    borrowed_ = control;
+    lenderParent_ = control->parentWidget();
+    lenderFlags_ = control->windowFlags();
+    control->setParent(this, control->windowFlags());
+}
+
+void TKestInplaceEdit::ReturnControl() {
+    QPointer<QWidget> control = std::exchange(borrowed_, nullptr);
+    if (!control) return;
+    control->hide();
+    // A parent the program freed meanwhile leaves the control on its own, still the program's.
+    control->setParent(lenderParent_, lenderFlags_);
+    lenderParent_ = nullptr;
 }
 
 void TKestInplaceEdit::DoDropDownKeys(int& key, TShiftState shift) {
@@ -678,15 +744,22 @@ bool TKestInplaceEdit::IncrementalLookup(QChar& key) {
     if (!lookup->Locate(f->LookupResultField(), s, true, true)) return false;
     key = QChar();
     if (g->DataLink()->Edit()) g->DataLink()->Modified();
-    const QString found = lookup->FieldByName(f->LookupResultField())->AsString();
     loading_ = true;
-    setText(found);
+    ShowCompletion(lookup->FieldByName(f->LookupResultField())->AsString(), int(s.size()));
     loading_ = false;
-    setSelection(int(found.size()), int(s.size()) - int(found.size()));
     g->SetLookupKeyValue(lookup->FieldByName(f->LookupKeyFields())->Value());
-    g->SetEditTextValue(found);
+    g->SetEditTextValue(Text());
     if (dataList_) dataList_->SetKeyValue(g->LookupKeyValue());
     return true;
+}
+
+// A completion shows as much of the completed line as the cell takes (its length limit may cut
+// it), with the completed part selected; the grid is handed what the editor shows, never more.
+void TKestInplaceEdit::ShowCompletion(const QString& line, int typed) {
+    setText(line);
+    const int shown = int(text().size());
+    const int caret = std::min(typed, shown);
+    setSelection(shown, caret - shown);
 }
 
 void TKestInplaceEdit::KeyPress(QChar& key) {
@@ -708,10 +781,8 @@ void TKestInplaceEdit::KeyPress(QChar& key) {
             }
         if (found >= 0) {
             key = QChar();
-            const QString line = lines.at(found);
-            setText(line);
-            setSelection(int(line.size()), int(s.size()) - int(line.size()));
-            g->SetEditTextValue(line);
+            ShowCompletion(lines.at(found), int(s.size()));
+            g->SetEditTextValue(Text());
             if (pickList_) pickList_->setCurrentRow(found);
             return;
         }
@@ -832,7 +903,7 @@ void TKestInplaceEdit::paintEvent(QPaintEvent* e) {
         QPainter p(this);
         PaintEditButton(p, editStyle_, ButtonRect(), pressed_ || listVisible_, true);
     }
-    g->DoCellEditing();
+    GuardedPaint(reportingPaintError_, [g] { g->DoCellEditing(); });
 }
 
 void TKestInplaceEdit::UpDownClick(bool up) {

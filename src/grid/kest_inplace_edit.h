@@ -55,8 +55,14 @@ public:
 
 protected:
     void DayClicked(const QDate& d) override;
+    void CreateHandle() override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A release of the left button anywhere in the drop-down, at a point of the screen.
+    void Released(const QPoint& global);
+
     TKestInplaceEdit* editor_;
 };
 
@@ -136,12 +142,19 @@ private:
     void DropDownDataList(TKestColumn* column);
     void AcceptDataList(TKestColumn* column, const data::Variant& key);
     bool IncrementalLookup(QChar& key);
+    void ShowCompletion(const QString& line, int typed);
+    void BorrowControl(QWidget* control);
+    void ReturnControl();
 
     QPointer<TKestMoneyEdit> moneyEdit_;
     QPointer<TfrmCalculator> calculator_;
     // The part of the open list that a drag from the button pressed: the rest of the drag and
     // the release are its, as the mouse stays with the editor that was pressed.
     QPointer<QWidget> listReceiver_;
+    // The column's control while it drops down from here, and where it came from.
+    QPointer<QWidget> borrowed_;
+    QPointer<QWidget> lenderParent_;
+    Qt::WindowFlags lenderFlags_;
     int buttonWidth_ = 16;
     TKestPopupListBox* pickList_ = nullptr;
     TKestPopupDataList* dataList_ = nullptr;
@@ -154,6 +167,7 @@ private:
     bool wordWrap_ = false;
     TUpDown* upDown_ = nullptr;
     bool loading_ = false;
+    bool reportingPaintError_ = false;
 };
 
 }  // namespace grid

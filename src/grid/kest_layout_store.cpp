@@ -315,17 +315,28 @@ class IniSection final : public LayoutSection {
 public:
     IniSection(data::IniFile& ini, const QString& section) : ini_(ini), section_(section) {}
     QString Read(const QString& ident) const override {
-        for (const QString& key : ini_.Keys(section_))
-            if (DecodeName(key).compare(ident, Qt::CaseInsensitive) == 0)
-                return ReadValue(ini_.Value(section_, key).value_or(QString()));
-        return QString();
+        const std::optional<QString> key = KeyOf(ident);
+        return key ? ReadValue(ini_.Value(section_, *key).value_or(QString())) : QString();
     }
+    // An ident the file already has is written on its own line: the escaped "%28Default%29" of
+    // an older file and the plain "(Default)" are one name. A plain one takes this writer's
+    // spelling; an escaped one keeps its own, so that the line is found as the same key.
     void Write(const QString& ident, const QString& value) override {
-        ini_.SetValue(section_, EncodeName(ident), WriteValue(value));
+        const QString plain = EncodeName(ident);
+        const std::optional<QString> found = KeyOf(ident);
+        const bool escaped = found && found->trimmed().compare(plain, Qt::CaseInsensitive) != 0;
+        ini_.SetValue(section_, escaped ? *found : plain, WriteValue(value));
     }
     void Erase() override { ini_.EraseKeys(section_); }
 
 private:
+    // The file's own spelling of an ident: the first key that means it.
+    std::optional<QString> KeyOf(const QString& ident) const {
+        for (const QString& key : ini_.Keys(section_))
+            if (DecodeName(key).compare(ident, Qt::CaseInsensitive) == 0) return key;
+        return std::nullopt;
+    }
+
     data::IniFile& ini_;
     const QString section_;
 };

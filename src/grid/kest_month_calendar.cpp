@@ -392,10 +392,28 @@ void TMonthCalendar::DestroyHandle() {
     if (old) {
         old->disconnect(this);
         for (auto* b : old->findChildren<QAbstractButton*>()) b->disconnect(this);
+        // The program may make the widget anew from a handler that the widget itself is calling
+        // (the bold days of the page it turns to): it goes once that call has returned.
+        old->hide();
+        old->deleteLater();
     }
-    delete old;
     anchor_ = QDate();
     update();
+}
+
+// Sends a value to the widget. Turning the page asks the program for the bold days, and a
+// program that makes the widget anew there gets a widget with the old values: the value then
+// goes to the new one as well (a few times at most, for a program that re-makes it every time).
+template <typename F>
+void TMonthCalendar::SendToView(F&& send) {
+    for (int tries = 0; calendar_ && tries < 3; ++tries) {
+        View* view = calendar_;
+        {
+            const QScopedValueRollback guard(sending_, true);
+            send(view);
+        }
+        if (calendar_ == view) return;
+    }
 }
 
 void TMonthCalendar::resizeEvent(QResizeEvent* e) {
@@ -569,6 +587,35 @@ QWidget* TMonthCalendar::DayView() const {
     return view ? view : calendar_;
 }
 
+TCalendarHit TMonthCalendar::HitTest(const QPoint& p) const {
+    using H = TCalendarHit;
+    if (!rect().contains(p)) return H::chOutside;
+    if (!calendar_) return H::chBackground;
+    if (TodayRect().contains(p)) return H::chToday;
+    QWidget* w = childAt(p);
+    if (!w) return H::chBackground;
+    if (auto* table = qobject_cast<QTableView*>(DayView()); table && (w == table || table->isAncestorOf(w))) {
+        const QModelIndex cell = table->indexAt(table->viewport()->mapFrom(this, p));
+        if (!cell.isValid()) return H::chBackground;
+        const bool header = calendar_->horizontalHeaderFormat() != QCalendarWidget::NoHorizontalHeader;
+        const bool weeks = calendar_->verticalHeaderFormat() != QCalendarWidget::NoVerticalHeader;
+        if (header && cell.row() == 0) return H::chDayOfWeek;
+        if (weeks && cell.column() == 0) return H::chWeekNumber;
+        return H::chDay;
+    }
+    const QWidget* bar = calendar_->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+    if (!bar || !(w == bar || bar->isAncestorOf(w))) return H::chBackground;
+    for (const QWidget* x = w; x && x != bar; x = x->parentWidget()) {
+        const QString name = x->objectName();
+        if (name == QLatin1String("qt_calendar_prevmonth")) return H::chTitleBtnPrev;
+        if (name == QLatin1String("qt_calendar_nextmonth")) return H::chTitleBtnNext;
+        if (name == QLatin1String("qt_calendar_monthbutton")) return H::chTitleMonth;
+        if (name == QLatin1String("qt_calendar_yearbutton") || name == QLatin1String("qt_calendar_yearedit"))
+            return H::chTitleYear;
+    }
+    return H::chTitleBackground;
+}
+
 QDate TMonthCalendar::CellDate(const QModelIndex& cell) const {
     auto* table = qobject_cast<QTableView*>(DayView());
     if (!table || !cell.isValid()) return {};
@@ -617,10 +664,8 @@ bool TMonthCalendar::MsgSetCalColors(int index, TColor rgb) {
 bool TMonthCalendar::MsgSetDateTime(TDateTime v) {
     if (!calendar_) return true;
     const QDate d = DateTimeToDate(v);
-    {
-        const QScopedValueRollback guard(sending_, true);
-        calendar_->setSelectedDate(d);
-    }
+    SendToView([d](View* view) { view->setSelectedDate(d); });
+    if (!calendar_) return true;
     anchor_ = calendar_->rangeStart = calendar_->rangeEnd = d;
     return calendar_->selectedDate() == d;
 }
@@ -638,10 +683,8 @@ bool TMonthCalendar::MsgSetSelRange(TDateTime d1, TDateTime d2) {
     // A range longer than the longest allowed, or outside the limits, is refused.
     if (a.daysTo(b) + 1 > calendar_->maxSelCount) return false;
     if (a < calendar_->minimumDate() || b > calendar_->maximumDate()) return false;
-    {
-        const QScopedValueRollback guard(sending_, true);
-        calendar_->setSelectedDate(DateTimeToDate(d1));
-    }
+    SendToView([d1](View* view) { view->setSelectedDate(DateTimeToDate(d1)); });
+    if (!calendar_) return true;
     anchor_ = DateTimeToDate(d1);
     calendar_->rangeStart = a;
     calendar_->rangeEnd = b;
@@ -682,7 +725,10 @@ void TMonthCalendar::ApplyBoldDays() {
     const int month = calendar_->monthShown();
     const QDate first = QDate(year, month, 1).addMonths(-1);
     std::vector<uint32_t> states;
+    const View* asked = calendar_;
     DayStateRequest(first.month(), 3, states);
+    // A widget made anew meanwhile has asked for its own page's days.
+    if (calendar_ != asked) return;
     calendar_->setDateTextFormat(QDate(), QTextCharFormat());
     for (int i = 0; i < 3; ++i) {
         const QDate m = first.addMonths(i);

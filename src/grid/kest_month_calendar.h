@@ -158,10 +158,16 @@ private:
 // smaller than the month needs once the widget exists. The control paints what the toolkit's
 // calendar has no setting for: the line with today's date under the month, today's circle, a
 // range of days and the days of the neighbouring months in their own colour.
+// The parts of the month calendar a point can lie on.
+enum class TCalendarHit { chDay, chDayOfWeek, chWeekNumber, chBackground, chToday, chTitleMonth, chTitleYear,
+                          chTitleBtnNext, chTitleBtnPrev, chTitleBackground, chOutside };
+
 class TMonthCalendar : public TCommonCalendar {
     Q_OBJECT
 public:
     explicit TMonthCalendar(QWidget* parent = nullptr);
+    // What lies at a point of the control (its own coordinates).
+    TCalendarHit HitTest(const QPoint& p) const;
     QCalendarWidget* Calendar() const;
     // The table of days inside the widget, which takes the arrow keys.
     QWidget* DayView() const;
@@ -204,6 +210,8 @@ private:
     QDate CellDate(const QModelIndex& cell) const;
     QDate DateAt(const QPoint& viewportPos) const;
     void StepMonths(int sign);
+    template <typename F>
+    void SendToView(F&& send);
 
     View* calendar_ = nullptr;
     // A range grows from the day first pressed (or the other end, with Shift).

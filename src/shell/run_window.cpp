@@ -17,6 +17,7 @@
 
 #include "data/errors.h"
 #include "core/gb18030_text.h"
+#include "data/file_write.h"
 #include "shell/message_box.h"
 
 namespace shell {
@@ -105,10 +106,9 @@ void TfrmRuning::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 void TfrmRuning::SaveLog(const QString& fileName) const {
     QString text;
     for (const QString& l : lines_) text += l + QStringLiteral("\r\n");
-    const QByteArray bytes = EncodeGb18030(text);
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-        throw data::Exception(QStringLiteral("无法写入文件 ") + fileName + QStringLiteral(": ") + f.errorString());
+    // An older log of the same name stays whole when this one cannot be written.
+    if (const auto reason = data::WriteFileWhole(fileName, EncodeGb18030(text)))
+        throw data::Exception(QStringLiteral("无法写入文件 ") + fileName + QStringLiteral(": ") + *reason);
 }
 
 QString TfrmRuning::AskSaveFileName() {

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -288,6 +290,51 @@ TEST_F(BlobEditorTest, SavingProposesDemoFilesAndOpeningReadsThemBack) {
     form.tbtnOpen->trigger();
     EXPECT_EQ(name, QApplication::applicationDirPath() + QStringLiteral("/*.bmp"));
     EXPECT_EQ(form.dbiGraphic->Picture().size(), QSize(3, 2));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+}
+
+// The memo goes to its file as the field holds it, the user's change made: the field's own line
+// breaks, in the Chinese code page that opening falls back to (UTF-8 for a text that code page
+// cannot hold); opening the file shows the same text again.
+TEST_F(BlobEditorTest, ASavedMemoKeepsTheFieldsLineBreaksInTheCodePageOpeningReads) {
+    QStringEncoder gbk("GBK");
+    const auto inGbk = [&](const QString& t) { return QByteArray(gbk.encode(t)); };
+    const struct {
+        const char* how;
+        QString field;
+        const char* typed;
+        QString saved;
+        bool utf8;
+    } cases[] = {
+        {"Windows breaks and a typed character", QStringLiteral("一\r\n二\r\n三"), "+", QStringLiteral("一\r\n二\r\n三+"),
+         false},
+        {"mixed breaks as they are", QStringLiteral("一\n二\r三"), "", QStringLiteral("一\n二\r三"), false},
+        {"a character the code page has not", QStringLiteral("一\r\n\U0001F600"), "", QStringLiteral("一\r\n\U0001F600"),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("memo"))->SetAsString(c.field);
+        ds.Post();
+        ShowMemo();
+        QTest::keyClick(form.dbmMemo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(form.dbmMemo, c.typed);
+        QString name, filter;
+        const QString file = QStringLiteral("%1.txt").arg(int(&c - cases));
+        Answer(form.SaveDialog1, file, &name, &filter);
+        form.tbtnSave->trigger();
+        QFile f(dir.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.utf8 ? c.saved.toUtf8() : inGbk(c.saved));
+        if (ds.State() != data::TDataSetState::dsBrowse) ds.Cancel();
+        form.dbmMemo->setPlainText(QString());
+        Answer(form.OpenDialog1, file, &name, &filter);
+        form.tbtnOpen->trigger();
+        EXPECT_EQ(form.dbmMemo->toPlainText(),
+                  QString(c.saved).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        if (ds.State() != data::TDataSetState::dsBrowse) ds.Cancel();
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
 }
 

@@ -1,5 +1,8 @@
 // Typing into a calculated field: the program decides whether the cell takes typing and is
 // handed what was typed once the editor leaves the changed cell; the grid computes nothing.
+#include <QWheelEvent>
+#include <functional>
+
 #include "editor_grid_fixture.h"
 
 namespace gridtest {
@@ -35,25 +38,39 @@ TEST_F(EditorGridTest, ACalculatedTextColumnHandsTheTypedTextToTheProgram) {
     }
 }
 
-// Leaving the cell by a key, from the top row or another, with the editor opened by F2 or always
-// shown: the typed text reaches the program once, and the calculated field keeps its own value.
-TEST_F(EditorGridTest, LeavingACalculatedCellByAnyKeyHandsItsTextOnce) {
+// Leaving the cell by a key or the mouse wheel, from the top row or another, with the editor
+// opened by F2 or always shown: the typed text reaches the program once, and the calculated
+// field keeps its own value.
+TEST_F(EditorGridTest, LeavingACalculatedCellByAnyKeyOrTheWheelHandsItsTextOnce) {
+    const auto byKey = [&](Qt::Key k) { return std::function<void()>([this, k] { Key(k); }); };
+    // A turn of the wheel over the editor: the editor leaves it to the grid under it.
+    const auto byWheel = [&](int notches) {
+        return std::function<void()>([this, notches] {
+            const QPoint at = Editor()->geometry().center();
+            QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid->viewport(), &wheel);
+        });
+    };
     const struct {
         const char* how;
         EditorCol column;
         int recNo;
-        Qt::Key key;
+        std::function<void()> leave;
         bool alwaysShown;
     } cases[] = {
-        {"Down from the top row", kPrice, 1, Qt::Key_Down, false},
-        {"Page Down from the top row", kPrice, 1, Qt::Key_PageDown, false},
-        {"Tab past the last column of the top row", kNote, 1, Qt::Key_Tab, false},
-        {"Up from the second row", kPrice, 2, Qt::Key_Up, false},
-        {"Tab on the second row", kPrice, 2, Qt::Key_Tab, false},
-        {"Down, editor always shown", kPrice, 1, Qt::Key_Down, true},
-        {"Up, editor always shown", kPrice, 2, Qt::Key_Up, true},
-        {"Tab, editor always shown", kPrice, 2, Qt::Key_Tab, true},
-        {"Tab past the last column, editor always shown", kNote, 1, Qt::Key_Tab, true},
+        {"Down from the top row", kPrice, 1, byKey(Qt::Key_Down), false},
+        {"Page Down from the top row", kPrice, 1, byKey(Qt::Key_PageDown), false},
+        {"Tab past the last column of the top row", kNote, 1, byKey(Qt::Key_Tab), false},
+        {"Up from the second row", kPrice, 2, byKey(Qt::Key_Up), false},
+        {"Tab on the second row", kPrice, 2, byKey(Qt::Key_Tab), false},
+        {"Down, editor always shown", kPrice, 1, byKey(Qt::Key_Down), true},
+        {"Up, editor always shown", kPrice, 2, byKey(Qt::Key_Up), true},
+        {"Tab, editor always shown", kPrice, 2, byKey(Qt::Key_Tab), true},
+        {"Tab past the last column, editor always shown", kNote, 1, byKey(Qt::Key_Tab), true},
+        {"the wheel turned down on the top row", kPrice, 1, byWheel(-1), false},
+        {"the wheel turned up on the second row", kPrice, 2, byWheel(1), false},
+        {"the wheel turned down, editor always shown", kPrice, 1, byWheel(-1), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -75,7 +92,7 @@ TEST_F(EditorGridTest, LeavingACalculatedCellByAnyKeyHandsItsTextOnce) {
         Edit(c.column);
         Type(QStringLiteral("77"));
         const std::vector<QString> typed{Editor()->Text()};
-        Key(c.key);
+        c.leave();
         QApplication::processEvents();
         EXPECT_EQ(handed, typed) << "on leaving";
         grid->setFocus();

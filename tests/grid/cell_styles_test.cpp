@@ -151,6 +151,33 @@ TEST_F(CellStyles, SerialNumbersFollowTheRecordsAsTheGridScrolls) {
     EXPECT_GT(checked, 0);
 }
 
+// A selected current row shows its number and a white arrow; the arrow stands on the dark grey
+// of a selected row, not on the light colour the number is written on.
+TEST_F(CellStyles, TheWhiteArrowOfASelectedCurrentRowStandsOnDarkGrey) {
+    Open(Ledger(4), QSize(300, 160));
+    grid::TDBGridOptions o = grid->Options();
+    o.Include(grid::TDBGridOption::dgIndicator);
+    o.Include(grid::TDBGridOption::dgMultiSelect);
+    grid->SetOptions(o);
+    grid->SetIndicatorBarWidth(28);
+    AddColumn(QStringLiteral("name"), QStringLiteral("名称"), 120);
+    Grab();
+    // A press on the top-left corner selects everything, the current row too.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(0, 0).ToQRect().center());
+    ASSERT_EQ(grid->GridSelection().SelectionType(), grid::TKestDBGridSelectionType::gstAll);
+    for (const bool numbers : {false, true}) {
+        SCOPED_TRACE(numbers ? "with serial numbers" : "without");
+        grid->SetShowSerialNo(numbers);
+        const QImage img = Grab();
+        const QRect current = grid->CellRect(0, grid->TitleOffset()).ToQRect();
+        img.copy(current).save(testsupport::GrabPath(QStringLiteral("grid_selected_mark_%1.png").arg(int(numbers))));
+        const QRect mark(current.right() - 10, current.center().y() - 3, 8, 7);
+        EXPECT_GT(CountPixels(img, mark, [](QColor p) { return p == QColor(Qt::white); }), 0);
+        EXPECT_GT(CountPixels(img, mark, [](QColor p) { return p == grid::ColorToQColor(0x404040); }), 0);
+        EXPECT_EQ(CountPixels(img, mark, [&](QColor p) { return p == grid::ColorToQColor(grid->FixedColor()); }), 0);
+    }
+}
+
 // RowHighlight shows the current row as a whole, but not over a selection: with everything
 // selected (a press on the top-left corner) the row's cells are painted as the others are.
 TEST_F(CellStyles, RowHighlightGivesWayToASelection) {

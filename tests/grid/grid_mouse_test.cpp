@@ -238,7 +238,9 @@ TEST_F(AutoDrag, AnotherGridTakesTheDropWhereItsDragOverSaysYes) {
     target.OnDragOver = [&](grid::TCustomGrid* sender, QObject* source, int x, int y, grid::TDragState state,
                             bool& accept) {
         EXPECT_EQ(sender, &target);
-        EXPECT_TRUE(accept);
+        if (state != grid::TDragState::dsDragLeave) {
+            EXPECT_TRUE(accept);
+        }
         asked << QStringLiteral("%1 %2,%3 %4").arg(int(state)).arg(x).arg(y).arg(source == grid.get());
         accept = y > 50;
     };
@@ -268,14 +270,21 @@ TEST_F(AutoDrag, AnotherGridTakesTheDropWhereItsDragOverSaysYes) {
     QDropEvent refused(QPointF(25, 30), actions, &data, Qt::LeftButton, {});
     EXPECT_FALSE(send(refused));
     EXPECT_EQ(dropped.size(), 1);
+    // A drag that comes in and goes out again is still the source grid's as it leaves: the
+    // program is told so.
+    QDragEnterEvent third(QPoint(20, 60), actions, &data, Qt::LeftButton, {});
+    send(third);
+    QDragLeaveEvent out;
+    send(out);
     EXPECT_EQ(asked, (QStringList{QStringLiteral("0 20,20 1"), QStringLiteral("2 20,80 1"),
-                                  QStringLiteral("0 20,90 1"), QStringLiteral("2 25,30 1")}));
+                                  QStringLiteral("0 20,90 1"), QStringLiteral("2 25,30 1"),
+                                  QStringLiteral("0 20,60 1"), QStringLiteral("1 20,60 1")}));
 
     QMimeData text;
     text.setText(QStringLiteral("x"));
     QDragEnterEvent other(QPoint(20, 80), actions, &text, Qt::LeftButton, {});
     EXPECT_FALSE(send(other));
-    EXPECT_EQ(asked.size(), 4);
+    EXPECT_EQ(asked.size(), 6);
 }
 
 TEST_F(AutoDrag, AManualGridOrAnUnselectedRecordStartsNoDrag) {

@@ -1,6 +1,7 @@
 // The in-place editor driven as the user drives it: typing into a cell and writing it back,
 // refused keys, Escape, and every edit button with its drop-down.
 #include <QCalendarWidget>
+#include <QPointer>
 #include <QTableView>
 #include <QToolButton>
 
@@ -405,6 +406,107 @@ TEST_F(EditorGridTest, TheCalendarOpensOnTheCellsDateAndAClickedDayReachesTheFie
     EXPECT_EQ(Field(kDay)->AsDateTime().date(), QDate(2024, 3, 21));
 }
 
+// Where a release in the open calendar lands decides: the calendar's margin, a week number or
+// the month's name accept the day shown; the day names, the page buttons and the year leave the
+// calendar open; a press that ends outside it closes it with nothing chosen.
+TEST_F(EditorGridTest, AReleaseInTheCalendarAcceptsKeepsItOpenOrCancelsByWhereItLands) {
+    const auto cal = [&] { return Editor()->PopupCalendar(); };
+    const auto part = [&](const char* name) { return cal()->Calendar()->findChild<QWidget*>(QLatin1String(name)); };
+    const auto clickCell = [&](int row, int column) {
+        QTableView* view = CalendarView(cal());
+        const QRect r = view->visualRect(view->model()->index(row, column));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    };
+    const struct {
+        const char* where;
+        bool weekNumbers;
+        std::function<void()> click;
+        bool open;
+        QDate stored;
+    } cases[] = {
+        {"the day names", false, [&] { clickCell(0, 3); }, true, QDate(2024, 3, 10)},
+        {"the next page button", false, [&] { QTest::mouseClick(part("qt_calendar_nextmonth"), Qt::LeftButton); },
+         true, QDate(2024, 3, 10)},
+        {"the previous page button", false,
+         [&] { QTest::mouseClick(part("qt_calendar_prevmonth"), Qt::LeftButton); }, true, QDate(2024, 3, 10)},
+        {"the title's year", false, [&] { QTest::mouseClick(part("qt_calendar_yearbutton"), Qt::LeftButton); }, true,
+         QDate(2024, 3, 10)},
+        {"the calendar's margin", false, [&] { QTest::mouseClick(cal(), Qt::LeftButton, {}, QPoint(1, 1)); }, false,
+         QDate(2024, 3, 11)},
+        {"a week number", true, [&] { clickCell(2, 0); }, false, QDate(2024, 3, 11)},
+        {"outside, after a press on a day", false,
+         [&] {
+             QTableView* view = CalendarView(cal());
+             QTest::mousePress(view->viewport(), Qt::LeftButton, {}, DayCenter(view, 21));
+             QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(-40, -40));
+         },
+         false, QDate(2024, 3, 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Edit(kDay);
+        Key(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(cal()->isVisible());
+        cal()->SetWeekNumbers(c.weekNumbers);
+        Key(Qt::Key_Right);  // the 11th is the day shown
+        ASSERT_EQ(cal()->Calendar()->selectedDate(), QDate(2024, 3, 11));
+        c.click();
+        EXPECT_EQ(cal()->isVisible(), c.open);
+        if (cal()->isVisible()) Key(Qt::Key_Escape);
+        EXPECT_FALSE(cal()->isVisible());
+        if (list->State() != TDataSetState::dsBrowse) list->Post();
+        EXPECT_EQ(Field(kDay)->AsDateTime().date(), c.stored);
+        list->Edit();
+        Field(kDay)->SetAsDateTime(QDateTime(QDate(2024, 3, 10), QTime(0, 0)));
+        list->Post();
+        if (Editor()->Visible()) Key(Qt::Key_Escape);
+    }
+}
+
+// A program's handler that fails on the way of an event reaches the grid's error handler; no
+// exception is left for the toolkit to meet.
+TEST_F(EditorGridTest, AnErrorOfTheProgramsHandlerReachesTheErrorHandler) {
+    bool armed = false;
+    const QString refused = QStringLiteral("程序拒绝");
+    const auto fail = [&] {
+        if (armed) throw data::Exception(refused);
+    };
+    grid->OnCellEditing = [&](grid::TKestColumn*, const grid::TRect&) { fail(); };
+    grid->OnCalcFieldInput = [&](grid::TKestCustomDBGrid*, data::TField*, bool& can) {
+        can = true;
+        fail();
+    };
+    Field(kPrice)->SetFieldKind(data::TFieldKind::fkCalculated);
+    Column(kPrice)->SetButtonStyle(grid::TKestColumnButtonStyle::cbsCalculator);
+    const struct {
+        const char* where;
+        std::function<void()> open, act;
+    } cases[] = {
+        {"painting the editor", [&] { Edit(kName); }, [&] { Editor()->repaint(); }},
+        {"a button of the calculator",
+         [&] {
+             Edit(kPrice);
+             QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
+             ASSERT_TRUE(Editor()->Calculator());
+         },
+         [&] { QTest::mouseClick(Editor()->Calculator()->Button(QStringLiteral("+/-")), Qt::LeftButton); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        armed = false;
+        c.open();
+        errors.clear();
+        armed = true;
+        EXPECT_NO_THROW(c.act());
+        armed = false;
+        EXPECT_TRUE(errors.contains(refused)) << errors.join(QStringLiteral("; ")).toStdString();
+        errors.clear();
+        if (Editor()->Calculator()) Editor()->Calculator()->close();
+        if (list->State() != TDataSetState::dsBrowse) list->Cancel();
+    }
+    Field(kPrice)->SetFieldKind(data::TFieldKind::fkData);
+}
+
 TEST_F(EditorGridTest, CalendarKeysMoveTheDayAndEnterAcceptsIt) {
     Edit(kDay);
     Key(Qt::Key_Down, Qt::AltModifier);
@@ -539,6 +641,102 @@ TEST_F(EditorGridTest, ACustomControlDropsDownBelowTheCellAndHidesWhenTheEditorC
     Key(Qt::Key_Escape);
     EXPECT_FALSE(chooser.isVisible());
     Column(kNote)->EditControl = nullptr;
+}
+
+// The column's control is the program's: it drops down from the editor, and goes back to the
+// program's form when the editor closes, moves on or goes with its grid; one the program frees
+// is no longer the column's.
+TEST_F(EditorGridTest, ACustomControlStaysTheProgramsWhateverGoesFirst) {
+    QWidget form;
+    int clicks = 0;
+    grid->OnEditButtonClick = [&](grid::TKestCustomDBGrid*, int, grid::TKestColumn*) { ++clicks; };
+    const struct {
+        const char* how;
+        std::function<void(QPointer<QWidget>&)> act;
+        bool alive;
+    } cases[] = {
+        {"Escape closes the editor", [&](QPointer<QWidget>&) { Key(Qt::Key_Escape); }, true},
+        {"the editor moves to another column", [&](QPointer<QWidget>&) { Key(Qt::Key_Left, Qt::ControlModifier); },
+         true},
+        {"the program frees it while it is down", [&](QPointer<QWidget>& c) { delete c.data(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QPointer<QWidget> control = new QWidget(&form);
+        control->resize(120, 60);
+        Column(kNote)->EditControl = control.data();
+        Edit(kNote);
+        QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
+        ASSERT_EQ(control->parentWidget(), Editor()) << "it drops down from the editor";
+        c.act(control);
+        ASSERT_EQ(!control.isNull(), c.alive);
+        if (control) {
+            EXPECT_EQ(control->parentWidget(), &form) << "back on the program's form";
+        } else {
+            EXPECT_EQ(Column(kNote)->EditControl, nullptr);
+        }
+        // The button again, on the editor as it stands: the program's click, and the control
+        // drops down only while it exists.
+        clicks = 0;
+        Edit(kNote);
+        QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
+        EXPECT_EQ(clicks, 1);
+        if (control) {
+            EXPECT_EQ(control->parentWidget(), Editor());
+        }
+        // Opened anew, a column whose control is gone has its own button style back.
+        Key(Qt::Key_Escape);
+        Edit(kNote);
+        EXPECT_EQ(Editor()->EditStyle(), c.alive ? TKestEditStyle::esCustomControl : TKestEditStyle::esEllipsis);
+        Key(Qt::Key_Escape);
+        delete control.data();
+    }
+    Column(kNote)->EditControl = nullptr;
+}
+
+TEST_F(EditorGridTest, AGridThatGoesFirstLeavesTheProgramsControlToTheProgram) {
+    QWidget form;
+    QPointer<QWidget> control = new QWidget(&form);
+    Column(kNote)->EditControl = control.data();
+    Edit(kNote);
+    QTest::mouseClick(Editor(), Qt::LeftButton, {}, ButtonCenter());
+    ASSERT_EQ(control->parentWidget(), Editor());
+    grid.reset();
+    ASSERT_FALSE(control.isNull()) << "the grid freed the program's control";
+    EXPECT_EQ(control->parentWidget(), &form);
+    delete control.data();  // the program's own delete is no second one
+}
+
+// Typing completes from the pick list as far as the cell's length lets the editor show it, and
+// the cell takes what is shown.
+TEST_F(EditorGridTest, APickListCompletionGivesTheCellNoMoreThanItShows) {
+    const QStringList fruits{QStringLiteral("Apple"), QStringLiteral("apricot"), QStringLiteral("Banana")};
+    Column(kCode)->SetKeyList(nullptr);
+    Column(kCode)->SetPickList(&fruits);  // a field of 4 characters
+    QStringList warnings;
+    static QStringList* sink = nullptr;
+    sink = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type != QtDebugMsg && sink) *sink << m;
+    });
+    const struct {
+        const char* typed;
+        const char* shown;
+        const char* selected;
+    } cases[] = {{"a", "apri", "pri"}, {"Ba", "Bana", "na"}, {"A", "Appl", "ppl"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Edit(kCode);
+        Key(Qt::Key_Backspace);
+        Type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(Editor()->Text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(Editor()->selectedText(), QString::fromLatin1(c.selected));
+        EXPECT_EQ(Editor()->cursorPosition(), int(strlen(c.typed)));
+        EXPECT_EQ(Stored(kCode), QString::fromLatin1(c.shown));
+    }
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ColumnEditStyle, FollowsButtonFieldAndDisplayStyle) {

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 #include <memory>
 
 #include "data/client_dataset.h"
@@ -305,6 +308,70 @@ TEST_F(LayoutStore, SettingsObjectUsesTheDefaultSectionAndErasesItFirst) {
     }
     EXPECT_EQ(Col(0)->Width(), 60);
     grid->setParent(nullptr);
+}
+
+// A file that an older version wrote spells the grid's ident escaped: saving writes the new
+// value on that line, not on a second one, and restoring reads what was saved.
+TEST_F(LayoutStore, TheGridsIdentIsOneNameInEitherSpelling) {
+    const struct {
+        const char* spelling;
+        const char* written;  // the line's name after the save
+    } cases[] = {{"%28Default%29", "%28Default%29"}, {"(Default)", "(Default)"}, {"(default)", "(Default)"}};
+    for (const auto& [spelling, written] : cases) {
+        SCOPED_TRACE(spelling);
+        const QString path = WriteFile(QStringLiteral("older.ini"),
+                                       QByteArray("[Layout]\r\n") + spelling + "=25,0\r\n[Other]\r\nx=1\r\n");
+        grid->SetRowHeight(33);
+        grid->SaveGridLayoutIni(path, kSection, false);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_EQ(text.count(QStringLiteral("Default"), Qt::CaseInsensitive), 1) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(written) + QStringLiteral("=33,0\r\n"))) << text.toStdString();
+        grid->SetRowHeight(10);
+        grid->RestoreGridLayoutIni(path, kSection, {TKestDBGridRestoreParam::grpRowHeight});
+        EXPECT_EQ(grid->RowHeight(), 33);
+    }
+}
+
+// Every file the grid saves is written whole or not at all: a write that stops part way (here
+// at a file size limit) leaves the file as it was, the other programs' sections too.
+TEST_F(LayoutStore, AWriteThatStopsPartWayLeavesTheFileAsItWas) {
+    const QByteArray before = "[Other]\r\nkeep=this line of another program\r\n[Layout]\r\n";
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> save;
+    } cases[] = {
+        {"the grid layout", [&](const QString& path) { grid->SaveGridLayoutIni(path, kSection, false); }},
+        {"the columns layout", [&](const QString& path) { grid->SaveColumnsLayoutIni(path, kSection, true); }},
+        {"a column set", [&](const QString& path) { grid->Columns()->SaveToFile(path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = WriteFile(QStringLiteral("limited.ini"), before);
+        // A file may grow no further than 40 bytes: the write meets the limit, as a full disk
+        // would stop it.
+        struct rlimit old {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = old;
+        limited.rlim_cur = 40;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        bool failed = false;
+        try {
+            c.save(path);
+        } catch (const data::Exception&) {
+            failed = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldSignal);
+        EXPECT_TRUE(failed) << "a save that was cut short passed for done";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("limited.ini")})
+            << "no temporary file is left behind";
+    }
 }
 
 TEST_F(LayoutStore, AFileThatCannotBeWrittenFailsTheSave) {

@@ -131,6 +131,61 @@ TEST_F(MoneyAlwaysShownTest, ScrollingTakesTheMoneyEditToTheNewCurrentRecord) {
     }
 }
 
+// The money edit goes with its cell out of view and comes back with it: a horizontal scroll
+// away and back, and a new record inserted, find it over the current money cell again.
+TEST_F(MoneyAlwaysShownTest, TheMoneyEditComesBackWithItsCellAfterAScrollOrAnInsert) {
+    grid->SetAllowedOperations({Op::alopUpdate, Op::alopInsert, Op::alopAppend});
+    QScrollBar* bar = grid->horizontalScrollBar();
+    const struct {
+        const char* how;
+        std::function<void()> act;
+        double stored;
+    } cases[] = {
+        {"the scroll bar to the left end and back",
+         [&] {
+             const int back = bar->value();
+             bar->setValue(bar->minimum());
+             QApplication::processEvents();
+             ASSERT_FALSE(Money()->isVisible()) << "its cell is out of view";
+             bar->setValue(back);
+         },
+         128.34},
+        {"the scroll bar a page to the right and back",
+         [&] {
+             const int back = bar->value();
+             bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+             bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+             bar->setValue(back);
+         },
+         128.34},
+        {"Insert", [&] { Key(Qt::Key_Insert); }, 8.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        grid->resize(330, grid->height());
+        QApplication::processEvents();
+        list->First();
+        GoTo(kAmount);
+        grid->setFocus();
+        QApplication::processEvents();
+        ASSERT_GT(bar->maximum(), bar->minimum()) << "the grid is narrow enough to scroll";
+        ASSERT_GT(bar->value(), bar->minimum()) << "the money column is not the first one shown";
+        c.act();
+        QApplication::processEvents();
+        ExpectMoneyOnCurrentCell();
+        EXPECT_EQ(TypeAndStore(QStringLiteral("8")), c.stored);
+        if (list->State() != data::TDataSetState::dsBrowse) list->Cancel();
+        list->First();
+        list->Edit();
+        Field(kAmount)->SetAsFloat(12.34);
+        list->Post();
+        while (list->RecordCount() > 2) {
+            list->Last();
+            list->Delete();
+        }
+    }
+}
+
 TEST_F(MoneyAlwaysShownTest, ResizingMovesTheMoneyEditWithItsCellAndKeepsWhatWasTyped) {
     grid->SetAutoFitColWidths(true);
     GoTo(kAmount);

@@ -394,6 +394,51 @@ TEST(MonthCalendar, AnErrorWhileTheCalendarIsShownIsReportedAsTheGridsErrorsAre)
     }
 }
 
+// A program that makes the widget anew from its bold-days handler, which the widget calls while
+// it turns to the page of the date being set: the date reaches the new widget and the calendar
+// goes on working.
+TEST(MonthCalendar, AWidgetMadeAnewFromTheBoldDaysHandlerKeepsTheCalendarWorking) {
+    const struct {
+        const char* how;
+        std::function<void(TMonthCalendar&)> remake;
+        bool atFirstShow;  // else when a date of another month is set on the shown calendar
+        QDate date;
+    } cases[] = {
+        {"at the first show", [](TMonthCalendar& c) { c.RecreateWnd(); }, true, QDate(2020, 6, 3)},
+        {"multi-select switched on at the first show", [](TMonthCalendar& c) { c.SetMultiSelect(true); }, true,
+         QDate(2020, 6, 3)},
+        {"on a date set later", [](TMonthCalendar& c) { c.RecreateWnd(); }, false, QDate(2024, 9, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QStringList errors;
+        const grid::ExceptionHandler previous = grid::SetExceptionHandler([&](const QString& m) { errors << m; });
+        TMonthCalendar cal;
+        cal.SetDate(DateToDateTime(QDate(2020, 6, 3)));  // not this month: showing it turns the page
+        bool armed = c.atFirstShow, remade = false;
+        cal.OnGetMonthInfo = [&](grid::TCommonCalendar*, uint32_t, uint32_t&) {
+            if (!armed || remade) return;
+            remade = true;
+            c.remake(cal);
+        };
+        cal.show();
+        if (!c.atFirstShow) {
+            armed = true;
+            cal.SetDate(DateToDateTime(c.date));
+        }
+        QApplication::processEvents();
+        grid::SetExceptionHandler(previous);
+        EXPECT_TRUE(remade);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+        ASSERT_TRUE(cal.Calendar() && DayTable(cal));
+        EXPECT_EQ(cal.Calendar()->selectedDate(), c.date);
+        const QDate twelfth(c.date.year(), c.date.month(), 12);
+        QTest::mouseClick(DayTable(cal)->viewport(), Qt::LeftButton, {}, cal.DayRect(twelfth).center());
+        EXPECT_EQ(std::trunc(cal.Date()), DateToDateTime(twelfth));
+        cal.grab();
+    }
+}
+
 TEST(MonthCalendar, TheScrollButtonsStepByTheMonthDelta) {
     TMonthCalendar cal;
     cal.SetDate(Day(2024, 6, 3));

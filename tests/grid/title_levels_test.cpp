@@ -94,7 +94,8 @@ TEST_F(TitleLevels, AFreedColumnLeavesTheLeafTableBeforeTheNextLayout) {
         const grid::TKestHeadTreeNode* freedLeaf = grid->TitleLeaf(0);
         lock(*grid, true);
         grid->Columns()->Delete(0);
-        EXPECT_EQ(freedLeaf->Column, nullptr);
+        // The freed column's leaf has left the tree (only compared, no longer read).
+        EXPECT_FALSE(grid->TitleRoot()->Child->Find(freedLeaf));
         const grid::TKestHeadTreeNode* credit = grid->TitleLeaf(0);
         ASSERT_NE(credit, nullptr);
         EXPECT_EQ(credit->Column, grid->Columns()->Items(0));
@@ -105,6 +106,55 @@ TEST_F(TitleLevels, AFreedColumnLeavesTheLeafTableBeforeTheNextLayout) {
         lock(*grid, false);
         Grab();  // after it, before any other layout
         Close();
+    }
+}
+
+// Columns freed or moved while the grid is locked: the title bands paint at once, and after the
+// lock, as over a grid made of the columns left, in their order. (The grid's own column count
+// and widths follow at the next layout: the columns are equally wide here, and the title cells
+// of the columns left are compared.)
+TEST_F(TitleLevels, UnderALockTheTitleBandsShowTheColumnsAsTheyAreNow) {
+    struct Column {
+        const char* field;
+        const char* caption;
+    };
+    const std::vector<Column> all{{"amount", "金额|借方"}, {"amount", "金额|贷方"}, {"name", "摘要"}};
+    const struct {
+        const char* how;
+        std::function<void(grid::TKestDBGridColumns&)> change;
+        std::vector<Column> left;
+    } cases[] = {
+        {"金额|借方 freed", [](grid::TKestDBGridColumns& c) { c.Delete(0); }, {all[1], all[2]}},
+        {"金额|贷方 freed", [](grid::TKestDBGridColumns& c) { c.Delete(1); }, {all[0], all[2]}},
+        {"摘要 moved to the front", [](grid::TKestDBGridColumns& c) { c.Move(2, 0); }, {all[2], all[0], all[1]}},
+        {"金额|借方 moved to the end", [](grid::TKestDBGridColumns& c) { c.Move(0, 2); }, {all[1], all[2], all[0]}},
+    };
+    const std::vector<Entry> entries{{QStringLiteral("甲"), 12.5, 30}, {QStringLiteral("乙"), -3, 80}};
+    const auto open = [&](const std::vector<Column>& columns) {
+        Open(entries, QSize(420, 200));
+        for (const Column& c : columns) AddColumn(QString::fromUtf8(c.field), QString::fromUtf8(c.caption), 90);
+        grid->SetMultiTitle(true);
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        open(c.left);
+        const QImage expected = Grab();
+        const QRect title(0, 0, grid->CellRect(int(c.left.size()) - 1, 0).Right, grid->RowHeights(0));
+        Close();
+
+        open(all);
+        Grab();
+        grid->BeginUpdate();
+        c.change(*grid->Columns());
+        const QImage locked = Grab();
+        grid->EndUpdate();
+        const QImage after = Grab();
+        Close();
+        locked.save(testsupport::GrabPath(QStringLiteral("grid_title_locked_%1.png").arg(n)));
+        expected.save(testsupport::GrabPath(QStringLiteral("grid_title_expected_%1.png").arg(n++)));
+        EXPECT_EQ(locked.copy(title), expected.copy(title)) << "inside the lock";
+        EXPECT_EQ(after.copy(title), expected.copy(title)) << "after it, before any other layout";
     }
 }
 
