@@ -100,7 +100,9 @@ void TMigrationBase::ImportEmployees() {
     kind.guardedFill = [this, &duties, &kind, &withPositions] {
         data::TADOQuery& t = adoqNew;
         const data::TADOQuery& s = adoqOld;
-        // The branch is required: without it the employee is refused before anything is written.
+        const QString duty = s.FieldByName(QStringLiteral("duty"))->AsString();
+        if (!data::EmptyKey(duty)) t.FieldByName(QStringLiteral("duty"))->SetValue(FindOrAddDuty(*duties, duty));
+        // The branch is required: without it the employee is refused before a line is said of it.
         t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
         // Position, type and department are the employee's optional partners: one the source
         // lacks, or the target does not hold, is left out, and a line says so.
@@ -112,8 +114,6 @@ void TMigrationBase::ImportEmployees() {
                 [this](const QString& name) { return GetPositionIdByName(name); });
             if (positionId.AsInteger() != 0) t.FieldByName(QStringLiteral("positionid"))->SetValue(positionId);
         }
-        const QString duty = s.FieldByName(QStringLiteral("duty"))->AsString();
-        if (!data::EmptyKey(duty)) t.FieldByName(QStringLiteral("duty"))->SetValue(FindOrAddDuty(*duties, duty));
         const data::Variant typeId = masterdata::LinkOptional(
             *this, kind, log, s, "emptypeid", partners::kEmployeeTypes, s.FieldByName(QStringLiteral("emptypename"))->AsString(),
             [this](const QString& name) { return data::Variant(GetEmpTypeIdByName(name)); });
