@@ -155,10 +155,10 @@ std::vector<Pair> Pairs() {
         {Mode::Opening, QStringLiteral("opening"), {common, QStringLiteral("opening_source.sql")},
          {target, QStringLiteral("opening_target.sql")}, {}},
         {Mode::Bills, QStringLiteral("bills"), {common, QStringLiteral("bill_source.sql")}, {target, QStringLiteral("bill_target.sql")}, {}},
-        // The third pass's bills add the kinds the first pair lacks; the kinds both hold
+        // The references-and-partners pair's bills add the kinds the first pair lacks; the kinds both hold
         // are swept on the first.
-        {Mode::Bills, QStringLiteral("bills-third"), {common, QStringLiteral("bill_third_pass_source.sql")},
-         {target, QStringLiteral("bill_third_pass_target.sql")},
+        {Mode::Bills, QStringLiteral("bills-third"), {common, QStringLiteral("bill_references_partners_source.sql")},
+         {target, QStringLiteral("bill_references_partners_target.sql")},
          {QStringLiteral("crecieved"), QStringLiteral("crcvddetail"), QStringLiteral("preturn"), QStringLiteral("prdetail"),
           QStringLiteral("pay"), QStringLiteral("paydetail"), QStringLiteral("charge"), QStringLiteral("sreturn"),
           QStringLiteral("returndetail"), QStringLiteral("combin"), QStringLiteral("combin_o"), QStringLiteral("movemoney")}},

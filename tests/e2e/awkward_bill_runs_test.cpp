@@ -1,7 +1,8 @@
 // Whole current-period runs through the main form over bills a careful run must refuse with
 // a line, or place with care: each case names the lines its bills leave in the log and the
-// target rows they leave behind. A second run then writes nothing new. The third pass's
-// bills lie next to the cases the second pass mends.
+// target rows they leave behind. A second run then writes nothing new. One account-set pair
+// holds awkward bills of their own (no date, a shared code, ghost partners); the other,
+// references between bills, codes two kinds share and partner ids the source lacks.
 #include <QRadioButton>
 #include <gtest/gtest.h>
 #include <vector>
@@ -51,21 +52,21 @@ protected:
     }
 };
 
-class BillSecondPassTest : public BillPassTest {
+class AwkwardBillRunTest : public BillPassTest {
 protected:
     void SetUp() override {
-        Load(QStringLiteral("bill_second_pass_source.sql"), QStringLiteral("bill_second_pass_target.sql"));
+        Load(QStringLiteral("awkward_bills_source.sql"), QStringLiteral("awkward_bills_target.sql"));
     }
 };
 
-class BillThirdPassTest : public BillPassTest {
+class BillReferencePartnerRunTest : public BillPassTest {
 protected:
     void SetUp() override {
-        Load(QStringLiteral("bill_third_pass_source.sql"), QStringLiteral("bill_third_pass_target.sql"));
+        Load(QStringLiteral("bill_references_partners_source.sql"), QStringLiteral("bill_references_partners_target.sql"));
     }
 };
 
-TEST_F(BillSecondPassTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) {
+TEST_F(AwkwardBillRunTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) {
     const std::vector<Case> cases = {
         {"a bill without a date",
          {"导入采购订单PO-NODATE时出错: 单据日期为空,不能导入!"},
@@ -117,7 +118,7 @@ TEST_F(BillSecondPassTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) 
     ExpectCases(second, cases);
 }
 
-TEST_F(BillThirdPassTest, RefusesByNameWhatItCannotTellAndPlacesWhatItCan) {
+TEST_F(BillReferencePartnerRunTest, RefusesByNameWhatItCannotTellAndPlacesWhatItCan) {
     const std::vector<Case> cases = {
         {"a receipt's referenced line compared by the target goods both lines were mapped to",
          {},

@@ -40,7 +40,7 @@ const char* const kConsignmentRows =
     "select v.billcode, l.itemno, l.unitquantity::float8, l.amount::float8, l.aprice::float8 from s_deputesale v"
     " left join s_deputesaledetail l on l.billid = v.billid where v.billcode like '%1__' order by v.billcode";
 
-class OpeningSecondPassTest : public MainFormTest {
+class AwkwardOpeningRunTest : public MainFormTest {
 protected:
     QStringList Run(const QStringList& kinds) {
         return RunThroughMainForm([&kinds](TfrmVelmTrnToOrsk& form) {
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(OpeningSecondPassTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName) {
+TEST_F(AwkwardOpeningRunTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName) {
     const Case cases[] = {
         {"a valuation line without a unit price refuses its bill",
          {kValuations},
