@@ -157,7 +157,7 @@ std::vector<Pair> Pairs() {
         {Mode::Bills, QStringLiteral("bills"), {common, QStringLiteral("bill_source.sql")}, {target, QStringLiteral("bill_target.sql")}, {}},
         // The references-and-partners pair's bills add the kinds the first pair lacks; the kinds both hold
         // are swept on the first.
-        {Mode::Bills, QStringLiteral("bills-third"), {common, QStringLiteral("bill_references_partners_source.sql")},
+        {Mode::Bills, QStringLiteral("bills-references"), {common, QStringLiteral("bill_references_partners_source.sql")},
          {target, QStringLiteral("bill_references_partners_target.sql")},
          {QStringLiteral("crecieved"), QStringLiteral("crcvddetail"), QStringLiteral("preturn"), QStringLiteral("prdetail"),
           QStringLiteral("pay"), QStringLiteral("paydetail"), QStringLiteral("charge"), QStringLiteral("sreturn"),
