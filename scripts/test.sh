@@ -6,9 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
 export QT_QPA_PLATFORM=offscreen
-# The plain pass builds what scripts/run.sh builds (RelWithDebInfo), so the warnings an
+# The plain pass builds what scripts/run.sh builds (Release), so the warnings an
 # optimised build finds are seen here too, and fail the build.
-scripts/build.sh build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMIG_WERROR=ON
+scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Release -DMIG_WERROR=ON
 (cd build-test && ctest --output-on-failure -j2)
 if [ "${MIG_SKIP_SANITIZERS:-0}" != "1" ]; then
   # Line tables only: enough for the sanitizers' reports to name file and line.
