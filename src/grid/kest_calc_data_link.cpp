@@ -4,6 +4,7 @@
 
 #include "data/dataset.h"
 #include "grid/kest_column.h"
+#include "grid/kest_draw.h"
 #include "grid/kest_db_grid.h"
 
 namespace grid {
@@ -46,7 +47,7 @@ void TKestCalcDataLink::SetCalcValue() {
         if (ds->IsEmpty()) {
             // Only the record being appended to an empty data set can be shown.
             if (ds->State() == data::TDataSetState::dsInsert)
-                column_->SetCalcValue(type == CT::ctCount ? 1.0 : field->AsFloat());
+                column_->SetCalcValue(type == CT::ctCount ? 1.0 : FieldNumber(*field).value_or(0));
         } else {
             column_->SetCalcValue(Aggregate(type, *field));
         }
@@ -55,8 +56,10 @@ void TKestCalcDataLink::SetCalcValue() {
         if (TKestCustomDBGrid* g = column_->Grid()) g->InvalidateFooter();
 }
 
-// An empty field reads as 0: it adds to sums and averages and may be the maximum or minimum.
+// An empty field reads as 0: it adds to sums and averages and may be the maximum or minimum. So
+// does a value that is no number, as when the column's field became a text.
 double TKestCalcDataLink::Aggregate(CT type, const data::TField& field) {
+    const auto number = [&field] { return FieldNumber(field).value_or(0); };
     const int saved = ActiveRecord();
     struct Restore {
         TKestCalcDataLink* link;
@@ -64,7 +67,7 @@ double TKestCalcDataLink::Aggregate(CT type, const data::TField& field) {
         ~Restore() { link->SetActiveRecord(row); }
     } restore{this, saved};
     // The maximum and minimum start from the current record, which the walk meets again.
-    double value = type == CT::ctMax || type == CT::ctMin ? field.AsFloat() : 0;
+    double value = type == CT::ctMax || type == CT::ctMin ? number() : 0;
     // The window holds every record, the one being inserted included.
     const int records = RecordCount();
     for (int i = 0; i < records; ++i) {
@@ -72,10 +75,10 @@ double TKestCalcDataLink::Aggregate(CT type, const data::TField& field) {
         // A count reads no value: it counts the records of a text field as well.
         switch (type) {
         case CT::ctSum:
-        case CT::ctAveg: value += field.AsFloat(); break;
+        case CT::ctAveg: value += number(); break;
         case CT::ctCount: value += 1.0; break;
-        case CT::ctMax: value = std::max(value, field.AsFloat()); break;
-        case CT::ctMin: value = std::min(value, field.AsFloat()); break;
+        case CT::ctMax: value = std::max(value, number()); break;
+        case CT::ctMin: value = std::min(value, number()); break;
         case CT::ctNone: break;
         }
     }

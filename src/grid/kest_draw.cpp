@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "data/field.h"
+
 namespace grid {
 
 QString EllipsisText(const QFontMetrics& fm, const QString& text, int width) {
@@ -86,6 +88,14 @@ bool IsNumeric(const QString& text) {
     bool ok = false;
     text.trimmed().toDouble(&ok);
     return ok;
+}
+
+std::optional<double> FieldNumber(const data::TField& field) {
+    const data::Variant value = field.Value();
+    if (value.type() != data::Variant::Type::String) return value.AsFloat();
+    const QString text = value.AsString();
+    if (!IsNumeric(text)) return std::nullopt;
+    return text.trimmed().toDouble();
 }
 
 }  // namespace grid

@@ -3,9 +3,14 @@
 // three-dimensional cells, and the size of one check box.
 #include <QPainter>
 #include <QString>
+#include <optional>
 
 #include "grid/colors.h"
 #include "grid/grid_types.h"
+
+namespace data {
+class TField;
+}
 
 namespace grid {
 
@@ -30,5 +35,11 @@ void DrawFrameCheckBox(QPainter& canvas, const TRect& r, bool checked);
 // A decimal number: blanks around it, a sign, digits with at most one ".", an exponent; no
 // thousands separators, no "inf" or "nan", nothing beyond a double's range.
 bool IsNumeric(const QString& text);
+
+// A field's value as a number, for a column's money or bar style, its footer and the money
+// edit: null reads as 0, a yes/no or a date as the number it stands for, a text only when it
+// is a number (IsNumeric). A column keeps its style when its field changes to a text, so any
+// other text is no number: it shows nothing and counts as empty, and never raises.
+std::optional<double> FieldNumber(const data::TField& field);
 
 }  // namespace grid

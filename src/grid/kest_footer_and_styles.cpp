@@ -214,11 +214,10 @@ void TKestCustomDBGrid::DrawProgressBar(const TRect& cell, TKestColumn* column, 
     QString label = field->IsNull() || field->AsString().trimmed().isEmpty() ? QStringLiteral("0") : field->AsString();
     const qsizetype point = label.indexOf(QLatin1Char('.'));
     if (point >= 0 && label.size() - point - 1 > 2) label.truncate(point + 3);
-    if (!IsNumeric(label))
-        throw data::EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(label));
-    // Without a maximum there is no share to show: the bar stays empty and unlabelled.
-    if (column->MaxValue() == 0) return;
-    const double value = field->IsNull() ? 0 : field->AsFloat();
+    // A value that is no number (the column kept its style while its field became a text) has
+    // no share to show, nor has a bar without a maximum: the bar stays empty and unlabelled.
+    if (!IsNumeric(label) || column->MaxValue() == 0) return;
+    const double value = FieldNumber(*field).value_or(0);
     const long filled = std::lrint(value / column->MaxValue() * bar.Width());  // halves to even
     const int w = int(std::clamp<long>(filled, 0, bar.Width()));
     if (w > 0) p.fillRect(QRect(bar.Left, bar.Top, w, bar.Height()), ColorToQColor(clHighlight));
@@ -235,8 +234,11 @@ void TKestCustomDBGrid::DrawDisplayStyle(TKestColumn* column, int dataRow, const
     data::TField* field = column->Field();
     QPainter& p = *Canvas();
     if (column->DisplayStyle() == TKestDisplayStyle::dsMoney) {
-        const double v = field ? field->AsFloat() : 0;
-        PaintMoneyText(p, field ? FloatToMoneyText(v) : QStringLiteral("0"), r, v >= 0, Color(),
+        // Blank cells for a value that is no number; "0" without a field.
+        const std::optional<double> number = field ? FieldNumber(*field) : std::optional<double>(0);
+        const double v = number.value_or(0);
+        const QString text = !field ? QStringLiteral("0") : number ? FloatToMoneyText(v) : QString();
+        PaintMoneyText(p, text, r, v >= 0, Color(),
                        column->MoneyColCount(), optionsEx_.Has(OX::dghDichromatic), rowSingleColor_, rowDoubleColor_,
                        dataRow);
     } else if (column->DisplayStyle() == TKestDisplayStyle::dsProgressBar) {

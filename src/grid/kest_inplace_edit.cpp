@@ -484,8 +484,10 @@ void TKestInplaceEdit::DropDown() {
             try {
                 date = StrToDate(Text());
             } catch (const data::EConvertError&) {
-                // A text that is not a date shows the field's own date, or today for none.
-                const QDateTime fd = f ? f->AsDateTime() : QDateTime();
+                // A text that is not a date shows the field's own date, or today for none; a
+                // field that holds no date (the column's calendar kept on a text) has none.
+                const data::Variant value = f ? f->Value() : data::Variant();
+                const QDateTime fd = value.type() == data::Variant::Type::DateTime ? value.AsDateTime() : QDateTime();
                 date = fd.isValid() ? DateToDateTime(fd.date()) : DateToDateTime(QDate::currentDate());
             }
         }

@@ -116,7 +116,7 @@ void TKestMoneyEdit::KeyDown(int& key, TShiftState shift) {
         grid_->KeyDown(key, shift);
         key = 0;
         editor->setText(grid_->GetEditText(grid_->Col(), grid_->Row()));
-        if (loadValue && column && column->Field()) value_ = column->Field()->AsFloat();
+        if (loadValue && column && column->Field()) value_ = FieldNumber(*column->Field()).value_or(0);
         SetControlText(QString());
         editor->UpdateContents();
         update();

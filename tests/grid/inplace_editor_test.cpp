@@ -537,6 +537,14 @@ TEST_F(EditorGridTest, TheCalendarOfAnEmptyCellShowsTodayAndOfANonDateTheFieldsD
     Key(Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(Editor()->PopupCalendar()->Calendar()->selectedDate(), QDate(2024, 3, 10));
     Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    // A calendar button on a text field whose text is no date: there is no field's date to
+    // show, so today, and no conversion error.
+    Column(kName)->SetButtonStyle(grid::TKestColumnButtonStyle::cbsCalendar);
+    Edit(kName);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(Editor()->PopupCalendar()->Calendar()->selectedDate(), QDate::currentDate());
+    Key(Qt::Key_Escape);
 }
 
 TEST_F(EditorGridTest, CalculatorKeysComputeIntoTheCellAndTheFormGoesAway) {

@@ -2,7 +2,9 @@
 // go: each case ends the life of something the grid held, by the program's usual steps and
 // under the grid's locks, then paints the grid and moves through it. Under the address
 // sanitizer a pointer kept too long reads freed memory; without it the columns must at least
-// show the fields of the data set as it is now.
+// show the fields of the data set as it is now. A column keeps its money or bar style and its
+// footer when its field becomes a text: painting, moving and summing must then neither throw nor
+// report an error.
 #include <QApplication>
 #include <functional>
 
@@ -28,6 +30,20 @@ protected:
     void MakeOther() {
         other = MakeLedger({{QStringLiteral("丙"), 5, 6}});
         otherSource = std::make_unique<data::TDataSource>(other.get());
+    }
+    // The money column sums in a footer; the rate shows as a bar with its share in the footer.
+    void WithNumericStyles() {
+        grid->SetFooterRowCount(1);
+        grid::TKestColumn* amount = grid->Columns()->Items(1);
+        amount->SetCalcType(grid::TKestCalcType::ctSum);
+        amount->SetShowCalcValue(true);
+        amount->SetWidth(110);
+        grid::TKestColumn* rate = grid->Columns()->Items(2);
+        rate->SetDisplayStyle(DS::dsProgressBar);
+        rate->SetMaxValue(10);
+        rate->SetCalcType(grid::TKestCalcType::ctMax);
+        rate->SetShowCalcValue(true);
+        Grab();
     }
     // Paints and walks the grid as a user would after the change.
     void Use() {
@@ -127,6 +143,37 @@ TEST_F(OwnerLifetime, WhatTheGridHeldIsLetGoWhenItsOwnerEndsIt) {
              grid->resize(400, 200);
              grid->Columns()->Items(0)->SetDisplayStyle(DS::dsMoney);
              grid->SetDataSource(source.get());
+         }},
+        {"numeric styles kept while the source is given a data set whose fields of those columns are texts",
+         [this] {
+             WithNumericStyles();
+             other = std::make_unique<data::TClientDataSet>();
+             for (const char* f : {"name", "amount", "rate"})
+                 other->AddFieldDef(QString::fromLatin1(f), data::TFieldType::ftString, 20);
+             other->CreateDataSet();
+             for (const char* text : {"摘要5", "", "12.5"}) {
+                 other->Append();
+                 for (const char* f : {"name", "amount", "rate"})
+                     other->FieldByName(QString::fromLatin1(f))->SetAsString(QString::fromUtf8(text));
+                 other->Post();
+             }
+             other->First();
+             source->SetDataSet(other.get());
+             ledger.reset();
+             Grab();
+             other->Edit();
+             other->FieldByName(QStringLiteral("amount"))->SetAsString(QStringLiteral("改1"));
+             other->Post();
+         }},
+        {"numeric styles kept while their columns are moved to the name text",
+         [this] {
+             WithNumericStyles();
+             grid->Columns()->Items(1)->SetFieldName(QStringLiteral("name"));
+             grid->Columns()->Items(2)->SetFieldName(QStringLiteral("name"));
+             Grab();
+             ledger->Edit();
+             ledger->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("摘要5"));
+             ledger->Post();
          }},
         {"a data set's fields cleared under BeginUpdate",
          [this] {
