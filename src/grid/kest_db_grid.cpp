@@ -467,6 +467,11 @@ void TKestCustomDBGrid::ColExit() {
 void TKestCustomDBGrid::BeginUpdate() { ++updateLock_; }
 
 void TKestCustomDBGrid::EndUpdate() {
+    ReleaseUpdateLock();
+    if (updateLock_ == 0 && layoutLock_ == 0 && layoutRefused_) LayoutChanged();
+}
+
+void TKestCustomDBGrid::ReleaseUpdateLock() {
     if (updateLock_ > 0) --updateLock_;
 }
 
@@ -482,7 +487,7 @@ void TKestCustomDBGrid::EndLayout() {
         TKestCustomDBGrid* g;
         ~Unlock() {
             --g->layoutLock_;
-            g->EndUpdate();
+            g->ReleaseUpdateLock();
         }
     } unlock{this};
     if (layoutLock_ == 1) {
@@ -500,7 +505,7 @@ void TKestCustomDBGrid::CancelLayout() {
     if (layoutLock_ == 0) return;
     if (layoutLock_ == 1) columns_->EndUpdate();
     --layoutLock_;
-    EndUpdate();
+    ReleaseUpdateLock();
 }
 
 bool TKestCustomDBGrid::AcquireLayoutLock() {
@@ -510,7 +515,13 @@ bool TKestCustomDBGrid::AcquireLayoutLock() {
 }
 
 void TKestCustomDBGrid::LayoutChanged() {
-    if (AcquireLayoutLock()) EndLayout();
+    if (AcquireLayoutLock()) {
+        EndLayout();
+        return;
+    }
+    // Refused by an update lock alone: nothing else will lay out, so the last EndUpdate does.
+    // Under a layout lock, its EndLayout lays out anyway.
+    if (layoutLock_ == 0) layoutRefused_ = true;
 }
 
 void TKestCustomDBGrid::PostDeferredLayout() {

@@ -171,6 +171,8 @@ public:
     void SetLayoutFromDataSet(bool v) { layoutFromDataSet_ = v; }
     bool UpdateFields() const { return updateFields_; }
     void BeginUpdate();
+    // The last EndUpdate lays out when a layout was asked for and refused meanwhile, so the grid
+    // shows the columns it has now; with none asked for it lays nothing out.
     void EndUpdate();
     int UpdateLock() const { return updateLock_; }
     void BeginLayout();
@@ -405,6 +407,8 @@ private:
     bool MoneyEditAlwaysShown() const;
     void LayoutFooter(bool empty, int line, int pitch);
     void CMDeferLayout();
+    // Lets go of one update lock and lays nothing out.
+    void ReleaseUpdateLock();
     void PostDeferredLayout();
     void NextRow(bool select);
     void PriorRow(bool select);
@@ -507,6 +511,8 @@ private:
     int frozenColCount_ = 0;
     bool atLeftEdge_ = true;
     bool deferPending_ = false;
+    // A layout was asked for while BeginUpdate held the grid: the last EndUpdate runs it.
+    bool layoutRefused_ = false;
     bool inUpdateRowCount_ = false;
     bool thumbTracked_ = false;
     bool toggleSelection_ = false;

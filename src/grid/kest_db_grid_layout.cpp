@@ -17,6 +17,7 @@ using OX = TKestDBGridOption;
 void TKestCustomDBGrid::InternalLayout() {
     if (IsLoading()) return;
     deferPending_ = false;
+    layoutRefused_ = false;
 
     // A collection that mixes generated and customised columns keeps only the customised ones.
     bool seenDefault = false;

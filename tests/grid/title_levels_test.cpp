@@ -1,6 +1,7 @@
 // Multi-level titles in the grid: the title row is as tall as the bands need, each leaf writes
 // its caption in its own band, and a group's caption stands centred over all its columns.
 #include <functional>
+#include <vector>
 
 #include "grid/kest_head_tree.h"
 #include "ledger_grid_fixture.h"
@@ -109,10 +110,10 @@ TEST_F(TitleLevels, AFreedColumnLeavesTheLeafTableBeforeTheNextLayout) {
     }
 }
 
-// Columns freed or moved while the grid is locked: the title bands paint at once, and after the
-// lock, as over a grid made of the columns left, in their order. (The grid's own column count
-// and widths follow at the next layout: the columns are equally wide here, and the title cells
-// of the columns left are compared.)
+// Columns freed or moved while the grid is locked: the title bands paint at once as over a grid
+// made of the columns left, in their order; the grid's own columns follow when the lock ends,
+// which lays out the layout the lock refused. After it the whole grid is the one built from the
+// columns left: as many columns, as wide, and no empty column left over at the right.
 TEST_F(TitleLevels, UnderALockTheTitleBandsShowTheColumnsAsTheyAreNow) {
     struct Column {
         const char* field;
@@ -141,6 +142,8 @@ TEST_F(TitleLevels, UnderALockTheTitleBandsShowTheColumnsAsTheyAreNow) {
         open(c.left);
         const QImage expected = Grab();
         const QRect title(0, 0, grid->CellRect(int(c.left.size()) - 1, 0).Right, grid->RowHeights(0));
+        std::vector<int> expectedWidths;
+        for (int i = 0; i < grid->ColCount(); ++i) expectedWidths.push_back(grid->ColWidth(i));
         Close();
 
         open(all);
@@ -150,11 +153,15 @@ TEST_F(TitleLevels, UnderALockTheTitleBandsShowTheColumnsAsTheyAreNow) {
         const QImage locked = Grab();
         grid->EndUpdate();
         const QImage after = Grab();
+        std::vector<int> widths;
+        for (int i = 0; i < grid->ColCount(); ++i) widths.push_back(grid->ColWidth(i));
         Close();
         locked.save(testsupport::GrabPath(QStringLiteral("grid_title_locked_%1.png").arg(n)));
+        after.save(testsupport::GrabPath(QStringLiteral("grid_title_after_%1.png").arg(n)));
         expected.save(testsupport::GrabPath(QStringLiteral("grid_title_expected_%1.png").arg(n++)));
         EXPECT_EQ(locked.copy(title), expected.copy(title)) << "inside the lock";
-        EXPECT_EQ(after.copy(title), expected.copy(title)) << "after it, before any other layout";
+        EXPECT_EQ(widths, expectedWidths) << "the grid's columns after the lock";
+        EXPECT_TRUE(after == expected) << "the whole grid after the lock, before any other layout";
     }
 }
 
