@@ -63,8 +63,7 @@ void SetFamily(BillKind& kind, const QString& word, const QString& sourceKeyColu
 }
 
 std::vector<BillKind::LeftOut> OrdersLeftOut(const QString& table) {
-    return {{table, QStringLiteral("p.dsorder is not null and p.dsorder not in ('F', 'T')"), QStringLiteral("dsorder")},
-            {table, QStringLiteral("p.dsorder = 'T' and p.billstatus is null"), QStringLiteral("billstatus")}};
+    return {{table, QStringLiteral("p.dsorder is not null and p.dsorder not in ('F', 'T')"), QStringLiteral("dsorder")}};
 }
 
 void FillCommonHeader(BillRun& bill, const QString& contactColumn) {

@@ -35,7 +35,6 @@ void TMigrationBase::ImportPurchaseReceipts(const QDate& firstDay, const QDate& 
         return QStringList{PaymentRowSql(bill, payDate, bill.BillNumber(QStringLiteral("totalamt")).AsString())};
     };
     kind.sourceBillType = 7;
-    kind.codeSource = QStringLiteral("recieved");
     RunBillKind(kind, firstDay, lastDay);
 }
 

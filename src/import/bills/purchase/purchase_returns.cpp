@@ -1,5 +1,6 @@
 // The purchase returns of the current period: preturn/prdetail into p_purchase/p_purchasedetail
 // as purchase bills of kind 2, quantities and amounts with their sign changed.
+#include <cmath>
 #include <utility>
 
 #include "import/bills/purchase/common.h"
@@ -39,12 +40,14 @@ void FillReturnLine(TMigrationBase&, BillRun& bill) {
     purchasebills::FillStoreAndReference(bill);
 }
 
-// The due-date row of what the supplier still owes back, by the rule every return keeps.
+// The due-date row of what the supplier still owes back; less than a whole unit is not chased.
 QStringList DueRow(TMigrationBase&, BillRun& bill) {
-    const std::optional<QString> rest = bills::OwedRest(bill);
-    if (!rest) return {};
-    return {purchasebills::PaymentRowSql(bill, bill.header->FieldByName(QStringLiteral("billdate"))->AsDateTime().date(),
-                                         *rest)};
+    data::TADOQuery& h = *bill.header;
+    const double rest =
+        h.FieldByName(QStringLiteral("amount"))->AsFloat() - h.FieldByName(QStringLiteral("payamt"))->AsFloat();
+    if (std::trunc(rest) == 0) return {};
+    const QString amount = QString::number(rest, 'f', 2);
+    return {purchasebills::PaymentRowSql(bill, h.FieldByName(QStringLiteral("billdate"))->AsDateTime().date(), amount)};
 }
 
 }  // namespace
@@ -74,7 +77,6 @@ void TMigrationBase::ImportPurchaseReturns(const QDate& firstDay, const QDate& l
     kind.fillLine = FillReturnLine;
     kind.extraStatements = DueRow;
     kind.sourceBillType = 8;
-    kind.codeSource = QStringLiteral("preturn");
     RunBillKind(kind, firstDay, lastDay);
 }
 

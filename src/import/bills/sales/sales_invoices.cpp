@@ -35,7 +35,6 @@ void TMigrationBase::ImportSalesInvoices(const QDate& firstDay, const QDate& las
             PaymentRowSql(bill, DueDate(bill), bill.BillNumber(QStringLiteral("totalamt")).AsString())};
     };
     kind.sourceBillType = 2;
-    kind.codeSource = QStringLiteral("invoice");
     RunBillKind(kind, firstDay, lastDay);
 }
 
