@@ -44,8 +44,12 @@ protected:
 TEST_F(CashFlowOpeningTest, SumsTheStartYearsMonthsBeforeTheStartMonth) {
     SetStartPeriod(QStringLiteral("2024"), QStringLiteral("4"));
     base.ImportInitialCashFlow();
-    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入现金流量初始化开始")), QStringLiteral("成功导入4条现金流量初始化数据!"),
-                          Banner(QStringLiteral("导入现金流量初始化结束")), QString()});
+    // A voucher line whose item the target lacks is named, as its sum would be missing silently.
+    const QString unmapped =
+        QStringLiteral("导入现金流量初始化(凭证ID 4)发生错误:现金流量项目无对应项目在目标账套中找不到,不能导入!");
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入现金流量初始化开始")), unmapped,
+                          QStringLiteral("成功导入4条现金流量初始化数据!"), Banner(QStringLiteral("导入现金流量初始化结束")),
+                          QString()});
     const QList<QStringList> expected = Rows({{"11", "2024", "1", "0", "10", "1"},
                                               {"12", "2024", "1", "0", "0", "3.5"},
                                               {"11", "2024", "2", "0", "25.25", "2"},
@@ -56,7 +60,7 @@ TEST_F(CashFlowOpeningTest, SumsTheStartYearsMonthsBeforeTheStartMonth) {
 
     // A second run gives the same rows, not twice.
     base.ImportInitialCashFlow();
-    EXPECT_EQ(TakeLog().value(1), QStringLiteral("成功导入4条现金流量初始化数据!"));
+    EXPECT_EQ(TakeLog().value(2), QStringLiteral("成功导入4条现金流量初始化数据!"));
     EXPECT_EQ(TargetRows(kRows), expected);
 }
 
@@ -77,7 +81,8 @@ TEST_F(CashFlowOpeningTest, IncompatibleAccountSetsLeaveTheTableAlone) {
 }
 
 // Whatever ends the routine early, the earlier openings stay as they were: a bad setting
-// before anything is read, a refused row after the old rows were deleted.
+// before anything is read. A row the target refuses ends nothing: it is refused alone, named,
+// and the other rows are written.
 TEST_F(CashFlowOpeningTest, AFailureKeepsTheEarlierRows) {
     struct Case {
         const char* name;
@@ -88,7 +93,7 @@ TEST_F(CashFlowOpeningTest, AFailureKeepsTheEarlierRows) {
     const Case cases[] = {
         {"non-numeric year", QStringLiteral("2024年"), QStringLiteral("4"), {}, QStringLiteral("'2024年' is not a valid integer value")},
         {"month out of range", QStringLiteral("2024"), QStringLiteral("13"), {}, QStringLiteral("Invalid argument to date encode")},
-        {"refused row", QStringLiteral("2024"), QStringLiteral("4"), QStringLiteral("nmonth <> 2"), QStringLiteral("refused_row")},
+        {"refused row", QStringLiteral("2024"), QStringLiteral("4"), QStringLiteral("nmonth <> 2"), QStringLiteral("<no error>")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,8 +106,17 @@ TEST_F(CashFlowOpeningTest, AFailureKeepsTheEarlierRows) {
             message = e.Message();
         }
         EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
-        EXPECT_EQ(TakeLog(), QStringList({Banner(QStringLiteral("导入现金流量初始化开始"))}));
-        EXPECT_EQ(Joined(), kUntouched);
+        const QStringList log = TakeLog();
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(log, QStringList({Banner(QStringLiteral("导入现金流量初始化开始"))}));
+            EXPECT_EQ(Joined(), kUntouched);
+        } else {
+            EXPECT_EQ(log.filter(QStringLiteral("refused_row")).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(log.filter(QStringLiteral("refused_row")).value(0).startsWith(
+                QStringLiteral("导入现金流量初始化(现金流量项目")));
+            EXPECT_TRUE(log.contains(QStringLiteral("成功导入3条现金流量初始化数据!")))
+                << log.join(QLatin1Char('\n')).toStdString();
+        }
         EXPECT_FALSE(base.adoqOld.Active());
         EXPECT_FALSE(base.adoqNew.Active());
         EXPECT_FALSE(base.adoPG.InTransaction());

@@ -144,13 +144,17 @@ TEST_F(TraderBalancesTest, BalancesGoneToZeroSetTheirRowsToZero) {
     EXPECT_EQ(TargetRows(kBalances), rows);
 }
 
-TEST_F(TraderBalancesTest, AFailingPostEndsTheRoutine) {
+// A row the target refuses is refused alone, named by the client's code (its id without one)
+// and the server's words; the routine goes on.
+TEST_F(TraderBalancesTest, ARefusedPostIsRefusedAlone) {
     RefuseInTarget(QStringLiteral("l_traderbalance"), QStringLiteral("bbalamt < 1000"));
     Source(QStringLiteral("INSERT INTO client (clientid, shortname, clientkind, suramt, balance) VALUES"
                           " (1, '甲公司', 1, 1, 5000);"));
     BuildMappingTables();
-    EXPECT_TRUE(testsupport::RaisesDatabaseError([&] { base.ImportCustomerBalances(); }, QStringLiteral("refused_row")));
-    EXPECT_EQ(TakeLog(), QStringList({Banner(QStringLiteral("导入客户往来初始化"))}));
+    base.ImportCustomerBalances();
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入客户往来初始化")), QStringLiteral("导入客户往来初始化(ID 1)发生错误:…"),
+                          QStringLiteral("导入了0条客户往来初始化记录!"), Banner(QStringLiteral("导入客户往来初始化结束")),
+                          QString()});
 }
 
 }  // namespace

@@ -176,14 +176,19 @@ TEST_F(LedgerOpeningTest, StartMonthThatIsNoDateRaises) {
     EXPECT_EQ(TargetRows(kOldVouchers).size(), 5);
 }
 
-// A line the target refuses ends the run, and the earlier vouchers are still all there:
-// the deletes and the writes are one transaction.
+// A line the target refuses refuses the two vouchers whole, named by the balance row it came
+// from and with the server's words, and the run goes on; the earlier vouchers are still all
+// there: the deletes and the writes are one transaction.
 TEST_F(LedgerOpeningTest, FailedWriteLeavesTheEarlierVouchersWhole) {
     SeedMarchLedger();
     RefuseInTarget(QStringLiteral("aa_creditem"), QStringLiteral("subjectid <> 16 or credid > 0"));
     const auto before = TargetRows(kOldVouchers);
-    EXPECT_THROW(base.ImportInitialLedger(), data::EDatabaseError);
-    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入财务初始化开始"))});
+    EXPECT_NO_THROW(base.ImportInitialLedger());
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入财务初始化开始")),
+                          QStringLiteral("导入财务初始化(银行存款)发生错误:ERROR:  new row for relation \"aa_creditem\" "
+                                         "violates check constraint \"refused_row\"…"),
+                          QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!"),
+                          Banner(QStringLiteral("导入财务初始化结束")), QString()});
     EXPECT_EQ(TargetRows(kOldVouchers), before);
     EXPECT_EQ(TargetRows(QStringLiteral("select credid from aa_cred order by credid")),
               Rows({{"-5"}, {"-2"}, {"-1"}, {"7"}}));

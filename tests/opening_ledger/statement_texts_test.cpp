@@ -44,7 +44,7 @@ TEST_F(OpeningStatementsTest, Ledger) {
               OneBlank(QStringList{
                   QStringLiteral(R"(
                       select m.*,s.subjectid,mo.moneyid,s.isdebit
-                        from ( select s.fullname,c.name as currencyname,
+                        from ( select s.fullname,s.subcode,s.subid as src_subid,c.name as currencyname,
                                       ybrawdebit - ybrawcredit as ybrawamt ,
                                       yrawdebit,yrawcredit,erawdebit-erawcredit as erawamt,
                                       ybdebit - ybcredit as ybamt ,
@@ -60,20 +60,20 @@ TEST_F(OpeningStatementsTest, Ledger) {
                        where m.fullname = s.allsubname and mo.name = m.currencyname
                        order by s.subjectid
                   )"),
-                  // The rows left out for a currency the source does not hold, to be named.
+                  // The rows left out for a subject or currency the source does not hold, to be named.
                   QStringLiteral(R"(
-                      select s.fullname,s.subcode,a.subid,a.moneyid
+                      select s.fullname,s.subcode,a.subid,a.moneyid,s.subid as found_subject
                         from balance a
                         left join subject s on a.subid = s.subid
                         left join currency c on a.moneyid = c.moneyid
                        where a.yearmon= '202402'
                          and ( ybrawdebit - ybrawcredit <> 0 or ybdebit - ybcredit <> 0
                                or a.erawdebit - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0)
-                         and (a.moneyid is null or a.moneyid <> 99) and c.moneyid is null
+                         and (s.subid is null or ((a.moneyid is null or a.moneyid <> 99) and c.moneyid is null))
                        order by a.subid
                   )"),
                   QStringLiteral(R"(
-                      select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit
+                      select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit,s.fullname,s.subcode,s.subid as src_subid
                         from profitloss a, subject s, #subject ns
                        where a.subid = s.subid and s.fullname = ns.allsubname
                          and a.yearmon=202402)"),
@@ -103,6 +103,12 @@ TEST_F(OpeningStatementsTest, FixedAssets) {
             select m.*,nct.fatypeid,nut.statusid,
                    nc.deprmethodid, nd.departmentid,nb.newtypeid,c.name as deprname,ns.shopid,nsub.subjectid
                    ,nsub2.subjectid as assetsubjectid
+                   ,m.deptid as src_department, d.id as found_department
+                   ,m.usedtypeid as src_status, ut.id as found_status
+                   ,m.incrdecrid as src_increase, b.id as found_increase
+                   ,m.depreciateid as src_method, c.id as found_method
+                   ,m.subid as src_subject, sub.subid as found_subject
+                   ,m.assetsubid as src_assetsubject, sub2.subid as found_assetsubject
               from assetcard m
              inner join assettype ct on m.assettypeid = ct.id
               left join #fatype nct on ct.name = nct.name
@@ -156,7 +162,8 @@ TEST_F(OpeningStatementsTest, FixedAssets) {
                   QStringLiteral("select sum(currwl) as wl from astbalance where id = 8 and deprvalue <> 0"),
                   QStringLiteral("select * from AttachAst where id=8"),
               }));
-    // The special code is compared as the text the target keeps it in.
+    // The special code is compared as the text the target keeps it in; the asset code's type
+    // tells whether codes are compared trimmed.
     const QStringList perCard = {QStringLiteral("select * from af_attachinit where 1=2"),
                                  QStringLiteral("select * from af_ownerdepinit where 1=2"),
                                  QStringLiteral("select * from af_fixinit where 1=2")};
@@ -164,7 +171,10 @@ TEST_F(OpeningStatementsTest, FixedAssets) {
               OneBlank(QStringList({QStringLiteral(R"(
                                         select min(subjectid) as subjectid from al_subject
                                          where specialcode = '165' and isdetail = 1)"),
-                                    QStringLiteral("select * from af_fixedassetinitdata")}) +
+                                    QStringLiteral("select * from af_fixedassetinitdata"),
+                                    QStringLiteral("select t.typname from pg_attribute a join pg_type t on t.oid = "
+                                                   "a.atttypid where a.attrelid = to_regclass('af_fixedassetinitdata') "
+                                                   "and a.attname = 'assetcode'")}) +
                        perCard + perCard));
 }
 

@@ -14,8 +14,16 @@ using testsupport::OneBlank;
 using shell::opening::BatchRows;
 
 // The goods and stores of the target, matched by name (and specs) for each flow row; the
-// pass's own columns, filter, grouping and having are set in.
-QString Pass(const QString& columns, const QString& filter, const QString& group, const QString& having) {
+// pass's own columns, filter, grouping and having are set in. Individually costed goods also
+// leave out a store and goods with a row of unknown taken quantity or amount, or a batch
+// reference naming no row.
+QString Pass(const QString& columns, const QString& filter, const QString& group, const QString& having,
+             bool costedSingly = false) {
+    const QString unknown = QStringLiteral("(n.inqty is null or n.outqty is null or n.inamt is null or n.outamt is null)");
+    const QString leftOut = costedSingly
+        ? QStringLiteral("(%1 or (n.refqty is null or n.refamt is null or (n.batchrefid is not null and not exists "
+                         "(select 1 from detailbillflow r where r.id = n.batchrefid))))").arg(unknown)
+        : unknown;
     return QStringLiteral(R"(
         select ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
           from detailbillflow a , goods g , #goods ng , store s , #store ns , #goodsunit nu
@@ -24,11 +32,11 @@ QString Pass(const QString& columns, const QString& filter, const QString& group
            and ng.goodsid = nu.goodsid and nu.isbase = 1
            and not exists (select 1 from detailbillflow n
                             where n.goodsid = a.goodsid and n.storeid = a.storeid and n.billtype <> 12
-                              and (n.inqty is null or n.outqty is null or n.inamt is null or n.outamt is null))
+                              and %5)
            and %2
          group by ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
         having %4
-    )").arg(columns, filter, group, having);
+    )").arg(columns, filter, group, having, leftOut);
 }
 
 const QString kStatements[] = {
@@ -43,12 +51,12 @@ const QString kStatements[] = {
                            sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)"),
          QStringLiteral("(ng.costtype = 2 and billtype <> 12) and a.inqty - a.outqty - a.refqty > 0 "
                         "and a.batchrefid is null"),
-         QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0")),
+         QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0"), true),
     Pass(QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(a.validdate) as validdate,
                            sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)"),
          QStringLiteral("(ng.costtype = 4 and a.billtype <> 12) and a.inqty + a.outqty - a.refqty > 0 "
                         "and a.batchrefid is null"),
-         QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0")),
+         QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0"), true),
 };
 
 TEST(OpeningStockStatements, AreSentAsWritten) {

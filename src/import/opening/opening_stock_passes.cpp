@@ -86,7 +86,7 @@ QString SourceRowsNotCarriedSql() {
         select * from (
             select %1
                    case when s.storeid is null then 1 else 0 end as no_store ,
-                   case when g.goodsid is null then 1 else 0 end as no_goods , '' as field , null as batchrefid
+                   case when g.goodsid is null then 1 else 0 end as no_goods , '' as field , max(case when 1 = 0 then a.batchrefid end) as batchrefid
               from detailbillflow a
               left join store s on a.storeid = s.storeid
               left join goods g on a.goodsid = g.goodsid
@@ -94,7 +94,7 @@ QString SourceRowsNotCarriedSql() {
             %2
             union all
             select %1
-                   0 as no_store , 0 as no_goods , 'billtype' as field , null as batchrefid
+                   0 as no_store , 0 as no_goods , 'billtype' as field , max(case when 1 = 0 then a.batchrefid end) as batchrefid
               from detailbillflow a , store s , goods g
              where a.storeid = s.storeid and a.goodsid = g.goodsid and a.billtype is null
             %2
