@@ -11,31 +11,18 @@ namespace {
 struct SettingsTableCheck {
     QString table;   // the settings table, as the user reads it in the message
     QString sql;     // one row: "held" (the table is there), "readable" (the login may read it)
-    // Only when the catalogue does not show the table: a read of it, which fails with the
-    // server's "permission denied" when the table is there and the login may not read it.
-    // Empty: the catalogue shows every table, readable or not.
-    QString readSql;
 };
 
 const SettingsTableCheck kSourceSettingsTable = {
     QStringLiteral("accoptions"),
-    // The catalogue views every SQL Server version has; a login sees only the tables it may
-    // use, so a table it may not read looks absent there and a read tells the two apart.
+    // The catalogue views every SQL Server version has; a login sees only the tables it may use.
     QStringLiteral("select count(*) as held, count(*) as readable from INFORMATION_SCHEMA.TABLES "
-                   "where TABLE_NAME = 'accoptions'"),
-    QStringLiteral("select top 1 1 as one from accoptions")};
+                   "where TABLE_NAME = 'accoptions'")};
 
 const SettingsTableCheck kTargetSettingsTable = {
     QStringLiteral("am_sysparam"),
     QStringLiteral("select to_regclass('am_sysparam') is not null as held, "
-                   "coalesce(has_table_privilege(to_regclass('am_sysparam'), 'select'), false) as readable"),
-    QString()};
-
-// The server refused a read for the login's rights, in English or Chinese wording.
-bool IsPermissionDenied(const data::EDatabaseError& e) {
-    return e.Message().contains(QStringLiteral("permission"), Qt::CaseInsensitive) ||
-           e.Message().contains(QStringLiteral("权限"));
-}
+                   "coalesce(has_table_privilege(to_regclass('am_sysparam'), 'select'), false) as readable")};
 
 // Opens the connection and makes sure it reaches an account set whose settings the login can
 // read. Any database the login reaches opens; without the settings table it holds no account
@@ -48,25 +35,13 @@ void OpenAccountSet(data::TADOConnection& connection, const QString& connectionS
     if (connection.Connected()) connection.Close();
     connection.SetConnectionString(connectionString);
     connection.Open();
-    const QString noRights = QStringLiteral("登录名没有读取%1表的权限。").arg(check.table);
     try {
         prepare();
         const auto found = query(check.sql);
-        bool held = found->FieldByName(QStringLiteral("held"))->AsBoolean();
-        if (!held && !check.readSql.isEmpty()) {
-            try {
-                query(check.readSql);
-                held = true;
-            } catch (const data::EConnectionLost&) {
-                throw;
-            } catch (const data::EDatabaseError& e) {
-                if (IsPermissionDenied(e)) throw data::EDatabaseError(noRights);
-            }
-        }
-        if (!held)
+        if (!found->FieldByName(QStringLiteral("held"))->AsBoolean())
             throw data::EDatabaseError(QStringLiteral("该数据库不是账套数据库(没有%1表)。").arg(check.table));
-        if (!found->FieldByName(QStringLiteral("readable"))->AsBoolean() && check.readSql.isEmpty())
-            throw data::EDatabaseError(noRights);
+        if (!found->FieldByName(QStringLiteral("readable"))->AsBoolean())
+            throw data::EDatabaseError(QStringLiteral("登录名没有读取%1表的权限。").arg(check.table));
     } catch (...) {
         connection.Close();
         throw;

@@ -102,7 +102,7 @@ TEST_F(PurchaseReturnsTest, SchedulesTheUnrefundedRestOfAWholeUnitOrMore) {
         const char* dueAmount;   // nullptr: no due-date row
     };
     const Case cases[] = {
-        {"250", "'F'", "-250", "-250"}, {"250", "NULL", "-250", "-250"}, {"1.40", "'t'", "-1.4", "-1.4"},
+        {"250", "'F'", "-250", "-250"}, {"250", "NULL", "-250", "-250"}, {"1.40", "'t'", "-1.4", nullptr},
         {"-3", "'F'", "3", "3"},        {"0.40", "'F'", "-0.4", nullptr}, {"0", "NULL", "0", nullptr},
         {"NULL", "'F'", "NULL", nullptr}, {"250", "'T'", "-250", nullptr},
     };
@@ -112,7 +112,8 @@ TEST_F(PurchaseReturnsTest, SchedulesTheUnrefundedRestOfAWholeUnitOrMore) {
         ++id;
         Return(id, QStringLiteral("D%1").arg(id), QStringLiteral(", bankid, totalamt, backmoney"),
                QStringLiteral(", 1, %1, %2").arg(QString::fromLatin1(c.total), QString::fromLatin1(c.backmoney)));
-        const bool refunded = QString::fromLatin1(c.backmoney) == QStringLiteral("'T'");
+        // A flag reads in any case: 't' is refunded as 'T' is.
+        const bool refunded = QString::fromLatin1(c.backmoney).toUpper() == QStringLiteral("'T'");
         const QString amount = QString::fromLatin1(c.amount);
         const QString billId = QString::number(401 + id);
         headers << QStringList{billId, amount, refunded ? amount : QStringLiteral("0"),

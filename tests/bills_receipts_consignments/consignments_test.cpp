@@ -50,7 +50,7 @@ TEST_F(ConsignmentsTest, CarriesABillWithItsHeaderAndTheStoreOnEveryLine) {
                   "unitqty1, taxamt, goodsamt, batchcode, productdate, validdate, origtaxprice, origprice, islargess, "
                   "userdef1, userdef15 from s_deputesaledetail order by billid, itemno")),
               Rows({{"1", "1", "10", "71", "710", "82", "5", "5", "3", "100", "NULL", "15", "5", "5", "5", "5", "0",
-                     "15", "15", "3", "3", "0", "15", "NULL", "NULL", "NULL", "5", "5", "0", "NULL", "NULL"},
+                     "15", "15", "3", "3", "0", "15", "NULL", "NULL", "NULL", "5", "5", "1", "NULL", "NULL"},
                     {"1", "3", "10", "70", "700", "81", "7.1225", "85.47", "24", "100", "17", "170.94", "99.9999",
                      "7.1225", "85.47", "99.9999", "29.06", "200", "170.94", "2", "2", "29.06", "200", "B1",
                      "2024-01-01", "2025-01-01", "117", "100", "1", "l1", "l15"}}));

@@ -56,7 +56,7 @@ TEST_F(CashSalesTest, CarriesASalePaidInFull) {
                      "113", "1", "1", "100", "88.4955752212", "1", "B1", "2024-01-01", "2025-01-01", "l1", "l15",
                      "NULL", "NULL", "NULL", "NULL"},
                     {"2", "1", "NULL", "71", "710", "82", "5", "4", "NULL", "20", "5", "5", "5", "20", "0", "20", "4",
-                     "4", "5", "5", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
+                     "4", "5", "5", "1", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from s_salechild")), Rows({{"0"}}));
 }
 

@@ -55,7 +55,7 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
                      "100", "1", "l1", "l15", "NULL"},
                     {"1", "2", "10", "71", "710", "82", "5", "0", "90", "NULL", "0", "5", "5", "5", "5",
                      "5", "0", "0", "0", "0", "0", "0", "0", "NULL", "NULL", "NULL", "100",
-                     "100", "0", "NULL", "NULL", "NULL"}}));
+                     "100", "1", "NULL", "NULL", "NULL"}}));
 }
 
 TEST_F(SalesReturnsTest, ARefundSettlesTheReturnWhileAnOpenOneGetsItsPaymentRow) {
@@ -70,7 +70,8 @@ TEST_F(SalesReturnsTest, ARefundSettlesTheReturnWhileAnOpenOneGetsItsPaymentRow)
         {"PAID", "150", "'T'", {"-150", "-150", "-150", "-150", "90"}, {}},
         {"OPEN", "150", "'F'", {"-150", "0", "-150", "0", "NULL"}, {"-150"}},
         {"NOFLAG", "1.25", "NULL", {"-1.25", "0", "-1.25", "0", "NULL"}, {"-1.25"}},
-        {"SMALL", "0.80", "'t'", {"-0.8", "0", "-0.8", "0", "NULL"}, {"-0.8"}},
+        // A flag reads in any case: 't' is refunded as 'T' is.
+        {"SMALL", "0.80", "'t'", {"-0.8", "-0.8", "-0.8", "-0.8", "90"}, {}},
         {"CENT", "0.01", "'F'", {"-0.01", "0", "-0.01", "0", "NULL"}, {}},
         {"EMPTY", "NULL", "'T'", {"NULL", "NULL", "NULL", "NULL", "90"}, {}},
         {"EMPTYOPEN", "NULL", "'F'", {"NULL", "0", "NULL", "0", "NULL"}, {}},
