@@ -148,6 +148,15 @@ inline void Connect(shell::TMigrationBase& base, const QString& source, const QS
     base.ReadTargetFacts();
 }
 
+// Carries every master-data list untimed (what the timed kinds name), then unticks them so
+// the timed run imports only its own mode's rows. `timer` runs since the set was generated.
+inline void CarryMasterDataUntimed(shell::TMigrationBase& base, const QElapsedTimer& timer) {
+    Tick(base.cdsBaseData, QStringLiteral("basename"));
+    base.RunImport(shell::TImportMode::BaseData);
+    std::printf("  master data carried in %.1f s\n", timer.elapsed() / 1000.0);
+    Tick(base.cdsBaseData, QStringLiteral("basename"), {QStringLiteral("-")});
+}
+
 // The run of one import mode, timed, with the rows it wrote and its peak memory.
 struct TimedRun {
     qint64 rows = 0;

@@ -30,11 +30,7 @@ void RunBills(double count) {
     bench::Connect(base, source, target);
 
     // The lists the bills name, untimed.
-    bench::Tick(base.cdsBaseData, QStringLiteral("basename"));
-    base.RunImport(shell::TImportMode::BaseData);
-    std::printf("  master data carried in %.1f s\n", timer.elapsed() / 1000.0);
-
-    bench::Tick(base.cdsBaseData, QStringLiteral("basename"), {QStringLiteral("-")});
+    bench::CarryMasterDataUntimed(base, timer);
     bench::Tick(base.cdsBill, QStringLiteral("billname"),
                 {QStringLiteral("采购收货->采购开单(采购收货)"), QStringLiteral("销售开单->销售开单(销售发货)")});
     const bench::TimedRun run = bench::TimeRun(base, log, target, shell::TImportMode::Business);

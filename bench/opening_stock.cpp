@@ -43,11 +43,7 @@ void RunPositions(double count) {
     bench::Connect(base, source, target);
 
     // The goods and stores the positions name, untimed.
-    bench::Tick(base.cdsBaseData, QStringLiteral("basename"));
-    base.RunImport(shell::TImportMode::BaseData);
-    std::printf("  master data carried in %.1f s\n", timer.elapsed() / 1000.0);
-
-    bench::Tick(base.cdsBaseData, QStringLiteral("basename"), {QStringLiteral("-")});
+    bench::CarryMasterDataUntimed(base, timer);
     bench::Tick(base.cdsInit, QStringLiteral("dataname"), {QStringLiteral("库存商品初始化")});
     const bench::TimedRun run = bench::TimeRun(base, log, target, shell::TImportMode::InitData);
     const qint64 written =
