@@ -1,4 +1,5 @@
 // Opening the two account sets and reading their facts.
+#include "data/connection_string.h"
 #include "data/errors.h"
 #include "core/account_facts.h"
 #include "core/migration_base.h"
@@ -9,20 +10,54 @@ namespace {
 
 // How a side is checked for its settings table before its facts are read.
 struct SettingsTableCheck {
-    QString table;   // the settings table, as the user reads it in the message
-    QString sql;     // one row: "held" (the table is there), "readable" (the login may read it)
+    QString table;      // the settings table, as the user reads it in the message
+    QString loginKey;   // the connection string's key of the login, as the user reads it
+    QString sql;        // one row: "held" (the table is there), "readable" (the login may read it)
+    // Only where the catalogue hides what the login may not use: a read of the table, which
+    // the server refuses for the login's rights when the table is there. Empty: the
+    // catalogue shows every table, readable or not.
+    QString readSql;
 };
 
 const SettingsTableCheck kSourceSettingsTable = {
-    QStringLiteral("accoptions"),
-    // The catalogue views every SQL Server version has; a login sees only the tables it may use.
+    QStringLiteral("accoptions"), QStringLiteral("user id"),
+    // The catalogue views every SQL Server version has. A login sees there only the tables it
+    // has some right on, so a table it may not read looks absent; the read tells the two apart.
     QStringLiteral("select count(*) as held, count(*) as readable from INFORMATION_SCHEMA.TABLES "
-                   "where TABLE_NAME = 'accoptions'")};
+                   "where TABLE_NAME = 'accoptions'"),
+    // No row is wanted, only the server's leave to read.
+    QStringLiteral("select optionname from accoptions where 1 = 0")};
 
 const SettingsTableCheck kTargetSettingsTable = {
-    QStringLiteral("am_sysparam"),
+    QStringLiteral("am_sysparam"), QStringLiteral("uid"),
     QStringLiteral("select to_regclass('am_sysparam') is not null as held, "
-                   "coalesce(has_table_privilege(to_regclass('am_sysparam'), 'select'), false) as readable")};
+                   "coalesce(has_table_privilege(to_regclass('am_sysparam'), 'select'), false) as readable"),
+    QString()};
+
+// The server refused a statement for the login's rights: SQL Server says "The SELECT
+// permission was denied ..." or "... 的 SELECT 权限。" by the login's language, PostgreSQL
+// "permission denied for table ...". A missing table is worded otherwise on all three.
+bool IsPermissionDenied(const data::EDatabaseError& e) {
+    return e.Message().contains(QStringLiteral("permission"), Qt::CaseInsensitive) ||
+           e.Message().contains(QStringLiteral("权限"));
+}
+
+// Whether the settings table the catalogue did not show is there after all: the read goes
+// through, or the server refuses it for the login's rights (then "readable" is false). Any
+// other refusal, such as an unknown object, leaves the table missing.
+bool HiddenButHeld(const SettingsTableCheck& check,
+                   const std::function<std::unique_ptr<data::TADOQuery>(const QString&)>& query, bool& readable) {
+    try {
+        query(check.readSql);
+        readable = true;
+        return true;
+    } catch (const data::EConnectionLost&) {
+        throw;
+    } catch (const data::EDatabaseError& e) {
+        readable = false;
+        return IsPermissionDenied(e);
+    }
+}
 
 // Opens the connection and makes sure it reaches an account set whose settings the login can
 // read. Any database the login reaches opens; without the settings table it holds no account
@@ -38,10 +73,15 @@ void OpenAccountSet(data::TADOConnection& connection, const QString& connectionS
     try {
         prepare();
         const auto found = query(check.sql);
-        if (!found->FieldByName(QStringLiteral("held"))->AsBoolean())
+        bool held = found->FieldByName(QStringLiteral("held"))->AsBoolean();
+        bool readable = found->FieldByName(QStringLiteral("readable"))->AsBoolean();
+        if (!held && !check.readSql.isEmpty()) held = HiddenButHeld(check, query, readable);
+        if (!held)
             throw data::EDatabaseError(QStringLiteral("该数据库不是账套数据库(没有%1表)。").arg(check.table));
-        if (!found->FieldByName(QStringLiteral("readable"))->AsBoolean())
-            throw data::EDatabaseError(QStringLiteral("登录名没有读取%1表的权限。").arg(check.table));
+        if (!readable) {
+            const QString login = data::ParseConnectionString(connectionString).value(check.loginKey);
+            throw data::EDatabaseError(QStringLiteral("登录名%1没有读取%2表的权限。").arg(login, check.table));
+        }
     } catch (...) {
         connection.Close();
         throw;

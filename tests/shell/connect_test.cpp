@@ -137,8 +137,17 @@ TEST_F(ConnectTest, EveryFailureBeforeTheLastFactIsAFailedConnection) {
         {"target without settings table", false, "alter table am_sysparam rename to am_sysparam_gone",
          "alter table am_sysparam_gone rename to am_sysparam", nullptr,
          "连接PGServer失败:该数据库不是账套数据库(没有am_sysparam表)。"},
-        {"target login without rights on the settings", false, "create role connect_noread login",
-         "drop role connect_noread", "connect_noread", "连接PGServer失败:登录名没有读取am_sysparam表的权限。"},
+        // A login that may read every table of the account set but the settings.
+        {"source login without rights on the settings", true,
+         "create role connect_noread_src login; grant select on all tables in schema dbo to connect_noread_src; "
+         "revoke select on accoptions from connect_noread_src",
+         "drop owned by connect_noread_src; drop role connect_noread_src", "connect_noread_src",
+         "连接SQLServer失败:登录名connect_noread_src没有读取accoptions表的权限。"},
+        {"target login without rights on the settings", false,
+         "create role connect_noread login; grant select on all tables in schema public to connect_noread; "
+         "revoke select on am_sysparam from connect_noread",
+         "drop owned by connect_noread; drop role connect_noread", "connect_noread",
+         "连接PGServer失败:登录名connect_noread没有读取am_sysparam表的权限。"},
         {"target settings empty", false,
          "create table am_sysparam_kept as select * from am_sysparam; delete from am_sysparam",
          "insert into am_sysparam select * from am_sysparam_kept; drop table am_sysparam_kept", nullptr,
@@ -152,7 +161,7 @@ TEST_F(ConnectTest, EveryFailureBeforeTheLastFactIsAFailedConnection) {
         if (c.login) (c.source ? form->edtSQLLogin : form->edtPGLogin)->setText(QString::fromUtf8(c.login));
         c.source ? form->Button3Click() : form->Button4Click();
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.box));
+        EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.box)) << qPrintable(boxes.boxes[0].text);
         EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错误"));
         EXPECT_EQ(boxes.boxes[0].icon, TMessageIcon::Error);
         EXPECT_EQ(c.source ? SourceLabels() : TargetLabels(), QStringList(5, QString()));

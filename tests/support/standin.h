@@ -4,7 +4,9 @@
 // the connection string's Initial Catalog names (Data Source "server[\instance],port" gives
 // the host and port; the instance is ignored) and rewrites every statement from T-SQL
 // first (tsql_rewriter.h). Results, field metadata, primary keys and identifier quoting
-// are the PostgreSQL session's own.
+// are the PostgreSQL session's own. The connection string's User ID is the login: another
+// login than the fixtures' finds the account set's names as every user of the database does
+// (tests/fixtures/source/05_standin.sql), and reads the tables a test grants it.
 //
 // Text compares as the account sets' usual collations do (tests/fixtures/source/05_standin.sql
 // and 99_standin_text.sql): every text column of the account set is a bpchar under
