@@ -81,12 +81,14 @@ TEST_F(PurchaseOrdersTest, RefusesAnOrderWhosePartnersTheTargetLacks) {
         const char* columns;
         const char* values;
         const char* logged;   // after "导入采购订单 X 时出错: "
+        // A partner the order leaves empty is the bill's own line: after "导入采购订单X时出错: ".
+        bool empty = false;
     };
     const Case cases[] = {
-        {"clientid, opid, shopid", "NULL, 1, 1", "供应商在目标账套不存在!"},
+        {"clientid, opid, shopid", "NULL, 1, 1", "字段clientid为空,整单不能导入!", true},
         {"clientid, opid, shopid", "2, 2, 1", "供应商丙单位在目标账套不存在!"},
         {"clientid, opid, shopid", "1, 2, 1", "操作员王五在目标账套不存在!"},
-        {"clientid, opid, shopid", "1, NULL, 1", "操作员在目标账套不存在!"},
+        {"clientid, opid, shopid", "1, NULL, 1", "字段opid为空,整单不能导入!", true},
         {"clientid, opid, shopid", "1, 1, 2", "分支机构分店在目标账套不存在!"},
         {"clientid, opid, shopid, exemanid", "1, 1, 1, 2", "业务员赵六在目标账套不存在!"},
         // Partners the source holds without a name are named by their id.
@@ -103,7 +105,8 @@ TEST_F(PurchaseOrdersTest, RefusesAnOrderWhosePartnersTheTargetLacks) {
                    .arg(QString::fromUtf8(c.columns))
                    .arg(id)
                    .arg(QString::fromUtf8(c.values)));
-        expected << QStringLiteral("导入采购订单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        expected << (c.empty ? QStringLiteral("导入采购订单X%1时出错: ") : QStringLiteral("导入采购订单 X%1 时出错: ")).arg(id) +
+                        QString::fromUtf8(c.logged);
     }
     // No salesman, a department and a project the target lacks: carried with NULL ids.
     Source(QStringLiteral("insert into porder (orderid, code, billdate, clientid, opid, shopid, exemanid, departmentid, "
@@ -163,7 +166,7 @@ TEST_F(PurchaseOrdersTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
     ExpectLog(log.lines,
               {Start(), QStringLiteral("导入采购订单GOODS时出错: 螺母 M8 在目标账套中找不到!"),
                QStringLiteral("导入采购订单UNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
-               QStringLiteral("导入采购订单NOUNIT时出错: 垫片  单位:在目标账套中找不到!"),
+               QStringLiteral("导入采购订单NOUNIT时出错: 字段unitid为空,整单不能导入!"),
                QStringLiteral("导入采购订单NOSOURCE时出错: 商品ID 42 在源账套中不存在,整单不能导入!"),
                Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});
     // Each dropped bill used its key; nothing of it was sent.

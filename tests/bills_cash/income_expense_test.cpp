@@ -90,7 +90,7 @@ TEST_P(IncomeExpenseTest, RefusesABillWhosePartnersTheTargetLacks) {
     const Case cases[] = {
         {"2, 1, 1, NULL, NULL, NULL", "导入{w} %1 时出错: {t}丙单位在目标账套不存在!"},
         {"2, NULL, 2, NULL, NULL, NULL", "导入{w} %1 时出错: {t}丙单位在目标账套不存在!"},
-        {"1, NULL, 1, NULL, NULL, NULL", "导入{w} %1 时出错: 操作员在目标账套不存在!"},
+        {"1, NULL, 1, NULL, NULL, NULL", "导入{w}%1时出错: 字段opid为空,整单不能导入!"},
         {"1, 1, 2, NULL, NULL, NULL", "导入{w} %1 时出错: 分支机构分店在目标账套不存在!"},
         {"1, 1, 1, 2, NULL, NULL", "导入{w} %1 时出错: 业务员赵六在目标账套不存在!"},
         {"1, 1, 1, 1, 3, NULL", "导入{w}%1时出错: 收款账户:信用社 在目标账套中找不到!"},

@@ -75,13 +75,13 @@ TEST_F(PayablePaymentsTest, RefusesAPaymentWhosePartnersTheTargetLacks) {
     const Case cases[] = {
         // Of several missing partners only the first is named.
         {"NOSUP", "clientid = 2, opid = 2", "导入付款单 NOSUP 时出错: 供应商丙单位在目标账套不存在!"},
-        {"NOCLIENT", "clientid = NULL", "导入付款单 NOCLIENT 时出错: 供应商在目标账套不存在!"},
+        {"NOCLIENT", "clientid = NULL", "导入付款单NOCLIENT时出错: 字段clientid为空,整单不能导入!"},
         {"NOOP", "opid = 2", "导入付款单 NOOP 时出错: 操作员王五在目标账套不存在!"},
         {"NOSHOP", "shopid = 2", "导入付款单 NOSHOP 时出错: 分支机构分店在目标账套不存在!"},
         {"NOEMP", "exemanid = 2", "导入付款单 NOEMP 时出错: 业务员赵六在目标账套不存在!"},
-        {"NOBANK", "bankid = NULL", "导入付款单NOBANK时出错: 付款账户: 在目标账套中找不到!"},
+        {"NOBANK", "bankid = NULL", "导入付款单NOBANK时出错: 字段bankid为空,整单不能导入!"},
         {"BANK2", "bankid = 2", "导入付款单BANK2时出错: 付款账户:银行 在目标账套中找不到!"},
-        {"NOPT", "paytypeid = NULL", "导入付款单NOPT时出错:  付款方式:在目标账套中找不到!"},
+        {"NOPT", "paytypeid = NULL", "导入付款单NOPT时出错: 字段paytypeid为空,整单不能导入!"},
         {"PT2", "paytypeid = 2", "导入付款单PT2时出错:  付款方式:支票在目标账套中找不到!"},
     };
     QStringList expected;

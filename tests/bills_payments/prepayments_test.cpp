@@ -63,8 +63,8 @@ TEST_F(PrepaymentsTest, RefusesAPrepaymentWithoutAccountOrPayMethodOrWithACodeTh
 
     Run();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入付款单NOBANK时出错: 付款账户: 在目标账套中找不到!"),
-                              QStringLiteral("导入付款单NOPT时出错:  付款方式:在目标账套中找不到!"),
+    ExpectLog(log.lines, Log({QStringLiteral("导入付款单NOBANK时出错: 字段bankid为空,整单不能导入!"),
+                              QStringLiteral("导入付款单NOPT时出错: 字段paytypeid为空,整单不能导入!"),
                               QStringLiteral("导入付款单 NOEMP 时出错: 业务员赵六在目标账套不存在!"),
                               QStringLiteral("导入付款单PAID时出错: 单据在目标账套已存在!")},
                              1));

@@ -94,11 +94,13 @@ TEST_F(ValuationReceiptsTest, RefusesAReceiptWhosePartnersTheTargetLacks) {
     struct Case {
         const char* assignments;   // over a receipt whose partners all map
         const char* logged;        // after "导入估价入库单 X 时出错: "; empty: imported
+        // A partner the bill leaves empty is the bill's own line, without the blanks around the code.
+        bool empty = false;
     };
     const Case cases[] = {
-        {"clientid = NULL, opid = NULL", "供应商在目标账套不存在!"},
+        {"clientid = NULL, opid = NULL", "字段clientid为空,整单不能导入!", true},
         {"opid = 2", "操作员王五在目标账套不存在!"},
-        {"shopid = NULL", "分支机构在目标账套不存在!"},
+        {"shopid = NULL", "字段shopid为空,整单不能导入!", true},
         {"exemanid = 2", "业务员赵六在目标账套不存在!"},
         {"storeid = 2", "仓库旧仓在目标账套不存在!"},
         {"exemanid = NULL, storeid = NULL, departmentid = 2, projectid = 2", ""},
@@ -109,7 +111,9 @@ TEST_F(ValuationReceiptsTest, RefusesAReceiptWhosePartnersTheTargetLacks) {
         ++id;
         Receipt(id, QStringLiteral("X%1").arg(id));
         Source(QStringLiteral("update valuedrcvd set %1 where billid = %2").arg(QString::fromLatin1(c.assignments)).arg(id));
-        if (*c.logged) expected << QStringLiteral("导入估价入库单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        if (*c.logged)
+            expected << (c.empty ? QStringLiteral("导入估价入库单X%1时出错: ") : QStringLiteral("导入估价入库单 X%1 时出错: ")).arg(id) +
+                            QString::fromUtf8(c.logged);
     }
     Source(QStringLiteral("insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, amount) values (6, 1, 1, 1, 0, 0)"));
     Map();

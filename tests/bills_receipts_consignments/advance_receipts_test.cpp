@@ -60,7 +60,7 @@ TEST_F(AdvanceReceiptsTest, RefusesAnAdvanceWithoutItsAccountOrPaymentMethod) {
     ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入收款单 X1 时出错: 客户丙单位在目标账套不存在!"),
                                      QStringLiteral("导入收款单 X2 时出错: 业务员赵六在目标账套不存在!"),
                                      QStringLiteral("导入收款单X3时出错: 收款账户:银行 在目标账套中找不到!"),
-                                     QStringLiteral("导入收款单X4时出错:  付款方式:在目标账套中找不到!")} +
+                                     QStringLiteral("导入收款单X4时出错: 字段paytypeid为空,整单不能导入!")} +
                              Closing(kWord, 0));
     EXPECT_EQ(LastKey(QStringLiteral("A_CHARGE")), QStringLiteral("NULL"));
 }

@@ -106,9 +106,11 @@ TEST_F(ConsignmentSettlementsTest, RefusesUnmappedPartnersAndNamedButUnmappedOne
     struct Case {
         const char* values;   // clientid, opid, shopid, empid, storeid, bankid
         const char* logged;   // after "导入代销结算单 X 时出错: "
+        // A partner the bill leaves empty is the bill's own line, without the blanks around the code.
+        bool empty = false;
     };
     const Case cases[] = {
-        {"NULL, 2, 2, 2, 2, 2", "客户在目标账套不存在!"},
+        {"NULL, 2, 2, 2, 2, 2", "字段clientid为空,整单不能导入!", true},
         {"1, 2, 1, 1, 1, 1", "操作员王五在目标账套不存在!"},
         {"1, 1, 2, 1, 1, 1", "分支机构分店在目标账套不存在!"},
         {"1, 1, 1, 2, 2, 2", "业务员赵六在目标账套不存在!"},
@@ -124,7 +126,8 @@ TEST_F(ConsignmentSettlementsTest, RefusesUnmappedPartnersAndNamedButUnmappedOne
                               "(%1, 'X%1', '2024-06-10', %2, 1, 0)")
                    .arg(id)
                    .arg(QString::fromUtf8(c.values)));
-        expected << QStringLiteral("导入代销结算单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        expected << (c.empty ? QStringLiteral("导入代销结算单X%1时出错: ") : QStringLiteral("导入代销结算单 X%1 时出错: ")).arg(id) +
+                        QString::fromUtf8(c.logged);
     }
     Map();
 

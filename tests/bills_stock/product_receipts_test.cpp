@@ -88,12 +88,12 @@ TEST_F(ProductReceiptsTest, RefusesUnmappablePartnersAndLines) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入产品进仓单 A 时出错: 操作员在目标账套不存在!"),
-                                     QStringLiteral("导入产品进仓单 B 时出错: 分支机构在目标账套不存在!"),
+    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入产品进仓单A时出错: 字段opid为空,整单不能导入!"),
+                                     QStringLiteral("导入产品进仓单B时出错: 字段shopid为空,整单不能导入!"),
                                      QStringLiteral("导入产品进仓单 C 时出错: 业务员赵六在目标账套不存在!"),
                                      QStringLiteral("导入产品进仓单 D 时出错: 仓库废仓在目标账套不存在!"),
                                      QStringLiteral("导入产品进仓单E时出错: 螺母 M8 在目标账套中找不到!"),
-                                     QStringLiteral("导入产品进仓单F时出错: 垫片  单位:在目标账套中找不到!")} +
+                                     QStringLiteral("导入产品进仓单F时出错: 字段unitid为空,整单不能导入!")} +
                              Closing(kWord, 0));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_otherin")), Rows({{"0"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_otherindetail")), Rows({{"0"}}));

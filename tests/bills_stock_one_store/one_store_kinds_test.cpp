@@ -65,12 +65,14 @@ TEST_P(OneStoreKindsTest, RefusesABillWhosePartnersTheTargetLacks) {
     struct Case {
         const char* partners;   // opid, shopid, exemanid, store
         const char* logged;     // after "导入<kind> X<n> 时出错: "
+        // A partner the bill leaves empty is the bill's own line, without the blanks around the code.
+        bool empty = false;
     };
     const Case cases[] = {
         {"2, 1, NULL, 1", "操作员王五在目标账套不存在!"},
-        {"NULL, 1, NULL, 1", "操作员在目标账套不存在!"},
+        {"NULL, 1, NULL, 1", "字段opid为空,整单不能导入!", true},
         {"1, 2, NULL, 1", "分支机构分店在目标账套不存在!"},
-        {"1, NULL, NULL, 1", "分支机构在目标账套不存在!"},
+        {"1, NULL, NULL, 1", "字段shopid为空,整单不能导入!", true},
         {"1, 1, 2, 1", "业务员赵六在目标账套不存在!"},
         {"1, 1, NULL, 2", "仓库旧仓在目标账套不存在!"},
     };
@@ -79,7 +81,9 @@ TEST_P(OneStoreKindsTest, RefusesABillWhosePartnersTheTargetLacks) {
     for (const Case& c : cases) {
         ++id;
         Bill(id, QStringLiteral("X%1").arg(id), QString::fromUtf8(c.partners));
-        expected << QStringLiteral("导入") + Word() + QStringLiteral(" X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        expected << QStringLiteral("导入") + Word() +
+                        (c.empty ? QStringLiteral("X%1时出错: ") : QStringLiteral(" X%1 时出错: ")).arg(id) +
+                        QString::fromUtf8(c.logged);
     }
     // No salesman and no store: carried with NULL ids, as are a department and a project the
     // target lacks. A salesman or store id the source's lists lack refuses the bill, naming
@@ -127,7 +131,7 @@ TEST_P(OneStoreKindsTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
     const QString prefix = QStringLiteral("导入") + Word();
     ExpectLog(log.lines, QStringList{Start(), prefix + QStringLiteral("GOODS时出错: 螺母 M8 在目标账套中找不到!"),
                                      prefix + QStringLiteral("UNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
-                                     prefix + QStringLiteral("NOUNIT时出错: 螺丝 M6 单位:在目标账套中找不到!"),
+                                     prefix + QStringLiteral("NOUNIT时出错: 字段unitid为空,整单不能导入!"),
                                      prefix + QStringLiteral("COSTED时出错: 垫片  在目标账套中是个别计价商品,整单不能导入!"),
                                      prefix + QStringLiteral("NOSOURCE时出错: 商品ID 42 在源账套中不存在,整单不能导入!")} +
                              End(1));

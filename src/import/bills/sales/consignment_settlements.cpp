@@ -45,11 +45,12 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
         purchasebills::FillStoreAndReference(bill);
     };
     kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
-        const std::optional<QString> rest = OwedRest(bill);
+        const std::optional<QString> rest = bills::OwedRest(bill);
         if (!rest) return QStringList();
         return QStringList{PaymentRowSql(bill, DueDate(bill), *rest)};
     };
     kind.sourceBillType = 28;
+    kind.codeSource = QStringLiteral("deputesettlement");
     RunBillKind(kind, firstDay, lastDay);
 }
 
