@@ -231,7 +231,8 @@ TEST_F(PurchaseReturnsTest, RefusesACodeAnyPurchaseBillHolds) {
 
     Run();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入采购退货单R-1时出错: 单据在目标账套已存在!")}, 1));
+    // R-1 is a receipt's code in the source too: told as repeated there, not as the target's.
+    ExpectLog(log.lines, Log({QStringLiteral("导入采购退货单R-1时出错: 单据编号在源账套中重复使用,不能导入!")}, 1));
     EXPECT_EQ(TargetRows(kCodes), Rows({{"400", "R-1"}, {"401", "C-1"}, {"402", "PR-2"}}));
 }
 

@@ -73,12 +73,12 @@ TEST_F(ValuationReceiptsTest, CarriesAReceiptWithItsStoreAndReferences) {
 
 TEST_F(ValuationReceiptsTest, TakesEveryReceiptOfThePeriodWithItsKindFromTheSourceType) {
     Source(QStringLiteral(
-        "insert into valuedrcvd (billid, code, billdate, billtype, clientid, opid, shopid) values "
-        "  (4, 'T0', '2024-06-01', 0, 1, 1, 1), (3, 'T1', '2024-06-30', 1, 1, 1, 1),"
-        "  (2, 'TNULL', '2024-06-15', NULL, 1, 1, 1), (1, 'T5', '2024-06-15', 5, 1, 1, 1),"
-        "  (6, 'JULY', '2024-07-01', 0, 1, 1, 1), (7, 'MAY', '2024-05-31', 0, 1, 1, 1),"
+        "insert into valuedrcvd (billid, code, billdate, billtype, clientid, opid, shopid, totalamt) values "
+        "  (4, 'T0', '2024-06-01', 0, 1, 1, 1, 0), (3, 'T1', '2024-06-30', 1, 1, 1, 1, 0),"
+        "  (2, 'TNULL', '2024-06-15', NULL, 1, 1, 1, 0), (1, 'T5', '2024-06-15', 5, 1, 1, 1, 0),"
+        "  (6, 'JULY', '2024-07-01', 0, 1, 1, 1, 0), (7, 'MAY', '2024-05-31', 0, 1, 1, 1, 0),"
         // Stamped during the last day: inside the period.
-        "  (8, 'LATE', '2024-06-30 10:00', 0, 1, 1, 1)"));
+        "  (8, 'LATE', '2024-06-30 10:00', 0, 1, 1, 1, 0)"));
     Map();
 
     Run();
