@@ -57,14 +57,14 @@ TEST_F(PurchaseOrdersTest, CarriesAnOrderWithItsHeaderFieldsAndPricedLines) {
 
 TEST_F(PurchaseOrdersTest, TakesConfirmedOrUndropshippedOrdersOfThePeriodInSourceOrder) {
     Source(QStringLiteral(
-        "insert into porder (orderid, code, billdate, clientid, opid, shopid, dsorder, billstatus, contator) values "
-        "  (9, 'A-null', '2024-06-01', 1, 1, 1, NULL, 0, '自己'),"
-        "  (3, 'B-F', '2024-06-30', 1, 1, 1, 'F', 0, NULL),"
-        "  (5, 'C-T1', '2024-06-15', 1, 1, 1, 'T', 1, NULL),"
-        "  (4, 'D-T0', '2024-06-15', 1, 1, 1, 'T', 0, NULL),"
-        "  (6, 'E-may', '2024-05-31', 1, 1, 1, NULL, 0, NULL),"
-        "  (8, 'F-july', '2024-07-01', 1, 1, 1, NULL, 0, NULL),"
-        "  (2, 'G-late', '2024-06-30 10:00', 1, 1, 1, NULL, 0, NULL)"));
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid, dsorder, billstatus, contator, amount) values "
+        "  (9, 'A-null', '2024-06-01', 1, 1, 1, NULL, 0, '自己', 0),"
+        "  (3, 'B-F', '2024-06-30', 1, 1, 1, 'F', 0, NULL, 0),"
+        "  (5, 'C-T1', '2024-06-15', 1, 1, 1, 'T', 1, NULL, 0),"
+        "  (4, 'D-T0', '2024-06-15', 1, 1, 1, 'T', 0, NULL, 0),"
+        "  (6, 'E-may', '2024-05-31', 1, 1, 1, NULL, 0, NULL, 0),"
+        "  (8, 'F-july', '2024-07-01', 1, 1, 1, NULL, 0, NULL, 0),"
+        "  (2, 'G-late', '2024-06-30 10:00', 1, 1, 1, NULL, 0, NULL, 0)"));
     Map();
 
     Run();
@@ -101,7 +101,7 @@ TEST_F(PurchaseOrdersTest, RefusesAnOrderWhosePartnersTheTargetLacks) {
     QStringList expected{Start()};
     for (const Case& c : cases) {
         ++id;
-        Source(QStringLiteral("insert into porder (orderid, code, billdate, %1) values (%2, 'X%2', '2024-06-10', %3)")
+        Source(QStringLiteral("insert into porder (orderid, code, billdate, amount, %1) values (%2, 'X%2', '2024-06-10', 0, %3)")
                    .arg(QString::fromUtf8(c.columns))
                    .arg(id)
                    .arg(QString::fromUtf8(c.values)));
@@ -110,7 +110,7 @@ TEST_F(PurchaseOrdersTest, RefusesAnOrderWhosePartnersTheTargetLacks) {
     }
     // No salesman, a department and a project the target lacks: carried with NULL ids.
     Source(QStringLiteral("insert into porder (orderid, code, billdate, clientid, opid, shopid, exemanid, departmentid, "
-                          "projectid) values (99, 'OK', '2024-06-10', 1, 1, 1, NULL, 2, 2)"));
+                          "projectid, amount) values (99, 'OK', '2024-06-10', 1, 1, 1, NULL, 2, 2, 0)"));
     Map();
 
     Run();
@@ -125,9 +125,9 @@ TEST_F(PurchaseOrdersTest, RefusesAnOrderWhosePartnersTheTargetLacks) {
 TEST_F(PurchaseOrdersTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
     Target(QStringLiteral("insert into p_order (billid, billcode) values (500, 'OLD')"));
     Source(QStringLiteral(
-        "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
-        "  (1, 'OLD', '2024-06-10', 1, 1, 1), (2, 'TWICE', '2024-06-10', 1, 1, 1), "
-        "  (3, 'TWICE', '2024-06-11', 1, 1, 1), (4, 'O''Brien', '2024-06-12', 1, 1, 1);"
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid, amount) values "
+        "  (1, 'OLD', '2024-06-10', 1, 1, 1, 0), (2, 'TWICE', '2024-06-10', 1, 1, 1, 0), "
+        "  (3, 'TWICE', '2024-06-11', 1, 1, 1, 0), (4, 'O''Brien', '2024-06-12', 1, 1, 1, 0);"
         "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values (1, 1, 3, 4, 1, 1, 0, 0, 0, 0)"));
     Map();
 
@@ -149,10 +149,10 @@ TEST_F(PurchaseOrdersTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
 
 TEST_F(PurchaseOrdersTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
     Source(QStringLiteral(
-        "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
-        "  (1, 'GOODS', '2024-06-10', 1, 1, 1), (2, 'UNIT', '2024-06-10', 1, 1, 1), "
-        "  (3, 'NOUNIT', '2024-06-10', 1, 1, 1), (4, 'NOSOURCE', '2024-06-10', 1, 1, 1),"
-        "  (5, 'FINE', '2024-06-10', 1, 1, 1);"
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid, amount) values "
+        "  (1, 'GOODS', '2024-06-10', 1, 1, 1, 0), (2, 'UNIT', '2024-06-10', 1, 1, 1, 0), "
+        "  (3, 'NOUNIT', '2024-06-10', 1, 1, 1, 0), (4, 'NOSOURCE', '2024-06-10', 1, 1, 1, 0),"
+        "  (5, 'FINE', '2024-06-10', 1, 1, 1, 0);"
         "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
         "  (1, 1, 1, 1, 1, 1, 0, 0, 0, 0), (1, 2, 1, 2, 1, 1, 0, 0, 0, 0), (1, 3, 3, 4, 1, 1, 0, 0, 0, 0), (1, 4, 3, 4, 1, 1, 0, 0, 0, 0),"
         "  (2, 1, 2, 5, 1, 1, 0, 0, 0, 0),"        // 箱 is no unit of type 0 in the target
@@ -188,8 +188,8 @@ TEST_F(PurchaseOrdersTest, NamesTheSourceCannotTellApartRefuseTheirBills) {
         "insert into client (clientid, code, shortname) values (3, 'V3', 'Acme');"
         "insert into goods (goodsid, code, name, specs, unit) values (4, 'G4', 'BOLT', 'M6', '个');"
         "insert into goodsunit (unitid, goodsid, unitname) values (6, 4, '个');"
-        "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
-        "  (1, 'TRADER', '2024-06-10', 3, 1, 1), (2, 'GOODS', '2024-06-10', 1, 1, 1);"
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid, amount) values "
+        "  (1, 'TRADER', '2024-06-10', 3, 1, 1, 0), (2, 'GOODS', '2024-06-10', 1, 1, 1, 0);"
         "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values (2, 1, 4, 6, 1, 1, 0, 0, 0, 0)"));
     Map();
 
@@ -207,8 +207,8 @@ TEST_F(PurchaseOrdersTest, NamesTheSourceCannotTellApartRefuseTheirBills) {
 TEST_F(PurchaseOrdersTest, RollsBackABillTheTargetRefusesAndGoesOn) {
     Target(QStringLiteral("alter table p_orderdetail add constraint no_thirteen check (quantity <> 13)"));
     Source(QStringLiteral(
-        "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
-        "  (1, 'BAD', '2024-06-10', 1, 1, 1), (2, 'EMPTY', '2024-06-11', 1, 1, 1), (3, 'GOOD', '2024-06-12', 1, 1, 1);"
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid, amount) values "
+        "  (1, 'BAD', '2024-06-10', 1, 1, 1, 0), (2, 'EMPTY', '2024-06-11', 1, 1, 1, 0), (3, 'GOOD', '2024-06-12', 1, 1, 1, 0);"
         "insert into orderdetail (orderid, itemno, goodsid, unitid, quantity, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
         "  (1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0), (1, 2, 1, 1, 13, 1, 1, 13, 0, 0, 0), (3, 1, 1, 1, 2, 1, 1, 2, 0, 0, 0)"));
     Map();
@@ -226,10 +226,10 @@ TEST_F(PurchaseOrdersTest, RollsBackABillTheTargetRefusesAndGoesOn) {
 
 TEST_F(PurchaseOrdersTest, APriceTheArithmeticCannotUseRefusesItsBillAndTheRunGoesOn) {
     Source(QStringLiteral(
-        "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
-        "  (1, 'FIRST', '2024-06-10', 1, 1, 1), (2, 'NOPRICE', '2024-06-11', 1, 1, 1), "
-        "  (3, 'NOUNITPRICE', '2024-06-11', 1, 1, 1), (4, 'TAXLESS', '2024-06-11', 1, 1, 1), "
-        "  (5, 'LATER', '2024-06-12', 1, 1, 1);"
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid, amount) values "
+        "  (1, 'FIRST', '2024-06-10', 1, 1, 1, 0), (2, 'NOPRICE', '2024-06-11', 1, 1, 1, 0), "
+        "  (3, 'NOUNITPRICE', '2024-06-11', 1, 1, 1, 0), (4, 'TAXLESS', '2024-06-11', 1, 1, 1, 0), "
+        "  (5, 'LATER', '2024-06-12', 1, 1, 1, 0);"
         "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, taxrate, unitqty, amount, taxamt, goodsamt) values "
         "  (1, 1, 1, 1, 1, 1, 17, 0, 0, 0, 0), (2, 1, 1, 1, 1, 1, 17, 0, 0, 0, 0), (2, 2, 1, 1, 1, NULL, 17, 0, 0, 0, 0), (3, 1, 1, 1, NULL, 1, 17, 0, 0, 0, 0),"
         "  (4, 1, 1, 1, 1, 1, -100, 0, 0, 0, 0), (5, 1, 1, 1, 1, 1, 17, 0, 0, 0, 0)"));

@@ -39,7 +39,7 @@ TEST_F(PayablePaymentsTest, CarriesAPaymentWithItsSettlementAndTheDiscountOnItsF
         "  (1, 'P-1', '2024-06-10', 0, 1, 1, 1, 1, 1, 1, 1, 100, 95, 5, 95, 'CHK-1', '备注', 'u1', 'u15'),"
         // Paid and discounted beyond the amount: the rest is carried forward. No salesman,
         // a department the target lacks, no discount.
-        "  (2, 'P-2', '2024-06-30', 0, 1, 1, 1, NULL, 2, 1, 1, 100, NULL, NULL, 130, NULL, NULL, NULL, NULL),"
+        "  (2, 'P-2', '2024-06-30', 0, 1, 1, 1, NULL, 2, 1, 1, 100, NULL, 0, 130, NULL, NULL, NULL, NULL),"
         // Prepayments, their offsets and other periods are not payments of this period.
         "  (3, 'PRE', '2024-06-10', 1, 1, 1, 1, NULL, 1, 1, 1, 1, 1, 1, 1, NULL, NULL, NULL, NULL),"
         "  (4, 'OFF', '2024-06-10', 2, 1, 1, 1, NULL, 1, 1, 1, 1, 1, 1, 1, NULL, NULL, NULL, NULL),"
@@ -56,7 +56,7 @@ TEST_F(PayablePaymentsTest, CarriesAPaymentWithItsSettlementAndTheDiscountOnItsF
     EXPECT_EQ(TargetRows(kHeaders),
               Rows({{"1", "2", "0", "P-1", "2024-06-10", "20", "1", "50", "40", "30", "100", "95", "5", "95", "0", "u1",
                      "u15", "备注"},
-                    {"2", "2", "0", "P-2", "2024-06-30", "20", "1", "NULL", "40", "NULL", "100", "NULL", "NULL", "130",
+                    {"2", "2", "0", "P-2", "2024-06-30", "20", "1", "NULL", "40", "NULL", "100", "NULL", "0", "130",
                      "30", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(TargetRows(kSettlements),
               Rows({{"1", "1", "0", "1", "90", "工行", "6222", "CHK-1", "100", "100", "0", "1", "100", "95"},

@@ -47,11 +47,13 @@ protected:
     void Run() { base.ImportPurchaseReturns(kFirstDay, kLastDay); }
     // A return of the period with the partners the target knows.
     void Return(int id, const QString& code, const QString& more = QString(), const QString& values = QString()) {
+        // A real account set holds the return's total; a test that sets its own names it in more.
+        const bool total = more.contains(QLatin1String("totalamt"));
         Source(QStringLiteral("insert into preturn (preturnid, code, billdate, clientid, opid, shopid%1) values "
                               "(%2, '%3', '2024-06-10', 1, 1, 1%4)")
-                   .arg(more)
+                   .arg(total ? more : more + QStringLiteral(", totalamt"))
                    .arg(id)
-                   .arg(code, values));
+                   .arg(code, total ? values : values + QStringLiteral(", 0")));
     }
 };
 
@@ -230,7 +232,8 @@ TEST_F(PurchaseReturnsTest, RefusesACodeAnyPurchaseBillHolds) {
 
     Run();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入采购退货单R-1时出错: 单据在目标账套已存在!")}, 1));
+    // R-1 is a receipt's code in the source too: told as repeated there, not as the target's.
+    ExpectLog(log.lines, Log({QStringLiteral("导入采购退货单R-1时出错: 单据编号在源账套中重复使用,不能导入!")}, 1));
     EXPECT_EQ(TargetRows(kCodes), Rows({{"400", "R-1"}, {"401", "C-1"}, {"402", "PR-2"}}));
 }
 

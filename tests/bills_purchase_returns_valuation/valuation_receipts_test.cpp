@@ -27,8 +27,8 @@ protected:
         BillsTest::SetUp();
         // Bills a line may refer to, carried before: an order and a valuation receipt of May.
         Source(QStringLiteral("insert into porder (orderid, code) values (1, 'PO-1');"
-                              "insert into valuedrcvd (billid, code, billdate, clientid, opid, shopid) values "
-                              "  (90, 'VR-OLD', '2024-05-20', 1, 1, 1)"));
+                              "insert into valuedrcvd (billid, code, billdate, clientid, opid, shopid, totalamt) values "
+                              "  (90, 'VR-OLD', '2024-05-20', 1, 1, 1, 0)"));
         Target(QStringLiteral("insert into p_order (billid, billcode) values (200, 'PO-1');"
                               "insert into p_orderdetail (billid, itemno, goodsid) values (200, 1, 70);"
                               "insert into p_value (billid, billcode) values (300, 'VR-OLD');"
@@ -36,8 +36,8 @@ protected:
     }
     void Run() { base.ImportValuationReceipts(kFirstDay, kLastDay); }
     void Receipt(int id, const QString& code) {
-        Source(QStringLiteral("insert into valuedrcvd (billid, code, billdate, clientid, opid, shopid) values "
-                              "(%1, '%2', '2024-06-10', 1, 1, 1)")
+        Source(QStringLiteral("insert into valuedrcvd (billid, code, billdate, clientid, opid, shopid, totalamt) values "
+                              "(%1, '%2', '2024-06-10', 1, 1, 1, 0)")
                    .arg(id)
                    .arg(code));
     }
@@ -73,12 +73,12 @@ TEST_F(ValuationReceiptsTest, CarriesAReceiptWithItsStoreAndReferences) {
 
 TEST_F(ValuationReceiptsTest, TakesEveryReceiptOfThePeriodWithItsKindFromTheSourceType) {
     Source(QStringLiteral(
-        "insert into valuedrcvd (billid, code, billdate, billtype, clientid, opid, shopid) values "
-        "  (4, 'T0', '2024-06-01', 0, 1, 1, 1), (3, 'T1', '2024-06-30', 1, 1, 1, 1),"
-        "  (2, 'TNULL', '2024-06-15', NULL, 1, 1, 1), (1, 'T5', '2024-06-15', 5, 1, 1, 1),"
-        "  (6, 'JULY', '2024-07-01', 0, 1, 1, 1), (7, 'MAY', '2024-05-31', 0, 1, 1, 1),"
+        "insert into valuedrcvd (billid, code, billdate, billtype, clientid, opid, shopid, totalamt) values "
+        "  (4, 'T0', '2024-06-01', 0, 1, 1, 1, 0), (3, 'T1', '2024-06-30', 1, 1, 1, 1, 0),"
+        "  (2, 'TNULL', '2024-06-15', NULL, 1, 1, 1, 0), (1, 'T5', '2024-06-15', 5, 1, 1, 1, 0),"
+        "  (6, 'JULY', '2024-07-01', 0, 1, 1, 1, 0), (7, 'MAY', '2024-05-31', 0, 1, 1, 1, 0),"
         // Stamped during the last day: inside the period.
-        "  (8, 'LATE', '2024-06-30 10:00', 0, 1, 1, 1)"));
+        "  (8, 'LATE', '2024-06-30 10:00', 0, 1, 1, 1, 0)"));
     Map();
 
     Run();

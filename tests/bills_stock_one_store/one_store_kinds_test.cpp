@@ -17,10 +17,12 @@ struct Kind {
     const char* keyName;
     void (shell::TMigrationBase::*run)(const QDate&, const QDate&);
     bool amounts;              // the lines carry an amount (a request's carry none)
+    const char* totalColumn = nullptr;   // the header's booked total, where the kind has one
 };
 
 const Kind kStocktakes{"Stocktakes", "盘点单", "balitem", "balitemid", "balsid", "baldetail",
-                       "i_balitem", "i_balitemdetail", "I_BALITEM", &shell::TMigrationBase::ImportStocktakes, true};
+                       "i_balitem", "i_balitemdetail", "I_BALITEM", &shell::TMigrationBase::ImportStocktakes, true,
+                       "totalamt"};
 const Kind kStockRequests{"StockRequests", "请配单", "askdeliver", "askid", "storeid", "askdeliverdetail",
                           "d_request", "d_requestdetail", "D_REQUEST", &shell::TMigrationBase::ImportStockRequests, false};
 
@@ -40,6 +42,12 @@ protected:
                         QString::fromUtf8(K().storeColumn))
                    .arg(id)
                    .arg(code, date, partners));
+        // A real account set holds the header's total; a bill without it is refused.
+        if (K().totalColumn)
+            Source(QStringLiteral("update %1 set %2 = 0 where %3 = %4")
+                       .arg(QString::fromUtf8(K().headerTable), QString::fromUtf8(K().totalColumn),
+                            QString::fromUtf8(K().keyColumn))
+                       .arg(id));
     }
     // Lines as "(key, itemno, goodsid, unitid, quantity)" tuples, each line's quantity in its
     // own unit (and its amount, where the kind has one) the same figure.

@@ -196,6 +196,13 @@ TEST_F(BillReferencePartnerRunTest, RefusesByNameWhatItCannotTellAndPlacesWhatIt
          "select billcode from p_order where billcode like 'PO-NO%' union all select billcode from p_purchase"
          " where billcode = 'R-GHOSTREF' union all select billcode from b_move where billcode = 'YH-NOIN'",
          {}},
+        {"a reference without its kind and an expense without its settlement type are refused, naming the empty"
+         " column",
+         {"导入采购收货单R-NOTYPE时出错: 字段refertype为空,整单不能导入!",
+          "导入费用开支单FY-NOSETTLE时出错: 字段settlementtype为空,整单不能导入!"},
+         "select billcode from p_purchase where billcode = 'R-NOTYPE' union all select billcode from b_expense"
+         " where billcode = 'FY-NOSETTLE'",
+         {}},
         {"a drop-shipped order without its status is named",
          {"导入采购订单PO-DSNULL时出错: 字段billstatus为空,不能导入!"},
          "select billcode from p_order where billcode = 'PO-DSNULL'",

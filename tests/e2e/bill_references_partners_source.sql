@@ -115,3 +115,12 @@ INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, 
     (41, 1, 1, 1, 2, 2, 2, 2, 4, 6, 77, 1, 0, 4);
 INSERT INTO movemoney (moveid, code, billdate, shopid, opid, empid, inbankid, outbankid, amount) VALUES
     (41, 'YH-NOIN', '2024-06-22', 1, 2, 1, NULL, 1, 100);
+-- A receipt line naming an order but not its kind, and an expense without its settlement type.
+INSERT INTO recieved (recievedid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
+    (42, 'R-NOTYPE', '2024-06-10', 1, 1, 2, 1, 4);
+INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, refertype, referbillid,
+                        referitemno, taxamt, goodsamt) VALUES
+    (42, 1, 1, 1, 2, 2, 2, 2, 4, NULL, 31, 1, 0, 4);
+INSERT INTO expense (expenseid, code, billdate, empid, shopid, opid, bankid, paytypeid, amount, settlementtype) VALUES
+    (42, 'FY-NOSETTLE', '2024-06-25', 1, 1, 2, 1, 1, 50, NULL);
+INSERT INTO expensed (expenseid, itemno, ietypeid, amount) VALUES (42, 1, 2, 50);

@@ -230,8 +230,15 @@ bool ReferredBillWritten(TMigrationBase& base, TMigrationBase::BillRun& bill, co
     return false;
 }
 
+bool ReferenceTypeGiven(TMigrationBase::BillRun& bill, QString& message) {
+    if (!bill.Line(QStringLiteral("refertype")).IsNull() || !KeySet(bill.Line(QStringLiteral("referbillid")))) return true;
+    message = bill.Failure(NullValueText(QStringLiteral("refertype")));
+    return false;
+}
+
 TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds) {
     return [kinds](TMigrationBase& base, TMigrationBase::BillRun& bill, QString& message) {
+        if (!ReferenceTypeGiven(bill, message)) return false;
         const QString kindName = kinds.value(bill.Line(QStringLiteral("refertype")).AsInteger());
         if (kindName.isEmpty()) return true;
         // A reference the source cannot resolve to a code: the bill referred to is not there

@@ -367,6 +367,9 @@ bool NotIndividuallyCosted(TMigrationBase& base, TMigrationBase::BillRun& bill, 
 // name) must find the bill it refers to in the target; sets the run's refKind/refBillId.
 // Any other reference type passes without a lookup.
 TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds);
+// A line that names the bill it refers to (referbillid) but not its kind (refertype NULL):
+// false with "字段refertype为空,整单不能导入!", for the reference could be to any bill.
+bool ReferenceTypeGiven(TMigrationBase::BillRun& bill, QString& message);
 // A line referring (refertype, referbillid) to a source bill this run looked at and did not
 // write: false with the refusal, for a target bill of that code is some other bill. So is a
 // line referring to a bill this run did not write whose code bills of another source kind

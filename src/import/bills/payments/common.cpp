@@ -64,6 +64,7 @@ std::vector<BillHeaderCheck> HeaderChecks(bool paying) {
 }
 
 bool SettledBillFound(TMigrationBase& base, BillRun& bill, QString& message) {
+    if (!bills::ReferenceTypeGiven(bill, message)) return false;
     QString kindName;
     switch (bill.Line(QStringLiteral("refertype")).AsInteger()) {
         case 7: kindName = QStringLiteral("采购收货单"); break;
