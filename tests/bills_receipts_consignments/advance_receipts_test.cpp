@@ -18,7 +18,7 @@ TEST_F(AdvanceReceiptsTest, CarriesAnAdvanceWithItsMoneyRow) {
         "insert into charge (chargeid, code, billdate, exemanid, clientid, shopid, opid, departmentid, bankid, "
         "  paytypeid, checkno, memo, ispc, amount, disc, discamount, factamount, userdef1, userdef15) values "
         "  (5, 'A-1', '2024-06-10', 1, 1, 1, 1, 1, 1, 1, 'CK1', '备注', 1, 300, 100, 0, 300, 'u1', 'u15'),"
-        "  (6, 'A-2', '2024-06-30', NULL, 1, 1, 1, 2, 1, 1, NULL, NULL, 1, 50, NULL, NULL, NULL, NULL, NULL),"
+        "  (6, 'A-2', '2024-06-30', NULL, 1, 1, 1, 2, 1, 1, NULL, NULL, 1, 50, NULL, 0, 50, NULL, NULL),"
         "  (7, 'HELD', '2024-06-11', NULL, 1, 1, 1, NULL, 1, 1, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL, NULL),"
         "  (8, 'RCV', '2024-06-11', NULL, 1, 1, 1, NULL, 1, 1, NULL, NULL, 0, 1, NULL, NULL, NULL, NULL, NULL),"
         "  (9, 'OFF', '2024-06-11', NULL, 1, 1, 1, NULL, 1, 1, NULL, NULL, 2, 1, NULL, NULL, NULL, NULL, NULL);"
@@ -37,7 +37,7 @@ TEST_F(AdvanceReceiptsTest, CarriesAnAdvanceWithItsMoneyRow) {
                      "NULL", "NULL", "NULL", "NULL", "NULL"},
                     {"41", "1", "0", "A-1", "2024-06-10", "20", "1", "50", "40", "30", "300", "100", "0", "300", "300",
                      "u1", "u15", "备注"},
-                    {"42", "1", "0", "A-2", "2024-06-30", "20", "1", "NULL", "40", "NULL", "50", "NULL", "NULL", "NULL",
+                    {"42", "1", "0", "A-2", "2024-06-30", "20", "1", "NULL", "40", "NULL", "50", "NULL", "0", "50",
                      "50", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, itemno, moneyid, exrate, accountid, bank, bankaccno, checkno, amount, lcamount, "

@@ -10,6 +10,10 @@ QString Start() { return Banner(QStringLiteral("导入委托代销单开始")); 
 
 class ConsignmentsTest : public BillsTest {
 protected:
+    void SetUp() override {
+        BillsTest::SetUp();
+        HeaderAmountsDefault({QStringLiteral("deputesale")});
+    }
     void Run() { base.ImportConsignments(kFirstDay, kLastDay); }
 };
 

@@ -28,14 +28,15 @@ TEST_F(ReceivableReceiptsTest, CarriesAReceiptWithItsSettledBillsAndMoneyRow) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 2));
+    // Without the amount received, the receipt's forward amount would be an advance the
+    // source does not hold: R-2 is refused whole.
+    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入收款单R-2时出错: 字段factamount为空,整单不能导入!")} +
+                             Closing(kWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, shopid, empid, opid, departmentid, "
                   "amount, disc, discamt, factamt, forwardamt, userdef1, userdef15, remark from a_charge order by billid")),
               Rows({{"1", "2", "0", "R-1", "2024-06-10", "20", "1", "50", "40", "30", "1000", "98", "20", "980", "0",
-                     "u1", "u15", "备注"},
-                    {"2", "2", "0", "R-2", "2024-06-11", "20", "1", "NULL", "40", "NULL", "500", "90", "10",
-                     "NULL", "-490", "NULL", "NULL", "NULL"}}));
+                     "u1", "u15", "备注"}}));
     // Each receipt's first line carries its discount; a sales order is not looked up and keeps
     // no code.
     EXPECT_EQ(TargetRows(QStringLiteral(
@@ -45,14 +46,11 @@ TEST_F(ReceivableReceiptsTest, CarriesAReceiptWithItsSettledBillsAndMoneyRow) {
               Rows({{"1", "1", "0", "600", "600", "98", "20", "580", "580", "l1", "l15", "14", "700", "0", "INV-1"},
                     {"1", "2", "0", "400", "400", "100", "0", "400", "400", "NULL", "NULL", "14", "701", "0", "ST-9"},
                     {"1", "3", "0", "0", "0", "100", "0", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL",
-                     "NULL"},
-                    {"2", "1", "0", "500", "500", "90", "10", "490", "490", "NULL", "NULL", "14", "700", "0",
-                     "INV-1"}}));
+                     "NULL"}}));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, itemno, moneyid, exrate, accountid, bank, bankaccno, checkno, amount, lcamount, "
                   "covtmoneyid, covtexrate, covtamount, paymethodid from a_chargechild order by billid")),
-              Rows({{"1", "1", "0", "1", "90", "工行", "6222", "CK1", "1000", "1000", "0", "1", "1000", "95"},
-                    {"2", "1", "0", "1", "90", "工行", "6222", "NULL", "500", "500", "0", "1", "500", "95"}}));
+              Rows({{"1", "1", "0", "1", "90", "工行", "6222", "CK1", "1000", "1000", "0", "1", "1000", "95"}}));
 }
 
 TEST_F(ReceivableReceiptsTest, RefusesAReceiptWithoutPartnersAccountOrPaymentMethod) {
