@@ -215,8 +215,15 @@ public:
                      const data::Variant& goodsId = data::Variant());
     // Whether a bill code of the source kind sourceType (a line's refertype) is carried by
     // bills of another source kind writing the same target table too: the target can hold
-    // only one of them under that code, and cannot tell whose it is.
+    // only one of them under that code, and cannot tell whose it is. Codes compare as the
+    // target's billcode compares them (char(n): trailing blanks do not count).
     bool SharedBillCode(int sourceType, const QString& code);
+    // Whether a bill of the source rows codeSource ("<table>" or "<table> where <condition>")
+    // writing targetTable carries a code that a source kind running before it into the same
+    // table carries too: that kind's bill keeps the code, this one is a code repeated in the
+    // source. A kind writing a table that several source kinds write names its rows; one that
+    // names none takes part in no shared code.
+    bool CodeTakenByEarlierKind(const QString& targetTable, const QString& codeSource, const QString& code);
     // After a record or bill failed with `failure`: true when that was the loss of a
     // connection, or either connection no longer answers. The caller then lets the failure
     // end the run, once, with the server's own reason, instead of logging every later record
@@ -414,8 +421,15 @@ public:
     // Source bills this run wrote, as (source reference type, source key).
     QSet<QPair<int, qint64>> billsWritten;
     // By target table, the bill codes that several source kinds writing it carry, read once
-    // per run (SharedBillCode).
-    QHash<QString, QSet<QString>> sharedBillCodes;
+    // per run (SharedBillCode): by the code as the target compares it, the first kind in run
+    // order that carries it, and the codes carried by more than one kind.
+    struct SharedCodeTable {
+        bool padded = false;
+        QHash<QString, int> firstKind;
+        QSet<QString> shared;
+    };
+    QHash<QString, SharedCodeTable> sharedBillCodes;
+    const SharedCodeTable& SharedCodesOf(const QString& table);
     // Source records named once per run as left out by every statement, as "table.key".
     QSet<QString> recordsLeftOut;
     // True the first time this run names the record of table with that key as left out.

@@ -5,7 +5,7 @@ namespace billtest {
 namespace {
 
 const AwkwardKind kKinds[] = {
-    {"采购订单", &shell::TMigrationBase::ImportPurchaseOrders, "porder", "orderid", "clientid, opid, shopid", "1, 1, 1",
+    {"采购订单", &shell::TMigrationBase::ImportPurchaseOrders, "porder", "orderid", "clientid, opid, shopid, amount", "1, 1, 1, 1",
      "orderdetail", "goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt", "%1, 1, 1, 1, 0, 1, 0, 1", "unitprice", true, "p_order",
      "p_orderdetail"},
     {"采购收货单", &shell::TMigrationBase::ImportPurchaseReceipts, "recieved", "recievedid",

@@ -43,6 +43,19 @@ QString BillsTest::LastKey(const QString& keyName) {
     return rows.isEmpty() ? QStringLiteral("NULL") : rows[0][0];
 }
 
+void BillsTest::HeaderAmountsDefault(const QStringList& tables) {
+    Source(QStringLiteral(
+               "do $$ declare c record; begin "
+               "for c in select table_schema, table_name, column_name from information_schema.columns "
+               "  where table_name in ('%1') "
+               "    and column_name in ('amount', 'totalamt', 'factamount', 'discamount', 'paidamt', 'appamt', "
+               "                        'taxamt', 'goodsamt') loop "
+               "  execute format('alter table %I.%I alter column %I set default 0', c.table_schema, c.table_name, "
+               "                c.column_name); "
+               "end loop; end $$")
+               .arg(tables.join(QStringLiteral("', '"))));
+}
+
 QStringList Closing(const QString& word, int count) {
     return {QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("张") + word + QStringLiteral("数据!"),
             Banner(QStringLiteral("导入") + word + QStringLiteral("结束")), QString()};

@@ -22,6 +22,10 @@ protected:
     void Map() { base.BuildMappingTables(); }
     // The last key the key procedure handed out under the name ("NULL" when none).
     QString LastKey(const QString& keyName);
+    // A real account set's bills carry their header amounts, and a NULL one refuses the bill.
+    // Tests that are not about those amounts leave them out of their rows: the named source
+    // header tables take 0 for every booked amount a row does not give.
+    void HeaderAmountsDefault(const QStringList& tables);
 };
 
 // The closing lines of a kind: the count, the end banner, an empty line.

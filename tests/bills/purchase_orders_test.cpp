@@ -57,14 +57,14 @@ TEST_F(PurchaseOrdersTest, CarriesAnOrderWithItsHeaderFieldsAndPricedLines) {
 
 TEST_F(PurchaseOrdersTest, TakesConfirmedOrUndropshippedOrdersOfThePeriodInSourceOrder) {
     Source(QStringLiteral(
-        "insert into porder (orderid, code, billdate, clientid, opid, shopid, dsorder, billstatus, contator) values "
-        "  (9, 'A-null', '2024-06-01', 1, 1, 1, NULL, 0, '自己'),"
-        "  (3, 'B-F', '2024-06-30', 1, 1, 1, 'F', 0, NULL),"
-        "  (5, 'C-T1', '2024-06-15', 1, 1, 1, 'T', 1, NULL),"
-        "  (4, 'D-T0', '2024-06-15', 1, 1, 1, 'T', 0, NULL),"
-        "  (6, 'E-may', '2024-05-31', 1, 1, 1, NULL, 0, NULL),"
-        "  (8, 'F-july', '2024-07-01', 1, 1, 1, NULL, 0, NULL),"
-        "  (2, 'G-late', '2024-06-30 10:00', 1, 1, 1, NULL, 0, NULL)"));
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid, dsorder, billstatus, contator, amount) values "
+        "  (9, 'A-null', '2024-06-01', 1, 1, 1, NULL, 0, '自己', 0),"
+        "  (3, 'B-F', '2024-06-30', 1, 1, 1, 'F', 0, NULL, 0),"
+        "  (5, 'C-T1', '2024-06-15', 1, 1, 1, 'T', 1, NULL, 0),"
+        "  (4, 'D-T0', '2024-06-15', 1, 1, 1, 'T', 0, NULL, 0),"
+        "  (6, 'E-may', '2024-05-31', 1, 1, 1, NULL, 0, NULL, 0),"
+        "  (8, 'F-july', '2024-07-01', 1, 1, 1, NULL, 0, NULL, 0),"
+        "  (2, 'G-late', '2024-06-30 10:00', 1, 1, 1, NULL, 0, NULL, 0)"));
     Map();
 
     Run();
@@ -81,12 +81,14 @@ TEST_F(PurchaseOrdersTest, RefusesAnOrderWhosePartnersTheTargetLacks) {
         const char* columns;
         const char* values;
         const char* logged;   // after "导入采购订单 X 时出错: "
+        // A partner the order leaves empty is the bill's own line: after "导入采购订单X时出错: ".
+        bool empty = false;
     };
     const Case cases[] = {
-        {"clientid, opid, shopid", "NULL, 1, 1", "供应商在目标账套不存在!"},
+        {"clientid, opid, shopid", "NULL, 1, 1", "字段clientid为空,整单不能导入!", true},
         {"clientid, opid, shopid", "2, 2, 1", "供应商丙单位在目标账套不存在!"},
         {"clientid, opid, shopid", "1, 2, 1", "操作员王五在目标账套不存在!"},
-        {"clientid, opid, shopid", "1, NULL, 1", "操作员在目标账套不存在!"},
+        {"clientid, opid, shopid", "1, NULL, 1", "字段opid为空,整单不能导入!", true},
         {"clientid, opid, shopid", "1, 1, 2", "分支机构分店在目标账套不存在!"},
         {"clientid, opid, shopid, exemanid", "1, 1, 1, 2", "业务员赵六在目标账套不存在!"},
         // Partners the source holds without a name are named by their id.
@@ -99,15 +101,16 @@ TEST_F(PurchaseOrdersTest, RefusesAnOrderWhosePartnersTheTargetLacks) {
     QStringList expected{Start()};
     for (const Case& c : cases) {
         ++id;
-        Source(QStringLiteral("insert into porder (orderid, code, billdate, %1) values (%2, 'X%2', '2024-06-10', %3)")
+        Source(QStringLiteral("insert into porder (orderid, code, billdate, amount, %1) values (%2, 'X%2', '2024-06-10', 0, %3)")
                    .arg(QString::fromUtf8(c.columns))
                    .arg(id)
                    .arg(QString::fromUtf8(c.values)));
-        expected << QStringLiteral("导入采购订单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        expected << (c.empty ? QStringLiteral("导入采购订单X%1时出错: ") : QStringLiteral("导入采购订单 X%1 时出错: ")).arg(id) +
+                        QString::fromUtf8(c.logged);
     }
     // No salesman, a department and a project the target lacks: carried with NULL ids.
     Source(QStringLiteral("insert into porder (orderid, code, billdate, clientid, opid, shopid, exemanid, departmentid, "
-                          "projectid) values (99, 'OK', '2024-06-10', 1, 1, 1, NULL, 2, 2)"));
+                          "projectid, amount) values (99, 'OK', '2024-06-10', 1, 1, 1, NULL, 2, 2, 0)"));
     Map();
 
     Run();
@@ -122,9 +125,9 @@ TEST_F(PurchaseOrdersTest, RefusesAnOrderWhosePartnersTheTargetLacks) {
 TEST_F(PurchaseOrdersTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
     Target(QStringLiteral("insert into p_order (billid, billcode) values (500, 'OLD')"));
     Source(QStringLiteral(
-        "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
-        "  (1, 'OLD', '2024-06-10', 1, 1, 1), (2, 'TWICE', '2024-06-10', 1, 1, 1), "
-        "  (3, 'TWICE', '2024-06-11', 1, 1, 1), (4, 'O''Brien', '2024-06-12', 1, 1, 1);"
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid, amount) values "
+        "  (1, 'OLD', '2024-06-10', 1, 1, 1, 0), (2, 'TWICE', '2024-06-10', 1, 1, 1, 0), "
+        "  (3, 'TWICE', '2024-06-11', 1, 1, 1, 0), (4, 'O''Brien', '2024-06-12', 1, 1, 1, 0);"
         "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values (1, 1, 3, 4, 1, 1, 0, 0, 0, 0)"));
     Map();
 
@@ -146,10 +149,10 @@ TEST_F(PurchaseOrdersTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
 
 TEST_F(PurchaseOrdersTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
     Source(QStringLiteral(
-        "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
-        "  (1, 'GOODS', '2024-06-10', 1, 1, 1), (2, 'UNIT', '2024-06-10', 1, 1, 1), "
-        "  (3, 'NOUNIT', '2024-06-10', 1, 1, 1), (4, 'NOSOURCE', '2024-06-10', 1, 1, 1),"
-        "  (5, 'FINE', '2024-06-10', 1, 1, 1);"
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid, amount) values "
+        "  (1, 'GOODS', '2024-06-10', 1, 1, 1, 0), (2, 'UNIT', '2024-06-10', 1, 1, 1, 0), "
+        "  (3, 'NOUNIT', '2024-06-10', 1, 1, 1, 0), (4, 'NOSOURCE', '2024-06-10', 1, 1, 1, 0),"
+        "  (5, 'FINE', '2024-06-10', 1, 1, 1, 0);"
         "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
         "  (1, 1, 1, 1, 1, 1, 0, 0, 0, 0), (1, 2, 1, 2, 1, 1, 0, 0, 0, 0), (1, 3, 3, 4, 1, 1, 0, 0, 0, 0), (1, 4, 3, 4, 1, 1, 0, 0, 0, 0),"
         "  (2, 1, 2, 5, 1, 1, 0, 0, 0, 0),"        // 箱 is no unit of type 0 in the target
@@ -163,7 +166,7 @@ TEST_F(PurchaseOrdersTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
     ExpectLog(log.lines,
               {Start(), QStringLiteral("导入采购订单GOODS时出错: 螺母 M8 在目标账套中找不到!"),
                QStringLiteral("导入采购订单UNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
-               QStringLiteral("导入采购订单NOUNIT时出错: 垫片  单位:在目标账套中找不到!"),
+               QStringLiteral("导入采购订单NOUNIT时出错: 字段unitid为空,整单不能导入!"),
                QStringLiteral("导入采购订单NOSOURCE时出错: 商品ID 42 在源账套中不存在,整单不能导入!"),
                Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});
     // Each dropped bill used its key; nothing of it was sent.
@@ -185,8 +188,8 @@ TEST_F(PurchaseOrdersTest, NamesTheSourceCannotTellApartRefuseTheirBills) {
         "insert into client (clientid, code, shortname) values (3, 'V3', 'Acme');"
         "insert into goods (goodsid, code, name, specs, unit) values (4, 'G4', 'BOLT', 'M6', '个');"
         "insert into goodsunit (unitid, goodsid, unitname) values (6, 4, '个');"
-        "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
-        "  (1, 'TRADER', '2024-06-10', 3, 1, 1), (2, 'GOODS', '2024-06-10', 1, 1, 1);"
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid, amount) values "
+        "  (1, 'TRADER', '2024-06-10', 3, 1, 1, 0), (2, 'GOODS', '2024-06-10', 1, 1, 1, 0);"
         "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values (2, 1, 4, 6, 1, 1, 0, 0, 0, 0)"));
     Map();
 
@@ -204,8 +207,8 @@ TEST_F(PurchaseOrdersTest, NamesTheSourceCannotTellApartRefuseTheirBills) {
 TEST_F(PurchaseOrdersTest, RollsBackABillTheTargetRefusesAndGoesOn) {
     Target(QStringLiteral("alter table p_orderdetail add constraint no_thirteen check (quantity <> 13)"));
     Source(QStringLiteral(
-        "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
-        "  (1, 'BAD', '2024-06-10', 1, 1, 1), (2, 'EMPTY', '2024-06-11', 1, 1, 1), (3, 'GOOD', '2024-06-12', 1, 1, 1);"
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid, amount) values "
+        "  (1, 'BAD', '2024-06-10', 1, 1, 1, 0), (2, 'EMPTY', '2024-06-11', 1, 1, 1, 0), (3, 'GOOD', '2024-06-12', 1, 1, 1, 0);"
         "insert into orderdetail (orderid, itemno, goodsid, unitid, quantity, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
         "  (1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0), (1, 2, 1, 1, 13, 1, 1, 13, 0, 0, 0), (3, 1, 1, 1, 2, 1, 1, 2, 0, 0, 0)"));
     Map();
@@ -223,10 +226,10 @@ TEST_F(PurchaseOrdersTest, RollsBackABillTheTargetRefusesAndGoesOn) {
 
 TEST_F(PurchaseOrdersTest, APriceTheArithmeticCannotUseRefusesItsBillAndTheRunGoesOn) {
     Source(QStringLiteral(
-        "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
-        "  (1, 'FIRST', '2024-06-10', 1, 1, 1), (2, 'NOPRICE', '2024-06-11', 1, 1, 1), "
-        "  (3, 'NOUNITPRICE', '2024-06-11', 1, 1, 1), (4, 'TAXLESS', '2024-06-11', 1, 1, 1), "
-        "  (5, 'LATER', '2024-06-12', 1, 1, 1);"
+        "insert into porder (orderid, code, billdate, clientid, opid, shopid, amount) values "
+        "  (1, 'FIRST', '2024-06-10', 1, 1, 1, 0), (2, 'NOPRICE', '2024-06-11', 1, 1, 1, 0), "
+        "  (3, 'NOUNITPRICE', '2024-06-11', 1, 1, 1, 0), (4, 'TAXLESS', '2024-06-11', 1, 1, 1, 0), "
+        "  (5, 'LATER', '2024-06-12', 1, 1, 1, 0);"
         "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, taxrate, unitqty, amount, taxamt, goodsamt) values "
         "  (1, 1, 1, 1, 1, 1, 17, 0, 0, 0, 0), (2, 1, 1, 1, 1, 1, 17, 0, 0, 0, 0), (2, 2, 1, 1, 1, NULL, 17, 0, 0, 0, 0), (3, 1, 1, 1, NULL, 1, 17, 0, 0, 0, 0),"
         "  (4, 1, 1, 1, 1, 1, -100, 0, 0, 0, 0), (5, 1, 1, 1, 1, 1, 17, 0, 0, 0, 0)"));

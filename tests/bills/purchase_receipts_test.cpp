@@ -30,8 +30,8 @@ protected:
         // Bills a line may refer to: an order of this period in the source, a valuation
         // receipt already carried in an earlier run.
         Source(QStringLiteral(
-            "insert into porder (orderid, code, billdate, clientid, opid, shopid) values "
-            "  (1, 'PO-1', '2024-06-02', 1, 1, 1), (2, 'PO-MISSING', '2024-04-02', 1, 1, 1);"
+            "insert into porder (orderid, code, billdate, clientid, opid, shopid, amount) values "
+            "  (1, 'PO-1', '2024-06-02', 1, 1, 1, 0), (2, 'PO-MISSING', '2024-04-02', 1, 1, 1, 0);"
             "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
             "  (1, 1, 1, 1, 1, 1, 0, 0, 0, 0), (1, 2, 2, 3, 1, 1, 0, 0, 0, 0);"
             "insert into valuedrcvd (billid, code) values (1, 'VR-1')"));
@@ -167,7 +167,7 @@ TEST_F(PurchaseReceiptsTest, ReceiptsAndCashPurchasesShareTheirCodes) {
 
     // The unit line of the cash purchases names the kind in its own words.
     ExpectLog(log.lines, Log(kCash,
-                             {QStringLiteral("导入现款采购单SAME时出错: 单据在目标账套已存在!"),
+                             {QStringLiteral("导入现款采购单SAME时出错: 单据编号在源账套中重复使用,不能导入!"),
                               QStringLiteral("导入款采购单UNIT时出错: 垫片  单位:箱在目标账套中找不到!")},
                              0));
     EXPECT_EQ(TargetRows(kCodes), Rows({{"1", "SAME"}}));

@@ -66,6 +66,12 @@ QString LineJoins(const QString& table, const QString& key, int id) {
 
 const char* const kPeriod = "where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'";
 
+// Receipts, cash purchases and returns all write p_purchase: each kind's codes are read once to
+// tell a code they share apart from one the target holds.
+const QStringList kPurchaseCodeReads{QStringLiteral("select distinct code from recieved where code is not null"),
+                                     QStringLiteral("select distinct code from crecieved where code is not null"),
+                                     QStringLiteral("select distinct code from preturn where code is not null")};
+
 TEST_F(StatementTextsTest, PurchaseOrders) {
     Source(QStringLiteral("insert into porder (orderid, code, billdate, clientid, shopid, opid, amount) values "
                           "(4, 'O1', '2024-06-10', 1, 1, 1, 3);"
@@ -75,6 +81,10 @@ TEST_F(StatementTextsTest, PurchaseOrders) {
     ExpectStatements(
         {QStringLiteral("select p.orderid, p.code, p.dsorder from porder p where (p.dsorder is not null and "
                         "p.dsorder not in ('F', 'T')) and p.billdate >= '2024-06-01' and p.billdate < '2024-07-01' "
+                        "order by p.orderid"),
+         // A drop-shipped order without its status is named, not left out silently.
+         QStringLiteral("select p.orderid, p.code, p.billstatus from porder p where (p.dsorder = 'T' and "
+                        "p.billstatus is null) and p.billdate >= '2024-06-01' and p.billdate < '2024-07-01' "
                         "order by p.orderid"),
          QString::fromUtf8(R"(
              select p.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname,
@@ -111,6 +121,7 @@ TEST_F(StatementTextsTest, PurchaseReceipts) {
                left join #store nw on w.name = nw.name
                left join crm_linkman lm on m.linkmanid = lm.id )") +
              QString::fromUtf8(kPeriod) + QStringLiteral(" order by m.recievedid"),
+         kPurchaseCodeReads[0], kPurchaseCodeReads[1], kPurchaseCodeReads[2],
          QString::fromUtf8(R"(
              select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, g.unit as goods_unit,
                u.unitname as unit_name, ng.goodsid as ngoodsid,nu.unitid as nunitid,
@@ -141,6 +152,7 @@ TEST_F(StatementTextsTest, CashPurchases) {
                left join #account nb on b.name = nb.name
                left join crm_linkman lm on m.linkmanid = lm.id )") +
              QString::fromUtf8(kPeriod) + QStringLiteral(" order by m.crecievedid"),
+         kPurchaseCodeReads[0], kPurchaseCodeReads[1], kPurchaseCodeReads[2],
          QString::fromUtf8(R"(
              select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, g.unit as goods_unit,
                u.unitname as unit_name, ng.goodsid as ngoodsid,nu.unitid as nunitid,

@@ -45,12 +45,16 @@ TEST_F(BankTransfersTest, RefusesATransferWhosePartnersTheTargetLacks) {
     struct Case {
         const char* values;   // opid, empid, outbankid, inbankid
         const char* logged;   // after "导入银行存取款单 X 时出错: "
+        // A partner the transfer leaves empty is the bill's own line: after "导入银行存取款单X时出错: ".
+        bool empty = false;
     };
     const Case cases[] = {
-        {"NULL, NULL, 1, 2", "操作员在目标账套不存在!"},
+        {"NULL, NULL, 1, 2", "字段opid为空,整单不能导入!", true},
         {"2, NULL, 3, 2", "操作员王五在目标账套不存在!"},
         {"1, NULL, 3, 2", "转出分支机构信用社在目标账套不存在!"},
-        {"1, NULL, NULL, 2", "转出分支机构在目标账套不存在!"},
+        // Without its account a side has no branch: the account is what is missing.
+        {"1, NULL, NULL, 2", "字段outbankid为空,整单不能导入!", true},
+        {"1, NULL, 1, NULL", "字段inbankid为空,整单不能导入!", true},
         {"1, NULL, 4, 2", "转出分支机构无店账户在目标账套不存在!"},   // an account without a branch
         {"1, NULL, 1, 3", "转入分支机构信用社在目标账套不存在!"},
         {"1, 2, 1, 2", "业务员赵六在目标账套不存在!"},
@@ -63,7 +67,9 @@ TEST_F(BankTransfersTest, RefusesATransferWhosePartnersTheTargetLacks) {
                               "inbankid, amount) values (%1, 'X%1', '2024-06-10', 1, %2, 5)")
                    .arg(id)
                    .arg(QString::fromUtf8(c.values)));
-        expected << QStringLiteral("导入银行存取款单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        expected << (c.empty ? QStringLiteral("导入银行存取款单X%1时出错: ") : QStringLiteral("导入银行存取款单 X%1 时出错: "))
+                            .arg(id) +
+                        QString::fromUtf8(c.logged);
     }
     Map();
 

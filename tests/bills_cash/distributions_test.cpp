@@ -72,12 +72,14 @@ TEST_F(DistributionsTest, RefusesABillWhosePartnersTheTargetLacks) {
     struct Case {
         const char* values;   // opid, shopid, exemanid, outstoreid, instoreid
         const char* logged;   // after "导入配送单 X 时出错: "
+        // A partner the bill leaves empty is the bill's own line, without the blanks around the code.
+        bool empty = false;
     };
     const Case cases[] = {
-        {"NULL, 1, NULL, NULL, NULL", "操作员在目标账套不存在!"},
+        {"NULL, 1, NULL, NULL, NULL", "字段opid为空,整单不能导入!", true},
         {"2, 2, NULL, NULL, NULL", "操作员王五在目标账套不存在!"},   // the first failing check only
         {"1, 2, NULL, NULL, NULL", "分支机构分店在目标账套不存在!"},
-        {"1, NULL, NULL, NULL, NULL", "分支机构在目标账套不存在!"},
+        {"1, NULL, NULL, NULL, NULL", "字段shopid为空,整单不能导入!", true},
         {"1, 1, 2, NULL, NULL", "业务员赵六在目标账套不存在!"},
         {"1, 1, 3, NULL, NULL", "业务员  在目标账套不存在!"},   // blanks are a name
         {"1, 1, 1, 2, 1", "配送仓库旧仓在目标账套不存在!"},
@@ -92,7 +94,8 @@ TEST_F(DistributionsTest, RefusesABillWhosePartnersTheTargetLacks) {
                               "instoreid) values (%1, 'X%1', '2024-06-10', %2)")
                    .arg(id)
                    .arg(QString::fromUtf8(c.values)));
-        expected << QStringLiteral("导入配送单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        expected << (c.empty ? QStringLiteral("导入配送单X%1时出错: ") : QStringLiteral("导入配送单 X%1 时出错: ")).arg(id) +
+                        QString::fromUtf8(c.logged);
     }
     // No salesman, no stores, a department and a project the target lacks: carried with NULL ids.
     Source(QStringLiteral("insert into deliver (deliverid, code, billdate, opid, shopid, departmentid, projectid) "
@@ -158,10 +161,10 @@ TEST_F(DistributionsTest, DropsTheWholeBillAtItsFirstUnfitLine) {
     };
     const Case cases[] = {
         {"3, 4, NULL, NULL, NULL", "螺母 M8 在目标账套中找不到!"},
-        {"1, NULL, NULL, NULL, NULL", "螺丝 M6 单位:在目标账套中找不到!"},
+        {"1, NULL, NULL, NULL, NULL", "字段unitid为空,整单不能导入!"},
         {"2, 3, NULL, NULL, NULL", "垫片  在目标账套中是个别计价商品,整单不能导入!"},
         {"1, 1, 41, 8, 1", "引用的请配单RQ8在目标账套中找不到!"},
-        {"1, 1, 41, NULL, 1", "引用的请配单在目标账套中找不到!"},
+        {"1, 1, 41, NULL, 1", "字段referbillid为空,整单不能导入!"},
         {"1, 1, 41, 7, 3", "引用的明细行 螺丝 M6在目标账套中找不到!"},
         {"1, 1, 41, 7, 2", "引用的明细行 螺丝 M6在目标账套中商品不一样!"},
         // Goods the source itself does not know.

@@ -55,10 +55,13 @@ TEST_P(IncomeExpenseTest, CarriesBillsWithTheirSettlementLinesAndOpenAmount) {
 
     Run();
 
+    // A bill without its amount is refused naming the column, not written with a NULL amount
+    // and no open amount.
     ExpectLog(log.lines, QStringList{Start(Word()),
+                                     QStringLiteral("导入") + Word() + QStringLiteral("NOAMT时出错: 字段amount为空,整单不能导入!"),
                                      QStringLiteral("导入") + Word() +
                                          QStringLiteral("NOTYPE时出错: 收支类别ID 99 在源账套中不存在,整单不能导入!")} +
-                             Closing(Word(), 3));
+                             Closing(Word(), 2));
     EXPECT_EQ(TargetRows(Sql(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, projectid, moneyid, exrate, amount, lcamount, paymethodid, accountid, payamt, "
@@ -66,9 +69,7 @@ TEST_P(IncomeExpenseTest, CarriesBillsWithTheirSettlementLinesAndOpenAmount) {
               Rows({{"1", "1", "0", "PAID", "2024-06-05", "20", "20", "1", "50", "40", "30", "60", "0", "1",
                      "300.5", "300.5", "95", "91", "300.5", "300.5", "u1", "u15", "备注"},
                     {"2", "1", "0", "OPEN", "2024-06-06", "NULL", "NULL", "1", "NULL", "40", "NULL", "NULL", "0",
-                     "1", "80", "80", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
-                    {"3", "1", "0", "NOAMT", "2024-06-07", "NULL", "NULL", "1", "NULL", "40", "NULL", "NULL", "0",
-                     "1", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
+                     "1", "80", "80", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(TargetRows(Sql(QStringLiteral(
                   "select billid, itemno, ietypeid, amount, lcamount, userdef1, userdef15 from {tgt}detail "
                   "order by billid, itemno"))),
@@ -76,7 +77,7 @@ TEST_P(IncomeExpenseTest, CarriesBillsWithTheirSettlementLinesAndOpenAmount) {
                     {"1", "3", "103", "200", "200", "NULL", "NULL"},
                     {"2", "1", "104", "80", "80", "NULL", "NULL"}}));
     EXPECT_EQ(TargetRows(Sql(QStringLiteral("select billid, itemno, amount, lcamount from {tgt}child order by billid"))),
-              Rows({{"1", "1", "0", "0"}, {"2", "1", "80", "80"}, {"3", "1", "0", "0"}}));
+              Rows({{"1", "1", "0", "0"}, {"2", "1", "80", "80"}}));
     // The refused bill has used up the key it drew.
     EXPECT_EQ(Key(), QStringLiteral("4"));
 }
@@ -90,7 +91,7 @@ TEST_P(IncomeExpenseTest, RefusesABillWhosePartnersTheTargetLacks) {
     const Case cases[] = {
         {"2, 1, 1, NULL, NULL, NULL", "导入{w} %1 时出错: {t}丙单位在目标账套不存在!"},
         {"2, NULL, 2, NULL, NULL, NULL", "导入{w} %1 时出错: {t}丙单位在目标账套不存在!"},
-        {"1, NULL, 1, NULL, NULL, NULL", "导入{w} %1 时出错: 操作员在目标账套不存在!"},
+        {"1, NULL, 1, NULL, NULL, NULL", "导入{w}%1时出错: 字段opid为空,整单不能导入!"},
         {"1, 1, 2, NULL, NULL, NULL", "导入{w} %1 时出错: 分支机构分店在目标账套不存在!"},
         {"1, 1, 1, 2, NULL, NULL", "导入{w} %1 时出错: 业务员赵六在目标账套不存在!"},
         {"1, 1, 1, 1, 3, NULL", "导入{w}%1时出错: 收款账户:信用社 在目标账套中找不到!"},
@@ -101,7 +102,7 @@ TEST_P(IncomeExpenseTest, RefusesABillWhosePartnersTheTargetLacks) {
     for (const Case& c : cases) {
         ++id;
         Source(Sql(QStringLiteral("insert into {src} ({src}id, code, billdate, {trader}, opid, shopid, empid, bankid, "
-                                  "paytypeid, settlementtype) values (%1, 'X%1', '2024-06-10', %2, 0)")
+                                  "paytypeid, settlementtype, amount) values (%1, 'X%1', '2024-06-10', %2, 0, 0)")
                        .arg(id)
                        .arg(QString::fromUtf8(c.values))));
         expected << QString::fromUtf8(c.logged)
@@ -110,8 +111,8 @@ TEST_P(IncomeExpenseTest, RefusesABillWhosePartnersTheTargetLacks) {
                         .arg(QStringLiteral("X") + QString::number(id));
     }
     // A department and a project the target lacks are carried as NULL.
-    Source(Sql(QStringLiteral("insert into {src} ({src}id, code, billdate, opid, shopid, departmentid, projectid) "
-                              "values (99, 'OK', '2024-06-10', 1, 1, 2, 2)")));
+    Source(Sql(QStringLiteral("insert into {src} ({src}id, code, billdate, opid, shopid, departmentid, projectid, "
+                              "settlementtype, amount) values (99, 'OK', '2024-06-10', 1, 1, 2, 2, 0, 0)")));
     Map();
 
     Run();
@@ -124,8 +125,8 @@ TEST_P(IncomeExpenseTest, RefusesABillWhosePartnersTheTargetLacks) {
 TEST_P(IncomeExpenseTest, DropsABillWithATypeTheTargetLacksAndRefusesKnownCodes) {
     Target(Sql(QStringLiteral("insert into {tgt} (billid, billcode) values (500, 'OLD')")));
     Source(Sql(QStringLiteral(
-        "insert into {src} ({src}id, code, billdate, opid, shopid, amount) values "
-        "  (1, 'OLD', '2024-06-10', 1, 1, 1), (2, 'TYPE', '2024-06-11', 1, 1, 1), (3, 'O''Brien', '2024-06-12', 1, 1, 1);"
+        "insert into {src} ({src}id, code, billdate, opid, shopid, amount, settlementtype) values "
+        "  (1, 'OLD', '2024-06-10', 1, 1, 1, 0), (2, 'TYPE', '2024-06-11', 1, 1, 3, 0), (3, 'O''Brien', '2024-06-12', 1, 1, 1, 0);"
         // The first type the target lacks is named; the rest of the bill is not read.
         "insert into {src}d ({src}id, itemno, ietypeid, amount) values "
         "  (2, 1, 2, 1), (2, 2, 6, 1), (2, 3, 6, 1), (3, 1, 2, 1)")));
@@ -152,8 +153,8 @@ TEST_P(IncomeExpenseTest, DropsABillWithATypeTheTargetLacksAndRefusesKnownCodes)
 TEST_P(IncomeExpenseTest, RollsBackABillTheTargetRefusesAndGoesOn) {
     RefuseInTarget(Sql(QStringLiteral("{tgt}child")), QStringLiteral("amount <> 13"));
     Source(Sql(QStringLiteral(
-        "insert into {src} ({src}id, code, billdate, opid, shopid, amount) values "
-        "  (1, 'BAD', '2024-06-10', 1, 1, 13), (2, 'GOOD', '2024-06-11', 1, 1, 14);"
+        "insert into {src} ({src}id, code, billdate, opid, shopid, amount, settlementtype) values "
+        "  (1, 'BAD', '2024-06-10', 1, 1, 13, 0), (2, 'GOOD', '2024-06-11', 1, 1, 14, 0);"
         "insert into {src}d ({src}id, itemno, ietypeid, amount) values (1, 1, 2, 13), (2, 1, 2, 14)")));
     Map();
 

@@ -20,7 +20,7 @@ const AwkwardKind kKinds[] = {
      "2, 1, 1, 1, 20", "paydetail", "amount", "10", nullptr, false, "a_counteract", "a_counteractdetail", nullptr,
      nullptr, "付款单(预付转应付)", "付款单(预付冲应付)", "pay_offsets"},
     {"采购费用分摊单", &shell::TMigrationBase::ImportPurchaseExpenseAllocations, "purchaseapp", "purchaseappid",
-     "clientid, shopid, opid, totalamt, paidamt", "1, 1, 1, 1, 1", "purchaseappdetail",
+     "clientid, shopid, opid, totalamt, paidamt, appamt, taxamt", "1, 1, 1, 1, 1, 1, 0", "purchaseappdetail",
      "goodsid, unitid, quantity, unitqty, goodsamt, appamt", "%1, 1, 1, 1, 1, 1", "quantity", true, "p_ppurchaseapp",
      "p_ppurchaseappdetail"},
 };

@@ -32,7 +32,7 @@ TEST_F(ExpenseAllocationsTest, CarriesAnAllocationWithItsReferencesStoresAndUnpa
         "  bankid, paytypeid, appamt, taxrate, taxamt, totalamt, paidamt, checkno, memo, userdef1) values "
         "  (1, 'A-1', '2024-06-10', 1, 1, 1, 1, 1, 1, 1, 10, 17, 1.7, 11.7, 5, 'CHK', '分摊', 'u1'),"
         // Paid in full; no salesman, no account; a department and pay method the target lacks.
-        "  (2, 'A-2', '2024-06-11', 1, 1, 1, NULL, 2, NULL, 2, 100, NULL, NULL, 100, 100, NULL, NULL, NULL),"
+        "  (2, 'A-2', '2024-06-11', 1, 1, 1, NULL, 2, NULL, 2, 100, NULL, 0, 100, 100, NULL, NULL, NULL),"
         "  (3, 'A-3', '2024-06-12', 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
         "  (4, 'MAY', '2024-05-31', 1, 1, 1, NULL, NULL, NULL, NULL, 1, NULL, NULL, 1, NULL, NULL, NULL, NULL);"
         "insert into purchaseappdetail (purchaseappid, itemno, goodsid, unitid, refertype, referbillid, referitemno, "
@@ -45,7 +45,8 @@ TEST_F(ExpenseAllocationsTest, CarriesAnAllocationWithItsReferencesStoresAndUnpa
 
     Run();
 
-    ExpectLog(log.lines, Log({}, 3));
+    // A bill without the amount it allocates is refused, not written with a NULL amount.
+    ExpectLog(log.lines, Log({QStringLiteral("导入采购费用分摊单A-3时出错: 字段appamt为空,整单不能导入!")}, 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, moneyid, accountid, paymethodid, appamt, taxrate, taxamt, totalamt, payamt, exrate, "
@@ -54,10 +55,7 @@ TEST_F(ExpenseAllocationsTest, CarriesAnAllocationWithItsReferencesStoresAndUnpa
               Rows({{"1", "1", "0", "A-1", "2024-06-10", "20", "20", "1", "50", "40", "30", "0", "90", "95", "10", "17",
                      "1.7", "11.7", "5", "1", "10", "1.7", "11.7", "2024-06-10", "CHK", "u1", "分摊"},
                     {"2", "1", "0", "A-2", "2024-06-11", "20", "20", "1", "NULL", "40", "NULL", "0", "NULL", "NULL",
-                     "100", "NULL", "NULL", "100", "100", "1", "100", "NULL", "100", "2024-06-11", "NULL", "NULL",
-                     "NULL"},
-                    {"3", "1", "0", "A-3", "2024-06-12", "20", "20", "1", "NULL", "40", "NULL", "0", "NULL", "NULL",
-                     "NULL", "NULL", "NULL", "NULL", "NULL", "1", "NULL", "NULL", "NULL", "2024-06-12", "NULL", "NULL",
+                     "100", "NULL", "0", "100", "100", "1", "100", "0", "100", "2024-06-11", "NULL", "NULL",
                      "NULL"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, amount, lcamount from p_ppurchaseappchild")),
               Rows({{"1", "1", "6.7", "6.7"}}));
@@ -78,14 +76,14 @@ TEST_F(ExpenseAllocationsTest, CarriesAnAllocationWithItsReferencesStoresAndUnpa
 TEST_F(ExpenseAllocationsTest, RefusesAnAllocationWhosePartnersGoodsOrReferencesTheTargetLacks) {
     Target(QStringLiteral("insert into p_ppurchaseapp (billid, billcode) values (700, 'OLD')"));
     Source(QStringLiteral(
-        "insert into purchaseapp (purchaseappid, code, billdate, clientid, shopid, opid, bankid, totalamt) values "
-        "  (1, 'ACC', '2024-06-10', 1, 1, 1, 2, 1),"
-        "  (2, 'OLD', '2024-06-10', 1, 1, 1, NULL, 1),"
-        "  (3, 'GOODS', '2024-06-10', 1, 1, 1, NULL, 1),"
-        "  (4, 'UNIT', '2024-06-10', 1, 1, 1, NULL, 1),"
-        "  (5, 'GONE', '2024-06-10', 1, 1, 1, NULL, 1),"
-        "  (6, 'OTHER', '2024-06-10', 1, 1, 1, NULL, 1),"
-        "  (7, 'OK', '2024-06-10', 1, 1, 1, NULL, 1);"
+        "insert into purchaseapp (purchaseappid, code, billdate, clientid, shopid, opid, bankid, totalamt, appamt, taxamt, paidamt) values "
+        "  (1, 'ACC', '2024-06-10', 1, 1, 1, 2, 1, 0, 0, 0),"
+        "  (2, 'OLD', '2024-06-10', 1, 1, 1, NULL, 1, 0, 0, 0),"
+        "  (3, 'GOODS', '2024-06-10', 1, 1, 1, NULL, 1, 0, 0, 0),"
+        "  (4, 'UNIT', '2024-06-10', 1, 1, 1, NULL, 1, 0, 0, 0),"
+        "  (5, 'GONE', '2024-06-10', 1, 1, 1, NULL, 1, 0, 0, 0),"
+        "  (6, 'OTHER', '2024-06-10', 1, 1, 1, NULL, 1, 0, 0, 0),"
+        "  (7, 'OK', '2024-06-10', 1, 1, 1, NULL, 1, 0, 0, 0);"
         "insert into purchaseappdetail (purchaseappid, itemno, goodsid, unitid, refertype, referbillid, referitemno, "
         "  unitqty, goodsamt, appamt) values "
         "  (3, 1, 3, 4, NULL, NULL, NULL, 0, 0, 0),"

@@ -39,7 +39,7 @@ TEST_F(PayablePaymentsTest, CarriesAPaymentWithItsSettlementAndTheDiscountOnItsF
         "  (1, 'P-1', '2024-06-10', 0, 1, 1, 1, 1, 1, 1, 1, 100, 95, 5, 95, 'CHK-1', '备注', 'u1', 'u15'),"
         // Paid and discounted beyond the amount: the rest is carried forward. No salesman,
         // a department the target lacks, no discount.
-        "  (2, 'P-2', '2024-06-30', 0, 1, 1, 1, NULL, 2, 1, 1, 100, NULL, NULL, 130, NULL, NULL, NULL, NULL),"
+        "  (2, 'P-2', '2024-06-30', 0, 1, 1, 1, NULL, 2, 1, 1, 100, NULL, 0, 130, NULL, NULL, NULL, NULL),"
         // Prepayments, their offsets and other periods are not payments of this period.
         "  (3, 'PRE', '2024-06-10', 1, 1, 1, 1, NULL, 1, 1, 1, 1, 1, 1, 1, NULL, NULL, NULL, NULL),"
         "  (4, 'OFF', '2024-06-10', 2, 1, 1, 1, NULL, 1, 1, 1, 1, 1, 1, 1, NULL, NULL, NULL, NULL),"
@@ -56,7 +56,7 @@ TEST_F(PayablePaymentsTest, CarriesAPaymentWithItsSettlementAndTheDiscountOnItsF
     EXPECT_EQ(TargetRows(kHeaders),
               Rows({{"1", "2", "0", "P-1", "2024-06-10", "20", "1", "50", "40", "30", "100", "95", "5", "95", "0", "u1",
                      "u15", "备注"},
-                    {"2", "2", "0", "P-2", "2024-06-30", "20", "1", "NULL", "40", "NULL", "100", "NULL", "NULL", "130",
+                    {"2", "2", "0", "P-2", "2024-06-30", "20", "1", "NULL", "40", "NULL", "100", "NULL", "0", "130",
                      "30", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(TargetRows(kSettlements),
               Rows({{"1", "1", "0", "1", "90", "工行", "6222", "CHK-1", "100", "100", "0", "1", "100", "95"},
@@ -75,13 +75,13 @@ TEST_F(PayablePaymentsTest, RefusesAPaymentWhosePartnersTheTargetLacks) {
     const Case cases[] = {
         // Of several missing partners only the first is named.
         {"NOSUP", "clientid = 2, opid = 2", "导入付款单 NOSUP 时出错: 供应商丙单位在目标账套不存在!"},
-        {"NOCLIENT", "clientid = NULL", "导入付款单 NOCLIENT 时出错: 供应商在目标账套不存在!"},
+        {"NOCLIENT", "clientid = NULL", "导入付款单NOCLIENT时出错: 字段clientid为空,整单不能导入!"},
         {"NOOP", "opid = 2", "导入付款单 NOOP 时出错: 操作员王五在目标账套不存在!"},
         {"NOSHOP", "shopid = 2", "导入付款单 NOSHOP 时出错: 分支机构分店在目标账套不存在!"},
         {"NOEMP", "exemanid = 2", "导入付款单 NOEMP 时出错: 业务员赵六在目标账套不存在!"},
-        {"NOBANK", "bankid = NULL", "导入付款单NOBANK时出错: 付款账户: 在目标账套中找不到!"},
+        {"NOBANK", "bankid = NULL", "导入付款单NOBANK时出错: 字段bankid为空,整单不能导入!"},
         {"BANK2", "bankid = 2", "导入付款单BANK2时出错: 付款账户:银行 在目标账套中找不到!"},
-        {"NOPT", "paytypeid = NULL", "导入付款单NOPT时出错:  付款方式:在目标账套中找不到!"},
+        {"NOPT", "paytypeid = NULL", "导入付款单NOPT时出错: 字段paytypeid为空,整单不能导入!"},
         {"PT2", "paytypeid = 2", "导入付款单PT2时出错:  付款方式:支票在目标账套中找不到!"},
     };
     QStringList expected;

@@ -19,7 +19,7 @@ TEST_F(PrepaymentsTest, CarriesAPrepaymentWholeAsForwardAmountWithItsLinesUnchec
         "insert into pay (payid, code, billdate, ispp, clientid, shopid, opid, exemanid, departmentid, bankid, "
         "  paytypeid, amount, disc, discamount, factamount, checkno, memo, userdef3) values "
         "  (1, 'PRE-1', '2024-06-10', 1, 1, 1, 1, 1, 1, 1, 1, 100, 95, 5, 95, 'CHK-1', '预付', 'u3'),"
-        "  (2, 'PRE-2', '2024-06-01', 1, 1, 1, 1, NULL, NULL, 1, 1, 80, NULL, NULL, 80, NULL, NULL, NULL),"
+        "  (2, 'PRE-2', '2024-06-01', 1, 1, 1, 1, NULL, NULL, 1, 1, 80, NULL, 0, 80, NULL, NULL, NULL),"
         "  (3, 'PAY', '2024-06-10', 0, 1, 1, 1, NULL, 1, 1, 1, 1, 1, 1, 1, NULL, NULL, NULL),"
         "  (4, 'OFF', '2024-06-10', 2, 1, 1, 1, NULL, 1, 1, 1, 1, 1, 1, 1, NULL, NULL, NULL);"
         "insert into paydetail (payid, itemno, amount, refertype, referbillid, userdef3) values "
@@ -36,7 +36,7 @@ TEST_F(PrepaymentsTest, CarriesAPrepaymentWholeAsForwardAmountWithItsLinesUnchec
                   "amount, disc, discamt, factamt, forwardamt, userdef3, remark from a_pay order by billid")),
               Rows({{"1", "1", "0", "PRE-1", "2024-06-10", "20", "1", "50", "40", "30", "100", "95", "5", "95", "100",
                      "u3", "预付"},
-                    {"2", "1", "0", "PRE-2", "2024-06-01", "20", "1", "NULL", "40", "NULL", "80", "NULL", "NULL", "80",
+                    {"2", "1", "0", "PRE-2", "2024-06-01", "20", "1", "NULL", "40", "NULL", "80", "NULL", "0", "80",
                      "80", "NULL", "NULL"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, accountid, bank, bankaccno, checkno, amount, lcamount, "
                                         "covtamount, paymethodid from a_paychild order by billid")),
@@ -53,18 +53,18 @@ TEST_F(PrepaymentsTest, RefusesAPrepaymentWithoutAccountOrPayMethodOrWithACodeTh
     Target(QStringLiteral("insert into a_pay (billid, billcode, billkind) values (700, 'PAID', 2)"));
     Source(QStringLiteral(
         "insert into pay (payid, code, billdate, ispp, clientid, shopid, opid, exemanid, bankid, paytypeid, amount, "
-        "  discamount) values "
-        "  (1, 'NOBANK', '2024-06-10', 1, 1, 1, 1, NULL, NULL, 1, 10, 0),"
-        "  (2, 'NOPT', '2024-06-10', 1, 1, 1, 1, NULL, 1, NULL, 10, 0),"
-        "  (3, 'NOEMP', '2024-06-10', 1, 1, 1, 1, 2, 1, 1, 10, 0),"
-        "  (4, 'PAID', '2024-06-10', 1, 1, 1, 1, NULL, 1, 1, 10, 0),"
-        "  (5, 'OK', '2024-06-10', 1, 1, 1, 1, NULL, 1, 1, 10, 0)"));
+        "  discamount, factamount) values "
+        "  (1, 'NOBANK', '2024-06-10', 1, 1, 1, 1, NULL, NULL, 1, 10, 0, 10),"
+        "  (2, 'NOPT', '2024-06-10', 1, 1, 1, 1, NULL, 1, NULL, 10, 0, 10),"
+        "  (3, 'NOEMP', '2024-06-10', 1, 1, 1, 1, 2, 1, 1, 10, 0, 10),"
+        "  (4, 'PAID', '2024-06-10', 1, 1, 1, 1, NULL, 1, 1, 10, 0, 10),"
+        "  (5, 'OK', '2024-06-10', 1, 1, 1, 1, NULL, 1, 1, 10, 0, 10)"));
     Map();
 
     Run();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入付款单NOBANK时出错: 付款账户: 在目标账套中找不到!"),
-                              QStringLiteral("导入付款单NOPT时出错:  付款方式:在目标账套中找不到!"),
+    ExpectLog(log.lines, Log({QStringLiteral("导入付款单NOBANK时出错: 字段bankid为空,整单不能导入!"),
+                              QStringLiteral("导入付款单NOPT时出错: 字段paytypeid为空,整单不能导入!"),
                               QStringLiteral("导入付款单 NOEMP 时出错: 业务员赵六在目标账套不存在!"),
                               QStringLiteral("导入付款单PAID时出错: 单据在目标账套已存在!")},
                              1));

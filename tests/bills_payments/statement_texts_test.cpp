@@ -111,22 +111,31 @@ TEST_F(PaymentStatementTextsTest, PaymentKinds) {
                                  "   left join employ e on m.exemanid=e.empid " +
                                  Text(c.employJoin) + Text(kClientToBank) + Text(c.payMethodJoins) +
                                  "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  and m.ispp = " +
-                                 QString::number(c.ispp) + "  order by m.payid ",
-                             Text(kPayLines)};
+                                 QString::number(c.ispp) + "  order by m.payid "};
+        // The kinds writing the same target table read their codes once for the run, to tell a
+        // code they share in the source apart from one the target holds: payments and
+        // prepayments share a_pay, both offsets a_counteract.
+        if (c.ispp == 0)
+            expected << QStringLiteral("select distinct code from pay where ispp = 0 and code is not null")
+                     << QStringLiteral("select distinct code from pay where ispp = 1 and code is not null");
+        if (c.ispp == 2)
+            expected << QStringLiteral("select distinct code from pay where ispp = 2 and code is not null")
+                     << QStringLiteral("select distinct code from charge where ispc = 2 and code is not null");
+        expected << Text(kPayLines);
         // The first kind to settle a receipt reads the codes the kinds sharing its target table
         // use, once for the run.
         if (c.ispp == 0)
             expected << QStringLiteral("select distinct code from recieved where code is not null")
-                     << QStringLiteral("select distinct code from preturn where code is not null")
-                     << QStringLiteral("select distinct code from crecieved where code is not null");
+                     << QStringLiteral("select distinct code from crecieved where code is not null")
+                     << QStringLiteral("select distinct code from preturn where code is not null");
         EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)), OneBlank(expected));
         EXPECT_EQ(OneBlank(TargetSelects()), OneBlank(c.targetSelects));
     }
 }
 
 TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
-    Source(QStringLiteral("insert into purchaseapp (purchaseappid, code, billdate, clientid, shopid, opid) values "
-                          "(7, 'A''1', '2024-06-10', 1, 1, 1);"
+    Source(QStringLiteral("insert into purchaseapp (purchaseappid, code, billdate, clientid, shopid, opid, appamt, taxamt, "
+                          "totalamt, paidamt) values (7, 'A''1', '2024-06-10', 1, 1, 1, 0, 0, 0, 0);"
                           "insert into recieved (recievedid, code, storeid) values (3, 'R''3', 1);"
                           "insert into crecieved (crecievedid, code, storeid) values (1, 'C-1', 2);"
                           "insert into purchaseappdetail (purchaseappid, itemno, goodsid, unitid, refertype, "
@@ -158,8 +167,8 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
  where o.purchaseappid in (7) order by o.purchaseappid, itemno)"),
                            // The codes the kinds sharing the receipts' target table use, once.
                            QStringLiteral("select distinct code from recieved where code is not null"),
-                           QStringLiteral("select distinct code from preturn where code is not null"),
                            QStringLiteral("select distinct code from crecieved where code is not null"),
+                           QStringLiteral("select distinct code from preturn where code is not null"),
                            // The referenced code's quote is doubled. A store found is asked for
                            // once; one the target lacks, for every line, and the source's rule
                            // for names is asked whether the target spells it otherwise.

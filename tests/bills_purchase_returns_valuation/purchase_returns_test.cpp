@@ -47,11 +47,13 @@ protected:
     void Run() { base.ImportPurchaseReturns(kFirstDay, kLastDay); }
     // A return of the period with the partners the target knows.
     void Return(int id, const QString& code, const QString& more = QString(), const QString& values = QString()) {
+        // A real account set holds the return's total; a test that sets its own names it in more.
+        const bool total = more.contains(QLatin1String("totalamt"));
         Source(QStringLiteral("insert into preturn (preturnid, code, billdate, clientid, opid, shopid%1) values "
                               "(%2, '%3', '2024-06-10', 1, 1, 1%4)")
-                   .arg(more)
+                   .arg(total ? more : more + QStringLiteral(", totalamt"))
                    .arg(id)
-                   .arg(code, values));
+                   .arg(code, total ? values : values + QStringLiteral(", 0")));
     }
 };
 
@@ -94,24 +96,33 @@ TEST_F(PurchaseReturnsTest, CarriesARefundedReturnWithNegativeQuantitiesAndItsRe
     EXPECT_EQ(LastKey(QStringLiteral("P_PURCHASE")), QStringLiteral("402"));
 }
 
-TEST_F(PurchaseReturnsTest, SchedulesTheUnrefundedRestOfAWholeUnitOrMore) {
+TEST_F(PurchaseReturnsTest, SchedulesTheUnrefundedRestOverACent) {
     struct Case {
         const char* total;
         const char* backmoney;
-        const char* amount;      // the header's amount
+        const char* amount;      // the header's amount; nullptr: the return is refused
         const char* dueAmount;   // nullptr: no due-date row
     };
+    // The rule sales returns keep: anything over a cent stays owed; a return without its total
+    // is refused rather than written without one.
     const Case cases[] = {
         {"250", "'F'", "-250", "-250"}, {"250", "NULL", "-250", "-250"}, {"1.40", "'t'", "-1.4", nullptr},
-        {"-3", "'F'", "3", "3"},        {"0.40", "'F'", "-0.4", nullptr}, {"0", "NULL", "0", nullptr},
-        {"NULL", "'F'", "NULL", nullptr}, {"250", "'T'", "-250", nullptr},
+        {"-3", "'F'", "3", "3"},        {"0.40", "'F'", "-0.4", "-0.4"}, {"0", "NULL", "0", nullptr},
+        {"NULL", "'F'", nullptr, nullptr}, {"250", "'T'", "-250", nullptr}, {"0.01", "'F'", "-0.01", nullptr},
     };
     int id = 0;
+    int written = 0;
+    QStringList refusals;
     QList<QStringList> headers, dueRows;
     for (const Case& c : cases) {
         ++id;
         Return(id, QStringLiteral("D%1").arg(id), QStringLiteral(", bankid, totalamt, backmoney"),
                QStringLiteral(", 1, %1, %2").arg(QString::fromLatin1(c.total), QString::fromLatin1(c.backmoney)));
+        if (!c.amount) {
+            refusals << QStringLiteral("导入采购退货单D%1时出错: 字段totalamt为空,整单不能导入!").arg(id);
+            continue;
+        }
+        ++written;
         // A flag reads in any case: 't' is refunded as 'T' is.
         const bool refunded = QString::fromLatin1(c.backmoney).toUpper() == QStringLiteral("'T'");
         const QString amount = QString::fromLatin1(c.amount);
@@ -126,7 +137,7 @@ TEST_F(PurchaseReturnsTest, SchedulesTheUnrefundedRestOfAWholeUnitOrMore) {
 
     Run();
 
-    ExpectLog(log.lines, Log({}, id));
+    ExpectLog(log.lines, Log(refusals, written));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, amount, payamt, accountid from p_purchase where billkind = 2 "
                                         "order by billid")),
               headers);
@@ -137,10 +148,12 @@ TEST_F(PurchaseReturnsTest, RefusesAReturnWhosePartnersTheTargetLacks) {
     struct Case {
         const char* assignments;   // over a return whose partners all map
         const char* logged;        // after "导入采购退货单 X 时出错: "; empty: imported
+        // A partner the bill leaves empty is the bill's own line, without the blanks around the code.
+        bool empty = false;
     };
     const Case cases[] = {
         {"memo = NULL", ""},
-        {"clientid = NULL", "供应商在目标账套不存在!"},
+        {"clientid = NULL", "字段clientid为空,整单不能导入!", true},
         {"clientid = 2, opid = 2", "供应商丙单位在目标账套不存在!"},
         {"opid = 2", "操作员王五在目标账套不存在!"},
         {"shopid = 2", "分支机构分店在目标账套不存在!"},
@@ -156,7 +169,9 @@ TEST_F(PurchaseReturnsTest, RefusesAReturnWhosePartnersTheTargetLacks) {
         ++id;
         Return(id, QStringLiteral("X%1").arg(id));
         Source(QStringLiteral("update preturn set %1 where preturnid = %2").arg(QString::fromLatin1(c.assignments)).arg(id));
-        if (*c.logged) expected << QStringLiteral("导入采购退货单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        if (*c.logged)
+            expected << (c.empty ? QStringLiteral("导入采购退货单X%1时出错: ") : QStringLiteral("导入采购退货单 X%1 时出错: ")).arg(id) +
+                            QString::fromUtf8(c.logged);
     }
     Map();
 
@@ -196,7 +211,7 @@ TEST_F(PurchaseReturnsTest, DropsTheWholeReturnAtItsFirstRefusedLine) {
     ExpectLog(log.lines,
               Log({QStringLiteral("导入采购退货单L1时出错: 螺母 M8 在目标账套中是个别计价商品,整单不能导入!"),
                    QStringLiteral("导入采购退货单L2时出错: 垫圈  在目标账套中找不到!"),
-                   QStringLiteral("导入采购退货单L3时出错: 螺丝 M6 单位:在目标账套中找不到!"),
+                   QStringLiteral("导入采购退货单L3时出错: 单位ID 9 在源账套中不存在,整单不能导入!"),
                    QStringLiteral("导入采购退货单L4时出错: 引用的采购收货单R-GONE在目标账套中找不到!"),
                    QStringLiteral("导入采购退货单L5时出错: 引用的明细行 螺丝 M6在目标账套中商品不一样!")},
                   2));
@@ -217,7 +232,8 @@ TEST_F(PurchaseReturnsTest, RefusesACodeAnyPurchaseBillHolds) {
 
     Run();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入采购退货单R-1时出错: 单据在目标账套已存在!")}, 1));
+    // R-1 is a receipt's code in the source too: told as repeated there, not as the target's.
+    ExpectLog(log.lines, Log({QStringLiteral("导入采购退货单R-1时出错: 单据编号在源账套中重复使用,不能导入!")}, 1));
     EXPECT_EQ(TargetRows(kCodes), Rows({{"400", "R-1"}, {"401", "C-1"}, {"402", "PR-2"}}));
 }
 

@@ -72,6 +72,11 @@ TEST_F(StatementTextsTest, PurchaseReturns) {
                                      "   left join #account nb on b.name = nb.name "
                                      "   left join crm_linkman lm on m.linkmanid = lm.id "
                                      "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  order by m.preturnid "),
+                  // Receipts, cash purchases and returns share p_purchase: their codes are read
+                  // once to tell a code shared in the source from one the target holds.
+                  QStringLiteral("select distinct code from recieved where code is not null"),
+                  QStringLiteral("select distinct code from crecieved where code is not null"),
+                  QStringLiteral("select distinct code from preturn where code is not null"),
                   QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
                                  " g.unit as goods_unit, "
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,"

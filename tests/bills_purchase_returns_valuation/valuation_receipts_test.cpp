@@ -27,8 +27,8 @@ protected:
         BillsTest::SetUp();
         // Bills a line may refer to, carried before: an order and a valuation receipt of May.
         Source(QStringLiteral("insert into porder (orderid, code) values (1, 'PO-1');"
-                              "insert into valuedrcvd (billid, code, billdate, clientid, opid, shopid) values "
-                              "  (90, 'VR-OLD', '2024-05-20', 1, 1, 1)"));
+                              "insert into valuedrcvd (billid, code, billdate, clientid, opid, shopid, totalamt) values "
+                              "  (90, 'VR-OLD', '2024-05-20', 1, 1, 1, 0)"));
         Target(QStringLiteral("insert into p_order (billid, billcode) values (200, 'PO-1');"
                               "insert into p_orderdetail (billid, itemno, goodsid) values (200, 1, 70);"
                               "insert into p_value (billid, billcode) values (300, 'VR-OLD');"
@@ -36,8 +36,8 @@ protected:
     }
     void Run() { base.ImportValuationReceipts(kFirstDay, kLastDay); }
     void Receipt(int id, const QString& code) {
-        Source(QStringLiteral("insert into valuedrcvd (billid, code, billdate, clientid, opid, shopid) values "
-                              "(%1, '%2', '2024-06-10', 1, 1, 1)")
+        Source(QStringLiteral("insert into valuedrcvd (billid, code, billdate, clientid, opid, shopid, totalamt) values "
+                              "(%1, '%2', '2024-06-10', 1, 1, 1, 0)")
                    .arg(id)
                    .arg(code));
     }
@@ -73,12 +73,12 @@ TEST_F(ValuationReceiptsTest, CarriesAReceiptWithItsStoreAndReferences) {
 
 TEST_F(ValuationReceiptsTest, TakesEveryReceiptOfThePeriodWithItsKindFromTheSourceType) {
     Source(QStringLiteral(
-        "insert into valuedrcvd (billid, code, billdate, billtype, clientid, opid, shopid) values "
-        "  (4, 'T0', '2024-06-01', 0, 1, 1, 1), (3, 'T1', '2024-06-30', 1, 1, 1, 1),"
-        "  (2, 'TNULL', '2024-06-15', NULL, 1, 1, 1), (1, 'T5', '2024-06-15', 5, 1, 1, 1),"
-        "  (6, 'JULY', '2024-07-01', 0, 1, 1, 1), (7, 'MAY', '2024-05-31', 0, 1, 1, 1),"
+        "insert into valuedrcvd (billid, code, billdate, billtype, clientid, opid, shopid, totalamt) values "
+        "  (4, 'T0', '2024-06-01', 0, 1, 1, 1, 0), (3, 'T1', '2024-06-30', 1, 1, 1, 1, 0),"
+        "  (2, 'TNULL', '2024-06-15', NULL, 1, 1, 1, 0), (1, 'T5', '2024-06-15', 5, 1, 1, 1, 0),"
+        "  (6, 'JULY', '2024-07-01', 0, 1, 1, 1, 0), (7, 'MAY', '2024-05-31', 0, 1, 1, 1, 0),"
         // Stamped during the last day: inside the period.
-        "  (8, 'LATE', '2024-06-30 10:00', 0, 1, 1, 1)"));
+        "  (8, 'LATE', '2024-06-30 10:00', 0, 1, 1, 1, 0)"));
     Map();
 
     Run();
@@ -94,11 +94,13 @@ TEST_F(ValuationReceiptsTest, RefusesAReceiptWhosePartnersTheTargetLacks) {
     struct Case {
         const char* assignments;   // over a receipt whose partners all map
         const char* logged;        // after "导入估价入库单 X 时出错: "; empty: imported
+        // A partner the bill leaves empty is the bill's own line, without the blanks around the code.
+        bool empty = false;
     };
     const Case cases[] = {
-        {"clientid = NULL, opid = NULL", "供应商在目标账套不存在!"},
+        {"clientid = NULL, opid = NULL", "字段clientid为空,整单不能导入!", true},
         {"opid = 2", "操作员王五在目标账套不存在!"},
-        {"shopid = NULL", "分支机构在目标账套不存在!"},
+        {"shopid = NULL", "字段shopid为空,整单不能导入!", true},
         {"exemanid = 2", "业务员赵六在目标账套不存在!"},
         {"storeid = 2", "仓库旧仓在目标账套不存在!"},
         {"exemanid = NULL, storeid = NULL, departmentid = 2, projectid = 2", ""},
@@ -109,7 +111,9 @@ TEST_F(ValuationReceiptsTest, RefusesAReceiptWhosePartnersTheTargetLacks) {
         ++id;
         Receipt(id, QStringLiteral("X%1").arg(id));
         Source(QStringLiteral("update valuedrcvd set %1 where billid = %2").arg(QString::fromLatin1(c.assignments)).arg(id));
-        if (*c.logged) expected << QStringLiteral("导入估价入库单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        if (*c.logged)
+            expected << (c.empty ? QStringLiteral("导入估价入库单X%1时出错: ") : QStringLiteral("导入估价入库单 X%1 时出错: ")).arg(id) +
+                            QString::fromUtf8(c.logged);
     }
     Source(QStringLiteral("insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, amount) values (6, 1, 1, 1, 0, 0)"));
     Map();

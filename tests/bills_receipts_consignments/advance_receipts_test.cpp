@@ -18,7 +18,7 @@ TEST_F(AdvanceReceiptsTest, CarriesAnAdvanceWithItsMoneyRow) {
         "insert into charge (chargeid, code, billdate, exemanid, clientid, shopid, opid, departmentid, bankid, "
         "  paytypeid, checkno, memo, ispc, amount, disc, discamount, factamount, userdef1, userdef15) values "
         "  (5, 'A-1', '2024-06-10', 1, 1, 1, 1, 1, 1, 1, 'CK1', '备注', 1, 300, 100, 0, 300, 'u1', 'u15'),"
-        "  (6, 'A-2', '2024-06-30', NULL, 1, 1, 1, 2, 1, 1, NULL, NULL, 1, 50, NULL, NULL, NULL, NULL, NULL),"
+        "  (6, 'A-2', '2024-06-30', NULL, 1, 1, 1, 2, 1, 1, NULL, NULL, 1, 50, NULL, 0, 50, NULL, NULL),"
         "  (7, 'HELD', '2024-06-11', NULL, 1, 1, 1, NULL, 1, 1, NULL, NULL, 1, 1, NULL, NULL, NULL, NULL, NULL),"
         "  (8, 'RCV', '2024-06-11', NULL, 1, 1, 1, NULL, 1, 1, NULL, NULL, 0, 1, NULL, NULL, NULL, NULL, NULL),"
         "  (9, 'OFF', '2024-06-11', NULL, 1, 1, 1, NULL, 1, 1, NULL, NULL, 2, 1, NULL, NULL, NULL, NULL, NULL);"
@@ -37,7 +37,7 @@ TEST_F(AdvanceReceiptsTest, CarriesAnAdvanceWithItsMoneyRow) {
                      "NULL", "NULL", "NULL", "NULL", "NULL"},
                     {"41", "1", "0", "A-1", "2024-06-10", "20", "1", "50", "40", "30", "300", "100", "0", "300", "300",
                      "u1", "u15", "备注"},
-                    {"42", "1", "0", "A-2", "2024-06-30", "20", "1", "NULL", "40", "NULL", "50", "NULL", "NULL", "NULL",
+                    {"42", "1", "0", "A-2", "2024-06-30", "20", "1", "NULL", "40", "NULL", "50", "NULL", "0", "50",
                      "50", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, itemno, moneyid, exrate, accountid, bank, bankaccno, checkno, amount, lcamount, "
@@ -60,7 +60,7 @@ TEST_F(AdvanceReceiptsTest, RefusesAnAdvanceWithoutItsAccountOrPaymentMethod) {
     ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入收款单 X1 时出错: 客户丙单位在目标账套不存在!"),
                                      QStringLiteral("导入收款单 X2 时出错: 业务员赵六在目标账套不存在!"),
                                      QStringLiteral("导入收款单X3时出错: 收款账户:银行 在目标账套中找不到!"),
-                                     QStringLiteral("导入收款单X4时出错:  付款方式:在目标账套中找不到!")} +
+                                     QStringLiteral("导入收款单X4时出错: 字段paytypeid为空,整单不能导入!")} +
                              Closing(kWord, 0));
     EXPECT_EQ(LastKey(QStringLiteral("A_CHARGE")), QStringLiteral("NULL"));
 }

@@ -12,7 +12,7 @@ const AwkwardKind kKinds[] = {
      "clientid, opid, shopid, storeid, totalamt", "1, 1, 1, 1, 1", "deputesaledetail",
      "goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt", "%1, 1, 1, 1, 0, 1, 0, 1", "unitprice", true, "s_deputesale", "s_deputesaledetail"},
     {"代销结算单", &shell::TMigrationBase::ImportConsignmentSettlements, "deputesettlement", "deputesettlementid",
-     "clientid, opid, shopid, storeid, totalamt", "1, 1, 1, 1, 1", "deputesettlementdetail",
+     "clientid, opid, shopid, storeid, totalamt, settlementtype", "1, 1, 1, 1, 1, 0", "deputesettlementdetail",
      "goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, taxamt, goodsamt",
      "%1, 1, 1, 1, 1, 1, 1, 0, 1", "nprice", true, "s_sale", "s_saledetail"},
 };

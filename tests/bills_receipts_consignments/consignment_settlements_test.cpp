@@ -12,6 +12,7 @@ class ConsignmentSettlementsTest : public BillsTest {
 protected:
     void SetUp() override {
         BillsTest::SetUp();
+        HeaderAmountsDefault({QStringLiteral("deputesettlement")});
         // The consignment DS-1 is in the target, its line 2 carrying 螺丝 M6.
         Target(QStringLiteral(
             "insert into s_deputesale (billid, billcode) values (900, 'DS-1');"
@@ -26,7 +27,7 @@ TEST_F(ConsignmentSettlementsTest, CarriesASettlementWithItsConsignmentLinks) {
         "insert into deputesettlement (deputesettlementid, code, billdate, clientid, empid, shopid, opid, "
         "  departmentid, storeid, bankid, billtypeid, totalamt, settlementtype, memo, userdef1, userdef15) values "
         "  (3, 'ST-1', '2024-06-15', 1, 1, 1, 1, 1, 1, 1, 7, 500, 1, '备注', 'u1', 'u15'),"
-        "  (4, 'ST-2', '2024-06-16', 1, NULL, 1, 1, 2, NULL, NULL, NULL, 300, NULL, NULL, NULL, NULL);"
+        "  (4, 'ST-2', '2024-06-16', 1, NULL, 1, 1, 2, NULL, NULL, NULL, 300, 0, NULL, NULL, NULL);"
         "insert into deputesettlementdetail (deputesettlementid, itemno, goodsid, unitid, price, quantity, disc, "
         "  taxrate, amount, unitprice, taxamt, goodsamt, unitqty, batchcode, produceddate, validdate, nprice, "
         "  ispresent, refertype, referbillid, referitemno, userdef1, userdef15) values "
@@ -76,12 +77,16 @@ TEST_F(ConsignmentSettlementsTest, SchedulesTheUnpaidRestAboveOneCent) {
         const char* total;
         const char* type;
         const char* scheduled;   // the payment row's amount, or nullptr for none
+        const char* refused = nullptr;   // the empty column that refuses the bill
     };
     const Case cases[] = {
-        {"500", "0", "500"}, {"500", "2", "500"}, {"0.5", "NULL", "0.5"}, {"-20", "0", "-20"},
-        {"0.01", "0", nullptr}, {"0", "0", nullptr}, {"NULL", "0", nullptr}, {"500", "1", nullptr},
+        {"500", "0", "500"}, {"500", "2", "500"}, {"0.5", "0", "0.5"}, {"-20", "0", "-20"},
+        {"0.01", "0", nullptr}, {"0", "0", nullptr}, {"500", "1", nullptr},
+        // Whether it was paid, or how much, is unknown: no schedule can be right.
+        {"0.5", "NULL", nullptr, "settlementtype"}, {"NULL", "0", nullptr, "totalamt"},
     };
     QList<QStringList> expected;
+    QStringList refusals;
     int id = 0;
     for (const Case& c : cases) {
         ++id;
@@ -89,6 +94,8 @@ TEST_F(ConsignmentSettlementsTest, SchedulesTheUnpaidRestAboveOneCent) {
                               "opid, totalamt, settlementtype) values (%1, 'P%1', '2024-06-10', 1, 1, 1, %2, %3)")
                    .arg(id)
                    .arg(QString::fromUtf8(c.total), QString::fromUtf8(c.type)));
+        if (c.refused)
+            refusals << QStringLiteral("导入代销结算单P%1时出错: 字段%2为空,整单不能导入!").arg(id).arg(QString::fromUtf8(c.refused));
         if (c.scheduled)
             expected.append({QString::number(id), QStringLiteral("2024-06-10"), QString::fromUtf8(c.scheduled),
                              QString::fromUtf8(c.scheduled)});
@@ -97,7 +104,7 @@ TEST_F(ConsignmentSettlementsTest, SchedulesTheUnpaidRestAboveOneCent) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, id));
+    ExpectLog(log.lines, QStringList{Start()} + refusals + Closing(kWord, id - int(refusals.size())));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, paydate, amount, lcamount from s_salechild order by billid")),
               expected);
 }
@@ -106,9 +113,11 @@ TEST_F(ConsignmentSettlementsTest, RefusesUnmappedPartnersAndNamedButUnmappedOne
     struct Case {
         const char* values;   // clientid, opid, shopid, empid, storeid, bankid
         const char* logged;   // after "导入代销结算单 X 时出错: "
+        // A partner the bill leaves empty is the bill's own line, without the blanks around the code.
+        bool empty = false;
     };
     const Case cases[] = {
-        {"NULL, 2, 2, 2, 2, 2", "客户在目标账套不存在!"},
+        {"NULL, 2, 2, 2, 2, 2", "字段clientid为空,整单不能导入!", true},
         {"1, 2, 1, 1, 1, 1", "操作员王五在目标账套不存在!"},
         {"1, 1, 2, 1, 1, 1", "分支机构分店在目标账套不存在!"},
         {"1, 1, 1, 2, 2, 2", "业务员赵六在目标账套不存在!"},
@@ -124,7 +133,8 @@ TEST_F(ConsignmentSettlementsTest, RefusesUnmappedPartnersAndNamedButUnmappedOne
                               "(%1, 'X%1', '2024-06-10', %2, 1, 0)")
                    .arg(id)
                    .arg(QString::fromUtf8(c.values)));
-        expected << QStringLiteral("导入代销结算单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        expected << (c.empty ? QStringLiteral("导入代销结算单X%1时出错: ") : QStringLiteral("导入代销结算单 X%1 时出错: ")).arg(id) +
+                        QString::fromUtf8(c.logged);
     }
     Map();
 

@@ -10,6 +10,10 @@ QString Start() { return Banner(QStringLiteral("导入委托代销单开始")); 
 
 class ConsignmentsTest : public BillsTest {
 protected:
+    void SetUp() override {
+        BillsTest::SetUp();
+        HeaderAmountsDefault({QStringLiteral("deputesale")});
+    }
     void Run() { base.ImportConsignments(kFirstDay, kLastDay); }
 };
 
@@ -61,13 +65,15 @@ TEST_F(ConsignmentsTest, RefusesABillWhosePartnersOrStoreTheTargetLacks) {
     struct Case {
         const char* values;   // clientid, opid, shopid, storeid, empid
         const char* logged;   // after "导入委托代销单 X 时出错: "
+        // A partner the bill leaves empty is the bill's own line, without the blanks around the code.
+        bool empty = false;
     };
     const Case cases[] = {
         {"2, 2, 2, 2, 2", "客户丙单位在目标账套不存在!"},
-        {"1, NULL, 1, 1, 1", "操作员在目标账套不存在!"},
+        {"1, NULL, 1, 1, 1", "字段opid为空,整单不能导入!", true},
         {"1, 1, 2, 1, 1", "分支机构分店在目标账套不存在!"},
         {"1, 1, 1, 2, 2", "仓库旧仓在目标账套不存在!"},
-        {"1, 1, 1, NULL, 1", "仓库在目标账套不存在!"},
+        {"1, 1, 1, NULL, 1", "字段storeid为空,整单不能导入!", true},
         {"1, 1, 1, 1, 2", "业务员赵六在目标账套不存在!"},
     };
     int id = 0;
@@ -78,7 +84,8 @@ TEST_F(ConsignmentsTest, RefusesABillWhosePartnersOrStoreTheTargetLacks) {
                               "empid) values (%1, 'X%1', '2024-06-10', %2)")
                    .arg(id)
                    .arg(QString::fromUtf8(c.values)));
-        expected << QStringLiteral("导入委托代销单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        expected << (c.empty ? QStringLiteral("导入委托代销单X%1时出错: ") : QStringLiteral("导入委托代销单 X%1 时出错: ")).arg(id) +
+                        QString::fromUtf8(c.logged);
     }
     Map();
 

@@ -9,6 +9,7 @@ class ReceiptsTest : public BillsTest {
 protected:
     void SetUp() override {
         BillsTest::SetUp();
+        HeaderAmountsDefault({QStringLiteral("charge"), QStringLiteral("deputesettlement"), QStringLiteral("deputesale")});
         Target(QStringLiteral(
             "insert into l_paymethod (paymethodid, name, accountid) values (95, '转账', 90);"
             "insert into s_sale (billid, billcode) values (700, 'INV-1'), (701, 'ST-9')"));

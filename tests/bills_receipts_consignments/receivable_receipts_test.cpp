@@ -28,14 +28,15 @@ TEST_F(ReceivableReceiptsTest, CarriesAReceiptWithItsSettledBillsAndMoneyRow) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 2));
+    // Without the amount received, the receipt's forward amount would be an advance the
+    // source does not hold: R-2 is refused whole.
+    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入收款单R-2时出错: 字段factamount为空,整单不能导入!")} +
+                             Closing(kWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, shopid, empid, opid, departmentid, "
                   "amount, disc, discamt, factamt, forwardamt, userdef1, userdef15, remark from a_charge order by billid")),
               Rows({{"1", "2", "0", "R-1", "2024-06-10", "20", "1", "50", "40", "30", "1000", "98", "20", "980", "0",
-                     "u1", "u15", "备注"},
-                    {"2", "2", "0", "R-2", "2024-06-11", "20", "1", "NULL", "40", "NULL", "500", "90", "10",
-                     "NULL", "-490", "NULL", "NULL", "NULL"}}));
+                     "u1", "u15", "备注"}}));
     // Each receipt's first line carries its discount; a sales order is not looked up and keeps
     // no code.
     EXPECT_EQ(TargetRows(QStringLiteral(
@@ -45,14 +46,11 @@ TEST_F(ReceivableReceiptsTest, CarriesAReceiptWithItsSettledBillsAndMoneyRow) {
               Rows({{"1", "1", "0", "600", "600", "98", "20", "580", "580", "l1", "l15", "14", "700", "0", "INV-1"},
                     {"1", "2", "0", "400", "400", "100", "0", "400", "400", "NULL", "NULL", "14", "701", "0", "ST-9"},
                     {"1", "3", "0", "0", "0", "100", "0", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL",
-                     "NULL"},
-                    {"2", "1", "0", "500", "500", "90", "10", "490", "490", "NULL", "NULL", "14", "700", "0",
-                     "INV-1"}}));
+                     "NULL"}}));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, itemno, moneyid, exrate, accountid, bank, bankaccno, checkno, amount, lcamount, "
                   "covtmoneyid, covtexrate, covtamount, paymethodid from a_chargechild order by billid")),
-              Rows({{"1", "1", "0", "1", "90", "工行", "6222", "CK1", "1000", "1000", "0", "1", "1000", "95"},
-                    {"2", "1", "0", "1", "90", "工行", "6222", "NULL", "500", "500", "0", "1", "500", "95"}}));
+              Rows({{"1", "1", "0", "1", "90", "工行", "6222", "CK1", "1000", "1000", "0", "1", "1000", "95"}}));
 }
 
 TEST_F(ReceivableReceiptsTest, RefusesAReceiptWithoutPartnersAccountOrPaymentMethod) {
@@ -61,14 +59,14 @@ TEST_F(ReceivableReceiptsTest, RefusesAReceiptWithoutPartnersAccountOrPaymentMet
         const char* logged;
     };
     const Case cases[] = {
-        {"NULL, 1, 1, 1, 1, 1", "导入收款单 X1 时出错: 客户在目标账套不存在!"},
+        {"NULL, 1, 1, 1, 1, 1", "导入收款单X1时出错: 字段clientid为空,整单不能导入!"},
         {"1, 2, 1, 1, 1, 1", "导入收款单 X2 时出错: 操作员王五在目标账套不存在!"},
         {"1, 1, 2, 1, 1, 1", "导入收款单 X3 时出错: 分支机构分店在目标账套不存在!"},
         {"1, 1, 1, 2, 1, 1", "导入收款单 X4 时出错: 业务员赵六在目标账套不存在!"},
         {"1, 1, 1, 1, 2, 1", "导入收款单X5时出错: 收款账户:银行 在目标账套中找不到!"},
-        {"1, 1, 1, 1, NULL, 1", "导入收款单X6时出错: 收款账户: 在目标账套中找不到!"},
+        {"1, 1, 1, 1, NULL, 1", "导入收款单X6时出错: 字段bankid为空,整单不能导入!"},
         {"1, 1, 1, 1, 1, 2", "导入收款单X7时出错:  付款方式:支票在目标账套中找不到!"},
-        {"1, 1, 1, 1, 1, NULL", "导入收款单X8时出错:  付款方式:在目标账套中找不到!"},
+        {"1, 1, 1, 1, 1, NULL", "导入收款单X8时出错: 字段paytypeid为空,整单不能导入!"},
     };
     int id = 0;
     QStringList expected{Start()};

@@ -132,6 +132,8 @@ TEST_F(StatementTextsTest, ConsignmentSettlements) {
                                  "   left join #account nb on b.name = nb.name "
                                  "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  "
                                  "order by m.deputesettlementid "),
+                  // The kinds writing s_sale read their codes once, to tell a code they share.
+                  QStringLiteral("select distinct code from invoice where code is not null"), QStringLiteral("select distinct code from csale where code is not null"), QStringLiteral("select distinct code from sreturn where code is not null"), QStringLiteral("select distinct code from deputesettlement where code is not null"),
                   QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
                                  " g.unit as goods_unit, "
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,"
@@ -165,6 +167,8 @@ TEST_F(StatementTextsTest, ReceivableReceipts) {
                                               "    left join #paymethod npt on pt.name = npt.name "
                                               "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' "
                                               " and m.ispc = 0  order by m.chargeid "),
+                           // Receipts and advances share a_charge: their codes are read once.
+                           QStringLiteral("select distinct code from charge where ispc = 0 and code is not null"), QStringLiteral("select distinct code from charge where ispc = 1 and code is not null"),
                            QString::fromUtf8(kReceiptLines)})));
     EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
               OneBlank((QStringList{QStringLiteral("select * from a_charge where 1=2 "),
@@ -190,7 +194,8 @@ TEST_F(StatementTextsTest, AdvanceReceipts) {
                                          "   left join paytype pt on m.paytypeid = pt.paytypeid "
                                          "   left join #paymethod npt on pt.name = npt.name "
                                          "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' "
-                                         " and m.ispc = 1  order by m.chargeid ")}));
+                                         " and m.ispc = 1  order by m.chargeid "),
+                          QStringLiteral("select distinct code from charge where ispc = 0 and code is not null"), QStringLiteral("select distinct code from charge where ispc = 1 and code is not null")}));
     EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
               OneBlank((QStringList{QStringLiteral("select * from a_charge where 1=2 "),
                            QStringLiteral("select * from a_chargechild where 1=2 ")})));
@@ -210,6 +215,8 @@ TEST_F(StatementTextsTest, AdvanceOffsets) {
                                               "   left join #account nb  on b.name = nb.name "
                                               "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' "
                                               " and m.ispc = 2  order by m.chargeid "),
+                           // Both offsets write a_counteract: their codes are read once.
+                           QStringLiteral("select distinct code from pay where ispp = 2 and code is not null"), QStringLiteral("select distinct code from charge where ispc = 2 and code is not null"),
                            QString::fromUtf8(kReceiptLines)})));
     EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))),
               OneBlank((QStringList{QStringLiteral("select * from a_counteract where 1=2 "),

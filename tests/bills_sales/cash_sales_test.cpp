@@ -84,7 +84,7 @@ TEST_F(CashSalesTest, DropsTheWholeSaleAtItsFirstLineThatCannotBeCarried) {
 
     ExpectLog(log.lines,
               {Start(), QStringLiteral("导入现款销售单GOODS时出错: 螺母 M8 在目标账套中找不到!"),
-               QStringLiteral("导入现款销售单NOUNIT时出错: 螺丝 M6 单位:在目标账套中找不到!"),
+               QStringLiteral("导入现款销售单NOUNIT时出错: 字段unitid为空,整单不能导入!"),
                QStringLiteral("导入现款销售单COSTED时出错: 垫片  在目标账套中是个别计价商品,整单不能导入!"),
                QStringLiteral("导入现款销售单NOORDER时出错: 引用的销售订单SO-8在目标账套中找不到!"),
                Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});

@@ -15,6 +15,7 @@ class SalesTest : public billtest::BillsTest {
 protected:
     void SetUp() override {
         BillsTest::SetUp();
+        HeaderAmountsDefault({QStringLiteral("sorder"), QStringLiteral("sreturn"), QStringLiteral("invoice"), QStringLiteral("csale")});
         // Source client 3 is the target's trader 21.
         Target(QStringLiteral("insert into l_trader (traderid, name, shopid) values (21, '乙客户', 1)"));
         Source(QStringLiteral("insert into client (clientid, code, shortname) values (3, 'C3', '乙客户')"));

@@ -53,12 +53,14 @@ TEST_P(SalesKindsTest, RefusesABillWhosePartnersTheTargetLacks) {
         const char* columns;
         const char* values;
         const char* logged;   // after "导入<kind> X 时出错: "
+        // A partner the bill leaves empty is the bill's own line: after "导入<kind>X时出错: ".
+        bool empty = false;
     };
     std::vector<Case> cases = {
-        {"clientid, opid, shopid", "NULL, 1, 1", "客户在目标账套不存在!"},
+        {"clientid, opid, shopid", "NULL, 1, 1", "字段clientid为空,整单不能导入!", true},
         {"clientid, opid, shopid", "2, 2, 1", "客户丙单位在目标账套不存在!"},
         {"clientid, opid, shopid", "3, 2, 1", "操作员王五在目标账套不存在!"},
-        {"clientid, opid, shopid", "3, NULL, 1", "操作员在目标账套不存在!"},
+        {"clientid, opid, shopid", "3, NULL, 1", "字段opid为空,整单不能导入!", true},
         {"clientid, opid, shopid", "3, 1, 2", "分支机构分店在目标账套不存在!"},
         // The first check that fails is the only one logged.
         {"clientid, opid, shopid, exemanid", "2, 1, 1, 2", "客户丙单位在目标账套不存在!"},
@@ -74,7 +76,8 @@ TEST_P(SalesKindsTest, RefusesABillWhosePartnersTheTargetLacks) {
         ++id;
         AddBill(id, QStringLiteral("X%1").arg(id), QStringLiteral("2024-06-10"), QString::fromUtf8(c.columns),
                 QString::fromUtf8(c.values));
-        expected << QStringLiteral("导入%1 X%2 时出错: ").arg(Word()).arg(id) + QString::fromUtf8(c.logged);
+        expected << (c.empty ? QStringLiteral("导入%1X%2时出错: ") : QStringLiteral("导入%1 X%2 时出错: ")).arg(Word()).arg(id) +
+                        QString::fromUtf8(c.logged);
     }
     // No salesman, store or account; a department and a project the target lacks: carried with NULL ids.
     AddBill(99, QStringLiteral("OK"), QStringLiteral("2024-06-10"),

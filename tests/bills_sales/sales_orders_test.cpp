@@ -74,7 +74,9 @@ TEST_F(SalesOrdersTest, TakesConfirmedOrUndropshippedOrdersOfThePeriodInSourceOr
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 4));
+    // A drop-shipped order without a status is neither confirmed nor waiting: it is named.
+    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入销售订单D-TNULL时出错: 字段billstatus为空,不能导入!")} +
+                             Closing(kWord, 4));
     // Keys follow the source ids; no contact person: the order's own contator, in both columns.
     // An order stamped during the last day is inside the period.
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, contactor, linkman from s_order order by billid")),

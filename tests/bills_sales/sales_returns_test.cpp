@@ -73,8 +73,9 @@ TEST_F(SalesReturnsTest, ARefundSettlesTheReturnWhileAnOpenOneGetsItsPaymentRow)
         // A flag reads in any case: 't' is refunded as 'T' is.
         {"SMALL", "0.80", "'t'", {"-0.8", "-0.8", "-0.8", "-0.8", "90"}, {}},
         {"CENT", "0.01", "'F'", {"-0.01", "0", "-0.01", "0", "NULL"}, {}},
-        {"EMPTY", "NULL", "'T'", {"NULL", "NULL", "NULL", "NULL", "90"}, {}},
-        {"EMPTYOPEN", "NULL", "'F'", {"NULL", "0", "NULL", "0", "NULL"}, {}},
+        // Without its total a return is refused whole, refunded or not: no header, no schedule row.
+        {"EMPTY", "NULL", "'T'", {}, {}},
+        {"EMPTYOPEN", "NULL", "'F'", {}, {}},
     };
     int id = 0;
     for (const Case& c : cases)
@@ -86,7 +87,9 @@ TEST_F(SalesReturnsTest, ARefundSettlesTheReturnWhileAnOpenOneGetsItsPaymentRow)
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 7));
+    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入销售退货单EMPTY时出错: 字段totalamt为空,整单不能导入!"),
+                                     QStringLiteral("导入销售退货单EMPTYOPEN时出错: 字段totalamt为空,整单不能导入!")} +
+                             Closing(kWord, 5));
     id = 0;
     for (const Case& c : cases) {
         ++id;
@@ -94,7 +97,7 @@ TEST_F(SalesReturnsTest, ARefundSettlesTheReturnWhileAnOpenOneGetsItsPaymentRow)
         EXPECT_EQ(TargetRows(QStringLiteral("select amount, payamt, lcamount, lcpayamt, accountid from s_sale "
                                             "where billid = %1")
                                  .arg(id)),
-                  QList<QStringList>{c.header});
+                  c.header.isEmpty() ? QList<QStringList>{} : QList<QStringList>{c.header});
         QList<QStringList> child;
         if (!c.child.isEmpty()) child << QStringList{"2024-06-10", c.child[0], c.child[0]};
         EXPECT_EQ(TargetRows(QStringLiteral("select paydate, amount, lcamount from s_salechild where billid = %1")
@@ -117,11 +120,12 @@ TEST_F(SalesReturnsTest, FollowsReferencesToOrdersSaleBillsAndCashSales) {
         "insert into csale (csaleid, code) values (9, 'CS-9');"
         "insert into sreturn (returnid, code, billdate, clientid, opid, shopid) values "
         "  (1, 'REF', '2024-06-10', 3, 1, 1), (2, 'MISSING', '2024-06-11', 3, 1, 1), "
-        "  (3, 'UNIT', '2024-06-12', 3, 1, 1);"
+        "  (3, 'UNIT', '2024-06-12', 3, 1, 1), (4, 'NOKIND', '2024-06-13', 3, 1, 1);"
         "insert into returndetail (returnid, itemno, goodsid, unitid, unitprice, nprice, refertype, referbillid, "
         "  referitemno, unitqty, amount, taxamt, goodsamt) values "
         "  (1, 1, 1, 1, 1, 1, 1, 9, 1, 0, 0, 0, 0), (1, 2, 1, 1, 1, 1, 2, 9, 1, 0, 0, 0, 0), (1, 3, 1, 1, 1, 1, 3, 9, 1, 0, 0, 0, 0),"
-        "  (1, 4, 1, 1, 1, 1, 4, 9, 1, 0, 0, 0, 0), (1, 5, 1, 1, 1, 1, NULL, 9, 1, 0, 0, 0, 0),"
+        "  (1, 4, 1, 1, 1, 1, 4, 9, 1, 0, 0, 0, 0), (1, 5, 1, 1, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0),"
+        "  (4, 1, 1, 1, 1, 1, NULL, 9, 1, 0, 0, 0, 0),"
         "  (2, 1, 1, 1, 1, 1, 2, 8, 1, 0, 0, 0, 0), (2, 2, 3, 4, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0),"
         "  (3, 1, 1, 1, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0), (3, 2, 2, 5, 1, 1, NULL, NULL, NULL, 0, 0, 0, 0), (3, 3, 3, 4, 1, 1, NULL, "
         "   NULL, NULL, 0, 0, 0, 0)"));
@@ -132,6 +136,8 @@ TEST_F(SalesReturnsTest, FollowsReferencesToOrdersSaleBillsAndCashSales) {
     // Individually costed goods are returned like any other.
     ExpectLog(log.lines, {Start(), QStringLiteral("导入销售退货单MISSING时出错: 引用的销售开单SI-8在目标账套中找不到!"),
                           QStringLiteral("导入销售退货单UNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
+                          // A line naming a bill without its kind could refer to any bill.
+                          QStringLiteral("导入销售退货单NOKIND时出错: 字段refertype为空,整单不能导入!"),
                           Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select d.itemno, d.referbilltype, d.referbillid, d.referitemno, "
                                         "d.referbillcode from s_saledetail d join s_sale h on h.billid = d.billid "

@@ -64,6 +64,13 @@ const char* const kAccountJoins =
     "   left join bank b on m.bankid = b.bankid "
     "   left join #account nb on b.name = nb.name ";
 
+// Sale bills, cash sales, returns and consignment settlements all write s_sale: each kind's
+// codes are read once to tell a code they share apart from one the target holds.
+const QStringList kSaleCodeReads{QStringLiteral("select distinct code from invoice where code is not null"),
+                                 QStringLiteral("select distinct code from csale where code is not null"),
+                                 QStringLiteral("select distinct code from sreturn where code is not null"),
+                                 QStringLiteral("select distinct code from deputesettlement where code is not null")};
+
 TEST_F(StatementTextsTest, SalesOrders) {
     Source(QStringLiteral("insert into sorder (sorderid, code, billdate, clientid, opid, shopid) "
                           "values (7, 'A''1', '2024-06-10', 3, 1, 1)"));
@@ -74,6 +81,10 @@ TEST_F(StatementTextsTest, SalesOrders) {
                   QStringLiteral("select p.sorderid, p.code, p.dsorder from sorder p where (p.dsorder is not null and "
                                  "p.dsorder not in ('F', 'T')) and p.billdate >= '2024-06-01' and p.billdate < "
                                  "'2024-07-01' order by p.sorderid"),
+                  // A drop-shipped order without its status is named, not left out silently.
+                  QStringLiteral("select p.sorderid, p.code, p.billstatus from sorder p where (p.dsorder = 'T' and "
+                                 "p.billstatus is null) and p.billdate >= '2024-06-01' and p.billdate < '2024-07-01' "
+                                 "order by p.sorderid"),
                   QStringLiteral("select p.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "
                                  " s.name as shopname, lm.name as linkman_name, "
@@ -115,6 +126,7 @@ TEST_F(StatementTextsTest, SalesInvoices) {
                       QStringLiteral("   left join crm_linkman lm on m.linkmanid = lm.id "
                                      "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  "
                                      "order by m.invoiceid "),
+                  kSaleCodeReads[0], kSaleCodeReads[1], kSaleCodeReads[2], kSaleCodeReads[3],
                   QString::fromUtf8(kBillLineColumns) + QStringLiteral("   ") +
                       QStringLiteral(" from saledetail o left join ") + QString::fromUtf8(kGoodsJoins) +
                       QStringLiteral(" where o.invoiceid in (7) order by o.invoiceid, itemno")})));
@@ -147,6 +159,7 @@ TEST_F(StatementTextsTest, SalesReturns) {
                       QStringLiteral("   left join crm_linkman lm on m.linkmanid = lm.id "
                                      "  where m.billdate >= '2024-03-01' and m.billdate < '2024-04-01'  "
                                      "order by m.returnid "),
+                  kSaleCodeReads[0], kSaleCodeReads[1], kSaleCodeReads[2], kSaleCodeReads[3],
                   QString::fromUtf8(kBillLineColumns) + QStringLiteral("  ") +
                       QStringLiteral(" from dbo.returndetail o left join ") + QString::fromUtf8(kGoodsJoins) +
                       QStringLiteral(" where o.returnid in (7) order by o.returnid, itemno")})));
@@ -179,6 +192,7 @@ TEST_F(StatementTextsTest, CashSales) {
                       QStringLiteral("   left join crm_linkman lm on m.linkmanid = lm.id "
                                      "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01'  "
                                      "order by m.csaleid "),
+                  kSaleCodeReads[0], kSaleCodeReads[1], kSaleCodeReads[2], kSaleCodeReads[3],
                   QString::fromUtf8(kBillLineColumns) + QStringLiteral("  ") +
                       QStringLiteral(" from dbo.csaledetail o left join ") + QString::fromUtf8(kGoodsJoins) +
                       QStringLiteral(" where o.csaleid in (7) order by o.csaleid, itemno")})));

@@ -33,7 +33,7 @@ TEST_F(MaterialReturnsTest, CarriesAReturnNegatedAndLinkedToItsRequisitionLines)
         "insert into backdraw (backdrawid, code, billdate, backmanid, shopid, opid, departmentid, projectid, insid, "
         "  totalamt, memo, userdef1, userdef15) values "
         "  (5, 'TL-1', '2024-06-03', 1, 1, 1, 1, 1, 1, 30, '备注', 'u1', 'u15'),"
-        "  (6, 'TL-2', '2024-06-04', NULL, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+        "  (6, 'TL-2', '2024-06-04', NULL, 1, 1, NULL, NULL, NULL, 0, NULL, NULL, NULL);"
         "insert into backdetail (backdrawid, itemno, goodsid, unitid, refertype, referbillid, referitemno, price, "
         "  aprice, unitprice, quantity, amount, unitqty, batchcode, produceddate, validdate, userdef1, userdef15) values "
         "  (5, 1, 1, 1, 10, 1, 1, 99, 10, 10, 3, 30, 3, 'B1', '2024-01-01', '2025-01-01', 'l1', 'l15'),"
@@ -49,7 +49,7 @@ TEST_F(MaterialReturnsTest, CarriesAReturnNegatedAndLinkedToItsRequisitionLines)
                   "select billid, billkind, billstate, billcode, billdate, shopid, empid, opid, departmentid, "
                   "projectid, storeid, amount, userdef1, userdef15, remark from i_draw where billid <> 300 order by billid")),
               Rows({{"301", "2", "0", "TL-1", "2024-06-03", "1", "50", "40", "30", "60", "10", "-30", "u1", "u15", "备注"},
-                    {"302", "2", "0", "TL-2", "2024-06-04", "1", "NULL", "40", "NULL", "NULL", "NULL", "NULL", "NULL",
+                    {"302", "2", "0", "TL-2", "2024-06-04", "1", "NULL", "40", "NULL", "NULL", "NULL", "0", "NULL",
                      "NULL", "NULL"}}));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, itemno, goodsid, skuid, unitid, price, aprice, unitprice, quantity, amount, "
@@ -70,7 +70,8 @@ TEST_F(MaterialReturnsTest, RefusesAReturnWhoseRequisitionOrItsLineTheTargetLack
     };
     const Case cases[] = {
         {"1, 1, 10, 2, 1", "引用的领料单LL-GONE在目标账套中找不到!"},
-        {"1, 1, 10, 3, 1", "引用的领料单在目标账套中找不到!"},
+        // A requisition the source lacks is named by its id.
+        {"1, 1, 10, 9, 1", "领料单ID 9 在源账套中不存在,整单不能导入!"},
         {"1, 1, 10, 1, 7", "引用的明细行 螺丝 M6在目标账套中找不到!"},
         {"1, 1, 10, 1, NULL", "引用的明细行 螺丝 M6在目标账套中找不到!"},
         {"1, 1, 10, 1, 2", "引用的明细行 螺丝 M6在目标账套中商品不一样!"},
@@ -91,16 +92,18 @@ TEST_F(MaterialReturnsTest, RefusesAReturnWhoseRequisitionOrItsLineTheTargetLack
                    .arg(QString::fromUtf8(c.line)));
         expected << QStringLiteral("导入退料单R%1时出错: ").arg(id) + QString::fromUtf8(c.logged);
     }
+    // A code the target holds, and no requisition of the source shares.
+    Target(QStringLiteral("insert into i_draw (billid, billcode, billkind) values (310, 'TL-OLD', 2)"));
     Source(QStringLiteral("insert into backdraw (backdrawid, code, billdate, shopid, opid, insid) values "
-                          "(50, 'LL-1', '2024-06-10', 1, 1, 1), (51, 'S', '2024-06-10', 1, 1, 3)"));
-    expected << QStringLiteral("导入退料单LL-1时出错: 单据在目标账套已存在!")
+                          "(50, 'TL-OLD', '2024-06-10', 1, 1, 1), (51, 'S', '2024-06-10', 1, 1, 3)"));
+    expected << QStringLiteral("导入退料单TL-OLD时出错: 单据在目标账套已存在!")
              << QStringLiteral("导入退料单 S 时出错: 仓库废仓在目标账套不存在!");
     Map();
 
     Run();
 
     ExpectLog(log.lines, expected + Closing(kWord, 0));
-    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_draw")), Rows({{"1"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_draw")), Rows({{"2"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_drawdetail")), Rows({{"2"}}));
 }
 

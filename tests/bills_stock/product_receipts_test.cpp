@@ -29,7 +29,7 @@ TEST_F(ProductReceiptsTest, MakesTheTypeOnceAndFilesEveryReceiptUnderIt) {
         "insert into inproduct (inproductid, code, billdate, exemanid, shopid, opid, departmentid, projectid, insid, "
         "  totalamt, memo, userdef1, userdef15) values "
         "  (3, 'CP-1', '2024-06-03', 1, 1, 1, 1, 1, 2, 50, '备注', 'u1', 'u15'),"
-        "  (4, 'CP-2', '2024-06-04', NULL, 2, 1, 2, 2, NULL, NULL, NULL, NULL, NULL);"
+        "  (4, 'CP-2', '2024-06-04', NULL, 2, 1, 2, 2, NULL, 0, NULL, NULL, NULL);"
         "insert into indetail (inproductid, itemno, goodsid, unitid, refertype, referbillid, price, aprice, quantity, "
         "  amount, unitqty, unitprice, batchcode, produceddate, validdate, userdef1, userdef15) values "
         "  (3, 1, 1, 2, 10, 1, 2.5, 99, 12, 30, 1, 30, 'B1', '2024-01-01', '2025-01-01', 'l1', 'l15'),"
@@ -49,7 +49,7 @@ TEST_F(ProductReceiptsTest, MakesTheTypeOnceAndFilesEveryReceiptUnderIt) {
     EXPECT_EQ(TargetRows(kHeaders),
               Rows({{"1", "1", "0", "CP-1", "2024-06-03", "1", "50", "40", "30", "60", "11", "8", "50", "u1", "u15",
                      "备注"},
-                    {"2", "1", "0", "CP-2", "2024-06-04", "2", "NULL", "40", "NULL", "NULL", "NULL", "8", "NULL", "NULL",
+                    {"2", "1", "0", "CP-2", "2024-06-04", "2", "NULL", "40", "NULL", "NULL", "NULL", "8", "0", "NULL",
                      "NULL", "NULL"}}));
     // The line's own price, not the average price.
     EXPECT_EQ(TargetRows(kLines),
@@ -88,12 +88,12 @@ TEST_F(ProductReceiptsTest, RefusesUnmappablePartnersAndLines) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入产品进仓单 A 时出错: 操作员在目标账套不存在!"),
-                                     QStringLiteral("导入产品进仓单 B 时出错: 分支机构在目标账套不存在!"),
+    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入产品进仓单A时出错: 字段opid为空,整单不能导入!"),
+                                     QStringLiteral("导入产品进仓单B时出错: 字段shopid为空,整单不能导入!"),
                                      QStringLiteral("导入产品进仓单 C 时出错: 业务员赵六在目标账套不存在!"),
                                      QStringLiteral("导入产品进仓单 D 时出错: 仓库废仓在目标账套不存在!"),
                                      QStringLiteral("导入产品进仓单E时出错: 螺母 M8 在目标账套中找不到!"),
-                                     QStringLiteral("导入产品进仓单F时出错: 垫片  单位:在目标账套中找不到!")} +
+                                     QStringLiteral("导入产品进仓单F时出错: 字段unitid为空,整单不能导入!")} +
                              Closing(kWord, 0));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_otherin")), Rows({{"0"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_otherindetail")), Rows({{"0"}}));

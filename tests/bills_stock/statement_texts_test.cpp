@@ -83,7 +83,12 @@ TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
         QString lines;
         const char* targetHeader;
         const char* targetLines;
+        // Kinds sharing a target table read each one's codes once, after the headers.
+        QStringList codeReads = {};
     };
+    // Requisitions and material returns both write i_draw.
+    const QStringList drawCodes{QStringLiteral("select distinct code from drawitem where code is not null"),
+                                QStringLiteral("select distinct code from backdraw where code is not null")};
     const Case cases[] = {
         {"transfers", [](shell::TMigrationBase& b) { b.ImportTransfers(kFirstDay, kLastDay); },
          "insert into allot (allotid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
@@ -110,10 +115,11 @@ TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
          "insert into drawitem (drawitemid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
          "insert into drawdetail (drawitemid, itemno, goodsid, unitid, unitqty) values (7, 1, 1, 1, 0)",
          OneStoreHeader("drawitem", "drawmanid", "outsid", "drawitemid"), LineQuery("drawdetail", "drawitemid"),
-         "i_draw", "i_drawdetail"},
+         "i_draw", "i_drawdetail", drawCodes},
         {"material returns", [](shell::TMigrationBase& b) { b.ImportMaterialReturns(kFirstDay, kLastDay); },
          "insert into backdraw (backdrawid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
          "insert into backdetail (backdrawid, itemno, goodsid, unitid, unitqty) values (7, 1, 1, 1, 0)",
+         // The run read i_draw's codes for the requisitions already.
          OneStoreHeader("backdraw", "backmanid", "insid", "backdrawid"), LineQuery("backdetail", "backdrawid"),
          "i_draw", "i_drawdetail"},
         {"product receipts", [](shell::TMigrationBase& b) { b.ImportProductReceipts(kFirstDay, kLastDay); },
@@ -130,7 +136,7 @@ TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
 
         c.run(base);
 
-        EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)), OneBlank((QStringList{c.header, c.lines})));
+        EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)), OneBlank(QStringList{c.header} + c.codeReads + QStringList{c.lines}));
         EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("billcode from"))),
                   OneBlank((QStringList{QStringLiteral("select billcode from ") + U(c.targetHeader)})));
         EXPECT_TRUE(OneBlank(target_.queries).contains(OneBlank(QStringLiteral("select * from ") + U(c.targetHeader) +

@@ -16,6 +16,7 @@ class StockBillsTest : public billtest::BillsTest {
 protected:
     void SetUp() override {
         BillsTest::SetUp();
+        HeaderAmountsDefault({QStringLiteral("allot"), QStringLiteral("drawitem"), QStringLiteral("inproduct"), QStringLiteral("backdraw")});
         Target(QStringLiteral(
             "insert into d_shop (shopid, name) values (2, '分店');"
             "insert into l_store (storeid, name, shopid) values (11, '旧仓', 2)"));

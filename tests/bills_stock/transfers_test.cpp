@@ -50,12 +50,14 @@ TEST_F(TransfersTest, RefusesABillWhosePartnersOrStoresTheTargetLacks) {
     struct Case {
         const char* values;   // exemanid, shopid, opid, insid, outsid
         const char* logged;   // after "导入调拨单 X 时出错: "
+        // A partner the bill leaves empty is the bill's own line, without the blanks around the code.
+        bool empty = false;
     };
     const Case cases[] = {
         {"1, 1, 2, 1, 2", "操作员王五在目标账套不存在!"},
-        {"1, 1, NULL, 1, 2", "操作员在目标账套不存在!"},
+        {"1, 1, NULL, 1, 2", "字段opid为空,整单不能导入!", true},
         {"1, 3, 1, 1, 2", "分支机构门市在目标账套不存在!"},
-        {"1, NULL, 1, 1, 2", "分支机构在目标账套不存在!"},
+        {"1, NULL, 1, 1, 2", "字段shopid为空,整单不能导入!", true},
         {"2, 1, 1, 1, 2", "业务员赵六在目标账套不存在!"},
         {"1, 1, 1, 3, 2", "调入仓库废仓在目标账套不存在!"},
         {"1, 1, 1, 1, 3", "调出仓库废仓在目标账套不存在!"},
@@ -69,7 +71,8 @@ TEST_F(TransfersTest, RefusesABillWhosePartnersOrStoresTheTargetLacks) {
                               "values (%1, 'X%1', '2024-06-10', %2)")
                    .arg(id)
                    .arg(QString::fromUtf8(c.values)));
-        expected << QStringLiteral("导入调拨单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        expected << (c.empty ? QStringLiteral("导入调拨单X%1时出错: ") : QStringLiteral("导入调拨单 X%1 时出错: ")).arg(id) +
+                        QString::fromUtf8(c.logged);
     }
     // No salesman and no stores at all, a department and a project the target lacks: carried
     // with NULL ids. A store id that names no source store refuses its bill, naming it.
@@ -107,7 +110,7 @@ TEST_F(TransfersTest, RefusesTheWholeBillAtItsFirstUnmappableLine) {
 
     ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入调拨单NOGOODS时出错: 螺母 M8 在目标账套中找不到!"),
                                      QStringLiteral("导入调拨单NOUNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
-                                     QStringLiteral("导入调拨单NOSRCUNIT时出错: 螺丝 M6 单位:在目标账套中找不到!"),
+                                     QStringLiteral("导入调拨单NOSRCUNIT时出错: 单位ID 99 在源账套中不存在,整单不能导入!"),
                                      QStringLiteral("导入调拨单COSTED时出错: 垫片  在目标账套中是个别计价商品,整单不能导入!")} +
                              Closing(kWord, 1));
     // Each refused bill drew its key before its lines were read.

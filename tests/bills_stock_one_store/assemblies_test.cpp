@@ -80,12 +80,14 @@ TEST_F(AssembliesTest, RefusesABillWhosePartnersTheTargetLacks) {
     struct Case {
         const char* values;   // opid, shopid, exemanid
         const char* logged;   // after "导入组装拆卸单 X<n> 时出错: "
+        // A partner the bill leaves empty is the bill's own line, without the blanks around the code.
+        bool empty = false;
     };
     const Case cases[] = {
         {"2, 1, NULL", "操作员王五在目标账套不存在!"},
-        {"NULL, 1, NULL", "操作员在目标账套不存在!"},
+        {"NULL, 1, NULL", "字段opid为空,整单不能导入!", true},
         {"1, 2, NULL", "分支机构分店在目标账套不存在!"},
-        {"1, NULL, NULL", "分支机构在目标账套不存在!"},
+        {"1, NULL, NULL", "字段shopid为空,整单不能导入!", true},
         {"1, 1, 2", "业务员赵六在目标账套不存在!"},
     };
     QStringList expected{Start()};
@@ -96,7 +98,8 @@ TEST_F(AssembliesTest, RefusesABillWhosePartnersTheTargetLacks) {
                               "(%1, 'X%1', '2024-06-10', %2)")
                    .arg(id)
                    .arg(QString::fromUtf8(c.values)));
-        expected << QStringLiteral("导入组装拆卸单 X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        expected << (c.empty ? QStringLiteral("导入组装拆卸单X%1时出错: ") : QStringLiteral("导入组装拆卸单 X%1 时出错: ")).arg(id) +
+                        QString::fromUtf8(c.logged);
     }
     // No salesman, a department and a project the target lacks: carried with NULL ids. Bills
     // outside the period are not read.
@@ -126,7 +129,7 @@ TEST_F(AssembliesTest, DropsTheWholeBillAtItsFirstUnmappableLineIssuedSideFirst)
         {"(1, 1, 1, 1, 1)", "(1, 2, 1, 1, 1)", " %1 时出错: 收入仓库旧仓在目标账套不存在!"},
         {"(1, 1, 1, 1, 1)", "(1, 1, 3, 4, 1)", "%1时出错: 螺母 M8 在目标账套中找不到!"},
         {"(1, 1, 1, 1, 1)", "(1, 1, 2, 5, 1)", "%1时出错: 垫片  单位:箱在目标账套中找不到!"},
-        {"(1, 1, 1, 1, 1)", "(1, 1, 2, NULL, 1)", "%1时出错: 垫片  单位:在目标账套中找不到!"},
+        {"(1, 1, 1, 1, 1)", "(1, 1, 2, NULL, 1)", "%1时出错: 字段unitid为空,整单不能导入!"},
         {"(1, 1, 2, 3, 1), (2, 1, 1, 1, 1)", "", "%1时出错: 垫片  在目标账套中是个别计价商品,整单不能导入!"},
         // One failing line on each side: only the issued one is named.
         {"(1, 1, 3, 4, 1)", "(1, 2, 1, 1, 1)", "%1时出错: 螺母 M8 在目标账套中找不到!"},

@@ -17,10 +17,12 @@ struct Kind {
     const char* keyName;
     void (shell::TMigrationBase::*run)(const QDate&, const QDate&);
     bool amounts;              // the lines carry an amount (a request's carry none)
+    const char* totalColumn = nullptr;   // the header's booked total, where the kind has one
 };
 
 const Kind kStocktakes{"Stocktakes", "盘点单", "balitem", "balitemid", "balsid", "baldetail",
-                       "i_balitem", "i_balitemdetail", "I_BALITEM", &shell::TMigrationBase::ImportStocktakes, true};
+                       "i_balitem", "i_balitemdetail", "I_BALITEM", &shell::TMigrationBase::ImportStocktakes, true,
+                       "totalamt"};
 const Kind kStockRequests{"StockRequests", "请配单", "askdeliver", "askid", "storeid", "askdeliverdetail",
                           "d_request", "d_requestdetail", "D_REQUEST", &shell::TMigrationBase::ImportStockRequests, false};
 
@@ -40,6 +42,12 @@ protected:
                         QString::fromUtf8(K().storeColumn))
                    .arg(id)
                    .arg(code, date, partners));
+        // A real account set holds the header's total; a bill without it is refused.
+        if (K().totalColumn)
+            Source(QStringLiteral("update %1 set %2 = 0 where %3 = %4")
+                       .arg(QString::fromUtf8(K().headerTable), QString::fromUtf8(K().totalColumn),
+                            QString::fromUtf8(K().keyColumn))
+                       .arg(id));
     }
     // Lines as "(key, itemno, goodsid, unitid, quantity)" tuples, each line's quantity in its
     // own unit (and its amount, where the kind has one) the same figure.
@@ -65,12 +73,14 @@ TEST_P(OneStoreKindsTest, RefusesABillWhosePartnersTheTargetLacks) {
     struct Case {
         const char* partners;   // opid, shopid, exemanid, store
         const char* logged;     // after "导入<kind> X<n> 时出错: "
+        // A partner the bill leaves empty is the bill's own line, without the blanks around the code.
+        bool empty = false;
     };
     const Case cases[] = {
         {"2, 1, NULL, 1", "操作员王五在目标账套不存在!"},
-        {"NULL, 1, NULL, 1", "操作员在目标账套不存在!"},
+        {"NULL, 1, NULL, 1", "字段opid为空,整单不能导入!", true},
         {"1, 2, NULL, 1", "分支机构分店在目标账套不存在!"},
-        {"1, NULL, NULL, 1", "分支机构在目标账套不存在!"},
+        {"1, NULL, NULL, 1", "字段shopid为空,整单不能导入!", true},
         {"1, 1, 2, 1", "业务员赵六在目标账套不存在!"},
         {"1, 1, NULL, 2", "仓库旧仓在目标账套不存在!"},
     };
@@ -79,7 +89,9 @@ TEST_P(OneStoreKindsTest, RefusesABillWhosePartnersTheTargetLacks) {
     for (const Case& c : cases) {
         ++id;
         Bill(id, QStringLiteral("X%1").arg(id), QString::fromUtf8(c.partners));
-        expected << QStringLiteral("导入") + Word() + QStringLiteral(" X%1 时出错: ").arg(id) + QString::fromUtf8(c.logged);
+        expected << QStringLiteral("导入") + Word() +
+                        (c.empty ? QStringLiteral("X%1时出错: ") : QStringLiteral(" X%1 时出错: ")).arg(id) +
+                        QString::fromUtf8(c.logged);
     }
     // No salesman and no store: carried with NULL ids, as are a department and a project the
     // target lacks. A salesman or store id the source's lists lack refuses the bill, naming
@@ -127,7 +139,7 @@ TEST_P(OneStoreKindsTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
     const QString prefix = QStringLiteral("导入") + Word();
     ExpectLog(log.lines, QStringList{Start(), prefix + QStringLiteral("GOODS时出错: 螺母 M8 在目标账套中找不到!"),
                                      prefix + QStringLiteral("UNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
-                                     prefix + QStringLiteral("NOUNIT时出错: 螺丝 M6 单位:在目标账套中找不到!"),
+                                     prefix + QStringLiteral("NOUNIT时出错: 字段unitid为空,整单不能导入!"),
                                      prefix + QStringLiteral("COSTED时出错: 垫片  在目标账套中是个别计价商品,整单不能导入!"),
                                      prefix + QStringLiteral("NOSOURCE时出错: 商品ID 42 在源账套中不存在,整单不能导入!")} +
                              End(1));

@@ -126,8 +126,9 @@ TEST_F(BillReferencePartnerRunTest, RefusesByNameWhatItCannotTellAndPlacesWhatIt
          " join p_purchasedetail l on l.billid = p.billid join p_order o on o.billcode = 'PO-31'"
          " where p.billcode = 'R-31'",
          {{"R-31", "500", "true"}}},
-        {"a code a receipt and a cash purchase share: the return referring to the cash purchase is refused",
-         {"导入现款采购单R-32时出错: 单据在目标账套已存在!",
+        {"a code a receipt and a cash purchase share: the cash purchase is a code repeated in the source, and the"
+         " return referring to it is refused",
+         {"导入现款采购单R-32时出错: 单据编号在源账套中重复使用,不能导入!",
           "导入采购退货单PR-CASH时出错: 引用的现款采购单R-32本次未导入,整单不能导入!"},
          "select p.billcode, l.referbillcode, (l.referbillid = r.billid)::text from p_purchase p"
          " join p_purchasedetail l on l.billid = p.billid left join p_purchase r on r.billcode = 'R-32'"
@@ -162,6 +163,55 @@ TEST_F(BillReferencePartnerRunTest, RefusesByNameWhatItCannotTellAndPlacesWhatIt
          "select b.billcode, b.amount::float8::text, count(c.billid)::text from s_sale b"
          " left join s_salechild c on c.billid = b.billid where b.billcode = 'SR-ROUNDED' group by b.billcode, b.amount",
          {{"SR-ROUNDED", "-0.01", "0"}}},
+        {"header amounts a bill books left NULL refuse the bill, its lines' amounts notwithstanding",
+         {"导入采购退货单PR-NOTOTAL时出错: 字段totalamt为空,整单不能导入!",
+          "导入付款单FK-NOFACT时出错: 字段factamount为空,整单不能导入!",
+          "导入费用开支单FY-NOAMT时出错: 字段amount为空,整单不能导入!"},
+         "select billcode from p_purchase where billcode = 'PR-NOTOTAL' union all select billcode from a_pay"
+         " where billcode = 'FK-NOFACT' union all select billcode from b_expense where billcode = 'FY-NOAMT'",
+         {}},
+        {"a requisition and a material return whose codes a trailing blank tells apart only in the source: the"
+         " material return is a code repeated in the source, and a return referring to the refused requisition"
+         " is refused with it",
+         {"导入领料单LL-1时出错: 字段totalamt为空,整单不能导入!",
+          "导入退料单LL-1 时出错: 单据编号在源账套中重复使用,不能导入!",
+          "导入退料单TL-2时出错: 引用的领料单LL-1本次未导入,整单不能导入!"},
+         "select rtrim(billcode), billkind::text from i_draw where billcode like 'LL-%' or billcode like 'TL-%'"
+         " order by 1",
+         {{"LL-5", "2"}}},
+        {"a return referring to a requisition whose code the target holds only as a material return finds none",
+         {"导入领料单LL-5时出错: 单据在目标账套已存在!", "导入退料单TL-6时出错: 引用的领料单LL-5在目标账套中找不到!"},
+         "select billcode from i_draw where billcode = 'TL-6'",
+         {}},
+        {"a prepayment under the code of a payment is a code repeated in the source",
+         {"导入付款单PAY-9时出错: 单据编号在源账套中重复使用,不能导入!"},
+         "select billcode, billkind::text from a_pay where billcode = 'PAY-9'",
+         {{"PAY-9", "2"}}},
+        {"ids the source lacks are named as the source's, empty ones as empty",
+         {"导入采购订单PO-NOUNIT时出错: 单位ID 77 在源账套中不存在,整单不能导入!",
+          "导入采购订单PO-NOGOODS时出错: 字段goodsid为空,整单不能导入!",
+          "导入采购订单PO-NOOP时出错: 字段opid为空,整单不能导入!",
+          "导入采购收货单R-GHOSTREF时出错: 采购订单ID 77 在源账套中不存在,整单不能导入!",
+          "导入银行存取款单YH-NOIN时出错: 字段inbankid为空,整单不能导入!"},
+         "select billcode from p_order where billcode like 'PO-NO%' union all select billcode from p_purchase"
+         " where billcode = 'R-GHOSTREF' union all select billcode from b_move where billcode = 'YH-NOIN'",
+         {}},
+        {"a reference without its kind and an expense without its settlement type are refused, naming the empty"
+         " column",
+         {"导入采购收货单R-NOTYPE时出错: 字段refertype为空,整单不能导入!",
+          "导入费用开支单FY-NOSETTLE时出错: 字段settlementtype为空,整单不能导入!"},
+         "select billcode from p_purchase where billcode = 'R-NOTYPE' union all select billcode from b_expense"
+         " where billcode = 'FY-NOSETTLE'",
+         {}},
+        {"a drop-shipped order without its status is named",
+         {"导入采购订单PO-DSNULL时出错: 字段billstatus为空,不能导入!"},
+         "select billcode from p_order where billcode = 'PO-DSNULL'",
+         {}},
+        {"a purchase return's unpaid rest of half a unit is scheduled, as a sales return's is",
+         {},
+         "select b.billcode, c.amount::float8::text from p_purchase b left join p_purchasechild c on c.billid = b.billid"
+         " where b.billcode = 'HALF-PR'",
+         {{"HALF-PR", "-0.5"}}},
     };
 
     // Each is told of once, the records no kind reads too, though three kinds read their

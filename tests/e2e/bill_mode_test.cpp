@@ -120,7 +120,7 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
     // The master-data pass reports only the records the new account set already held.
     EXPECT_EQ(Matching(log.mid(0, log.size() - bills.size()), QStringLiteral("错误|不存在|跳过|不能|出错|重名")),
               (QStringList{"导入分支机构(S1 总店)发生错误:代码已存在", "导入货品(G003 纸巾 )发生错误:存货类别ID 9 在源账套中不存在,不带此项导入", "导入仓库(东区仓)发生错误:名称已存在",
-                           "导入操作员(001 系统管理员)发生错误:编码已存在", "导入项目(J01 门店改造)发生错误:往来单位(ID 2)在目标账套中不存在,不带此项导入",
+                           "导入操作员(001 系统管理员)发生错误:编码已存在",
                            "导入固定资产折旧方法(不计提折旧)发生错误:名称已存在",
                            "目标账套的仓库有重名: 东区仓 (ID 900,901),按ID 900对照!"}));
     // Only June's bills, the one stamped in the period's last minute too: the May order

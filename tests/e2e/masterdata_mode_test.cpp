@@ -66,7 +66,7 @@ TEST_F(MasterDataModeTest, WholeModeThroughTheMainFormThenASecondRun) {
     // name; no row failed.
     EXPECT_EQ(Matching(log, QStringLiteral("发生错误|跳过")),
               (QStringList{"导入分支机构(S1 总店)发生错误:代码已存在", "导入员工类别(emptypeid 3)发生错误:name为空,不能导入!",
-                           "导入货品(G003 纸巾 )发生错误:存货类别ID 9 在源账套中不存在,不带此项导入", "导入操作员(001 系统管理员)发生错误:编码已存在", "导入项目(J01 门店改造)发生错误:往来单位(ID 2)在目标账套中不存在,不带此项导入",
+                           "导入货品(G003 纸巾 )发生错误:存货类别ID 9 在源账套中不存在,不带此项导入", "导入操作员(001 系统管理员)发生错误:编码已存在",
                            "导入固定资产折旧方法(不计提折旧)发生错误:名称已存在"}));
 
     // The kinds found each other by the names written before them.
@@ -97,6 +97,9 @@ TEST_F(MasterDataModeTest, WholeModeThroughTheMainFormThenASecondRun) {
                                     " left join al_subject sub on sub.subjectid = a.subjectid order by a.iscash")),
               (QList<QStringList>{{"工行基本户", "0", "工商银行", "6222001", "银行存款-工行"},
                                   {"现金", "1", QString(), QString(), "库存现金"}}));
+    // A project finds its trader under the short name the trader was written with.
+    EXPECT_EQ(Target(QStringLiteral("select p.code, t.name from al_project p left join l_trader t on t.traderid = p.traderid")),
+              (QList<QStringList>{{"J01", "好客超市"}}));
     EXPECT_EQ(Target(QStringLiteral("select name from l_gcm order by name collate \"C\"")),
               (QList<QStringList>{{"其他收入"}, {"库存商品"}, {"折扣"}}));
     EXPECT_EQ(Target(QStringLiteral("select public.fn_gettradertypefullname(t.tradetypeid), public.fn_getareafullname(t.areaid)"

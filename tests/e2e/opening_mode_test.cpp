@@ -126,7 +126,7 @@ TEST_F(OpeningModeTest, MasterDataThenEveryOpeningKindThroughTheMainFormThenASec
     // The second customer of one short name is not a trader of its own.
     EXPECT_EQ(Matching(log.mid(0, log.size() - opening.size()), QStringLiteral("错误|不存在|跳过|不能")),
               (QStringList{"导入分支机构(S1 总店)发生错误:代码已存在", "导入货品(G003 纸巾 )发生错误:存货类别ID 9 在源账套中不存在,不带此项导入", "导入往来单位(C003 好客超市)发生错误:名称已存在",
-                           "导入往来单位(C004 好客超市)发生错误:名称已存在", "导入操作员(001 系统管理员)发生错误:编码已存在", "导入项目(J01 门店改造)发生错误:往来单位(ID 2)在目标账套中不存在,不带此项导入",
+                           "导入往来单位(C004 好客超市)发生错误:名称已存在", "导入操作员(001 系统管理员)发生错误:编码已存在",
                            "导入固定资产折旧方法(不计提折旧)发生错误:名称已存在"}))
         << log.join(QLatin1Char('\n')).toStdString();
     // The two customers' balances are summed into the one trader, and said so; the supplier

@@ -46,6 +46,8 @@ protected:
                                   "insert into %2 (billid, itemno, goodsid) values (500, 2, %3) on conflict do nothing")
                        .arg(QString::fromLatin1(k.master), QString::fromLatin1(k.detail))
                        .arg(goodsid));
+        // i_draw keeps material returns too: a requisition is billkind 1.
+        Target(QStringLiteral("update i_draw set billkind = 1"));
     }
 
     struct Answer {
@@ -71,6 +73,7 @@ TEST_F(FindRefBillTest, EveryKindNameFindsItsBillInItsOwnTable) {
         Target(QStringLiteral("insert into %1 (billid, billcode) values (77, 'K-1'); "
                               "insert into %2 (billid, itemno, goodsid) values (77, 1, 2)")
                    .arg(QString::fromLatin1(k.master), QString::fromLatin1(k.detail)));
+        Target(QStringLiteral("update i_draw set billkind = 1"));
         const Answer a = Find(kindName, QStringLiteral("K-1"), 1, QStringLiteral("螺丝"), QStringLiteral("M8"));
         EXPECT_TRUE(a.ok) << a.message.toStdString();
         EXPECT_EQ(a.kind, k.code);
@@ -114,6 +117,15 @@ TEST_F(FindRefBillTest, RefusalsCarryTheirMessages) {
         EXPECT_EQ(a.billId, c.billId);
         EXPECT_EQ(a.message, QString::fromUtf8(c.message));
     }
+}
+
+// i_draw holds material returns beside the requisitions: a return of the code is no requisition.
+TEST_F(FindRefBillTest, ARequisitionIsNeverAMaterialReturnOfItsCode) {
+    Target(QStringLiteral("insert into i_draw (billid, billcode, billkind) values (90, 'D-1', 2);"
+                          "insert into i_drawdetail (billid, itemno, goodsid) values (90, 1, 1)"));
+    const Answer a = Find(QStringLiteral("领料单"), QStringLiteral("D-1"), 1, QStringLiteral("螺丝"), QStringLiteral("M6"));
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.message, QStringLiteral("引用的领料单D-1在目标账套中找不到!"));
 }
 
 // A referring line mapped to target goods is compared by them, not by how the source spells

@@ -11,27 +11,25 @@ struct RefBillKind {
     int32_t code;               // TTargetBillType
     const char* masterTable;
     const char* detailTable;
-    // Kinds whose target table other source kinds write too: the source's reference type of
-    // the kind and its source header table; 0 and nullptr for the others.
-    int sourceType = 0;
-    const char* sourceTable = nullptr;
+    // Where other source kinds write the same table under another billkind: the billkind of
+    // this one, so that a reference never lands on a bill of theirs; 0: any.
+    int billKind = 0;
 };
 
-// Several source kinds share one target table: the target keeps receipts, returns and
-// cash purchases in p_purchase, and all sale kinds in s_sale.
 constexpr RefBillKind kRefBillKinds[] = {
     {"采购订单", TMigrationBase::tbtPurchaseOrder, "p_order", "p_orderdetail"},
     {"估价入库单", TMigrationBase::tbtValuationReceipt, "p_value", "p_valuedetail"},
-    {"采购收货单", TMigrationBase::tbtPurchaseBill, "p_purchase", "p_purchasedetail", 7, "recieved"},
-    {"采购退货单", TMigrationBase::tbtPurchaseBill, "p_purchase", "p_purchasedetail", 8, "preturn"},
-    {"现款采购单", TMigrationBase::tbtPurchaseBill, "p_purchase", "p_purchasedetail", 26, "crecieved"},
+    {"采购收货单", TMigrationBase::tbtPurchaseBill, "p_purchase", "p_purchasedetail"},
+    {"采购退货单", TMigrationBase::tbtPurchaseBill, "p_purchase", "p_purchasedetail"},
+    {"现款采购单", TMigrationBase::tbtPurchaseBill, "p_purchase", "p_purchasedetail"},
     {"销售订单", TMigrationBase::tbtSalesOrder, "s_order", "s_orderdetail"},
-    {"销售开单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail", 2, "invoice"},
-    {"现款销售单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail", 3, "csale"},
-    {"销售退货单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail", 4, "sreturn"},
-    {"代销结算单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail", 28, "deputesettlement"},
+    {"销售开单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail"},
+    {"现款销售单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail"},
+    {"销售退货单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail"},
+    {"代销结算单", TMigrationBase::tbtSaleBill, "s_sale", "s_saledetail"},
     {"委托代销单", TMigrationBase::tbtConsignment, "s_deputesale", "s_deputesaledetail"},
-    {"领料单", TMigrationBase::tbtRequisition, "i_draw", "i_drawdetail"},
+    // Material returns are kept in i_draw too, as billkind 2.
+    {"领料单", TMigrationBase::tbtRequisition, "i_draw", "i_drawdetail", 1},
     {"请配单", TMigrationBase::tbtStockRequest, "d_request", "d_requestdetail"},
     {"费用开支单", TMigrationBase::tbtExpense, "b_expense", "b_expensedetail"},
     {"其它收入单", TMigrationBase::tbtOtherIncome, "b_income", "b_incomedetail"},
@@ -44,38 +42,7 @@ const RefBillKind* FindKind(const QString& name) {
     return nullptr;
 }
 
-const RefBillKind* FindSourceKind(int sourceType) {
-    for (const RefBillKind& k : kRefBillKinds)
-        if (k.sourceType != 0 && k.sourceType == sourceType) return &k;
-    return nullptr;
-}
-
 }  // namespace
-
-bool TMigrationBase::SharedBillCode(int sourceType, const QString& code) {
-    const RefBillKind* k = FindSourceKind(sourceType);
-    if (!k) return false;
-    const QString table = QString::fromLatin1(k->masterTable);
-    auto shared = sharedBillCodes.find(table);
-    if (shared == sharedBillCodes.end()) {
-        // Read once per run: the codes that the bills of two or more of the source kinds
-        // writing this target table carry.
-        QHash<QString, int> kindsOfCode;
-        for (const RefBillKind& sibling : kRefBillKinds) {
-            if (!sibling.sourceTable || QString::fromLatin1(sibling.masterTable) != table) continue;
-            auto codes = NewSourceQuery(QStringLiteral("select distinct code from ") +
-                                            QString::fromLatin1(sibling.sourceTable) +
-                                            QStringLiteral(" where code is not null"),
-                                        true);
-            for (; !codes->Eof(); codes->Next()) ++kindsOfCode[codes->Fields(0)->AsString()];
-        }
-        QSet<QString> repeated;
-        for (auto it = kindsOfCode.cbegin(); it != kindsOfCode.cend(); ++it)
-            if (it.value() > 1) repeated.insert(it.key());
-        shared = sharedBillCodes.insert(table, repeated);
-    }
-    return shared->contains(code);
-}
 
 bool TMigrationBase::FindRefBill(const QString& kindName, const QString& billCode, int itemNo,
                                  const QString& goodsName, const QString& goodsSpecs, int& kind, int& billId,
@@ -90,7 +57,9 @@ bool TMigrationBase::FindRefBill(const QString& kindName, const QString& billCod
     kind = k->code;
 
     auto q = NewTargetQuery(QStringLiteral("select billid from  ") + QString::fromLatin1(k->masterTable) +
-                                QStringLiteral(" where billcode = ") + data::Variant::QuotedStr(billCode),
+                                QStringLiteral(" where billcode = ") + data::Variant::QuotedStr(billCode) +
+                                (k->billKind ? QStringLiteral(" and billkind = ") + QString::number(k->billKind)
+                                             : QString()),
                             true);
     if (q->IsEmpty()) {
         message = QStringLiteral("引用的") + kindName + billCode + QStringLiteral("在目标账套中找不到!");

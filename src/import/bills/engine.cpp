@@ -1,5 +1,6 @@
 #include "import/bills/engine.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -16,6 +17,9 @@ namespace {
 // The refusals of the engine's own checks, after linePrefix + code + "时出错: ".
 QString NullValueText(const QString& column) {
     return QStringLiteral("字段") + column + QStringLiteral("为空,整单不能导入!");
+}
+QString UnsetValueText(const QString& column, const QString& value) {
+    return QStringLiteral("字段") + column + QStringLiteral("为") + value + QStringLiteral(",整单不能导入!");
 }
 QString ZeroTaxFactorText(const QString& rate) {
     return QStringLiteral("字段taxrate为") + rate + QStringLiteral(",价格无法换算,整单不能导入!");
@@ -75,7 +79,19 @@ constexpr CheckedPartnerKey kCheckedPartnerKeys[] = {
     {"noutstoreid", {"outsid", "outstoreid"}}, {"naccountid", {"bankid", nullptr}},
     {"ninaccountid", {"inbankid", nullptr}}, {"noutaccountid", {"outbankid", nullptr}},
     {"npaymethodid", {"paytypeid", nullptr}},
+    // A bank bill's side takes its branch from its account: without the account it has none.
+    {"ninshopid", {"inbankid", nullptr}},    {"noutshopid", {"outbankid", nullptr}},
 };
+
+// The header's own column that keys the partner a header check maps, when the header has one.
+const data::TField* CheckedKeyField(const BillHeaderCheck& check, const data::TADOQuery& headers) {
+    for (const CheckedPartnerKey& p : kCheckedPartnerKeys) {
+        if (check.idColumn.compare(QLatin1String(p.idColumn), Qt::CaseInsensitive) != 0) continue;
+        for (const char* column : p.keyColumns)
+            if (const data::TField* key = column ? headers.FindField(QString::fromLatin1(column)) : nullptr) return key;
+    }
+    return nullptr;
+}
 
 // The source key the bill sets for the partner a header check maps, or empty.
 QString CheckedKey(const BillHeaderCheck& check, const data::TADOQuery& headers) {
@@ -123,10 +139,21 @@ namespace bills {
 
 QString Banner(const QString& text) { return text + QString(53, QLatin1Char('-')); }
 
+bool BookedAmount(const QString& column) {
+    static const QString booked[] = {QStringLiteral("amount"),     QStringLiteral("totalamt"),
+                                     QStringLiteral("factamount"), QStringLiteral("discamount"),
+                                     QStringLiteral("paidamt"),    QStringLiteral("appamt"),
+                                     QStringLiteral("taxamt"),     QStringLiteral("goodsamt")};
+    return std::any_of(std::begin(booked), std::end(booked),
+                       [&](const QString& b) { return column.compare(b, Qt::CaseInsensitive) == 0; });
+}
+
 bool SourceRowPresent(TMigrationBase::BillRun& bill, const QString& nameColumn, const QString& idColumn,
                       const QString& what, QString& message) {
     if (!bill.Line(nameColumn).IsNull()) return true;
-    message = bill.Failure(refusals::MissingInSource(what, bill.Line(idColumn).AsString()));
+    const data::Variant id = bill.Line(idColumn);
+    // Without an id there is nothing the source could lack: the line's column is empty.
+    message = bill.Failure(id.IsNull() ? NullValueText(idColumn) : refusals::MissingInSource(what, id.AsString()));
     return false;
 }
 
@@ -156,9 +183,17 @@ bool GoodsMapped(TMigrationBase&, TMigrationBase::BillRun& bill, QString& messag
     return false;
 }
 
+bool SourceUnitPresent(TMigrationBase::BillRun& bill, QString& message) {
+    // A unit the source itself lacks is named by its id, not taken for one the target lacks.
+    if (!bill.lines->FindField(QStringLiteral("unit_name")) || !bill.lines->FindField(QStringLiteral("unitid")))
+        return true;
+    return SourceRowPresent(bill, QStringLiteral("unit_name"), QStringLiteral("unitid"), QStringLiteral("单位"), message);
+}
+
 TMigrationBase::BillKind::LineCheck UnitMapped(const QString& linePrefix) {
     return [linePrefix](TMigrationBase&, TMigrationBase::BillRun& bill, QString& message) {
         if (!bill.Line(QStringLiteral("nunitid")).IsNull()) return true;
+        if (!SourceUnitPresent(bill, message)) return false;
         message = bill.Failure(linePrefix.isEmpty() ? bill.linePrefix : linePrefix,
                                refusals::UnitNotInTarget(bill.Line(QStringLiteral("goods_name")).AsString(),
                                                          bill.Line(QStringLiteral("goods_specs")).AsString(),
@@ -195,10 +230,22 @@ bool ReferredBillWritten(TMigrationBase& base, TMigrationBase::BillRun& bill, co
     return false;
 }
 
+bool ReferenceTypeGiven(TMigrationBase::BillRun& bill, QString& message) {
+    if (!bill.Line(QStringLiteral("refertype")).IsNull() || !KeySet(bill.Line(QStringLiteral("referbillid")))) return true;
+    message = bill.Failure(NullValueText(QStringLiteral("refertype")));
+    return false;
+}
+
 TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds) {
     return [kinds](TMigrationBase& base, TMigrationBase::BillRun& bill, QString& message) {
+        if (!ReferenceTypeGiven(bill, message)) return false;
         const QString kindName = kinds.value(bill.Line(QStringLiteral("refertype")).AsInteger());
         if (kindName.isEmpty()) return true;
+        // A reference the source cannot resolve to a code: the bill referred to is not there
+        // (or not named at all), and no target bill can stand for it.
+        if (bill.Line(QStringLiteral("referbillcode")).IsNull() &&
+            !SourceRowPresent(bill, QStringLiteral("referbillcode"), QStringLiteral("referbillid"), kindName, message))
+            return false;
         if (!ReferredBillWritten(base, bill, kindName, message)) return false;
         QString reason;
         // The referenced line is compared by the target goods this line was mapped to.
@@ -448,13 +495,22 @@ QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* b
         return kind.linePrefix + codeField->AsString() + QStringLiteral("时出错: ") + reason;
     };
     if (!repeated.isEmpty() && repeated.contains(sourceKeyField->AsInt64())) return failure(refusals::RepeatedBillCode());
+    // A code a kind that writes this table before this one carries is that kind's in the target.
+    if (base.CodeTakenByEarlierKind(kind.headerTable, kind.codeSource, codeField->AsString()))
+        return failure(refusals::RepeatedBillCode());
     for (const PartnerTest& p : partnerTests) {
         if (!bills::KeySet(p.field) || p.known.contains(p.field->AsInt64())) continue;
         return failure(refusals::MissingInSource(QString::fromUtf8(p.what), p.field->AsString()));
     }
-    if (const BillHeaderCheck* check = FailedHeaderCheck(kind, *headers))
+    if (const BillHeaderCheck* check = FailedHeaderCheck(kind, *headers)) {
+        // A required partner the bill does not name at all is an empty column, not a record
+        // the target lacks.
+        const data::TField* key = CheckedKeyField(*check, *headers);
+        if (key && !bills::KeySet(key) && headers->FieldByName(check->nameColumn)->AsString().isEmpty())
+            return failure(key->IsNull() ? NullValueText(key->FieldName()) : UnsetValueText(key->FieldName(), key->AsString()));
         return (check->lineForm ? kind.linePrefix : kind.checkPrefix) + codeField->AsString() + check->label +
                CheckedPartner(*check, *headers) + check->tail;
+    }
     for (const BillKind::StoreColumn& store : stores) {
         const data::TField* mapped = headers->FieldByName(store.storeColumn);
         if (mapped->IsNull()) continue;
@@ -557,6 +613,14 @@ void TMigrationBase::BillKindRun::Settle() {
             throw failure;
         }
     }
+}
+
+data::Variant TMigrationBase::BillRun::Bill(const QString& column) const {
+    if (!billValues.isEmpty()) {
+        const auto decided = billValues.constFind(column.toLower());
+        if (decided != billValues.cend()) return *decided;
+    }
+    return bills::BookedAmount(column) ? Needed(bills, column) : bills.FieldByName(column)->Value();
 }
 
 data::Variant TMigrationBase::BillRun::BillNumber(const QString& column) const { return Needed(bills, column); }

@@ -119,14 +119,11 @@ struct TMigrationBase::BillRun {
     QString Failure(const QString& prefix, const QString& reason) const {
         return prefix + code + QStringLiteral("时出错: ") + reason;
     }
-    // Most bills decide nothing: their values are read without folding the name.
-    data::Variant Bill(const QString& column) const {
-        if (!billValues.isEmpty()) {
-            const auto decided = billValues.constFind(column.toLower());
-            if (decided != billValues.cend()) return *decided;
-        }
-        return bills.FieldByName(column)->Value();
-    }
+    // A column of the bill's header as the hooks read it. An amount the bill books (see
+    // bills::BookedAmount) that is NULL refuses the bill naming the column, as a line's does:
+    // written NULL or read as 0 it would leave a total, a payment or an open amount the
+    // source does not hold.
+    data::Variant Bill(const QString& column) const;
     data::Variant Line(const QString& column) const {
         if (!lineValues.isEmpty()) {
             const auto decided = lineValues.constFind(column.toLower());
@@ -192,6 +189,10 @@ struct TMigrationBase::BillKind {
 
     // Target.
     QString headerTable;
+    // The kind's source rows ("<table>" or "<table> where <condition>") where other source
+    // kinds write headerTable too: a code an earlier of them carries is refused as repeated
+    // in the source (TMigrationBase::CodeTakenByEarlierKind).
+    QString codeSource;
     QString keyName;
     std::vector<QString> tables;   // further tables (line and child tables) in the order made
     QString lineTable;             // the one of them that takes the source lines
@@ -366,6 +367,9 @@ bool NotIndividuallyCosted(TMigrationBase& base, TMigrationBase::BillRun& bill, 
 // name) must find the bill it refers to in the target; sets the run's refKind/refBillId.
 // Any other reference type passes without a lookup.
 TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds);
+// A line that names the bill it refers to (referbillid) but not its kind (refertype NULL):
+// false with "字段refertype为空,整单不能导入!", for the reference could be to any bill.
+bool ReferenceTypeGiven(TMigrationBase::BillRun& bill, QString& message);
 // A line referring (refertype, referbillid) to a source bill this run looked at and did not
 // write: false with the refusal, for a target bill of that code is some other bill. So is a
 // line referring to a bill this run did not write whose code bills of another source kind
@@ -375,14 +379,25 @@ bool ReferredBillWritten(TMigrationBase& base, TMigrationBase::BillRun& bill, co
                          QString& message);
 
 // A line whose record the source lacks (its nameColumn, read through a left join, is NULL):
-// false with the refusal naming what it is and the line's idColumn, e.g. "商品ID 99 ...".
+// false with the refusal naming what it is and the line's idColumn, e.g. "商品ID 99 ...", or,
+// where the idColumn itself is NULL, saying so ("字段goodsid为空,整单不能导入!").
 bool SourceRowPresent(TMigrationBase::BillRun& bill, const QString& nameColumn, const QString& idColumn,
                       const QString& what, QString& message);
-// A line's goods the source lacks: false with the refusal naming the line's goodsid.
+// A line's goods the source lacks: false with the refusal naming the line's goodsid, or
+// saying it is empty ("字段goodsid为空,整单不能导入!").
 bool SourceGoodsPresent(TMigrationBase::BillRun& bill, QString& message);
+// A line's unit the source lacks (its unit_name is NULL): false with the refusal naming the
+// line's unitid ("单位ID 77 在源账套中不存在,整单不能导入!"), or saying it is empty.
+bool SourceUnitPresent(TMigrationBase::BillRun& bill, QString& message);
 // 1 + taxrate / 100 of the current line (a NULL rate is no tax); a rate of -100, which
 // would divide by zero, refuses the bill naming the field.
 double TaxFactor(const TMigrationBase::BillRun& bill);
+
+// Whether a source column, of a header or of a line, is an amount the bill books into its
+// totals, payments, discounts, open amounts or the stock's value (amount, totalamt,
+// factamount, discamount, paidamt, appamt, taxamt, goodsamt): read NULL, it refuses the bill
+// with "字段<column>为空,整单不能导入!".
+bool BookedAmount(const QString& column);
 
 // Copies source values into the target row the dataset is editing, NULL staying NULL.
 void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value);

@@ -6,7 +6,7 @@ void TMigrationBase::ImportProjects() {
     MasterDataKind kind;
     kind.label = QStringLiteral("项目");
     kind.sourceSql = QStringLiteral(R"(
-        select a.*,s.name as shopname, e.name as empname , t.name as clientname
+        select a.*,s.name as shopname, e.name as empname , t.shortname as clientname
         from j_project a
         left join shop s on a.shopid = s.shopid
         left join employ e on a.empid = e.empid
@@ -34,6 +34,7 @@ void TMigrationBase::ImportProjects() {
         }
     };
     kind.guardedFill = [this, &kind] {
+        // The trader is found by the name traders are written under, the source's short name.
         // Trader, employee and branch only link the project: one the source lacks, or the
         // target does not hold, is left out, and a line says so.
         const auto log = [this](const QString& line) { AddLog(line); };

@@ -12,8 +12,9 @@ void FillHeader(BillRun& bill) {
     bills::Copy(h, QStringLiteral("moneyid"), 0);
     copy(QStringLiteral("amount"), QStringLiteral("amount"));
     copy(QStringLiteral("lcamount"), QStringLiteral("amount"));
-    // Settled when made: paid in full from the bill's account by its payment method.
-    if (bill.Bill(QStringLiteral("settlementtype")).AsInteger() == 1) {
+    // Settled when made: paid in full from the bill's account by its payment method. Without a
+    // settlement type what was paid is unknown: the bill is refused rather than written as open.
+    if (bill.BillNumber(QStringLiteral("settlementtype")).AsInteger() == 1) {
         copy(QStringLiteral("paymethodid"), QStringLiteral("npaymethodid"));
         copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
         copy(QStringLiteral("payamt"), QStringLiteral("amount"));

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 
 #include "import/source_partners.h"
+#include "core/services/rounding.h"
 
 namespace shell::bills {
 
@@ -107,12 +109,7 @@ LineSql GoodsLineSql(const QString& extraColumns, const QString& lineTable, cons
 }
 
 data::Variant LineValue(const BillRun& bill, const QString& column) {
-    static const QString booked[] = {QStringLiteral("amount"), QStringLiteral("taxamt"), QStringLiteral("goodsamt"),
-                                     QStringLiteral("appamt")};
-    const bool amount = std::any_of(std::begin(booked), std::end(booked), [&](const QString& b) {
-        return column.compare(b, Qt::CaseInsensitive) == 0;
-    });
-    return amount ? bill.LineNumber(column) : bill.Line(column);
+    return BookedAmount(column) ? bill.LineNumber(column) : bill.Line(column);
 }
 
 void CopyHeader(BillRun& bill, const ColumnMap& columns) {
@@ -144,6 +141,14 @@ void CopyHeaderUserFields(BillRun& bill) {
 
 void CopyLineUserFields(BillRun& bill) {
     CopyUserFields(bill.LineTable(), [&](const QString& column) { return bill.Line(column); });
+}
+
+std::optional<QString> OwedRest(const BillRun& bill) {
+    const data::TADOQuery& h = *bill.header;
+    const double rest = RoundValue(
+        h.FieldByName(QStringLiteral("amount"))->AsFloat() - h.FieldByName(QStringLiteral("payamt"))->AsFloat(), 2);
+    if (std::llround(std::fabs(rest) * 100) <= 1) return std::nullopt;
+    return QString::number(rest, 'f', 2);
 }
 
 data::Variant Negated(const data::Variant& value) { return value.IsNull() ? value : -value; }

@@ -4,6 +4,7 @@
 // columns into the target rows and the reference fields of a line.
 #include <QString>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,13 @@ void SetTexts(TMigrationBase::BillKind& kind, const QString& word, const QString
 // headers are paged by and their lines read by; filter (" and ...") follows the period.
 void SetSourceKey(TMigrationBase::BillKind& kind, const QString& sourceKeyColumn,
                   const QString& alias = QStringLiteral("m"), const QString& filter = QString());
+
+// The header's amount less what was paid, as the payment schedule writes it (two decimals, no
+// grouping), or nothing when that rest is a cent or less: the one rule of every bill that
+// schedules what stays owed (purchase and sales returns, consignment settlements). The rest
+// is rounded to the target's cents before it is compared, so that two bills alike in the
+// target are alike here too.
+std::optional<QString> OwedRest(const BillRun& bill);
 
 // The one payment-schedule row of the bill into table (p_purchasechild, s_salechild): due
 // on payDate, for the amount text.

@@ -45,6 +45,7 @@ bills::LineSql SettlingLineSql(const QString& detailTable, const QString& billVi
 
 void SetPayFlow(BillKind& kind, int ispp) {
     bills::SetSourceKey(kind, QStringLiteral("payid"), QStringLiteral("m"), QStringLiteral(" and m.ispp = %1").arg(ispp));
+    kind.codeSource = QStringLiteral("pay where ispp = %1").arg(ispp);
     // The payment kinds read ispp 0, 1 and 2 alone.
     kind.leftOut = {{QStringLiteral("pay"), QStringLiteral("m.ispp is null or m.ispp not in (0, 1, 2)"),
                      QStringLiteral("ispp")}};
@@ -63,6 +64,7 @@ std::vector<BillHeaderCheck> HeaderChecks(bool paying) {
 }
 
 bool SettledBillFound(TMigrationBase& base, BillRun& bill, QString& message) {
+    if (!bills::ReferenceTypeGiven(bill, message)) return false;
     QString kindName;
     switch (bill.Line(QStringLiteral("refertype")).AsInteger()) {
         case 7: kindName = QStringLiteral("采购收货单"); break;

@@ -41,8 +41,10 @@ bool AllocatedGoodsMapped(TMigrationBase&, BillRun& bill, QString& message) {
     QString missing;
     if (bill.Line(QStringLiteral("ngoodsid")).IsNull())
         missing = QStringLiteral("在目标账套中找不到!");
-    else if (bill.Line(QStringLiteral("nunitid")).IsNull())
+    else if (bill.Line(QStringLiteral("nunitid")).IsNull()) {
+        if (!bills::SourceUnitPresent(bill, message)) return false;
         missing = QStringLiteral("的单位在目标账套中找不到!");
+    }
     else
         return true;
     message = bill.Failure(bill.Line(QStringLiteral("goods_name")).AsString() +

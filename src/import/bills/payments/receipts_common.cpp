@@ -9,6 +9,7 @@ bills::LineSql ReceiptLineSql() {
 
 void SetChargeFlow(BillKind& kind, int ispc) {
     bills::SetSourceKey(kind, QStringLiteral("chargeid"), QStringLiteral("m"), QStringLiteral(" and m.ispc = %1").arg(ispc));
+    kind.codeSource = QStringLiteral("charge where ispc = %1").arg(ispc);
     // The receipt kinds read ispc 0, 1 and 2 alone.
     kind.leftOut = {{QStringLiteral("charge"), QStringLiteral("m.ispc is null or m.ispc not in (0, 1, 2)"),
                      QStringLiteral("ispc")}};

@@ -35,6 +35,7 @@ void TMigrationBase::ImportCashPurchases(const QDate& firstDay, const QDate& las
                                          bill.BillNumber(QStringLiteral("totalamt")).AsString())};
     };
     kind.sourceBillType = 26;
+    kind.codeSource = QStringLiteral("crecieved");
     RunBillKind(kind, firstDay, lastDay);
 }
 

@@ -63,7 +63,8 @@ void SetFamily(BillKind& kind, const QString& word, const QString& sourceKeyColu
 }
 
 std::vector<BillKind::LeftOut> OrdersLeftOut(const QString& table) {
-    return {{table, QStringLiteral("p.dsorder is not null and p.dsorder not in ('F', 'T')"), QStringLiteral("dsorder")}};
+    return {{table, QStringLiteral("p.dsorder is not null and p.dsorder not in ('F', 'T')"), QStringLiteral("dsorder")},
+            {table, QStringLiteral("p.dsorder = 'T' and p.billstatus is null"), QStringLiteral("billstatus")}};
 }
 
 void FillCommonHeader(BillRun& bill, const QString& contactColumn) {

@@ -32,8 +32,9 @@ void SetPurchaseBillFlow(BillKind& kind, const QString& lineTable, const QString
 void SetFamily(BillKind& kind, const QString& word, const QString& sourceKeyColumn, const QString& headerTable,
                const QString& keyName, const QString& lineTable);
 
-// The orders of a table (alias p) whose dsorder is neither NULL, 'F' nor 'T', which the
-// order statements read under no rule: named as left out.
+// The orders of a table (alias p) that the order statements read under no rule, named as
+// left out: a dsorder neither NULL, 'F' nor 'T', and a drop-shipped order ('T') whose
+// billstatus is NULL (one not yet confirmed, billstatus set but not 1, waits by design).
 std::vector<BillKind::LeftOut> OrdersLeftOut(const QString& table);
 // The header fields every purchase kind sets; the contact person goes to contactColumn.
 void FillCommonHeader(BillRun& bill, const QString& contactColumn);

@@ -35,6 +35,7 @@ void TMigrationBase::ImportPurchaseReceipts(const QDate& firstDay, const QDate& 
         return QStringList{PaymentRowSql(bill, payDate, bill.BillNumber(QStringLiteral("totalamt")).AsString())};
     };
     kind.sourceBillType = 7;
+    kind.codeSource = QStringLiteral("recieved");
     RunBillKind(kind, firstDay, lastDay);
 }
 

@@ -1,6 +1,5 @@
 // The purchase returns of the current period: preturn/prdetail into p_purchase/p_purchasedetail
 // as purchase bills of kind 2, quantities and amounts with their sign changed.
-#include <cmath>
 #include <utility>
 
 #include "import/bills/purchase/common.h"
@@ -40,14 +39,12 @@ void FillReturnLine(TMigrationBase&, BillRun& bill) {
     purchasebills::FillStoreAndReference(bill);
 }
 
-// The due-date row of what the supplier still owes back; less than a whole unit is not chased.
+// The due-date row of what the supplier still owes back, by the rule every return keeps.
 QStringList DueRow(TMigrationBase&, BillRun& bill) {
-    data::TADOQuery& h = *bill.header;
-    const double rest =
-        h.FieldByName(QStringLiteral("amount"))->AsFloat() - h.FieldByName(QStringLiteral("payamt"))->AsFloat();
-    if (std::trunc(rest) == 0) return {};
-    const QString amount = QString::number(rest, 'f', 2);
-    return {purchasebills::PaymentRowSql(bill, h.FieldByName(QStringLiteral("billdate"))->AsDateTime().date(), amount)};
+    const std::optional<QString> rest = bills::OwedRest(bill);
+    if (!rest) return {};
+    return {purchasebills::PaymentRowSql(bill, bill.header->FieldByName(QStringLiteral("billdate"))->AsDateTime().date(),
+                                         *rest)};
 }
 
 }  // namespace
@@ -77,6 +74,7 @@ void TMigrationBase::ImportPurchaseReturns(const QDate& firstDay, const QDate& l
     kind.fillLine = FillReturnLine;
     kind.extraStatements = DueRow;
     kind.sourceBillType = 8;
+    kind.codeSource = QStringLiteral("preturn");
     RunBillKind(kind, firstDay, lastDay);
 }
 

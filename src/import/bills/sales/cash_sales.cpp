@@ -32,6 +32,7 @@ void TMigrationBase::ImportCashSales(const QDate& firstDay, const QDate& lastDay
         purchasebills::FillStoreAndReference(bill);
     };
     kind.sourceBillType = 3;
+    kind.codeSource = QStringLiteral("csale");
     RunBillKind(kind, firstDay, lastDay);
 }
 

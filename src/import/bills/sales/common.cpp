@@ -64,12 +64,5 @@ void FillPartners(BillRun& bill, int billKind) {
     bills::Copy(*bill.header, QStringLiteral("moneyid"), 0);
 }
 
-std::optional<QString> OwedRest(const BillRun& bill) {
-    const data::TADOQuery& h = *bill.header;
-    const double rest = RoundValue(
-        h.FieldByName(QStringLiteral("amount"))->AsFloat() - h.FieldByName(QStringLiteral("payamt"))->AsFloat(), 2);
-    if (std::llround(std::fabs(rest) * 100) <= 1) return std::nullopt;
-    return QString::number(rest, 'f', 2);
-}
 
 }  // namespace shell::salesbills

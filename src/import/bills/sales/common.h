@@ -44,9 +44,5 @@ BillHeaderCheck Optional(const QString& idColumn, const QString& nameColumn, con
 // both traders, in the home currency.
 void FillPartners(BillRun& bill, int billKind);
 
-// The header's amount less what was paid, as the payment schedule writes it (two decimals, no
-// grouping), or nothing when that rest is a cent or less. The rest is rounded to the target's
-// cents before it is compared, so that two bills alike in the target are alike here too.
-std::optional<QString> OwedRest(const BillRun& bill);
 
 }  // namespace shell::salesbills

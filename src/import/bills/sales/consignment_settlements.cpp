@@ -31,8 +31,9 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
         copy(QStringLiteral("notetype"), QStringLiteral("billtypeid"));
         copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
         copy(QStringLiteral("amount"), QStringLiteral("totalamt"));
-        // Settlement type 1 is paid in full with the bill; any other leaves it all owing.
-        const bool paid = bill.Bill(QStringLiteral("settlementtype")).AsInteger() == 1;
+        // Settlement type 1 is paid in full with the bill; any other leaves it all owing. Without
+        // one what was paid is unknown: the bill is refused rather than written as owing.
+        const bool paid = bill.BillNumber(QStringLiteral("settlementtype")).AsInteger() == 1;
         bills::Copy(h, QStringLiteral("payamt"), paid ? bill.Bill(QStringLiteral("totalamt")) : data::Variant(0));
         bills::Copy(h, QStringLiteral("exrate"), 1);
         bills::Copy(h, QStringLiteral("lcamount"), h.FieldByName(QStringLiteral("amount"))->Value());
@@ -45,11 +46,12 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
         purchasebills::FillStoreAndReference(bill);
     };
     kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
-        const std::optional<QString> rest = OwedRest(bill);
+        const std::optional<QString> rest = bills::OwedRest(bill);
         if (!rest) return QStringList();
         return QStringList{PaymentRowSql(bill, DueDate(bill), *rest)};
     };
     kind.sourceBillType = 28;
+    kind.codeSource = QStringLiteral("deputesettlement");
     RunBillKind(kind, firstDay, lastDay);
 }
 

@@ -35,6 +35,7 @@ void TMigrationBase::ImportSalesInvoices(const QDate& firstDay, const QDate& las
             PaymentRowSql(bill, DueDate(bill), bill.BillNumber(QStringLiteral("totalamt")).AsString())};
     };
     kind.sourceBillType = 2;
+    kind.codeSource = QStringLiteral("invoice");
     RunBillKind(kind, firstDay, lastDay);
 }
 

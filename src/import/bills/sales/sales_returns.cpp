@@ -78,11 +78,12 @@ void TMigrationBase::ImportSalesReturns(const QDate& firstDay, const QDate& last
     kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillReturnLine(bill); };
     // What was not paid back stays owed to the customer, due on the bill date.
     kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
-        const std::optional<QString> open = OwedRest(bill);
+        const std::optional<QString> open = bills::OwedRest(bill);
         if (!open) return QStringList();
         return QStringList{PaymentRowSql(bill, DueDate(bill), *open)};
     };
     kind.sourceBillType = 4;
+    kind.codeSource = QStringLiteral("sreturn");
     RunBillKind(kind, firstDay, lastDay);
 }
 

@@ -36,6 +36,7 @@ void TMigrationBase::ImportMaterialReturns(const QDate& firstDay, const QDate& l
         CopyLineUserFields(bill);
         bills::FillReference(bill, bills::ReferredItem::SourceLine, false);
     };
+    kind.codeSource = QStringLiteral("backdraw");
     RunBillKind(kind, firstDay, lastDay);
 }
 

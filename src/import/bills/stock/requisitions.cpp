@@ -20,6 +20,7 @@ void TMigrationBase::ImportRequisitions(const QDate& firstDay, const QDate& last
     };
     kind.fillLine = FillPricedLine;
     kind.sourceBillType = 10;
+    kind.codeSource = QStringLiteral("drawitem");
     RunBillKind(kind, firstDay, lastDay);
 }
 
