@@ -117,8 +117,10 @@ protected:
             " (11, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
             " (12, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
             " (13, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL);"
+            // The second attachment has no texts (written empty); an unknown count or sum would
+            // refuse the card.
             "insert into attachast (id, itemno, name, spectype, unit, attachsum, amount, startdate, memo) values"
-            " (1, 1, '键盘', 'K', '个', 2, 50, '2020-01-15', '备注'), (1, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"));
+            " (1, 1, '键盘', 'K', '个', 2, 50, '2020-01-15', '备注'), (1, 2, NULL, NULL, NULL, 0, 0, NULL, NULL);"));
         BuildMappingTables();
     }
 };

@@ -2,6 +2,7 @@
 // owner department and its year figures.
 #include "data/errors.h"
 #include "data/query.h"
+#include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/fixed_asset_opening.h"
 #include "import/opening/opening_common.h"
@@ -143,6 +144,12 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
                 true);
             for (source->First(); !source->Eof(); source->Next()) {
                 auto from = [&source](const char* column) { return source->FieldByName(QString::fromLatin1(column)); };
+                // An unknown count or sum written as 0 would change the card's equipment
+                // without a word: the card is refused, naming the column.
+                for (const char* column : {"attachsum", "amount"})
+                    if (from(column)->IsNull())
+                        throw data::Exception(QStringLiteral("附属设备") + from("itemno")->AsString() +
+                                              refusals::RecordLeftOut(QString::fromLatin1(column), data::Variant()));
                 attachments->Append();
                 set(*attachments, "fixedassetid", fixedAssetId);
                 set(*attachments, "itemno", from("itemno")->Value());
