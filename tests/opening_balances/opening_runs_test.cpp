@@ -268,14 +268,16 @@ const Case kCases[] = {
          " (7, 'K7', '丁', 0, 0, 5), (8, 'K8', '戊', -1, 2, 0), (9, '  ', ' ', 3, 0, 1);"
          "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit) VALUES (202402, 77, 1, 10, 10);"
          "INSERT INTO credence (credid, creddate) VALUES (8, '2024-02-01');"
-         "INSERT INTO cashitem (credid, cashid, debit, credit) VALUES (70, 101, 5, 0), (8, 555, 3, 0), (8, 101, 6, 0);",
+         "INSERT INTO cashitem (credid, cashid, debit, credit) VALUES (70, 101, 5, 0), (8, 555, 3, 0), (8, 101, 6, 0),"
+         " (NULL, 101, 4, 0);",
          nullptr,
          {QStringLiteral("客户往来初始化: 源账套往来单位ID 9的往来单位类型为3,余额不能导入!"),
           QStringLiteral("客户往来初始化: 源账套往来单位丁的往来单位类型为0,余额不能导入!"),
           QStringLiteral("客户往来初始化: 源账套往来单位戊的往来单位类型为-1,余额不能导入!"),
           QStringLiteral("导入财务初始化(科目ID 77)发生错误:科目ID 77 在源账套中不存在,余额不能导入!"),
+          QStringLiteral("导入现金流量初始化(凭证ID为空, 现金流量项目ID 101)发生错误:字段credid为空,不能导入!"),
           QStringLiteral("导入现金流量初始化(凭证ID 8)发生错误:现金流量项目ID 555 在源账套中不存在,不能导入!"),
-          QStringLiteral("导入现金流量初始化(凭证ID 70)发生错误:凭证ID 70 在源账套中不存在,不能导入!")},
+          QStringLiteral("导入现金流量初始化(凭证ID 70, 现金流量项目ID 101)发生错误:凭证ID 70 在源账套中不存在,不能导入!")},
          {},
          "select 'f', flowid, debit from ac_cfallotinit",
          {{"f", "12", "6"}}},
@@ -298,6 +300,19 @@ const Case kCases[] = {
          "select credid, orderno, subjectid, coalesce(debit, 0) + coalesce(credit, 0) from aa_creditem"
          " order by credid, itemno",
          {{"-2", "1", "11", "10"}, {"-1", "4", "15", "7"}}},
+        {"a cash-flow item's month with a line of unknown debit or credit is refused, named; the other months written",
+         {kCashFlow},
+         "INSERT INTO al_cashflow (flowid, code, name) VALUES (13, '102', '购货付款');",
+         "INSERT INTO flow (cashid, name) VALUES (102, '购货付款');"
+         "INSERT INTO credence (credid, creddate) VALUES (8, '2024-02-01'), (9, '2024-02-10'), (10, '2024-01-05');"
+         "INSERT INTO cashitem (credid, cashid, debit, credit) VALUES (8, 101, 6, 0), (9, 101, NULL, 0),"
+         " (10, 101, 2, 0), (8, 102, 0, NULL), (9, 102, 3, 0);",
+         nullptr,
+         {QStringLiteral("导入现金流量初始化(现金流量项目101 2024年2月)发生错误:凭证ID 9 字段debit为空,不能导入!"),
+          QStringLiteral("导入现金流量初始化(现金流量项目102 2024年2月)发生错误:凭证ID 8 字段credit为空,不能导入!")},
+         {},
+         "select flowid, nmonth, debit from ac_cfallotinit order by 1, 2",
+         {{"12", "1", "2"}}},
         {"a client without a code is named by its id in the summing line",
          {kCustomers},
          "",
