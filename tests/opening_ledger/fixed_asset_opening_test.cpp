@@ -153,11 +153,13 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
                   {"54", "1", "A010", "A010", "月初清理", "NULL", "NULL", "NULL", "NULL", "NULL", "1", "NULL", "NULL",
                    "NULL", "1", "NULL", "30", "0"},
               }));
+    // A003 used an unknown number of months before it was taken on: its months used so far
+    // stay unknown too, not the months of depreciation alone.
     EXPECT_EQ(TargetRows(kMethods), Rows({
                                         {"50", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
                                         {"51", "NULL", "NULL", "NULL", "NULL", "60", "10", "12"},
                                         {"52", "公里", "1000", "100", "150", "NULL", "NULL", "NULL"},
-                                        {"53", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"},
+                                        {"53", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
                                         {"54", "NULL", "NULL", "NULL", "NULL", "24", "3", "4"},
                                     }));
     EXPECT_EQ(TargetRows(kAmounts), Rows({
