@@ -261,6 +261,21 @@ TEST_F(AwkwardOpeningRunTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
          " join l_goods g on g.goodsid = b.goodsid join l_store s on s.storeid = b.storeid"
          " where g.code in ('G005', 'G006') order by g.code",
          {{"G006", "东区仓", "4", "40"}}},
+        {"a fixed-asset card whose attachment has an unknown count or sum is refused whole, the column named",
+         {kAssets},
+         "INSERT INTO assetcard (id, code, name, rawvalue, assettypeid, usedtypeid, incrdecrid, deptid, depreciateid,"
+         " subid, assetsubid, shopid) VALUES (14, 'FA14', '无数量', 100, 2, 1, 1, 1, 2, 1, 3, 1),"
+         " (15, 'FA15', '无金额', 100, 2, 1, 1, 1, 2, 1, 3, 1), (16, 'FA16', '有附件', 100, 2, 1, 1, 1, 2, 1, 3, 1);"
+         "INSERT INTO astbalance (id, yearmon, bastdebit) SELECT id, '202403', 100 FROM assetcard WHERE id >= 14;"
+         "INSERT INTO attachast (id, itemno, name, attachsum, amount) VALUES (14, 1, '钥匙', NULL, 5),"
+         " (15, 2, '电源', 1, NULL), (16, 1, '线', 2, 0)",
+         nullptr,
+         "^导入固定资产\\(",
+         {"导入固定资产(FA14)发生错误:附属设备1字段attachsum为空,不能导入!",
+          "导入固定资产(FA15)发生错误:附属设备2字段amount为空,不能导入!"},
+         "select trim(f.assetcode), a.name, a.quantity::float8, a.amount::float8 from af_fixedassetinitdata f"
+         " left join af_attachinit a on a.fixedassetid = f.fixedassetid order by 1",
+         {{"FA01", "钱箱", "1", "300"}, {"FA16", "线", "2", "0"}}},
         {"stock lines name a store without a name by its id and an unknown quantity as empty",
          {kStock},
          "INSERT INTO store (storeid, name, location, shopid) VALUES (3, '  ', NULL, 1);"

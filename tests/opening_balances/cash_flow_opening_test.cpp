@@ -28,7 +28,7 @@ protected:
             " (2, 101, 10, 1), (2, 102, 0, 3.5),"
             " (3, 101, 20, 0), (4, 101, 5.25, 2),"       // two February vouchers on one item
             " (4, 103, 50, 50),"                         // an item the target lacks: left out
-            " (5, 102, NULL, 4),"                        // the last day, late in the day
+            " (5, 102, 0, 4),"                           // the last day, late in the day
             " (6, 101, 2000, 0);"));                     // the start month itself
         BuildMappingTables();
     }
@@ -53,7 +53,7 @@ TEST_F(CashFlowOpeningTest, SumsTheStartYearsMonthsBeforeTheStartMonth) {
     const QList<QStringList> expected = Rows({{"11", "2024", "1", "0", "10", "1"},
                                               {"12", "2024", "1", "0", "0", "3.5"},
                                               {"11", "2024", "2", "0", "25.25", "2"},
-                                              {"12", "2024", "3", "0", "NULL", "4"}});
+                                              {"12", "2024", "3", "0", "0", "4"}});
     EXPECT_EQ(TargetRows(kRows), expected);
     EXPECT_FALSE(base.adoqOld.Active());
     EXPECT_FALSE(base.adoqNew.Active());

@@ -48,7 +48,8 @@ QString Receipt(int id, const char* code, const char* partners = "1, 1, 1, 0", c
         .arg(QString::fromUtf8(code), QString::fromUtf8(partners), QString::fromUtf8(line));
 }
 
-class OpeningRunsTest : public OpeningTest, public ::testing::WithParamInterface<Case> {
+// The small pair every case starts from, and one opening run over it.
+class OpeningRunsBase : public OpeningTest {
 protected:
     void SetUp() override {
         OpeningTest::SetUp();
@@ -98,6 +99,8 @@ protected:
         return lines;
     }
 };
+
+class OpeningRunsTest : public OpeningRunsBase, public ::testing::WithParamInterface<Case> {};
 
 const QString kRepeated = QStringLiteral("发生错误:单据编号在源账套中重复使用,不能导入!");
 
@@ -265,17 +268,51 @@ const Case kCases[] = {
          " (7, 'K7', '丁', 0, 0, 5), (8, 'K8', '戊', -1, 2, 0), (9, '  ', ' ', 3, 0, 1);"
          "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit) VALUES (202402, 77, 1, 10, 10);"
          "INSERT INTO credence (credid, creddate) VALUES (8, '2024-02-01');"
-         "INSERT INTO cashitem (credid, cashid, debit, credit) VALUES (70, 101, 5, 0), (8, 555, 3, 0), (8, 101, 6, 0);",
+         "INSERT INTO cashitem (credid, cashid, debit, credit) VALUES (70, 101, 5, 0), (8, 555, 3, 0), (8, 101, 6, 0),"
+         " (NULL, 101, 4, 0);",
          nullptr,
          {QStringLiteral("客户往来初始化: 源账套往来单位ID 9的往来单位类型为3,余额不能导入!"),
           QStringLiteral("客户往来初始化: 源账套往来单位丁的往来单位类型为0,余额不能导入!"),
           QStringLiteral("客户往来初始化: 源账套往来单位戊的往来单位类型为-1,余额不能导入!"),
           QStringLiteral("导入财务初始化(科目ID 77)发生错误:科目ID 77 在源账套中不存在,余额不能导入!"),
+          QStringLiteral("导入现金流量初始化(凭证ID为空, 现金流量项目ID 101)发生错误:字段credid为空,不能导入!"),
           QStringLiteral("导入现金流量初始化(凭证ID 8)发生错误:现金流量项目ID 555 在源账套中不存在,不能导入!"),
-          QStringLiteral("导入现金流量初始化(凭证ID 70)发生错误:凭证ID 70 在源账套中不存在,不能导入!")},
+          QStringLiteral("导入现金流量初始化(凭证ID 70, 现金流量项目ID 101)发生错误:凭证ID 70 在源账套中不存在,不能导入!")},
          {},
          "select 'f', flowid, debit from ac_cfallotinit",
          {{"f", "12", "6"}}},
+        {"ledger balance and profit-and-loss rows with a figure unknown are refused by name, the others written",
+         {kLedger},
+         "INSERT INTO al_subject (subjectid, subcode, allsubname, isdebit) VALUES (13, '1002', '银行存款', 1),"
+         " (14, '6001', '主营业务收入', 0), (15, '6601', '销售费用', 1);",
+         "INSERT INTO subject (subid, subcode, fullname) VALUES (2, '1002', '银行存款'), (3, '6001', '主营业务收入'),"
+         " (4, '6601', '销售费用');"
+         "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit) VALUES (202402, 1, 1, 10, 10);"
+         "INSERT INTO balance (yearmon, subid, moneyid, ybdebit) VALUES (202402, 2, 1, NULL);"
+         "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit, ydebit, yrawdebit, ycredit) VALUES"
+         " (202402, 4, 1, 3, 3, 2, 2, NULL);"
+         "INSERT INTO profitloss (yearmon, subid, ydebit, ycredit) VALUES (202402, 3, 4, NULL), (202402, 4, 7, NULL);",
+         nullptr,
+         {QStringLiteral("导入财务初始化(银行存款)发生错误:字段ybdebit为空,余额不能导入!"),
+          QStringLiteral("导入财务初始化(销售费用)发生错误:字段ycredit为空,余额不能导入!"),
+          QStringLiteral("导入财务初始化(主营业务收入)发生错误:字段ycredit为空,余额不能导入!")},
+         {},
+         "select credid, orderno, subjectid, coalesce(debit, 0) + coalesce(credit, 0) from aa_creditem"
+         " order by credid, itemno",
+         {{"-2", "1", "11", "10"}, {"-1", "4", "15", "7"}}},
+        {"a cash-flow item's month with a line of unknown debit or credit is refused, named; the other months written",
+         {kCashFlow},
+         "INSERT INTO al_cashflow (flowid, code, name) VALUES (13, '102', '购货付款');",
+         "INSERT INTO flow (cashid, name) VALUES (102, '购货付款');"
+         "INSERT INTO credence (credid, creddate) VALUES (8, '2024-02-01'), (9, '2024-02-10'), (10, '2024-01-05');"
+         "INSERT INTO cashitem (credid, cashid, debit, credit) VALUES (8, 101, 6, 0), (9, 101, NULL, 0),"
+         " (10, 101, 2, 0), (8, 102, 0, NULL), (9, 102, 3, 0);",
+         nullptr,
+         {QStringLiteral("导入现金流量初始化(现金流量项目101 2024年2月)发生错误:凭证ID 9 字段debit为空,不能导入!"),
+          QStringLiteral("导入现金流量初始化(现金流量项目102 2024年2月)发生错误:凭证ID 8 字段credit为空,不能导入!")},
+         {},
+         "select flowid, nmonth, debit from ac_cfallotinit order by 1, 2",
+         {{"12", "1", "2"}}},
         {"a client without a code is named by its id in the summing line",
          {kCustomers},
          "",
@@ -321,6 +358,55 @@ TEST_P(OpeningRunsTest, EveryRecordIsWrittenOrNamedAndReRunsWriteNothingTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpeningRunsTest, ::testing::ValuesIn(kCases));
+
+// A lost connection is no refusal of one record: in each kind that refuses a record alone the
+// run still ends, with the server's reason, and the kind writes nothing more.
+struct LostCase {
+    const char* name;
+    Routine routine;
+    const char* table;    // the table whose insert ends the session
+    const char* source;
+};
+
+void PrintTo(const LostCase& c, std::ostream* os) { *os << c.name; }
+
+class LostConnectionTest : public OpeningRunsBase, public ::testing::WithParamInterface<LostCase> {};
+
+const LostCase kLostCases[] = {
+    {"trader balances", kCustomers, "l_traderbalance",
+     "UPDATE client SET balance = 12 WHERE clientid = 2;"
+     "INSERT INTO client (clientid, code, shortname, clientkind, balance) VALUES (3, 'K3', '丙公司', 1, 5);"},
+    {"cash", kCash, "aa_mscash", "INSERT INTO bank (bankid, name, balance) VALUES (1, '现金', 7), (2, '工行', 8);"},
+    {"ledger", kLedger, "aa_creditem",
+     "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit, ydebit, yrawdebit) VALUES"
+     " (202402, 1, 1, 10, 10, 4, 4);"},
+    {"cash flow", kCashFlow, "ac_cfallotinit",
+     "INSERT INTO flow (cashid, name) VALUES (102, '购货付款');"
+     "INSERT INTO credence (credid, creddate) VALUES (8, '2024-02-01');"
+     "INSERT INTO cashitem (credid, cashid, debit, credit) VALUES (8, 101, 5, 0), (8, 102, 6, 0);"},
+};
+
+TEST_P(LostConnectionTest, ALostConnectionEndsTheRun) {
+    const LostCase& c = GetParam();
+    Target(QStringLiteral("INSERT INTO al_cashflow (flowid, code, name) VALUES (13, '102', '购货付款');"
+                          "create function end_own_session() returns trigger language plpgsql as $$ begin"
+                          "  perform pg_terminate_backend(pg_backend_pid()); return new; end $$;"
+                          "create trigger end_own_session after insert or update on %1 for each row"
+                          " execute function end_own_session()")
+               .arg(QString::fromUtf8(c.table)));
+    Source(QString::fromUtf8(c.source));
+    BuildMappingTables();
+    QString reason = QStringLiteral("<the run went on>");
+    try {
+        (base.*c.routine)();
+    } catch (const data::Exception& e) {
+        reason = e.Message();
+    }
+    EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from ") + QString::fromUtf8(c.table)), Rows({{"0"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LostConnectionTest, ::testing::ValuesIn(kLostCases));
 
 }  // namespace
 }  // namespace optest

@@ -117,8 +117,10 @@ protected:
             " (11, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
             " (12, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
             " (13, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL);"
+            // The second attachment has no texts (written empty); an unknown count or sum would
+            // refuse the card.
             "insert into attachast (id, itemno, name, spectype, unit, attachsum, amount, startdate, memo) values"
-            " (1, 1, '键盘', 'K', '个', 2, 50, '2020-01-15', '备注'), (1, 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"));
+            " (1, 1, '键盘', 'K', '个', 2, 50, '2020-01-15', '备注'), (1, 2, NULL, NULL, NULL, 0, 0, NULL, NULL);"));
         BuildMappingTables();
     }
 };
@@ -151,11 +153,13 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
                   {"54", "1", "A010", "A010", "月初清理", "NULL", "NULL", "NULL", "NULL", "NULL", "1", "NULL", "NULL",
                    "NULL", "1", "NULL", "30", "0"},
               }));
+    // A003 used an unknown number of months before it was taken on: its months used so far
+    // stay unknown too, not the months of depreciation alone.
     EXPECT_EQ(TargetRows(kMethods), Rows({
                                         {"50", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
                                         {"51", "NULL", "NULL", "NULL", "NULL", "60", "10", "12"},
                                         {"52", "公里", "1000", "100", "150", "NULL", "NULL", "NULL"},
-                                        {"53", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"},
+                                        {"53", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
                                         {"54", "NULL", "NULL", "NULL", "NULL", "24", "3", "4"},
                                     }));
     EXPECT_EQ(TargetRows(kAmounts), Rows({

@@ -45,6 +45,7 @@ TEST_F(OpeningStatementsTest, Ledger) {
                   QStringLiteral(R"(
                       select m.*,s.subjectid,mo.moneyid,s.isdebit
                         from ( select s.fullname,s.subcode,s.subid as src_subid,c.name as currencyname,
+                                      ybdebit,ybcredit,ybrawdebit,ybrawcredit,edebit,ecredit,erawdebit,erawcredit,
                                       ybrawdebit - ybrawcredit as ybrawamt ,
                                       yrawdebit,yrawcredit,erawdebit-erawcredit as erawamt,
                                       ybdebit - ybcredit as ybamt ,
@@ -54,7 +55,10 @@ TEST_F(OpeningStatementsTest, Ledger) {
                                 inner join currency c on a.moneyid = c.moneyid
                                 where a.yearmon= '202402'
                                   and ( ybrawdebit - ybrawcredit <> 0 or ybdebit - ybcredit <> 0
-                                        or a.erawdebit - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0)
+                                        or a.erawdebit - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0
+                               or a.ybdebit is null or a.ybcredit is null or a.ybrawdebit is null or a.ybrawcredit is null
+                               or a.ydebit is null or a.ycredit is null or a.yrawdebit is null or a.yrawcredit is null
+                               or a.edebit is null or a.ecredit is null or a.erawdebit is null or a.erawcredit is null)
                                   and a.moneyid <> 99 ) as m,
                              #subject s , #money mo
                        where m.fullname = s.allsubname and mo.name = m.currencyname
@@ -68,7 +72,10 @@ TEST_F(OpeningStatementsTest, Ledger) {
                         left join currency c on a.moneyid = c.moneyid
                        where a.yearmon= '202402'
                          and ( ybrawdebit - ybrawcredit <> 0 or ybdebit - ybcredit <> 0
-                               or a.erawdebit - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0)
+                               or a.erawdebit - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0
+                               or a.ybdebit is null or a.ybcredit is null or a.ybrawdebit is null or a.ybrawcredit is null
+                               or a.ydebit is null or a.ycredit is null or a.yrawdebit is null or a.yrawcredit is null
+                               or a.edebit is null or a.ecredit is null or a.erawdebit is null or a.erawcredit is null)
                          and (s.subid is null or ((a.moneyid is null or a.moneyid <> 99) and c.moneyid is null))
                        order by a.subid
                   )"),

@@ -13,30 +13,26 @@ namespace {
 using testsupport::OneBlank;
 using shell::opening::BatchRows;
 
+const QString kUnknown = QStringLiteral("(n.inqty is null or n.outqty is null or n.inamt is null or n.outamt is null)");
+
 // The goods and stores of the target, matched by name (and specs) for each flow row; the
-// pass's own columns, filter, grouping and having are set in. Individually costed goods also
-// leave out a store and goods with a row of unknown taken quantity or amount, or a batch
-// reference naming no row.
+// pass's own columns, filter, grouping and having are set in. A store and goods with a row of
+// unknown quantity or amount is left out, looked up in #stockunknown; individually costed
+// goods also where a row's taken quantity or amount is unknown or its batch reference names
+// no row.
 QString Pass(const QString& columns, const QString& filter, const QString& group, const QString& having,
              bool costedSingly = false) {
-    const QString unknown = QStringLiteral("(n.inqty is null or n.outqty is null or n.inamt is null or n.outamt is null)");
-    const QString leftOut = costedSingly
-        ? QStringLiteral("(%1 or (n.refqty is null or n.refamt is null or (n.batchrefid is not null and not exists "
-                         "(select 1 from detailbillflow r where r.id = n.batchrefid))))").arg(unknown)
-        : unknown;
     return QStringLiteral(R"(
         select ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
           from detailbillflow a , goods g , #goods ng , store s , #store ns , #goodsunit nu
          where a.goodsid = g.goodsid and g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
            and a.storeid = s.storeid and s.name = ns.name
            and ng.goodsid = nu.goodsid and nu.isbase = 1
-           and not exists (select 1 from detailbillflow n
-                            where n.goodsid = a.goodsid and n.storeid = a.storeid and n.billtype <> 12
-                              and %5)
+           and not exists (select 1 from #stockunknown u where u.goodsid = a.goodsid and u.storeid = a.storeid%5)
            and %2
          group by ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
         having %4
-    )").arg(columns, filter, group, having, leftOut);
+    )").arg(columns, filter, group, having, costedSingly ? QString() : QStringLiteral(" and u.figure = 1"));
 }
 
 const QString kStatements[] = {
@@ -68,6 +64,29 @@ TEST(OpeningStockStatements, AreSentAsWritten) {
         EXPECT_EQ(OneBlank(passes[i].sql).toStdString(), OneBlank(kStatements[i]).toStdString());
         EXPECT_EQ(passes[i].batchRows, batchRows[i]);
     }
+}
+
+// The stores and goods with a row of unknown figures, filled once per run into an indexed table
+// of the source session: per source goods and store, figure 1 where a quantity or amount is
+// unknown, 0 where only what an individually costed row took is.
+TEST(OpeningStockStatements, FillTheUnknownStockOnce) {
+    const QString taken = QStringLiteral("(%1 or (n.refqty is null or n.refamt is null or (n.batchrefid is not null and"
+                                         " not exists (select 1 from detailbillflow r where r.id = n.batchrefid))))")
+                              .arg(kUnknown);
+    const QString expected[] = {
+        QStringLiteral("IF  EXISTS (SELECT * FROM tempdb.sys.objects WHERE object_id = OBJECT_ID(N'tempdb..#stockunknown')"
+                       " AND type in (N'U'))  DROP TABLE  #stockunknown"),
+        QStringLiteral("create table #stockunknown (goodsid int, storeid int, figure int)"),
+        QStringLiteral(R"(insert into #stockunknown (goodsid, storeid, figure)
+            select n.goodsid, n.storeid, max(case when %1 then 1 else 0 end)
+              from detailbillflow n where n.billtype <> 12 and %2 group by n.goodsid, n.storeid)")
+            .arg(kUnknown, taken),
+        QStringLiteral("create index idx_stockunknown on #stockunknown(goodsid,storeid)"),
+    };
+    const QStringList statements = shell::opening::UnknownStockTableSql();
+    ASSERT_EQ(size_t(statements.size()), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(OneBlank(statements[qsizetype(i)]).toStdString(), OneBlank(expected[i]).toStdString());
 }
 
 }  // namespace

@@ -519,10 +519,13 @@ Result PairSweep::Run(const Case& c) {
     }
     if (c.value == QStringLiteral("77") || c.value == QStringLiteral("-1")) names << c.value;
     // A line may name a stock position or a cash-flow line by what it refers to: the names
-    // of the rows its ids point at (a goods and a store) count as naming it.
+    // of the rows its ids point at (a goods and a store, the subject of a balance row keyed
+    // by month, subject and currency) count as naming it; a row without a key of its own (a
+    // cash-flow line) is named by those ids themselves.
     for (size_t i = 0; i < t->columns.size(); ++i) {
         const QString& id = t->record[qsizetype(i)];
-        if (t->columns[i].key || !IsIdColumn(t->columns[i].name) || id.isNull()) continue;
+        if ((t->columns[i].key && t->keyColumns.size() == 1) || !IsIdColumn(t->columns[i].name) || id.isNull()) continue;
+        if (t->keyColumns.isEmpty() && !id.trimmed().isEmpty()) names << id.trimmed();
         for (const auto& [hname, h] : d->lookups) {
             if (hname == t->name || h.keys != QStringList{t->columns[i].name} || h.nameColumns.isEmpty()) continue;
             std::unique_ptr<data::Session> s = Connect(d->sourceTemplate);

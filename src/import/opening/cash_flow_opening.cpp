@@ -50,8 +50,33 @@ void TMigrationBase::ImportInitialCashFlow() {
              inner join #cashflow nc on c.cashid = nc.code
              where a.credid = b.credid and a.creddate >= '%1' and a.creddate <'%2'
              group by year(a.creddate),MONTH(a.creddate),nc.flowid
+            having sum(case when b.debit is null or b.credit is null then 1 else 0 end) = 0
         )").arg(yearStart, startDate));
         adoqOld.Open();
+        // A month's sum of an item with a line of unknown debit or credit is unknown too: the
+        // sum would leave the line out without a word. Named by the item, the month and the
+        // first such line's voucher.
+        const std::unique_ptr<data::TADOQuery> unknown = NewSourceQuery(
+            QStringLiteral(R"(
+            select year(a.creddate) as nyear,MONTH(a.creddate) as nmonth, min(nc.code) as flowcode,
+                   min(case when b.debit is null or b.credit is null then b.credid end) as credid,
+                   max(case when b.debit is null then 'debit' when b.credit is null then 'credit' end) as field
+              from credence a
+             inner join cashitem b on a.credid = b.credid
+             inner join flow c on b.cashid = c.cashid
+             inner join #cashflow nc on c.cashid = nc.code
+             where a.creddate >= '%1' and a.creddate <'%2'
+             group by year(a.creddate),MONTH(a.creddate),nc.flowid
+            having sum(case when b.debit is null or b.credit is null then 1 else 0 end) > 0
+             order by 1, 2, 3
+        )").arg(yearStart, startDate),
+            true);
+        for (; !unknown->Eof(); unknown->Next()) {
+            const auto text = [&unknown](const char* column) { return unknown->FieldByName(QString::fromLatin1(column))->AsString(); };
+            AddLog(QStringLiteral("导入现金流量初始化(现金流量项目") + text("flowcode") + QLatin1Char(' ') + text("nyear") +
+                   QStringLiteral("年") + text("nmonth") + QStringLiteral("月)发生错误:凭证ID ") + text("credid") +
+                   QLatin1Char(' ') + refusals::RecordLeftOut(text("field"), data::Variant()));
+        }
         // A voucher without a date falls in no month: named, as the statement leaves it out.
         const std::unique_ptr<data::TADOQuery> undated = NewSourceQuery(
             QStringLiteral(R"(select distinct a.credid
@@ -67,9 +92,11 @@ void TMigrationBase::ImportInitialCashFlow() {
             AddLog(QStringLiteral("导入现金流量初始化(凭证ID ") + undated->Fields(0)->AsString() +
                    QStringLiteral(")发生错误:凭证日期为空,不能导入!"));
         // Lines the statement leaves out for a voucher or an item the source does not hold,
-        // or an item the target lacks: named, as their sums would be missing silently.
+        // or an item the target lacks: named, as their sums would be missing silently. Lines
+        // without a voucher first, as the source server orders NULL.
         const std::unique_ptr<data::TADOQuery> orphans = NewSourceQuery(
-            QStringLiteral(R"(select distinct b.credid, b.cashid, a.credid as found_cred, c.cashid as found_item,
+            QStringLiteral(R"(select distinct case when b.credid is null then 0 else 1 end as has_cred,
+                       b.credid, b.cashid, a.credid as found_cred, c.cashid as found_item,
                        c.name as item_name, nc.flowid as target_item
                 from cashitem b
                 left join credence a on a.credid = b.credid
@@ -77,13 +104,20 @@ void TMigrationBase::ImportInitialCashFlow() {
                 left join #cashflow nc on c.cashid = nc.code
                 where a.credid is null
                    or ((c.cashid is null or nc.flowid is null) and a.creddate >= '%1' and a.creddate < '%2')
-                order by b.credid, b.cashid
+                order by has_cred, b.credid, b.cashid
             )").arg(yearStart, startDate),
             true);
         for (; !orphans->Eof(); orphans->Next()) {
             const auto field = [&orphans](const char* column) { return orphans->FieldByName(QString::fromLatin1(column)); };
-            const QString record = field("credid")->IsNull() ? QStringLiteral("凭证ID为空")
-                                                              : QStringLiteral("凭证ID ") + field("credid")->AsString();
+            const auto id = [&field](const char* column, const QString& what) {
+                return field(column)->IsNull() ? what + QStringLiteral("ID为空") : what + QStringLiteral("ID ") + field(column)->AsString();
+            };
+            // A line whose voucher is unknown or gone is told apart from the voucher's other
+            // lines by its item.
+            const QString record = field("found_cred")->IsNull()
+                                       ? id("credid", QStringLiteral("凭证")) + QStringLiteral(", ") +
+                                             id("cashid", QStringLiteral("现金流量项目"))
+                                       : id("credid", QStringLiteral("凭证"));
             const auto missing = [&field](const char* column, const QString& what) {
                 return field(column)->IsNull() ? refusals::RecordLeftOut(QString::fromLatin1(column), data::Variant())
                                                : opening::MissingInSource(what, field(column)->AsString());

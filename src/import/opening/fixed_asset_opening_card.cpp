@@ -2,6 +2,7 @@
 // owner department and its year figures.
 #include "data/errors.h"
 #include "data/query.h"
+#include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/fixed_asset_opening.h"
 #include "import/opening/opening_common.h"
@@ -101,15 +102,21 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
         if (depreciationSubjectId > 0) set(adoqNew, "dprsubid", depreciationSubjectId);
         set(adoqNew, "DeprOption", deprName == kStraightLineTwo ? "1" : "0");
 
+        // What the card has used up to now is what it used before it was taken on plus what
+        // the depreciation months add; an unknown start leaves the sum unknown, not the
+        // months alone.
+        const auto usedSince = [&](double added) {
+            return card("usedall")->IsNull() ? data::Variant() : data::Variant(card("usedall")->AsFloat() + added);
+        };
         if (deprName == kUnitsOfWork) {
             set(adoqNew, "WorkUnit", card("unit")->AsString());
-            set(adoqNew, "PlanWorkValue", card("workload")->AsFloat());
-            set(adoqNew, "StartSumWorkedValue", card("usedall")->AsFloat());
+            set(adoqNew, "PlanWorkValue", card("workload")->Value());
+            set(adoqNew, "StartSumWorkedValue", card("usedall")->Value());
             const double worked = SourceNumber(*this,
                                                QStringLiteral("select sum(currwl) as wl  from astbalance  where  id = ") +
                                                    cardId + QStringLiteral(" and deprvalue <> 0  "),
                                                QStringLiteral("wl"));
-            set(adoqNew, "SumWorkedValue", card("usedall")->AsFloat() + worked);
+            set(adoqNew, "SumWorkedValue", usedSince(worked));
         } else {
             set(adoqNew, "PlanUseMonth", card("workload")->Value());
             set(adoqNew, "StartSumUsedMonth", card("usedall")->Value());
@@ -117,7 +124,7 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
                                                QStringLiteral("select count(*) as reccount  from astbalance  where id = ") +
                                                    cardId + QStringLiteral(" and deprvalue <> 0  "),
                                                QStringLiteral("reccount"));
-            set(adoqNew, "SumUsedMonth", card("usedall")->AsFloat() + months);
+            set(adoqNew, "SumUsedMonth", usedSince(months));
         }
 
         const double rawAmt = RoundValue(amount("BAstDebit") + amount("AstDebit") - amount("AstCredit"), 2);
@@ -143,6 +150,12 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
                 true);
             for (source->First(); !source->Eof(); source->Next()) {
                 auto from = [&source](const char* column) { return source->FieldByName(QString::fromLatin1(column)); };
+                // An unknown count or sum written as 0 would change the card's equipment
+                // without a word: the card is refused, naming the column.
+                for (const char* column : {"attachsum", "amount"})
+                    if (from(column)->IsNull())
+                        throw data::Exception(QStringLiteral("附属设备") + from("itemno")->AsString() +
+                                              refusals::RecordLeftOut(QString::fromLatin1(column), data::Variant()));
                 attachments->Append();
                 set(*attachments, "fixedassetid", fixedAssetId);
                 set(*attachments, "itemno", from("itemno")->Value());

@@ -1,6 +1,8 @@
 // The ledger opening: the source's balances of the month before the target's start as two
 // opening vouchers, -2 with the balances at the beginning of the start year and -1 with the
 // year's movements up to the start and the profit-and-loss figures.
+#include <initializer_list>
+
 #include "data/query.h"
 #include "import/masterdata/frame.h"
 #include "data/errors.h"
@@ -26,14 +28,25 @@ struct LedgerOpeningLine {
 constexpr int kYearOpeningCred = -2;
 constexpr int kYearToDateCred = -1;
 
-// The balance rows of the month with a balance at either end.
+// The figures of a balance row the month's lines are built from: the year's opening and
+// movements, or in January the year's end.
+const std::initializer_list<const char*> kYearFigures = {"ybdebit", "ybcredit", "ybrawdebit", "ybrawcredit",
+                                                         "ydebit",  "ycredit",  "yrawdebit",  "yrawcredit"};
+const std::initializer_list<const char*> kYearEndFigures = {"edebit", "ecredit", "erawdebit", "erawcredit"};
+
+// The balance rows of the month with a balance at either end, or with a figure unknown:
+// whether such a row holds a balance cannot be told, so it is read and refused by name.
 QString BalanceRowsOfMonth(const QString& sourceMonth) {
     return QStringLiteral(R"(
          where a.yearmon= '%1'
            and ( ybrawdebit - ybrawcredit <> 0 or ybdebit - ybcredit <> 0
-                 or a.erawdebit - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0)
+                 or a.erawdebit - a.erawcredit <> 0 or a.edebit - a.ecredit <> 0
+                 or a.ybdebit is null or a.ybcredit is null or a.ybrawdebit is null or a.ybrawcredit is null
+                 or a.ydebit is null or a.ycredit is null or a.yrawdebit is null or a.yrawcredit is null
+                 or a.edebit is null or a.ecredit is null or a.erawdebit is null or a.erawcredit is null)
     )").arg(sourceMonth);
 }
+
 
 // The balance rows the balance statement leaves out for a subject or a currency the source's
 // lists do not hold (an id 0, -1, NULL or gone), with found_subject NULL where the subject is
@@ -57,10 +70,21 @@ QString MissingKeyReason(const data::TField* key, const QString& column, const Q
     return what + QStringLiteral("ID ") + key->AsString() + QStringLiteral(" 在源账套中不存在,余额不能导入!");
 }
 
+// The refusal of a balance row whose figure the month reads is unknown ("字段ydebit为空,
+// 余额不能导入!"), or empty: written as 0, it would move the balance without a word.
+QString UnknownFigure(const data::TDataSet& row, std::initializer_list<const char*> columns) {
+    for (const char* column : columns) {
+        const data::TField* figure = row.FieldByName(QString::fromLatin1(column));
+        if (figure->IsNull()) return MissingKeyReason(figure, QString::fromLatin1(column), QString());
+    }
+    return QString();
+}
+
 QString LedgerBalanceSql(const QString& sourceMonth) {
     return QStringLiteral(R"(
         select m.*,s.subjectid,mo.moneyid,s.isdebit
           from ( select s.fullname,s.subcode,s.subid as src_subid,c.name as currencyname,
+                        ybdebit,ybcredit,ybrawdebit,ybrawcredit,edebit,ecredit,erawdebit,erawcredit,
                         ybrawdebit - ybrawcredit as ybrawamt ,
                         yrawdebit,yrawcredit,erawdebit-erawcredit as erawamt,
                         ybdebit - ybcredit as ybamt ,
@@ -199,6 +223,11 @@ void TMigrationBase::ImportInitialLedger() {
             };
             for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
                 record = recordOf(adoqOld);
+                if (const QString unknown = UnknownFigure(adoqOld, january ? kYearEndFigures : kYearFigures);
+                    !unknown.isEmpty()) {
+                    AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + unknown);
+                    continue;
+                }
                 const data::Variant subjectId = adoqOld.FieldByName(QStringLiteral("subjectid"))->Value();
                 const data::Variant moneyId = adoqOld.FieldByName(QStringLiteral("moneyid"))->Value();
                 const data::Variant isDebit = adoqOld.FieldByName(QStringLiteral("isdebit"))->Value();
@@ -233,6 +262,11 @@ void TMigrationBase::ImportInitialLedger() {
                     };
                     record = recordOf(*profitLoss);
                     const data::Variant isDebit = field("isdebit")->Value();
+                    if (const QString unknown = UnknownFigure(*profitLoss, {OnDebitSide(isDebit) ? "ydebit" : "ycredit"});
+                        !unknown.isEmpty()) {
+                        AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + unknown);
+                        continue;
+                    }
                     const double value = OnDebitSide(isDebit) ? field("ydebit")->AsFloat() : -field("ycredit")->AsFloat();
                     PostLedgerOpeningLine(*lines, {kYearToDateCred, 4, field("subjectid")->Value(), isDebit, 0, value, value},
                                           yearToDateItem);

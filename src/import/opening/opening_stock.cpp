@@ -197,6 +197,7 @@ void TMigrationBase::ImportInitialInventory() {
     const std::unique_ptr<data::TADOQuery> batches =
         NewTargetQuery(QStringLiteral("select * from aa_billflowbatch "), true);
     const QDate openingDate = OpeningStockDate(*this);
+    for (const QString& sql : opening::UnknownStockTableSql()) adoSQLServer.Execute(sql);
     for (const QString& line : StockNotCarriedLines(*this)) AddLog(line);
 
     // All or nothing against a lost connection: a stock flow left half written would be

@@ -21,20 +21,29 @@ const QString kSameGoods = QStringLiteral("g.name = ng.name and isnull(ng.specs,
 // Both rules of the individually costed passes.
 QString UnknownOrTaken() { return QStringLiteral("(") + kUnknownFigure + QStringLiteral(" or ") + kUnknownTaken + QLatin1Char(')'); }
 
+// The stock a pass leaves out for a row of unknown figures: looked up by store and goods in
+// the indexed table the statements of UnknownStockTableSql fill once. Asked of the flow table
+// itself for every flow row, it made the passes' time grow with the square of the rows
+// where the source keeps no index on the flow's goods and store. `taken` says whether the
+// rule of the individually costed passes counts too.
+QString UnknownStock(bool taken) {
+    return QStringLiteral("not exists (select 1 from #stockunknown u where u.goodsid = a.goodsid and u.storeid = a.storeid%1)")
+        .arg(taken ? QString() : QStringLiteral(" and u.figure = 1"));
+}
+
 // The stock of a pass: goods and stores matched to the target by name (goods also by specs)
 // through the mapping tables, the base unit from the target goods, summed by store and goods
 // (and batch). The pass sets in its columns after the position, its condition, the batch in
 // the grouping and its having.
 QString PassSql(const QString& columns, const QString& condition, const QString& batch, const QString& having,
-                const QString& unknown = kUnknownFigure) {
+                const QString& unknown = UnknownStock(false)) {
     return QStringLiteral(R"(
         select ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
           from detailbillflow a , goods g , #goods ng , store s , #store ns , #goodsunit nu
          where a.goodsid = g.goodsid and %6
            and a.storeid = s.storeid and s.name = ns.name
            and ng.goodsid = nu.goodsid and nu.isbase = 1
-           and not exists (select 1 from detailbillflow n
-                            where n.goodsid = a.goodsid and n.storeid = a.storeid and n.billtype <> 12 and %5)
+           and %5
            and %2
          group by ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
         having %4
@@ -62,13 +71,13 @@ std::vector<OpeningStockPass> BuildPasses() {
     passes.push_back({PassSql(remaining,
                               QStringLiteral("(ng.costtype = 2 and billtype <> 12) "
                                              "and a.inqty - a.outqty - a.refqty > 0 and a.batchrefid is null"),
-                              batch, QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0"), UnknownOrTaken()),
+                              batch, QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0"), UnknownStock(true)),
                       BatchRows::Always});
     // Costing type 4 keeps issues without a reference in the sum as well.
     passes.push_back({PassSql(remaining,
                               QStringLiteral("(ng.costtype = 4 and a.billtype <> 12) "
                                              "and a.inqty + a.outqty - a.refqty > 0 and a.batchrefid is null"),
-                              batch, QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0"), UnknownOrTaken()),
+                              batch, QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0"), UnknownStock(true)),
                       BatchRows::WhenCoded});
     return passes;
 }
@@ -141,13 +150,27 @@ QString PositionsNotCarriedSql() {
                    (select max(ng.isbatch) from #goods ng where %1) as isbatch
               from detailbillflow a , goods g , store s
              where a.goodsid = g.goodsid and a.storeid = s.storeid and a.billtype <> 12
-               and not exists (select 1 from detailbillflow n
-                                where n.goodsid = a.goodsid and n.storeid = a.storeid and n.billtype <> 12 and %2)
+               and %2
              group by s.storeid,s.name,g.goodsid,g.name,g.specs
             having sum(a.inqty-a.outqty) > 0 ) x
          where x.target_stores = 0 or x.target_goods = 0 or x.base_units = 0 or x.carried_costtypes = 0
          order by x.storeid,x.goodsid
-    )").arg(kSameGoods, kUnknownFigure);
+    )").arg(kSameGoods, UnknownStock(false));
+}
+
+QStringList UnknownStockTableSql() {
+    return {
+        QStringLiteral("IF  EXISTS (SELECT * FROM tempdb.sys.objects WHERE object_id = OBJECT_ID(N'tempdb..#stockunknown')"
+                       " AND type in (N'U'))  DROP TABLE  #stockunknown"),
+        QStringLiteral("create table #stockunknown (goodsid int, storeid int, figure int)"),
+        QStringLiteral(R"(
+            insert into #stockunknown (goodsid, storeid, figure)
+            select n.goodsid, n.storeid, max(case when %1 then 1 else 0 end)
+              from detailbillflow n
+             where n.billtype <> 12 and %2
+             group by n.goodsid, n.storeid)").arg(kUnknownFigure, UnknownOrTaken()),
+        QStringLiteral("create index idx_stockunknown on #stockunknown(goodsid,storeid)"),
+    };
 }
 
 const std::vector<OpeningStockPass>& OpeningStockPasses() {

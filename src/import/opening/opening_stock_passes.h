@@ -2,6 +2,7 @@
 // The four source statements of the opening stock, one per way a costing type keeps its
 // stock, and what each pass writes besides the stock-flow row.
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace shell::opening {
@@ -16,6 +17,11 @@ struct OpeningStockPass {
     QString sql;
     BatchRows batchRows;
 };
+
+// The statements that fill #stockunknown in the source session: per source goods and store
+// with a flow row of unknown figures (figure 1), or only of an unknown taken quantity, amount
+// or receipt row (figure 0). Run before the statements below, which read it.
+QStringList UnknownStockTableSql();
 
 // In their run order: costing types 1 and 3 without batches, the same with batches,
 // costing type 2, costing type 4.
