@@ -52,7 +52,7 @@ const FlatCase kCases[] = {
 
     {"projects", &shell::TMigrationBase::ImportProjects,
      kShopTarget + QStringLiteral("INSERT INTO al_project (projectid, code, name) VALUES (1, 'P1', '旧项目');"
-                                  "INSERT INTO l_trader (traderid, name) VALUES (1, '客户甲');"
+                                  "INSERT INTO l_trader (traderid, name) VALUES (1, '甲');"
                                   "INSERT INTO l_employ (empid, name) VALUES (1, '张三');"),
      kShopSource + QStringLiteral("INSERT INTO employ (empid, name) VALUES (1, '张三'), (2, '李四');"
                                   "INSERT INTO client (clientid, code, shortname, name) VALUES (1, 'C1', '甲', '客户甲'),"
@@ -72,8 +72,9 @@ const FlatCase kCases[] = {
              {QStringLiteral("导入项目(P1 新项目)发生错误:代码已存在"), QStringLiteral("导入项目(P2 旧项目)发生错误:名称已存在"),
               QStringLiteral("导入项目(P4 桥梁)发生错误:分支机构(分店)不存在!"),
               // A trader and an employee the target lacks, and partners the source lacks: the
-              // project is written without them, each said.
-              QStringLiteral("导入项目(P5 道路)发生错误:往来单位(客户乙)在目标账套中不存在,不带此项导入"),
+              // project is written without them, each said. A trader is found under its short
+              // name, the name traders are written with.
+              QStringLiteral("导入项目(P5 道路)发生错误:往来单位(乙)在目标账套中不存在,不带此项导入"),
               QStringLiteral("导入项目(P5 道路)发生错误:职员(李四)在目标账套中不存在,不带此项导入"),
               QStringLiteral("导入项目(P3 重复)发生错误:代码已存在"), QStringLiteral("导入项目(P7 坏)发生错误:…"),
               QStringLiteral("导入项目(P8 孤儿)发生错误:往来单位ID 9 在源账套中不存在,不带此项导入"),
