@@ -18,9 +18,6 @@ namespace {
 // Breaches the fixed sample meets on the code as it stands, each reported but not failing
 // the sample; the list shrinks as the faults are mended.
 const KnownBreach kKnown[] = {
-    {"masterdata|goods.gcmid=77", "a goods' accounting class the source lacks is written as 0 without a line"},
-    {"masterdata|bank.bankname=300 chars", "a bank name past the target's column ends the whole run (the bank is posted outside the account's guarded step)"},
-    {"masterdata|client.shortname=blanks", "a trader name of blanks is written as a name"},
     {"opening|client.balance=NULL", "a NULL trader balance is written NULL without a line"},
     {"bills|porder.amount=NULL", "an order's NULL header amount is written NULL without a line"},
 };
