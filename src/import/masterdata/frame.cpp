@@ -100,9 +100,10 @@ MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyCo
 
 void NameChildrenWithoutParent(TMigrationBase& base, const std::function<void(const QString&)>& log,
                                const ChildrenWithoutParent& children) {
+    // One anti-join, so that the statement reads each table once however many rows it holds.
     const std::unique_ptr<data::TADOQuery> rows = base.NewSourceQuery(
-        QStringLiteral("select a.* from %1 a where a.%2 is null or not (%3) order by %4")
-            .arg(children.table, children.parentColumn, children.parentRead, children.order),
+        QStringLiteral("select a.* from %1 a left join %2 p on %3 where p.%4 is null order by %5")
+            .arg(children.table, children.parentTable, children.parentJoin, children.parentKey, children.order),
         true);
     for (; !rows->Eof(); rows->Next()) {
         QStringList text;

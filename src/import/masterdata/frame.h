@@ -366,7 +366,9 @@ struct ChildrenWithoutParent {
     QString label;          // e.g. "货品单位"
     QString table;          // the child table, as alias a
     QString parentColumn;   // e.g. "goodsid"
-    QString parentRead;     // on a: its parent is one the kind reads
+    QString parentTable;    // the parents, as alias p
+    QString parentJoin;     // on a and p: p is a's parent, one the kind reads
+    QString parentKey;      // a column of p that no row the kind reads holds NULL in
     QStringList idColumns;  // the first of these the source has and that holds a value names the row
     QStringList nameColumns;   // and then these, those the source has, where they hold a value
     QString order;          // the order they are named in, on a

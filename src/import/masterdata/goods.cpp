@@ -195,7 +195,7 @@ void TMigrationBase::ImportGoods() {
         masterdata::NameChildrenWithoutParent(
             *this, [this](const QString& line) { AddLog(line); },
             {QStringLiteral("货品单位"), QStringLiteral("goodsunit"), QStringLiteral("goodsid"),
-                    QStringLiteral("exists (select 1 from goods g where g.goodsid = a.goodsid)"),
+                    QStringLiteral("goods"), QStringLiteral("p.goodsid = a.goodsid"), QStringLiteral("goodsid"),
                     {QStringLiteral("unitid")}, {QStringLiteral("unitname")}, QStringLiteral("a.unitid")});
         // A goods' units go to the target as one statement, and so do its prices.
         for (auto [target, sql] : {std::pair{&children.targetUnits, QStringLiteral("select * from  l_goodsunit where 1=2 ")},

@@ -124,12 +124,14 @@ void TMigrationBase::ImportTraders() {
         if (SourceHasTable(QStringLiteral("clientaddress")))
             masterdata::NameChildrenWithoutParent(
                 *this, log, {QStringLiteral("送货地址"), QStringLiteral("clientaddress"), QStringLiteral("clientid"),
-                        QStringLiteral("exists (select 1 from client c where c.clientid = a.clientid and c.clientid > 0)"),
+                        QStringLiteral("client"), QStringLiteral("p.clientid = a.clientid and p.clientid > 0"),
+                        QStringLiteral("clientid"),
                         {QStringLiteral("addressid")}, {QStringLiteral("shipto"), QStringLiteral("consignee")},
                         QStringLiteral("a.clientid, a.shipto, a.consignee, a.consigneephone")});
         masterdata::NameChildrenWithoutParent(
             *this, log, {QStringLiteral("联系人"), QStringLiteral("crm_linkman"), QStringLiteral("traderid"),
-                    QStringLiteral("exists (select 1 from client c where c.traderid = a.traderid and c.clientid > 0)"),
+                    QStringLiteral("client"), QStringLiteral("p.traderid = a.traderid and p.clientid > 0"),
+                    QStringLiteral("clientid"),
                     {QStringLiteral("linkmanid")}, {QStringLiteral("code"), QStringLiteral("name")},
                     QStringLiteral("a.traderid, a.code, a.name")});
         if (GetTargetParam(QStringLiteral("isautopayrecsub")) != QLatin1String("0")) return {};
