@@ -21,6 +21,11 @@ QString UnitNotInTarget(const QString& name, const QString& specs, const QString
 // leaves in the target is not a silent one.
 QString RecordLeftOut(const QString& column, const data::Variant& value);
 
+// A source record written without the value of one of its columns, which no rule reads
+// (NULL, or one the statements do not know), e.g. "字段clientkind为空,不带此项导入": said, as
+// the target then holds less than the source.
+QString CarriedWithout(const QString& column, const data::Variant& value);
+
 // A bill without a code ("单据编号为空,不能导入!"): it could not be told from the next one.
 QString NoBillCode();
 // A later bill of a code the source uses twice ("单据编号在源账套中重复使用,不能导入!").

@@ -186,6 +186,37 @@ const AwkwardRun kRuns[] = {
      " (select count(*) from l_store where trim(name) = '') + (select count(*) from l_emptype where trim(name) = '')"
      " + (select count(*) from l_goodstype where trim(name) = '') + (select count(*) from l_area where trim(name) = '')",
      {{"0", "0", "0", "0"}}},
+    // Units, addresses and contacts of no parent the source holds (NULL, 0 or an id it lacks)
+    // are named with the column; the others are written.
+    {"ChildRowsOfNoParent", false,
+     "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (9, 77, '盒', 0, 1), (10, NULL, '包', 0, 1);"
+     "INSERT INTO shopprice (shopid, unitid, sprice) VALUES (1, 9, 5);"
+     "INSERT INTO clientaddress (addressid, clientid, shipto, consignee) VALUES (2, 77, '北京路2号', NULL);"
+     "INSERT INTO crm_linkman (linkmanid, traderid, code, name) VALUES (2, NULL, 'L2', '孙经理'), (3, 0, 'L3', '周经理');",
+     nullptr, true,
+     {"^导入货品单位\\(unitid 9 盒\\)发生错误:字段goodsid为77,不能导入!$",
+      "^导入货品单位\\(unitid 10 包\\)发生错误:字段goodsid为空,不能导入!$",
+      "^导入送货地址\\(addressid 2 北京路2号\\)发生错误:字段clientid为77,不能导入!$",
+      "^导入联系人\\(linkmanid 3 L3 周经理\\)发生错误:字段traderid为0,不能导入!$",
+      "^导入联系人\\(linkmanid 2 L2 孙经理\\)发生错误:字段traderid为空,不能导入!$"},
+     "select (select count(*) from l_goodsunit where unitname in ('盒', '包')),"
+     " (select string_agg(detailaddress, ',') from l_traderaddress), (select string_agg(code, ',') from c_contact)",
+     {{"0", "浦东大道1号", "L1"}}},
+    // A name or code of blanks is no name: the full name of a trader is its short name, a
+    // contact's code its name, a goods' short name and a unit's name are left empty, as for
+    // NULL ones. A trader of no kind is written as neither
+    // customer nor vendor, and a line says so.
+    {"BlankTextsAndTradersOfNoKind", false,
+     "UPDATE client SET name = '  ' WHERE clientid = 1; UPDATE client SET clientkind = NULL WHERE clientid = 2;"
+     "UPDATE crm_linkman SET code = ' ', name = '  ' WHERE linkmanid = 1;"
+     "UPDATE goods SET shortname = '  ' WHERE goodsid = 1; UPDATE goodsunit SET unitname = ' ' WHERE unitid = 3;",
+     nullptr, true, {"^导入往来单位\\(C002 好客超市\\)发生错误:字段clientkind为空,不带此项导入$"},
+     "select (select fullname from l_trader where code = 'C001'),"
+     " (select isclient || ',' || isvendor from l_trader where code = 'C002'),"
+     " (select count(*) from c_contact where trim(code) = '' and code <> '') + (select count(*) from c_contact where name is not null),"
+     " (select coalesce(shortname, '<null>') from l_goods where code = 'G001'),"
+     " (select count(*) from l_goodsunit u join l_goods g on g.goodsid = u.goodsid where g.code = 'G001' and u.unitname is null)",
+     {{"可乐厂", "0,0", "0", "<null>", "1"}}},
     // Flags read without regard to letter case or blanks: ' t ' is a bank account, 'f' a
     // decrease type (as the source's statements read it), a return paid back 't' is paid; an
     // account flag of no kind is refused, naming it.

@@ -9,6 +9,7 @@ void TMigrationBase::ImportBranches() {
         select a.*
         from shop a
         where a.shopid <> 0
+        order by a.shopid
     )");
     kind.targetSql = QStringLiteral("select * from  d_shop ");
     kind.keyName = QStringLiteral("D_SHOP");

@@ -9,6 +9,7 @@ void TMigrationBase::ImportCurrencies() {
         select a.*,s.name as shopname
         from currency a , shop s
         where a.shopid = s.shopid and a.moneyid <> 0 and a.moneyid <> 99
+        order by a.moneyid
     )");
     kind.targetSql = QStringLiteral("select * from  al_money ");
     kind.keyName = QStringLiteral("AL_MONEY");

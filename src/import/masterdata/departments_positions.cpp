@@ -10,6 +10,7 @@ void TMigrationBase::ImportDepartments() {
         select a.*,s.name as shopname
         from department a , shop s
         where a.shopid= s.shopid
+        order by a.id
     )");
     kind.targetSql = QStringLiteral("select * from  l_department ");
     kind.keyName = QStringLiteral("L_DEPARTMENT");

@@ -8,6 +8,7 @@ void TMigrationBase::ImportEmployeeTypes() {
     kind.sourceSql = QStringLiteral(R"(
         select a.*
         from emptype a
+        order by a.emptypeid
     )");
     kind.targetSql = QStringLiteral("select * from  l_emptype ");
     kind.keyName = QStringLiteral("L_EMPTYPE");

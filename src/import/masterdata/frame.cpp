@@ -66,6 +66,12 @@ void Copy(data::TDataSet& target, const QString& targetColumn, const data::TData
     target.FieldByName(targetColumn)->SetValue(source.FieldByName(sourceColumn)->Value());
 }
 
+void CopyName(data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
+              const QString& sourceColumn) {
+    const data::Variant name = source.FieldByName(sourceColumn)->Value();
+    target.FieldByName(targetColumn)->SetValue(data::EmptyKey(name) ? data::Variant() : name);
+}
+
 void CopyFlag(data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
               const QString& sourceColumn) {
     target.FieldByName(targetColumn)->SetAsInteger(data::FlagFromText(source.FieldByName(sourceColumn)->Value()));
@@ -90,6 +96,31 @@ data::Variant LinkOptional(TMigrationBase& base, const TMigrationBase::MasterDat
 MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyColumn) {
     return {table, keyColumn, QStringLiteral("shopid"),
             QStringLiteral("(not exists (select 1 from shop s where s.shopid = a.shopid))")};
+}
+
+void NameChildrenWithoutParent(TMigrationBase& base, const std::function<void(const QString&)>& log,
+                               const ChildrenWithoutParent& children) {
+    // One anti-join, so that the statement reads each table once however many rows it holds.
+    const std::unique_ptr<data::TADOQuery> rows = base.NewSourceQuery(
+        QStringLiteral("select a.* from %1 a left join %2 p on %3 where p.%4 is null order by %5")
+            .arg(children.table, children.parentTable, children.parentJoin, children.parentKey, children.order),
+        true);
+    for (; !rows->Eof(); rows->Next()) {
+        QStringList text;
+        for (const QString& column : children.idColumns) {
+            const data::TField* id = rows->FindField(column);
+            if (!id || id->IsNull()) continue;
+            text << column + QLatin1Char(' ') + id->AsString();
+            break;
+        }
+        for (const QString& column : children.nameColumns) {
+            const data::TField* name = rows->FindField(column);
+            if (name && !data::EmptyKey(name->Value())) text << name->AsString();
+        }
+        log(QStringLiteral("导入") + children.label + QLatin1Char('(') + text.join(QLatin1Char(' ')) +
+            QStringLiteral(")发生错误:") +
+            refusals::RecordLeftOut(children.parentColumn, rows->FieldByName(children.parentColumn)->Value()));
+    }
 }
 
 void ReadyForNextRecord(data::TADOQuery& q) {

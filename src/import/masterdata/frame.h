@@ -331,6 +331,10 @@ QString CodeAndName(const data::TDataSet& source, const QString& codeColumn = QS
 // Plain copy of a source column into a target column: NULL stays NULL.
 void Copy(data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
           const QString& sourceColumn);
+// A name or code the record is known by, copied: one of blanks is no name and is written
+// NULL, as a NULL one is (data::EmptyKey).
+void CopyName(data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
+              const QString& sourceColumn);
 // A source text flag as 1 ("T") or 0.
 void CopyFlag(data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
               const QString& sourceColumn);
@@ -352,6 +356,25 @@ data::Variant LinkOptional(TMigrationBase& base, const TMigrationBase::MasterDat
 // The records of a source table whose shopid names no source branch, NULL included: those a
 // statement joining the branches leaves out. The condition is whole in parentheses.
 MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyColumn);
+
+// Child rows of a source table (a goods' units, a trader's addresses and contacts) that a kind
+// reads through their parent: one whose parent column names no parent the kind reads (NULL,
+// 0, or a parent the source lacks) is never met by it, so it is named, once per run, before the
+// parents are written: "导入" + label + "(" + its id and names + ")发生错误:字段" + parentColumn +
+// "为" + the value ("空" for NULL) + ",不能导入!".
+struct ChildrenWithoutParent {
+    QString label;          // e.g. "货品单位"
+    QString table;          // the child table, as alias a
+    QString parentColumn;   // e.g. "goodsid"
+    QString parentTable;    // the parents, as alias p
+    QString parentJoin;     // on a and p: p is a's parent, one the kind reads
+    QString parentKey;      // a column of p that no row the kind reads holds NULL in
+    QStringList idColumns;  // the first of these the source has and that holds a value names the row
+    QStringList nameColumns;   // and then these, those the source has, where they hold a value
+    QString order;          // the order they are named in, on a
+};
+void NameChildrenWithoutParent(TMigrationBase& base, const std::function<void(const QString&)>& log,
+                               const ChildrenWithoutParent& children);
 
 // A kind's target dataset for the child rows of its records, before the next record: a row
 // a failed record left unposted is dropped (the record's transaction has gone), and a full

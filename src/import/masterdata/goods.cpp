@@ -191,6 +191,12 @@ void TMigrationBase::ImportGoods() {
         for (existing->First(); !existing->Eof(); existing->Next()) lists.Add(*existing);
         existing.reset();
         LogPricesWithoutUnit();
+        // Units are read through their goods: one of no goods the source holds is named here.
+        masterdata::NameChildrenWithoutParent(
+            *this, [this](const QString& line) { AddLog(line); },
+            {QStringLiteral("货品单位"), QStringLiteral("goodsunit"), QStringLiteral("goodsid"),
+                    QStringLiteral("goods"), QStringLiteral("p.goodsid = a.goodsid"), QStringLiteral("goodsid"),
+                    {QStringLiteral("unitid")}, {QStringLiteral("unitname")}, QStringLiteral("a.unitid")});
         // A goods' units go to the target as one statement, and so do its prices.
         for (auto [target, sql] : {std::pair{&children.targetUnits, QStringLiteral("select * from  l_goodsunit where 1=2 ")},
                                    std::pair{&children.targetPrices, QStringLiteral("select * from  l_goodsprice where 1=2 ")}}) {
@@ -248,8 +254,8 @@ void TMigrationBase::ImportGoods() {
         data::TADOQuery& t = adoqNew;
         const data::TADOQuery& s = adoqOld;
         goodsId = t.FieldByName(QStringLiteral("goodsid"))->Value();
-        for (const char* column : {"code", "name", "specs", "shortname", "kind"})
-            Copy(t, QLatin1String(column), s, QLatin1String(column));
+        for (const char* column : {"code", "name", "specs", "kind"}) Copy(t, QLatin1String(column), s, QLatin1String(column));
+        masterdata::CopyName(t, QStringLiteral("shortname"), s, QStringLiteral("shortname"));
         Copy(t, QStringLiteral("costtype"), s, QStringLiteral("inf_costingtypeid"));
         Copy(t, QStringLiteral("validdates"), s, QStringLiteral("validdates"));
         CopyFlag(t, QStringLiteral("cancmb"), s, QStringLiteral("cancmb"));
@@ -321,7 +327,7 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
         const int unitId = unitKeys.at(size_t(sequence));
         units->FieldByName(QStringLiteral("unitid"))->SetAsInteger(unitId);
         units->FieldByName(QStringLiteral("goodsid"))->SetValue(goodsId);
-        Copy(*units, QStringLiteral("unitname"), s, QStringLiteral("unitname"));
+        masterdata::CopyName(*units, QStringLiteral("unitname"), s, QStringLiteral("unitname"));
         units->FieldByName(QStringLiteral("unittype"))->SetAsInteger(0);
         Copy(*units, QStringLiteral("rate"), s, QStringLiteral("rate"));
         const int isBase = s.FieldByName(QStringLiteral("unittype"))->AsInteger() == 0 ? 1 : 0;

@@ -14,6 +14,7 @@ void TMigrationBase::ImportInventoryClasses() {
           left join subject s on a.ssubid = s.subid
           left join subject p on a.psubid = p.subid
           left join subject adj on a.adjsubid = adj.subid
+         order by a.gcmid
     )").arg(masterdata::InventoryClassNameSql(QStringLiteral("a.name")));
     kind.targetSql = QStringLiteral("select * from  l_gcm ");
     kind.keyName = QStringLiteral("L_GCM");

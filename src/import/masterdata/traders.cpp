@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "data/errors.h"
+#include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
 #include "import/source_partners.h"
 #include "core/services/child_pages.h"
@@ -117,6 +118,22 @@ void TMigrationBase::ImportTraders() {
     kind.afterOpen = [this, &children]() -> std::function<void()> {
         children.targetAddresses = NewTargetQuery(QStringLiteral("select * from  l_traderaddress  where 1=2 "), true);
         children.targetContacts = NewTargetQuery(QStringLiteral("select * from c_contact where 1=2 "), true);
+        const auto log = [this](const QString& line) { AddLog(line); };
+        // Addresses and contacts are read through their trader (addresses by its clientid,
+        // contacts by its traderid): those of no trader the statement reads are named here.
+        if (SourceHasTable(QStringLiteral("clientaddress")))
+            masterdata::NameChildrenWithoutParent(
+                *this, log, {QStringLiteral("送货地址"), QStringLiteral("clientaddress"), QStringLiteral("clientid"),
+                        QStringLiteral("client"), QStringLiteral("p.clientid = a.clientid and p.clientid > 0"),
+                        QStringLiteral("clientid"),
+                        {QStringLiteral("addressid")}, {QStringLiteral("shipto"), QStringLiteral("consignee")},
+                        QStringLiteral("a.clientid, a.shipto, a.consignee, a.consigneephone")});
+        masterdata::NameChildrenWithoutParent(
+            *this, log, {QStringLiteral("联系人"), QStringLiteral("crm_linkman"), QStringLiteral("traderid"),
+                    QStringLiteral("client"), QStringLiteral("p.traderid = a.traderid and p.clientid > 0"),
+                    QStringLiteral("clientid"),
+                    {QStringLiteral("linkmanid")}, {QStringLiteral("code"), QStringLiteral("name")},
+                    QStringLiteral("a.traderid, a.code, a.name")});
         if (GetTargetParam(QStringLiteral("isautopayrecsub")) != QLatin1String("0")) return {};
         adoPG.Execute(kSetAutoPayRecSub);
         return [this] { adoPG.Execute(kResetAutoPayRecSub); };
@@ -131,8 +148,10 @@ void TMigrationBase::ImportTraders() {
         traderId = t.FieldByName(QStringLiteral("traderid"))->Value();
         Copy(t, QStringLiteral("code"), s, QStringLiteral("code"));
         Copy(t, QStringLiteral("name"), s, QStringLiteral("shortname"));
+        // A full name of blanks is no full name: the short name stands for it, as for a NULL one.
         Copy(t, QStringLiteral("fullname"), s,
-             s.FieldByName(QStringLiteral("name"))->IsNull() ? QStringLiteral("shortname") : QStringLiteral("name"));
+             data::EmptyKey(s.FieldByName(QStringLiteral("name"))->Value()) ? QStringLiteral("shortname")
+                                                                            : QStringLiteral("name"));
         Copy(t, QStringLiteral("speedsymbol"), s, QStringLiteral("pyassist"));
         Copy(t, QStringLiteral("lev"), s, QStringLiteral("lev"));
         const int clientKind = s.FieldByName(QStringLiteral("clientkind"))->AsInteger();
@@ -169,6 +188,10 @@ void TMigrationBase::ImportTraders() {
         const data::TADOQuery& s = adoqOld;
         // The branch is required: without it the trader is refused before anything is said of it.
         t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
+        // A trader of no kind is written as neither customer nor vendor: said, as the target
+        // then lists it in neither.
+        if (s.FieldByName(QStringLiteral("clientkind"))->IsNull())
+            AddLog(masterdata::RecordLine(kind, refusals::CarriedWithout(QStringLiteral("clientkind"), data::Variant())));
         // Type, area, department and employee only file the trader: one the source lacks, or the target does not
         // hold (one of a blank name, which no list takes), is left out, and a line says so,
         // rather than linking the trader to id 0.
@@ -311,12 +334,14 @@ void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, qint64 
         target.Append();
         target.FieldByName(QStringLiteral("id"))->SetAsInteger(keys.at(next++));
         target.FieldByName(QStringLiteral("clientid"))->SetValue(traderId);
+        // A code of blanks is no code: the name stands for it, as for a NULL one.
         const data::Variant code = source.FieldByName(QStringLiteral("code"))->Value();
-        if (code.IsNull())
-            target.FieldByName(QStringLiteral("code"))->SetAsString(source.FieldByName(QStringLiteral("name"))->AsString());
+        const data::Variant name = source.FieldByName(QStringLiteral("name"))->Value();
+        if (data::EmptyKey(code))
+            target.FieldByName(QStringLiteral("code"))->SetAsString(data::EmptyKey(name) ? QString() : name.AsString());
         else
             target.FieldByName(QStringLiteral("code"))->SetValue(code);
-        masterdata::Copy(target, QStringLiteral("name"), source, QStringLiteral("name"));
+        masterdata::CopyName(target, QStringLiteral("name"), source, QStringLiteral("name"));
         target.FieldByName(QStringLiteral("sex"))->SetAsInteger(source.FieldByName(QStringLiteral("sex"))->AsInteger());
         masterdata::Copy(target, QStringLiteral("department"), source, QStringLiteral("department"));
         masterdata::Copy(target, QStringLiteral("duty"), source, QStringLiteral("duty"));
