@@ -511,13 +511,8 @@ Result PairSweep::Run(const Case& c) {
             recordText << t->columns[i].name + u'=' + (v.isNull() ? QStringLiteral("NULL") : v);
         }
     }
-    // A table without a key shows the whole record, and is named by its ids as a keyed
-    // table by its key (the cash-flow items' code is their id).
+    // A table without a key shows the whole record (and is named by its ids, below).
     if (t->keyColumns.isEmpty()) {
-        for (size_t i = 0; i < t->columns.size(); ++i) {
-            const QString& v = t->record[qsizetype(i)];
-            if (IsIdColumn(t->columns[i].name) && !v.trimmed().isEmpty()) names << v.trimmed();
-        }
         recordText.clear();
         for (size_t i = 0; i < t->columns.size(); ++i)
             recordText << t->columns[i].name + u'=' + (t->record[qsizetype(i)].isNull() ? QStringLiteral("NULL") : t->record[qsizetype(i)]);
