@@ -136,8 +136,7 @@ QList<TMigrationBase::LookupRow> TMigrationBase::ListRowsUnderSourceRule(LookupL
         int lists = 0;
         for (const LookupList& other : std::as_const(lookupLists_)) lists = qMax(lists, other.onSource);
         if (lists == 0) {
-            adoSQLServer.Execute(QStringLiteral("IF  EXISTS (SELECT * FROM tempdb.sys.objects WHERE object_id = "
-                                                "OBJECT_ID(N'tempdb..#lookup_rule') AND type in (N'U'))  DROP TABLE  #lookup_rule"));
+            adoSQLServer.Execute(DropTempTableSql(ruleTable));
             // The account set's collation, as the mapping tables' name columns have it.
             adoSQLServer.Execute(
                 QStringLiteral(" create table #lookup_rule(l int, n varchar(8000) collate database_default , i int )"));

@@ -66,9 +66,7 @@ constexpr MappingTable kMappingTables[] = {
 }  // namespace
 
 QStringList TMigrationBase::CopyToTempTable(const QString& tableName, const QString& targetSql) {
-    adoSQLServer.Execute(
-        QStringLiteral("IF  EXISTS (SELECT * FROM tempdb.sys.objects WHERE object_id = OBJECT_ID(N'tempdb..") +
-        tableName + QStringLiteral("') AND type in (N'U')) ") + QStringLiteral(" DROP TABLE  ") + tableName);
+    adoSQLServer.Execute(DropTempTableSql(tableName));
 
     auto target = NewTargetQuery(targetSql, true);
     if (target->FieldCount() < 2)

@@ -57,8 +57,7 @@ QHash<QString, QString> TMigrationBase::SourceNameKeys(const QStringList& texts)
     }
     if (distinct.isEmpty()) return keys;
     const QString table = QStringLiteral("#name_rule");
-    const QString drop = QStringLiteral("IF  EXISTS (SELECT * FROM tempdb.sys.objects WHERE object_id = "
-                                        "OBJECT_ID(N'tempdb..#name_rule') AND type in (N'U'))  DROP TABLE  #name_rule");
+    const QString drop = DropTempTableSql(table);
     adoSQLServer.Execute(drop);
     // The account set's collation, as the mapping tables' name columns have it.
     adoSQLServer.Execute(QStringLiteral(" create table #name_rule(n varchar(8000) collate database_default , i int )"));

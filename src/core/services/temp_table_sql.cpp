@@ -62,6 +62,11 @@ QString TSqlLiteral(const data::Variant& value) {
     return QStringLiteral("N'") + text + QStringLiteral("'");
 }
 
+QString DropTempTableSql(const QString& tableName) {
+    return QStringLiteral("IF  EXISTS (SELECT * FROM tempdb.sys.objects WHERE object_id = OBJECT_ID(N'tempdb..") +
+           tableName + QStringLiteral("') AND type in (N'U'))  DROP TABLE  ") + tableName;
+}
+
 TempTableInserter::TempTableInserter(const QString& tableName, const QStringList& columns)
     : head_(QStringLiteral("insert into ") + tableName + QStringLiteral(" (") + columns.join(u',') +
             QStringLiteral(") values ")) {}

@@ -9,6 +9,9 @@
 
 namespace shell {
 
+// The statement that drops a temporary table of the source session if the session holds it.
+QString DropTempTableSql(const QString& tableName);
+
 // The column definition of a mapping table column for a target column. Raises
 // EDatabaseError for a column type a mapping table cannot hold.
 QString TempTableColumnDefinition(const data::TField& field);

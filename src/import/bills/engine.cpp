@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "data/errors.h"
 #include "import/bills/common/builders.h"
@@ -83,25 +84,28 @@ constexpr CheckedPartnerKey kCheckedPartnerKeys[] = {
     {"ninshopid", {"inbankid", nullptr}},    {"noutshopid", {"outbankid", nullptr}},
 };
 
-// The header's own column that keys the partner a header check maps, when the header has one.
-const data::TField* CheckedKeyField(const BillHeaderCheck& check, const data::TADOQuery& headers) {
+// The header's own columns that key the partner a header check maps, those the header has.
+std::vector<const data::TField*> CheckedKeyFields(const BillHeaderCheck& check, const data::TADOQuery& headers) {
+    std::vector<const data::TField*> keys;
     for (const CheckedPartnerKey& p : kCheckedPartnerKeys) {
         if (check.idColumn.compare(QLatin1String(p.idColumn), Qt::CaseInsensitive) != 0) continue;
         for (const char* column : p.keyColumns)
-            if (const data::TField* key = column ? headers.FindField(QString::fromLatin1(column)) : nullptr) return key;
+            if (const data::TField* key = column ? headers.FindField(QString::fromLatin1(column)) : nullptr)
+                keys.push_back(key);
     }
-    return nullptr;
+    return keys;
+}
+
+// The header's own column that keys the partner a header check maps, when the header has one.
+const data::TField* CheckedKeyField(const BillHeaderCheck& check, const data::TADOQuery& headers) {
+    const std::vector<const data::TField*> keys = CheckedKeyFields(check, headers);
+    return keys.empty() ? nullptr : keys.front();
 }
 
 // The source key the bill sets for the partner a header check maps, or empty.
 QString CheckedKey(const BillHeaderCheck& check, const data::TADOQuery& headers) {
-    for (const CheckedPartnerKey& p : kCheckedPartnerKeys) {
-        if (check.idColumn.compare(QLatin1String(p.idColumn), Qt::CaseInsensitive) != 0) continue;
-        for (const char* column : p.keyColumns) {
-            const data::TField* key = column ? headers.FindField(QString::fromLatin1(column)) : nullptr;
-            if (bills::KeySet(key)) return key->AsString();
-        }
-    }
+    for (const data::TField* key : CheckedKeyFields(check, headers))
+        if (bills::KeySet(key)) return key->AsString();
     return QString();
 }
 

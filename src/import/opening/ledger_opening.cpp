@@ -47,7 +47,6 @@ QString BalanceRowsOfMonth(const QString& sourceMonth) {
     )").arg(sourceMonth);
 }
 
-
 // The balance rows the balance statement leaves out for a subject or a currency the source's
 // lists do not hold (an id 0, -1, NULL or gone), with found_subject NULL where the subject is
 // missing. Currency 99 is left out on purpose.

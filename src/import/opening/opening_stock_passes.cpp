@@ -1,5 +1,7 @@
 #include "import/opening/opening_stock_passes.h"
 
+#include "core/services/temp_table_sql.h"
+
 namespace shell::opening {
 
 namespace {
@@ -160,8 +162,7 @@ QString PositionsNotCarriedSql() {
 
 QStringList UnknownStockTableSql() {
     return {
-        QStringLiteral("IF  EXISTS (SELECT * FROM tempdb.sys.objects WHERE object_id = OBJECT_ID(N'tempdb..#stockunknown')"
-                       " AND type in (N'U'))  DROP TABLE  #stockunknown"),
+        DropTempTableSql(QStringLiteral("#stockunknown")),
         QStringLiteral("create table #stockunknown (goodsid int, storeid int, figure int)"),
         QStringLiteral(R"(
             insert into #stockunknown (goodsid, storeid, figure)
