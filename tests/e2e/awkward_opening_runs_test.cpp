@@ -276,6 +276,28 @@ TEST_F(AwkwardOpeningRunTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
          "select trim(f.assetcode), a.name, a.quantity::float8, a.amount::float8 from af_fixedassetinitdata f"
          " left join af_attachinit a on a.fixedassetid = f.fixedassetid order by 1",
          {{"FA01", "钱箱", "1", "300"}, {"FA16", "线", "2", "0"}}},
+        {"more returned or settled than received, and stock that went out before it came in, are named",
+         {kConsignments, kValuations, kStock},
+         "INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid) VALUES"
+         " (106, 'GJ106', '2024-02-01', 0, 1, 1, 1), (107, 'GJ107', '2024-02-01', 0, 1, 1, 1);"
+         "INSERT INTO valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) VALUES"
+         " (106, 1, 1, 1, 2, 0, 3, 3), (106, 2, 1, 1, 2, 3, 3, 3), (107, 1, 1, 1, 0, 0, 3, 3);"
+         "INSERT INTO deputesaleinit (deputesaleinitid, code, billdate, storeid, clientid) VALUES"
+         " (106, 'WT106', '2023-12-01', 1, 2);"
+         "INSERT INTO deputesaleinitdetail (deputesaleinitid, itemno, goodsid, unitid, unitqty, returnqty, settledqty,"
+         " unitprice, price) VALUES (106, 1, 1, 1, 1, 1, 1, 3, 3);"
+         "INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty, outqty, inamt, outamt) VALUES"
+         " (30, 2, 1, 2, 0, 4, 0, 8)",
+         nullptr,
+         "106|107|^初始化库存",
+         {"初始化库存(仓库东区仓, 商品可乐 500ml, 数量-4)未导入: 库存数量小于0!",
+          "导入委托代销初始化单(WT106)发生错误:可乐 500ml 单位:瓶 字段unitqty为1,未结数量为-1,整单不能导入!",
+          "导入估价入库初始化单(GJ106)发生错误:可乐 500ml 单位:瓶 字段unitqty为2,未结数量为-1,整单不能导入!"},
+         "select billcode from p_value where billcode like '%10_' union all"
+         " select billcode from s_deputesale where billcode like '%10_' union all"
+         " select g.code || ' ' || s.name from aa_billflow b join l_goods g on g.goodsid = b.goodsid"
+         " join l_store s on s.storeid = b.storeid",
+         {{"G001 主仓"}, {"G002 东区仓"}}},
         {"stock lines name a store without a name by its id and an unknown quantity as empty",
          {kStock},
          "INSERT INTO store (storeid, name, location, shopid) VALUES (3, '  ', NULL, 1);"

@@ -73,6 +73,7 @@ QString Lines(const QString& columns, const QString& table, const QString& where
     return QStringLiteral(R"(
         select d.itemno,ng.goodsid,ng.skuid,nu.unitid,%1
               ,d.goodsid as src_goodsid,g.name as goods_name,g.specs as goods_specs,d.unitid as src_unitid,u.unitname as unit_name
+              ,d.unitqty as src_unitqty
           from %2 d
           left join dbo.goods g on d.goodsid = g.goodsid
           left outer join dbo.goodsunit u on d.unitid = u.unitid
@@ -98,7 +99,7 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
                   )") + SourcePartners(QStringLiteral("exemanid"), QStringLiteral("v"), true) + QStringLiteral(R"(
                         from valuedrcvd m
                        inner join ( select distinct billid from valuedrcvddetail
-                                     where unitqty is null or unitqty > isnull(returnqty,0) ) b
+                                     where unitqty is null or unitqty <> isnull(returnqty,0) ) b
                           on m.billid = b.billid
                   )") + Joins(QStringLiteral("exemanid"), QStringLiteral("v"), true) + QStringLiteral(R"(
                        where (m.billdate <'2024-01-01' or m.billdate is null) and (m.billtype is null or m.billtype <> 1)
@@ -107,7 +108,7 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
                   Lines(QStringLiteral(R"(d.unitqty - isnull(d.returnqty,0) as unitnetqty,
                                           nu.rate as unitrate,d.unitprice,d.price)"),
                         QStringLiteral("valuedrcvddetail"),
-                        QStringLiteral("billid=7 and (d.unitqty is null or d.unitqty > isnull(d.returnqty,0))")),
+                        QStringLiteral("billid=7 and (d.unitqty is null or d.unitqty <> isnull(d.returnqty,0))")),
               }));
     EXPECT_EQ(OneBlank(targetQueries.filter(QStringLiteral("select * from"))),
               OneBlank(QStringList{QStringLiteral("select * from p_value where billid < 0 order by billid desc"),
@@ -130,9 +131,9 @@ TEST_F(StatementTextsTest, Consignments) {
     const QString lineColumns = QStringLiteral(R"(d.unitqty - isnull(d.returnqty,0) - isnull(d.settledqty,0) as unitnetqty,
                                                   nu.rate as unitrate,d.unitprice,d.price,d.aprice)");
     const QString lineOpen =
-        QStringLiteral(" and (d.unitqty is null or d.unitqty > isnull(d.returnqty,0) + isnull(d.settledqty,0))");
+        QStringLiteral(" and (d.unitqty is null or d.unitqty <> isnull(d.returnqty,0) + isnull(d.settledqty,0))");
     const QString openLine =
-        QStringLiteral("unitqty is null or unitqty > isnull(returnqty,0) + isnull(settledqty,0)");
+        QStringLiteral("unitqty is null or unitqty <> isnull(returnqty,0) + isnull(settledqty,0)");
     EXPECT_EQ(OneBlank(sourceQueries),
               OneBlank(QStringList{
                   // Whether the consignment-out lines keep an aprice, asked once.

@@ -135,11 +135,25 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
         QStringList unmatched = {};     // the lines on stock whose store or goods the target lacks
     };
     const Case cases[] = {
-        {"a quantity of zero or less writes nothing, whatever the amount",
+        {"a quantity of zero or less writes nothing, whatever the amount; below zero is named",
          "(1, 1, 1, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 2, 1, 1, 0, 5, 0, 10, 0, 0, NULL, NULL),"
          "(3, 1, 1, 8, 1, 0, 10, 0, 0, 0, NULL, NULL), (4, 2, 1, 8, 0, 3, 0, 30, 0, 0, NULL, NULL)",
          {},
-         {}},
+         {},
+         {"初始化库存(仓库主仓, 商品垫圈 E, 数量-2)未导入: 库存数量小于0!"}},
+        {"a batch or an individually costed position below zero is named by its batch; the rest is carried",
+         "(1, 1, 1, 2, 5, 0, 50, 0, 0, 0, 'B1', NULL), (2, 2, 1, 2, 0, 7, 0, 70, 0, 0, 'B2', NULL),"
+         "(3, 1, 1, 4, 2, 0, 20, 0, 0, 0, 'P1', NULL), (4, 2, 1, 4, 0, 3, 0, 30, 0, 0, 'P1', NULL),"
+         "(5, 1, 1, 4, 4, 0, 40, 0, 0, 0, 'P2', NULL)",
+         {{"2", "10", "B1", "5", "50"}, {"4", "10", "P2", "4", "40"}},
+         {{"2", "10", "B1", "5"}, {"4", "10", "P2", "4"}},
+         {"初始化库存(仓库主仓, 商品垫片 A, 批号B2, 数量-7)未导入: 库存数量小于0!",
+          "初始化库存(仓库主仓, 商品油漆 C, 批号P1, 数量-1)未导入: 库存数量小于0!"}},
+        {"stock below zero whose goods the target lacks is named for that",
+         "(1, 2, 1, 7, 0, 2, 0, 20, 0, 0, NULL, NULL)",
+         {},
+         {},
+         {"初始化库存(仓库主仓, 商品新品 X, 数量-2)未导入: 商品在目标账套中找不到!"}},
         {"bill type 12 is left out of every sum",
          "(1, 12, 1, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, 1, 2, 0, 20, 0, 0, 0, NULL, NULL),"
          "(3, 12, 1, 3, 5, 0, 50, 0, 0, 0, 'S', NULL), (4, 12, 1, 4, 5, 0, 50, 0, 0, 0, 'P', NULL)",
@@ -180,6 +194,7 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
          {},
          {"初始化库存(仓库主仓, 商品新品 X, 数量5)未导入: 商品在目标账套中找不到!",
           "初始化库存(仓库旧仓, 商品螺丝 M6, 数量5)未导入: 仓库在目标账套中找不到!",
+          "初始化库存(仓库旧仓, 商品螺母 , 数量-1)未导入: 仓库在目标账套中找不到!",
           "初始化库存(仓库旧仓, 商品新品 X, 数量4)未导入: 仓库和商品在目标账套中找不到!"}},
         {"goods without a base unit or of an unknown costing or batch kind contribute nothing, named",
          "(4, 1, 1, 5, 5, 0, 50, 0, 0, 0, NULL, NULL),"

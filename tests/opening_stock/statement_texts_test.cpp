@@ -35,33 +35,44 @@ QString Pass(const QString& columns, const QString& filter, const QString& group
     )").arg(columns, filter, group, having, costedSingly ? QString() : QStringLiteral(" and u.figure = 1"));
 }
 
-const QString kStatements[] = {
-    Pass(QStringLiteral(", sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.outamt) as endamt"),
-         QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 0 and billtype <> 12"), QString(),
-         QStringLiteral("sum(a.inqty-a.outqty) > 0")),
-    Pass(QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(validdate) as validdate,
-                           sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.outamt) as endamt)"),
-         QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 1 and billtype <> 12"),
-         QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty) > 0")),
-    Pass(QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(a.validdate) as validdate,
-                           sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)"),
-         QStringLiteral("(ng.costtype = 2 and billtype <> 12) and a.inqty - a.outqty - a.refqty > 0 "
-                        "and a.batchrefid is null"),
-         QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0"), true),
-    Pass(QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(a.validdate) as validdate,
-                           sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)"),
-         QStringLiteral("(ng.costtype = 4 and a.billtype <> 12) and a.inqty + a.outqty - a.refqty > 0 "
-                        "and a.batchrefid is null"),
-         QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0"), true),
+// Each pass by its parts; its statement keeps the sums above zero, its second one (named, not
+// carried) those below.
+struct PassParts {
+    QString columns, filter, group, sum;
+    bool costedSingly = false;
+    QString Sql(const char* comparison) const {
+        return Pass(columns, filter, group, sum + QLatin1String(comparison), costedSingly);
+    }
+};
+
+const PassParts kPasses[] = {
+    {QStringLiteral(", sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.outamt) as endamt"),
+     QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 0 and billtype <> 12"), QString(),
+     QStringLiteral("sum(a.inqty-a.outqty)")},
+    {QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(validdate) as validdate,
+                       sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.outamt) as endamt)"),
+     QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 1 and billtype <> 12"),
+     QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty)")},
+    {QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(a.validdate) as validdate,
+                       sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)"),
+     QStringLiteral("(ng.costtype = 2 and billtype <> 12) and a.inqty - a.outqty - a.refqty > 0 "
+                    "and a.batchrefid is null"),
+     QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty)"), true},
+    {QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(a.validdate) as validdate,
+                       sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)"),
+     QStringLiteral("(ng.costtype = 4 and a.billtype <> 12) and a.inqty + a.outqty - a.refqty > 0 "
+                    "and a.batchrefid is null"),
+     QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty)"), true},
 };
 
 TEST(OpeningStockStatements, AreSentAsWritten) {
     const auto& passes = shell::opening::OpeningStockPasses();
-    ASSERT_EQ(passes.size(), std::size(kStatements));
+    ASSERT_EQ(passes.size(), std::size(kPasses));
     const BatchRows batchRows[] = {BatchRows::None, BatchRows::Always, BatchRows::Always, BatchRows::WhenCoded};
     for (size_t i = 0; i < passes.size(); ++i) {
         SCOPED_TRACE(i + 1);
-        EXPECT_EQ(OneBlank(passes[i].sql).toStdString(), OneBlank(kStatements[i]).toStdString());
+        EXPECT_EQ(OneBlank(passes[i].sql).toStdString(), OneBlank(kPasses[i].Sql(" > 0")).toStdString());
+        EXPECT_EQ(OneBlank(passes[i].belowZeroSql).toStdString(), OneBlank(kPasses[i].Sql(" < 0")).toStdString());
         EXPECT_EQ(passes[i].batchRows, batchRows[i]);
     }
 }

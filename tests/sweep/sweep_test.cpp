@@ -28,13 +28,15 @@ QString KnownReason(const Case& c) {
 }
 
 // A few cases of each mode: a partner id the source lacks, a NULL amount, a blank key, a
-// text past the target's column and a code with a trailing blank.
+// text past the target's column, a code with a trailing blank and a quantity below zero.
 const Case kSample[] = {
     {"masterdata", "goods", "gcmid", "77"},
     {"masterdata", "client", "shortname", "blanks"},
     {"masterdata", "client", "shortname", "NULL"},
     {"masterdata", "bank", "bankname", "300 chars"},
     {"opening", "client", "balance", "NULL"},
+    {"opening", "valuedrcvddetail", "unitqty", "-1"},
+    {"opening", "detailbillflow", "inqty", "-1"},
     {"bills", "porder", "amount", "NULL"},
     {"bills", "orderdetail", "goodsid", "77"},
     {"bills", "allot", "insid", "77"},

@@ -31,16 +31,16 @@ QString ConsignmentColumns(bool withProject) {
 }
 
 // A line is open while part of it is neither returned nor settled; nothing returned or
-// settled is what a NULL says. A line without a quantity is read too, so that it refuses its
-// bill instead of vanishing.
+// settled is what a NULL says. A line without a quantity, or with more returned and settled
+// than sent, is read too, so that it refuses its bill instead of vanishing.
 const QString kOpenLine =
-    QStringLiteral("unitqty is null or unitqty > isnull(returnqty,0) + isnull(settledqty,0)");
+    QStringLiteral("unitqty is null or unitqty <> isnull(returnqty,0) + isnull(settledqty,0)");
 
 QString ConsignmentLinesSql(const QString& lineTable, const QString& aprice, const QString& billMatch) {
     return openingbills::OpenLinesSql(lineTable,
                                       QStringLiteral("d.unitqty - isnull(d.returnqty,0) - isnull(d.settledqty,0)"),
                                       aprice, billMatch,
-                                      QStringLiteral("(d.unitqty is null or d.unitqty > isnull(d.returnqty,0) + "
+                                      QStringLiteral("(d.unitqty is null or d.unitqty <> isnull(d.returnqty,0) + "
                                                      "isnull(d.settledqty,0))"));
 }
 

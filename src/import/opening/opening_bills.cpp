@@ -89,8 +89,13 @@ void RefuseLineWithoutFigures(const data::TDataSet& line) {
                               QStringLiteral(" 单位:") + text(QStringLiteral("unit_name")) + QStringLiteral(" 字段") +
                               column + QStringLiteral("为") + value + QStringLiteral(",整单不能导入!"));
     };
-    // The open quantity is NULL only where the line's quantity is.
-    if (line.FieldByName(QStringLiteral("unitnetqty"))->IsNull()) refuse(QStringLiteral("unitqty"), QStringLiteral("空"));
+    // The open quantity is NULL only where the line's quantity is. Below zero, more went back
+    // (or was settled) than the line holds: a fault of the source, named with the quantity.
+    const data::Variant open = line.FieldByName(QStringLiteral("unitnetqty"))->Value();
+    if (open.IsNull()) refuse(QStringLiteral("unitqty"), QStringLiteral("空"));
+    if (open.AsFloat() < 0)
+        refuse(QStringLiteral("unitqty"),
+               text(QStringLiteral("src_unitqty")) + QStringLiteral(",未结数量为") + open.AsString());
     if (line.FieldByName(QStringLiteral("unitprice"))->IsNull()) refuse(QStringLiteral("unitprice"), QStringLiteral("空"));
     // The base price is copied as it comes: NULL would leave the line's price empty.
     if (line.FieldByName(QStringLiteral("price"))->IsNull()) refuse(QStringLiteral("price"), QStringLiteral("空"));
@@ -136,6 +141,7 @@ QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, cons
     return QStringLiteral(R"(
         select d.itemno,ng.goodsid,ng.skuid,nu.unitid,%1 as unitnetqty, nu.rate as unitrate,d.unitprice,d.price%2
                ,d.goodsid as src_goodsid,g.name as goods_name,g.specs as goods_specs,d.unitid as src_unitid,u.unitname as unit_name
+               ,d.unitqty as src_unitqty
           from %3 d %4
          where %5 and %6
          order by d.itemno

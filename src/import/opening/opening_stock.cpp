@@ -146,7 +146,7 @@ QStringList StockNotCarriedLines(TMigrationBase& base) {
     return lines;
 }
 
-// A position the target refused, named by its target store and goods.
+// A position not carried (refused by the target, or below zero), named by its target store and goods.
 QString RefusedPositionLine(TMigrationBase& base, const data::TADOQuery& position, bool batched) {
     const std::unique_ptr<data::TADOQuery> names = base.NewTargetQuery(
         QStringLiteral("select s.storeid, s.name as store_name, g.name as goods_name, g.specs as goods_specs"
@@ -155,6 +155,19 @@ QString RefusedPositionLine(TMigrationBase& base, const data::TADOQuery& positio
         true);
     const QString batch = batched ? Get(position, "batchcode").AsString() : QString();
     return StockLine(StoreText(*names, "store_name", "storeid"), GoodsText(*names), batch, Get(position, "endqty"));
+}
+
+// One line per position a pass would carry but for a sum below zero: more went out than came
+// in, which the source should not hold; the position is not carried.
+QStringList BelowZeroLines(TMigrationBase& base) {
+    QStringList lines;
+    for (const opening::OpeningStockPass& pass : opening::OpeningStockPasses()) {
+        const std::unique_ptr<data::TADOQuery> positions = base.NewSourceQuery(pass.belowZeroSql, true);
+        for (positions->First(); !positions->Eof(); positions->Next())
+            lines << RefusedPositionLine(base, *positions, pass.batchRows != opening::BatchRows::None) +
+                         QStringLiteral("库存数量小于0!");
+    }
+    return lines;
 }
 
 // Writes one position's flow row (and batch row, with the key drawn for it); empty when
@@ -199,6 +212,7 @@ void TMigrationBase::ImportInitialInventory() {
     const QDate openingDate = OpeningStockDate(*this);
     for (const QString& sql : opening::UnknownStockTableSql()) adoSQLServer.Execute(sql);
     for (const QString& line : StockNotCarriedLines(*this)) AddLog(line);
+    for (const QString& line : BelowZeroLines(*this)) AddLog(line);
 
     // All or nothing against a lost connection: a stock flow left half written would be
     // refused by every later run, so the user could neither complete nor repeat the opening

@@ -52,35 +52,42 @@ QString PassSql(const QString& columns, const QString& condition, const QString&
     )").arg(columns, condition, batch, having, unknown, kSameGoods);
 }
 
+// A pass with its statement, and the same statement keeping the positions whose sum is below
+// zero: stock that went out before it came in is a fault of the source, named, not carried.
+OpeningStockPass MakePass(const QString& columns, const QString& condition, const QString& batch, const QString& sum,
+                          BatchRows batchRows, bool taken = false) {
+    const QString unknown = UnknownStock(taken);
+    return {PassSql(columns, condition, batch, sum + QStringLiteral(" > 0"), unknown), batchRows,
+            PassSql(columns, condition, batch, sum + QStringLiteral(" < 0"), unknown)};
+}
+
 std::vector<OpeningStockPass> BuildPasses() {
     const QString sums = QStringLiteral("sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.outamt) as endamt");
     const QString batch = QStringLiteral(",a.batchcode");
     const QString remaining = QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate ,
         max(a.validdate) as validdate,
         sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)");
+    const QString onHand = QStringLiteral("sum(a.inqty-a.outqty)");
+    const QString left = QStringLiteral("sum(a.inqty-a.outqty-a.refqty)");
     std::vector<OpeningStockPass> passes;
-    passes.push_back({PassSql(QStringLiteral(", ") + sums,
+    passes.push_back(MakePass(QStringLiteral(", ") + sums,
                               QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 0 and billtype <> 12"),
-                              QString(), QStringLiteral("sum(a.inqty-a.outqty) > 0")),
-                      BatchRows::None});
-    passes.push_back({PassSql(QStringLiteral(",a.batchcode, min(a.produceddate) as produceddate , "
+                              QString(), onHand, BatchRows::None));
+    passes.push_back(MakePass(QStringLiteral(",a.batchcode, min(a.produceddate) as produceddate , "
                                              "max(validdate) as validdate, ") + sums,
                               QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 1 and billtype <> 12"),
-                              batch, QStringLiteral("sum(a.inqty-a.outqty) > 0")),
-                      BatchRows::Always});
+                              batch, onHand, BatchRows::Always));
     // Individually costed goods: only what is left of each receipt row counts; rows that
     // took from another row (batchrefid set) are already in that row's refqty.
-    passes.push_back({PassSql(remaining,
+    passes.push_back(MakePass(remaining,
                               QStringLiteral("(ng.costtype = 2 and billtype <> 12) "
                                              "and a.inqty - a.outqty - a.refqty > 0 and a.batchrefid is null"),
-                              batch, QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0"), UnknownStock(true)),
-                      BatchRows::Always});
+                              batch, left, BatchRows::Always, true));
     // Costing type 4 keeps issues without a reference in the sum as well.
-    passes.push_back({PassSql(remaining,
+    passes.push_back(MakePass(remaining,
                               QStringLiteral("(ng.costtype = 4 and a.billtype <> 12) "
                                              "and a.inqty + a.outqty - a.refqty > 0 and a.batchrefid is null"),
-                              batch, QStringLiteral("sum(a.inqty-a.outqty-a.refqty) > 0"), UnknownStock(true)),
-                      BatchRows::WhenCoded});
+                              batch, left, BatchRows::WhenCoded, true));
     return passes;
 }
 
@@ -134,7 +141,8 @@ QString SourceRowsNotCarriedSql() {
 
 // The costing types the passes carry: 2 and 4, and 1 and 3 summed with or without batches.
 // Stock with a row of unknown quantity or amount is named by SourceRowsNotCarriedSql already:
-// once is enough.
+// once is enough. Stock below zero is read too, so that it is named for what the target
+// lacks; where the target has all it needs, the passes' own statements name it.
 QString PositionsNotCarriedSql() {
     return QStringLiteral(R"(
         select * from (
@@ -154,7 +162,7 @@ QString PositionsNotCarriedSql() {
              where a.goodsid = g.goodsid and a.storeid = s.storeid and a.billtype <> 12
                and %2
              group by s.storeid,s.name,g.goodsid,g.name,g.specs
-            having sum(a.inqty-a.outqty) > 0 ) x
+            having sum(a.inqty-a.outqty) <> 0 ) x
          where x.target_stores = 0 or x.target_goods = 0 or x.base_units = 0 or x.carried_costtypes = 0
          order by x.storeid,x.goodsid
     )").arg(kSameGoods, UnknownStock(false));

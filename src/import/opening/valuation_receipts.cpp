@@ -8,8 +8,9 @@ namespace shell {
 namespace {
 
 // A line is open while part of it is not returned; nothing returned is what a NULL says. A
-// line without a quantity is read too, so that it refuses its bill instead of vanishing.
-const QString kOpenLine = QStringLiteral("unitqty is null or unitqty > isnull(returnqty,0)");
+// line without a quantity, or with more returned than received, is read too, so that it
+// refuses its bill instead of vanishing.
+const QString kOpenLine = QStringLiteral("unitqty is null or unitqty <> isnull(returnqty,0)");
 
 }  // namespace
 
@@ -54,7 +55,7 @@ void TMigrationBase::ImportInitialValuationReceipts() {
         return openingbills::OpenLinesSql(QStringLiteral("valuedrcvddetail"),
                                           QStringLiteral("d.unitqty - isnull(d.returnqty,0)"), QString(),
                                           QStringLiteral("billid=") + sourceId,
-                                          QStringLiteral("(d.unitqty is null or d.unitqty > isnull(d.returnqty,0))"));
+                                          QStringLiteral("(d.unitqty is null or d.unitqty <> isnull(d.returnqty,0))"));
     };
     kind.passes.push_back(pass);
     RunOpeningBills(kind);
