@@ -135,12 +135,14 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
         QStringList unmatched = {};     // the lines on stock whose store or goods the target lacks
     };
     const Case cases[] = {
-        {"a quantity of zero or less writes nothing, whatever the amount; below zero is named",
+        {"a quantity of zero or less writes nothing: below zero, or zero with an amount left, is named",
          "(1, 1, 1, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 2, 1, 1, 0, 5, 0, 10, 0, 0, NULL, NULL),"
-         "(3, 1, 1, 8, 1, 0, 10, 0, 0, 0, NULL, NULL), (4, 2, 1, 8, 0, 3, 0, 30, 0, 0, NULL, NULL)",
+         "(3, 1, 1, 8, 1, 0, 10, 0, 0, 0, NULL, NULL), (4, 2, 1, 8, 0, 3, 0, 30, 0, 0, NULL, NULL),"
+         "(5, 1, 2, 1, 2, 0, 20, 0, 0, 0, NULL, NULL), (6, 2, 2, 1, 0, 2, 0, 20, 0, 0, NULL, NULL)",
          {},
          {},
-         {"初始化库存(仓库主仓, 商品垫圈 E, 数量-2)未导入: 库存数量小于0!"}},
+         {"初始化库存(仓库主仓, 商品螺丝 M6, 数量0)未导入: 库存数量为0,金额40不能导入!",
+          "初始化库存(仓库主仓, 商品垫圈 E, 数量-2)未导入: 库存数量小于0!"}},
         {"a batch or an individually costed position below zero is named by its batch; the rest is carried",
          "(1, 1, 1, 2, 5, 0, 50, 0, 0, 0, 'B1', NULL), (2, 2, 1, 2, 0, 7, 0, 70, 0, 0, 'B2', NULL),"
          "(3, 1, 1, 4, 2, 0, 20, 0, 0, 0, 'P1', NULL), (4, 2, 1, 4, 0, 3, 0, 30, 0, 0, 'P1', NULL),"

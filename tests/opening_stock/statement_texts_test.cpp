@@ -35,34 +35,39 @@ QString Pass(const QString& columns, const QString& filter, const QString& group
     )").arg(columns, filter, group, having, costedSingly ? QString() : QStringLiteral(" and u.figure = 1"));
 }
 
-// Each pass by its parts; its statement keeps the sums above zero, its second one (named, not
-// carried) those below.
+// Each pass by its parts; its statement keeps the quantities above zero, its second one (named,
+// not carried) those below, and those of zero with an amount left.
 struct PassParts {
-    QString columns, filter, group, sum;
+    QString columns, filter, group, sum, amount;
     bool costedSingly = false;
-    QString Sql(const char* comparison) const {
-        return Pass(columns, filter, group, sum + QLatin1String(comparison), costedSingly);
+    QString Carried() const { return Pass(columns, filter, group, sum + QStringLiteral(" > 0"), costedSingly); }
+    QString LeftOut() const {
+        return Pass(columns, filter, group, QStringLiteral("%1 < 0 or (%1 = 0 and %2 <> 0)").arg(sum, amount),
+                    costedSingly) +
+               QStringLiteral(" order by ns.storeid,ng.goodsid") + group;
     }
 };
 
 const PassParts kPasses[] = {
     {QStringLiteral(", sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.outamt) as endamt"),
      QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 0 and billtype <> 12"), QString(),
-     QStringLiteral("sum(a.inqty-a.outqty)")},
+     QStringLiteral("sum(a.inqty-a.outqty)"), QStringLiteral("sum(a.inamt-a.outamt)")},
     {QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(validdate) as validdate,
                        sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.outamt) as endamt)"),
      QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 1 and billtype <> 12"),
-     QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty)")},
+     QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty)"), QStringLiteral("sum(a.inamt-a.outamt)")},
     {QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(a.validdate) as validdate,
                        sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)"),
      QStringLiteral("(ng.costtype = 2 and billtype <> 12) and a.inqty - a.outqty - a.refqty > 0 "
                     "and a.batchrefid is null"),
-     QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty)"), true},
+     QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty)"),
+     QStringLiteral("sum(a.inamt-a.outamt-a.refamt)"), true},
     {QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(a.validdate) as validdate,
                        sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)"),
      QStringLiteral("(ng.costtype = 4 and a.billtype <> 12) and a.inqty + a.outqty - a.refqty > 0 "
                     "and a.batchrefid is null"),
-     QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty)"), true},
+     QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty)"),
+     QStringLiteral("sum(a.inamt-a.outamt-a.refamt)"), true},
 };
 
 TEST(OpeningStockStatements, AreSentAsWritten) {
@@ -71,8 +76,8 @@ TEST(OpeningStockStatements, AreSentAsWritten) {
     const BatchRows batchRows[] = {BatchRows::None, BatchRows::Always, BatchRows::Always, BatchRows::WhenCoded};
     for (size_t i = 0; i < passes.size(); ++i) {
         SCOPED_TRACE(i + 1);
-        EXPECT_EQ(OneBlank(passes[i].sql).toStdString(), OneBlank(kPasses[i].Sql(" > 0")).toStdString());
-        EXPECT_EQ(OneBlank(passes[i].belowZeroSql).toStdString(), OneBlank(kPasses[i].Sql(" < 0")).toStdString());
+        EXPECT_EQ(OneBlank(passes[i].sql).toStdString(), OneBlank(kPasses[i].Carried()).toStdString());
+        EXPECT_EQ(OneBlank(passes[i].leftOutSql).toStdString(), OneBlank(kPasses[i].LeftOut()).toStdString());
         EXPECT_EQ(passes[i].batchRows, batchRows[i]);
     }
 }

@@ -157,15 +157,18 @@ QString RefusedPositionLine(TMigrationBase& base, const data::TADOQuery& positio
     return StockLine(StoreText(*names, "store_name", "storeid"), GoodsText(*names), batch, Get(position, "endqty"));
 }
 
-// One line per position a pass would carry but for a sum below zero: more went out than came
-// in, which the source should not hold; the position is not carried.
-QStringList BelowZeroLines(TMigrationBase& base) {
+// One line per position a pass leaves out though something is in it: a quantity below zero
+// (more went out than came in, which the source should not hold), or none with an amount left.
+QStringList LeftOutPositionLines(TMigrationBase& base) {
     QStringList lines;
     for (const opening::OpeningStockPass& pass : opening::OpeningStockPasses()) {
-        const std::unique_ptr<data::TADOQuery> positions = base.NewSourceQuery(pass.belowZeroSql, true);
+        const std::unique_ptr<data::TADOQuery> positions = base.NewSourceQuery(pass.leftOutSql, true);
         for (positions->First(); !positions->Eof(); positions->Next())
             lines << RefusedPositionLine(base, *positions, pass.batchRows != opening::BatchRows::None) +
-                         QStringLiteral("库存数量小于0!");
+                         (Get(*positions, "endqty").AsFloat() < 0
+                              ? QStringLiteral("库存数量小于0!")
+                              : QStringLiteral("库存数量为0,金额") + Get(*positions, "endamt").AsString() +
+                                    QStringLiteral("不能导入!"));
     }
     return lines;
 }
@@ -212,7 +215,7 @@ void TMigrationBase::ImportInitialInventory() {
     const QDate openingDate = OpeningStockDate(*this);
     for (const QString& sql : opening::UnknownStockTableSql()) adoSQLServer.Execute(sql);
     for (const QString& line : StockNotCarriedLines(*this)) AddLog(line);
-    for (const QString& line : BelowZeroLines(*this)) AddLog(line);
+    for (const QString& line : LeftOutPositionLines(*this)) AddLog(line);
 
     // All or nothing against a lost connection: a stock flow left half written would be
     // refused by every later run, so the user could neither complete nor repeat the opening

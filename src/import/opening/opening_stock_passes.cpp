@@ -52,13 +52,16 @@ QString PassSql(const QString& columns, const QString& condition, const QString&
     )").arg(columns, condition, batch, having, unknown, kSameGoods);
 }
 
-// A pass with its statement, and the same statement keeping the positions whose sum is below
-// zero: stock that went out before it came in is a fault of the source, named, not carried.
+// A pass with its statement, and the same statement keeping the positions it leaves out with
+// something in them: a quantity below zero (stock that went out before it came in, a fault of
+// the source), or none with an amount left, which the stock's value would lose without a word.
 OpeningStockPass MakePass(const QString& columns, const QString& condition, const QString& batch, const QString& sum,
-                          BatchRows batchRows, bool taken = false) {
+                          const QString& amount, BatchRows batchRows, bool taken = false) {
     const QString unknown = UnknownStock(taken);
     return {PassSql(columns, condition, batch, sum + QStringLiteral(" > 0"), unknown), batchRows,
-            PassSql(columns, condition, batch, sum + QStringLiteral(" < 0"), unknown)};
+            PassSql(columns, condition, batch,
+                    QStringLiteral("%1 < 0 or (%1 = 0 and %2 <> 0)").arg(sum, amount), unknown) +
+                QStringLiteral(" order by ns.storeid,ng.goodsid") + batch};
 }
 
 std::vector<OpeningStockPass> BuildPasses() {
@@ -68,26 +71,28 @@ std::vector<OpeningStockPass> BuildPasses() {
         max(a.validdate) as validdate,
         sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)");
     const QString onHand = QStringLiteral("sum(a.inqty-a.outqty)");
+    const QString onHandAmount = QStringLiteral("sum(a.inamt-a.outamt)");
     const QString left = QStringLiteral("sum(a.inqty-a.outqty-a.refqty)");
+    const QString leftAmount = QStringLiteral("sum(a.inamt-a.outamt-a.refamt)");
     std::vector<OpeningStockPass> passes;
     passes.push_back(MakePass(QStringLiteral(", ") + sums,
                               QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 0 and billtype <> 12"),
-                              QString(), onHand, BatchRows::None));
+                              QString(), onHand, onHandAmount, BatchRows::None));
     passes.push_back(MakePass(QStringLiteral(",a.batchcode, min(a.produceddate) as produceddate , "
                                              "max(validdate) as validdate, ") + sums,
                               QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 1 and billtype <> 12"),
-                              batch, onHand, BatchRows::Always));
+                              batch, onHand, onHandAmount, BatchRows::Always));
     // Individually costed goods: only what is left of each receipt row counts; rows that
     // took from another row (batchrefid set) are already in that row's refqty.
     passes.push_back(MakePass(remaining,
                               QStringLiteral("(ng.costtype = 2 and billtype <> 12) "
                                              "and a.inqty - a.outqty - a.refqty > 0 and a.batchrefid is null"),
-                              batch, left, BatchRows::Always, true));
+                              batch, left, leftAmount, BatchRows::Always, true));
     // Costing type 4 keeps issues without a reference in the sum as well.
     passes.push_back(MakePass(remaining,
                               QStringLiteral("(ng.costtype = 4 and a.billtype <> 12) "
                                              "and a.inqty + a.outqty - a.refqty > 0 and a.batchrefid is null"),
-                              batch, left, BatchRows::WhenCoded, true));
+                              batch, left, leftAmount, BatchRows::WhenCoded, true));
     return passes;
 }
 
@@ -141,8 +146,9 @@ QString SourceRowsNotCarriedSql() {
 
 // The costing types the passes carry: 2 and 4, and 1 and 3 summed with or without batches.
 // Stock with a row of unknown quantity or amount is named by SourceRowsNotCarriedSql already:
-// once is enough. Stock below zero is read too, so that it is named for what the target
-// lacks; where the target has all it needs, the passes' own statements name it.
+// once is enough. Stock below zero, or of none with an amount left, is read too, so that it is
+// named for what the target lacks; where the target has all it needs, the passes' own
+// statements name it.
 QString PositionsNotCarriedSql() {
     return QStringLiteral(R"(
         select * from (
@@ -162,7 +168,7 @@ QString PositionsNotCarriedSql() {
              where a.goodsid = g.goodsid and a.storeid = s.storeid and a.billtype <> 12
                and %2
              group by s.storeid,s.name,g.goodsid,g.name,g.specs
-            having sum(a.inqty-a.outqty) <> 0 ) x
+            having sum(a.inqty-a.outqty) <> 0 or sum(a.inamt-a.outamt) <> 0 ) x
          where x.target_stores = 0 or x.target_goods = 0 or x.base_units = 0 or x.carried_costtypes = 0
          order by x.storeid,x.goodsid
     )").arg(kSameGoods, UnknownStock(false));

@@ -16,7 +16,9 @@ enum class BatchRows {
 struct OpeningStockPass {
     QString sql;            // the positions carried: their sum is above zero
     BatchRows batchRows;
-    QString belowZeroSql;   // the same positions whose sum is below zero, named and not carried
+    // The same positions that are not carried though something is in them, named: a quantity
+    // below zero, or of zero with an amount left.
+    QString leftOutSql;
 };
 
 // The statements that fill #stockunknown in the source session: per source goods and store
@@ -36,7 +38,7 @@ const std::vector<OpeningStockPass>& OpeningStockPasses();
 // value in batchrefid); with store_name, goods_name, goods_specs and endqty, in source store
 // and goods order.
 QString SourceRowsNotCarriedSql();
-// The source's stock on hand (above or below zero) per store and goods that no pass can
+// The source's stock on hand (above or below zero, or none with an amount left) per store and goods that no pass can
 // carry because of the target: how many target stores (target_stores) and goods (target_goods) match, how many of
 // those goods have a base unit (base_units) and a costing type the passes carry
 // (carried_costtypes), with the goods' costtype and isbatch, in source store and goods order.
