@@ -60,7 +60,7 @@ struct Result {
 };
 
 // A breach that is reported but does not fail the fixed sample: the fault is known and is
-// being mended elsewhere.
+// being mended elsewhere, or the value is carried as the source holds it.
 struct KnownBreach {
     const char* key;     // Case::Key()
     const char* reason;
