@@ -80,9 +80,11 @@ QString SourcePartnerColumns(const bills::PartnerJoinSpec& partners);
 // The condition on the bill type of a statement that selects m.billtype (see OpeningBillPass).
 inline QString BillTypeCondition() { return QStringLiteral(" (m.billtype is null or m.billtype <> 1) "); }
 // The open lines of one bill with target goods, sku and unit (NULL where the target lacks
-// them) and the source's goods id, goods name and specs, unit name and quantity. openQuantity is the SQL of a line's open quantity,
-// billMatch the condition on the bill id, openCondition the one that keeps open lines; aprice
-// is the select item of the lines' aprice, or empty where the kind carries none.
+// them) and the source's goods id, goods name and specs, unit name and quantity. openQuantity
+// is the SQL of a line's open quantity, billMatch the condition on the bill id, openCondition
+// the one that keeps the lines with something open (above or below zero: below, the line
+// refuses its bill); aprice is the select item of the lines' aprice, or empty where the kind
+// carries none.
 QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, const QString& aprice,
                      const QString& billMatch, const QString& openCondition);
 

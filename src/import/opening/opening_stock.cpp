@@ -146,7 +146,8 @@ QStringList StockNotCarriedLines(TMigrationBase& base) {
     return lines;
 }
 
-// A position not carried (refused by the target, or below zero), named by its target store and goods.
+// A position not carried (refused by the target, or left out with something in it), named by
+// its target store and goods.
 QString RefusedPositionLine(TMigrationBase& base, const data::TADOQuery& position, bool batched) {
     const std::unique_ptr<data::TADOQuery> names = base.NewTargetQuery(
         QStringLiteral("select s.storeid, s.name as store_name, g.name as goods_name, g.specs as goods_specs"

@@ -38,10 +38,11 @@ const std::vector<OpeningStockPass>& OpeningStockPasses();
 // value in batchrefid); with store_name, goods_name, goods_specs and endqty, in source store
 // and goods order.
 QString SourceRowsNotCarriedSql();
-// The source's stock on hand (above or below zero, or none with an amount left) per store and goods that no pass can
-// carry because of the target: how many target stores (target_stores) and goods (target_goods) match, how many of
-// those goods have a base unit (base_units) and a costing type the passes carry
-// (carried_costtypes), with the goods' costtype and isbatch, in source store and goods order.
+// The source's stock on hand (above or below zero, or none with an amount left) per store and
+// goods that no pass can carry because of the target: how many target stores (target_stores)
+// and goods (target_goods) match, how many of those goods have a base unit (base_units) and a
+// costing type the passes carry (carried_costtypes), with the goods' costtype and isbatch, in
+// source store and goods order.
 QString PositionsNotCarriedSql();
 
 }  // namespace shell::opening
