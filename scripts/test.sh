@@ -6,13 +6,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
 export QT_QPA_PLATFORM=offscreen
+# Each test program (or shard) waits mostly on its own database cluster: up to six run at once.
+jobs=$(nproc)
+if [ "$jobs" -gt 6 ]; then jobs=6; fi
 # The plain pass builds what scripts/run.sh builds (Release), so the warnings an
 # optimised build finds are seen here too, and fail the build.
 scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Release -DMIG_WERROR=ON
-(cd build-test && ctest --output-on-failure -j2)
+(cd build-test && ctest --output-on-failure -j"$jobs")
 if [ "${MIG_SKIP_SANITIZERS:-0}" != "1" ]; then
   # Line tables only: enough for the sanitizers' reports to name file and line.
   scripts/build.sh build-asan -DMIG_SANITIZE=ON -DMIG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1"
-  (cd build-asan && ctest --output-on-failure -j2)
+  (cd build-asan && ctest --output-on-failure -j"$jobs")
 fi
