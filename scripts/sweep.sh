@@ -2,7 +2,8 @@
 # The whole sweep: every source column each mode reads, set to each awkward value in one
 # record of the end-to-end account sets, each case run twice through the main form and judged
 # by the four rules (see tests/sweep/sweep.h).
-#   scripts/sweep.sh [masterdata|opening|bills|all] [processes]
+#   scripts/sweep.sh [masterdata|opening|bills|all|PAIR[,PAIR...]] [processes]
+# (a pair by its name in Pairs(), e.g. bills-more-kinds; modes and pairs may be listed with commas)
 # Builds test_sweep into $MIG_BUILD_DIR (default: build-sweep, a Release folder of its own
 # configured with the tests, so that scripts/run.sh's folder without them stays as it is), runs the cases in that many processes
 # (default 3; each starts its own server), and prints the table by kind and outcome and every
@@ -12,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 modes=${1:-all}
 procs=${2:-3}
-case "$modes" in masterdata|opening|bills|all) ;; *) echo "usage: $0 [masterdata|opening|bills|all] [processes]" >&2; exit 2 ;; esac
+case "$modes" in *[!a-z,-]*|"") echo "usage: $0 [masterdata|opening|bills|all|PAIR[,PAIR...]] [processes]" >&2; exit 2 ;; esac
 dir=${MIG_BUILD_DIR:-build-sweep}
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DMIG_BUILD_TESTS=ON -DMIG_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-3}" --target test_sweep

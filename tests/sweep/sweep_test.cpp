@@ -108,14 +108,14 @@ TEST(Sweep, FixedSampleKeepsTheFourRules) {
 // Every kind of every mode is changed by some case of its pairs, and every routine of the run
 // lists is a kind the sweep knows: a kind without rows in the account sets shows here.
 TEST(Sweep, EveryKindOfEveryModeHasCases) {
-    EXPECT_EQ(RoutinesWithoutKind(), QStringList());
+    EXPECT_EQ(RoutinesWithoutKind().join(QStringLiteral(", ")).toStdString(), "");
     std::map<Mode, std::vector<Case>> cases;
     for (const Pair& p : Pairs()) {
         PairSweep sweep(p);
         for (const Case& c : sweep.Cases()) cases[p.mode].push_back(c);
     }
     for (Mode m : {Mode::MasterData, Mode::Opening, Mode::Bills})
-        EXPECT_EQ(KindsWithoutCases(m, cases[m]), QStringList()) << ModeName(m).toStdString();
+        EXPECT_EQ(KindsWithoutCases(m, cases[m]).join(QStringLiteral(", ")).toStdString(), "") << ModeName(m).toStdString();
 }
 
 TEST(Sweep, Full) {
