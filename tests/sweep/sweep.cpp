@@ -392,7 +392,15 @@ bool IsFlag(const QString& t) {
 
 // Whether a target field carries the source text by the rule of its column: texts and dates
 // equal, flags 'T'/'F' (any case) as 1/0, numbers equal at the column's scale.
-bool Carries(const QJsonValue& field, const QString& type, int scale, const QString& source) {
+bool Carries(const QJsonValue& field, const QString& type, int scale, QString source, bool sourcePadded = false) {
+    // A char(n) source pads with blanks that carry nothing: '   ' is ''.
+    if (sourcePadded && !source.isNull())
+        while (!source.isEmpty() && source.back() == u' ') source.chop(1);
+    if (sourcePadded && field.isString()) {
+        QString v = field.toString();
+        while (!v.isEmpty() && v.back() == u' ') v.chop(1);
+        return Carries(QJsonValue(v), type, scale, source);
+    }
     if (source.isNull()) return field.isNull() || (field.isString() && field.toString().isEmpty());
     if (field.isNull() || field.isUndefined()) return false;
     const QString value = field.isString() ? field.toString() : field.isBool() ? (field.toBool() ? QStringLiteral("1") : QStringLiteral("0"))
@@ -1248,6 +1256,18 @@ Result PairSweep::Run(const Case& c) {
     }
 
     const Judged j = d->Judge(runs, names, c.value == QStringLiteral("NULL") || c.value == QStringLiteral("blanks"));
+    // A bill dated outside the period is not read, as no bill of another period is: it
+    // leaves the target without a line.
+    if (d->pair.mode == Mode::Bills && c.column == QStringLiteral("billdate") && !nv.text.isNull() &&
+        (Timestamp(nv.text) < kPeriodFirst || Timestamp(nv.text) >= kPeriodEnd)) {
+        QStringList rules = j.rules;
+        rules.removeIf([](const QString& rule) { return rule.startsWith(QStringLiteral("R2")); });
+        if (rules.isEmpty()) {
+            r.outcome = Outcome::NotApplicable;
+            r.note = QStringLiteral("dated outside the period: not read");
+            return r;
+        }
+    }
     r.rules = j.rules;
     r.lines = j.lines;
     const QStringList& naming = j.naming;
@@ -1286,8 +1306,9 @@ Result PairSweep::Run(const Case& c) {
                     if (was == base.rows.cend() || before.isNull() || idColumn) continue;
                     const Impl::TargetColumn tc = types.value(f.key());
                     if (f.key().endsWith(QStringLiteral("id")) && !IsDateType(tc.type) && IsIntegerType(tc.type)) continue;
-                    if (!Carries(before1, tc.type, tc.scale, before)) continue;
-                    if (Carries(f.value(), tc.type, tc.scale, nv.text)) continue;
+                    const bool padded = col->type == QStringLiteral("character");
+                    if (!Carries(before1, tc.type, tc.scale, before, padded)) continue;
+                    if (Carries(f.value(), tc.type, tc.scale, nv.text, padded)) continue;
                     lost << QStringLiteral("%1 where the source now holds %2").arg(where, nv.text.isNull() ? QStringLiteral("NULL") : Literal(nv.text.left(40)));
                 }
             }

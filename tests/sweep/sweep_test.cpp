@@ -20,6 +20,7 @@ namespace {
 // rule R4 cannot tell from a lost one.
 const KnownBreach kKnown[] = {
     {"opening|client.balance=NULL", "carried as the source holds it: a NULL trader balance stays NULL"},
+    {"masterdata|assettype.remainrate=NULL", "carried as the source holds it: a NULL residual rate stays NULL"},
 };
 
 // Known breaches by a part of the key: a whole class of values (the exact number type is
