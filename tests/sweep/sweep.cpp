@@ -1094,7 +1094,14 @@ Result PairSweep::Impl::RunTargetState(const Case& c) {
         r.note = QStringLiteral("the target cannot take the state: ") + changeError;
         return r;
     }
-    const Judged j = Judge(runs, QString::fromUtf8(ts->names).split(u'|'), false);
+    Judged j = Judge(runs, QString::fromUtf8(ts->names).split(u'|'), false);
+    // A state of the target may leave out many records of many kinds: each is told of by its
+    // own line, which names the record, not the state; what is left out without any new
+    // line is the breach.
+    if (!j.fresh.isEmpty()) {
+        j.rules.removeIf([](const QString& rule) { return rule.startsWith(QStringLiteral("R2")); });
+        if (j.naming.isEmpty()) j.naming = j.fresh;
+    }
     r.rules = j.rules;
     r.lines = j.lines;
     Classify(r, runs, j);
