@@ -2,8 +2,10 @@
 # The whole sweep: every source column each mode reads, set to each awkward value in one
 # record of the end-to-end account sets, each case run twice through the main form and judged
 # by the four rules (see tests/sweep/sweep.h).
-#   scripts/sweep.sh [masterdata|opening|bills|all] [processes]
-# Builds test_sweep into $MIG_BUILD_DIR (default: build), runs the cases in that many processes
+#   scripts/sweep.sh [masterdata|opening|bills|all|PAIR[,PAIR...]] [processes]
+# (a pair by its name in Pairs(), e.g. bills-more-kinds; modes and pairs may be listed with commas)
+# Builds test_sweep into $MIG_BUILD_DIR (default: build-sweep, a Release folder of its own
+# configured with the tests, so that scripts/run.sh's folder without them stays as it is), runs the cases in that many processes
 # (default 3; each starts its own server), and prints the table by kind and outcome and every
 # breach with its repro; the results stay in $MIG_SWEEP_DIR (default: a new temporary folder),
 # one file per process, written as the cases come.
@@ -11,9 +13,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 modes=${1:-all}
 procs=${2:-3}
-case "$modes" in masterdata|opening|bills|all) ;; *) echo "usage: $0 [masterdata|opening|bills|all] [processes]" >&2; exit 2 ;; esac
-dir=${MIG_BUILD_DIR:-build}
-cmake -S . -B "$dir" >/dev/null
+case "$modes" in *[!a-z,-]*|"") echo "usage: $0 [masterdata|opening|bills|all|PAIR[,PAIR...]] [processes]" >&2; exit 2 ;; esac
+dir=${MIG_BUILD_DIR:-build-sweep}
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DMIG_BUILD_TESTS=ON -DMIG_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-3}" --target test_sweep
 out=${MIG_SWEEP_DIR:-$(mktemp -d /tmp/sweep.XXXXXX)}
 mkdir -p "$out"

@@ -1,5 +1,7 @@
 #include "sweep.h"
 
+#include "opening_figures.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
@@ -105,6 +107,167 @@ bool IsTextType(const QString& type) {
     return type == QStringLiteral("character varying") || type == QStringLiteral("character") || type == QStringLiteral("text");
 }
 
+// What the rules make of two runs, before the value rule.
+struct Judged {
+    QStringList rules;   // R1, R2, R3 and the opening figures broken
+    QStringList fresh;   // the new lines of the first run
+    QStringList naming;  // those that name the record
+    QStringList fewer;   // tables with fewer rows than the unchanged run wrote
+    QStringList lines;   // what the report shows
+};
+
+const QString kTargetState = QStringLiteral("@target");
+
+// A state of the target copy made before the two runs: what a user's target may hold that
+// the account sets do not. `sql` must reach at least one row; `names` are what a line may
+// name the records it leaves out by.
+struct TargetState {
+    Mode mode;
+    const char* label;
+    const char* sql;
+    const char* names;  // separated by '|'
+};
+
+const std::vector<TargetState>& TargetStates() {
+    static const std::vector<TargetState> states = {
+        {Mode::Opening, "local currency of another name", "UPDATE al_money SET name = '本位币', code = '本位币' WHERE name = '人民币'",
+         "人民币|本位币"},
+        {Mode::Opening, "a cash-flow item code that is no number",
+         "INSERT INTO al_cashflow (flowid, code, name, isin, isdetail) VALUES (9901, 'A01', '非数字项目', 1, 1)", "A01|非数字项目"},
+        {Mode::Opening, "a subject renamed", "UPDATE al_subject SET name = name || '改', allsubname = allsubname || '改' WHERE subcode = '1001'",
+         "1001|库存现金|库存现金改"},
+        {Mode::Opening, "a branch renamed", "UPDATE d_shop SET name = name || '改' WHERE shopid = 1", "总店|总店改"},
+        {Mode::Bills, "a store renamed", "UPDATE l_store SET name = name || '改' WHERE storeid = (SELECT min(storeid) FROM l_store)",
+         "东区仓|东区仓改"},
+        {Mode::Bills, "a branch renamed", "UPDATE d_shop SET name = name || '改' WHERE shopid = 1", "总店|总店改"},
+        {Mode::Bills, "local currency of another name", "UPDATE al_money SET name = '本位币', code = '本位币' WHERE name = '人民币'",
+         "人民币|本位币"},
+        {Mode::MasterData, "a subject renamed", "UPDATE al_subject SET name = name || '改', allsubname = allsubname || '改' WHERE subcode = '1001'",
+         "1001|库存现金|库存现金改"},
+        {Mode::MasterData, "local currency of another name", "UPDATE al_money SET name = '本位币', code = '本位币' WHERE name = '人民币'",
+         "人民币|本位币"},
+    };
+    return states;
+}
+
+// The kinds of each mode (the routines of the run lists) and the source tables their
+// records come from, the first holding the records themselves (a bill's header, a list).
+struct KindTables {
+    Mode mode;
+    const char* routine;
+    const char* tables;  // separated by ' '
+};
+
+const KindTables kKinds[] = {
+    {Mode::MasterData, "ImportBranches", "shop"},
+    {Mode::MasterData, "ImportCurrencies", "currency"},
+    {Mode::MasterData, "ImportSubjects", "subject"},
+    {Mode::MasterData, "ImportDepartments", "department"},
+    {Mode::MasterData, "ImportEmployeeTypes", "emptype"},
+    {Mode::MasterData, "ImportPositions", "o_position"},
+    {Mode::MasterData, "ImportEmployees", "employ"},
+    {Mode::MasterData, "ImportGoodsTypes", "goodstype"},
+    {Mode::MasterData, "ImportInventoryClasses", "gcm"},
+    {Mode::MasterData, "ImportGoods", "goods goodsunit"},
+    {Mode::MasterData, "ImportAreas", "area"},
+    {Mode::MasterData, "ImportTraderTypes", "crm_tradertype"},
+    {Mode::MasterData, "ImportTraders", "client"},
+    {Mode::MasterData, "ImportStores", "store"},
+    {Mode::MasterData, "ImportInOutTypes", "sat"},
+    {Mode::MasterData, "ImportCashBankAccounts", "bank"},
+    {Mode::MasterData, "ImportPaymentMethods", "paytype"},
+    {Mode::MasterData, "ImportIncomeExpenseTypes", "ietype"},
+    {Mode::MasterData, "ImportOperators", "operator"},
+    {Mode::MasterData, "ImportProjects", "j_project"},
+    {Mode::MasterData, "ImportFixedAssetTypes", "assettype"},
+    {Mode::MasterData, "ImportFixedAssetStatuses", "usedtype"},
+    {Mode::MasterData, "ImportDepreciationMethods", "depreciate"},
+    {Mode::MasterData, "ImportFixedAssetDecreaseTypes", "incrdecr"},
+    {Mode::MasterData, "ImportFixedAssetIncreaseTypes", "incrdecr"},
+    {Mode::MasterData, "ImportCashFlowItems", "flow"},
+    {Mode::Opening, "ImportInitialInventory", "detailbillflow"},
+    {Mode::Opening, "ImportCustomerBalances", "client"},
+    {Mode::Opening, "ImportSupplierBalances", "client"},
+    {Mode::Opening, "ImportInitialConsignments", "deputesaleinit deputesaleinitdetail"},
+    {Mode::Opening, "ImportInitialValuationReceipts", "valuedrcvd valuedrcvddetail"},
+    {Mode::Opening, "ImportCashierBalances", "bank"},
+    {Mode::Opening, "ImportInitialFixedAssets", "assetcard"},
+    {Mode::Opening, "ImportInitialLedger", "balance profitloss"},
+    {Mode::Opening, "ImportInitialCashFlow", "cashitem"},
+    {Mode::Bills, "ImportPurchaseOrders", "porder orderdetail"},
+    {Mode::Bills, "ImportPurchaseReceipts", "recieved rcvddetail"},
+    {Mode::Bills, "ImportCashPurchases", "crecieved crcvddetail"},
+    {Mode::Bills, "ImportPurchaseReturns", "preturn prdetail"},
+    {Mode::Bills, "ImportValuationReceipts", "valuedrcvd valuedrcvddetail"},
+    {Mode::Bills, "ImportPayablePayments", "pay paydetail"},
+    {Mode::Bills, "ImportPrepayments", "pay"},
+    {Mode::Bills, "ImportPrepaymentOffsets", "pay"},
+    {Mode::Bills, "ImportPurchaseExpenseAllocations", "purchaseapp purchaseappdetail"},
+    {Mode::Bills, "ImportSalesOrders", "sorder sorderdetail"},
+    {Mode::Bills, "ImportSalesInvoices", "invoice saledetail"},
+    {Mode::Bills, "ImportCashSales", "csale csaledetail"},
+    {Mode::Bills, "ImportSalesReturns", "sreturn returndetail"},
+    {Mode::Bills, "ImportConsignments", "deputesale deputesaledetail"},
+    {Mode::Bills, "ImportConsignmentSettlements", "deputesettlement deputesettlementdetail"},
+    {Mode::Bills, "ImportReceivableReceipts", "charge chargedetail"},
+    {Mode::Bills, "ImportAdvanceReceipts", "charge"},
+    {Mode::Bills, "ImportAdvanceOffsets", "charge"},
+    {Mode::Bills, "ImportTransfers", "allot dallot"},
+    {Mode::Bills, "ImportProductReceipts", "inproduct indetail"},
+    {Mode::Bills, "ImportRequisitions", "drawitem drawdetail"},
+    {Mode::Bills, "ImportMaterialReturns", "backdraw backdetail"},
+    {Mode::Bills, "ImportAssemblies", "combin combin_o combin_i"},
+    {Mode::Bills, "ImportStocktakes", "balitem baldetail"},
+    {Mode::Bills, "ImportStockRequests", "askdeliver askdeliverdetail"},
+    {Mode::Bills, "ImportDistributions", "deliver deliverdetail"},
+    {Mode::Bills, "ImportExpenses", "expense expensed"},
+    {Mode::Bills, "ImportOtherIncomes", "income incomed"},
+    {Mode::Bills, "ImportBankTransfers", "movemoney"},
+};
+
+// Tables the unchanged pair's second run rewrites, by design; each is checked: a listed
+// table the second run leaves alone is stale, an unlisted one it rewrites is a breach.
+struct Rewrite {
+    const char* pair;
+    const char* table;
+    const char* reason;
+};
+const std::vector<Rewrite>& RewrittenByDesign() {
+    static const std::vector<Rewrite> list = {
+    };
+    return list;
+}
+
+// Records a kind writes under another name, or leaves out, by design: the unchanged pair's
+// check takes the written name for the source's, and does not ask for the left-out ones.
+struct ByDesign {
+    const char* table;
+    const char* name;     // the source record's name
+    const char* written;  // the name the target holds it by; empty when it is not written
+    const char* reason;
+};
+const ByDesign kByDesign[] = {
+    {"shop", "总部", "", "the head office (shopid 0) is the target's own head branch: the branches read shopid <> 0"},
+    {"gcm", "折扣核算", "折扣", "the discount class is the target's 折扣"},
+    {"gcm", "其他收费项目核算", "其他收入", "the class of other charges is the target's 其他收入"},
+    {"depreciate", "平均年限法（一）", "平均年限法", "the first straight-line method is the target's 平均年限法"},
+    {"depreciate", "平均年限法（二）", "", "the second straight-line method is not read: the target has one"},
+};
+
+// The account sets' current period: a bill dated in it is read.
+const QString kPeriodFirst = QStringLiteral("2024-06-01");
+const QString kPeriodEnd = QStringLiteral("2024-07-01");
+
+// A name made of parts that must all stand in a record part (kAllOf), each by one of its
+// alternatives (kAlternative).
+const QChar kAllOf(0x1e);
+const QChar kAlternative(0x1f);
+
+struct RecordNames {
+    QStringList names;  // what a line's record part may name the record by
+    QStringList text;   // the record as the report shows it
+};
+
 struct Column {
     QString name;
     QString type;
@@ -128,10 +291,15 @@ struct TargetTable {
 };
 using TargetDump = QMap<QString, TargetTable>;
 
+// Numbers of the target come as their exact decimal text (see Dump): "0.00" is empty too.
 bool Empty(const QJsonValue& v) {
     if (v.isNull() || v.isUndefined()) return true;
     if (v.isDouble()) return v.toDouble() == 0;
-    if (v.isString()) return v.toString().trimmed().isEmpty();
+    if (v.isString()) {
+        const QString t = v.toString().trimmed();
+        static const QRegularExpression zero(QStringLiteral("^[-+]?0*\\.?0*$"));
+        return t.isEmpty() || zero.match(t).hasMatch();
+    }
     return false;
 }
 
@@ -142,6 +310,125 @@ QString ShowValue(const QJsonValue& v) {
     if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
 }
+
+
+// The source value a case puts in, as SQL and as the text the source then holds (null for
+// NULL); empty sql when the value does not apply to what the record holds.
+struct NewValue {
+    QString sql;
+    QString text;
+    bool widen = false;
+};
+
+QString WidthTwin(const QString& text) {
+    QString out;
+    for (QChar ch : text)
+        out += (ch.unicode() > 0x20 && ch.unicode() < 0x7f) ? QChar(char16_t(ch.unicode() - 0x20 + 0xff00)) : ch;
+    return out;
+}
+
+QString CaseTwin(const QString& text) {
+    QString out;
+    for (QChar ch : text) out += ch.isUpper() ? ch.toLower() : ch.isLower() ? ch.toUpper() : ch;
+    return out;
+}
+
+NewValue ValueOf(const QString& value, const QString& before, const QString& namesake) {
+    const QString base = before.trimmed();
+    auto text = [](const QString& t) { return NewValue{Literal(t), t}; };
+    if (value == QStringLiteral("NULL")) return {QStringLiteral("NULL"), QString()};
+    if (value == QStringLiteral("blanks")) return text(QStringLiteral("   "));
+    if (value == QStringLiteral("300 chars")) return {Literal(kLong), kLong, true};
+    if (value == QStringLiteral("trailing blank")) return text(base + u' ');
+    if (value == QStringLiteral("leading blank")) return text(u' ' + base);
+    if (value == QStringLiteral("lower case")) return text(before.toLower());
+    if (value == QStringLiteral("case twin")) return text(CaseTwin(before));
+    if (value == QStringLiteral("width twin")) return text(WidthTwin(before));
+    if (value == QStringLiteral("four-byte")) return text(base + QString::fromUtf8("\xf0\xa0\x80\x80"));
+    if (value == QStringLiteral("quotes")) return text(base + QStringLiteral("'\"\\%_;"));
+    if (value == QStringLiteral("namesake")) return text(namesake);
+    if (value == QStringLiteral("1900-01-01") || value == QStringLiteral("9999-12-31")) return text(value + QStringLiteral(" 00:00:00"));
+    if (value == QStringLiteral("period first second")) return text(QStringLiteral("2024-06-01 00:00:00"));
+    if (value == QStringLiteral("period last second")) return text(QStringLiteral("2024-06-30 23:59:59"));
+    if (value == QStringLiteral("day after period")) return text(QStringLiteral("2024-07-01 00:00:00"));
+    return {value, value};  // a number
+}
+
+// Decimal text rounded half away from zero to `scale` places, without a double on the way:
+// "1234567890123456.785" at 2 is "1234567890123456.79".
+QString RoundDecimal(QString t, int scale) {
+    t = t.trimmed();
+    bool negative = t.startsWith(u'-');
+    if (negative || t.startsWith(u'+')) t = t.mid(1);
+    QString whole = t.section(u'.', 0, 0), fraction = t.section(u'.', 1);
+    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    if (!digits.match(whole).hasMatch() || !digits.match(fraction).hasMatch()) return {};
+    while (fraction.size() < scale + 1) fraction += u'0';
+    const bool up = fraction[scale].unicode() >= u'5';
+    QString kept = (whole.isEmpty() ? QStringLiteral("0") : whole) + fraction.left(scale);
+    if (up) {
+        qsizetype i = kept.size() - 1;
+        while (i >= 0 && kept[i] == u'9') kept[i--] = u'0';
+        if (i < 0) kept.prepend(u'1');
+        else kept[i] = QChar(kept[i].unicode() + 1);
+    }
+    QString intPart = kept.left(kept.size() - scale), frac = kept.right(scale);
+    while (intPart.size() > 1 && intPart[0] == u'0') intPart.remove(0, 1);
+    static const QRegularExpression zeros(QStringLiteral("^0*$"));
+    if (zeros.match(intPart + frac).hasMatch()) negative = false;
+    return (negative ? QStringLiteral("-") : QString()) + intPart + (scale > 0 ? u'.' + frac : QString());
+}
+
+QString Timestamp(QString t) {
+    t = t.trimmed().replace(u'T', u' ');
+    if (t.size() == 10) t += QStringLiteral(" 00:00:00");
+    return t.left(19);
+}
+
+bool IsFlag(const QString& t) {
+    const QString f = t.trimmed().toUpper();
+    return f == QStringLiteral("T") || f == QStringLiteral("F");
+}
+
+// Whether a target field carries the source text by the rule of its column: texts and dates
+// equal, flags 'T'/'F' (any case) as 1/0, numbers equal at the column's scale.
+bool Carries(const QJsonValue& field, const QString& type, int scale, QString source, bool sourcePadded = false) {
+    // A char(n) source pads with blanks that carry nothing: '   ' is ''.
+    if (sourcePadded && !source.isNull())
+        while (!source.isEmpty() && source.back() == u' ') source.chop(1);
+    if (sourcePadded && field.isString()) {
+        QString v = field.toString();
+        while (!v.isEmpty() && v.back() == u' ') v.chop(1);
+        return Carries(QJsonValue(v), type, scale, source);
+    }
+    if (source.isNull()) return field.isNull() || (field.isString() && field.toString().isEmpty());
+    if (field.isNull() || field.isUndefined()) return false;
+    const QString value = field.isString() ? field.toString() : field.isBool() ? (field.toBool() ? QStringLiteral("1") : QStringLiteral("0"))
+                                                                               : ShowValue(field);
+    if (IsNumberType(type) || type == QStringLiteral("boolean")) {
+        if (IsFlag(source)) return value == (source.trimmed().toUpper() == QStringLiteral("T") ? QStringLiteral("1") : QStringLiteral("0"));
+        if (type == QStringLiteral("double precision") || type == QStringLiteral("real")) {
+            bool a = false, b = false;
+            const double x = source.trimmed().toDouble(&a), y = value.toDouble(&b);
+            return a && b && std::abs(x - y) <= 1e-9 * std::max(1.0, std::abs(x));
+        }
+        const int places = IsIntegerType(type) ? 0 : scale;
+        const QString want = RoundDecimal(source, places);
+        return !want.isEmpty() && want == RoundDecimal(value, places);
+    }
+    if (type.startsWith(QStringLiteral("timestamp")) || type == QStringLiteral("date"))
+        return type == QStringLiteral("date") ? Timestamp(value).left(10) == Timestamp(source).left(10) : Timestamp(value) == Timestamp(source);
+    if (type == QStringLiteral("character")) {
+        auto rtrim = [](QString x) {
+            while (!x.isEmpty() && x.back() == u' ') x.chop(1);
+            return x;
+        };
+        return rtrim(value) == rtrim(source);
+    }
+    return value == source;
+}
+
+bool IsDateType(const QString& type) { return type.startsWith(QStringLiteral("timestamp")) || type == QStringLiteral("date"); }
 
 }  // namespace
 
@@ -162,6 +449,16 @@ std::vector<Pair> Pairs() {
          {QStringLiteral("crecieved"), QStringLiteral("crcvddetail"), QStringLiteral("preturn"), QStringLiteral("prdetail"),
           QStringLiteral("pay"), QStringLiteral("paydetail"), QStringLiteral("charge"), QStringLiteral("sreturn"),
           QStringLiteral("returndetail"), QStringLiteral("combin"), QStringLiteral("combin_o"), QStringLiteral("movemoney")}},
+        // One bill of every kind the pairs above hold none of.
+        {Mode::Bills, QStringLiteral("bills-more-kinds"), {common, QStringLiteral("bill_more_kinds_source.sql")}, {target},
+         {QStringLiteral("sorder"), QStringLiteral("sorderdetail"), QStringLiteral("csale"), QStringLiteral("csaledetail"),
+          QStringLiteral("deputesale"), QStringLiteral("deputesaledetail"), QStringLiteral("deputesettlement"),
+          QStringLiteral("deputesettlementdetail"), QStringLiteral("valuedrcvd"), QStringLiteral("valuedrcvddetail"),
+          QStringLiteral("drawitem"), QStringLiteral("drawdetail"), QStringLiteral("backdraw"), QStringLiteral("backdetail"),
+          QStringLiteral("inproduct"), QStringLiteral("indetail"), QStringLiteral("balitem"), QStringLiteral("baldetail"),
+          QStringLiteral("askdeliver"), QStringLiteral("askdeliverdetail"), QStringLiteral("deliver"), QStringLiteral("deliverdetail"),
+          QStringLiteral("income"), QStringLiteral("incomed"), QStringLiteral("purchaseapp"), QStringLiteral("purchaseappdetail"),
+          QStringLiteral("chargedetail"), QStringLiteral("combin_i")}},
     };
 }
 
@@ -183,9 +480,17 @@ struct PairSweep::Impl {
     QString sourceTemplate, targetTemplate;
     std::vector<Table> tables;
     QMap<QString, QStringList> targetKeys;  // target table -> its primary key columns
+    struct TargetColumn {
+        QString type;
+        int scale = 0;
+    };
+    QMap<QString, QMap<QString, TargetColumn>> targetTypes;  // target table -> column -> type
     e2e::FormRun base1, base2;
     TargetDump baseDump1, baseDump2;
     QStringList rewritten;
+    bool baselineDone = false;
+    QStringList baselineBreaches;
+    void EnsureBaseline();
     int counter = 0;
     shelltest::MemorySecretStore secrets;
     shelltest::BoxRecorder boxes;
@@ -240,6 +545,12 @@ struct PairSweep::Impl {
                 for (const Column& c : t.columns)
                     if (IsNameColumn(c.name)) l.nameColumns << QStringLiteral("%1::text").arg(Ident(c.name));
             }
+            {
+                Table all = t;
+                all.keyColumns = lookups[name].keys;
+                for (Column& c : all.columns) c.key = all.keyColumns.contains(c.name);
+                allTables[name] = all;
+            }
             // A table the mode's statements never name is not read by it.
             if (!Names(mine, name)) continue;
             if (!pair.onlyTables.isEmpty() && !pair.onlyTables.contains(name)) continue;
@@ -258,8 +569,11 @@ struct PairSweep::Impl {
                 // cuts its lines off; an id the source lacks is swept through the columns
                 // that refer to the key instead.
                 if (c.key) continue;
-                // A column no statement of the mode names is not read by it.
-                if (!Names(mine, c.name)) continue;
+                // A column no statement of the mode names is not read by it; the user
+                // fields are named by the code as "userdef" and their number.
+                static const QRegularExpression built(QStringLiteral("^userdef[0-9]+$"));
+                const bool builtName = built.match(c.name).hasMatch() && mine.contains(QStringLiteral("userdef"));
+                if (!Names(mine, c.name) && !builtName) continue;
                 if (masterTable && Names(master, c.name)) continue;
                 readColumns.insert(t.name + u'.' + c.name);
                 read << QStringLiteral("r.%1").arg(Ident(c.name));
@@ -300,6 +614,103 @@ struct PairSweep::Impl {
     };
     std::map<QString, Lookup> lookups;  // every source table
 
+    // The names a line's record part may use for a record: its own code and names (its id
+    // when it has none), and for a line of a bill (a unit of a goods) its header's. A row
+    // without a key of its own (a stock position, a cash-flow line) is what it refers to: the
+    // names of the rows its ids point at, and those ids.
+    RecordNames NamesOf(const Table& t, const QStringList& record) {
+        RecordNames out;
+        for (size_t i = 0; i < t.columns.size(); ++i) {
+            const QString& v = record[qsizetype(i)];
+            if (IsNameColumn(t.columns[i].name) && !v.trimmed().isEmpty()) out.names << v.trimmed();
+            if (t.columns[i].key || IsNameColumn(t.columns[i].name))
+                out.text << t.columns[i].name + u'=' + (v.isNull() ? QStringLiteral("NULL") : v);
+        }
+        if (t.keyColumns.size() == 1 && out.names.isEmpty()) {
+            const auto at = std::find_if(t.columns.begin(), t.columns.end(), [&](const Column& c) { return c.name == t.keyColumns[0]; });
+            out.names << record[at - t.columns.begin()].trimmed();
+        }
+        bool header = false;
+        std::unique_ptr<data::Session> s = Connect(sourceTemplate);
+        for (const auto& [hname, h] : lookups) {
+            if (hname == t.name || h.keys.size() != 1) continue;
+            const QString link = h.keys[0];
+            const bool isHeader = (t.keyColumns.size() > 1 && t.keyColumns[0] == link) ||
+                                  (t.name.startsWith(hname) && !t.keyColumns.contains(link));
+            if (!isHeader) continue;
+            const auto lc = std::find_if(t.columns.begin(), t.columns.end(), [&](const Column& x) { return x.name == link; });
+            if (lc == t.columns.end()) continue;
+            header = true;
+            const QString id = record[lc - t.columns.begin()];
+            bool named = false;
+            if (!h.nameColumns.isEmpty())
+                for (const QStringList& row : Query(*s, QStringLiteral("select %1 from dbo.%2 where %3::text = %4")
+                                                              .arg(h.nameColumns.join(u','), Ident(hname), Ident(link), Literal(id))))
+                    for (const QString& v : row)
+                        if (!v.trimmed().isEmpty()) {
+                            out.names << v.trimmed();
+                            named = true;
+                        }
+            if (!named && !id.isNull()) out.names << id.trimmed();
+        }
+        // A row with no code or name of its own (a stock flow row) is told of by what it
+        // refers to: every referred row (its store and its goods) must be named in the
+        // record part, by any of that row's names.
+        if (t.keyColumns.size() == 1 && !header && out.names.size() == 1) {
+            QStringList groups;
+            for (size_t i = 0; i < t.columns.size(); ++i) {
+                const QString& id = record[qsizetype(i)];
+                if (t.columns[i].key || !IsIdColumn(t.columns[i].name) || id.isNull()) continue;
+                QStringList alternatives;
+                for (const auto& [hname, h] : lookups) {
+                    if (hname == t.name || h.keys != QStringList{t.columns[i].name} || h.nameColumns.isEmpty()) continue;
+                    for (const QStringList& row : Query(*s, QStringLiteral("select %1 from dbo.%2 where %3::text = %4")
+                                                                  .arg(h.nameColumns.join(u','), Ident(hname), Ident(h.keys[0]), Literal(id))))
+                        for (const QString& v : row)
+                            if (!v.trimmed().isEmpty()) alternatives << v.trimmed();
+                }
+                if (!alternatives.isEmpty()) groups << alternatives.join(kAlternative);
+            }
+            if (!groups.isEmpty()) out.names << groups.join(kAllOf);
+        }
+        if (t.keyColumns.size() != 1 && !header) {
+            out.text.clear();
+            for (size_t i = 0; i < t.columns.size(); ++i)
+                out.text << t.columns[i].name + u'=' + (record[qsizetype(i)].isNull() ? QStringLiteral("NULL") : record[qsizetype(i)]);
+            for (size_t i = 0; i < t.columns.size(); ++i) {
+                const QString& id = record[qsizetype(i)];
+                if (!IsIdColumn(t.columns[i].name) || id.isNull()) continue;
+                if (!id.trimmed().isEmpty()) out.names << id.trimmed();
+                for (const auto& [hname, h] : lookups) {
+                    if (hname == t.name || h.keys != QStringList{t.columns[i].name} || h.nameColumns.isEmpty()) continue;
+                    for (const QStringList& row : Query(*s, QStringLiteral("select %1 from dbo.%2 where %3::text = %4")
+                                                                  .arg(h.nameColumns.join(u','), Ident(hname), Ident(h.keys[0]), Literal(id))))
+                        for (const QString& v : row)
+                            if (!v.trimmed().isEmpty()) out.names << v.trimmed();
+                }
+            }
+        }
+        out.names.removeDuplicates();
+        return out;
+    }
+
+    // The name of another row of the table that belongs to another branch (a store of
+    // another branch holding a name), empty when there is none.
+    QString Namesake(const Table& t, const QString& column) {
+        if (column != QStringLiteral("name")) return {};
+        const auto shop = std::find_if(t.columns.begin(), t.columns.end(), [](const Column& c) { return c.name == QStringLiteral("shopid"); });
+        if (shop == t.columns.end()) return {};
+        std::unique_ptr<data::Session> s = Connect(sourceTemplate);
+        const Rows rows = Query(*s, QStringLiteral("select name::text from dbo.%1 where shopid is distinct from %2 and name is not null"
+                                                   " and not (%3) order by 1 limit 1")
+                                        .arg(Ident(t.name), t.record[shop - t.columns.begin()].isNull() ? QStringLiteral("NULL")
+                                                                                                       : Literal(t.record[shop - t.columns.begin()]),
+                                             t.where));
+        return rows.isEmpty() ? QString() : rows[0][0];
+    }
+
+    std::map<QString, Table> allTables;  // every source table, with its key
+
     const Table* FindTable(const QString& name) const {
         for (const Table& t : tables)
             if (t.name == name) return &t;
@@ -323,6 +734,10 @@ struct PairSweep::Impl {
                      .arg(Literal(QStringLiteral("public.") + Ident(t[0])))))
                 keys << k[0];
             targetKeys[t[0]] = keys;
+            for (const QStringList& c : Query(*s, QStringLiteral(
+                     "select column_name, data_type, coalesce(numeric_scale, 0)::text from information_schema.columns"
+                     " where table_schema = 'public' and table_name = %1").arg(Literal(t[0]))))
+                targetTypes[t[0]][c[0]] = {c[1], c[2].toInt()};
         }
     }
 
@@ -331,7 +746,11 @@ struct PairSweep::Impl {
         TargetDump dump;
         for (auto it = targetKeys.cbegin(); it != targetKeys.cend(); ++it) {
             TargetTable& t = dump[it.key()];
-            const Rows rows = Query(*s, QStringLiteral("select to_jsonb(r)::text from public.%1 r").arg(Ident(it.key())));
+            // Numbers as their decimal text: a double would round what a numeric column holds.
+            const Rows rows = Query(*s, QStringLiteral(
+                "select coalesce((select jsonb_object_agg(e.key, case when jsonb_typeof(e.value) = 'number'"
+                " then to_jsonb(e.value #>> '{}') else e.value end) from jsonb_each(to_jsonb(r)) e), '{}'::jsonb)::text"
+                " from public.%1 r").arg(Ident(it.key())));
             for (const QStringList& r : rows) {
                 const QJsonObject o = QJsonDocument::fromJson(r[0].toUtf8()).object();
                 QString key;
@@ -360,10 +779,17 @@ struct PairSweep::Impl {
     struct TwoRuns {
         e2e::FormRun first, second;
         TargetDump dump1, dump2;
+        std::vector<FigureMismatch> figures;  // opening figures unequal to the source's, after both runs
     };
+    Judged Judge(const TwoRuns& runs, const QStringList& names, bool emptyValue) const;
+    bool ListedRewrite(const QString& table) const;
+    void Classify(Result& r, const TwoRuns& runs, const Judged& j) const;
+    Result RunTargetState(const Case& c);
+    QStringList JudgeBaseline(const TwoRuns& base);
+
 
     // Copies the pair, lets `change` alter the source copy, runs the mode twice.
-    TwoRuns RunTwice(const std::function<void(const QString& sourceDb)>& change) {
+    TwoRuns RunTwice(const std::function<void(const QString& sourceDb, const QString& targetDb)>& change) {
         shelltest::AccountSets sets{NewDatabase(sourceTemplate, true), NewDatabase(targetTemplate, false)};
         struct Cleanup {
             Impl* self;
@@ -376,13 +802,14 @@ struct PairSweep::Impl {
                 }
             }
         } cleanup{this, sets};
-        change(sets.source);
+        change(sets.source, sets.target);
         const QString configPath = shelltest::TempFolder() + QStringLiteral("/config.ini");
         TwoRuns runs;
         runs.first = RunMode(sets, configPath);
         runs.dump1 = Dump(sets.target);
         runs.second = RunMode(sets, configPath);
         runs.dump2 = Dump(sets.target);
+        if (pair.mode == Mode::Opening) runs.figures = OpeningFigureMismatches(sets.source, sets.target);
         return runs;
     }
 };
@@ -396,23 +823,39 @@ PairSweep::PairSweep(const Pair& pair) : d(std::make_unique<Impl>()) {
     d->Load(d->targetTemplate, pair.targetFiles, false);
     d->ReadSourceTables();
     d->ReadTargetKeys(d->targetTemplate);
-    Impl::TwoRuns base = d->RunTwice([](const QString&) {});
+}
+
+void PairSweep::Impl::EnsureBaseline() {
+    if (baselineDone) return;
+    TwoRuns base = RunTwice([](const QString&, const QString&) {});
     if (!base.first.completed || !base.second.completed)
         throw std::runtime_error(("the unchanged pair " + pair.name + " does not run through: " +
                                   (base.first.log + base.second.log).join(u'\n'))
                                      .toStdString());
-    d->base1 = base.first;
-    d->base2 = base.second;
-    d->baseDump1 = base.dump1;
-    d->baseDump2 = base.dump2;
+    base1 = base.first;
+    base2 = base.second;
+    baseDump1 = base.dump1;
+    baseDump2 = base.dump2;
     for (auto it = base.dump1.cbegin(); it != base.dump1.cend(); ++it)
-        if (it.value().plain != base.dump2.value(it.key()).plain) d->rewritten << it.key();
+        if (it.value().plain != base.dump2.value(it.key()).plain) rewritten << it.key();
+    baselineDone = true;
+    baselineBreaches = JudgeBaseline(base);
 }
 
 PairSweep::~PairSweep() = default;
 
-const QStringList& PairSweep::BaselineLog() const { return d->base1.log; }
-QStringList PairSweep::RewrittenBySecondRun() const { return d->rewritten; }
+const QStringList& PairSweep::BaselineLog() const {
+    d->EnsureBaseline();
+    return d->base1.log;
+}
+QStringList PairSweep::RewrittenBySecondRun() const {
+    d->EnsureBaseline();
+    return d->rewritten;
+}
+QStringList PairSweep::BaselineBreaches() const {
+    d->EnsureBaseline();
+    return d->baselineBreaches;
+}
 
 std::vector<Case> PairSweep::Cases() const {
     std::vector<Case> cases;
@@ -425,11 +868,26 @@ std::vector<Case> PairSweep::Cases() const {
             if (IsNumberType(c.type)) {
                 values << QStringLiteral("0") << QStringLiteral("-1");
                 if (IsIntegerType(c.type) && IsIdColumn(c.name)) values << QStringLiteral("77");
+                if (!IsIntegerType(c.type) && !IsIdColumn(c.name))
+                    // 16 and 18 significant digits, a half cent, a negative half cent.
+                    values << QStringLiteral("12345678901234.56") << QStringLiteral("1234567890123456.78") << QStringLiteral("0.005")
+                           << QStringLiteral("-12345.675");
             } else if (IsTextType(c.type)) {
                 values << QStringLiteral("blanks") << QStringLiteral("300 chars");
-                // char(n) pads every code with blanks anyway.
-                if (c.name.contains(QStringLiteral("code")) && !now.isEmpty() && c.type != QStringLiteral("character")) values << QStringLiteral("trailing blank");
+                if (c.name.contains(QStringLiteral("code")) && !now.trimmed().isEmpty()) values << QStringLiteral("trailing blank");
                 if (now.size() == 1 && now[0].isUpper()) values << QStringLiteral("lower case");
+                // Twins and awkward characters for the texts a record is named or keyed by
+                // and the free texts; a one-letter flag has its own case.
+                if (now.trimmed().size() > 1 || (now.trimmed().size() == 1 && !IsFlag(now))) {
+                    values << QStringLiteral("leading blank") << QStringLiteral("four-byte") << QStringLiteral("quotes");
+                    if (CaseTwin(now) != now) values << QStringLiteral("case twin");
+                    if (WidthTwin(now) != now) values << QStringLiteral("width twin");
+                }
+                if (!d->Namesake(t, c.name).isEmpty()) values << QStringLiteral("namesake");
+            } else if (IsDateType(c.type)) {
+                values << QStringLiteral("1900-01-01") << QStringLiteral("9999-12-31");
+                if (d->pair.mode == Mode::Bills)
+                    values << QStringLiteral("period first second") << QStringLiteral("period last second") << QStringLiteral("day after period");
             }
             for (const QString& v : values) {
                 // A value the record already holds changes nothing.
@@ -442,6 +900,8 @@ std::vector<Case> PairSweep::Cases() const {
             }
         }
     }
+    for (const TargetState& ts : TargetStates())
+        if (ts.mode == d->pair.mode) cases.push_back({d->pair.name, kTargetState, QString::fromUtf8(ts.label), QStringLiteral("state")});
     return cases;
 }
 
@@ -465,29 +925,284 @@ QStringList NewLines(const QStringList& log, const QStringList& base) {
     return out;
 }
 
+// The part of a log line that says which record it is about: what comes before the
+// reason. "导入货品(G001 可乐 500ml)发生错误:…", "导入采购收货单R-1时出错: 引用的采购订单PO-1本次未导入",
+// "初始化库存(仓库主仓, 商品垫片 A, 数量5)未导入: …": the reason may name other records (an
+// order a receipt refers to, a partner a check misses); only the record part names the one
+// the line is about.
+QString RecordPart(const QString& line) {
+    static const QStringList markers{QStringLiteral("发生错误"), QStringLiteral("时出错"), QStringLiteral("未导入"),
+                                     QStringLiteral("在源账套"), QStringLiteral("在目标账套"), QStringLiteral(":"),
+                                     QStringLiteral("："), QStringLiteral("为空"), QStringLiteral("不能导入")};
+    qsizetype end = line.size();
+    for (const QString& m : markers) {
+        const qsizetype at = line.indexOf(m);
+        if (at >= 0 && at < end) end = at;
+    }
+    // A header check's line: "导入采购订单 PO-1" and the partner's label right after the
+    // code; the label and the partner's name that follow are no part of the record.
+    QString part = line.left(end);
+    static const QRegularExpression check(QStringLiteral("^(导入\\S+ \\S+?)(供应商|客户|职员|仓库|分支机构|操作员|部门|项目|账户|付款方式|往来单位)"));
+    const QRegularExpressionMatch m = check.match(part);
+    if (m.hasMatch()) part = m.captured(1);
+    return part;
+}
+
+bool Ascii(QChar c) { return c.unicode() < 128; }
+bool Separator(QChar c) {
+    return c.isSpace() || c == u'(' || c == u')' || c == u',' || c == u'=' || c == u'~' || c == u'，' || c == u'（' ||
+           c == u'）' || c == u'、';
+}
+
+// `name` stands in the record part as a whole: between separators, or a code right after
+// the kind's words ("采购订单PO-1") or right before a label.
+bool StandsIn(const QString& part, const QString& n, bool afterLabel = false);
+
 bool NamesRecord(const QString& line, const QStringList& names) {
+    const QString part = RecordPart(line);
     for (const QString& n : names) {
         if (n.isEmpty()) continue;
-        bool numeric = false;
-        n.toLongLong(&numeric);
-        if (numeric) {
-            if (QRegularExpression(QStringLiteral("(?<![0-9.])") + QRegularExpression::escape(n) + QStringLiteral("(?![0-9.])"))
-                    .match(line)
-                    .hasMatch())
-                return true;
-        } else if (line.contains(n)) {
-            return true;
+        if (n.contains(kAllOf) || n.contains(kAlternative)) {
+            bool all = true;
+            for (const QString& group : n.split(kAllOf)) {
+                bool any = false;
+                // "仓库东区仓": a referred row's name follows its label without a break.
+                for (const QString& alt : group.split(kAlternative)) any = any || StandsIn(part, alt, true);
+                all = all && any;
+            }
+            if (all) return true;
+            continue;
         }
+        if (StandsIn(part, n)) return true;
+    }
+    return false;
+}
+
+bool StandsIn(const QString& part, const QString& n, bool afterLabel) {
+    if (n.isEmpty()) return false;
+    // An id is a number of its own ("ID 3", "billid=3"), never the end of "数量3".
+    bool digits = true;
+    for (QChar ch : n) digits = digits && ch.isDigit();
+    for (qsizetype at = part.indexOf(n); at >= 0; at = part.indexOf(n, at + 1)) {
+        const qsizetype after = at + n.size();
+        const bool startOk = at == 0 || Separator(part[at - 1]) || (!digits && (afterLabel || Ascii(n[0])) && !Ascii(part[at - 1]));
+        const bool endOk = after == part.size() || Separator(part[after]) || (Ascii(n.back()) && !Ascii(part[after]) && !part[after].isDigit());
+        if (startOk && endOk) return true;
     }
     return false;
 }
 
 }  // namespace
 
+Judged PairSweep::Impl::Judge(const TwoRuns& runs, const QStringList& names, bool emptyValue) const {
+    Judged j;
+    // R1: both runs complete, and no line says the run was ended.
+    for (const e2e::FormRun* run : {&runs.first, &runs.second}) {
+        const bool endedLine = !e2e::Matching(run->log, QStringLiteral("导入中止")).isEmpty();
+        if (!run->windowShown || !run->completed || endedLine) {
+            j.rules << QStringLiteral("R1 run %1 ended: %2")
+                           .arg(run == &runs.first ? 1 : 2)
+                           .arg(run->log.isEmpty() ? QStringLiteral("(no log)") : run->log.last());
+        }
+    }
+    j.fresh = NewLines(runs.first.log, base1.log);
+    for (const QString& l : j.fresh)
+        if (NamesRecord(l, names)) j.naming << l;
+    j.lines = j.fresh.mid(0, 12);
+    if (j.fresh.isEmpty() && !j.rules.isEmpty()) j.lines = runs.first.log.mid(std::max<qsizetype>(0, runs.first.log.size() - 3));
+
+    // R2: fewer rows than the unchanged run wrote, and no line's record part names the record.
+    for (auto it = baseDump1.cbegin(); it != baseDump1.cend(); ++it) {
+        // The target's list of distinct texts (duties, kinds) has an entry fewer when a
+        // record's text is empty: no record is left out by that.
+        if (it.key() == QStringLiteral("am_kind") && emptyValue) continue;
+        const int now = runs.dump1.value(it.key()).count;
+        if (now < it.value().count) j.fewer << QStringLiteral("%1 %2<%3").arg(it.key()).arg(now).arg(it.value().count);
+    }
+    if (!j.fewer.isEmpty() && j.naming.isEmpty()) {
+        j.rules << (j.fresh.isEmpty() ? QStringLiteral("R2 left out without a line (%1)").arg(j.fewer.join(u' '))
+                                      : QStringLiteral("R2 left out, no line names it (%1)").arg(j.fewer.join(u' ')));
+    }
+
+    // R3: the second run changes a table it is not listed to rewrite.
+    QStringList again;
+    for (auto it = runs.dump1.cbegin(); it != runs.dump1.cend(); ++it) {
+        if (ListedRewrite(it.key())) continue;
+        const TargetTable& second = runs.dump2.value(it.key());
+        if (it.value().plain != second.plain)
+            again << QStringLiteral("%1 %2->%3 rows").arg(it.key()).arg(it.value().count).arg(second.count);
+    }
+    if (!again.isEmpty()) j.rules << QStringLiteral("R3 the second run wrote: ") + again.join(QStringLiteral(", "));
+
+    // The opening figures: each one unequal to the source's is named by a line of a run.
+    QStringList unnamed;
+    for (const FigureMismatch& m : runs.figures) {
+        bool named = false;
+        for (const QString& l : runs.first.log + runs.second.log) named = named || NamesRecord(l, m.names);
+        if (!named) unnamed << m.what;
+    }
+    if (!unnamed.isEmpty()) j.rules << QStringLiteral("figure unequal to the source, no line names it: ") + unnamed.mid(0, 6).join(QStringLiteral("; "));
+    return j;
+}
+
+bool PairSweep::Impl::ListedRewrite(const QString& table) const {
+    for (const Rewrite& w : RewrittenByDesign())
+        if (pair.name == QLatin1String(w.pair) && table == QLatin1String(w.table)) return true;
+    return false;
+}
+
+void PairSweep::Impl::Classify(Result& r, const TwoRuns& runs, const Judged& j) const {
+    if (!r.rules.isEmpty()) r.outcome = Outcome::Breach;
+    else if (!j.fewer.isEmpty()) r.outcome = Outcome::RefusedWithLine;
+    else if (!j.naming.isEmpty()) r.outcome = Outcome::WrittenWithLine;
+    else {
+        r.outcome = Outcome::Unchanged;
+        for (auto it = runs.dump1.cbegin(); it != runs.dump1.cend(); ++it)
+            if (it.value().plain != baseDump1.value(it.key()).plain) r.outcome = Outcome::Written;
+    }
+    if (r.outcome != Outcome::Breach && j.fresh.size() > j.naming.size())
+        r.note += (r.note.isEmpty() ? QString() : QStringLiteral("; ")) +
+                  QStringLiteral("%1 new line(s) not naming the record").arg(j.fresh.size() - j.naming.size());
+}
+
+Result PairSweep::Impl::RunTargetState(const Case& c) {
+    Result r;
+    r.c = c;
+    r.mode = ModeName(pair.mode);
+    const TargetState* ts = nullptr;
+    for (const TargetState& x : TargetStates())
+        if (x.mode == pair.mode && c.column == QString::fromUtf8(x.label)) ts = &x;
+    if (!ts) {
+        r.note = QStringLiteral("no such target state");
+        return r;
+    }
+    r.record = QStringLiteral("target: ") + QString::fromUtf8(ts->sql);
+    QString changeError;
+    TwoRuns runs;
+    try {
+        runs = RunTwice([&](const QString&, const QString& target) {
+            std::unique_ptr<data::Session> s = Connect(target);
+            try {
+                if (s->Execute(QString::fromUtf8(ts->sql)) < 1) changeError = QStringLiteral("the target holds no such row");
+            } catch (const data::EDatabaseError& e) {
+                changeError = e.Message();
+            }
+            if (!changeError.isEmpty()) throw std::runtime_error("skip");
+        });
+    } catch (const std::runtime_error&) {
+        if (changeError.isEmpty()) throw;
+        r.note = QStringLiteral("the target cannot take the state: ") + changeError;
+        return r;
+    }
+    Judged j = Judge(runs, QString::fromUtf8(ts->names).split(u'|'), false);
+    // A state of the target may leave out many records of many kinds: each is told of by its
+    // own line, which names the record, not the state; what is left out without any new
+    // line is the breach.
+    if (!j.fresh.isEmpty()) {
+        j.rules.removeIf([](const QString& rule) { return rule.startsWith(QStringLiteral("R2")); });
+        if (j.naming.isEmpty()) j.naming = j.fresh;
+    }
+    r.rules = j.rules;
+    r.lines = j.lines;
+    Classify(r, runs, j);
+    return r;
+}
+
+// The unchanged pair by the same rules: both runs complete, the second writes nothing but
+// the tables listed with their reason (and each listed one it does rewrite), and every
+// record of a kind's own table is written (one of its codes or names stands in the target)
+// or named by a line; a bill only when dated in the period.
+QStringList PairSweep::Impl::JudgeBaseline(const TwoRuns& base) {
+    QStringList out;
+    for (const e2e::FormRun* run : {&base.first, &base.second})
+        if (!run->completed || !e2e::Matching(run->log, QStringLiteral("导入中止")).isEmpty())
+            out << QStringLiteral("run %1 ended: %2").arg(run == &base.first ? 1 : 2).arg(run->log.isEmpty() ? QString() : run->log.last());
+    for (const QString& table : rewritten)
+        if (!ListedRewrite(table)) out << QStringLiteral("R3 the unchanged pair's second run rewrites %1, which is not listed as rewritten by design").arg(table);
+    for (const Rewrite& w : RewrittenByDesign())
+        if (pair.name == QLatin1String(w.pair) && !rewritten.contains(QLatin1String(w.table)))
+            out << QStringLiteral("%1 is listed as rewritten by design (%2) but the second run leaves it alone").arg(QLatin1String(w.table), QString::fromUtf8(w.reason));
+    if (pair.mode == Mode::Opening) {
+        for (const FigureMismatch& m : base.figures) {
+            bool named = false;
+            for (const QString& l : base.first.log + base.second.log) named = named || NamesRecord(l, m.names);
+            if (!named) out << QStringLiteral("figure unequal to the source, no line names it: ") + m.what;
+        }
+        return out;
+    }
+    QSet<QString> written;
+    for (const TargetTable& t : base.dump1)
+        for (const QJsonObject& row : t.rows)
+            for (auto f = row.constBegin(); f != row.constEnd(); ++f)
+                if (f.value().isString()) written.insert(f.value().toString().trimmed());
+    std::unique_ptr<data::Session> s = Connect(sourceTemplate);
+    QSet<QString> seen;
+    for (const KindTables& k : kKinds) {
+        if (k.mode != pair.mode) continue;
+        const QString tableName = QString::fromUtf8(k.tables).section(u' ', 0, 0);
+        if (seen.contains(tableName)) continue;
+        seen.insert(tableName);
+        const auto at = allTables.find(tableName);
+        if (at == allTables.end()) continue;
+        if (!pair.onlyTables.isEmpty() && !pair.onlyTables.contains(tableName)) continue;
+        const Table& t = at->second;
+        QStringList select;
+        bool dated = false;
+        for (const Column& c : t.columns) {
+            select << QStringLiteral("r.%1::text").arg(Ident(c.name));
+            dated = dated || c.name == QStringLiteral("billdate");
+        }
+        const QString where = pair.mode == Mode::Bills && dated
+            ? QStringLiteral(" where r.billdate >= %1 and r.billdate < %2").arg(Literal(kPeriodFirst), Literal(kPeriodEnd))
+            : QString();
+        for (const QStringList& row : Query(*s, QStringLiteral("select %1 from dbo.%2 r%3").arg(select.join(u','), Ident(t.name), where))) {
+            const RecordNames rn = NamesOf(t, row);
+            bool ok = false;
+            for (const ByDesign& b : kByDesign)
+                if (t.name == QLatin1String(b.table) && rn.names.contains(QString::fromUtf8(b.name)))
+                    ok = ok || QByteArray(b.written).isEmpty() || written.contains(QString::fromUtf8(b.written));
+            for (const QString& n : rn.names) ok = ok || written.contains(n);
+            for (const QString& l : base.first.log) ok = ok || NamesRecord(l, rn.names);
+            if (!ok) out << QStringLiteral("R2 %1 (%2) neither written nor named").arg(t.name, rn.text.join(QStringLiteral(", ")));
+        }
+    }
+    return out;
+}
+
+QStringList KindsWithoutCases(Mode mode, const std::vector<Case>& cases) {
+    QSet<QString> tables;
+    for (const Case& c : cases) tables.insert(c.table);
+    QStringList out;
+    for (const KindTables& k : kKinds) {
+        if (k.mode != mode) continue;
+        for (const QString& t : QString::fromUtf8(k.tables).split(u' '))
+            if (!tables.contains(t)) out << QStringLiteral("%1 (%2) has no case").arg(QString::fromUtf8(k.routine), t);
+    }
+    return out;
+}
+
+QStringList RoutinesWithoutKind() {
+    QFile f(QStringLiteral(MIG_FIXTURES_DIR "/../../src/import/routines.cpp"));
+    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("cannot read src/import/routines.cpp")};
+    const QString text = QString::fromUtf8(f.readAll());
+    QStringList out;
+    static const QRegularExpression routine(QStringLiteral("&TMigrationBase::(Import\\w+)"));
+    for (auto it = routine.globalMatch(text); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        bool known = false;
+        for (const KindTables& k : kKinds) known = known || name == QLatin1String(k.routine);
+        if (!known) out << name;
+    }
+    if (out.isEmpty() && !routine.match(text).hasMatch()) out << QStringLiteral("no routine found in src/import/routines.cpp");
+    return out;
+}
+
 Result PairSweep::Run(const Case& c) {
     Result r;
     r.c = c;
     r.mode = ModeName(d->pair.mode);
+    d->EnsureBaseline();
+    if (c.table == kTargetState) return d->RunTargetState(c);
     const Table* t = d->FindTable(c.table);
     if (!t) {
         r.note = QStringLiteral("no such table in the pair");
@@ -498,102 +1213,25 @@ Result PairSweep::Run(const Case& c) {
         r.note = QStringLiteral("no such column");
         return r;
     }
-    const QString before = t->record[col - t->columns.begin()];
-
-    // The names a line may use for the record: its own key and names, the value put in when
-    // it is an id, and for a line of a bill or a list (a unit of a goods) its header's.
-    QStringList names;
-    QStringList recordText;
-    for (size_t i = 0; i < t->columns.size(); ++i) {
-        const QString& v = t->record[qsizetype(i)];
-        if (t->columns[i].key || IsNameColumn(t->columns[i].name)) {
-            if (!v.trimmed().isEmpty()) names << v.trimmed();
-            recordText << t->columns[i].name + u'=' + (v.isNull() ? QStringLiteral("NULL") : v);
-        }
-    }
-    // A table without a key shows the whole record (and is named by its ids, below).
-    if (t->keyColumns.isEmpty()) {
-        recordText.clear();
-        for (size_t i = 0; i < t->columns.size(); ++i)
-            recordText << t->columns[i].name + u'=' + (t->record[qsizetype(i)].isNull() ? QStringLiteral("NULL") : t->record[qsizetype(i)]);
-    }
-    if (c.value == QStringLiteral("77") || c.value == QStringLiteral("-1")) names << c.value;
-    // A line may name a stock position or a cash-flow line by what it refers to: the names
-    // of the rows its ids point at (a goods and a store, the subject of a balance row keyed
-    // by month, subject and currency) count as naming it; a row without a key of its own (a
-    // cash-flow line) is named by those ids themselves.
-    for (size_t i = 0; i < t->columns.size(); ++i) {
-        const QString& id = t->record[qsizetype(i)];
-        if ((t->columns[i].key && t->keyColumns.size() == 1) || !IsIdColumn(t->columns[i].name) || id.isNull()) continue;
-        if (t->keyColumns.isEmpty() && !id.trimmed().isEmpty()) names << id.trimmed();
-        for (const auto& [hname, h] : d->lookups) {
-            if (hname == t->name || h.keys != QStringList{t->columns[i].name} || h.nameColumns.isEmpty()) continue;
-            std::unique_ptr<data::Session> s = Connect(d->sourceTemplate);
-            for (const QStringList& row : Query(*s, QStringLiteral("select %1 from dbo.%2 where %3::text = %4")
-                                                          .arg(h.nameColumns.join(u','), Ident(hname), Ident(h.keys[0]), Literal(id))))
-                for (const QString& v : row)
-                    if (!v.trimmed().isEmpty()) names << v.trimmed();
-        }
-    }
-    if (c.value == QStringLiteral("300 chars")) names << kLongPrefix;
-    for (const Table& h : d->tables) {
-        if (&h == t || h.keyColumns.size() != 1) continue;
-        const QString link = h.keyColumns[0];
-        const bool header = (t->keyColumns.size() > 1 && t->keyColumns[0] == link) ||
-                            (t->name.startsWith(h.name) && !t->keyColumns.contains(link));
-        if (!header) continue;
-        const auto lc = std::find_if(t->columns.begin(), t->columns.end(), [&](const Column& x) { return x.name == link; });
-        if (lc == t->columns.end()) continue;
-        const QString id = t->record[lc - t->columns.begin()];
-        // The header's own names, read from the template (the changed copy is gone).
-        std::unique_ptr<data::Session> s = Connect(d->sourceTemplate);
-        QStringList select;
-        for (const Column& hc : h.columns)
-            if (IsNameColumn(hc.name)) select << QStringLiteral("%1::text").arg(Ident(hc.name));
-        if (select.isEmpty()) continue;
-        for (const QStringList& row : Query(*s, QStringLiteral("select %1 from dbo.%2 where %3::text = %4")
-                                                      .arg(select.join(u','), Ident(h.name), Ident(link), Literal(id))))
-            for (const QString& v : row)
-                if (!v.trimmed().isEmpty()) names << v.trimmed();
-    }
-    // A contact belongs to its trader through the trader's own id, not the client key.
-    struct Owner {
-        const char* table;
-        const char* column;
-        const char* ownerTable;
-        const char* ownerColumn;
-    };
-    static const Owner kOwners[] = {{"crm_linkman", "traderid", "client", "traderid"}};
-    for (const Owner& o : kOwners) {
-        if (t->name != QLatin1String(o.table)) continue;
-        const auto lc = std::find_if(t->columns.begin(), t->columns.end(), [&](const Column& x) { return x.name == QLatin1String(o.column); });
-        if (lc == t->columns.end()) continue;
-        std::unique_ptr<data::Session> s = Connect(d->sourceTemplate);
-        for (const QStringList& row : Query(*s, QStringLiteral("select code, shortname from dbo.%1 where %2::text = %3")
-                                                      .arg(QLatin1String(o.ownerTable), QLatin1String(o.ownerColumn),
-                                                           Literal(t->record[lc - t->columns.begin()]))))
-            for (const QString& v : row)
-                if (!v.trimmed().isEmpty()) names << v.trimmed();
-    }
-    r.record = recordText.join(QStringLiteral(", "));
-
-    QString sqlValue;
-    bool widen = false;
+    const qsizetype colAt = col - t->columns.begin();
+    const QString before = t->record[colAt];
+    NewValue nv = ValueOf(c.value, before, d->Namesake(*t, c.column));
+    const bool widen = nv.widen && col->length > 0 && col->length < 300;
     int longLength = 300;
-    if (c.value == QStringLiteral("NULL")) sqlValue = QStringLiteral("NULL");
-    else if (c.value == QStringLiteral("blanks")) sqlValue = QStringLiteral("'   '");
-    else if (c.value == QStringLiteral("300 chars")) {
-        sqlValue = Literal(kLong);
-        widen = col->length > 0 && col->length < 300;
-    } else if (c.value == QStringLiteral("trailing blank")) {
-        sqlValue = Literal(before.trimmed() + u' ');
-    } else if (c.value == QStringLiteral("lower case")) sqlValue = Literal(before.toLower());
-    else sqlValue = c.value;
+
+    // The names a line's record part may use: those of the record as the template holds it
+    // and as the case leaves it.
+    QStringList changed = t->record;
+    changed[colAt] = nv.text;
+    RecordNames rn = d->NamesOf(*t, t->record);
+    QStringList names = rn.names + d->NamesOf(*t, changed).names;
+    names.removeDuplicates();
+    r.record = rn.text.join(QStringLiteral(", "));
 
     QString changeError;
     Impl::TwoRuns runs;
     try {
-        runs = d->RunTwice([&](const QString& db) {
+        runs = d->RunTwice([&](const QString& db, const QString&) {
             std::unique_ptr<data::Session> s = Connect(db);
             try {
                 if (widen) {
@@ -603,12 +1241,16 @@ Result PairSweep::Run(const Case& c) {
                         // A view of the stand-in reads the column: the longest text the
                         // source's own column holds is the case then.
                         longLength = col->length;
-                        sqlValue = Literal(kLong.left(longLength));
+                        nv.text = kLong.left(longLength);
+                        nv.sql = Literal(nv.text);
                         r.note = QStringLiteral("%1 characters, what the source column holds").arg(longLength);
                     }
                 }
-                const int n = s->Execute(QStringLiteral("UPDATE dbo.%1 SET %2 = %3 WHERE %4").arg(Ident(t->name), Ident(c.column), sqlValue, t->where));
+                const int n = s->Execute(QStringLiteral("UPDATE dbo.%1 SET %2 = %3 WHERE %4").arg(Ident(t->name), Ident(c.column), nv.sql, t->where));
                 if (n != 1) changeError = QStringLiteral("the change reached %1 rows").arg(n);
+                // What the source column then holds (a char(n) pads, a numeric rounds).
+                const Rows now = Query(*s, QStringLiteral("select %1::text from dbo.%2 where %3").arg(Ident(c.column), Ident(t->name), t->where));
+                if (now.size() == 1) nv.text = now[0][0];
             } catch (const data::EDatabaseError& e) {
                 changeError = e.Message();
             }
@@ -620,57 +1262,36 @@ Result PairSweep::Run(const Case& c) {
         return r;
     }
 
-    // R1: both runs complete, and no line says the run was ended.
-    for (const e2e::FormRun* run : {&runs.first, &runs.second}) {
-        const bool endedLine = !e2e::Matching(run->log, QStringLiteral("导入中止")).isEmpty();
-        if (!run->windowShown || !run->completed || endedLine) {
-            r.rules << QStringLiteral("R1 run %1 ended: %2")
-                           .arg(run == &runs.first ? 1 : 2)
-                           .arg(run->log.isEmpty() ? QStringLiteral("(no log)") : run->log.last());
+    const Judged j = d->Judge(runs, names, c.value == QStringLiteral("NULL") || c.value == QStringLiteral("blanks"));
+    // A bill dated outside the period is not read, as no bill of another period is: it
+    // leaves the target without a line.
+    if (d->pair.mode == Mode::Bills && c.column == QStringLiteral("billdate") && !nv.text.isNull() &&
+        (Timestamp(nv.text) < kPeriodFirst || Timestamp(nv.text) >= kPeriodEnd)) {
+        QStringList rules = j.rules;
+        rules.removeIf([](const QString& rule) { return rule.startsWith(QStringLiteral("R2")); });
+        if (rules.isEmpty()) {
+            r.outcome = Outcome::NotApplicable;
+            r.note = QStringLiteral("dated outside the period: not read");
+            return r;
         }
     }
+    r.rules = j.rules;
+    r.lines = j.lines;
+    const QStringList& naming = j.naming;
+    const QStringList& fewer = j.fewer;
 
-    const QStringList fresh = NewLines(runs.first.log, d->base1.log);
-    QStringList naming;
-    for (const QString& l : fresh)
-        if (NamesRecord(l, names)) naming << l;
-    r.lines = fresh.mid(0, 12);
-    if (fresh.isEmpty() && !r.rules.isEmpty()) r.lines = runs.first.log.mid(std::max<qsizetype>(0, runs.first.log.size() - 3));
-
-    // R2: fewer rows than the unchanged run wrote, and no line names the record.
-    QStringList fewer;
-    for (auto it = d->baseDump1.cbegin(); it != d->baseDump1.cend(); ++it) {
-        // The target's list of distinct texts (duties, kinds) has an entry fewer when a
-        // record's text is empty: no record is left out by that.
-        if (it.key() == QStringLiteral("am_kind") && (c.value == QStringLiteral("NULL") || c.value == QStringLiteral("blanks")))
-            continue;
-        const int now = runs.dump1.value(it.key()).count;
-        if (now < it.value().count) fewer << QStringLiteral("%1 %2<%3").arg(it.key()).arg(now).arg(it.value().count);
-    }
-    if (!fewer.isEmpty() && naming.isEmpty()) {
-        r.rules << (fresh.isEmpty() ? QStringLiteral("R2 left out without a line (%1)").arg(fewer.join(u' '))
-                                    : QStringLiteral("R2 left out, no line names it (%1)").arg(fewer.join(u' ')));
-    }
-
-    // R3: the second run changes a table the unchanged pair's second run leaves alone.
-    QStringList again;
-    for (auto it = runs.dump1.cbegin(); it != runs.dump1.cend(); ++it) {
-        if (d->rewritten.contains(it.key())) continue;
-        const TargetTable& second = runs.dump2.value(it.key());
-        if (it.value().plain != second.plain)
-            again << QStringLiteral("%1 %2->%3 rows").arg(it.key()).arg(it.value().count).arg(second.count);
-    }
-    if (!again.isEmpty()) r.rules << QStringLiteral("R3 the second run wrote: ") + again.join(QStringLiteral(", "));
-
-    // R4: written without a line naming the record, and a value the source had is gone.
+    // R4: written without a line naming the record, and a field does not carry what the
+    // source now holds.
     if (naming.isEmpty() && fewer.isEmpty()) {
+        const bool idColumn = IsIdColumn(c.column);
         // An id of 0 is how the source says "none" in many of its columns: carried as no
         // partner it loses nothing. 77 and -1 name no row.
-        const bool idValue = IsIdColumn(c.column) && (c.value == QStringLiteral("77") || c.value == QStringLiteral("-1"));
-        const bool nullAmount = c.value == QStringLiteral("NULL") && IsNumberType(col->type) && !IsIdColumn(c.column);
+        const bool idValue = idColumn && (c.value == QStringLiteral("77") || c.value == QStringLiteral("-1"));
+        const bool nullAmount = c.value == QStringLiteral("NULL") && IsNumberType(col->type) && !idColumn;
         QStringList lost;
         for (auto it = runs.dump1.cbegin(); it != runs.dump1.cend(); ++it) {
             const TargetTable& base = d->baseDump1.value(it.key());
+            const auto& types = d->targetTypes.value(it.key());
             for (auto row = it.value().rows.cbegin(); row != it.value().rows.cend(); ++row) {
                 const auto was = base.rows.constFind(row.key());
                 for (auto f = row.value().constBegin(); f != row.value().constEnd(); ++f) {
@@ -686,6 +1307,16 @@ Result PairSweep::Run(const Case& c) {
                     if (c.value == QStringLiteral("blanks") && IsKeyColumn(c.column) && f.value().isString() &&
                         !f.value().toString().isEmpty() && f.value().toString().trimmed().isEmpty())
                         lost << QStringLiteral("%1.%2 written as blanks").arg(it.key(), f.key());
+                    // The source value A became B: a field of the record's rows that carried A
+                    // in the unchanged run and changed must carry B now. Ids are mapped to the
+                    // target's own keys and are left to the rule above.
+                    if (was == base.rows.cend() || before.isNull() || idColumn) continue;
+                    const Impl::TargetColumn tc = types.value(f.key());
+                    if (f.key().endsWith(QStringLiteral("id")) && !IsDateType(tc.type) && IsIntegerType(tc.type)) continue;
+                    const bool padded = col->type == QStringLiteral("character");
+                    if (!Carries(before1, tc.type, tc.scale, before, padded)) continue;
+                    if (Carries(f.value(), tc.type, tc.scale, nv.text, padded)) continue;
+                    lost << QStringLiteral("%1 where the source now holds %2").arg(where, nv.text.isNull() ? QStringLiteral("NULL") : Literal(nv.text.left(40)));
                 }
             }
         }
@@ -693,17 +1324,7 @@ Result PairSweep::Run(const Case& c) {
         if (!lost.isEmpty()) r.rules << QStringLiteral("R4 without a line: ") + lost.mid(0, 6).join(QStringLiteral("; "));
     }
 
-    if (!r.rules.isEmpty()) r.outcome = Outcome::Breach;
-    else if (!fewer.isEmpty()) r.outcome = Outcome::RefusedWithLine;
-    else if (!naming.isEmpty()) r.outcome = Outcome::WrittenWithLine;
-    else {
-        r.outcome = Outcome::Unchanged;
-        for (auto it = runs.dump1.cbegin(); it != runs.dump1.cend(); ++it)
-            if (it.value().plain != d->baseDump1.value(it.key()).plain) r.outcome = Outcome::Written;
-    }
-    if (r.outcome != Outcome::Breach && fresh.size() > naming.size())
-        r.note += (r.note.isEmpty() ? QString() : QStringLiteral("; ")) +
-                  QStringLiteral("%1 new line(s) not naming the record").arg(fresh.size() - naming.size());
+    d->Classify(r, runs, j);
     return r;
 }
 

@@ -1,15 +1,26 @@
 #pragma once
-// The sweep over the end-to-end account sets: for each mode, every source table the mode's
-// statements read and every column of it they read, one record of that table is changed to an
-// awkward value (NULL, 0, -1, all blanks, longer than any target column, an id the source
-// lacks, a code with a trailing blank, a flag in lower case), the mode runs twice through the
-// main form, and four rules are judged against the same two runs of the unchanged pair:
+// The sweep over the end-to-end account sets, with the source as its oracle: for each mode,
+// every source table the mode's statements read and every column of it they read, one record
+// of that table is changed to an awkward value (NULL, 0, -1, blanks, longer than any target
+// column, an id the source lacks, a code with a trailing blank, a flag in lower case, a
+// leading blank, case and width twins, a four-byte character, quotes and wildcards, a
+// namesake of another branch's, dates at the ends of the calendar and of the period, amounts
+// past a double's digits, half cents); besides, the target copy is put in states a user's
+// target may be in (a partner renamed, a local currency of another name, a cash-flow code
+// that is no number). The mode runs twice through the main form and is judged:
 //  R1 no run is ended by one record's data;
-//  R2 the changed record is written, or a new log line names it (by code, name or id);
-//  R3 the second run writes nothing that the unchanged pair's second run does not rewrite;
-//  R4 nothing is written where the source had a value that the target lost (a partner id
-//     or an amount turned NULL or 0, a text cut short, a blank key taken as a value) unless a
-//     new line names the record.
+//  R2 the changed record is written, or a new log line's record part names it (the kind's
+//     words with its code, or its id when it has none; never a name its ids point at, never
+//     another bill's line that refers to it);
+//  R3 the second run writes nothing but the tables listed, with their reason, as rewritten
+//     by design;
+//  R4 every field of the record's rows that carried the source value before the change
+//     carries the new one by the column's rule (texts and dates equal, flags 'T'/'F' as 1/0,
+//     numbers equal at the target column's scale), and no partner or amount is lost, unless
+//     a new line names the record;
+// and after an opening case every opening figure of the target that differs from the
+// source's is named by a line. The unchanged pair is judged by the same rules: its second run
+// writes nothing unlisted, and every record of a kind's own table is written or named.
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -39,7 +50,8 @@ struct Case {
     QString pair;
     QString table;
     QString column;
-    QString value;  // "NULL", "0", "-1", "77", "blanks", "300 chars", "trailing blank", "lower case"
+    QString value;  // "NULL", "0", "-1", "77", "blanks", "300 chars", "trailing blank", "lower case", "case twin", ...;
+                    // table "@target" with the state's label as column and "state" as value for a target state
     QString Key() const { return pair + QLatin1Char('|') + table + QLatin1Char('.') + column + QLatin1Char('=') + value; }
 };
 
@@ -75,13 +87,20 @@ public:
     std::vector<Case> Cases() const;
     Result Run(const Case& c);
     const QStringList& BaselineLog() const;
-    // Tables the unchanged pair's second run rewrites (by design: left out of R3).
+    // Tables the unchanged pair's second run rewrites.
     QStringList RewrittenBySecondRun() const;
+    // What the rules find in the unchanged pair itself (empty when it keeps them).
+    QStringList BaselineBreaches() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The kinds of `mode` (by routine and source table) that none of `cases` changes.
+QStringList KindsWithoutCases(Mode mode, const std::vector<Case>& cases);
+// Routines of the run lists that the sweep's list of kinds lacks.
+QStringList RoutinesWithoutKind();
 
 // The table by pair, source table and outcome, then every breach with its repro.
 QString Report(const std::vector<Result>& results);

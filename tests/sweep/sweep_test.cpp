@@ -20,25 +20,41 @@ namespace {
 // rule R4 cannot tell from a lost one.
 const KnownBreach kKnown[] = {
     {"opening|client.balance=NULL", "carried as the source holds it: a NULL trader balance stays NULL"},
+    {"masterdata|assettype.remainrate=NULL", "carried as the source holds it: a NULL residual rate stays NULL"},
+};
+
+// Known breaches by a part of the key: a whole class of values (the exact number type is
+// being mended elsewhere).
+const KnownBreach kKnownClasses[] = {
+    {"=1234567890123456.78", "numbers travel as double until the exact number type lands"},
+    {"=12345678901234.56", "numbers travel as double until the exact number type lands"},
 };
 
 QString KnownReason(const Case& c) {
     for (const KnownBreach& k : kKnown)
         if (c.Key() == QLatin1String(k.key)) return QString::fromUtf8(k.reason);
+    for (const KnownBreach& k : kKnownClasses)
+        if (c.Key().endsWith(QLatin1String(k.key))) return QString::fromUtf8(k.reason);
     return {};
 }
 
-// A few cases of each mode: a partner id the source lacks, a NULL amount, a blank key, a
-// text past the target's column, a code with a trailing blank and a quantity below zero.
+// A few cases of each mode, chosen so that each rule has one that breaks when the code
+// under test drops what it should keep: a partner id the source lacks, a blank key, a text
+// past the target's column, a NULL trader balance, a quantity below zero, a negative
+// amount, a header refused before its key, a line's unit quantity left empty. (The whole
+// sweep runs the rest; the sample stays under two minutes.)
 const Case kSample[] = {
     {"masterdata", "goods", "gcmid", "77"},
     {"masterdata", "client", "shortname", "blanks"},
-    {"masterdata", "client", "shortname", "NULL"},
     {"masterdata", "bank", "bankname", "300 chars"},
     {"opening", "client", "balance", "NULL"},
-    {"opening", "valuedrcvddetail", "unitqty", "-1"},
     {"opening", "detailbillflow", "inqty", "-1"},
-    {"bills", "porder", "amount", "NULL"},
+    // A negative amount is carried as it is (and a field written otherwise is a breach).
+    {"bills", "porder", "amount", "-1"},
+    // A header refused before its key is named by its own line, not by a later bill's.
+    {"bills", "porder", "clientid", "77"},
+    // A line's quantity in its unit left empty is refused or carried, never lost.
+    {"bills", "orderdetail", "unitqty", "NULL"},
     {"bills", "orderdetail", "goodsid", "77"},
     {"bills", "allot", "insid", "77"},
 };
@@ -83,7 +99,24 @@ TEST(Sweep, FixedSampleKeepsTheFourRules) {
             ADD_FAILURE() << "mended, take it off the known list: " << c.Key().toStdString();
         results.push_back(r);
     }
+    // The unchanged pairs keep the rules too: a kind that writes its bills again on every
+    // run shows here, whichever case the sample holds.
+    for (const auto& [name, sweep] : sweeps)
+        for (const QString& b : sweep->BaselineBreaches()) ADD_FAILURE() << name.toStdString() << ": " << b.toStdString();
     Print(Report(results));
+}
+
+// Every kind of every mode is changed by some case of its pairs, and every routine of the run
+// lists is a kind the sweep knows: a kind without rows in the account sets shows here.
+TEST(Sweep, EveryKindOfEveryModeHasCases) {
+    EXPECT_EQ(RoutinesWithoutKind().join(QStringLiteral(", ")).toStdString(), "");
+    std::map<Mode, std::vector<Case>> cases;
+    for (const Pair& p : Pairs()) {
+        PairSweep sweep(p);
+        for (const Case& c : sweep.Cases()) cases[p.mode].push_back(c);
+    }
+    for (Mode m : {Mode::MasterData, Mode::Opening, Mode::Bills})
+        EXPECT_EQ(KindsWithoutCases(m, cases[m]).join(QStringLiteral(", ")).toStdString(), "") << ModeName(m).toStdString();
 }
 
 TEST(Sweep, Full) {
@@ -120,6 +153,19 @@ TEST(Sweep, Full) {
             continue;
         PairSweep sweep(pair);
         const std::vector<Case> cases = sweep.Cases();
+        for (const QString& b : sweep.BaselineBreaches()) {
+            std::fprintf(stderr, "unchanged pair %s: %s\n", pair.name.toUtf8().constData(), b.toUtf8().constData());
+            Result r;
+            r.mode = ModeName(pair.mode);
+            r.c = {pair.name, QStringLiteral("@unchanged"), QStringLiteral("-"), QStringLiteral("-")};
+            r.outcome = Outcome::Breach;
+            r.rules << b;
+            if (toFile && shard == 0) {
+                out.write((ToLine(r) + u'\n').toUtf8());
+                out.flush();
+            }
+            if (shard == 0) results.push_back(r);
+        }
         std::fprintf(stderr, "pair %s: %zu cases, second run rewrites by design: %s\n", pair.name.toUtf8().constData(),
                      cases.size(), sweep.RewrittenBySecondRun().join(u' ').toUtf8().constData());
         const QStringList onlyTables = QString::fromLocal8Bit(qgetenv("MIG_SWEEP_TABLES")).split(u',', Qt::SkipEmptyParts);
