@@ -32,6 +32,27 @@ const QString kConsignments = QStringLiteral("委托代销初始化");
 const QString kValuations = QStringLiteral("估价入库初始化");
 const QString kCash = QStringLiteral("出纳初始化");
 const QString kAssets = QStringLiteral("固定资产初始化");
+const QString kLedger = QStringLiteral("财务初始化");
+const QString kCashFlow = QStringLiteral("现金流量初始化");
+
+// Goods 手机 X costed individually (type 2) and 电脑 Y costed by batch (type 4), and the flow
+// rows a case adds: (id, billtype, goodsid, storeid, inqty, outqty, inamt, outamt, refqty,
+// refamt, batchrefid, batchcode).
+#define COSTED_GOODS(rows)                                                                                        \
+    "INSERT INTO goods (goodsid, code, name, specs, kind, batchctrl, gcmid, goodstypeid, inf_costingtypeid) VALUES" \
+    " (5, 'G005', '手机', 'X', 0, 'F', 1, 4, 2), (6, 'G006', '电脑', 'Y', 0, 'F', 1, 4, 4);"                       \
+    "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate, sprice, pprice) VALUES"                      \
+    " (8, 5, '台', 0, 1, 1, 1), (9, 6, '台', 0, 1, 1, 1);"                                                          \
+    "INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty, outqty, inamt, outamt, refqty, refamt,"     \
+    " batchrefid, batchcode) VALUES " rows
+const char* const kCostedStock =
+    "select g.code, s.name, b.batchcode, b.quantity::float8, b.amount::float8 from aa_billflow b"
+    " join l_goods g on g.goodsid = b.goodsid join l_store s on s.storeid = b.storeid"
+    " where g.code in ('G005', 'G006') order by g.code, b.batchcode";
+const char* const kLedgerLines =
+    "select credid, orderno, (coalesce(debit, 0) + coalesce(credit, 0))::float8 from aa_creditem"
+    " order by credid, itemno";
+const char* const kLedgerPattern = "^导入财务初始化\\(|^成功导入.*财务初始化";
 
 const char* const kValuationRows =
     "select v.billcode, l.itemno, l.unitquantity::float8, l.quantity::float8, l.amount::float8 from p_value v"
@@ -309,6 +330,115 @@ TEST_F(AwkwardOpeningRunTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
           "初始化库存(仓库ID 3, 商品可乐 500ml, 数量2)未导入: 字段inamt为空!"},
          "select count(*) from aa_billflow",
          {{"2"}}},
+        {"individually costed stock used up with value left is named by store, goods and batch",
+         {kStock},
+         COSTED_GOODS("(30, 1, 5, 1, 5, 0, 50, 0, 5, 40, NULL, 'S1')"),
+         nullptr,
+         "^初始化库存",
+         {"初始化库存(仓库主仓, 商品手机 X, 批号S1, 数量0)未导入: 库存数量为0,金额10不能导入!"},
+         kCostedStock,
+         {}},
+        {"a receipt taken for more than it received is named below zero",
+         {kStock},
+         COSTED_GOODS("(31, 1, 6, 2, 5, 0, 50, 0, 7, 70, NULL, 'P2')"),
+         nullptr,
+         "^初始化库存",
+         {"初始化库存(仓库东区仓, 商品电脑 Y, 批号P2, 数量-2)未导入: 库存数量小于0!"},
+         kCostedStock,
+         {}},
+        {"a receipt taken for more than it received lowers its batch's stock to what the flow holds",
+         {kStock},
+         COSTED_GOODS("(32, 1, 5, 1, 5, 0, 50, 0, 0, 0, NULL, 'S3'), (33, 1, 5, 1, 1, 0, 10, 0, 4, 40, NULL, 'S3')"),
+         nullptr,
+         "^初始化库存",
+         {},
+         kCostedStock,
+         {{"G005", "主仓", "S3", "2", "20"}}},
+        {"an individually costed issue naming no receipt refuses its position, named",
+         {kStock},
+         COSTED_GOODS("(34, 1, 5, 1, 5, 0, 50, 0, 0, 0, NULL, 'S4'), (35, 2, 5, 1, 0, 3, 0, 30, 0, 0, NULL, 'S4'),"
+                      " (36, 1, 5, 2, 4, 0, 40, 0, 1, 10, NULL, 'S5'), (37, 2, 5, 2, 0, 1, 0, 10, 0, 0, 36, 'S5')"),
+         nullptr,
+         "^初始化库存",
+         {"初始化库存(仓库主仓, 商品手机 X, 批号S4, 数量2)未导入: 字段batchrefid为空,不能导入!"},
+         kCostedStock,
+         {{"G005", "东区仓", "S5", "3", "30"}}},
+        {"ledger balances of a local currency the target names otherwise are named, the others written",
+         {kLedger},
+         "",
+         nullptr,
+         kLedgerPattern,
+         {"导入财务初始化(库存现金)发生错误:币种人民币在目标账套中找不到,余额不能导入!", "成功导入1条财务初始化数据!"},
+         kLedgerLines,
+         {{"-1", "4", "-800"}},
+         "UPDATE al_money SET name = '本位币', code = 'BWB' WHERE moneyid = 1;"
+         "ALTER TABLE al_money ADD CONSTRAINT local_named CHECK (name <> '人民币')"},
+        {"a ledger balance whose subject the master data refused is named",
+         {kLedger},
+         "INSERT INTO subject (subid, subcode, name, fullname, specialcode, dcflag, detailflag, moneyid) VALUES"
+         " (6, '1122', '应收账款', '应收账款', NULL, 'T', 'T', NULL);"
+         "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit) VALUES (202402, 6, 0, 70, 70)",
+         nullptr,
+         kLedgerPattern,
+         {"导入财务初始化(应收账款)发生错误:科目应收账款在目标账套中找不到,余额不能导入!", "成功导入2条财务初始化数据!"},
+         kLedgerLines,
+         {{"-2", "1", "1000"}, {"-1", "2", "300"}, {"-1", "3", "100"}, {"-1", "4", "-800"}},
+         "ALTER TABLE al_subject ADD CONSTRAINT refuse_subject CHECK (subcode <> '1122')"},
+        {"a profit-and-loss row of a subject the target no longer names is named",
+         {kLedger},
+         "",
+         nullptr,
+         kLedgerPattern,
+         {"导入财务初始化(主营业务收入)发生错误:科目主营业务收入在目标账套中找不到,余额不能导入!",
+          "成功导入1条财务初始化数据!"},
+         kLedgerLines,
+         {{"-2", "1", "1000"}, {"-1", "2", "300"}, {"-1", "3", "100"}},
+         "UPDATE al_subject SET name = '营业收入', allsubname = '营业收入' WHERE subjectid = 4;"
+         "ALTER TABLE al_subject ADD CONSTRAINT renamed CHECK (allsubname <> '主营业务收入')"},
+        {"a profit-and-loss row of a subject the source lacks is named",
+         {kLedger},
+         "INSERT INTO profitloss (yearmon, subid, ydebit, ycredit) VALUES (202402, 77, 5, 0)",
+         nullptr,
+         kLedgerPattern,
+         {"导入财务初始化(科目ID 77)发生错误:科目ID 77 在源账套中不存在,余额不能导入!", "成功导入2条财务初始化数据!"},
+         kLedgerLines,
+         {{"-2", "1", "1000"}, {"-1", "2", "300"}, {"-1", "3", "100"}, {"-1", "4", "-800"}}},
+        {"a fixed-asset card whose department the target lacks is refused, named",
+         {kAssets},
+         "",
+         nullptr,
+         "^导入固定资产\\(",
+         {"导入固定资产(FA01)发生错误:部门采购部在目标账套中找不到,不能导入!"},
+         "select assetcode from af_fixedassetinitdata",
+         {},
+         "ALTER TABLE l_department ADD CONSTRAINT refuse_department CHECK (name <> '采购部')"},
+        {"a fixed-asset card whose use status the target lacks is refused, named",
+         {kAssets},
+         "",
+         nullptr,
+         "^导入固定资产\\(",
+         {"导入固定资产(FA01)发生错误:使用状态在用在目标账套中找不到,不能导入!"},
+         "select assetcode from af_fixedassetinitdata",
+         {},
+         "ALTER TABLE al_fastatus ADD CONSTRAINT refuse_status CHECK (name <> '在用')"},
+        {"a fixed-asset card whose asset type the target lacks is refused, named",
+         {kAssets},
+         "",
+         nullptr,
+         "^导入固定资产\\(",
+         {"导入固定资产(FA01)发生错误:固定资产类别电子设备在目标账套中找不到,不能导入!"},
+         "select assetcode from af_fixedassetinitdata",
+         {},
+         "ALTER TABLE al_fatype ADD CONSTRAINT refuse_type CHECK (name <> '电子设备')"},
+        {"a target cash-flow item whose code is no number leaves the others' openings written",
+         {kCashFlow},
+         "",
+         nullptr,
+         "^导入现金流量初始化\\(|^成功导入.*现金流量|导入中止",
+         {"成功导入1条现金流量初始化数据!"},
+         "select c.code, f.nmonth, f.debit::float8 from ac_cfallotinit f join al_cashflow c on c.flowid = f.flowid",
+         {{"101", "2", "500"}},
+         "INSERT INTO al_cashflow (flowid, code, name) VALUES (90, 'A01', '其他')"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

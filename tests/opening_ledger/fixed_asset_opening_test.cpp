@@ -66,9 +66,9 @@ protected:
             " usedtypeid, incrdecrid, deptid, depreciateid, subid, assetsubid, shopid) values"
             " (1, 'A001', '电脑', 'X1', '一楼', '2020-01-15', 1, 12000, '台', 60, 10, 12000, 2000, 500, 5, 150, 1.25,"
             "  12000, 1, 1, 1, 1, 2, 2, 1, 1),"
-            // Units of work; branch, subject, department and status without a namesake.
+            // Units of work; no subject, department or status.
             " (2, 'A002', '汽车', NULL, NULL, NULL, NULL, NULL, '公里', 1000, 100, NULL, NULL, NULL, NULL, NULL, NULL,"
-            "  5000, 1, NULL, NULL, NULL, 3, 3, NULL, 2),"
+            "  5000, 1, NULL, NULL, NULL, 3, NULL, NULL, 1),"
             " (3, 'A003', '桌子', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL, NULL,"
             "  800, 1, NULL, NULL, NULL, 1, NULL, NULL, 1),"
             // Codes the target already holds, before and during the run.
@@ -96,7 +96,12 @@ protected:
             " (12, 'A012', '无分支号', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
             "  1, 1, NULL, NULL, NULL, 1, NULL, NULL, NULL),"
             " (13, NULL, '无折旧号', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
-            "  1, 1, NULL, NULL, NULL, NULL, NULL, NULL, 1);"
+            "  1, 1, NULL, NULL, NULL, NULL, NULL, NULL, 1),"
+            // A subject and a branch the source holds and the target has no namesake for.
+            " (14, 'A014', '无目标科目', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  NULL, 1, 1, NULL, NULL, NULL, 1, 3, NULL, 1),"
+            " (15, 'A015', '无目标分支', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            "  NULL, 1, 1, NULL, NULL, NULL, 1, NULL, NULL, 2);"
             "insert into astclear (id, cleardate) values (9, '2024-02-29 18:00'), (10, '2024-03-01');"
             "insert into astbalance (id, yearmon, bastdebit, astdebit, astcredit, yastdebit, yastcredit, bdprcredit,"
             " dprdebit, dprcredit, ydprdebit, ydprcredit, deprvalue, currwl) values"
@@ -116,7 +121,9 @@ protected:
             " (10, '202403', 300, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 5, NULL),"
             " (11, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
             " (12, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
-            " (13, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL);"
+            " (13, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
+            " (14, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL),"
+            " (15, '202403', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL);"
             // The second attachment has no texts (written empty); an unknown count or sum would
             // refuse the card.
             "insert into attachast (id, itemno, name, spectype, unit, attachsum, amount, startdate, memo) values"
@@ -136,8 +143,12 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
                           QStringLiteral("导入固定资产(ID 13)发生错误:字段depreciateid为空,不能导入!"),
                           QStringLiteral("导入固定资产(OLD1)发生错误:固定资产已存在!"),
                           QStringLiteral("导入固定资产(A001)发生错误:单据编号在源账套中重复使用,不能导入!"),
+                          // A partner the target has no namesake for refuses the card, named.
+                          QStringLiteral("导入固定资产(A010)发生错误:折旧方法双倍余额递减法在目标账套中找不到,不能导入!"),
                           QStringLiteral("导入固定资产(A011)发生错误:固定资产类别不存在!"),
-                          QStringLiteral("成功导入4条固定资产!"), Banner(QStringLiteral("导入固定资产初始化结束")),
+                          QStringLiteral("导入固定资产(A014)发生错误:科目无此科目在目标账套中找不到,不能导入!"),
+                          QStringLiteral("导入固定资产(A015)发生错误:分支机构分店在目标账套中找不到,不能导入!"),
+                          QStringLiteral("成功导入3条固定资产!"), Banner(QStringLiteral("导入固定资产初始化结束")),
                           QString()});
 
     EXPECT_EQ(TargetRows(kCards),
@@ -147,11 +158,9 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
                   {"51", "1", "A001", "A001", "电脑", "X1", "一楼", "2020-01-15", "1", "12000", "1", "1", "1", "1", "1",
                    "21", "30", "1"},
                   {"52", "1", "A002", "A002", "汽车", "NULL", "NULL", "NULL", "NULL", "NULL", "1", "NULL", "2", "NULL",
-                   "NULL", "NULL", "30", "0"},
+                   "1", "NULL", "30", "0"},
                   {"53", "1", "A003", "A003", "桌子", "NULL", "NULL", "NULL", "NULL", "NULL", "1", "NULL", "1", "NULL",
                    "1", "NULL", "30", "0"},
-                  {"54", "1", "A010", "A010", "月初清理", "NULL", "NULL", "NULL", "NULL", "NULL", "1", "NULL", "NULL",
-                   "NULL", "1", "NULL", "30", "0"},
               }));
     // A003 used an unknown number of months before it was taken on: its months used so far
     // stay unknown too, not the months of depreciation alone.
@@ -160,14 +169,12 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
                                         {"51", "NULL", "NULL", "NULL", "NULL", "60", "10", "12"},
                                         {"52", "公里", "1000", "100", "150", "NULL", "NULL", "NULL"},
                                         {"53", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
-                                        {"54", "NULL", "NULL", "NULL", "NULL", "24", "3", "4"},
                                     }));
     EXPECT_EQ(TargetRows(kAmounts), Rows({
                                         {"50", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
                                         {"51", "10000.13", "12000", "2150.33", "2000", "500", "5", "150", "1.25"},
                                         {"52", "5000", "5000", "0", "NULL", "NULL", "NULL", "NULL", "NULL"},
                                         {"53", "800", "800", "0", "NULL", "NULL", "NULL", "NULL", "NULL"},
-                                        {"54", "300", "300", "0", "NULL", "NULL", "NULL", "NULL", "NULL"},
                                     }));
     EXPECT_EQ(TargetRows(kAttachments), Rows({
                                             {"51", "1", "键盘", "K", "个", "2", "50", "2020-01-15", "备注", "0"},
@@ -177,14 +184,12 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
                                        {"51", "1", "1", "22", "0", "1", "100", "0"},
                                        {"52", "1", "NULL", "NULL", "0", "1", "100", "0"},
                                        {"53", "1", "NULL", "NULL", "0", "1", "100", "0"},
-                                       {"54", "1", "NULL", "NULL", "0", "1", "100", "0"},
                                    }));
     // The year figures build on the rounded rawamt and round nothing themselves.
     EXPECT_EQ(TargetRows(kYearFigures), Rows({
                                             {"51", "10400.13", "500", "100", "10000", "0", "0", "2000", "290.5", "1859.833"},
                                             {"52", "5000", "0", "0", "5000", "0", "0", "0", "0", "0"},
                                             {"53", "800", "0", "0", "800", "0", "0", "0", "0", "0"},
-                                            {"54", "300", "0", "0", "300", "0", "0", "0", "0", "0"},
                                         }));
     EXPECT_FALSE(base.adoqOld.Active());
     EXPECT_FALSE(base.adoqNew.Active());
@@ -193,7 +198,7 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
     base.ImportInitialFixedAssets();
     const QStringList again = TakeLog();
     EXPECT_EQ(again.value(again.size() - 3), QStringLiteral("成功导入0条固定资产!"));
-    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from af_ownerdepinit")), Rows({{"4"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from af_ownerdepinit")), Rows({{"3"}}));
 }
 
 TEST_F(FixedAssetOpeningTest, NothingToTakeAndRefusal) {
@@ -228,8 +233,10 @@ TEST_F(FixedAssetOpeningTest, ACardTheTargetRefusesIsRefusedAlone) {
                              QStringLiteral("导入固定资产(A002)发生错误:…"),
                              QStringLiteral("导入固定资产(OLD1)发生错误:固定资产已存在!"),
                              QStringLiteral("导入固定资产(A001)发生错误:单据编号在源账套中重复使用,不能导入!"),
-                             QStringLiteral("导入固定资产(A010)发生错误:字段name超过目标账套的长度3,不能导入!"),
+                             QStringLiteral("导入固定资产(A010)发生错误:折旧方法双倍余额递减法在目标账套中找不到,不能导入!"),
                              QStringLiteral("导入固定资产(A011)发生错误:固定资产类别不存在!"),
+                             QStringLiteral("导入固定资产(A014)发生错误:科目无此科目在目标账套中找不到,不能导入!"),
+                             QStringLiteral("导入固定资产(A015)发生错误:分支机构分店在目标账套中找不到,不能导入!"),
                              QStringLiteral("成功导入1条固定资产!"), Banner(QStringLiteral("导入固定资产初始化结束")),
                              QString()});
     EXPECT_TRUE(lines.value(6).contains(QStringLiteral("refused_row"))) << lines.value(6).toStdString();

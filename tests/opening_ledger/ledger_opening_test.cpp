@@ -60,8 +60,8 @@ protected:
             " (202402, 3, 1, 0, 0, 500, 500, 0, 0, 0, 0, 0, 0),"
             // Foreign currency: 700 local for 100; the debit total has no foreign amount.
             " (202402, 4, 2, 700, 100, 0, 0, 70, 0, 0, 0, 770, 100),"
-            // Not read: currency or subject unknown to the target, currency 99, balances
-            // zero at both ends, another month.
+            // Named and left out: a currency and a subject the target has no namesake for. Not
+            // read: currency 99, balances zero at both ends, another month.
             " (202402, 1, 3, 10, 10, 0, 0, 0, 0, 0, 0, 10, 10),"
             " (202402, 7, 1, 10, 10, 0, 0, 0, 0, 0, 0, 10, 10),"
             " (202402, 1, 99, 10, 10, 0, 0, 0, 0, 0, 0, 10, 10),"
@@ -77,6 +77,9 @@ TEST_F(LedgerOpeningTest, WritesTheYearOpeningAndYearToDateVouchers) {
     SeedMarchLedger();
     base.ImportInitialLedger();
     const QStringList expectedLog = {Banner(QStringLiteral("导入财务初始化开始")),
+                                     QStringLiteral("导入财务初始化(无此科目)发生错误:科目无此科目在目标账套中找不到,余额不能导入!"),
+                                     QStringLiteral("导入财务初始化(库存现金)发生错误:币种日元在目标账套中找不到,余额不能导入!"),
+                                     QStringLiteral("导入财务初始化(管理费用)发生错误:科目管理费用在目标账套中找不到,余额不能导入!"),
                                      QStringLiteral("成功导入6条财务初始化数据!"),
                                      Banner(QStringLiteral("导入财务初始化结束")), QString()};
     ExpectLog(TakeLog(), expectedLog);
@@ -185,6 +188,8 @@ TEST_F(LedgerOpeningTest, FailedWriteLeavesTheEarlierVouchersWhole) {
     const auto before = TargetRows(kOldVouchers);
     EXPECT_NO_THROW(base.ImportInitialLedger());
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入财务初始化开始")),
+                          QStringLiteral("导入财务初始化(无此科目)发生错误:科目无此科目在目标账套中找不到,余额不能导入!"),
+                          QStringLiteral("导入财务初始化(库存现金)发生错误:币种日元在目标账套中找不到,余额不能导入!"),
                           QStringLiteral("导入财务初始化(银行存款)发生错误:ERROR:  new row for relation \"aa_creditem\" "
                                          "violates check constraint \"refused_row\"…"),
                           QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!"),

@@ -59,10 +59,10 @@ TEST_F(OpeningStatementsTest, Ledger) {
                                or a.ybdebit is null or a.ybcredit is null or a.ybrawdebit is null or a.ybrawcredit is null
                                or a.ydebit is null or a.ycredit is null or a.yrawdebit is null or a.yrawcredit is null
                                or a.edebit is null or a.ecredit is null or a.erawdebit is null or a.erawcredit is null)
-                                  and a.moneyid <> 99 ) as m,
-                             #subject s , #money mo
-                       where m.fullname = s.allsubname and mo.name = m.currencyname
-                       order by s.subjectid
+                                  and a.moneyid <> 99 ) as m
+                        left join #subject s on m.fullname = s.allsubname
+                        left join #money mo on mo.name = m.currencyname
+                       order by case when s.subjectid is null then 0 else 1 end, s.subjectid, m.src_subid
                   )"),
                   // The rows left out for a subject or currency the source does not hold, to be named.
                   QStringLiteral(R"(
@@ -79,11 +79,14 @@ TEST_F(OpeningStatementsTest, Ledger) {
                          and (s.subid is null or ((a.moneyid is null or a.moneyid <> 99) and c.moneyid is null))
                        order by a.subid
                   )"),
+                  // Every profit-and-loss row of the month: one the source or the target cannot place is named.
                   QStringLiteral(R"(
-                      select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit,s.fullname,s.subcode,s.subid as src_subid
-                        from profitloss a, subject s, #subject ns
-                       where a.subid = s.subid and s.fullname = ns.allsubname
-                         and a.yearmon=202402)"),
+                      select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit,s.fullname,s.subcode,a.subid as src_subid,
+                             s.subid as found_subject
+                        from profitloss a
+                        left join subject s on a.subid = s.subid
+                        left join #subject ns on s.fullname = ns.allsubname
+                       where a.yearmon=202402)"),
               }));
     EXPECT_EQ(OneBlank(target_.commands), OneBlank(QStringList{QStringLiteral("delete from aa_cred where credid < 0"),
                                                                QStringLiteral("delete from aa_creditem where credid < 0")}));
@@ -93,6 +96,9 @@ TEST_F(OpeningStatementsTest, Ledger) {
 }
 
 TEST_F(OpeningStatementsTest, FixedAssets) {
+    Target(QStringLiteral("insert into d_shop (shopid, name) values (1, '总部');"
+                          "insert into al_fatype (fatypeid, name) values (1, '电子设备');"
+                          "insert into al_fadeprmethod (deprmethodid, name) values (1, '平均年限法'), (2, '工作量法');"));
     Source(QStringLiteral(
         "insert into shop (shopid, name) values (1, '总部');"
         "insert into assettype (id, name) values (1, '电子设备');"
@@ -116,6 +122,14 @@ TEST_F(OpeningStatementsTest, FixedAssets) {
                    ,m.depreciateid as src_method, c.id as found_method
                    ,m.subid as src_subject, sub.subid as found_subject
                    ,m.assetsubid as src_assetsubject, sub2.subid as found_assetsubject
+                   ,ct.id as found_fatype, ct.name as name_fatype, nct.fatypeid as target_fatype
+                   ,ut.name as name_status, nut.statusid as target_status
+                   ,b.name as name_increase, nb.newtypeid as target_increase
+                   ,d.name as name_department, nd.departmentid as target_department
+                   ,c.name as name_method, nc.deprmethodid as target_method
+                   ,sub.fullname as name_subject, nsub.subjectid as target_subject
+                   ,sub2.fullname as name_assetsubject, nsub2.subjectid as target_assetsubject
+                   ,s.shopid as found_shop, s.name as name_shop, ns.shopid as target_shop
               from assetcard m
              inner join assettype ct on m.assettypeid = ct.id
               left join #fatype nct on ct.name = nct.name

@@ -36,17 +36,35 @@ QString Pass(const QString& columns, const QString& filter, const QString& group
 }
 
 // Each pass by its parts; its statement keeps the quantities above zero, its second one (named,
-// not carried) those below, and those of zero with an amount left.
+// not carried) those below, those of zero with an amount left, and those holding a row the
+// pass refuses (an individually costed issue naming no receipt), counted.
 struct PassParts {
     QString columns, filter, group, sum, amount;
     bool costedSingly = false;
-    QString Carried() const { return Pass(columns, filter, group, sum + QStringLiteral(" > 0"), costedSingly); }
+    QString refused = {};
+    QString Carried() const {
+        return Pass(columns, filter, group,
+                    sum + QStringLiteral(" > 0") +
+                        (refused.isEmpty() ? QString() : QStringLiteral(" and ") + refused + QStringLiteral(" = 0")),
+                    costedSingly);
+    }
     QString LeftOut() const {
-        return Pass(columns, filter, group, QStringLiteral("%1 < 0 or (%1 = 0 and %2 <> 0)").arg(sum, amount),
+        return Pass(columns + (refused.isEmpty() ? QString() : QStringLiteral(", ") + refused + QStringLiteral(" as unreceipted_issues")),
+                    filter, group,
+                    QStringLiteral("%1 < 0 or (%1 = 0 and %2 <> 0)").arg(sum, amount) +
+                        (refused.isEmpty() ? QString() : QStringLiteral(" or ") + refused + QStringLiteral(" > 0")),
                     costedSingly) +
                QStringLiteral(" order by ns.storeid,ng.goodsid") + group;
     }
 };
+
+// Individually costed goods: every row read, what is left of each receipt row summed.
+const QString kLeft = QStringLiteral("sum(case when a.batchrefid is null then a.inqty-a.outqty-a.refqty else 0 end)");
+const QString kLeftAmount =
+    QStringLiteral("sum(case when a.batchrefid is null then a.inamt-a.outamt-a.refamt else 0 end)");
+const QString kRemaining = QStringLiteral(R"(,a.batchcode, min(case when a.batchrefid is null then a.produceddate end)
+    as produceddate , max(case when a.batchrefid is null then a.validdate end) as validdate, )") +
+                           kLeft + QStringLiteral(" as endqty , ") + kLeftAmount + QStringLiteral(" as endamt");
 
 const PassParts kPasses[] = {
     {QStringLiteral(", sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.outamt) as endamt"),
@@ -56,18 +74,11 @@ const PassParts kPasses[] = {
                        sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.outamt) as endamt)"),
      QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 1 and billtype <> 12"),
      QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty)"), QStringLiteral("sum(a.inamt-a.outamt)")},
-    {QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(a.validdate) as validdate,
-                       sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)"),
-     QStringLiteral("(ng.costtype = 2 and billtype <> 12) and a.inqty - a.outqty - a.refqty > 0 "
-                    "and a.batchrefid is null"),
-     QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty)"),
-     QStringLiteral("sum(a.inamt-a.outamt-a.refamt)"), true},
-    {QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(a.validdate) as validdate,
-                       sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)"),
-     QStringLiteral("(ng.costtype = 4 and a.billtype <> 12) and a.inqty + a.outqty - a.refqty > 0 "
-                    "and a.batchrefid is null"),
-     QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty-a.refqty)"),
-     QStringLiteral("sum(a.inamt-a.outamt-a.refamt)"), true},
+    {kRemaining, QStringLiteral("(ng.costtype = 2 and billtype <> 12)"), QStringLiteral(",a.batchcode"), kLeft,
+     kLeftAmount, true,
+     QStringLiteral("sum(case when a.batchrefid is null and a.inqty = 0 and a.outqty <> 0 then 1 else 0 end)")},
+    {kRemaining, QStringLiteral("(ng.costtype = 4 and a.billtype <> 12)"), QStringLiteral(",a.batchcode"), kLeft,
+     kLeftAmount, true},
 };
 
 TEST(OpeningStockStatements, AreSentAsWritten) {

@@ -91,6 +91,8 @@ TEST(TSqlRewriter, RewritesEachConstructOfTheSubset) {
          "select nc.deprmethodid from depreciate c     left join \"#fadeprmethod\" nc \r\n       on case when c.name "
          "='平均年限法（一）' or c.name ='平均年限法（二）' then '平均年限法' else c.name end = nc.name "},
         {"delete from \"#shop\" where \"shopid\" = ?;", "delete from \"#shop\" where \"shopid\" = ?"},
+        {"select c.name from flow c inner join #cashflow nc on cast(c.cashid as varchar(20)) = nc.code",
+         "select c.name from flow c inner join \"#cashflow\" nc on cast(c.cashid as varchar(20)) = nc.code"},
     };
     for (const RewriteCase& c : cases) EXPECT_EQ(Rewrite(c.tsql), QString::fromUtf8(c.pg)) << c.tsql;
 }

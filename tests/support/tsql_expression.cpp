@@ -137,6 +137,7 @@ private:
         const int prev = Prev(i);
         if (KeywordsBeforeParen().contains(lower)) return;
         if (prev >= 0 && (src_[prev].IsSymbol(".") || src_[prev].IsWord("into"))) return;  // dbo.f(...), into t(...)
+        if (prev >= 0 && src_[prev].IsWord("as") && (lower == "varchar" || lower == "nvarchar")) return;  // cast(x as varchar(n))
         RewriteCall(i, next, lower);
     }
 
@@ -155,7 +156,7 @@ private:
             Out(open) = QStringLiteral("(") + lower + QStringLiteral(" from ");
             Out(close) = QStringLiteral(") as int)");
         } else if (lower != "substring" && lower != "sum" && lower != "min" && lower != "max" &&
-                   lower != "count") {
+                   lower != "count" && lower != "cast") {
             RefuseTSql(QStringLiteral("the function %1()").arg(src_[name].text));
         }
     }

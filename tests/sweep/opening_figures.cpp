@@ -1,8 +1,356 @@
+// The source's own month-end figures for the target's start period, worked out here from the
+// source tables as the opening kinds define them (not by the import's statements), and
+// compared with every opening figure the target holds, matched by name or code.
 #include "opening_figures.h"
+
+#include <QDate>
+#include <QMap>
+#include <algorithm>
+
+#include "support/fixtures.h"
 
 namespace sweep {
 
-// Compares nothing yet: every opening case passes this check until the figures are read.
-std::vector<FigureMismatch> OpeningFigureMismatches(const QString&, const QString&) { return {}; }
+namespace {
+
+using Rows = QList<QStringList>;
+
+// A figure as exact decimal text without trailing zeros ("10.50" -> "10.5", "-0.00" -> "0");
+// NULL (an unknown figure) reads "unknown".
+QString Num(const QString& text) {
+    if (text.isNull()) return QStringLiteral("unknown");
+    QString t = text.trimmed();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    if (t == QLatin1String("-0") || t.isEmpty()) t = QStringLiteral("0");
+    return t;
+}
+
+// The figures of one kind on one side: per key, the value texts of each record found under
+// it (a key the source holds twice has two), and the names a log line may use for it.
+struct Side {
+    QMap<QString, QStringList> values;
+    QMap<QString, QStringList> names;
+    void Add(const QString& key, const QString& value, const QStringList& recordNames) {
+        values[key] << value;
+        for (const QString& n : recordNames)
+            if (!n.trimmed().isEmpty() && !names[key].contains(n.trimmed())) names[key] << n.trimmed();
+    }
+};
+
+// Every key whose records differ between the sides, with what each side holds.
+void Compare(const QString& kind, const Side& source, const Side& target, std::vector<FigureMismatch>& out) {
+    QStringList keys = source.values.keys() + target.values.keys();
+    keys.removeDuplicates();
+    std::sort(keys.begin(), keys.end());
+    for (const QString& key : keys) {
+        QStringList s = source.values.value(key);
+        QStringList t = target.values.value(key);
+        std::sort(s.begin(), s.end());
+        std::sort(t.begin(), t.end());
+        if (s == t) continue;
+        FigureMismatch m;
+        m.what = kind + QLatin1Char(' ') + key + QStringLiteral(": source ") +
+                 (s.isEmpty() ? QStringLiteral("none") : s.join(QStringLiteral(" + "))) + QStringLiteral(", target ") +
+                 (t.isEmpty() ? QStringLiteral("none") : t.join(QStringLiteral(" + ")));
+        m.names = source.names.value(key);
+        for (const QString& n : target.names.value(key))
+            if (!m.names.contains(n)) m.names << n;
+        out.push_back(m);
+    }
+}
+
+QString Id(const QString& id) { return id.isNull() ? QStringLiteral("ID为空") : QStringLiteral("ID ") + id; }
+
+// A figure pair "quantity @ amount" and the like.
+QString Pair(const QString& a, const QString& b) { return Num(a) + QStringLiteral(" @ ") + Num(b); }
+
+struct Period {
+    int year = 0;
+    int month = 0;
+    QDate start;          // the first day of the start month
+    int sourceMonth = 0;  // the month before, as yyyymm
+};
+
+Period StartPeriod(const QString& targetDb) {
+    const Rows rows = testsupport::QueryRows(
+        targetDb, QStringLiteral("select (select datavalue from am_sysparam where name = 'StartYear'),"
+                                 " (select datavalue from am_sysparam where name = 'StartMonth')"));
+    Period p;
+    p.year = rows.value(0).value(0).trimmed().toInt();
+    p.month = rows.value(0).value(1).trimmed().toInt();
+    p.start = QDate(p.year, p.month, 1);
+    p.sourceMonth = p.month == 1 ? (p.year - 1) * 100 + 12 : p.year * 100 + p.month - 1;
+    return p;
+}
+
+// Stock per store, goods and batch: costing types 1 and 3 sum every flow row (per batch when
+// the target goods is tracked by batch), types 2 and 4 what is left of each receipt row
+// (batchrefid NULL); bill type 12 counts for nothing, a NULL bill type or figure leaves the
+// figure unknown. The costing type is the target goods' of the same name and specs.
+void Stock(const QString& sourceDb, const QString& targetDb, std::vector<FigureMismatch>& out) {
+    QMap<QString, QPair<int, int>> goodsTypes;  // name|specs -> costtype, isbatch
+    for (const QStringList& r : testsupport::QueryRows(
+             targetDb, QStringLiteral("select rtrim(name), rtrim(coalesce(specs,'')), costtype, isbatch from l_goods")))
+        goodsTypes.insert(r[0] + QLatin1Char('|') + r[1], {r[2].isNull() ? -1 : r[2].toInt(), r[3].isNull() ? -1 : r[3].toInt()});
+    const QString unknown = QStringLiteral(
+        "sum(case when a.billtype is null or a.inqty is null or a.outqty is null or a.inamt is null"
+        " or a.outamt is null then 1 else 0 end)");
+    const QString unknownTaken = QStringLiteral(
+        "sum(case when a.batchrefid is null and (a.refqty is null or a.refamt is null) then 1 else 0 end)");
+    const QString select = QStringLiteral(
+        "select a.storeid::text, rtrim(s.name), a.goodsid::text, rtrim(g.name), rtrim(coalesce(g.specs,'')), %1,"
+        " sum(a.inqty-a.outqty)::text, sum(a.inamt-a.outamt)::text,"
+        " sum(case when a.batchrefid is null then a.inqty-a.outqty-a.refqty else 0 end)::text,"
+        " sum(case when a.batchrefid is null then a.inamt-a.outamt-a.refamt else 0 end)::text, %2, %3"
+        " from detailbillflow a left join store s on s.storeid = a.storeid left join goods g on g.goodsid = a.goodsid"
+        " where a.billtype is null or a.billtype <> 12"
+        " group by a.storeid, s.name, a.goodsid, g.name, g.specs%4");
+    Side source;
+    for (const bool batched : {false, true}) {
+        const Rows rows = testsupport::QueryRows(
+            sourceDb, select.arg(batched ? QStringLiteral("coalesce(a.batchcode,'')") : QStringLiteral("''"), unknown,
+                                 unknownTaken, batched ? QStringLiteral(", coalesce(a.batchcode,'')") : QString()));
+        for (const QStringList& r : rows) {
+            const QString goodsKey = r[3] + QLatin1Char('|') + r[4];
+            const auto type = goodsTypes.value(goodsKey, {-1, -1});
+            const bool taken = type.first == 2 || type.first == 4;
+            const bool byBatch = taken || ((type.first == 1 || type.first == 3) && type.second == 1);
+            // Goods the target lacks or cannot cost are summed as types 1 and 3 without batches.
+            if (byBatch != batched) continue;
+            const bool figureUnknown = r[10].toInt() > 0 || (taken && r[11].toInt() > 0);
+            const QString qty = figureUnknown ? QString() : (taken ? r[8] : r[6]);
+            const QString amt = figureUnknown ? QString() : (taken ? r[9] : r[7]);
+            if (!figureUnknown && Num(qty) == QLatin1String("0") && Num(amt) == QLatin1String("0")) continue;
+            const QString store = r[1].isNull() ? Id(r[0]) : r[1];
+            const QString goods = r[3].isNull() ? Id(r[2]) : r[3] + QLatin1Char(' ') + r[4];
+            source.Add(store + QLatin1Char('/') + goods + QStringLiteral("/batch ") + r[5], Pair(qty, amt),
+                       {store, r[3].isNull() ? Id(r[2]) : r[3], goods, r[5], Id(r[0]), Id(r[2])});
+        }
+    }
+    Side target;
+    for (const QStringList& r : testsupport::QueryRows(
+             targetDb,
+             QStringLiteral("select rtrim(s.name), rtrim(g.name), rtrim(coalesce(g.specs,'')), coalesce(b.batchcode,''),"
+                            " sum(b.quantity)::numeric::text, sum(b.amount)::numeric::text"
+                            " from aa_billflow b left join l_store s on s.storeid = b.storeid"
+                            " left join l_goods g on g.goodsid = b.goodsid where b.billtype < 0"
+                            " group by s.name, g.name, g.specs, b.batchcode")))
+        target.Add(r[0] + QLatin1Char('/') + r[1] + QLatin1Char(' ') + r[2] + QStringLiteral("/batch ") + r[3],
+                   Pair(r[4], r[5]), {r[0], r[1], r[1] + QLatin1Char(' ') + r[2], r[3]});
+    Compare(QStringLiteral("stock"), source, target, out);
+}
+
+// Each trader's receivable and payable: the clients of one short name summed, the customers'
+// (clientkind 1) where they hold a figure, else the suppliers'.
+void Traders(const QString& sourceDb, const QString& targetDb, std::vector<FigureMismatch>& out) {
+    const Rows rows = testsupport::QueryRows(
+        sourceDb,
+        QStringLiteral("select rtrim(coalesce(shortname,'')), clientkind, sum(suramt)::text, sum(balance)::text,"
+                       " sum(case when suramt is null or balance is null then 1 else 0 end),"
+                       " string_agg(coalesce(code,''), '|'), string_agg(clientid::text, '|')"
+                       " from client where clientkind in (1, 2) group by rtrim(coalesce(shortname,'')), clientkind"
+                       " order by 1, 2"));
+    Side source;
+    QString held;  // the name whose customers hold a figure
+    for (const QStringList& r : rows) {
+        if (r[0] == held) continue;  // suppliers of a name the customers hold
+        const bool unknown = r[4].toInt() > 0;
+        const QString value = unknown ? Pair(QString(), QString()) : Pair(r[2], r[3]);
+        if (!unknown && value == QLatin1String("0 @ 0")) continue;
+        held = r[0];
+        QStringList names{r[0]};
+        for (const QString& code : r[5].split(QLatin1Char('|'))) names << code << QStringLiteral("编号") + code;
+        for (const QString& id : r[6].split(QLatin1Char('|'))) names << Id(id);
+        source.Add(r[0], value, names);
+    }
+    Side target;
+    for (const QStringList& r : testsupport::QueryRows(
+             targetDb, QStringLiteral("select rtrim(t.name), sum(b.bsuramt)::numeric::text, sum(b.bbalamt)::numeric::text"
+                                      " from l_traderbalance b join l_trader t on t.traderid = b.traderid"
+                                      " group by t.name")))
+        if (source.values.contains(r[0]) || Pair(r[1], r[2]) != QLatin1String("0 @ 0"))
+            target.Add(r[0], Pair(r[1], r[2]), {r[0]});
+    Compare(QStringLiteral("trader"), source, target, out);
+}
+
+// Cash per account, for the month before the start, the accounts of one name summed.
+void Cash(const QString& sourceDb, const QString& targetDb, const Period& p, std::vector<FigureMismatch>& out) {
+    Side source;
+    for (const QStringList& r : testsupport::QueryRows(
+             sourceDb, QStringLiteral("select rtrim(coalesce(name,'')), sum(balance)::text,"
+                                      " sum(case when balance is null then 1 else 0 end), string_agg(bankid::text, '|')"
+                                      " from bank group by rtrim(coalesce(name,''))"))) {
+        const bool unknown = r[2].toInt() > 0;
+        if (!unknown && Num(r[1]) == QLatin1String("0")) continue;
+        QStringList names{r[0]};
+        for (const QString& id : r[3].split(QLatin1Char('|'))) names << Id(id);
+        source.Add(r[0], unknown ? Num(QString()) : Num(r[1]), names);
+    }
+    const int year = p.month == 1 ? p.year - 1 : p.year;
+    const int month = p.month == 1 ? 12 : p.month - 1;
+    Side target;
+    for (const QStringList& r : testsupport::QueryRows(
+             targetDb, QStringLiteral("select rtrim(a.name), sum(m.bmbala)::numeric::text from aa_mscash m"
+                                      " join ac_account a on a.accountid = m.accountid"
+                                      " where m.nyear = %1 and m.nmonth = %2 group by a.name")
+                           .arg(year)
+                           .arg(month)))
+        if (source.values.contains(r[0]) || Num(r[1]) != QLatin1String("0")) target.Add(r[0], Num(r[1]), {r[0]});
+    Compare(QStringLiteral("cash"), source, target, out);
+}
+
+// Each subject's opening voucher lines per currency and line kind, as the signed amount of
+// the line's side (debit minus credit) and the same in the transaction currency: the
+// balances at the start of the year (in January the year's end) on voucher -2, the year's
+// debits and credits and the profit-and-loss figures on voucher -1.
+void Ledger(const QString& sourceDb, const QString& targetDb, const Period& p, std::vector<FigureMismatch>& out) {
+    QMap<QString, int> isDebit;
+    for (const QStringList& r :
+         testsupport::QueryRows(targetDb, QStringLiteral("select rtrim(allsubname), isdebit from al_subject")))
+        isDebit.insert(r[0], r[1].toInt());
+    const bool january = p.month == 1;
+    Side source;
+    const Rows balances = testsupport::QueryRows(
+        sourceDb,
+        QStringLiteral(
+            "select a.subid::text, rtrim(s.fullname), s.subcode, a.moneyid::text, rtrim(c.name),"
+            " (a.ybdebit-a.ybcredit)::text, (a.ybrawdebit-a.ybrawcredit)::text,"
+            " (a.edebit-a.ecredit)::text, (a.erawdebit-a.erawcredit)::text,"
+            " a.ydebit::text, a.yrawdebit::text, (-a.ycredit)::text, (-a.yrawcredit)::text"
+            " from balance a left join subject s on s.subid = a.subid left join currency c on c.moneyid = a.moneyid"
+            " where rtrim(a.yearmon::text) = '%1' and (a.moneyid is null or a.moneyid <> 99)"
+            " and (a.ybdebit-a.ybcredit <> 0 or a.ybrawdebit-a.ybrawcredit <> 0 or a.edebit-a.ecredit <> 0"
+            " or a.erawdebit-a.erawcredit <> 0 or a.ybdebit is null or a.ybcredit is null or a.ybrawdebit is null"
+            " or a.ybrawcredit is null or a.edebit is null or a.ecredit is null or a.erawdebit is null"
+            " or a.erawcredit is null or a.ydebit is null or a.ycredit is null or a.yrawdebit is null"
+            " or a.yrawcredit is null)")
+            .arg(p.sourceMonth));
+    const auto subjectNames = [](const QStringList& r) {
+        return QStringList{r[1], r[2], Id(r[0]), QStringLiteral("科目") + Id(r[0])};
+    };
+    const auto line = [&source](const QString& subject, const QString& currency, int kind, const QString& amount,
+                                const QString& raw, const QStringList& names) {
+        if (!amount.isNull() && !raw.isNull() && Num(amount) == QLatin1String("0") && Num(raw) == QLatin1String("0"))
+            return;
+        source.Add(subject + QLatin1Char('/') + currency + QStringLiteral("/kind ") + QString::number(kind),
+                   Pair(amount, raw), names);
+    };
+    for (const QStringList& r : balances) {
+        const QString subject = r[1].isNull() ? Id(r[0]) : r[1];
+        const QString currency = r[4].isNull() ? Id(r[3]) : r[4];
+        QStringList names = subjectNames(r);
+        names << r[4];
+        line(subject, currency, 1, january ? r[7] : r[5], january ? r[8] : r[6], names);
+        if (!january) {
+            line(subject, currency, 2, r[9], r[10], names);
+            line(subject, currency, 3, r[11], r[12], names);
+        }
+    }
+    if (!january) {
+        for (const QStringList& r : testsupport::QueryRows(
+                 sourceDb, QStringLiteral("select a.subid::text, rtrim(s.fullname), s.subcode, a.ydebit::text,"
+                                          " a.ycredit::text from profitloss a left join subject s on s.subid = a.subid"
+                                          " where rtrim(a.yearmon::text) = '%1'")
+                               .arg(p.sourceMonth))) {
+            const QString subject = r[1].isNull() ? Id(r[0]) : r[1];
+            const QString value = isDebit.value(subject, 1) == 1 ? r[3] : r[4];
+            // Every profit-and-loss row gives a line, a zero one too.
+            source.Add(subject + QStringLiteral("//kind 4"), Pair(value, value), subjectNames(r));
+        }
+    }
+    Side target;
+    for (const QStringList& r : testsupport::QueryRows(
+             targetDb,
+             QStringLiteral("select rtrim(s.allsubname), s.subcode, case when i.orderno = 4 then '' else rtrim(m.name) end,"
+                            " i.orderno, (coalesce(i.debit,0)-coalesce(i.credit,0))::numeric::text,"
+                            " (coalesce(i.rawdebit,0)-coalesce(i.rawcredit,0))::numeric::text"
+                            " from aa_creditem i left join al_subject s on s.subjectid = i.subjectid"
+                            " left join al_money m on m.moneyid = i.moneyid where i.credid in (-1, -2)")))
+        target.Add(r[0] + QLatin1Char('/') + r[2] + QStringLiteral("/kind ") + r[3], Pair(r[4], r[5]), {r[0], r[1], r[2]});
+    Compare(QStringLiteral("ledger"), source, target, out);
+}
+
+// Cash flow per item and month of the start year before the start month.
+void CashFlow(const QString& sourceDb, const QString& targetDb, const Period& p, std::vector<FigureMismatch>& out) {
+    Side source;
+    for (const QStringList& r : testsupport::QueryRows(
+             sourceDb,
+             QStringLiteral("select b.cashid::text, rtrim(f.name), extract(year from a.creddate)::int::text,"
+                            " extract(month from a.creddate)::int::text, sum(b.debit)::text, sum(b.credit)::text,"
+                            " sum(case when b.debit is null or b.credit is null then 1 else 0 end),"
+                            " string_agg(b.credid::text, '|')"
+                            " from credence a join cashitem b on b.credid = a.credid left join flow f on f.cashid = b.cashid"
+                            " where a.creddate >= '%1' and a.creddate < '%2'"
+                            " group by b.cashid, f.name, extract(year from a.creddate), extract(month from a.creddate)")
+                 .arg(QDate(p.year, 1, 1).toString(Qt::ISODate), p.start.toString(Qt::ISODate)))) {
+        const bool unknown = r[6].toInt() > 0;
+        QStringList names{r[0], r[1], QStringLiteral("现金流量项目") + r[0], Id(r[0])};
+        for (const QString& id : r[7].split(QLatin1Char('|'))) names << QStringLiteral("凭证") + Id(id);
+        source.Add(r[0] + QLatin1Char('/') + r[2] + QLatin1Char('-') + r[3],
+                   unknown ? Pair(QString(), QString()) : Pair(r[4], r[5]), names);
+    }
+    Side target;
+    for (const QStringList& r : testsupport::QueryRows(
+             targetDb, QStringLiteral("select rtrim(c.code), rtrim(c.name), i.nyear::text, i.nmonth::text,"
+                                      " sum(i.debit)::numeric::text, sum(i.credit)::numeric::text from ac_cfallotinit i"
+                                      " left join al_cashflow c on c.flowid = i.flowid"
+                                      " group by c.code, c.name, i.nyear, i.nmonth")))
+        target.Add(r[0] + QLatin1Char('/') + r[2] + QLatin1Char('-') + r[3], Pair(r[4], r[5]),
+                   {r[0], r[1], QStringLiteral("现金流量项目") + r[0]});
+    Compare(QStringLiteral("cash flow"), source, target, out);
+}
+
+// Each fixed-asset card held at the start (not cleared before the start month) with its
+// balance row of the start month: its original value and depreciation, rounded to cents, and
+// the year figures built on them.
+void Cards(const QString& sourceDb, const QString& targetDb, const Period& p, std::vector<FigureMismatch>& out) {
+    const QString period = QString::number(p.year * 100 + p.month);
+    Side source;
+    for (const QStringList& r : testsupport::QueryRows(
+             sourceDb,
+             QStringLiteral(
+                 "select c.id::text, rtrim(c.code), c.name, x.raw::text, x.depr::text,"
+                 " (x.raw + coalesce(b.yastdebit,0) - coalesce(b.yastcredit,0))::text,"
+                 " (coalesce(b.ydprcredit,0) - coalesce(b.ydprdebit,0))::text,"
+                 " (coalesce(b.bdprcredit,0) + coalesce(b.dprcredit,0) - coalesce(b.ydprcredit,0)"
+                 "  + coalesce(b.ydprdebit,0))::text"
+                 " from assetcard c join astbalance b on b.id = c.id,"
+                 " lateral (select round(coalesce(b.bastdebit,0) + coalesce(b.astdebit,0) - coalesce(b.astcredit,0), 2) as raw,"
+                 "  round(coalesce(b.bdprcredit,0) + coalesce(b.dprcredit,0) - coalesce(b.dprdebit,0), 2) as depr) x"
+                 " where rtrim(b.yearmon::text) = '%1' and c.id not in (select id from astclear where cleardate < '%2')")
+                 .arg(period, p.start.toString(Qt::ISODate)))) {
+        const QString key = r[1].isNull() || r[1].trimmed().isEmpty() ? Id(r[0]) : r[1];
+        source.Add(key, Num(r[3]) + QLatin1Char('/') + Num(r[4]) + QLatin1Char('/') + Num(r[5]) + QLatin1Char('/') +
+                            Num(r[6]) + QLatin1Char('/') + Num(r[7]),
+                   {key, r[2], Id(r[0])});
+    }
+    Side target;
+    for (const QStringList& r : testsupport::QueryRows(
+             targetDb, QStringLiteral("select rtrim(f.assetcode), f.name, f.rawamt::numeric::text, f.sumdepramt::numeric::text,"
+                                      " x.ybastdebit::numeric::text, x.ydepramt::numeric::text, x.ydprcredit::numeric::text"
+                                      " from af_fixedassetinitdata f left join af_fixinit x on x.fixedassetid = f.fixedassetid"
+                                      " where f.initflag = 1")))
+        target.Add(r[0], Num(r[2]) + QLatin1Char('/') + Num(r[3]) + QLatin1Char('/') + Num(r[4]) + QLatin1Char('/') +
+                             Num(r[5]) + QLatin1Char('/') + Num(r[6]),
+                   {r[0], r[1]});
+    Compare(QStringLiteral("card"), source, target, out);
+}
+
+}  // namespace
+
+std::vector<FigureMismatch> OpeningFigureMismatches(const QString& sourceDb, const QString& targetDb) {
+    std::vector<FigureMismatch> out;
+    const Period p = StartPeriod(targetDb);
+    Stock(sourceDb, targetDb, out);
+    Traders(sourceDb, targetDb, out);
+    Cash(sourceDb, targetDb, p, out);
+    Ledger(sourceDb, targetDb, p, out);
+    CashFlow(sourceDb, targetDb, p, out);
+    Cards(sourceDb, targetDb, p, out);
+    return out;
+}
 
 }  // namespace sweep

@@ -14,6 +14,11 @@ namespace shell {
 
 namespace {
 
+// A source item finds the target item of its id written out: the target keeps codes as text,
+// which need not be numbers, so the two are compared as text. Compared as numbers, one target
+// code that is no number ended the whole opening.
+const QString kSameItem = QStringLiteral("cast(c.cashid as varchar(20)) = nc.code");
+
 QString SqlDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
 void CopyColumn(data::TDataSet& target, const data::TDataSet& source, const char* column) {
@@ -47,11 +52,11 @@ void TMigrationBase::ImportInitialCashFlow() {
               from credence a
              inner join cashitem b on a.credid = b.credid
              inner join flow c on b.cashid = c.cashid
-             inner join #cashflow nc on c.cashid = nc.code
+             inner join #cashflow nc on %3
              where a.credid = b.credid and a.creddate >= '%1' and a.creddate <'%2'
              group by year(a.creddate),MONTH(a.creddate),nc.flowid
             having sum(case when b.debit is null or b.credit is null then 1 else 0 end) = 0
-        )").arg(yearStart, startDate));
+        )").arg(yearStart, startDate, kSameItem));
         adoqOld.Open();
         // A month's sum of an item with a line of unknown debit or credit is unknown too: the
         // sum would leave the line out without a word. Named by the item, the month and the
@@ -64,12 +69,12 @@ void TMigrationBase::ImportInitialCashFlow() {
               from credence a
              inner join cashitem b on a.credid = b.credid
              inner join flow c on b.cashid = c.cashid
-             inner join #cashflow nc on c.cashid = nc.code
+             inner join #cashflow nc on %3
              where a.creddate >= '%1' and a.creddate <'%2'
              group by year(a.creddate),MONTH(a.creddate),nc.flowid
             having sum(case when b.debit is null or b.credit is null then 1 else 0 end) > 0
              order by 1, 2, 3
-        )").arg(yearStart, startDate),
+        )").arg(yearStart, startDate, kSameItem),
             true);
         for (; !unknown->Eof(); unknown->Next()) {
             const auto text = [&unknown](const char* column) { return unknown->FieldByName(QString::fromLatin1(column))->AsString(); };
@@ -83,10 +88,10 @@ void TMigrationBase::ImportInitialCashFlow() {
                 from credence a
                 inner join cashitem b on a.credid = b.credid
                 inner join flow c on b.cashid = c.cashid
-                inner join #cashflow nc on c.cashid = nc.code
+                inner join #cashflow nc on %1
                 where a.creddate is null
                 order by a.credid
-            )"),
+            )").arg(kSameItem),
             true);
         for (; !undated->Eof(); undated->Next())
             AddLog(QStringLiteral("导入现金流量初始化(凭证ID ") + undated->Fields(0)->AsString() +
@@ -101,11 +106,11 @@ void TMigrationBase::ImportInitialCashFlow() {
                 from cashitem b
                 left join credence a on a.credid = b.credid
                 left join flow c on b.cashid = c.cashid
-                left join #cashflow nc on c.cashid = nc.code
+                left join #cashflow nc on %3
                 where a.credid is null
                    or ((c.cashid is null or nc.flowid is null) and a.creddate >= '%1' and a.creddate < '%2')
                 order by has_cred, b.credid, b.cashid
-            )").arg(yearStart, startDate),
+            )").arg(yearStart, startDate, kSameItem),
             true);
         for (; !orphans->Eof(); orphans->Next()) {
             const auto field = [&orphans](const char* column) { return orphans->FieldByName(QString::fromLatin1(column)); };
@@ -125,8 +130,9 @@ void TMigrationBase::ImportInitialCashFlow() {
             const QString reason =
                 field("found_cred")->IsNull()   ? missing("credid", QStringLiteral("凭证"))
                 : field("found_item")->IsNull() ? missing("cashid", QStringLiteral("现金流量项目"))
-                                                : QStringLiteral("现金流量项目") + field("item_name")->AsString() +
-                                                      QStringLiteral("在目标账套中找不到,不能导入!");
+                                                : opening::MissingInTarget(QStringLiteral("现金流量项目"),
+                                                                           field("item_name")->AsString(),
+                                                                           QStringLiteral("不能导入!"));
             AddLog(QStringLiteral("导入现金流量初始化(") + record + QStringLiteral(")发生错误:") + reason);
         }
 

@@ -41,6 +41,14 @@ QString FixedAssetCardSql(const QString& cardId) {
                ,m.depreciateid as src_method, c.id as found_method
                ,m.subid as src_subject, sub.subid as found_subject
                ,m.assetsubid as src_assetsubject, sub2.subid as found_assetsubject
+               ,ct.id as found_fatype, ct.name as name_fatype, nct.fatypeid as target_fatype
+               ,ut.name as name_status, nut.statusid as target_status
+               ,b.name as name_increase, nb.newtypeid as target_increase
+               ,d.name as name_department, nd.departmentid as target_department
+               ,c.name as name_method, nc.deprmethodid as target_method
+               ,sub.fullname as name_subject, nsub.subjectid as target_subject
+               ,sub2.fullname as name_assetsubject, nsub2.subjectid as target_assetsubject
+               ,s.shopid as found_shop, s.name as name_shop, ns.shopid as target_shop
           from assetcard m
          inner join assettype ct on m.assettypeid = ct.id
           left join #fatype nct on ct.name = nct.name

@@ -31,10 +31,21 @@ const std::vector<std::pair<const char*, const char*>> kCardPartners = {
     {"method", "折旧方法"}, {"subject", "科目"},    {"assetsubject", "资产科目"},
 };
 
-// The refusal of the card adoqOld stands on for a partner key the source has no row for, or empty.
+// The same partners and the asset type and branch as the target finds them by name
+// (found_<alias>, name_<alias>, target_<alias>).
+const std::vector<std::pair<const char*, const char*>> kCardTargetPartners = {
+    {"fatype", "固定资产类别"}, {"department", "部门"}, {"status", "使用状态"}, {"increase", "增加方式"},
+    {"method", "折旧方法"},    {"subject", "科目"},   {"assetsubject", "资产科目"}, {"shop", "分支机构"},
+};
+
+// The refusal of the card adoqOld stands on for a partner key the source has no row for, or
+// one the target has no namesake for, or empty: either would be written as no partner at all.
 QString MissingCardPartner(const data::TDataSet& card) {
-    const auto missing = opening::FirstMissingPartner(card, kCardPartners);
-    return missing ? opening::MissingInSource(missing->first, missing->second) : QString();
+    if (const auto missing = opening::FirstMissingPartner(card, kCardPartners))
+        return opening::MissingInSource(missing->first, missing->second);
+    if (const auto missing = opening::FirstPartnerNotInTarget(card, kCardTargetPartners))
+        return opening::MissingInTarget(missing->first, missing->second, QStringLiteral("不能导入!"));
+    return QString();
 }
 
 // A source statement that yields one number, read as 0 when NULL.
@@ -58,8 +69,8 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
         adoqOld.Close();
         return false;
     }
-    // A partner key that is set and names no source row would be written as no partner at
-    // all: the card is refused, naming the key.
+    // A partner key that is set and names no source row, or a source partner the target has
+    // no namesake for, would be written as no partner at all: the card is refused, naming it.
     if (const QString reason = MissingCardPartner(adoqOld); !reason.isEmpty()) {
         AddLog(failure + reason);
         adoqOld.Close();

@@ -69,6 +69,11 @@ QString MissingKeyReason(const data::TField* key, const QString& column, const Q
     return what + QStringLiteral("ID ") + key->AsString() + QStringLiteral(" 在源账套中不存在,余额不能导入!");
 }
 
+// A row whose subject the source does not hold, by its subject key: "科目ID 77", "科目ID为空".
+QString SubjectKeyName(const data::TField* key) {
+    return key->IsNull() ? QStringLiteral("科目ID为空") : QStringLiteral("科目ID ") + key->AsString();
+}
+
 // The refusal of a balance row whose figure the month reads is unknown ("字段ydebit为空,
 // 余额不能导入!"), or empty: written as 0, it would move the balance without a word.
 QString UnknownFigure(const data::TDataSet& row, std::initializer_list<const char*> columns) {
@@ -92,18 +97,35 @@ QString LedgerBalanceSql(const QString& sourceMonth) {
                   inner join subject s on a.subid = s.subid
                   inner join currency c on a.moneyid = c.moneyid
                  %1
-                    and a.moneyid <> 99 ) as m, #subject s , #money mo
-         where m.fullname = s.allsubname and mo.name = m.currencyname
-         order by s.subjectid
+                    and a.moneyid <> 99 ) as m
+          left join #subject s on m.fullname = s.allsubname
+          left join #money mo on mo.name = m.currencyname
+         order by case when s.subjectid is null then 0 else 1 end, s.subjectid, m.src_subid
     )").arg(BalanceRowsOfMonth(sourceMonth));
 }
 
+// Every profit-and-loss row of the month, with its subject's source row (found_subject) and
+// target namesake (subjectid) where there are.
 QString ProfitLossSql(int sourceMonth) {
     return QStringLiteral(R"(
-        select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit,s.fullname,s.subcode,s.subid as src_subid
-          from profitloss a, subject s, #subject ns
-         where a.subid = s.subid and s.fullname = ns.allsubname
-           and a.yearmon=%1)").arg(sourceMonth);
+        select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit,s.fullname,s.subcode,a.subid as src_subid,
+               s.subid as found_subject
+          from profitloss a
+          left join subject s on a.subid = s.subid
+          left join #subject ns on s.fullname = ns.allsubname
+         where a.yearmon=%1)").arg(sourceMonth);
+}
+
+// Why a row of the month whose subject or currency finds no target namesake is not carried,
+// or empty: "科目银行存款在目标账套中找不到,余额不能导入!", "币种人民币在目标账套中找不到,余额不能导入!".
+QString NotInTarget(const data::TDataSet& row) {
+    const QString tail = QStringLiteral("余额不能导入!");
+    if (row.FieldByName(QStringLiteral("subjectid"))->IsNull())
+        return opening::MissingInTarget(QStringLiteral("科目"), row.FieldByName(QStringLiteral("fullname"))->AsString(), tail);
+    const data::TField* currency = row.FindField(QStringLiteral("currencyname"));
+    if (currency && row.FieldByName(QStringLiteral("moneyid"))->IsNull())
+        return opening::MissingInTarget(QStringLiteral("币种"), currency->AsString(), tail);
+    return QString();
 }
 
 // One voucher header, written when the dataset does not hold it yet.
@@ -184,9 +206,8 @@ void TMigrationBase::ImportInitialLedger() {
             const auto text = [&field](const char* column) { return field(column)->AsString(); };
             // The subject first: a row without one is named by its subject's key alone.
             const bool noSubject = field("found_subject")->IsNull();
-            const QString record =
-                noSubject ? (field("subid")->IsNull() ? QStringLiteral("科目ID为空") : QStringLiteral("科目ID ") + text("subid"))
-                          : opening::RecordName(text("fullname"), text("subcode"), text("subid"));
+            const QString record = noSubject ? SubjectKeyName(field("subid"))
+                                             : opening::RecordName(text("fullname"), text("subcode"), text("subid"));
             AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") +
                    (noSubject ? MissingKeyReason(field("subid"), QStringLiteral("subid"), QStringLiteral("科目"))
                               : MissingKeyReason(field("moneyid"), QStringLiteral("moneyid"), QStringLiteral("币种"))));
@@ -195,7 +216,11 @@ void TMigrationBase::ImportInitialLedger() {
         // The old vouchers go and the new ones come in one target transaction: a failure
         // must not leave the account set without its opening vouchers or with half of them.
         // A line the target refuses (a check, a figure past its column) so refuses the two
-        // vouchers whole, named by the balance row it came from; the later kinds go on.
+        // vouchers whole, named by the balance row it came from; the later kinds go on. A row
+        // of the month that cannot be placed (its subject or currency not in the source or
+        // without a target namesake, a figure unknown) is named and left out, and the vouchers
+        // carry the other rows: each run replaces them, so once the lists are mended the next
+        // run writes them whole.
         QString record;   // the balance row whose lines are being written
         adoPG.BeginTrans();
         try {
@@ -222,9 +247,10 @@ void TMigrationBase::ImportInitialLedger() {
             };
             for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
                 record = recordOf(adoqOld);
-                if (const QString unknown = UnknownFigure(adoqOld, january ? kYearEndFigures : kYearFigures);
-                    !unknown.isEmpty()) {
-                    AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + unknown);
+                QString refusal = NotInTarget(adoqOld);
+                if (refusal.isEmpty()) refusal = UnknownFigure(adoqOld, january ? kYearEndFigures : kYearFigures);
+                if (!refusal.isEmpty()) {
+                    AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + refusal);
                     continue;
                 }
                 const data::Variant subjectId = adoqOld.FieldByName(QStringLiteral("subjectid"))->Value();
@@ -259,11 +285,16 @@ void TMigrationBase::ImportInitialLedger() {
                     auto field = [&profitLoss](const char* column) {
                         return profitLoss->FieldByName(QString::fromLatin1(column));
                     };
-                    record = recordOf(*profitLoss);
+                    const bool noSubject = field("found_subject")->IsNull();
+                    record = noSubject ? SubjectKeyName(field("src_subid")) : recordOf(*profitLoss);
                     const data::Variant isDebit = field("isdebit")->Value();
-                    if (const QString unknown = UnknownFigure(*profitLoss, {OnDebitSide(isDebit) ? "ydebit" : "ycredit"});
-                        !unknown.isEmpty()) {
-                        AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + unknown);
+                    QString refusal = noSubject ? MissingKeyReason(field("src_subid"), QStringLiteral("subid"),
+                                                                   QStringLiteral("科目"))
+                                                : NotInTarget(*profitLoss);
+                    if (refusal.isEmpty())
+                        refusal = UnknownFigure(*profitLoss, {OnDebitSide(isDebit) ? "ydebit" : "ycredit"});
+                    if (!refusal.isEmpty()) {
+                        AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + refusal);
                         continue;
                     }
                     const double value = OnDebitSide(isDebit) ? field("ydebit")->AsFloat() : -field("ycredit")->AsFloat();

@@ -61,6 +61,23 @@ std::optional<std::pair<QString, QString>> FirstMissingPartner(
     return std::nullopt;
 }
 
+std::optional<std::pair<QString, QString>> FirstPartnerNotInTarget(
+    const data::TDataSet& row, const std::vector<std::pair<const char*, const char*>>& partners) {
+    for (const auto& [alias, what] : partners) {
+        const data::TField* name = row.FindField(QStringLiteral("name_") + QLatin1String(alias));
+        if (!name) continue;
+        const data::TField* found = row.FindField(QStringLiteral("found_") + QLatin1String(alias));
+        if (found && found->IsNull()) continue;
+        if (!row.FieldByName(QStringLiteral("target_") + QLatin1String(alias))->IsNull()) continue;
+        return std::make_pair(QString::fromUtf8(what), name->AsString());
+    }
+    return std::nullopt;
+}
+
+QString MissingInTarget(const QString& what, const QString& name, const QString& tail) {
+    return what + name + QStringLiteral("在目标账套中找不到,") + tail;
+}
+
 void CancelPending(data::TDataSet& rows) {
     const data::TDataSetState state = rows.State();
     if (state == data::TDataSetState::dsInsert || state == data::TDataSetState::dsEdit) rows.Cancel();

@@ -50,6 +50,16 @@ QString MissingInSource(const QString& what, const QString& id);
 std::optional<std::pair<QString, QString>> FirstMissingPartner(
     const data::TDataSet& row, const std::vector<std::pair<const char*, const char*>>& partners);
 
+// Of the partners a row names, the first the source holds (found_<alias> set, or not selected)
+// whose name (name_<alias>) finds no target namesake (target_<alias> NULL): a partner that
+// would be written as none. Gives (what, name) for the partners given as (alias, what); a
+// partner the source does not hold is FirstMissingPartner's.
+std::optional<std::pair<QString, QString>> FirstPartnerNotInTarget(
+    const data::TDataSet& row, const std::vector<std::pair<const char*, const char*>>& partners);
+// A source record's partner the target has no namesake for, e.g. "部门销售部在目标账套中找不到,
+// 不能导入!" (tail "不能导入!") or "币种人民币在目标账套中找不到,余额不能导入!".
+QString MissingInTarget(const QString& what, const QString& name, const QString& tail);
+
 // Cancels the row `rows` is appending or editing, if any.
 void CancelPending(data::TDataSet& rows);
 

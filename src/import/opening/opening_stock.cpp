@@ -159,17 +159,23 @@ QString RefusedPositionLine(TMigrationBase& base, const data::TADOQuery& positio
 }
 
 // One line per position a pass leaves out though something is in it: a quantity below zero
-// (more went out than came in, which the source should not hold), or none with an amount left.
+// (more went out than came in, which the source should not hold), or none with an amount left;
+// or, of individually costed goods, that holds an issue naming no receipt.
 QStringList LeftOutPositionLines(TMigrationBase& base) {
     QStringList lines;
     for (const opening::OpeningStockPass& pass : opening::OpeningStockPasses()) {
         const std::unique_ptr<data::TADOQuery> positions = base.NewSourceQuery(pass.leftOutSql, true);
-        for (positions->First(); !positions->Eof(); positions->Next())
+        for (positions->First(); !positions->Eof(); positions->Next()) {
+            // An issue naming no receipt first: the position's figures are unknown, whatever they add up to.
+            const data::TField* unreceipted = positions->FindField(QStringLiteral("unreceipted_issues"));
             lines << RefusedPositionLine(base, *positions, pass.batchRows != opening::BatchRows::None) +
-                         (Get(*positions, "endqty").AsFloat() < 0
+                         (unreceipted && unreceipted->AsInteger() > 0
+                              ? refusals::RecordLeftOut(QStringLiteral("batchrefid"), data::Variant())
+                          : Get(*positions, "endqty").AsFloat() < 0
                               ? QStringLiteral("库存数量小于0!")
                               : QStringLiteral("库存数量为0,金额") + Get(*positions, "endamt").AsString() +
                                     QStringLiteral("不能导入!"));
+        }
     }
     return lines;
 }

@@ -54,26 +54,43 @@ QString PassSql(const QString& columns, const QString& condition, const QString&
 
 // A pass with its statement, and the same statement keeping the positions it leaves out with
 // something in them: a quantity below zero (stock that went out before it came in, a fault of
-// the source), or none with an amount left, which the stock's value would lose without a word.
+// the source), or none with an amount left, which the stock's value would lose without a word;
+// and, where `refused` is set, a position holding a row that rule refuses (counted in the
+// column unreceipted_issues).
 OpeningStockPass MakePass(const QString& columns, const QString& condition, const QString& batch, const QString& sum,
-                          const QString& amount, BatchRows batchRows, bool taken = false) {
+                          const QString& amount, BatchRows batchRows, bool taken = false,
+                          const QString& refused = QString()) {
     const QString unknown = UnknownStock(taken);
-    return {PassSql(columns, condition, batch, sum + QStringLiteral(" > 0"), unknown), batchRows,
-            PassSql(columns, condition, batch,
-                    QStringLiteral("%1 < 0 or (%1 = 0 and %2 <> 0)").arg(sum, amount), unknown) +
-                QStringLiteral(" order by ns.storeid,ng.goodsid") + batch};
+    const QString refusedCount = QStringLiteral("sum(case when %1 then 1 else 0 end)").arg(refused);
+    const QString carried = refused.isEmpty() ? sum + QStringLiteral(" > 0")
+                                              : sum + QStringLiteral(" > 0 and ") + refusedCount + QStringLiteral(" = 0");
+    QString leftOut = QStringLiteral("%1 < 0 or (%1 = 0 and %2 <> 0)").arg(sum, amount);
+    QString leftOutColumns = columns;
+    if (!refused.isEmpty()) {
+        leftOut += QStringLiteral(" or ") + refusedCount + QStringLiteral(" > 0");
+        leftOutColumns += QStringLiteral(", ") + refusedCount + QStringLiteral(" as unreceipted_issues");
+    }
+    return {PassSql(columns, condition, batch, carried, unknown), batchRows,
+            PassSql(leftOutColumns, condition, batch, leftOut, unknown) + QStringLiteral(" order by ns.storeid,ng.goodsid") +
+                batch};
 }
 
 std::vector<OpeningStockPass> BuildPasses() {
     const QString sums = QStringLiteral("sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.outamt) as endamt");
     const QString batch = QStringLiteral(",a.batchcode");
-    const QString remaining = QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate ,
-        max(a.validdate) as validdate,
-        sum(a.inqty-a.outqty-a.refqty) as endqty , sum(a.inamt-a.outamt-a.refamt) as endamt)");
     const QString onHand = QStringLiteral("sum(a.inqty-a.outqty)");
     const QString onHandAmount = QStringLiteral("sum(a.inamt-a.outamt)");
-    const QString left = QStringLiteral("sum(a.inqty-a.outqty-a.refqty)");
-    const QString leftAmount = QStringLiteral("sum(a.inamt-a.outamt-a.refamt)");
+    // Individually costed goods count what is left of each receipt row, whatever it is: a
+    // receipt used up with value left, or taken for more than it received, stays in the sums
+    // (and so in the positions named when they come to nothing or below it). Only rows that
+    // took from another row (batchrefid set) count for nothing: they are in that row's refqty.
+    // Every row of the goods is read, so that such a position is seen at all.
+    const QString receiptRow = QStringLiteral("a.batchrefid is null");
+    const QString left = QStringLiteral("sum(case when %1 then a.inqty-a.outqty-a.refqty else 0 end)").arg(receiptRow);
+    const QString leftAmount = QStringLiteral("sum(case when %1 then a.inamt-a.outamt-a.refamt else 0 end)").arg(receiptRow);
+    const QString remaining = QStringLiteral(R"(,a.batchcode, min(case when %1 then a.produceddate end) as produceddate ,
+        max(case when %1 then a.validdate end) as validdate,
+        %2 as endqty , %3 as endamt)").arg(receiptRow, left, leftAmount);
     std::vector<OpeningStockPass> passes;
     passes.push_back(MakePass(QStringLiteral(", ") + sums,
                               QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 0 and billtype <> 12"),
@@ -82,17 +99,15 @@ std::vector<OpeningStockPass> BuildPasses() {
                                              "max(validdate) as validdate, ") + sums,
                               QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 1 and billtype <> 12"),
                               batch, onHand, onHandAmount, BatchRows::Always));
-    // Individually costed goods: only what is left of each receipt row counts; rows that
-    // took from another row (batchrefid set) are already in that row's refqty.
-    passes.push_back(MakePass(remaining,
-                              QStringLiteral("(ng.costtype = 2 and billtype <> 12) "
-                                             "and a.inqty - a.outqty - a.refqty > 0 and a.batchrefid is null"),
-                              batch, left, leftAmount, BatchRows::Always, true));
-    // Costing type 4 keeps issues without a reference in the sum as well.
-    passes.push_back(MakePass(remaining,
-                              QStringLiteral("(ng.costtype = 4 and a.billtype <> 12) "
-                                             "and a.inqty + a.outqty - a.refqty > 0 and a.batchrefid is null"),
-                              batch, left, leftAmount, BatchRows::WhenCoded, true));
+    // Costing type 2 takes every issue from a receipt: an issue naming none (nothing in,
+    // something out, no batchrefid) leaves its position's stock unknown, and the position is
+    // refused by name.
+    passes.push_back(MakePass(remaining, QStringLiteral("(ng.costtype = 2 and billtype <> 12)"), batch, left, leftAmount,
+                              BatchRows::Always, true,
+                              QStringLiteral("%1 and a.inqty = 0 and a.outqty <> 0").arg(receiptRow)));
+    // Costing type 4 keeps issues without a reference in the sum.
+    passes.push_back(MakePass(remaining, QStringLiteral("(ng.costtype = 4 and a.billtype <> 12)"), batch, left, leftAmount,
+                              BatchRows::WhenCoded, true));
     return passes;
 }
 

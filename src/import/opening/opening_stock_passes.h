@@ -17,7 +17,8 @@ struct OpeningStockPass {
     QString sql;            // the positions carried: their sum is above zero
     BatchRows batchRows;
     // The same positions that are not carried though something is in them, named: a quantity
-    // below zero, or of zero with an amount left.
+    // below zero, or of zero with an amount left; of costing type 2 also one holding an issue
+    // naming no receipt (column unreceipted_issues above 0).
     QString leftOutSql;
 };
 
