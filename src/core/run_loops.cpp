@@ -179,19 +179,22 @@ void TMigrationBase::RunImport(TImportMode mode) {
     }
     bool locked = false;
     try {
-        locked = TakeRunLock();
-        if (!locked) {
-            AddLog(QString::fromUtf8(kAnotherRun));
-            throw ERunFailed(QString::fromUtf8(kAnotherRun));
+        // Without a target session there is nothing to write to, and nothing to hold.
+        if (adoPG.Connected()) {
+            locked = TakeRunLock();
+            if (!locked) {
+                AddLog(QString::fromUtf8(kAnotherRun));
+                throw ERunFailed(QString::fromUtf8(kAnotherRun));
+            }
+            RestoreSwitchedSettings();
         }
-        RestoreSwitchedSettings();
         ImportBaseData();
         if (mode == TImportMode::InitData) ImportInitData();
         if (mode == TImportMode::Business) ImportBills();
     } catch (const ERunStopped& e) {
         AddLog(e.Message());
         if (frmRuning) frmRuning->SetRunning(false);
-        ReleaseRunLock();
+        if (locked) ReleaseRunLock();
         throw;
     } catch (const ERunFailed&) {
         // Refused before anything was written: said already.
@@ -207,7 +210,7 @@ void TMigrationBase::RunImport(TImportMode mode) {
         if (frmRuning) frmRuning->SetRunning(false);
         throw ERunFailed(sentence);
     }
-    ReleaseRunLock();
+    if (locked) ReleaseRunLock();
     if (frmRuning) {
         frmRuning->SetRunning(false);
         frmRuning->SetMessage(QStringLiteral("导入完毕,请检查日志,留意是否存在错误信息!"));
