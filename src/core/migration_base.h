@@ -20,6 +20,7 @@
 #include "data/query.h"
 #include "data/stored_proc.h"
 #include "data/variant.h"
+#include "core/exception_text.h"
 
 namespace shell {
 
@@ -248,6 +249,25 @@ public:
     // text. An exception that ends the run is logged with the step that was running and
     // raised again.
     void RunImport(TImportMode mode);
+
+    // ---- one run per target --------------------------------------------------------------
+    // A run holds a session-level advisory lock under this key on the target from before its
+    // first write to its end: a second copy of the tool started on the same account set finds
+    // it taken and writes nothing.
+    static constexpr qint64 kRunLockKey = 7361029458813370501LL;
+    // False when another session holds the lock.
+    bool TakeRunLock();
+    void ReleaseRunLock();
+    // A setting a kind switches while it runs, left switched by a run that ended before it
+    // could put it back (its connection went): put back, and the log says so.
+    void RestoreSwitchedSettings();
+    // The last record or bill this run knows the target committed, as its log lines name it
+    // (e.g. "采购订单PO-1", "客户(C1 甲)").
+    QString lastKnownWritten;
+    // The target connection went while records or bills were on their way and the answers
+    // to some were never read: names the last one known written and says that those sent
+    // after it may or may not be in the target.
+    void TellUnknownOutcomes();
     void ImportBaseData();
     void ImportInitData();
     void ImportBills();
@@ -448,7 +468,7 @@ protected:
     void AddLog(const QString& text) {
         SettleUnits();
         adoPG.WaitForSent();
-        if (frmRuning) frmRuning->AddLog(text);
+        if (frmRuning) frmRuning->AddLog(LockWaitText(text));
     }
     // A routine that sends its records as units of the target session
     // (data::TADOConnection::BeginUnit) sets settleUnits_ while they may be unanswered: it

@@ -138,30 +138,79 @@ bool TMigrationBase::CheckVersions(TImportMode mode) {
     return true;
 }
 
+bool TMigrationBase::TakeRunLock() {
+    const auto taken = NewTargetQuery(
+        QStringLiteral("select pg_try_advisory_lock(%1) as taken").arg(kRunLockKey), true);
+    return taken->FieldByName(QStringLiteral("taken"))->AsBoolean();
+}
+
+void TMigrationBase::ReleaseRunLock() {
+    // A session that is gone has let go of it already.
+    try {
+        adoPG.Execute(QStringLiteral("select pg_advisory_unlock(%1)").arg(kRunLockKey));
+    } catch (const data::Exception&) {
+    }
+}
+
+void TMigrationBase::TellUnknownOutcomes() {
+    const QString tail = QStringLiteral("其后发出的数据可能已写入目标账套,也可能未写入,重新导入一次即可确定!");
+    AddLog(lastKnownWritten.isEmpty()
+               ? QStringLiteral("与目标账套的连接已断开,本次导入尚无确认已写入的数据,") + tail
+               : QStringLiteral("与目标账套的连接已断开,最后确认已写入的是") + lastKnownWritten +
+                     QStringLiteral(",") + tail);
+}
+
+namespace {
+
+// Two copies of the tool on one account set would each test that a record is missing and
+// each write it.
+const char* const kAnotherRun = "另一个导入正在使用目标账套,本次导入未写入任何数据!";
+
+}  // namespace
+
 void TMigrationBase::RunImport(TImportMode mode) {
     runningStep_.clear();
     // The master-data pass names the records its statements leave out, once per run.
     recordsLeftOut.clear();
+    lastKnownWritten.clear();
     if (frmRuning) {
         frmRuning->SetProgressMaximum(CountSelected(mode));
         frmRuning->SetRunning(true);
     }
+    bool locked = false;
     try {
+        // Without a target session there is nothing to write to, and nothing to hold.
+        if (adoPG.Connected()) {
+            locked = TakeRunLock();
+            if (!locked) {
+                AddLog(QString::fromUtf8(kAnotherRun));
+                throw ERunFailed(QString::fromUtf8(kAnotherRun));
+            }
+            RestoreSwitchedSettings();
+        }
         ImportBaseData();
         if (mode == TImportMode::InitData) ImportInitData();
         if (mode == TImportMode::Business) ImportBills();
     } catch (const ERunStopped& e) {
         AddLog(e.Message());
         if (frmRuning) frmRuning->SetRunning(false);
+        if (locked) ReleaseRunLock();
+        throw;
+    } catch (const ERunFailed&) {
+        // Refused before anything was written: said already.
+        if (frmRuning) frmRuning->SetRunning(false);
         throw;
     } catch (const std::exception& e) {
+        if (locked) ReleaseRunLock();
         // The saved log has to say why the run stopped, not only the message box; both say
         // it in the same words.
-        const QString sentence = QStringLiteral("导入") + runningStep_ + QStringLiteral("时出错,导入中止: ") + ExceptionText(e);
+        const QString sentence = QStringLiteral("导入") + runningStep_ + QStringLiteral("时出错,导入中止: ") +
+                                 LockWaitText(ExceptionText(e));
         AddLog(sentence);
         if (frmRuning) frmRuning->SetRunning(false);
         throw ERunFailed(sentence);
     }
+    if (locked) ReleaseRunLock();
     if (frmRuning) {
         frmRuning->SetRunning(false);
         frmRuning->SetMessage(QStringLiteral("导入完毕,请检查日志,留意是否存在错误信息!"));

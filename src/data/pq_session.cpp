@@ -41,14 +41,54 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
 
-// The server's message and its SQLSTATE, as the Qt driver words a failed statement.
-QString ResultMessage(const PGresult* r, PGconn* conn) {
+// A statement given up waiting for another session's lock (lock_timeout, 55P03): the server
+// names the table in its context when the wait was for a row; when it was for the whole
+// table it points into the statement at the table's name, or, for a prepared statement, not
+// at all, and the table is the one the statement writes or reads first. Empty when none is
+// found.
+QString LockWaitRelation(const PGresult* r, const QString& sent) {
+    static const QRegularExpression inContext(QStringLiteral("relation \"([^\"]+)\""));
+    const QRegularExpressionMatch named = inContext.match(Utf8(PQresultErrorField(r, PG_DIAG_CONTEXT)));
+    if (named.hasMatch()) return named.captured(1);
+    static const QString tableName = QStringLiteral("((?:\"[^\"]+\"|[\\w$]+)(?:\\.(?:\"[^\"]+\"|[\\w$]+))?)");
+    static const QRegularExpression atPosition(QStringLiteral("\\s*") + tableName);
+    static const QRegularExpression firstTable(QStringLiteral("\\b(?:into|update|from|table)\\s+") + tableName,
+                                               QRegularExpression::CaseInsensitiveOption);
+    const char* position = PQresultErrorField(r, PG_DIAG_STATEMENT_POSITION);
+    QRegularExpressionMatch m =
+        position ? atPosition.match(sent, qMax(0, QByteArray(position).toInt() - 1), QRegularExpression::NormalMatch,
+                                    QRegularExpression::AnchorAtOffsetMatchOption)
+                 : firstTable.match(sent);
+    return m.hasMatch() ? m.captured(1).remove(QLatin1Char('"')) : QString();
+}
+
+// The server's message and its SQLSTATE, as the Qt driver words a failed statement. A lock
+// wait given up is worded `relation "name": ` + the server's own sentence + "(55P03)", so
+// that whoever tells the user can say which table another session holds.
+QString ResultMessage(const PGresult* r, PGconn* conn, const QString& sent = QString()) {
     QString message = Utf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
     if (message.isEmpty()) message = Utf8(PQerrorMessage(conn));
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    if (state && std::strcmp(state, "55P03") == 0) {
+        const QString table = LockWaitRelation(r, sent);
+        if (!table.isEmpty())
+            message = QStringLiteral("relation \"") + table + QStringLiteral("\": ") +
+                      Utf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+    }
     if (state) message += QLatin1Char('(') + QString::fromLatin1(state) + QLatin1Char(')');
     return message;
 }
+
+// The lock wait a statement is allowed under a command time-out of `seconds` (0: none): half
+// of it, at most 30 s, so that the wait ends with its own error before the time-out does.
+qint64 LockTimeoutMs(int seconds) {
+    if (seconds <= 0) return 0;
+    return std::min<qint64>(30000, qint64(seconds) * 500);
+}
+
+// A failure the server answered (it carries an SQLSTATE), not one libpq made up when the
+// connection went: only such a failure says that a statement did not take effect.
+bool AnsweredByServer(const PGresult* r) { return r && PQresultErrorField(r, PG_DIAG_SQLSTATE) != nullptr; }
 
 bool Succeeded(const PGresult* r) {
     const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -279,9 +319,9 @@ public:
         } else {
             Drain();
             const Params p(params);
-            r.reset(PQexecParams(conn_, NumberedPlaceholders(sql).toUtf8().constData(), p.Count(), nullptr, p.Values(),
-                                 nullptr, nullptr, 0));
-            Check(r.get());
+            const QString sent = NumberedPlaceholders(sql);
+            r.reset(PQexecParams(conn_, sent.toUtf8().constData(), p.Count(), nullptr, p.Values(), nullptr, nullptr, 0));
+            Check(r.get(), sent);
         }
         const int affected = Affected(r.get());
         r.reset();
@@ -337,7 +377,7 @@ public:
             Enqueue(sql, inputs, true);
             if (!eachAlone) continue;
             if (!PQpipelineSync(conn_)) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
-            pending_.push_back({Pending::Kind::Sync, QByteArray(), false, false});
+            pending_.push_back({Pending::Kind::Sync, QByteArray(), false, false, QString()});
         }
         std::vector<Result> results;
         DrainInto(results);
@@ -498,7 +538,7 @@ public:
         for (size_t i = 0; i < statements.size(); ++i)
             SendExecution(statements[i].sql, names[i], statements[i].params, false, true);
         if (!PQpipelineSync(conn_)) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
-        pending_.push_back({Pending::Kind::Sync, QByteArray(), false, true});
+        pending_.push_back({Pending::Kind::Sync, QByteArray(), false, true, QString()});
         ++unitsInFlight_;
         for (const UnitStatement& st : statements) AfterCommand(st.sql);
         // The window: the oldest units are answered before more go out. Nothing but units
@@ -523,6 +563,9 @@ public:
 
     void SetCommandTimeout(int seconds) override {
         Exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds > 0 ? seconds : 0) * 1000));
+        // A statement kept waiting by another session's lock gives up well within the time-out,
+        // with the server's own lock-wait error (55P03), which names what it waited for.
+        Exec(QStringLiteral("SET lock_timeout = %1").arg(LockTimeoutMs(seconds)));
         commandTimeout_ = seconds;
         // A session beside takes it at its next batch.
         for (auto& [stream, aside] : asides_) {
@@ -540,6 +583,7 @@ private:
         QByteArray statementName;   // of a Prepare, or the prepared statement a Command runs
         bool keep;                  // the caller wants the result
         bool unit = false;          // part of a unit: a failure is the unit's, not the caller's
+        QString sql;                // the statement, for the table a lock wait names
     };
     // A statement of the open unit, sent at EndUnit.
     struct UnitStatement {
@@ -559,28 +603,28 @@ private:
     Result Exec(const QString& sql) {
         Drain();
         Result r(PQexec(conn_, sql.toUtf8().constData()));
-        Check(r.get());
+        Check(r.get(), sql);
         return r;
     }
 
     std::vector<Record> QueryParams(const QString& sql, const std::vector<Variant>& params) {
         Drain();
         const Params p(params);
-        Result r(PQexecParams(conn_, NumberedPlaceholders(sql).toUtf8().constData(), p.Count(), nullptr, p.Values(),
-                              nullptr, nullptr, 0));
-        Check(r.get());
+        const QString sent = NumberedPlaceholders(sql);
+        Result r(PQexecParams(conn_, sent.toUtf8().constData(), p.Count(), nullptr, p.Values(), nullptr, nullptr, 0));
+        Check(r.get(), sent);
         std::vector<FieldDef> defs;
         std::vector<Record> rows;
         ReadResult(r.get(), defs, rows, false);
         return rows;
     }
 
-    void Check(const PGresult* r) {
+    void Check(const PGresult* r, const QString& sent = QString()) {
         if (Succeeded(r)) return;
         // On a session the server has ended, the result says only that it is gone; the
         // connection's own message holds the server's reason when it came with this call.
         throw EDatabaseError(PQstatus(conn_) == CONNECTION_BAD ? Lost(Utf8(PQerrorMessage(conn_)))
-                                                               : ResultMessage(r, conn_));
+                                                               : ResultMessage(r, conn_, sent));
     }
 
     // Why the server ended the session (the first message after which it was gone, or its
@@ -605,7 +649,7 @@ private:
         EnterPipeline();
         if (!PQsendQueryParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
             throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
-        pending_.push_back({kind, QByteArray(), false, false});
+        pending_.push_back({kind, QByteArray(), false, false, sql});
     }
 
     // Queues one execution: a text run a second time is prepared once and executed by name
@@ -623,7 +667,7 @@ private:
             const QByteArray name = "mig_" + QByteArray::number(++statementCounter_);
             if (!PQsendPrepare(conn_, name.constData(), NumberedPlaceholders(sql).toUtf8().constData(), 0, nullptr))
                 throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
-            pending_.push_back({Pending::Kind::Prepare, name, false, unit});
+            pending_.push_back({Pending::Kind::Prepare, name, false, unit, sql});
             prepared_.insert(sql, name);
             return name;
         }
@@ -638,7 +682,7 @@ private:
                              : PQsendQueryParams(conn_, NumberedPlaceholders(sql).toUtf8().constData(), p.Count(),
                                                  nullptr, p.Values(), nullptr, nullptr, 0);
         if (!sent) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
-        pending_.push_back({Pending::Kind::Command, name, keep, unit});
+        pending_.push_back({Pending::Kind::Command, name, keep, unit, sql});
     }
 
     // Sends the pipeline's sync and reads every answer; returns the last kept result.
@@ -660,7 +704,7 @@ private:
         // Units end with their own sync; anything sent after the last one needs one.
         if (pending_.empty() || pending_.back().kind != Pending::Kind::Sync) {
             if (PQpipelineSync(conn_))
-                pending_.push_back({Pending::Kind::Sync, QByteArray(), false, false});
+                pending_.push_back({Pending::Kind::Sync, QByteArray(), false, false, QString()});
             else
                 fail(Utf8(PQerrorMessage(conn_)));
         }
@@ -684,47 +728,64 @@ private:
 
     // Reads the answers to the oldest entry sent. A failure of a unit's statement is the
     // unit's (its first one is its outcome); any other goes to fail. kept takes the results
-    // the callers asked for.
+    // the callers asked for. Answers that came before the connection went are still read:
+    // a unit the server committed is committed, whatever happened to the session after it.
     void ReadFront(std::vector<Result>* kept, const std::function<void(const QString&)>& fail) {
         const Pending p = std::move(pending_.front());
         pending_.pop_front();
-        const auto failed = [&](const QString& message) {
+        // answered: the server itself answered the failure (it carries an SQLSTATE).
+        const auto failed = [&](const QString& message, bool answered) {
             if (PQstatus(conn_) == CONNECTION_BAD) Lost(message);
-            if (!p.unit)
+            if (!p.unit) {
                 fail(message);
-            else if (unitError_.isEmpty())
+            } else if (unitError_.isEmpty()) {
                 unitError_ = message;
+                unitAnswered_ = answered;
+            }
         };
-        if (PQstatus(conn_) == CONNECTION_BAD) {
-            failed(Utf8(PQerrorMessage(conn_)));
-        } else if (p.kind == Pending::Kind::Sync) {
+        const auto gone = [&] { failed(Utf8(PQerrorMessage(conn_)), false); };
+        const auto serverFailure = [&](const PGresult* r, QString message) {
+            if (EndsSession(r)) {
+                Lost(message);
+                endedByServer_ = true;
+            }
+            failed(message, AnsweredByServer(r));
+        };
+        if (p.kind == Pending::Kind::Sync) {
             // The sync's own answer; a commit at the sync that fails is answered before it.
-            for (int nulls = 0; PQstatus(conn_) != CONNECTION_BAD && nulls < 2;) {
+            bool synced = false;
+            for (int nulls = 0; nulls < 2;) {
                 Result r(PQgetResult(conn_));
                 if (!r) {
                     ++nulls;
                     continue;
                 }
                 const ExecStatusType status = PQresultStatus(r.get());
-                if (status == PGRES_PIPELINE_SYNC) break;
+                if (status == PGRES_PIPELINE_SYNC) {
+                    synced = true;
+                    break;
+                }
                 if (status == PGRES_PIPELINE_ABORTED || Succeeded(r.get())) continue;
-                if (EndsSession(r.get())) Lost(ResultMessage(r.get(), conn_));
-                failed(ResultMessage(r.get(), conn_));
+                serverFailure(r.get(), ResultMessage(r.get(), conn_));
+                // A failure libpq made when the connection went: nothing more comes.
+                if (!AnsweredByServer(r.get()) && PQstatus(conn_) == CONNECTION_BAD) break;
             }
-            if (PQstatus(conn_) == CONNECTION_BAD) failed(Utf8(PQerrorMessage(conn_)));
+            if (!synced && PQstatus(conn_) == CONNECTION_BAD) gone();
         } else {
             // One statement's results, closed by a null result.
+            bool answered = false;
             while (PGresult* raw = PQgetResult(conn_)) {
                 Result r(raw);
                 const ExecStatusType status = PQresultStatus(r.get());
                 if (status == PGRES_PIPELINE_ABORTED) {
                     // Skipped after an earlier failure: a statement it was to prepare does not exist.
                     if (p.kind == Pending::Kind::Prepare) prepared_.remove(prepared_.key(p.statementName));
+                    answered = true;
                     continue;
                 }
                 if (!Succeeded(r.get())) {
-                    QString message = ResultMessage(r.get(), conn_);
-                    if (EndsSession(r.get())) Lost(message);
+                    answered = answered || AnsweredByServer(r.get());
+                    QString message = ResultMessage(r.get(), conn_, NumberedPlaceholders(p.sql));
                     if (p.kind == Pending::Kind::Prepare) {
                         prepared_.remove(prepared_.key(p.statementName));
                         failedPrepares_.insert(p.statementName, message);
@@ -732,19 +793,27 @@ private:
                         // Run by a name whose making failed: the reason is why it was not made.
                         message = failedPrepares_.value(p.statementName);
                     }
-                    failed(message);
+                    serverFailure(r.get(), message);
+                    // A failure libpq made when the connection went: nothing more comes.
+                    if (!AnsweredByServer(r.get()) && PQstatus(conn_) == CONNECTION_BAD) break;
                     continue;
                 }
+                answered = true;
                 // COMMIT of a transaction the server has already aborted answers ROLLBACK.
                 if (p.kind == Pending::Kind::Commit && std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
-                    failed(QStringLiteral("Could not commit transaction"));
+                    failed(QStringLiteral("Could not commit transaction"), true);
                 if (p.keep && kept) kept->push_back(std::move(r));
             }
-            if (PQstatus(conn_) == CONNECTION_BAD) failed(Utf8(PQerrorMessage(conn_)));
+            // A unit's statement answered in full is told of by the unit's sync.
+            if (PQstatus(conn_) == CONNECTION_BAD && (!p.unit || !answered)) gone();
         }
         if (p.kind == Pending::Kind::Sync && p.unit) {
-            outcomes_.push_back({unitError_.isEmpty(), unitError_});
+            // Unanswered: the connection went before the server said how the unit ended; once
+            // the server has ended the session itself, nothing sent after was run.
+            const bool unknown = !unitError_.isEmpty() && !unitAnswered_ && !endedByServer_;
+            outcomes_.push_back({unitError_.isEmpty(), unitError_, unknown});
             unitError_.clear();
+            unitAnswered_ = false;
             --unitsInFlight_;
         }
     }
@@ -888,6 +957,8 @@ private:
     std::vector<UnitStatement> unit_;      // the open unit's statements
     int unitsInFlight_ = 0;
     QString unitError_;                    // the first failure of the unit being read
+    bool unitAnswered_ = false;            // ... answered by the server itself
+    bool endedByServer_ = false;           // the server ended the session with a message
     QString lostReason_;                   // see Lost
     std::vector<UnitOutcome> outcomes_;    // of units answered, until settled
     QHash<QByteArray, QString> failedPrepares_;   // prepared name -> why making it failed

@@ -19,6 +19,9 @@ namespace data {
 struct UnitOutcome {
     bool committed = false;
     QString error;   // when not committed: the first failure, in the server's words
+    // The connection went before the unit's answer was read: the server may have committed
+    // it or not. Only a failure the server itself answered makes a unit known not written.
+    bool unknown = false;
 };
 
 // The whole result of a statement that returns rows.

@@ -9,8 +9,13 @@
 #include "support/recording_providers.h"
 #include "support/sql_text.h"
 
+#include <QDir>
 #include <QRegularExpression>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace billtest {
 namespace {
@@ -356,6 +361,77 @@ TEST_F(BillEngineTest, ALostConnectionAmongBillsOnTheirWayLeavesWholeBillsAndARe
                                          {"D", "8", "41"},
                                          {"E", "9", "51"},
                                          {"K", "7", "31,666"}}));
+}
+
+// Cuts the tool's target connection as a network would: the session whose backend is `pid`
+// loses its socket at once, without a word from the server; whatever answers the server sends
+// it from then on are never read, and what the tool sends goes nowhere.
+void CutConnection(const QString& targetDb, qint64 pid) {
+    const QList<QStringList> port = testsupport::QueryRows(
+        targetDb, QStringLiteral("select client_port from pg_stat_activity where pid = %1").arg(pid));
+    ASSERT_EQ(port.size(), 1);
+    const int clientPort = port.at(0).at(0).toInt();
+    for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+        const int fd = entry.toInt();
+        sockaddr_in address{};
+        socklen_t size = sizeof address;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sin_family != AF_INET ||
+            ntohs(address.sin_port) != clientPort)
+            continue;
+        int pair[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        close(pair[1]);
+        ASSERT_GE(dup2(pair[0], fd), 0);
+        close(pair[0]);
+        return;
+    }
+    FAIL() << "no socket of the tool's target session";
+}
+
+// The connection is cut with bills on their way (here: as bill C, which the target holds
+// already, is told of, D and E go out after it). No bill is named as not written: the log
+// names the last one known written and says the ones sent after it may or may not be in the
+// target; the run ends there, and a re-run settles it.
+TEST_F(BillEngineTest, ACutConnectionNamesTheLastBillKnownWrittenAndNoneAsNotWritten) {
+    Source(QStringLiteral(
+        "insert into porder (orderid, code, billdate, shopid, amount) values "
+        "  (1, 'A', '2024-06-03', 1, 5), (2, 'B', '2024-06-04', 1, 6), (3, 'C', '2024-06-05', 1, 7),"
+        "  (4, 'D', '2024-06-06', 1, 8), (5, 'E', '2024-06-07', 1, 9);"
+        "insert into orderdetail (orderid, itemno, goodsid, quantity, unitqty) values "
+        "  (1, 1, 1, 11, 11), (2, 1, 1, 21, 21), (3, 1, 1, 31, 31), (4, 1, 1, 41, 41), (5, 1, 1, 51, 51)"));
+    Target(QStringLiteral("insert into p_purchase (billid, billcode) values (900, 'C')"));
+    Map();
+    const qint64 pid = base.NewTargetQuery(QStringLiteral("select pg_backend_pid() as pid"), true)
+                           ->FieldByName(QStringLiteral("pid"))
+                           ->AsInt64();
+    const QString exists = QStringLiteral("导入测试单C时出错: 单据在目标账套已存在!");
+    struct CuttingLog : mdtest::RecordingLog {
+        std::function<void(const QString&)> onLine;
+        void AddLog(const QString& text) override {
+            RecordingLog::AddLog(text);
+            if (onLine) onLine(text);
+        }
+    } cutting;
+    cutting.onLine = [&](const QString& line) {
+        if (line == exists) CutConnection(targetDb, pid);
+    };
+    base.frmRuning = &cutting;
+
+    EXPECT_THROW(base.RunBillKind(TestKind(), kFirstDay, kLastDay), data::EDatabaseError);
+    EXPECT_EQ(cutting.lines,
+              (QStringList{Banner(QStringLiteral("导入测试单开始")), exists,
+                           QStringLiteral("与目标账套的连接已断开,最后确认已写入的是测试单B,其后发出的数据可能已写入"
+                                          "目标账套,也可能未写入,重新导入一次即可确定!")}))
+        << cutting.lines.join(QLatin1Char('\n')).toStdString();
+    const QString written = QStringLiteral("select h.billcode from p_purchase h order by h.billcode");
+    EXPECT_EQ(TargetRows(written), Rows({{"A"}, {"B"}, {"C"}}));
+
+    base.adoPG.Close();
+    base.adoPG.Open();
+    cutting.onLine = nullptr;
+    cutting.lines.clear();
+    base.RunBillKind(TestKind(), kFirstDay, kLastDay);
+    EXPECT_EQ(TargetRows(written), Rows({{"A"}, {"B"}, {"C"}, {"D"}, {"E"}}));
 }
 
 // Every kind of the bill list declares the key its headers are paged by: its period's headers

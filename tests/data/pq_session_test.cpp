@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "data/errors.h"
@@ -242,6 +243,47 @@ TEST_F(PqSessionTest, UnitsAreWrittenEachWholeOrNotAtAllAndToldInOrder) {
     EXPECT_TRUE(outcomes[2].error.contains("(23502)")) << outcomes[2].error.toStdString();
     EXPECT_TRUE(s->SettleUnits().empty());
     EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}, {"10", "z"}, {"3", "c"}, {"4", "d"}}));
+}
+
+// A statement kept waiting by another session's lock gives up within the command time-out
+// with the server's lock-wait error, worded so that it names the table held: a row held (the
+// server names the table) and a whole table held (the statement does), for a statement run
+// at once and for one sent in a unit.
+TEST_F(PqSessionTest, ALockWaitGivesUpWithinTheTimeOutNamingTheTable) {
+    auto holder = Pq();
+    auto s = Pq();
+    s->SetCommandTimeout(2);
+    ExecSql(db_, "insert into lines (id, code) values (1, 'a')");
+    struct Case {
+        const char* hold;
+        std::function<QString()> wait;
+    };
+    const auto unitWait = [&] {
+        s->BeginUnit();
+        s->SendRowChange("insert into lines (id, code) values (?, ?)", {Variant(2), Variant(QString("b"))});
+        s->EndUnit();
+        const std::vector<UnitOutcome> outcomes = s->SettleUnits();
+        return outcomes.size() == 1 && !outcomes[0].committed && !outcomes[0].unknown ? outcomes[0].error
+                                                                                   : QString("<no refusal>");
+    };
+    const Case cases[] = {
+        {"select * from lines where id = 1 for update",
+         [&] { return testsupport::DatabaseErrorOf([&] { s->Execute("update lines set code = 'b' where id = 1"); }); }},
+        {"lock table lines in access exclusive mode", [&] {
+             return testsupport::DatabaseErrorOf([&] { s->Execute("insert into lines (id, code) values (2, 'b')"); });
+         }},
+        {"lock table lines in access exclusive mode", unitWait},
+        {"lock table lines in access exclusive mode", unitWait},   // now prepared
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hold);
+        holder->BeginTrans();
+        holder->Execute(c.hold);
+        const QString message = c.wait();
+        holder->RollbackTrans();
+        EXPECT_TRUE(message.startsWith("relation \"lines\": ") && message.endsWith("(55P03)")) << message.toStdString();
+    }
+    EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}}));
 }
 
 // Keys drawn together are the keys drawn one by one.

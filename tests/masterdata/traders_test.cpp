@@ -280,12 +280,20 @@ TEST_F(TraderTest, ALostTargetConnectionLeavesWholeTradersAndASecondRunCompletes
         " (select count(*) from c_contact c where c.clientid = t.traderid) from l_trader t order by t.code");
     EXPECT_EQ(TargetRows(whole), Rows({{"T1", "1", "1"}, {"T2", "1", "1"}}));
 
+    EXPECT_EQ(SwitchValue(), QStringLiteral("1"));
+
+    // The second run knows the "1" as the first run's own: it puts it back, says so, and
+    // switches and restores it around its own traders.
     Target(QStringLiteral("drop trigger end_own_session on l_trader"));
     base.adoPG.Close();
     base.adoPG.Open();
     base.ImportTraders();
-    EXPECT_EQ(TakeLog().value(3), QStringLiteral("成功导入2记录!"));
+    const QStringList again = TakeLog();
+    EXPECT_EQ(again.value(1), QStringLiteral("上次导入未能恢复系统参数isautopayrecsub,现已恢复为0!"))
+        << again.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(again.value(4), QStringLiteral("成功导入2记录!"));
     EXPECT_EQ(TargetRows(whole), Rows({{"T1", "1", "1"}, {"T2", "1", "1"}, {"T3", "1", "1"}, {"T4", "1", "1"}}));
+    EXPECT_EQ(SwitchValue(), QStringLiteral("0"));
 }
 
 // The target session dies after the last trader has committed and before the switch goes

@@ -605,7 +605,16 @@ void TMigrationBase::BillKindRun::Settle() {
             ++count;
             codes.insert(CodeKey(bill.written));
             if (kind.sourceBillType) base.billsWritten.insert({kind.sourceBillType, bill.sourceId});
+            base.lastKnownWritten = bill.name;
             continue;
+        }
+        if (outcome.unknown) {
+            // The connection went before the target said how this bill ended, and the ones
+            // after it: none of them is named as not written.
+            sent.clear();
+            sentCodes.clear();
+            base.TellUnknownOutcomes();
+            throw data::EConnectionLost(outcome.error);
         }
         base.AddLog(bill.failure + outcome.error);
         if (kind.sourceBillType) base.billsNotWritten.insert({kind.sourceBillType, bill.sourceId});
@@ -856,16 +865,28 @@ bool TMigrationBase::SendBill(BillKindRun& run, BillRun& bill) {
         adoPG.RollbackIfOpen();
         for (data::TADOQuery* q : batches) q->CancelBatch();
     };
+    bool sending = false;
     try {
         for (data::TADOQuery* q : batches) q->UpdateBatch();
         if (kind.extraStatements)
             for (const QString& sql : kind.extraStatements(*this, bill)) adoPG.SendCommand(sql);
+        sending = true;
         adoPG.EndUnit();
-        run.sent.push_back({bill.sourceId, written, bill.Failure(QString())});
+        run.sent.push_back({bill.sourceId, written, bill.Failure(QString()),
+                            (kind.linePrefix.startsWith(QStringLiteral("导入")) ? kind.linePrefix.mid(2)
+                                                                                 : kind.linePrefix) +
+                                bill.code});
         run.sentCodes.insert(run.CodeKey(written));
         return true;
     } catch (const data::Exception& e) {
         rollBack();
+        if (sending && ConnectionLost(e)) {
+            // Part of the bill may have gone out with the connection: the bills before it are
+            // told of as they ended, and it is among those that may or may not be written.
+            SettleUnits();
+            TellUnknownOutcomes();
+            throw;
+        }
         AddLog(bill.Failure(e.Message()));
         // Every later bill would fail the same way: the run ends here, once.
         if (ConnectionLost(e)) throw;

@@ -343,6 +343,7 @@ struct TMigrationBase::BillKindRun {
         qint64 sourceId;   // its source key
         QString written;   // its code as written
         QString failure;   // its failure line up to the reason
+        QString name;      // as the log names it, e.g. "采购订单PO-1"
     };
     std::deque<SentBill> sent;
     QSet<QString> sentCodes;                               // their codes

@@ -142,7 +142,9 @@ data::Variant TMigrationBase::FindOrAddDuty(data::TADOQuery& duties, const QStri
             if (keys.value(names[i]) == keys.value(duty)) return ids[i];
     }
     // am_kind ids are unique over all its kinds, not within one: the new entry takes the
-    // id after the largest of the whole table.
+    // id after the largest of the whole table. No second copy of the tool counts beside this
+    // one (a run holds the target's run lock to its end); an id the target's own users take
+    // meanwhile is refused by the table's key, and the employee with it, named in the log.
     auto largest = NewTargetQuery(QStringLiteral("select coalesce(max(id),0) as maxid from am_kind"), true);
     const int id = largest->FieldByName(QStringLiteral("maxid"))->AsInteger() + 1;
     duties.Append();

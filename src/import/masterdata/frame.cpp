@@ -680,7 +680,17 @@ void MasterDataRun::SettleUnits() {
             for (const QString& line : record.lines) base.AddLog(line);
             ++count;
             Committed(*this, record.keys);
+            base.lastKnownWritten = record.name;
             continue;
+        }
+        if (outcome.unknown) {
+            // The connection went before the target said how this record ended, and the ones
+            // after it: none of them is named as not written.
+            sent.clear();
+            outcomes.clear();
+            sentKeyCount.clear();
+            base.TellUnknownOutcomes();
+            throw data::EConnectionLost(outcome.error);
         }
         const data::EDatabaseError failure(outcome.error);
         const bool lost = base.ConnectionLost(failure);
@@ -737,15 +747,17 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
 
     // The per-row handler: from here on a failure costs this record only.
     bool posted = false;
-    const auto failure = [&] {
-        return QStringLiteral("导入") + (kind.errorLabel.isEmpty() ? kind.label : kind.errorLabel) + QLatin1Char('(') +
-               kind.keyText() + QStringLiteral(")发生错误:");
+    const auto name = [&] {
+        return (kind.errorLabel.isEmpty() ? kind.label : kind.errorLabel) + QLatin1Char('(') + kind.keyText() +
+               QLatin1Char(')');
     };
+    const auto failure = [&] { return QStringLiteral("导入") + name() + QStringLiteral("发生错误:"); };
     // The record's rows go to the target together and are answered at the commit (or at
     // the first step that waits for the target), or, as a unit, when the kind settles. The
     // unit opens after guardedFill: what that writes (an employee's new duty) is the kind's
     // own and stays even when the record fails, as it does outside a unit.
     const bool transaction = !asUnit && kind.oneTransaction;
+    bool sending = false;   // the unit is going out
     if (transaction) base.adoPG.BeginTrans(true);
     try {
         if (kind.guardedFill) kind.guardedFill();
@@ -757,10 +769,11 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
         posted = true;
         if (kind.afterPost) kind.afterPost(*this);
         if (asUnit) {
+            sending = true;
             base.adoPG.EndUnit();
             inUnit = false;
-            SentRecord record{failure(), SentKeysOf(*this, adoqOld), std::exchange(heldLines, {}), adoqOld.RecNo(),
-                              key, takenChildKeys};
+            SentRecord record{failure(), name(), SentKeysOf(*this, adoqOld), std::exchange(heldLines, {}),
+                              adoqOld.RecNo(), key, takenChildKeys};
             for (const QString& k : record.keys) ++sentKeyCount[k];
             sent.push_back(std::move(record));
             return true;
@@ -771,6 +784,14 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
     } catch (const data::Exception& e) {
         base.DiscardTargetRow();
         inUnit = false;
+        if (sending && base.ConnectionLost(e)) {
+            // Part of the record may have gone out with the connection: the records before it
+            // are told of as they ended, and it is among those that may or may not be written.
+            heldLines.clear();
+            base.SettleUnits();
+            base.TellUnknownOutcomes();
+            throw;
+        }
         for (const QString& line : std::exchange(heldLines, {})) base.AddLog(line);
         base.AddLog(failure() + e.Message());
         // Every later record would fail the same way: the run ends here, once.

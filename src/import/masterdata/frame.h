@@ -260,6 +260,7 @@ struct TMigrationBase::MasterDataRun {
 
     struct SentRecord {
         QString failure;     // its failure line up to the reason
+        QString name;        // as the log names it, e.g. "客户(C1 甲)"
         QStringList keys;    // its sentKeys
         QStringList lines;   // its held lines
         int recNo = 0;                              // its row in adoqOld

@@ -14,6 +14,18 @@ namespace {
 
 const QString kSetAutoPayRecSub = QStringLiteral("update am_sysparam set datavalue = '1' where name ='isautopayrecsub' ");
 const QString kResetAutoPayRecSub = QStringLiteral("update am_sysparam set datavalue = '0' where name ='isautopayrecsub' ");
+// The note a run keeps in the target while it holds the setting switched: committed with the
+// switch and dropped with the way back, so that a run ended before it could put the setting
+// back (its connection lost) leaves it, and the next run knows the "1" is its own.
+const QString kNoteSwitch = QStringLiteral(
+    "insert into am_sysparam (name, datavalue) values ('isautopayrecsub_beforeimport', '0')");
+const QString kDropNote = QStringLiteral("delete from am_sysparam where name = 'isautopayrecsub_beforeimport'");
+
+// The two statements commit together or not at all: sent as one text, the server runs them
+// as one transaction.
+void ExecuteTogether(data::TADOConnection& target, const QString& first, const QString& second) {
+    target.Execute(first + QStringLiteral(";") + second);
+}
 
 // The traders meeting the condition on a.clientid (none: every trader).
 QString TraderSourceSql(const QString& condition = QString()) {
@@ -65,6 +77,14 @@ struct TMigrationBase::TraderChildren {
     std::unique_ptr<data::TADOQuery> targetAddresses;
     std::unique_ptr<data::TADOQuery> targetContacts;
 };
+
+void TMigrationBase::RestoreSwitchedSettings() {
+    const auto note = NewTargetQuery(
+        QStringLiteral("select datavalue from am_sysparam where name = 'isautopayrecsub_beforeimport'"), true);
+    if (note->IsEmpty()) return;
+    ExecuteTogether(adoPG, kResetAutoPayRecSub, kDropNote);
+    AddLog(QStringLiteral("上次导入未能恢复系统参数isautopayrecsub,现已恢复为0!"));
+}
 
 void TMigrationBase::ImportTraders() {
     using masterdata::Copy;
@@ -134,9 +154,11 @@ void TMigrationBase::ImportTraders() {
                     QStringLiteral("clientid"),
                     {QStringLiteral("linkmanid")}, {QStringLiteral("code"), QStringLiteral("name")},
                     QStringLiteral("a.traderid, a.code, a.name")});
+        // A "1" an earlier run left is not the user's own.
+        RestoreSwitchedSettings();
         if (GetTargetParam(QStringLiteral("isautopayrecsub")) != QLatin1String("0")) return {};
-        adoPG.Execute(kSetAutoPayRecSub);
-        return [this] { adoPG.Execute(kResetAutoPayRecSub); };
+        ExecuteTogether(adoPG, kSetAutoPayRecSub, kNoteSwitch);
+        return [this] { ExecuteTogether(adoPG, kResetAutoPayRecSub, kDropNote); };
     };
     // Left switched, the target goes on without automatic subjects for new traders: the log
     // has to say so, whichever way the run ends.
