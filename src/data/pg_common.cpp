@@ -55,6 +55,21 @@ TFieldType TypeOf(int oid) {
     return types.value(oid, TFieldType::ftOther);
 }
 
+void DescribeDecimal(FieldDef& def, int typmod) {
+    if (def.type != TFieldType::ftBCD || typmod < 4) return;
+    def.precision = ((typmod - 4) >> 16) & 0xffff;
+    def.size = (typmod - 4) & 0xffff;
+}
+
+Variant DecimalFromText(const char* text, qsizetype length) {
+    Decimal d;
+    if (!Decimal::TryFromLatin1(text, length, d)) {
+        // 'NaN' and the infinities have no decimal: they stay what the server wrote.
+        return Variant(QString::fromLatin1(text, length));
+    }
+    return Variant(d);
+}
+
 QString QuoteIdentifier(const QString& name) {
     QStringList parts = name.split(QLatin1Char('.'));
     for (QString& p : parts)
