@@ -103,16 +103,22 @@ void TField::SetIndex(int i) { dataSet_->MoveField(index_, i); }
 Variant TField::FitDecimal(const Decimal& d) const {
     if (def_.precision <= 0) return Variant(d);
     const int scale = std::clamp(def_.size, 0, def_.precision);
-    const Decimal fitted = d.Scale() > scale ? d.Rounded(scale) : d;
-    if (fitted.IntegerDigits() > def_.precision - scale) {
-        const QString column = def_.baseTable.isEmpty() || def_.baseColumn.isEmpty() ? def_.name : def_.baseTable + u'.' + def_.baseColumn;
-        throw EDatabaseError(QStringLiteral("numeric field overflow: %1 numeric(%2,%3) cannot hold %4")
-                                 .arg(column)
-                                 .arg(def_.precision)
-                                 .arg(scale)
-                                 .arg(d.ToString()));
-    }
-    return Variant(fitted);
+    return Variant(d.Scale() > scale ? d.Rounded(scale) : d);
+}
+
+void TField::CheckFits(const Variant& v) const {
+    if (def_.precision <= 0 || v.type() != Variant::Type::Decimal) return;
+    if (def_.type != TFieldType::ftBCD && def_.type != TFieldType::ftCurrency) return;
+    const int scale = std::clamp(def_.size, 0, def_.precision);
+    const Decimal d = v.AsDecimal();
+    if (d.IntegerDigits() <= def_.precision - scale) return;
+    const QString column =
+        def_.baseTable.isEmpty() || def_.baseColumn.isEmpty() ? def_.name : def_.baseTable + u'.' + def_.baseColumn;
+    throw EDatabaseError(QStringLiteral("numeric field overflow: %1 numeric(%2,%3) cannot hold %4")
+                             .arg(column)
+                             .arg(def_.precision)
+                             .arg(scale)
+                             .arg(d.ToString()));
 }
 
 Variant TField::Coerce(const Variant& v) const {

@@ -121,9 +121,8 @@ public:
     // field's type (text "12" into an integer field gives 12; a bad text raises
     // EConvertError); NULL is stored as NULL and marks the column as assigned. A field that
     // holds a data set takes no value (EDatabaseError). A decimal field of a known precision
-    // rounds the value to its scale (halves away from zero, as the server does) and refuses
-    // one with more whole digits than it holds: EDatabaseError("numeric field overflow: …")
-    // naming the table and column.
+    // rounds the value to its scale (halves away from zero, as the server does); one with
+    // more whole digits than it holds is refused when the record is posted (CheckFits).
     void SetValue(const Variant& v);
     void SetAsString(const QString& v) { SetValue(Variant(v)); }
     void SetAsInteger(int32_t v) { SetValue(Variant(v)); }
@@ -138,6 +137,10 @@ public:
 
     // Converts a value to this field's type (used by SetValue and by dataset loaders).
     Variant Coerce(const Variant& v) const;
+    // A decimal with more whole digits than this field's column holds raises
+    // EDatabaseError("numeric field overflow: <table>.<column> numeric(p,s) cannot hold <v>"),
+    // as the server refuses it but with the column named; any other value passes.
+    void CheckFits(const Variant& v) const;
 
 private:
     Variant FitDecimal(const Decimal& d) const;

@@ -48,7 +48,7 @@ TFieldType TypeOf(int oid) {
     static const QHash<int, TFieldType> types = {
         {kVarchar, TFieldType::ftString},     {kText, TFieldType::ftString},       {kBpchar, TFieldType::ftString},
         {kName, TFieldType::ftString},        {kInt2, TFieldType::ftSmallint},     {kInt4, TFieldType::ftInteger},
-        {kInt8, TFieldType::ftLargeint},      {kNumeric, TFieldType::ftFloat},     {kFloat4, TFieldType::ftFloat},
+        {kInt8, TFieldType::ftLargeint},      {kNumeric, TFieldType::ftBCD},       {kFloat4, TFieldType::ftFloat},
         {kFloat8, TFieldType::ftFloat},       {kMoney, TFieldType::ftFloat},       {kBool, TFieldType::ftBoolean},
         {kDate, TFieldType::ftDateTime},      {kTimestamp, TFieldType::ftDateTime}, {kTimestamptz, TFieldType::ftDateTime},
     };

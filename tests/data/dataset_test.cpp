@@ -653,19 +653,31 @@ TEST_F(FieldCoercion, ValuesTheFieldCannotHoldRaise) {
     }
 }
 
-// A decimal column refuses a figure with more whole digits than it holds, naming itself, and
-// keeps the value it had; one that only needs rounding at the scale is taken.
+// A record whose decimal has more whole digits than its column holds is refused when posted,
+// naming the column, and stays in the buffer for Cancel; one that only needs rounding at the
+// scale is taken.
 TEST_F(FieldCoercion, DecimalBeyondTheColumnIsRefusedByName) {
     data::TField* f = ds.FieldByName("bcd");
     f->SetValue(Variant("9999999999999999.99"));  // 16 whole digits: the most numeric(18,2) holds
-    EXPECT_EQ(MessageOf<data::EDatabaseError>([&] { f->SetValue(Variant(data::Decimal::FromString("1E16"))); }),
-              "numeric field overflow: bcd numeric(18,2) cannot hold 10000000000000000");
-    EXPECT_EQ(MessageOf<data::EDatabaseError>([&] { f->SetValue(Variant("9999999999999999.995")); }),
-              "numeric field overflow: bcd numeric(18,2) cannot hold 9999999999999999.995");
+    ds.FieldByName("cur")->SetValue(Variant("12345678901234567890123456.5"));  // no stated precision
+    ds.Post();
     EXPECT_EQ(f->AsString(), "9999999999999999.99");
-    // A field of no stated precision takes any figure.
-    ds.FieldByName("cur")->SetValue(Variant("12345678901234567890123456.5"));
     EXPECT_EQ(ds.FieldByName("cur")->AsString(), "12345678901234567890123456.5");
+    const struct {
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"1E16", "numeric field overflow: bcd numeric(18,2) cannot hold 10000000000000000"},
+        {"-9999999999999999.995", "numeric field overflow: bcd numeric(18,2) cannot hold -10000000000000000.00"},
+    };
+    for (const auto& c : cases) {
+        ds.Append();
+        f->SetValue(Variant(data::Decimal::FromString(QString::fromLatin1(c.value))));
+        EXPECT_EQ(MessageOf<data::EDatabaseError>([&] { ds.Post(); }), QString::fromLatin1(c.message));
+        EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+        ds.Cancel();
+    }
+    EXPECT_EQ(ds.RecordCount(), 1);
 }
 
 // Number fields show their value through DisplayFormat; other fields ignore it.
