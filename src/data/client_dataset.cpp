@@ -2,11 +2,12 @@
 
 namespace data {
 
-void TClientDataSet::AddFieldDef(const QString& name, TFieldType type, int size) {
+void TClientDataSet::AddFieldDef(const QString& name, TFieldType type, int size, int precision) {
     FieldDef def;
     def.name = name;
     def.type = type;
     def.size = size;
+    def.precision = precision;
     defs_.push_back(def);
 }
 

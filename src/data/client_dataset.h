@@ -9,7 +9,9 @@ namespace data {
 
 class TClientDataSet : public TDataSet {
 public:
-    void AddFieldDef(const QString& name, TFieldType type, int size = 0);
+    // size: a text's characters, a decimal's digits after the point, ftBytes' bytes;
+    // precision: a decimal's digits in all (0: no limit).
+    void AddFieldDef(const QString& name, TFieldType type, int size = 0, int precision = 0);
     // Creates the empty dataset from the field definitions and opens it.
     void CreateDataSet();
 

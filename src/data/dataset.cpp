@@ -410,7 +410,10 @@ size_t TDataSet::LocateHash(const Variant& v) {
     case Variant::Type::Bool:
     case Variant::Type::Int:
     case Variant::Type::Float:
+    case Variant::Type::Decimal:
         return std::hash<double>()(v.AsFloat());
+    case Variant::Type::Bytes:
+        return qHash(v.AsBytes());
     case Variant::Type::String:
         return qHash(v.AsString());
     case Variant::Type::DateTime:

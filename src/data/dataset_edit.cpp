@@ -77,6 +77,8 @@ void TDataSet::Post() {
     DataEvent(TDataEvent::deCheckBrowseMode, 0);
     const bool inserting = state_ == TDataSetState::dsInsert;
     // Raising here leaves state, buffer and cursor untouched, so the caller can Cancel.
+    for (size_t i = 0; i < assigned_.size() && i < fields_.size(); ++i)
+        if (assigned_[i]) fields_[i]->CheckFits(editBuf_.values[i]);
     InternalPost(editBuf_, inserting ? nullptr : &rows_[size_t(cur_)], assigned_, inserting);
     if (inserting) {
         editBuf_.bookmark = ++lastBookmark_;

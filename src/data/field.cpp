@@ -1,10 +1,12 @@
 #include "data/field.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "data/dataset.h"
 #include "data/errors.h"
+#include "data/number_format.h"
 
 namespace data {
 
@@ -25,14 +27,42 @@ int64_t ToWholeNumber(const Variant& v) {
                 throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.AsString()));
             return int64_t(d);
         }
+        case Variant::Type::Decimal: {
+            const Decimal d = v.AsDecimal();
+            if (d.Rounded(0) != d || d.IntegerDigits() > 18)
+                throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.AsString()));
+            return d.ToInt64Truncated();
+        }
         case Variant::Type::DateTime:
+        case Variant::Type::Bytes:
             throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.AsString()));
         default:
             return v.AsInt64();
     }
 }
 
+// Text of any kind: kept as it stands, an empty text included.
+bool HoldsText(TFieldType t) {
+    return t == TFieldType::ftString || t == TFieldType::ftOther || t == TFieldType::ftMemo ||
+           t == TFieldType::ftFmtMemo || t == TFieldType::ftGraphic || t == TFieldType::ftBytes;
+}
+
 }  // namespace
+
+bool IsNumericFieldType(TFieldType type) {
+    switch (type) {
+        case TFieldType::ftSmallint:
+        case TFieldType::ftInteger:
+        case TFieldType::ftLargeint:
+        case TFieldType::ftWord:
+        case TFieldType::ftFloat:
+        case TFieldType::ftCurrency:
+        case TFieldType::ftBCD:
+            return true;
+        default:
+            return false;
+    }
+}
 
 TField::TField(TDataSet* dataSet, const FieldDef& def, int index) : dataSet_(dataSet), def_(def), index_(index) {}
 
@@ -57,34 +87,55 @@ void TField::SetText(const QString& text) {
 
 TFieldAlignment TField::Alignment() const {
     if (hasAlignment_) return alignment_;
-    switch (def_.type) {
-        case TFieldType::ftSmallint:
-        case TFieldType::ftInteger:
-        case TFieldType::ftLargeint:
-        case TFieldType::ftFloat:
-            return TFieldAlignment::taRightJustify;
-        default:
-            return TFieldAlignment::taLeftJustify;
-    }
+    return IsNumericFieldType(def_.type) ? TFieldAlignment::taRightJustify : TFieldAlignment::taLeftJustify;
+}
+
+QString TField::DisplayText() const {
+    if (displayFormat_.isEmpty() || !IsNumericFieldType(def_.type)) return AsString();
+    const Variant v = Value();
+    if (v.IsNull()) return QString();
+    if (v.type() == Variant::Type::Float) return FormatFloat(displayFormat_, v.AsFloat());
+    return FormatFloat(displayFormat_, v.AsDecimal());
 }
 
 void TField::SetIndex(int i) { dataSet_->MoveField(index_, i); }
+
+Variant TField::FitDecimal(const Decimal& d) const {
+    if (def_.precision <= 0) return Variant(d);
+    const int scale = std::clamp(def_.size, 0, def_.precision);
+    return Variant(d.Scale() > scale ? d.Rounded(scale) : d);
+}
+
+void TField::CheckFits(const Variant& v) const {
+    if (def_.precision <= 0 || v.type() != Variant::Type::Decimal) return;
+    if (def_.type != TFieldType::ftBCD && def_.type != TFieldType::ftCurrency) return;
+    const int scale = std::clamp(def_.size, 0, def_.precision);
+    const Decimal d = v.AsDecimal();
+    if (d.IntegerDigits() <= def_.precision - scale) return;
+    const QString column =
+        def_.baseTable.isEmpty() || def_.baseColumn.isEmpty() ? def_.name : def_.baseTable + u'.' + def_.baseColumn;
+    throw EDatabaseError(QStringLiteral("numeric field overflow: %1 numeric(%2,%3) cannot hold %4")
+                             .arg(column)
+                             .arg(def_.precision)
+                             .arg(scale)
+                             .arg(d.ToString()));
+}
 
 Variant TField::Coerce(const Variant& v) const {
     if (v.IsNull()) return v;
     const bool text = v.type() == Variant::Type::String;
     // An empty text clears a non-text field, as typing nothing into it does.
-    if (text && def_.type != TFieldType::ftString && def_.type != TFieldType::ftOther && def_.type != TFieldType::ftMemo &&
-        def_.type != TFieldType::ftGraphic && v.AsString().trimmed().isEmpty())
-        return Variant();
+    if (text && !HoldsText(def_.type) && v.AsString().trimmed().isEmpty()) return Variant();
 
     switch (def_.type) {
         case TFieldType::ftString:
         case TFieldType::ftMemo:
+        case TFieldType::ftFmtMemo:
             return Variant(v.AsString());
         case TFieldType::ftSmallint:
         case TFieldType::ftInteger:
-        case TFieldType::ftLargeint: {
+        case TFieldType::ftLargeint:
+        case TFieldType::ftWord: {
             const int64_t n = ToWholeNumber(v);
             int64_t lo = std::numeric_limits<int64_t>::min();
             int64_t hi = std::numeric_limits<int64_t>::max();
@@ -94,6 +145,9 @@ Variant TField::Coerce(const Variant& v) const {
             } else if (def_.type == TFieldType::ftInteger) {
                 lo = std::numeric_limits<int32_t>::min();
                 hi = std::numeric_limits<int32_t>::max();
+            } else if (def_.type == TFieldType::ftWord) {
+                lo = 0;
+                hi = std::numeric_limits<uint16_t>::max();
             }
             if (n < lo || n > hi)
                 throw EConvertError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
@@ -104,9 +158,23 @@ Variant TField::Coerce(const Variant& v) const {
             return Variant(n);
         }
         case TFieldType::ftFloat:
-            if (v.type() == Variant::Type::Bool || v.type() == Variant::Type::DateTime)
+            if (v.type() == Variant::Type::Bool || v.type() == Variant::Type::DateTime || v.type() == Variant::Type::Bytes)
                 throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(v.AsString()));
             return Variant(v.AsFloat());
+        case TFieldType::ftCurrency:
+        case TFieldType::ftBCD:
+            if (v.type() == Variant::Type::Bool || v.type() == Variant::Type::DateTime || v.type() == Variant::Type::Bytes)
+                throw EConvertError(QStringLiteral("'%1' is not a valid decimal value").arg(v.AsString()));
+            return FitDecimal(v.AsDecimal());
+        case TFieldType::ftBytes: {
+            const QByteArray bytes = v.AsBytes();
+            if (def_.size > 0 && bytes.size() > def_.size)
+                throw EConvertError(QStringLiteral("Value of field '%1' has %2 bytes, more than its %3")
+                                        .arg(def_.name)
+                                        .arg(bytes.size())
+                                        .arg(def_.size));
+            return Variant::FromBytes(bytes);
+        }
         case TFieldType::ftBoolean:
             if (text) {
                 const QString t = v.AsString().trimmed();

@@ -11,8 +11,14 @@ namespace data {
 
 class TDataSet;
 
+// ftWord: a whole number 0..65535. ftCurrency and ftBCD: exact decimals (a `numeric` column
+// is ftBCD). ftFmtMemo: formatted memo text, a memo as far as the data layer goes. ftBytes: a
+// byte string.
 enum class TFieldType { ftString, ftSmallint, ftInteger, ftLargeint, ftFloat, ftBoolean, ftDateTime, ftOther,
-                        ftMemo, ftGraphic, ftDataSet };
+                        ftMemo, ftGraphic, ftDataSet, ftWord, ftCurrency, ftBCD, ftFmtMemo, ftBytes };
+// The types that hold a number (whole, float or decimal): they align right and take a
+// DisplayFormat.
+bool IsNumericFieldType(TFieldType type);
 // Where a field's value comes from: the record (data), the program (calculated), or another
 // data set, found by this record's key (lookup).
 enum class TFieldKind { fkData, fkCalculated, fkLookup };
@@ -22,10 +28,14 @@ enum class TFieldAlignment { taLeftJustify, taRightJustify, taCenter };
 struct FieldDef {
     QString name;
     TFieldType type = TFieldType::ftString;
-    int size = 0;           // declared size of a text column (varchar(n) -> n), 0 otherwise
+    int size = 0;           // declared size of a text column (varchar(n) -> n), the digits after
+                            // the point of a decimal one (numeric(18,2) -> 2), the bytes of
+                            // ftBytes; 0 otherwise
     QString baseTable;      // table the column comes from; empty for a computed column
     QString baseColumn;     // column name in that table
     bool required = false;
+    int precision = 0;      // all digits of a decimal column (numeric(18,2) -> 18); 0 when the
+                            // column sets no limit
 };
 
 // What a lookup field shows: lookupResultField of the lookupDataSet record whose
@@ -60,7 +70,12 @@ public:
     const QString& LookupKeyFields() const { return lookup_.lookupKeyFields; }
     const QString& LookupResultField() const { return lookup_.lookupResultField; }
     // Memo text and pictures: large values that a grid cell shows by a glyph, not in place.
-    bool IsBlob() const { return def_.type == TFieldType::ftMemo || def_.type == TFieldType::ftGraphic; }
+    bool IsBlob() const {
+        return def_.type == TFieldType::ftMemo || def_.type == TFieldType::ftFmtMemo || def_.type == TFieldType::ftGraphic;
+    }
+    // A decimal column's digits: all of them, and those after the point (see FieldDef).
+    int Precision() const { return def_.precision; }
+    int Scale() const { return def_.type == TFieldType::ftBCD || def_.type == TFieldType::ftCurrency ? def_.size : 0; }
     const FieldDef& Def() const { return def_; }
     TDataSet* DataSet() const { return dataSet_; }
 
@@ -74,6 +89,10 @@ public:
     // Numbers align right unless told otherwise.
     TFieldAlignment Alignment() const;
     void SetAlignment(TFieldAlignment a) { alignment_ = a; hasAlignment_ = true; }
+    // How a number field shows its value (FormatFloat's format: "0.00", "#,##0.00;(#,##0.00)",
+    // ...); empty: as the value's text. Only number fields use it.
+    const QString& DisplayFormat() const { return displayFormat_; }
+    void SetDisplayFormat(const QString& f) { displayFormat_ = f; }
     const QString& EditMask() const { return editMask_; }
     void SetEditMask(const QString& m) { editMask_ = m; }
     // Moves the field to position i of its data set's fields; the others close up.
@@ -89,9 +108,11 @@ public:
     int32_t AsInteger() const { return Value().AsInteger(); }
     int64_t AsInt64() const { return Value().AsInt64(); }
     double AsFloat() const { return Value().AsFloat(); }
+    Decimal AsDecimal() const { return Value().AsDecimal(); }
     bool AsBoolean() const { return Value().AsBoolean(); }
     QDateTime AsDateTime() const { return Value().AsDateTime(); }
-    virtual QString DisplayText() const { return AsString(); }
+    // The value as shown: a number field with a DisplayFormat formats it; NULL is "".
+    virtual QString DisplayText() const;
     // The text an editor starts with (the value in its edit form).
     virtual QString Text() const { return AsString(); }
 
@@ -99,11 +120,14 @@ public:
     // EDatabaseError("Dataset not in edit or insert mode"). The value is converted to the
     // field's type (text "12" into an integer field gives 12; a bad text raises
     // EConvertError); NULL is stored as NULL and marks the column as assigned. A field that
-    // holds a data set takes no value (EDatabaseError).
+    // holds a data set takes no value (EDatabaseError). A decimal field of a known precision
+    // rounds the value to its scale (halves away from zero, as the server does); one with
+    // more whole digits than it holds is refused when the record is posted (CheckFits).
     void SetValue(const Variant& v);
     void SetAsString(const QString& v) { SetValue(Variant(v)); }
     void SetAsInteger(int32_t v) { SetValue(Variant(v)); }
     void SetAsFloat(double v) { SetValue(Variant(v)); }
+    void SetAsDecimal(const Decimal& v) { SetValue(Variant(v)); }
     void SetAsBoolean(bool v) { SetValue(Variant(v)); }
     void SetAsDateTime(const QDateTime& v) { SetValue(Variant(v)); }
     void Clear() { SetValue(Variant()); }
@@ -113,8 +137,14 @@ public:
 
     // Converts a value to this field's type (used by SetValue and by dataset loaders).
     Variant Coerce(const Variant& v) const;
+    // A decimal with more whole digits than this field's column holds raises
+    // EDatabaseError("numeric field overflow: <table>.<column> numeric(p,s) cannot hold <v>"),
+    // as the server refuses it but with the column named; any other value passes.
+    void CheckFits(const Variant& v) const;
 
 private:
+    Variant FitDecimal(const Decimal& d) const;
+
     TDataSet* dataSet_;
     FieldDef def_;
     int index_;
@@ -125,6 +155,7 @@ private:
     TFieldAlignment alignment_ = TFieldAlignment::taLeftJustify;
     bool hasAlignment_ = false;
     QString editMask_;
+    QString displayFormat_;
     TFieldKind kind_ = TFieldKind::fkData;
     LookupDef lookup_;
     friend class TDataSet;

@@ -38,7 +38,7 @@ TFieldType TypeOf(int sqlType) {
         {kChar, TFieldType::ftString},        {kVarchar, TFieldType::ftString},   {kLongVarchar, TFieldType::ftString},
         {kWChar, TFieldType::ftString},       {kWVarchar, TFieldType::ftString},  {kWLongVarchar, TFieldType::ftString},
         {kTinyint, TFieldType::ftSmallint},   {kSmallint, TFieldType::ftSmallint}, {kInteger, TFieldType::ftInteger},
-        {kBigint, TFieldType::ftLargeint},    {kNumeric, TFieldType::ftFloat},   {kDecimal, TFieldType::ftFloat},
+        {kBigint, TFieldType::ftLargeint},    {kNumeric, TFieldType::ftBCD},     {kDecimal, TFieldType::ftBCD},
         {kFloat, TFieldType::ftFloat},        {kReal, TFieldType::ftFloat},      {kDouble, TFieldType::ftFloat},
         {kBit, TFieldType::ftBoolean},        {kDateTime, TFieldType::ftDateTime}, {kTypeDate, TFieldType::ftDateTime},
         {kTypeTimestamp, TFieldType::ftDateTime},

@@ -48,11 +48,26 @@ TFieldType TypeOf(int oid) {
     static const QHash<int, TFieldType> types = {
         {kVarchar, TFieldType::ftString},     {kText, TFieldType::ftString},       {kBpchar, TFieldType::ftString},
         {kName, TFieldType::ftString},        {kInt2, TFieldType::ftSmallint},     {kInt4, TFieldType::ftInteger},
-        {kInt8, TFieldType::ftLargeint},      {kNumeric, TFieldType::ftFloat},     {kFloat4, TFieldType::ftFloat},
+        {kInt8, TFieldType::ftLargeint},      {kNumeric, TFieldType::ftBCD},       {kFloat4, TFieldType::ftFloat},
         {kFloat8, TFieldType::ftFloat},       {kMoney, TFieldType::ftFloat},       {kBool, TFieldType::ftBoolean},
         {kDate, TFieldType::ftDateTime},      {kTimestamp, TFieldType::ftDateTime}, {kTimestamptz, TFieldType::ftDateTime},
     };
     return types.value(oid, TFieldType::ftOther);
+}
+
+void DescribeDecimal(FieldDef& def, int typmod) {
+    if (def.type != TFieldType::ftBCD || typmod < 4) return;
+    def.precision = ((typmod - 4) >> 16) & 0xffff;
+    def.size = (typmod - 4) & 0xffff;
+}
+
+Variant DecimalFromText(const char* text, qsizetype length) {
+    Decimal d;
+    if (!Decimal::TryFromLatin1(text, length, d)) {
+        // 'NaN' and the infinities have no decimal: they stay what the server wrote.
+        return Variant(QString::fromLatin1(text, length));
+    }
+    return Variant(d);
 }
 
 QString QuoteIdentifier(const QString& name) {

@@ -14,7 +14,13 @@
 namespace data::pg {
 
 // The field type of a PostgreSQL type OID; ftOther for any type the tool does not know.
+// `numeric` is ftBCD: an exact decimal, never a double.
 TFieldType TypeOf(int oid);
+// A numeric column's precision and scale from its type modifier (numeric(18,2) -> 18, 2);
+// an unconstrained numeric (typmod -1) sets neither.
+void DescribeDecimal(FieldDef& def, int typmod);
+// A numeric column value from the server's text, every digit kept.
+Variant DecimalFromText(const char* text, qsizetype length);
 // A date, timestamp or timestamptz column value from the server's text form
 // ("yyyy-MM-dd[ hh:mm:ss[.ffffff][+zz[:zz]]]"): a zone is turned into local time, a plain
 // timestamp is the wall-clock time it holds; the fraction is cut, never rounded, to the

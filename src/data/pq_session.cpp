@@ -140,6 +140,17 @@ void AppendParamText(std::string& out, const Variant& v) {
         }
         break;
     }
+    case Variant::Type::Decimal: {
+        // Every digit as it stands: the server reads the text into the column's numeric.
+        out += v.AsDecimal().ToString().toLatin1().toStdString();
+        break;
+    }
+    case Variant::Type::Bytes: {
+        // The server's hex form of a byte string, which also carries a zero byte.
+        out += "\\x";
+        out += v.AsBytes().toHex().toStdString();
+        break;
+    }
     case Variant::Type::String: {
         const QString text = v.AsString();
         const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
@@ -217,6 +228,8 @@ Variant ValueOf(const char* text, int length, Oid oid) {
         return Variant(int64_t(QByteArray::fromRawData(text, length).toLongLong()));
     case TFieldType::ftFloat:
         return Variant(QByteArray::fromRawData(text, length).toDouble());
+    case TFieldType::ftBCD:
+        return pg::DecimalFromText(text, length);
     case TFieldType::ftBoolean:
         return Variant(length > 0 && text[0] == 't');
     case TFieldType::ftDateTime:
@@ -837,6 +850,7 @@ private:
             int length = PQfsize(res, c);
             if (length == -1 && PQfmod(res, c) >= 4) length = PQfmod(res, c) - 4;
             d.size = (d.type == TFieldType::ftString && length > 0) ? length : 0;
+            pg::DescribeDecimal(d, PQfmod(res, c));
             if (withTables) d.baseTable = TableName(PQftable(res, c));
             defs.push_back(d);
         }

@@ -77,7 +77,7 @@ void QtSqlSession::OpenDatabase() {
 QSqlQuery QtSqlSession::Run(const QString& sql) {
     QSqlQuery q(Database());
     q.setForwardOnly(ForwardOnlyResults());
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.exec(sql))
         RaiseFrom(q);
     return q;
@@ -86,7 +86,7 @@ QSqlQuery QtSqlSession::Run(const QString& sql) {
 QSqlQuery QtSqlSession::RunBound(const QString& sql, const std::vector<Variant>& params) {
     QSqlQuery q(Database());
     q.setForwardOnly(ForwardOnlyResults());
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!q.prepare(sql))
         RaiseFrom(q);
     for (const Variant& v : params)
@@ -120,7 +120,25 @@ void QtSqlSession::Query(const QString& sql, std::vector<FieldDef>& defs, std::v
     ResolveBaseColumns(defs);
 }
 
-Variant QtSqlSession::ReadValue(QSqlQuery& q, int i, const FieldDef&) const { return Variant::FromQVariant(q.value(i)); }
+Variant QtSqlSession::ReadValue(QSqlQuery& q, int i, const FieldDef& def) const {
+    // The drivers give a decimal column (and, through ODBC, a float one) as its text under
+    // the high-precision policy: read it in the field's own kind.
+    const QVariant v = q.value(i);
+    if (v.typeId() == QMetaType::QString && !v.isNull()) {
+        if (def.type == TFieldType::ftBCD || def.type == TFieldType::ftCurrency) {
+            const QString text = v.toString();
+            Decimal d;
+            if (Decimal::TryFromString(text, d)) return Variant(d);
+        } else if (def.type == TFieldType::ftFloat) {
+            bool ok = false;
+            const double d = v.toString().toDouble(&ok);
+            if (ok) return Variant(d);
+        }
+    }
+    if (def.type == TFieldType::ftBCD && (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) && !v.isNull())
+        return Variant(Decimal::FromDouble(v.toDouble()));
+    return Variant::FromQVariant(v);
+}
 
 int QtSqlSession::Execute(const QString& sql) {
     QSqlQuery q = Run(sql);
@@ -146,6 +164,12 @@ FieldDef QtSqlSession::Describe(const QSqlField& field) const {
     d.name = field.name();
     d.type = TypeOfColumn(field.typeID());
     d.size = (d.type == TFieldType::ftString && field.length() > 0) ? field.length() : 0;
+    // Both drivers give a decimal column's precision as its length and its scale as its
+    // precision (-1 each when the column sets no limit).
+    if (d.type == TFieldType::ftBCD && field.length() > 0 && field.precision() >= 0) {
+        d.precision = int(field.length());
+        d.size = int(field.precision());
+    }
     d.baseTable = field.tableName();
     return d;
 }

@@ -29,7 +29,9 @@ const QDate kDayZero(1899, 12, 30);
 }
 
 bool IsIntegral(Variant::Type t) { return t == Variant::Type::Int || t == Variant::Type::Bool; }
-bool IsNumeric(Variant::Type t) { return IsIntegral(t) || t == Variant::Type::Float; }
+bool IsNumeric(Variant::Type t) {
+    return IsIntegral(t) || t == Variant::Type::Float || t == Variant::Type::Decimal;
+}
 
 int64_t ParseInteger(const QString& text) {
     bool ok = false;
@@ -99,6 +101,12 @@ Variant::Variant(const QDate& v) {
     if (v.isValid()) v_ = v.startOfDay();
 }
 
+Variant Variant::FromBytes(const QByteArray& bytes) {
+    Variant v;
+    v.v_ = bytes;
+    return v;
+}
+
 Variant Variant::FromQVariant(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return Variant();
     switch (v.typeId()) {
@@ -149,6 +157,9 @@ QVariant Variant::ToQVariant() const {
             return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
         }
         case Type::DateTime: return QVariant(std::get<QDateTime>(v_));
+        // Every digit, as the text the server reads into the column's own type.
+        case Type::Decimal: return QVariant(std::get<Decimal>(v_).ToString());
+        case Type::Bytes: return QVariant(std::get<QByteArray>(v_));
     }
     return QVariant();
 }
@@ -160,6 +171,8 @@ Variant::Type Variant::type() const {
         case 3: return Type::Float;
         case 4: return Type::String;
         case 5: return Type::DateTime;
+        case 6: return Type::Decimal;
+        case 7: return Type::Bytes;
         default: return Type::Null;
     }
 }
@@ -175,6 +188,8 @@ QString Variant::AsString() const {
             const QDateTime& dt = std::get<QDateTime>(v_);
             return dt.toString(MidnightOnly(dt) ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         }
+        case Type::Decimal: return std::get<Decimal>(v_).ToNormalizedString();
+        case Type::Bytes: return QString::fromUtf8(std::get<QByteArray>(v_));
     }
     return QString();
 }
@@ -187,6 +202,8 @@ int64_t Variant::AsInt64() const {
         case Type::Float: return RoundToInt64(std::get<double>(v_));
         case Type::String: return ParseInteger(std::get<QString>(v_));
         case Type::DateTime: return RoundToInt64(DaysFromDateTime(std::get<QDateTime>(v_)));
+        case Type::Decimal: return std::get<Decimal>(v_).Rounded(0).ToInt64Truncated();
+        case Type::Bytes: throw EVariantError(kInvalidConversion);
     }
     return 0;
 }
@@ -195,7 +212,7 @@ int32_t Variant::AsInteger() const {
     const int64_t n = AsInt64();
     if (n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max()) {
         if (type() == Type::String) RaiseNotInteger(std::get<QString>(v_));
-        RaiseOverflow(type() == Type::Float ? "Double" : "Int64", "Integer");
+        RaiseOverflow(type() == Type::Float ? "Double" : type() == Type::Decimal ? "Decimal" : "Int64", "Integer");
     }
     return int32_t(n);
 }
@@ -208,6 +225,8 @@ double Variant::AsFloat() const {
         case Type::Float: return std::get<double>(v_);
         case Type::String: return ParseFloat(std::get<QString>(v_));
         case Type::DateTime: return DaysFromDateTime(std::get<QDateTime>(v_));
+        case Type::Decimal: return std::get<Decimal>(v_).ToDouble();
+        case Type::Bytes: throw EVariantError(kInvalidConversion);
     }
     return 0.0;
 }
@@ -231,6 +250,8 @@ bool Variant::AsBoolean() const {
             throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(std::get<QString>(v_)));
         }
         case Type::DateTime: throw EVariantError(kInvalidConversion);
+        case Type::Decimal: return !std::get<Decimal>(v_).IsZero();
+        case Type::Bytes: throw EVariantError(kInvalidConversion);
     }
     return false;
 }
@@ -240,11 +261,32 @@ QDateTime Variant::AsDateTime() const {
         case Type::Null: return QDateTime();
         case Type::Bool: throw EVariantError(kInvalidConversion);
         case Type::Int:
-        case Type::Float: return DateTimeFromDays(AsFloat());
+        case Type::Float:
+        case Type::Decimal: return DateTimeFromDays(AsFloat());
         case Type::String: return ParseDateTime(std::get<QString>(v_));
         case Type::DateTime: return std::get<QDateTime>(v_);
+        case Type::Bytes: throw EVariantError(kInvalidConversion);
     }
     return QDateTime();
+}
+
+Decimal Variant::AsDecimal() const {
+    switch (type()) {
+        case Type::Null: return Decimal();
+        case Type::Bool: return Decimal(std::get<bool>(v_) ? 1 : 0);
+        case Type::Int: return Decimal(std::get<int64_t>(v_));
+        case Type::Float: return Decimal::FromDouble(std::get<double>(v_));
+        case Type::String: return Decimal::FromString(std::get<QString>(v_));
+        case Type::DateTime: return Decimal::FromDouble(DaysFromDateTime(std::get<QDateTime>(v_)));
+        case Type::Decimal: return std::get<Decimal>(v_);
+        case Type::Bytes: throw EVariantError(kInvalidConversion);
+    }
+    return Decimal();
+}
+
+QByteArray Variant::AsBytes() const {
+    if (type() == Type::Bytes) return std::get<QByteArray>(v_);
+    return AsString().toUtf8();
 }
 
 QString Variant::ToSqlLiteral() const {
@@ -253,7 +295,9 @@ QString Variant::ToSqlLiteral() const {
         case Type::Bool: return std::get<bool>(v_) ? QStringLiteral("1") : QStringLiteral("0");
         case Type::Int:
         case Type::Float: return AsString();
-        case Type::String: return QuotedStr(std::get<QString>(v_));
+        case Type::Decimal: return std::get<Decimal>(v_).ToString();
+        case Type::String:
+        case Type::Bytes: return QuotedStr(AsString());
         case Type::DateTime: {
             const QDateTime& dt = std::get<QDateTime>(v_);
             if (MidnightOnly(dt)) return QuotedStr(FormatSqlDate(dt.date()));
@@ -297,6 +341,19 @@ Variant Arithmetic(const Variant& a, const Variant& b, Op op) {
         }
         if (!overflow) return Variant(r);
     }
+    if (ta == T::Bytes || tb == T::Bytes) throw EVariantError(kInvalidOperation);
+    // A decimal keeps its digits with a decimal or a whole number (or a text, read as one);
+    // a float makes the result a float.
+    if ((ta == T::Decimal || tb == T::Decimal) && ta != T::Float && tb != T::Float) {
+        const Decimal x = a.AsDecimal();
+        const Decimal y = b.AsDecimal();
+        switch (op) {
+            case Op::Add: return Variant(x + y);
+            case Op::Sub: return Variant(x - y);
+            case Op::Mul: return Variant(x * y);
+            case Op::Div: return Variant(x / y);
+        }
+    }
     const double x = a.AsFloat();
     const double y = b.AsFloat();
     switch (op) {
@@ -324,7 +381,9 @@ Variant Variant::operator-() const {
         case Type::Int: return Arithmetic(Variant(int64_t(0)), *this, Op::Sub);
         case Type::Float:
         case Type::String: return Variant(-AsFloat());
-        case Type::DateTime: throw EVariantError(kInvalidOperation);
+        case Type::Decimal: return Variant(-std::get<Decimal>(v_));
+        case Type::DateTime:
+        case Type::Bytes: throw EVariantError(kInvalidOperation);
     }
     return Variant();
 }
@@ -335,10 +394,12 @@ bool Variant::operator==(const Variant& o) const {
     if (ta == Type::Null || tb == Type::Null) return ta == tb;
     if (IsNumeric(ta) && IsNumeric(tb)) {
         if (IsIntegral(ta) && IsIntegral(tb)) return AsInt64() == o.AsInt64();
-        return AsFloat() == o.AsFloat();
+        if (ta == Type::Float || tb == Type::Float) return AsFloat() == o.AsFloat();
+        return AsDecimal() == o.AsDecimal();
     }
     if (ta != tb) return false;
     if (ta == Type::String) return std::get<QString>(v_) == std::get<QString>(o.v_);
+    if (ta == Type::Bytes) return std::get<QByteArray>(v_) == std::get<QByteArray>(o.v_);
     return std::get<QDateTime>(v_) == std::get<QDateTime>(o.v_);
 }
 

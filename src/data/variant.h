@@ -5,7 +5,10 @@
 //  - arithmetic on NULL raises EVariantError("Invalid variant operation");
 //  - a float becomes text with up to 15 significant digits, "." as the separator
 //    whatever the locale, no trailing zeros;
-//  - dates go into SQL text as yyyy-MM-dd.
+//  - dates go into SQL text as yyyy-MM-dd;
+//  - an exact decimal (a `numeric` value) keeps every digit: as text, in SQL and in sums,
+//    differences and products; mixed with a float it gives a float, with an integer a decimal.
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -13,19 +16,21 @@
 #include <cstdint>
 #include <variant>
 
+#include "data/decimal.h"
 #include "data/errors.h"
 
 namespace data {
 
 class Variant {
 public:
-    enum class Type { Null, Bool, Int, Float, String, DateTime };
+    enum class Type { Null, Bool, Int, Float, String, DateTime, Decimal, Bytes };
 
     Variant() = default;                       // NULL
     Variant(bool v) : v_(v) {}                  // NOLINT(google-explicit-constructor)
     Variant(int v) : v_(int64_t(v)) {}          // NOLINT
     Variant(int64_t v) : v_(v) {}               // NOLINT
     Variant(double v) : v_(v) {}                // NOLINT
+    Variant(const Decimal& v) : v_(v) {}        // NOLINT
     Variant(const QString& v) : v_(v) {}        // NOLINT
     Variant(const char* utf8) : v_(QString::fromUtf8(utf8)) {}  // NOLINT
     // An invalid date or date-time is NULL.
@@ -33,6 +38,8 @@ public:
     Variant(const QDate& v);                    // NOLINT
 
     static Variant Null() { return Variant(); }
+    // A byte string (a `bytes` field's value); as text it reads as UTF-8.
+    static Variant FromBytes(const QByteArray& bytes);
     // From a driver value: a null or invalid QVariant becomes NULL; numbers of any width
     // become Int or Float, dates and times DateTime, everything else String.
     static Variant FromQVariant(const QVariant& v);
@@ -52,19 +59,27 @@ public:
     double AsFloat() const;
     bool AsBoolean() const;
     QDateTime AsDateTime() const;
+    // The exact decimal: NULL is 0, an integer exactly, a float as its text of 15 significant
+    // digits, a text as written (EConvertError when it is no number).
+    Decimal AsDecimal() const;
+    // The bytes of a byte string; any other value as its text in UTF-8 (NULL is empty).
+    QByteArray AsBytes() const;
 
     // Text as it goes into a SQL statement: a quoted literal for text (inner quotes
     // doubled), a bare decimal for numbers, 'yyyy-MM-dd' for a date, NULL for NULL.
     QString ToSqlLiteral() const;
 
-    // Arithmetic and comparison: NULL raises EVariantError.
+    // Arithmetic and comparison: NULL raises EVariantError. A decimal with a decimal or an
+    // integer is exact (a quotient keeps up to 20 more fraction digits); with a float it is
+    // a float.
     Variant operator+(const Variant& o) const;
     Variant operator-(const Variant& o) const;
     Variant operator*(const Variant& o) const;
     Variant operator/(const Variant& o) const;
     Variant operator-() const;
     // Equality as the platform compares variants: NULL equals only NULL; numbers by
-    // value; text exactly (case-sensitive).
+    // value (a float against a float's value, decimals and integers exactly); text exactly
+    // (case-sensitive); byte strings byte for byte.
     bool operator==(const Variant& o) const;
     bool operator!=(const Variant& o) const { return !(*this == o); }
 
@@ -76,7 +91,7 @@ public:
     static QString QuotedStr(const QString& s);
 
 private:
-    std::variant<std::monostate, bool, int64_t, double, QString, QDateTime> v_;
+    std::variant<std::monostate, bool, int64_t, double, QString, QDateTime, Decimal, QByteArray> v_;
 };
 
 // A date-time text with the fraction of its seconds cut after the milliseconds, which is

@@ -5,24 +5,16 @@
 #include <functional>
 
 #include "data/client_dataset.h"
+#include "message_of.h"
 #include "recording_dataset.h"
 
 using data::TDataSetState;
 using data::Variant;
 using datatest::Ids;
+using datatest::MessageOf;
 using datatest::RecordingDataSet;
 
 namespace {
-
-template <class E>
-QString MessageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return QStringLiteral("<no exception>");
-}
 
 // --- navigation --------------------------------------------------------------------------
 
@@ -564,6 +556,12 @@ protected:
         ds.AddFieldDef("f", data::TFieldType::ftFloat);
         ds.AddFieldDef("b", data::TFieldType::ftBoolean);
         ds.AddFieldDef("d", data::TFieldType::ftDateTime);
+        ds.AddFieldDef("w", data::TFieldType::ftWord);
+        ds.AddFieldDef("cur", data::TFieldType::ftCurrency);
+        ds.AddFieldDef("bcd", data::TFieldType::ftBCD, 2, 18);       // numeric(18,2)
+        ds.AddFieldDef("qty", data::TFieldType::ftBCD, 6, 18);       // numeric(18,6)
+        ds.AddFieldDef("fm", data::TFieldType::ftFmtMemo);
+        ds.AddFieldDef("by", data::TFieldType::ftBytes, 4);
         ds.CreateDataSet();
         ds.Append();
     }
@@ -596,6 +594,22 @@ TEST_F(FieldCoercion, ValuesTakeTheFieldsType) {
         {"b", Variant(2.5), Variant::Type::Bool, "True"},
         {"d", Variant("2024-06-30"), Variant::Type::DateTime, "2024-06-30"},
         {"d", Variant(QDateTime(QDate(2024, 6, 30), QTime(9, 0))), Variant::Type::DateTime, "2024-06-30 09:00:00"},
+        {"w", Variant(65535), Variant::Type::Int, "65535"},
+        {"w", Variant("0"), Variant::Type::Int, "0"},
+        {"cur", Variant("1234567890123456.78"), Variant::Type::Decimal, "1234567890123456.78"},
+        {"cur", Variant(0.1 + 0.2), Variant::Type::Decimal, "0.3"},
+        {"cur", Variant(""), Variant::Type::Null, ""},
+        {"bcd", Variant("99999999999999.99"), Variant::Type::Decimal, "99999999999999.99"},
+        {"bcd", Variant("-0.005"), Variant::Type::Decimal, "-0.01"},   // to the scale, halves away from zero
+        {"bcd", Variant("2.345"), Variant::Type::Decimal, "2.35"},
+        {"bcd", Variant(int64_t(7)), Variant::Type::Decimal, "7"},
+        {"bcd", Variant(data::Decimal::FromString("1E2")), Variant::Type::Decimal, "100"},
+        {"qty", Variant("12345678901.123456"), Variant::Type::Decimal, "12345678901.123456"},
+        {"i64", Variant(data::Decimal::FromString("900000000000000001.00")), Variant::Type::Int, "900000000000000001"},
+        {"fm", Variant(""), Variant::Type::String, ""},
+        {"fm", Variant(12), Variant::Type::String, "12"},
+        {"by", Variant(QString::fromUtf8("中a")), Variant::Type::Bytes, "中a"},
+        {"by", Variant(""), Variant::Type::Bytes, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 <- %2").arg(c.field, c.in.AsString()).toStdString());
@@ -623,6 +637,12 @@ TEST_F(FieldCoercion, ValuesTheFieldCannotHoldRaise) {
         {"b", Variant("yes"), "'yes' is not a valid boolean value"},
         {"d", Variant("30/06/2024"), "'30/06/2024' is not a valid date and time"},
         {"d", Variant(5), "'5' is not a valid date and time"},
+        {"w", Variant(65536), "65536 is not a valid value for field 'w'. The allowed range is 0 to 65535"},
+        {"w", Variant(-1), "-1 is not a valid value for field 'w'. The allowed range is 0 to 65535"},
+        {"i32", Variant(data::Decimal::FromString("2.50")), "'2.5' is not a valid integer value"},
+        {"bcd", Variant("12,5"), "'12,5' is not a valid decimal value"},
+        {"cur", Variant(true), "'True' is not a valid decimal value"},
+        {"by", Variant("abcde"), "Value of field 'by' has 5 bytes, more than its 4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
@@ -631,6 +651,67 @@ TEST_F(FieldCoercion, ValuesTheFieldCannotHoldRaise) {
         EXPECT_EQ(MessageOf<data::EConvertError>([&] { f->SetValue(c.in); }), QString::fromUtf8(c.message));
         EXPECT_TRUE(f->IsNull()) << "a refused value must not reach the buffer";
     }
+}
+
+// A record whose decimal has more whole digits than its column holds is refused when posted,
+// naming the column, and stays in the buffer for Cancel; one that only needs rounding at the
+// scale is taken.
+TEST_F(FieldCoercion, DecimalBeyondTheColumnIsRefusedByName) {
+    data::TField* f = ds.FieldByName("bcd");
+    f->SetValue(Variant("9999999999999999.99"));  // 16 whole digits: the most numeric(18,2) holds
+    ds.FieldByName("cur")->SetValue(Variant("12345678901234567890123456.5"));  // no stated precision
+    ds.Post();
+    EXPECT_EQ(f->AsString(), "9999999999999999.99");
+    EXPECT_EQ(ds.FieldByName("cur")->AsString(), "12345678901234567890123456.5");
+    const struct {
+        const char* value;
+        const char* message;
+    } cases[] = {
+        {"1E16", "numeric field overflow: bcd numeric(18,2) cannot hold 10000000000000000"},
+        {"-9999999999999999.995", "numeric field overflow: bcd numeric(18,2) cannot hold -10000000000000000.00"},
+    };
+    for (const auto& c : cases) {
+        ds.Append();
+        f->SetValue(Variant(data::Decimal::FromString(QString::fromLatin1(c.value))));
+        EXPECT_EQ(MessageOf<data::EDatabaseError>([&] { ds.Post(); }), QString::fromLatin1(c.message));
+        EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+        ds.Cancel();
+    }
+    EXPECT_EQ(ds.RecordCount(), 1);
+}
+
+// Number fields show their value through DisplayFormat; other fields ignore it.
+TEST_F(FieldCoercion, DisplayFormatShapesNumberFields) {
+    struct Case {
+        const char* field;
+        const char* format;
+        Variant in;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"f", "0.00", Variant(2.675), "2.68"},
+        {"f", "#,##0.00", Variant(-1234567.5), "-1,234,567.50"},
+        {"f", "", Variant(2.5), "2.5"},
+        {"bcd", "#,##0.00", Variant("1234567890123456.78"), "1,234,567,890,123,456.78"},
+        {"bcd", "0.00;(0.00)", Variant("-5"), "(5.00)"},
+        {"cur", "0.###", Variant("1.23456"), "1.235"},
+        {"i32", "000", Variant(7), "007"},
+        {"w", "#,##0", Variant(65535), "65,535"},
+        {"bcd", "0.00", Variant(), ""},
+        {"s", "0.00", Variant("7"), "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.field, c.format).toStdString());
+        data::TField* f = ds.FieldByName(c.field);
+        f->SetDisplayFormat(QString::fromUtf8(c.format));
+        f->SetValue(c.in);
+        EXPECT_EQ(f->DisplayText(), QString::fromUtf8(c.shown));
+        f->SetDisplayFormat(QString());
+    }
+    for (const char* name : {"w", "cur", "bcd"})
+        EXPECT_EQ(ds.FieldByName(name)->Alignment(), data::TFieldAlignment::taRightJustify) << name;
+    EXPECT_TRUE(ds.FieldByName("fm")->IsBlob());
+    EXPECT_FALSE(ds.FieldByName("by")->IsBlob());
 }
 
 TEST_F(FieldCoercion, NullReadsAsEmptyZeroFalse) {

@@ -60,6 +60,7 @@ TEST_F(PqSessionTest, ReadsEveryColumnAsTheQtSessionDoes) {
         EXPECT_EQ(pqDefs[i].name, qtDefs[i].name);
         EXPECT_EQ(int(pqDefs[i].type), int(qtDefs[i].type));
         EXPECT_EQ(pqDefs[i].size, qtDefs[i].size);
+        EXPECT_EQ(pqDefs[i].precision, qtDefs[i].precision);
         EXPECT_EQ(pqDefs[i].baseTable, qtDefs[i].baseTable);
         EXPECT_EQ(pqDefs[i].baseColumn, qtDefs[i].baseColumn);
     }
@@ -72,6 +73,75 @@ TEST_F(PqSessionTest, ReadsEveryColumnAsTheQtSessionDoes) {
             EXPECT_EQ(int(got.type()), int(want.type()));
             EXPECT_EQ(got.IsNull() ? QString("<null>") : got.AsString(), want.IsNull() ? QString("<null>") : want.AsString());
         }
+    }
+}
+
+// A numeric column is an exact decimal both ways, on both sessions: every digit of a figure
+// past a double's 15 goes out as a parameter and comes back as it was, with the column's
+// precision and scale; double precision stays a float.
+TEST_F(PqSessionTest, NumericsTravelDigitForDigit) {
+    ExecSql(db_, "create table figures (id integer, amt numeric(18,2), qty numeric(18,6), wide numeric,"
+                 " rate double precision)");
+    struct Case {
+        const char* amt;   // nullptr: NULL
+        const char* qty;
+        const char* wide;
+    };
+    const Case cases[] = {
+        {"1234567890123456.78", "12345678901.123456", "123456789012345678"},
+        {"99999999999999.99", "-0.000001", "-0.005"},
+        {"-0.005", "0", "0.123456789012345678"},     // half a cent: the column rounds it away from zero
+        {"0", nullptr, "-99999999999999.99"},
+        {nullptr, "999999999999.999999", nullptr},
+    };
+    const auto value = [](const char* text) {
+        return text ? Variant(Decimal::FromString(QString::fromLatin1(text))) : Variant();
+    };
+    const QStringList expected = {
+        "1|1234567890123456.78|12345678901.123456|123456789012345678",
+        "2|99999999999999.99|-0.000001|-0.005",
+        "3|-0.01|0|0.123456789012345678",
+        "4|0|<null>|-99999999999999.99",
+        "5|<null>|999999999999.999999|<null>",
+    };
+    for (bool pq : {false, true}) {
+        SCOPED_TRACE(pq ? "libpq" : "Qt");
+        ExecSql(db_, "delete from figures");
+        auto session = OpenPg(pq);
+        int id = 0;
+        for (const Case& c : cases)
+            session->ExecuteParams("insert into figures (id, amt, qty, wide, rate) values (?, ?, ?, ?, ?)",
+                                   {Variant(++id), value(c.amt), value(c.qty), value(c.wide), Variant(0.1)});
+        // What the server holds, as its own text.
+        EXPECT_EQ(QueryRows(db_, "select amt::text, qty::text, wide::text from figures where id = 1").value(0),
+                  QStringList({"1234567890123456.78", "12345678901.123456", "123456789012345678"}));
+        std::vector<FieldDef> defs;
+        std::vector<Record> rows;
+        session->Query("select * from figures order by id", defs, rows);
+        ASSERT_EQ(defs.size(), 5u);
+        EXPECT_EQ(int(defs[1].type), int(TFieldType::ftBCD));
+        EXPECT_EQ(defs[1].precision, 18);
+        EXPECT_EQ(defs[1].size, 2);
+        EXPECT_EQ(defs[2].size, 6);
+        EXPECT_EQ(int(defs[3].type), int(TFieldType::ftBCD));
+        EXPECT_EQ(defs[3].precision, 0);
+        EXPECT_EQ(int(defs[4].type), int(TFieldType::ftFloat));
+        QStringList got;
+        for (const Record& r : rows) {
+            QStringList line;
+            for (size_t c = 0; c < 4; ++c) {
+                const Variant& v = r.values[c];
+                if (c > 0 && !v.IsNull()) {
+                    EXPECT_EQ(int(v.type()), int(Variant::Type::Decimal));
+                }
+                line << (v.IsNull() ? QString("<null>") : v.AsString());
+            }
+            EXPECT_EQ(int(r.values[4].type()), int(Variant::Type::Float));
+            got << line.join(u'|');
+        }
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(rows[0].values[1].AsDecimal().ToString(), "1234567890123456.78");
+        EXPECT_EQ(rows[3].values[1].AsDecimal().ToString(), "0.00");  // the column's scale kept
     }
 }
 

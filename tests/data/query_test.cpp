@@ -4,6 +4,7 @@
 
 #include "data/errors.h"
 #include "data/query.h"
+#include "message_of.h"
 #include "support/fixtures.h"
 
 using namespace data;
@@ -56,7 +57,7 @@ TEST_F(QueryTest, FieldMetadataComesFromTheDriver) {
         {"id", TFieldType::ftInteger, 0, "items"},
         {"code", TFieldType::ftString, 20, "items"},
         {"name", TFieldType::ftString, 60, "items"},
-        {"qty", TFieldType::ftFloat, 0, "items"},
+        {"qty", TFieldType::ftBCD, 2, "items"},     // numeric(12,2): two digits after the point
         {"note", TFieldType::ftString, 0, "items"},
         {"flag", TFieldType::ftBoolean, 0, "items"},
         {"made", TFieldType::ftDateTime, 0, "items"},
@@ -89,7 +90,8 @@ TEST_F(QueryTest, OpenReadsTheWholeResultAndSeveralQueriesStayOpen) {
 
     ASSERT_TRUE(q->Locate("code", Variant("A1")));
     EXPECT_DOUBLE_EQ(q->FieldByName("qty")->AsFloat(), 12.5);
-    EXPECT_EQ(q->FieldByName("qty")->Value().type(), Variant::Type::Float);
+    EXPECT_EQ(q->FieldByName("qty")->Value().type(), Variant::Type::Decimal);
+    EXPECT_EQ(q->FieldByName("qty")->Precision(), 12);
     EXPECT_EQ(q->FieldByName("big")->AsInt64(), 5000000000LL);
     EXPECT_TRUE(q->FieldByName("flag")->AsBoolean());
     EXPECT_EQ(q->FieldByName("made")->AsDateTime().date(), QDate(2024, 3, 1));
@@ -110,6 +112,35 @@ TEST_F(QueryTest, AppendInsertsOnlyTheAssignedColumns) {
     // The posted row is part of the dataset.
     ASSERT_TRUE(q->Locate("code", Variant("N10")));
     EXPECT_EQ(q->FieldByName("id")->AsInteger(), 10);
+}
+
+// A figure goes into the row digit for digit, in one Post and in a batch; one with more whole
+// digits than its column holds is refused before anything is sent, naming the table and column.
+TEST_F(QueryTest, FiguresAreWrittenExactlyAndOnesPastTheColumnRefusedByName) {
+    ExecSql(db_, "create table money (id integer primary key, amt numeric(18,2), qty numeric(18,6))");
+    for (TADOLockType lock : {TADOLockType::ltOptimistic, TADOLockType::ltBatchOptimistic}) {
+        ExecSql(db_, "delete from money");
+        auto q = Open("select * from money", lock);
+        int id = 0;
+        for (const char* amt : {"1234567890123456.78", "99999999999999.99", "-0.005"}) {
+            q->Append();
+            q->FieldByName("id")->SetAsInteger(++id);
+            q->FieldByName("amt")->SetAsString(QString::fromLatin1(amt));
+            q->FieldByName("qty")->SetValue(q->FieldByName("amt")->Value() * Variant(Decimal::FromString("0.000001")));
+            q->Post();
+        }
+        q->Append();
+        q->FieldByName("id")->SetAsInteger(9);
+        q->FieldByName("amt")->SetValue(Variant(Decimal::FromString("1E17")));
+        EXPECT_EQ(datatest::MessageOf<EDatabaseError>([&] { q->Post(); }),
+                  "numeric field overflow: money.amt numeric(18,2) cannot hold 100000000000000000");
+        q->Cancel();
+        if (lock == TADOLockType::ltBatchOptimistic) q->UpdateBatch();
+        EXPECT_EQ(QueryRows(db_, "select amt::text, qty::text from money order by id"),
+                  QList<QStringList>({{"1234567890123456.78", "1234567890.123457"},
+                                      {"99999999999999.99", "100000000.000000"},
+                                      {"-0.01", "0.000000"}}));
+    }
 }
 
 TEST_F(QueryTest, AnEmptyTextIsWrittenAsEmptyTextNotNull) {

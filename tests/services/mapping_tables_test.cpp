@@ -89,7 +89,7 @@ TEST_F(MappingTablesTest, TablesAreDeclaredWithSourceWidthsAndTypes) {
         {"#goods", " create table #goods(name varchar(201) collate database_default ,goodsid int ,specs varchar(201) "
                    "collate database_default ,kind int ,costtype int ,skuid int ,isbatch int )"},
         {"#goodsunit", " create table #goodsunit(unitname varchar(41) collate database_default ,unitid int ,goodsid int "
-                       ",isbase int ,unittype int ,rate numeric(38,8) )"},
+                       ",isbase int ,unittype int ,rate numeric(18,8) )"},  // the target column's own digits
         {"#ietype", " create table #ietype(ietypefullname varchar(8000) collate database_default ,ietypeid int )"},
     };
     for (const auto& c : cases) {

@@ -54,6 +54,31 @@ TEST(RoundValue, LeavesNonFiniteValuesAlone) {
     EXPECT_TRUE(std::isnan(shell::RoundValue(NAN, 2)));
 }
 
+// An exact figure is rounded once, half away from zero, at any count of whole digits: what a
+// double cannot carry (16 whole digits, a half cent past them) comes out exact.
+TEST(RoundValue, RoundsExactDecimalsAtAnySize) {
+    const struct {
+        const char* value;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {"2.675", 2, "2.68"},
+        {"-2.675", 2, "-2.68"},
+        {"-0.005", 2, "-0.01"},
+        {"0.004", 2, "0.00"},
+        {"1.2349", 2, "1.23"},   // once: never 1.235 and then 1.24
+        {"1234567890123456.785", 2, "1234567890123456.79"},
+        {"-99999999999999.995", 2, "-100000000000000.00"},
+        {"12345678901.1234565", 6, "12345678901.123457"},
+        {"12345678901234.5", 0, "12345678901235"},
+        {"0", 2, "0.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shell::RoundValue(data::Decimal::FromString(QString::fromLatin1(c.value)), c.decimals).ToString(),
+                  QString::fromLatin1(c.expected))
+            << c.value;
+}
+
 TEST(DigitCount, CountsDecimalDigitsWithZeroAndNegativesAsOne) {
     const struct {
         int32_t n;

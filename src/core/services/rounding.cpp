@@ -35,6 +35,8 @@ int16_t DigitCount(int32_t n) {
     return static_cast<int16_t>(DigitCount64(n));
 }
 
+data::Decimal RoundValue(const data::Decimal& value, int decimals) { return value.Rounded(decimals); }
+
 double RoundValue(double value, int decimals) {
     if (value == 0) return 0;
     if (!std::isfinite(value) || std::fabs(value) >= 1e13) return value;  // 14 or more integer digits

@@ -22,10 +22,17 @@ QString TempTableColumnDefinition(const data::TField& field) {
         }
         case data::TFieldType::ftSmallint:
         case data::TFieldType::ftInteger:
+        case data::TFieldType::ftWord:
             return name + QStringLiteral(" int ");
         case data::TFieldType::ftLargeint:
             return name + QStringLiteral(" bigint ");
         case data::TFieldType::ftFloat:
+            return name + QStringLiteral(" numeric(38,8) ");
+        case data::TFieldType::ftCurrency:
+        case data::TFieldType::ftBCD:
+            // The column's own digits when it has a limit; room for any amount otherwise.
+            if (field.Precision() > 0)
+                return name + QStringLiteral(" numeric(%1,%2) ").arg(field.Precision()).arg(field.Scale());
             return name + QStringLiteral(" numeric(38,8) ");
         case data::TFieldType::ftBoolean:
             return name + QStringLiteral(" bit ");
@@ -33,6 +40,8 @@ QString TempTableColumnDefinition(const data::TField& field) {
             return name + QStringLiteral(" datetime ");
         case data::TFieldType::ftOther:
         case data::TFieldType::ftMemo:
+        case data::TFieldType::ftFmtMemo:
+        case data::TFieldType::ftBytes:
         case data::TFieldType::ftGraphic:
         case data::TFieldType::ftDataSet:
             break;
@@ -51,10 +60,13 @@ QString TSqlLiteral(const data::Variant& value) {
         case data::Variant::Type::Float:
             // 17 significant digits give the double back exactly; numeric(38,8) rounds it.
             return QString::number(value.AsFloat(), 'g', 17);
+        case data::Variant::Type::Decimal:
+            return value.AsDecimal().ToString();
         case data::Variant::Type::DateTime:
             return QStringLiteral("'") + value.AsDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
                    QStringLiteral("'");
         case data::Variant::Type::String:
+        case data::Variant::Type::Bytes:
             break;
     }
     QString text = value.AsString();

@@ -172,10 +172,10 @@ void CopyUnitQuantity(TMigrationBase::BillRun& bill, bool negated) {
     Copy(bill.LineTable(), QStringLiteral("unitqty1"), written);
 }
 
-double TaxFactor(const TMigrationBase::BillRun& bill) {
+data::Decimal TaxFactor(const TMigrationBase::BillRun& bill) {
     const data::Variant rate = bill.Line(QStringLiteral("taxrate"));
-    const double factor = rate.AsFloat() * 0.01 + 1;
-    if (factor == 0.0) throw data::EVariantError(ZeroTaxFactorText(rate.AsString()));
+    const data::Decimal factor = data::Decimal::Divide(rate.AsDecimal(), 100, rate.AsDecimal().Scale() + 2) + 1;
+    if (factor.IsZero()) throw data::EVariantError(ZeroTaxFactorText(rate.AsString()));
     return factor;
 }
 

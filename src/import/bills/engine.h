@@ -392,7 +392,7 @@ bool SourceGoodsPresent(TMigrationBase::BillRun& bill, QString& message);
 bool SourceUnitPresent(TMigrationBase::BillRun& bill, QString& message);
 // 1 + taxrate / 100 of the current line (a NULL rate is no tax); a rate of -100, which
 // would divide by zero, refuses the bill naming the field.
-double TaxFactor(const TMigrationBase::BillRun& bill);
+data::Decimal TaxFactor(const TMigrationBase::BillRun& bill);
 
 // Whether a source column, of a header or of a line, is an amount the bill books into its
 // totals, payments, discounts, open amounts or the stock's value (amount, totalamt,

@@ -187,7 +187,7 @@ void TMigrationBase::ImportTraders() {
             Copy(t, QLatin1String(column), s, QLatin1String(column));
         Copy(t, QStringLiteral("bankaccno"), s, QStringLiteral("bankid"));
         Copy(t, QStringLiteral("taxno"), s, QStringLiteral("taxid"));
-        t.FieldByName(QStringLiteral("credit"))->SetAsFloat(s.FieldByName(QStringLiteral("credit"))->AsFloat());
+        t.FieldByName(QStringLiteral("credit"))->SetAsDecimal(s.FieldByName(QStringLiteral("credit"))->AsDecimal());
         Copy(t, QStringLiteral("shiptype"), s, QStringLiteral("shiptype"));
         Copy(t, QStringLiteral("shipto"), s, QStringLiteral("shipto"));
         Copy(t, QStringLiteral("remark"), s, QStringLiteral("memo"));

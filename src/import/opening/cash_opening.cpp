@@ -59,7 +59,7 @@ void TMigrationBase::ImportCashierBalances() {
     // The non-zero accounts of each target account, named, with their sum.
     struct AccountSum {
         QStringList names;
-        double balance = 0.0;
+        data::Decimal balance;
     };
     QHash<qint64, AccountSum> sums;
     QHash<qint64, QStringList> zeroNames;   // the zero accounts on each target account
@@ -78,19 +78,19 @@ void TMigrationBase::ImportCashierBalances() {
         }
         AccountSum& sum = sums[field("accountid")->AsInt64()];
         sum.names << name;
-        sum.balance += field("balance")->AsFloat();
+        sum.balance += field("balance")->AsDecimal();
     }
 
     // Sets and posts the row monthRows is appending or editing; a row the target refuses (a
     // check, a balance past its column) is refused alone, named by the source accounts it
     // sums, and false returned; the other accounts go on.
-    const auto setBalance = [&](double balance, const QString& record) {
-        monthRows->FieldByName(QStringLiteral("bmbala"))->SetAsFloat(balance);
+    const auto setBalance = [&](const data::Decimal& balance, const QString& record) {
+        monthRows->FieldByName(QStringLiteral("bmbala"))->SetAsDecimal(balance);
         monthRows->FieldByName(QStringLiteral("bysumdebit"))->SetAsInteger(0);
         monthRows->FieldByName(QStringLiteral("bysumcredit"))->SetAsInteger(0);
         monthRows->FieldByName(QStringLiteral("isinit"))->SetAsInteger(1);
-        monthRows->FieldByName(QStringLiteral("standardbala"))->SetAsFloat(balance);
-        monthRows->FieldByName(QStringLiteral("foreignbala"))->SetAsFloat(balance);
+        monthRows->FieldByName(QStringLiteral("standardbala"))->SetAsDecimal(balance);
+        monthRows->FieldByName(QStringLiteral("foreignbala"))->SetAsDecimal(balance);
         const QString refusal = opening::PostOrRefuse(*this, *monthRows);
         if (refusal.isEmpty()) return true;
         AddLog(QStringLiteral("导入") + label + QLatin1Char('(') + record + QStringLiteral(")发生错误:") + refusal);
@@ -113,7 +113,7 @@ void TMigrationBase::ImportCashierBalances() {
             if (!HoldsBalance(*monthRows)) continue;
             const QString names = zeroNames.value(accountId.AsInt64()).join(QStringLiteral("、"));
             monthRows->Edit();
-            if (!setBalance(0.0, names)) continue;
+            if (!setBalance(data::Decimal(), names)) continue;
             AddLog(label + QStringLiteral(": 源账套账户") + names + QStringLiteral("余额已为0,目标账套账户") + accountName +
                    QStringLiteral("的期初余额改为0!"));
             ++count;
@@ -161,7 +161,7 @@ void TMigrationBase::ImportCashierBalances() {
         {QStringLiteral("bmbala"), QStringLiteral("standardbala"), QStringLiteral("foreignbala")},
         QStringLiteral("select accountid, name from #account"), [&](const QString& name) {
             monthRows->Edit();
-            if (!setBalance(0.0, name)) return false;
+            if (!setBalance(data::Decimal(), name)) return false;
             AddLog(label + QStringLiteral(": 源账套已没有对应目标账套账户") + name +
                    QStringLiteral("的账户,其期初余额改为0!"));
             return true;

@@ -49,9 +49,9 @@ QString MissingCardPartner(const data::TDataSet& card) {
 }
 
 // A source statement that yields one number, read as 0 when NULL.
-double SourceNumber(TMigrationBase& base, const QString& sql, const QString& column) {
+data::Decimal SourceNumber(TMigrationBase& base, const QString& sql, const QString& column) {
     const std::unique_ptr<data::TADOQuery> q = base.NewSourceQuery(sql, true);
-    return q->FieldByName(column)->AsFloat();
+    return q->FieldByName(column)->AsDecimal();
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
     }
 
     auto card = [this](const char* column) { return adoqOld.FieldByName(QString::fromLatin1(column)); };
-    auto amount = [&balance](const char* column) { return balance.FieldByName(QString::fromLatin1(column))->AsFloat(); };
+    auto amount = [&balance](const char* column) { return balance.FieldByName(QString::fromLatin1(column))->AsDecimal(); };
     auto set = [](data::TDataSet& target, const char* column, const data::Variant& v) {
         target.FieldByName(QString::fromLatin1(column))->SetValue(v);
     };
@@ -116,14 +116,14 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
         // What the card has used up to now is what it used before it was taken on plus what
         // the depreciation months add; an unknown start leaves the sum unknown, not the
         // months alone.
-        const auto usedSince = [&](double added) {
-            return card("usedall")->IsNull() ? data::Variant() : data::Variant(card("usedall")->AsFloat() + added);
+        const auto usedSince = [&](const data::Decimal& added) {
+            return card("usedall")->IsNull() ? data::Variant() : data::Variant(card("usedall")->AsDecimal() + added);
         };
         if (deprName == kUnitsOfWork) {
             set(adoqNew, "WorkUnit", card("unit")->AsString());
             set(adoqNew, "PlanWorkValue", card("workload")->Value());
             set(adoqNew, "StartSumWorkedValue", card("usedall")->Value());
-            const double worked = SourceNumber(*this,
+            const data::Decimal worked = SourceNumber(*this,
                                                QStringLiteral("select sum(currwl) as wl  from astbalance  where  id = ") +
                                                    cardId + QStringLiteral(" and deprvalue <> 0  "),
                                                QStringLiteral("wl"));
@@ -131,17 +131,17 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
         } else {
             set(adoqNew, "PlanUseMonth", card("workload")->Value());
             set(adoqNew, "StartSumUsedMonth", card("usedall")->Value());
-            const double months = SourceNumber(*this,
+            const data::Decimal months = SourceNumber(*this,
                                                QStringLiteral("select count(*) as reccount  from astbalance  where id = ") +
                                                    cardId + QStringLiteral(" and deprvalue <> 0  "),
                                                QStringLiteral("reccount"));
             set(adoqNew, "SumUsedMonth", usedSince(months));
         }
 
-        const double rawAmt = RoundValue(amount("BAstDebit") + amount("AstDebit") - amount("AstCredit"), 2);
+        const data::Decimal rawAmt = RoundValue(amount("BAstDebit") + amount("AstDebit") - amount("AstCredit"), 2);
         set(adoqNew, "rawamt", rawAmt);
-        const double originalRaw = card("originalrawvalue")->AsFloat();
-        set(adoqNew, "startrawamt", originalRaw > 0 ? originalRaw : rawAmt);
+        const data::Decimal originalRaw = card("originalrawvalue")->AsDecimal();
+        set(adoqNew, "startrawamt", originalRaw.Sign() > 0 ? originalRaw : rawAmt);
         set(adoqNew, "SumDeprAmt", RoundValue(amount("BDprCredit") + amount("DprCredit") - amount("DprDebit"), 2));
         set(adoqNew, "StartSumDeprAmt", card("usedvalue")->Value());
         set(adoqNew, "RemainAmt", card("remainvalue")->Value());
@@ -173,8 +173,8 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
                 set(*attachments, "name", from("name")->AsString());
                 set(*attachments, "specific", from("spectype")->AsString());
                 set(*attachments, "unit", from("unit")->AsString());
-                set(*attachments, "quantity", from("attachsum")->AsFloat());
-                set(*attachments, "amount", from("amount")->AsFloat());
+                set(*attachments, "quantity", from("attachsum")->AsDecimal());
+                set(*attachments, "amount", from("amount")->AsDecimal());
                 set(*attachments, "usedate", from("startdate")->Value());
                 set(*attachments, "remark", from("memo")->Value());
                 set(*attachments, "isynchronous", 0);

@@ -21,8 +21,8 @@ struct LedgerOpeningLine {
     data::Variant subjectId;
     data::Variant toDebit;      // 1: debit side; any other value: credit side
     data::Variant moneyId;
-    double amount;              // of the line's side, local currency
-    double rawAmount;           // the same in the transaction currency
+    data::Decimal amount;       // of the line's side, local currency
+    data::Decimal rawAmount;    // the same in the transaction currency
 };
 
 constexpr int kYearOpeningCred = -2;
@@ -166,7 +166,7 @@ void PostLedgerOpeningLine(data::TADOQuery& lines, const LedgerOpeningLine& line
     set("subjectid", line.subjectId);
     set("todebit", line.toDebit);
     set("moneyid", line.moneyId);
-    set("excgrate", line.rawAmount == 0 ? 1.0 : line.amount / line.rawAmount);
+    set("excgrate", line.rawAmount.IsZero() ? data::Decimal(1) : line.amount / line.rawAmount);
     set(debit ? "debit" : "credit", line.amount);
     set(debit ? "rawdebit" : "rawcredit", line.rawAmount);
     set("unclearamt", line.amount);
@@ -239,7 +239,7 @@ void TMigrationBase::ImportInitialLedger() {
             int yearToDateItem = 0;
             int count = 0;
             auto amount = [this](const char* column) {
-                return adoqOld.FieldByName(QString::fromLatin1(column))->AsFloat();
+                return adoqOld.FieldByName(QString::fromLatin1(column))->AsDecimal();
             };
             const auto recordOf = [](const data::TDataSet& row) {
                 const auto text = [&row](const char* column) { return row.FieldByName(QString::fromLatin1(column))->AsString(); };
@@ -257,8 +257,8 @@ void TMigrationBase::ImportInitialLedger() {
                 const data::Variant moneyId = adoqOld.FieldByName(QStringLiteral("moneyid"))->Value();
                 const data::Variant isDebit = adoqOld.FieldByName(QStringLiteral("isdebit"))->Value();
                 // A credit balance is negative here and goes to the credit side as a positive amount.
-                const double balance = amount(january ? "eamt" : "ybamt");
-                const double rawBalance = amount(january ? "erawamt" : "ybrawamt");
+                const data::Decimal balance = amount(january ? "eamt" : "ybamt");
+                const data::Decimal rawBalance = amount(january ? "erawamt" : "ybrawamt");
                 if (balance != 0 || rawBalance != 0) {
                     const bool debit = OnDebitSide(isDebit);
                     PostLedgerOpeningLine(*lines,
@@ -297,7 +297,8 @@ void TMigrationBase::ImportInitialLedger() {
                         AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + refusal);
                         continue;
                     }
-                    const double value = OnDebitSide(isDebit) ? field("ydebit")->AsFloat() : -field("ycredit")->AsFloat();
+                    const data::Decimal value =
+                        OnDebitSide(isDebit) ? field("ydebit")->AsDecimal() : -field("ycredit")->AsDecimal();
                     PostLedgerOpeningLine(*lines, {kYearToDateCred, 4, field("subjectid")->Value(), isDebit, 0, value, value},
                                           yearToDateItem);
                     ++count;

@@ -257,7 +257,7 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
         lines->Open();
 
         const data::Variant storeId = adoqOld.FieldByName(QStringLiteral("storeid"))->Value();
-        double total = 0.0;
+        data::Decimal total;
         auto line = [&lines](const QString& column) { return lines->FieldByName(column); };
         auto source = [&sourceLines](const QString& column) { return sourceLines->FieldByName(column)->Value(); };
         for (sourceLines->First(); !sourceLines->Eof(); sourceLines->Next()) {
@@ -276,18 +276,18 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
             line(QStringLiteral("unitprice"))->SetValue(source(QStringLiteral("unitprice")));
             line(QStringLiteral("price"))->SetValue(source(QStringLiteral("price")));
             line(QStringLiteral("amount"))
-                ->SetAsFloat(RoundValue(source(QStringLiteral("unitprice")).AsFloat() * openQuantity.AsFloat(), 2));
+                ->SetAsDecimal(RoundValue(source(QStringLiteral("unitprice")).AsDecimal() * openQuantity.AsDecimal(), 2));
             line(QStringLiteral("lcamount"))->SetValue(line(QStringLiteral("amount"))->Value());
             line(QStringLiteral("lcunitprice"))->SetValue(line(QStringLiteral("unitprice"))->Value());
             line(QStringLiteral("lcprice"))->SetValue(line(QStringLiteral("price"))->Value());
-            if (kind.withAprice) line(QStringLiteral("aprice"))->SetAsFloat(source(QStringLiteral("aprice")).AsFloat());
+            if (kind.withAprice) line(QStringLiteral("aprice"))->SetAsDecimal(source(QStringLiteral("aprice")).AsDecimal());
             opening::RefuseTextTooLong(*lines);
             lines->Post();
-            total += line(QStringLiteral("amount"))->AsFloat();
+            total += line(QStringLiteral("amount"))->AsDecimal();
         }
 
-        adoqNew.FieldByName(QStringLiteral("amount"))->SetAsFloat(total);
-        adoqNew.FieldByName(QStringLiteral("lcamount"))->SetAsFloat(total);
+        adoqNew.FieldByName(QStringLiteral("amount"))->SetAsDecimal(total);
+        adoqNew.FieldByName(QStringLiteral("lcamount"))->SetAsDecimal(total);
         // The composed code ("初始化~" + the source's) is a text like every other: one past
         // the billcode column refuses the bill with the column named.
         opening::RefuseTextTooLong(adoqNew);

@@ -27,8 +27,8 @@ void FillHeader(BillRun& bill) {
 // What the bill leaves open: nothing when settled at once, else its whole amount.
 void AppendOpenAmount(BillRun& bill, const QString& childTable) {
     data::TADOQuery& h = *bill.header;
-    const data::Variant open(h.FieldByName(QStringLiteral("amount"))->Value().AsFloat() -
-                             h.FieldByName(QStringLiteral("payamt"))->Value().AsFloat());
+    const data::Variant open(h.FieldByName(QStringLiteral("amount"))->Value().AsDecimal() -
+                             h.FieldByName(QStringLiteral("payamt"))->Value().AsDecimal());
     data::TADOQuery& child = bill.AppendChild(childTable);
     bills::Copy(child, QStringLiteral("amount"), open);
     bills::Copy(child, QStringLiteral("lcamount"), open);

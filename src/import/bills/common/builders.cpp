@@ -145,10 +145,11 @@ void CopyLineUserFields(BillRun& bill) {
 
 std::optional<QString> OwedRest(const BillRun& bill) {
     const data::TADOQuery& h = *bill.header;
-    const double rest = RoundValue(
-        h.FieldByName(QStringLiteral("amount"))->AsFloat() - h.FieldByName(QStringLiteral("payamt"))->AsFloat(), 2);
-    if (std::llround(std::fabs(rest) * 100) <= 1) return std::nullopt;
-    return QString::number(rest, 'f', 2);
+    const data::Decimal rest = RoundValue(
+        h.FieldByName(QStringLiteral("amount"))->AsDecimal() - h.FieldByName(QStringLiteral("payamt"))->AsDecimal(), 2);
+    if (rest <= data::Decimal::FromString(QStringLiteral("0.01")) && rest >= data::Decimal::FromString(QStringLiteral("-0.01")))
+        return std::nullopt;
+    return rest.ToString();
 }
 
 data::Variant Negated(const data::Variant& value) { return value.IsNull() ? value : -value; }

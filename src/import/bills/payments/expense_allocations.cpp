@@ -104,9 +104,9 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
     };
     kind.beforeLines = [childTable](TMigrationBase&, BillRun& bill) {
         // What is not yet paid stays owed to the supplier.
-        const double unpaid = bill.header->FieldByName(QStringLiteral("totalamt"))->AsFloat() -
-                              bill.header->FieldByName(QStringLiteral("payamt"))->AsFloat();
-        if (unpaid <= 0) return;
+        const data::Decimal unpaid = bill.header->FieldByName(QStringLiteral("totalamt"))->AsDecimal() -
+                                     bill.header->FieldByName(QStringLiteral("payamt"))->AsDecimal();
+        if (unpaid.Sign() <= 0) return;
         data::TADOQuery& child = bill.AppendChild(childTable);
         bills::Copy(child, QStringLiteral("amount"), unpaid);
         bills::Copy(child, QStringLiteral("lcamount"), unpaid);

@@ -25,8 +25,8 @@ void TMigrationBase::ImportPayablePayments(const QDate& firstDay, const QDate& l
         FillPayHeader(bill, 2);
         // What was paid and discounted beyond the amount due stays on the supplier's account.
         bills::Copy(*bill.header, QStringLiteral("forwardamt"),
-                    bill.Bill(QStringLiteral("factamount")).AsFloat() + bill.Bill(QStringLiteral("discamount")).AsFloat() -
-                        bill.Bill(QStringLiteral("amount")).AsFloat());
+                    bill.Bill(QStringLiteral("factamount")).AsDecimal() + bill.Bill(QStringLiteral("discamount")).AsDecimal() -
+                        bill.Bill(QStringLiteral("amount")).AsDecimal());
         FillPayHeaderTail(bill);
     };
     kind.beforeLines = [](TMigrationBase&, BillRun& bill) { AddSettlement(bill); };

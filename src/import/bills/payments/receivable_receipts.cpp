@@ -27,9 +27,9 @@ void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         // What was received and discounted beyond the amount due stays on the customer's account.
         FillReceiptHeader(bill, 2,
-                          bill.Bill(QStringLiteral("factamount")).AsFloat() +
-                              bill.Bill(QStringLiteral("discamount")).AsFloat() -
-                              bill.Bill(QStringLiteral("amount")).AsFloat());
+                          bill.Bill(QStringLiteral("factamount")).AsDecimal() +
+                              bill.Bill(QStringLiteral("discamount")).AsDecimal() -
+                              bill.Bill(QStringLiteral("amount")).AsDecimal());
     };
     kind.beforeLines = [](TMigrationBase&, BillRun& bill) { AddMoneyRow(bill); };
     kind.fillLine = [](TMigrationBase&, BillRun& bill) {

@@ -104,7 +104,7 @@ void FillCommonLine(BillRun& bill) {
     for (const QString& column : same) copy(column, column);
     // A NULL tax rate means no tax; a NULL price cannot be taxed and refuses the bill.
     const data::Variant taxFactor(bills::TaxFactor(bill));
-    const data::Variant taxPrice(RoundValue((bill.LineNumber(QStringLiteral("unitprice")) * taxFactor).AsFloat(), 6));
+    const data::Variant taxPrice(RoundValue((bill.LineNumber(QStringLiteral("unitprice")) * taxFactor).AsDecimal(), 6));
     bills::Copy(l, QStringLiteral("taxprice"), taxPrice);
     bills::Copy(l, QStringLiteral("lctaxprice"), taxPrice);
     copy(QStringLiteral("lcprice"), QStringLiteral("price"));

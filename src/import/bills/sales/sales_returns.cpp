@@ -23,9 +23,9 @@ void FillReturnLine(salesbills::BillRun& bill) {
                                      QStringLiteral("goodsamt")};
     for (const QString& column : turned) negate(column, column);
     // Prices keep their sign; a NULL unit price cannot be taxed and refuses the bill.
-    const double taxFactor = bills::TaxFactor(bill);
+    const data::Decimal taxFactor = bills::TaxFactor(bill);
     const data::Variant taxPrice(
-        RoundValue((bill.LineNumber(QStringLiteral("unitprice")) * data::Variant(taxFactor)).AsFloat(), 6));
+        RoundValue((bill.LineNumber(QStringLiteral("unitprice")) * data::Variant(taxFactor)).AsDecimal(), 6));
     bills::Copy(l, QStringLiteral("taxprice"), taxPrice);
     bills::Copy(l, QStringLiteral("lctaxprice"), taxPrice);
     copy(QStringLiteral("lcprice"), QStringLiteral("price"));
