@@ -109,6 +109,10 @@ TEST_F(StatementTextTest, AreaFunctionsGiveTheSameFullNamesOnBothSides) {
         {"011", "奇", nullptr},
         {"  ", "空白", "空白"},
         {nullptr, "无码", "无码"},
+        // An ancestor the table lacks (no 03): no full name, not the level below standing in
+        // for it ("孤枝->孤枝->孤叶").
+        {"0301", "孤枝", nullptr},
+        {"030101", "孤叶", nullptr},
     };
     QStringList rows;
     for (size_t i = 0; i < std::size(cases); ++i) {
