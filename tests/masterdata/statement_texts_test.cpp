@@ -50,6 +50,7 @@ TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
               set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
               while @lcode is not null and @lcode <> ''
               begin
+                set @pname = null
                 select @pname = name from crm_tradertype where lcode = @lcode
                 set @tradertypename = @pname + '->' + @tradertypename
                 set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
