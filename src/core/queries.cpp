@@ -1,6 +1,7 @@
 // The two query factories and the two readers of account-set settings.
 #include "data/errors.h"
 #include "core/migration_base.h"
+#include "core/services/temp_table_sql.h"
 
 namespace shell {
 
@@ -15,10 +16,10 @@ std::unique_ptr<data::TADOQuery> NewQuery(data::TADOConnection* connection, cons
     return q;
 }
 
-// One setting by name: exactly one row must come back.
+// One setting by name, quoted as its side reads a literal: exactly one row must come back.
 QString ReadSetting(data::TADOConnection* connection, const QString& selectPrefix, const QString& valueColumn,
-                    const QString& name) {
-    auto q = NewQuery(connection, selectPrefix + data::Variant::QuotedStr(name), true);
+                    const QString& name, const QString& quotedName) {
+    auto q = NewQuery(connection, selectPrefix + quotedName, true);
     if (q->RecordCount() != 1)
         throw data::Exception(QStringLiteral("账套选项") + name + QStringLiteral("不存在!"));
     QString value = q->FieldByName(valueColumn)->AsString();
@@ -38,12 +39,12 @@ std::unique_ptr<data::TADOQuery> TMigrationBase::NewTargetQuery(const QString& s
 
 QString TMigrationBase::GetSourceOption(const QString& name) {
     return ReadSetting(&adoSQLServer, QStringLiteral("select OptionValue from accoptions where optionname = "),
-                       QStringLiteral("OptionValue"), name);
+                       QStringLiteral("OptionValue"), name, TSqlText(name));
 }
 
 QString TMigrationBase::GetTargetParam(const QString& name) {
     return ReadSetting(&adoPG, QStringLiteral("select datavalue from am_sysparam where name = "),
-                       QStringLiteral("datavalue"), name);
+                       QStringLiteral("datavalue"), name, data::Variant::QuotedStr(name));
 }
 
 }  // namespace shell

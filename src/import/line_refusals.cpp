@@ -6,6 +6,10 @@ QString MissingInSource(const QString& what, const QString& id) {
     return what + QStringLiteral("ID ") + id + QStringLiteral(" 在源账套中不存在,整单不能导入!");
 }
 
+QString NamelessInSource(const QString& what, const QString& id, const QString& outcome) {
+    return what + QStringLiteral("ID ") + id + QStringLiteral(" 名称为空,") + outcome;
+}
+
 QString GoodsNotInTarget(const QString& name, const QString& specs) {
     return name + QLatin1Char(' ') + specs + QStringLiteral(" 在目标账套中找不到!");
 }

@@ -11,6 +11,10 @@ namespace shell::refusals {
 // A line names a record the source itself no longer holds, e.g. "商品ID 99 在源账套中不存在,
 // 整单不能导入!": the line cannot be carried, and the bill is not written without it.
 QString MissingInSource(const QString& what, const QString& id);
+// A partner the source holds without a name (NULL or blanks), e.g. "科目ID 1 名称为空,不带此
+// 项导入": the target cannot be asked for it, and the fault is the source's, not a record the
+// target lacks. outcome: what becomes of the record ("不能导入!", "不带此项导入", "整单不能导入!").
+QString NamelessInSource(const QString& what, const QString& id, const QString& outcome);
 // A line's goods, by name and specs, that the target lacks.
 QString GoodsNotInTarget(const QString& name, const QString& specs);
 // A line's unit of those goods that the target lacks.

@@ -42,7 +42,11 @@ OptionalLink LinkOptional(TMigrationBase& base, const data::TField* key, const S
     // 0 is the source's "none", unless the source holds a record under it (a head office 0).
     if (!SourceKeys(base, QString::fromLatin1(list.table), QString::fromLatin1(list.keyColumn)).contains(key->AsInt64()))
         return {data::Variant(0), KeySet(key) ? std::optional<QString>(LackingOptional(list, key->AsString())) : std::nullopt};
-    if (data::EmptyKey(name)) return {data::Variant(0), NotInTargetOptional(list, QStringLiteral("ID ") + key->AsString())};
+    // A record the source holds without a name is the source's fault: the target is not
+    // blamed for lacking it.
+    if (data::EmptyKey(name))
+        return {data::Variant(0),
+                refusals::NamelessInSource(QString::fromUtf8(list.what), key->AsString(), QStringLiteral("不带此项导入"))};
     const data::Variant id = lookup(name);
     if (id.IsNull() || id.AsInteger() == 0) return {data::Variant(0), NotInTargetOptional(list, name)};
     return {id, std::nullopt};
@@ -59,8 +63,8 @@ int RequiredBranch(TMigrationBase& base, const data::TDataSet& source, const QSt
     const QString name = source.FieldByName(nameColumn)->AsString();
     // A branch the source holds without a name is one the target cannot be asked for.
     if (data::EmptyKey(name))
-        throw data::Exception(QString::fromUtf8(kBranches.what) + QStringLiteral("ID ") + key->AsString() +
-                              QStringLiteral(" 名称为空,不能导入!"));
+        throw data::Exception(
+            refusals::NamelessInSource(QString::fromUtf8(kBranches.what), key->AsString(), QStringLiteral("不能导入!")));
     return base.GetShopIdByName(name);
 }
 

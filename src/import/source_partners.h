@@ -54,15 +54,15 @@ QString LackingRequired(const SourceList& list, const QString& id);
 // The line of a record carried without an optional partner the source lacks, e.g. "货品类别ID
 // 77 在源账套中不存在,不带此项导入".
 QString LackingOptional(const SourceList& list, const QString& id);
-// The line of a record carried without an optional partner whose name is empty, or the
-// target lacks, e.g. "货品类别(食品->  )在目标账套中不存在,不带此项导入".
+// The line of a record carried without an optional partner the target lacks, e.g.
+// "货品类别(食品->  )在目标账套中不存在,不带此项导入".
 QString NotInTargetOptional(const SourceList& list, const QString& name);
 
 // An optional partner of a master-data record, named by `key` in `list` and found in the target
 // by `name` (its name, code or full name, through `lookup`): the target id to link, or 0 with
 // the reason of a line saying the record is carried without it. The line is given when the key
-// is set and the source lacks its record (LackingOptional), or its name is empty, or the target
-// does not hold it (NotInTargetOptional; an empty name shows as the key). A key that names
+// is set and the source lacks its record (LackingOptional), or holds it without a name
+// (refusals::NamelessInSource), or the target does not hold it (NotInTargetOptional). A key that names
 // nothing (NULL, or 0 where the source holds no record 0) links nothing, without a line.
 struct OptionalLink {
     data::Variant id;

@@ -91,9 +91,10 @@ TEST_F(PurchaseOrdersTest, RefusesAnOrderWhosePartnersTheTargetLacks) {
         {"clientid, opid, shopid", "1, NULL, 1", "字段opid为空,整单不能导入!", true},
         {"clientid, opid, shopid", "1, 1, 2", "分支机构分店在目标账套不存在!"},
         {"clientid, opid, shopid, exemanid", "1, 1, 1, 2", "业务员赵六在目标账套不存在!"},
-        // Partners the source holds without a name are named by their id.
-        {"clientid, opid, shopid", "3, 1, 1", "供应商ID 3在目标账套不存在!"},
-        {"clientid, opid, shopid", "1, 3, 1", "操作员ID 3在目标账套不存在!"},
+        // Partners the source holds without a name are named by their id, as the source's
+        // fault: the target is not said to lack them.
+        {"clientid, opid, shopid", "3, 1, 1", "往来单位ID 3 名称为空,整单不能导入!", true},
+        {"clientid, opid, shopid", "1, 3, 1", "操作员ID 3 名称为空,整单不能导入!", true},
     };
     Source(QStringLiteral("insert into client (clientid, code, shortname) values (3, 'V3', NULL);"
                           "insert into operator (opid, opname) values (3, NULL)"));

@@ -81,7 +81,8 @@ TEST_F(DistributionsTest, RefusesABillWhosePartnersTheTargetLacks) {
         {"1, 2, NULL, NULL, NULL", "分支机构分店在目标账套不存在!"},
         {"1, NULL, NULL, NULL, NULL", "字段shopid为空,整单不能导入!", true},
         {"1, 1, 2, NULL, NULL", "业务员赵六在目标账套不存在!"},
-        {"1, 1, 3, NULL, NULL", "业务员  在目标账套不存在!"},   // blanks are a name
+        // A name of blanks is no name: the source's fault, not a record the target lacks.
+        {"1, 1, 3, NULL, NULL", "职员ID 3 名称为空,整单不能导入!", true},
         {"1, 1, 1, 2, 1", "配送仓库旧仓在目标账套不存在!"},
         {"1, 1, 1, 1, 2", "收货仓库旧仓在目标账套不存在!"},
     };

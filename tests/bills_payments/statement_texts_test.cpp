@@ -169,21 +169,23 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                            QStringLiteral("select distinct code from recieved where code is not null"),
                            QStringLiteral("select distinct code from crecieved where code is not null"),
                            QStringLiteral("select distinct code from preturn where code is not null"),
-                           // The referenced code's quote is doubled. A store found is asked for
-                           // once; one the target lacks, for every line, and the source's rule
-                           // for names is asked whether the target spells it otherwise.
-                           QStringLiteral("select s.name as storename  from recieved m , store s where m.code ='R''3'  "
+                           // The referenced code goes as N'...', its quote doubled. A store found
+                           // is asked for once; one the target lacks, for every line, and the
+                           // source's rule for names is asked whether the target spells it otherwise.
+                           QStringLiteral("select s.name as storename  from recieved m , store s where m.code =N'R''3'  "
                                           "and  m.storeid = s.storeid "),
-                           QStringLiteral("select s.name as storename  from crecieved m , store s where m.code ='C-1'  "
+                           QStringLiteral("select s.name as storename  from crecieved m , store s where m.code =N'C-1'  "
                                           "and  m.storeid = s.storeid "),
                            QStringLiteral("select a.n,a.i as id, g.first_id from #name_rule a left join (select n as n, min(i) as first_id "
                                           "from #name_rule group by n) g on g.n = a.n order by a.i"),
-                           QStringLiteral("select s.name as storename  from crecieved m , store s where m.code ='C-1'  "
+                           QStringLiteral("select s.name as storename  from crecieved m , store s where m.code =N'C-1'  "
                                           "and  m.storeid = s.storeid "),
                            QStringLiteral("select a.n,a.i as id, g.first_id from #name_rule a left join (select n as n, min(i) as first_id "
                                           "from #name_rule group by n) g on g.n = a.n order by a.i")})));
     EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("l_store"))),
               OneBlank((QStringList{QStringLiteral("select storeid from l_store where name = '主仓'"),
+                           // The target's stores, read once to take a store from the bill's branch.
+                           QStringLiteral("select storeid, name, shopid from l_store"),
                            QStringLiteral("select storeid from l_store where name = '旧仓'"),
                            QStringLiteral("select name as lookup_key, storeid as lookup_result from l_store order by 2"),
                            QStringLiteral("select storeid from l_store where name = '旧仓'"),

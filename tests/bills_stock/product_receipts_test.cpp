@@ -28,7 +28,7 @@ TEST_F(ProductReceiptsTest, MakesTheTypeOnceAndFilesEveryReceiptUnderIt) {
     Source(QStringLiteral(
         "insert into inproduct (inproductid, code, billdate, exemanid, shopid, opid, departmentid, projectid, insid, "
         "  totalamt, memo, userdef1, userdef15) values "
-        "  (3, 'CP-1', '2024-06-03', 1, 1, 1, 1, 1, 2, 50, '备注', 'u1', 'u15'),"
+        "  (3, 'CP-1', '2024-06-03', 1, 2, 1, 1, 1, 2, 50, '备注', 'u1', 'u15'),"
         "  (4, 'CP-2', '2024-06-04', NULL, 2, 1, 2, 2, NULL, 0, NULL, NULL, NULL);"
         "insert into indetail (inproductid, itemno, goodsid, unitid, refertype, referbillid, price, aprice, quantity, "
         "  amount, unitqty, unitprice, batchcode, produceddate, validdate, userdef1, userdef15) values "
@@ -47,7 +47,7 @@ TEST_F(ProductReceiptsTest, MakesTheTypeOnceAndFilesEveryReceiptUnderIt) {
     EXPECT_EQ(TargetRows(kTypes), Rows({{"7", "其它入库", "QT", "1"}, {"8", "产品进仓", "产品进仓", "1"}}));
     EXPECT_EQ(LastKey(QStringLiteral("L_IOTYPE")), QStringLiteral("8"));
     EXPECT_EQ(TargetRows(kHeaders),
-              Rows({{"1", "1", "0", "CP-1", "2024-06-03", "1", "50", "40", "30", "60", "11", "8", "50", "u1", "u15",
+              Rows({{"1", "1", "0", "CP-1", "2024-06-03", "2", "50", "40", "30", "60", "11", "8", "50", "u1", "u15",
                      "备注"},
                     {"2", "1", "0", "CP-2", "2024-06-04", "2", "NULL", "40", "NULL", "NULL", "NULL", "8", "0", "NULL",
                      "NULL", "NULL"}}));

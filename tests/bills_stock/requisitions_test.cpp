@@ -25,7 +25,7 @@ TEST_F(RequisitionsTest, CarriesARequisitionAsKindOneWithItsLinesUnchanged) {
     Source(QStringLiteral(
         "insert into drawitem (drawitemid, code, billdate, drawmanid, shopid, opid, departmentid, projectid, outsid, "
         "  totalamt, memo, userdef1, userdef15) values "
-        "  (6, 'LL-1', '2024-06-03', 1, 1, 1, 1, 1, 2, 84.5, '备注', 'u1', 'u15'),"
+        "  (6, 'LL-1', '2024-06-03', 1, 2, 1, 1, 1, 2, 84.5, '备注', 'u1', 'u15'),"
         // Without drawing employee, store, department or project: NULL there, no message.
         "  (7, 'LL-2', '2024-06-04', NULL, 2, 1, 2, 2, NULL, 0, NULL, NULL, NULL);"
         "insert into drawdetail (drawitemid, itemno, goodsid, unitid, refertype, referbillid, referitemno, price, "
@@ -38,7 +38,7 @@ TEST_F(RequisitionsTest, CarriesARequisitionAsKindOneWithItsLinesUnchanged) {
 
     ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 2));
     EXPECT_EQ(TargetRows(kHeaders),
-              Rows({{"1", "1", "0", "LL-1", "2024-06-03", "1", "50", "40", "30", "60", "11", "84.5", "u1", "u15", "备注"},
+              Rows({{"1", "1", "0", "LL-1", "2024-06-03", "2", "50", "40", "30", "60", "11", "84.5", "u1", "u15", "备注"},
                     {"2", "1", "0", "LL-2", "2024-06-04", "2", "NULL", "40", "NULL", "NULL", "NULL", "0", "NULL",
                      "NULL", "NULL"}}));
     // The line's own reference is not carried; the goods the source does not know are left out.

@@ -21,11 +21,11 @@ protected:
 };
 
 TEST_F(TransfersTest, CarriesABillWithBothStoresAndTheOutgoingStoresBranch) {
-    // Own branch 总部, goods leave 旧仓 (branch 分店) for 主仓 (branch 总部).
+    // A bill of 分店: goods leave its 旧仓 for 主仓 (branch 总部).
     Source(QStringLiteral(
         "insert into allot (allotid, code, billdate, exemanid, shopid, opid, departmentid, projectid, insid, outsid, "
         "  totalamt, memo, userdef1, userdef15) values "
-        "  (4, 'DB-1', '2024-06-03', 1, 1, 1, 1, 1, 1, 2, -12.5, '备注', 'u1', 'u15');"
+        "  (4, 'DB-1', '2024-06-03', 1, 2, 1, 1, 1, 1, 2, -12.5, '备注', 'u1', 'u15');"
         "insert into dallot (allotid, itemno, goodsid, unitid, price, aprice, unitprice, quantity, amount, unitqty, "
         "  batchcode, produceddate, validdate, userdef1, userdef15) values "
         "  (4, 1, 1, 2, 99, 1.5, 18, 24, 36, 2, 'B1', '2024-01-01', '2025-01-01', 'l1', 'l15'),"

@@ -102,6 +102,11 @@ TEST_F(AwkwardBillRunTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) 
          " where b.billcode like 'SR-%' order by b.billcode",
          {{"SR-CENT", ""}, {"SR-SMALL", "-0.5"}}},
         {"a transfer under char(20) codes", {}, "select billcode from i_allot", {{"DB-1                "}}},
+        {"a store whose only namesake lies in another branch: the bill is refused, naming the store and the branch",
+         {"导入销售开单SI-MAIN3时出错: 仓库主仓在目标账套中只属于分支机构总店,本单的分支机构东区店中没有,整单不能导入!",
+          "导入调拨单DB-MAIN3时出错: 仓库主仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,"
+          "整单不能导入!"},
+         "select billcode from s_sale where billcode = 'SI-MAIN3'", {}},
     };
 
     // Each refused bill is told of once, the bill without a date too.
@@ -113,6 +118,8 @@ TEST_F(AwkwardBillRunTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) 
     EXPECT_EQ(Matching(second, QStringLiteral("^导入调拨单")),
               (QStringList{QStringLiteral("导入调拨单开始") + QString(53, QLatin1Char('-')),
                            QStringLiteral("导入调拨单DB-1时出错: 单据在目标账套已存在!"),
+                           QStringLiteral("导入调拨单DB-MAIN3时出错: 仓库主仓在目标账套中只属于分支机构总店,"
+                                          "它在源账套所属的分支机构东区店中没有,整单不能导入!"),
                            QStringLiteral("导入调拨单结束") + QString(53, QLatin1Char('-'))}));
     EXPECT_TRUE(second.contains(QStringLiteral("成功导入0张调拨单数据!")));
     ExpectCases(second, cases);

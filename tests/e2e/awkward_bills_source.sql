@@ -40,3 +40,14 @@ INSERT INTO allot (allotid, code, billdate, shopid, opid, exemanid, insid, outsi
     (21, 'DB-1', '2024-06-20', 1, 2, 1, 1, 1, 20);
 INSERT INTO dallot (allotid, itemno, goodsid, unitid, price, unitprice, quantity, amount, unitqty) VALUES
     (21, 1, 1, 1, 2, 2, 10, 20, 10);
+-- A store of 东区店 named as 总店's 主仓, which the master data refuses: a sale of 东区店 on it,
+-- and a transfer of 总店 into it, name the store and the branch instead of landing on 总店's.
+INSERT INTO store (storeid, name, location, shopid) VALUES (3, '主仓', NULL, 2);
+INSERT INTO invoice (invoiceid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
+    (23, 'SI-MAIN3', '2024-06-15', 2, 2, 2, 3, 3);
+INSERT INTO saledetail (invoiceid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice, taxamt, goodsamt) VALUES
+    (23, 1, 1, 1, 3, 1, 3, 3, 1, 3, 0, 3);
+INSERT INTO allot (allotid, code, billdate, shopid, opid, exemanid, insid, outsid, totalamt) VALUES
+    (23, 'DB-MAIN3', '2024-06-20', 1, 2, 1, 3, 1, 2);
+INSERT INTO dallot (allotid, itemno, goodsid, unitid, price, unitprice, quantity, amount, unitqty) VALUES
+    (23, 1, 1, 1, 2, 2, 1, 2, 1);

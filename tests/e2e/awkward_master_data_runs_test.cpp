@@ -175,9 +175,9 @@ const AwkwardRun kRuns[] = {
      "UPDATE area SET name = '   ' WHERE areaid = 3; UPDATE store SET name = '  ' WHERE storeid = 2;",
      nullptr, true,
      {"^导入员工类别\\(emptypeid 2\\)发生错误:name为空,不能导入!$",
-      "^导入员工\\(E02 李四\\)发生错误:员工类别\\(ID 2\\)在目标账套中不存在,不带此项导入$",
+      "^导入员工\\(E02 李四\\)发生错误:员工类别ID 2 名称为空,不带此项导入$",
       "^导入货品类别\\(lcode 02\\)发生错误:name为空,不能导入!$",
-      "^导入货品\\(G002 毛巾 大号\\)发生错误:货品类别\\(ID 4\\)在目标账套中不存在,不带此项导入$",
+      "^导入货品\\(G002 毛巾 大号\\)发生错误:货品类别ID 4 名称为空,不带此项导入$",
       "^导入地区\\(lcode 010101\\)发生错误:name为空,不能导入!$",
       "^导入往来单位\\(.*\\)发生错误:地区\\(华东->上海->.*\\)在目标账套中不存在,不带此项导入$",
       "^导入仓库\\(storeid 2\\)发生错误:name为空,不能导入!$"},
@@ -186,6 +186,28 @@ const AwkwardRun kRuns[] = {
      " (select count(*) from l_store where trim(name) = '') + (select count(*) from l_emptype where trim(name) = '')"
      " + (select count(*) from l_goodstype where trim(name) = '') + (select count(*) from l_area where trim(name) = '')",
      {{"0", "0", "0", "0"}}},
+    // A partner the source holds without a name is the source's fault: the cash account
+    // whose subject has a blank full name says so, not that the target lacks the subject.
+    {"PartnerWithoutANameInTheSource", false, "UPDATE subject SET fullname = '  ' WHERE subid = 1;", nullptr, true,
+     {"^导入科目\\(subcode 1001\\)发生错误:fullname为空,不能导入!$",
+      "^导入现金银行\\(现金\\)发生错误:科目ID 1 名称为空,不带此项导入$"},
+     "select coalesce(subjectid, 0) from ac_account where name = '现金'", {{"0"}}},
+    // An area under a level the source lacks has no full name, as in the target, and is
+    // refused by its name; the level below does not stand in for the missing one.
+    {"AreaUnderALevelTheSourceLacks", false,
+     "INSERT INTO area (areaid, lcode, name) VALUES (8, '0901', '孤枝'), (9, '090101', '孤叶');", nullptr, true,
+     {"^导入地区\\(孤枝\\)发生错误:全名为空!$", "^导入地区\\(孤叶\\)发生错误:全名为空!$"},
+     "select count(*) from l_area where name in ('孤枝', '孤叶')", {{"0"}}},
+    // A level whose codes are used up refuses the record that needs one, with its line, and
+    // the run goes on: the next records and kinds are written.
+    {"CodeLevelUsedUp", false, nullptr,
+     "INSERT INTO d_shop (shopid, code, lcode, name) VALUES (9, 'SZ', 'zz', '末店');"
+     "INSERT INTO l_area (areaid, lcode, name) VALUES (99, 'zz', '末区');",
+     true,
+     {"^导入分支机构\\(S2 东区店\\)发生错误:d_shop.lcode中编码下的下级编码已用完\\(zz\\)!$",
+      "^导入地区\\(华东\\)发生错误:l_area.lcode中编码下的下级编码已用完\\(zz\\)!$", "^导入项目结束"},
+     "select (select count(*) from d_shop), (select count(*) from l_area), (select count(*) from al_cashflow where code = '101')",
+     {{"2", "1", "1"}}},
     // Units, addresses and contacts of no parent the source holds (NULL, 0 or an id it lacks)
     // are named with the column; the others are written.
     {"ChildRowsOfNoParent", false,

@@ -85,6 +85,18 @@ TEST_F(AwkwardOpeningRunTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
          {"导入估价入库初始化单(GJ101)发生错误:可乐 500ml 单位:瓶 字段unitprice为空,整单不能导入!"},
          kValuationRows,
          {}},
+        {"an opening bill whose store's only namesake lies in another branch is refused, naming the store and the branch",
+         {kValuations},
+         "INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid) VALUES"
+         " (110, 'GJ110', '2024-02-01', 0, 2, 1, 1);"
+         "INSERT INTO valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) VALUES"
+         " (110, 1, 1, 1, 2, 0, 3, 3)",
+         nullptr,
+         "GJ110",
+         {"导入估价入库初始化单(GJ110)发生错误:仓库主仓在目标账套中只属于分支机构总店,本单的分支机构东区店中没有,"
+          "整单不能导入!"},
+         "select billcode from p_value where billcode like '%GJ110'",
+         {}},
         {"a consignment line without a quantity refuses its bill",
          {kConsignments},
          "INSERT INTO deputesaleinit (deputesaleinitid, code, billdate, storeid, clientid) VALUES"

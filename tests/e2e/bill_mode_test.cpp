@@ -130,8 +130,12 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
                                        "导入采购订单PO-NOPRICE时出错: 字段nprice为空,整单不能导入!",
                                        "导入采购订单PO-NOGOODS时出错: 商品ID 99 在源账套中不存在,整单不能导入!"};
     const QString refusedExpense = QStringLiteral("导入费用开支单FY-NOTYPE时出错: 收支类别ID 99 在源账套中不存在,整单不能导入!");
+    // The transfer goes into 东区店's 东区仓, a name the target holds only in 总店: refused,
+    // naming the store and the branch, rather than landing on 总店's.
+    const QString refusedTransfer = QStringLiteral(
+        "导入调拨单DB-1时出错: 仓库东区仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,整单不能导入!");
     EXPECT_EQ(bills, BillLog({{"采购订单", {refusedOrders, 2}}, {"采购收货单", {{}, 1}}, {"销售开单", {{}, 1}},
-                              {"调拨单", {{}, 1}}, {"费用开支单", {{refusedExpense}, 1}}}))
+                              {"调拨单", {{refusedTransfer}, 0}}, {"费用开支单", {{refusedExpense}, 1}}}))
         << bills.join(QLatin1Char('\n')).toStdString();
 
     // The order, with the partners the master-data pass of the same run wrote.
@@ -164,9 +168,7 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
                   " from i_allot b join i_allotdetail l on l.billid = b.billid left join l_store si on si.storeid = b.instoreid"
                   " left join l_store so on so.storeid = b.storeid left join l_goods g on g.goodsid = l.goodsid"
                   " left join l_goodsunit u on u.unitid = l.unitid")),
-              (QList<QStringList>{{"DB-1", "2024-06-20", "东区仓", "主仓", "G001", "瓶", "10"}}));
-    // Of the two stores of that name, the lower id.
-    EXPECT_EQ(Target(QStringLiteral("select instoreid from i_allot")), (QList<QStringList>{{"900"}}));
+              (QList<QStringList>{}));
     EXPECT_EQ(Target(QStringLiteral(
                   "select b.billcode, b.billdate, e.name, b.amount::float8, i.name, l.amount::float8"
                   " from b_expense b join b_expensedetail l on l.billid = b.billid left join l_employ e on e.empid = b.empid"
@@ -182,7 +184,7 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
                                               0}},
                                {"采购收货单", {{"导入采购收货单R-1时出错: 单据在目标账套已存在!"}, 0}},
                                {"销售开单", {{"导入销售开单SI-1时出错: 单据在目标账套已存在!"}, 0}},
-                               {"调拨单", {{"导入调拨单DB-1时出错: 单据在目标账套已存在!"}, 0}},
+                               {"调拨单", {{refusedTransfer}, 0}},
                                {"费用开支单", {{"导入费用开支单FY-1时出错: 单据在目标账套已存在!", refusedExpense}, 0}}}))
         << second.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(BillRows(), kept);

@@ -86,22 +86,42 @@ TEST_F(FrameChecksTest, RefusesAtStartTheCombinationsItCannotHonour) {
     EXPECT_EQ(TargetTypes(), 2);
 }
 
-// A row's unguarded fill fails, and so does the restore step on the way out: both reasons
+// A row's existence test fails, and so does the restore step on the way out: both reasons
 // reach the user, the restore's in the log and the row's as the error that ends the run.
 TEST_F(FrameChecksTest, ARestoreFailingOnTheErrorPathIsLoggedWithTheServersReason) {
     Kind kind = NamesKind();
     kind.afterOpen = [this]() -> std::function<void()> {
         return [this] { base.adoPG.Execute(QStringLiteral("update no_restore_table set x = 1")); };
     };
-    kind.fill = [this] { base.adoPG.Execute(QStringLiteral("update no_fill_table set x = 1")); };
+    kind.test = [this] {
+        base.adoPG.Execute(QStringLiteral("update no_test_table set x = 1"));
+        return shell::MasterDataRowAction::Append;
+    };
     try {
         base.RunMasterDataKind(kind);
         ADD_FAILURE() << "the run went on";
     } catch (const data::Exception& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("no_fill_table"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("no_test_table"))) << e.Message().toStdString();
     }
     ExpectLog(TakeLog(), {QStringLiteral("导入检查开始…"),
                           QStringLiteral("导入检查结束时发生错误:ERROR:  relation \"no_restore_table\" does not exist…")});
+}
+
+// What a record's fill draws (a look-up, the next code of a level used up) can fail for that
+// record alone: it is refused with its line and the next one is written.
+TEST_F(FrameChecksTest, ARecordWhoseFillFailsIsRefusedAloneWithItsLine) {
+    Kind kind = NamesKind();
+    const std::function<void()> copy = kind.fill;
+    kind.fill = [this, copy] {
+        if (base.adoqOld.FieldByName(QStringLiteral("name"))->AsString() == QStringLiteral("甲"))
+            base.NewTargetQuery(QStringLiteral("select x from no_code_table"), true);
+        copy();
+    };
+    base.RunMasterDataKind(kind);
+    ExpectLog(TakeLog(), {QStringLiteral("导入检查开始…"),
+                          QStringLiteral("导入检查(甲)发生错误:ERROR:  relation \"no_code_table\" does not exist…"),
+                          QStringLiteral("成功导入1记录!"), QStringLiteral("导入检查结束…"), QString()});
+    EXPECT_EQ(TargetTypes(), 1);
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
               set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
               while @lcode is not null and @lcode <> ''
               begin
+                set @pname = null
                 select @pname = name from crm_tradertype where lcode = @lcode
                 set @tradertypename = @pname + '->' + @tradertypename
                 set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
@@ -109,6 +110,10 @@ TEST_F(StatementTextTest, AreaFunctionsGiveTheSameFullNamesOnBothSides) {
         {"011", "奇", nullptr},
         {"  ", "空白", "空白"},
         {nullptr, "无码", "无码"},
+        // An ancestor the table lacks (no 03): no full name, not the level below standing in
+        // for it ("孤枝->孤枝->孤叶").
+        {"0301", "孤枝", nullptr},
+        {"030101", "孤叶", nullptr},
     };
     QStringList rows;
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -53,6 +53,9 @@ TEST(TSqlRewriter, RewritesEachConstructOfTheSubset) {
         {"select g.[name] from [dbo].[Goods] g", "select g.\"name\" from \"dbo\".\"goods\" g"},
         {"select * from dbo.goods where name = N'中文'", "select * from dbo.goods where name = '中文'"},
         {"select '#x [y] isnull(a) + N''z''' as s", "select '#x [y] isnull(a) + N''z''' as s"},
+        // a backslash right before a line break continues the literal, both dropped; one kept
+        // ends its literal and the next goes on
+        {"select N'a\\\nb', 'c\\\r\nd', (N'e\\' + N'\nf')", "select 'ab', 'cd', ('e\\' || '\nf')"},
         {"select a.*,dbo.getgoodstypefullname(a.goodstypeid) as goodstypefullname from goods a",
          "select a.*,dbo.getgoodstypefullname(a.goodstypeid) as goodstypefullname from goods a"},
         // built-in functions

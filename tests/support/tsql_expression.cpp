@@ -61,6 +61,13 @@ public:
     }
 
 private:
+    // The server reads a backslash right before a line break inside a literal as a line
+    // continuation, and drops both.
+    static QString WithoutLineContinuations(QString literal) {
+        literal.replace(QStringLiteral("\\\r\n"), QString());
+        literal.replace(QStringLiteral("\\\n"), QString());
+        return literal;
+    }
     QString& Out(int i) { return out_[size_t(i - begin_)]; }
     int Next(int i) const { return src_.NextSig(i + 1, end_); }
     int Prev(int i) const { return src_.PrevSig(i - 1, begin_); }
@@ -72,15 +79,17 @@ private:
         switch (t.kind) {
         case TSqlTokenKind::Space:
         case TSqlTokenKind::Quoted:
-        case TSqlTokenKind::String:
         case TSqlTokenKind::Number:
+            return;
+        case TSqlTokenKind::String:
+            Out(i) = WithoutLineContinuations(t.text);
             return;
         case TSqlTokenKind::Bracketed:
         case TSqlTokenKind::TempTable:
             Out(i) = PgIdentifier(t.Name());
             return;
         case TSqlTokenKind::NString:
-            Out(i) = t.text.mid(1);
+            Out(i) = WithoutLineContinuations(t.text.mid(1));
             return;
         case TSqlTokenKind::Variable: {
             const TSqlVariable* v = scope_.Find(t.text);

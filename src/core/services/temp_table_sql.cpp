@@ -69,9 +69,30 @@ QString TSqlLiteral(const data::Variant& value) {
         case data::Variant::Type::Bytes:
             break;
     }
-    QString text = value.AsString();
-    text.replace(u'\'', QStringLiteral("''"));
-    return QStringLiteral("N'") + text + QStringLiteral("'");
+    return TSqlText(value.AsString());
+}
+
+QString TSqlText(const QString& text) {
+    // N: a literal without it is read in the server's code page, and a character outside it
+    // becomes '?'.
+    QString quoted = QStringLiteral("N'");
+    bool split = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        quoted += c;
+        if (c == u'\'') quoted += u'\'';
+        // The server reads a backslash right before a line break inside a literal as a line
+        // continuation and drops both: the literal ends after the backslash and goes on in
+        // the next one.
+        const bool lineBreakNext =
+            i + 1 < text.size() && (text[i + 1] == u'\n' || (text[i + 1] == u'\r' && i + 2 < text.size() && text[i + 2] == u'\n'));
+        if (c == u'\\' && lineBreakNext) {
+            quoted += QStringLiteral("' + N'");
+            split = true;
+        }
+    }
+    quoted += u'\'';
+    return split ? u'(' + quoted + u')' : quoted;
 }
 
 QString DropTempTableSql(const QString& tableName) {

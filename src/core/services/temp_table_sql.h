@@ -19,6 +19,10 @@ QString TempTableColumnDefinition(const data::TField& field);
 // A value as a T-SQL literal: text as N'...' with inner quotes doubled, numbers in
 // decimal with "." whatever the locale, Booleans as 1/0, date-times in ISO 8601, NULL.
 QString TSqlLiteral(const data::Variant& value);
+// A text as a T-SQL literal that keeps every character: N'...' with inner quotes doubled,
+// and a backslash right before a line break kept (split into (N'..\' + N'...')). Every text
+// literal sent to the source goes through it.
+QString TSqlText(const QString& text);
 
 // Rows collected into multi-row INSERT statements of at most kMaxRows rows each (the
 // limit of one VALUES list on the source server).

@@ -36,13 +36,6 @@ QString NoCodeLine(const QString& linePrefix, const QString& keyColumn, const QS
     return linePrefix + BillName(QString(), keyColumn, key) + QStringLiteral("时出错: ") + refusals::NoBillCode();
 }
 
-QString StoreInBranchesText(const QString& name, bool billBranch) {
-    return QStringLiteral("仓库") + name + QStringLiteral("在目标账套的多个分支机构中都有,") +
-           (billBranch ? QStringLiteral("本单的分支机构中没有或不止一个")
-                       : QStringLiteral("它在源账套所属的分支机构中没有或不止一个")) +
-           QStringLiteral(",整单不能导入!");
-}
-
 // The partners a bill header names by source key: a key that is set (not NULL, not 0) and
 // names no row of its source list would be written as no partner at all.
 struct SourcePartner {
@@ -118,6 +111,22 @@ const BillHeaderCheck* FailedHeaderCheck(const TMigrationBase::BillKind& kind, c
             CheckedKey(check, headers).isEmpty())
             continue;
         return &check;
+    }
+    return nullptr;
+}
+
+// What the refusals call the partner a header check maps, when the bill names it by a key the
+// source holds and the check's name column is that partner's own name; else nullptr. (A bank
+// bill side's branch is named by its account's key, but is not the account.)
+const char* NamedPartnerWord(const BillHeaderCheck& check, const data::TADOQuery& headers) {
+    if (check.idColumn.compare(QLatin1String("ninshopid"), Qt::CaseInsensitive) == 0 ||
+        check.idColumn.compare(QLatin1String("noutshopid"), Qt::CaseInsensitive) == 0)
+        return nullptr;
+    for (const data::TField* key : CheckedKeyFields(check, headers)) {
+        if (!bills::KeySet(key)) continue;
+        for (const SourcePartner& p : kSourcePartners)
+            if (key->FieldName().compare(QLatin1String(p.column), Qt::CaseInsensitive) == 0) return p.what;
+        return nullptr;
     }
     return nullptr;
 }
@@ -333,7 +342,7 @@ QString HeaderStatement(const TMigrationBase::BillKind& kind, const QString& col
 }  // namespace
 
 TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, const QString& periodCondition)
-    : base(b), kind(k), period(periodCondition), keys(b, k.keyName) {
+    : base(b), kind(k), period(periodCondition), targetStores(b), keys(b, k.keyName) {
     paddedCodes = codekeys::TargetColumnPadded(base, kind.headerTable, QStringLiteral("billcode"));
     // The period's keys first, so that the headers can be read a page of bills at a time
     // and the lines of those bills paged alike.
@@ -454,44 +463,10 @@ void TMigrationBase::BillKindRun::OpenTarget() {
 
 QString TMigrationBase::BillKindRun::CodeKey(const QString& code) const { return codekeys::Key(code, paddedCodes); }
 
-void TMigrationBase::BillKindRun::ReadTargetStores() {
-    if (storesRead) return;
-    auto rows = base.NewTargetQuery(QStringLiteral("select storeid, name, shopid from l_store"), true);
-    for (; !rows->Eof(); rows->Next()) {
-        const qint64 id = rows->Fields(0)->AsInt64();
-        const QString name = rows->Fields(1)->AsString();
-        targetStores.insert(id, {name, rows->Fields(2)->Value()});
-        storesByName[name].append(id);
-    }
-    storesRead = true;
-}
-
 std::optional<qint64> TMigrationBase::BillKindRun::DecideStore(qint64 mapped, const QString& name,
                                                                const data::Variant& branch, bool billBranch,
                                                                QString& reason) {
-    ReadTargetStores();
-    // The mapping keeps one store of each name, the others of exactly its name aside: only
-    // where those lie in several branches does the bill's branch have to decide.
-    const auto self = targetStores.constFind(mapped);
-    if (self == targetStores.cend()) return mapped;
-    // Whether a store's namesakes lie in one branch is asked for every bill and line.
-    auto single = oneBranch.constFind(mapped);
-    if (single == oneBranch.cend()) {
-        QSet<QString> branches;
-        for (qint64 id : storesByName.value(self->name)) branches.insert(targetStores.value(id).shopId.AsString());
-        single = oneBranch.insert(mapped, branches.size() < 2);
-    }
-    if (*single) return mapped;
-    const QList<qint64> namesakes = storesByName.value(self->name);
-    if (!branch.IsNull()) {
-        QList<qint64> inBranch;
-        for (qint64 id : namesakes)
-            if (!targetStores.value(id).shopId.IsNull() && targetStores.value(id).shopId.AsInt64() == branch.AsInt64())
-                inBranch.append(id);
-        if (inBranch.size() == 1) return inBranch.first();
-    }
-    reason = StoreInBranchesText(name, billBranch);
-    return std::nullopt;
+    return targetStores.Decide(mapped, name, branch, billBranch, reason);
 }
 
 QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* bill) {
@@ -512,6 +487,12 @@ QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* b
         const data::TField* key = CheckedKeyField(*check, *headers);
         if (key && !bills::KeySet(key) && headers->FieldByName(check->nameColumn)->AsString().isEmpty())
             return failure(key->IsNull() ? NullValueText(key->FieldName()) : UnsetValueText(key->FieldName(), key->AsString()));
+        // A partner the source holds without a name is the source's fault, not a record the
+        // target lacks.
+        if (const char* what = NamedPartnerWord(*check, *headers);
+            what && data::EmptyKey(headers->FieldByName(check->nameColumn)->Value()))
+            return failure(refusals::NamelessInSource(QString::fromUtf8(what), CheckedKey(*check, *headers),
+                                                      QStringLiteral("整单不能导入!")));
         return (check->lineForm ? kind.linePrefix : kind.checkPrefix) + codeField->AsString() + check->label +
                CheckedPartner(*check, *headers) + check->tail;
     }
@@ -527,7 +508,7 @@ QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* b
         if (!bill || *decided == mapped->AsInt64()) continue;
         bill->billValues.insert(store.storeColumn.toLower(), data::Variant(static_cast<int>(*decided)));
         if (!store.storeBranchColumn.isEmpty())
-            bill->billValues.insert(store.storeBranchColumn.toLower(), targetStores.value(*decided).shopId);
+            bill->billValues.insert(store.storeBranchColumn.toLower(), targetStores.BranchOf(*decided));
     }
     return QString();
 }

@@ -81,6 +81,7 @@
 #include "core/services/child_pages.h"
 #include "core/services/key_pages.h"
 #include "core/services/keys_ahead.h"
+#include "import/target_stores.h"
 
 namespace shell {
 
@@ -314,16 +315,7 @@ struct TMigrationBase::BillKindRun {
     std::unique_ptr<data::TADOQuery> page;
     // The page's fields found, its partner lists read, its repeated codes marked.
     void BindPage();
-    // The target's stores: by id their name and branch, and the ids of each name.
-    struct TargetStore {
-        QString name;
-        data::Variant shopId;
-    };
-    bool storesRead = false;
-    QHash<qint64, TargetStore> targetStores;
-    QHash<QString, QList<qint64>> storesByName;
-    QHash<qint64, bool> oneBranch;                         // by store id: its namesakes lie in one branch
-    void ReadTargetStores();
+    TargetStores targetStores;                             // the rule that decides a store
     // A mapped store id decided: the store itself, another of its name in `branch`, or empty
     // with the refusal reason (billBranch: that branch is the bill's own).
     std::optional<qint64> DecideStore(qint64 mapped, const QString& name, const data::Variant& branch, bool billBranch,

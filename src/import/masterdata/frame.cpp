@@ -743,9 +743,9 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
         adoqNew.Edit();
     }
     takenChildKeys.assign(kind.childKeys.size(), {});
-    if (kind.fill) kind.fill();
 
-    // The per-row handler: from here on a failure costs this record only.
+    // The per-row handler: whatever fails from here on (a copy, a look-up, the next code of a
+    // level used up) costs this record only.
     bool posted = false;
     const auto name = [&] {
         return (kind.errorLabel.isEmpty() ? kind.label : kind.errorLabel) + QLatin1Char('(') + kind.keyText() +
@@ -758,8 +758,9 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
     // own and stays even when the record fails, as it does outside a unit.
     const bool transaction = !asUnit && kind.oneTransaction;
     bool sending = false;   // the unit is going out
-    if (transaction) base.adoPG.BeginTrans(true);
     try {
+        if (kind.fill) kind.fill();
+        if (transaction) base.adoPG.BeginTrans(true);
         if (kind.guardedFill) kind.guardedFill();
         if (asUnit) {
             base.adoPG.BeginUnit();

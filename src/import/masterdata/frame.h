@@ -22,8 +22,8 @@
 //         "导入" + label + "(" + keyText() + ")发生错误:" + reason and skips the row.
 //      b. Append (and the key from the key procedure into keyColumn, drawn ahead with those of
 //         the rows after it with keysAhead) or Edit, as the test said;
-//      c. fill: the plain column copies. Not guarded: a failure here ends the run.
-//      d. the per-row handler: guardedFill, Post, afterPost, then the count. A data::Exception
+//      c. the per-row handler: fill (the plain column copies, with whatever look-up, code or
+//         key they draw), guardedFill, Post, afterPost, then the count. A data::Exception
 //         here discards the row (pending append or edit cancelled; with oneTransaction the
 //         record's target transaction rolled back, so its child rows go too) and logs
 //         "导入" + errorLabel + "(" + keyText() + ")发生错误:" + message; the loop goes on,
@@ -162,6 +162,8 @@ struct TMigrationBase::MasterDataKind {
     // error path, as "导入" + label + "结束时发生错误:" + the reason.
     QString restoreFailure;
     std::function<MasterDataRowAction()> test;
+    // Both run within the record's handler: fill before the record's transaction opens,
+    // guardedFill inside it.
     std::function<void()> fill;
     std::function<void()> guardedFill;
     // Given the run: what a record writes after its row (a goods' units, a trader's addresses)

@@ -2,6 +2,7 @@
 #include <exception>
 #include <optional>
 
+#include "core/services/temp_table_sql.h"
 #include "data/errors.h"
 #include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
@@ -289,7 +290,7 @@ void TMigrationBase::ImportTraders() {
 
 bool TMigrationBase::SourceHasTable(const QString& table) {
     auto q = NewSourceQuery(QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_NAME = ") +
-                                data::Variant::QuotedStr(table),
+                                TSqlText(table),
                             true);
     return !q->IsEmpty();
 }

@@ -13,7 +13,10 @@ IF EXISTS (SELECT * FROM sys.objects
     // its children would lose their parent. LEN leaves trailing blanks out, so an empty or
     // blank code counts 0: it stands for no code, as NULL does, and the type keeps its own
     // name, where cutting two characters off it would fail on a negative length and end
-    // every caller. A type whose code has an odd length has no full name (NULL).
+    // every caller. A type whose code has an odd length has no full name (NULL), and so has
+    // one with an ancestor the table lacks: SELECT @v = ... keeps the value @v had when no row
+    // matches, so the ancestor's name is cleared before each look-up, or the level above would
+    // stand in for the missing one ("F->F->E").
     const QString create = QStringLiteral(R"(
 create function %1(@%2 int)
   returns varchar(1024)
@@ -27,6 +30,7 @@ begin
   set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
   while @lcode is not null and @lcode <> ''
   begin
+    set @pname = null
     select @pname = name from %4 where lcode = @lcode
     set @%3 = @pname + '->' + @%3
     set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end

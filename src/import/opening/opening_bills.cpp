@@ -177,6 +177,7 @@ void TMigrationBase::RunOpeningBills(const OpeningBillKind& kind) {
                     billId = adoqNew.FieldByName(QStringLiteral("billid"))->AsInteger() - 1;
                 }
                 kind.codes = openingbills::Codes();
+                kind.stores = std::make_shared<TargetStores>(*this);
                 kind.codes.padded = codekeys::TargetColumnPadded(*this, kind.headerTable, QStringLiteral("billcode"));
                 for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next()) {
                     const data::TField* billCode = adoqNew.FieldByName(QStringLiteral("billcode"));
@@ -224,6 +225,16 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
     if (const QString reason = openingbills::BillTypeRefusal(adoqOld); !reason.isEmpty()) return refuse(reason);
     if (const QString reason = openingbills::MissingSourcePartner(adoqOld); !reason.isEmpty()) return refuse(reason);
     if (kind.refuse && kind.refuse(code)) return;
+    // The bill's store as the bill's branch holds it.
+    data::Variant storeId = adoqOld.FieldByName(QStringLiteral("storeid"))->Value();
+    if (!storeId.IsNull()) {
+        QString reason;
+        const std::optional<qint64> store =
+            kind.stores->Decide(storeId.AsInt64(), QString(), adoqOld.FieldByName(QStringLiteral("shopid"))->Value(), true,
+                                reason);
+        if (!store) return refuse(reason);
+        storeId = data::Variant(static_cast<int>(*store));
+    }
 
     auto copy = [this](const QString& targetColumn, const QString& sourceColumn) {
         adoqNew.FieldByName(targetColumn)->SetValue(adoqOld.FieldByName(sourceColumn)->Value());
@@ -256,7 +267,6 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
         lines->SetLockType(data::TADOLockType::ltBatchOptimistic);
         lines->Open();
 
-        const data::Variant storeId = adoqOld.FieldByName(QStringLiteral("storeid"))->Value();
         data::Decimal total;
         auto line = [&lines](const QString& column) { return lines->FieldByName(column); };
         auto source = [&sourceLines](const QString& column) { return sourceLines->FieldByName(column)->Value(); };

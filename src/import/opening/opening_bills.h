@@ -19,10 +19,12 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "import/bills/common/builders.h"
 #include "core/migration_base.h"
+#include "import/target_stores.h"
 
 namespace shell {
 
@@ -64,6 +66,9 @@ struct TMigrationBase::OpeningBillKind {
     std::function<bool(const QString& code)> refuse;
     std::vector<OpeningBillPass> passes;   // run in order, sharing the current id and the count
     mutable openingbills::Codes codes;     // filled by the run
+    // The target's stores, read once per run of the kind: a bill's store is decided against
+    // the bill's branch as the bills of the period decide theirs.
+    mutable std::shared_ptr<TargetStores> stores;
 };
 
 namespace openingbills {

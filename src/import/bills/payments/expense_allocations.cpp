@@ -2,9 +2,12 @@
 // p_ppurchaseapp/p_ppurchaseappdetail, with one p_ppurchaseappchild row for what is still
 // unpaid. Each line that allocates to a purchase bill gets that bill's store.
 #include <QHash>
+#include <optional>
 
+#include "core/services/temp_table_sql.h"
 #include "import/bills/payments/common.h"
 #include "import/bills/purchase/common.h"
+#include "import/target_stores.h"
 
 namespace shell {
 
@@ -16,6 +19,7 @@ using BillRun = TMigrationBase::BillRun;
 // target lacks it. Bills are many lines apart but few: a found store is kept by bill code
 // for the rest of the run.
 int ReferencedStore(TMigrationBase& base, QHash<QString, int>& storeByCode, const BillRun& bill) {
+    if (bill.Line(QStringLiteral("referbillcode")).AsString().isEmpty()) return 0;
     const QString code = bill.Line(QStringLiteral("referbillcode")).AsString();
     const auto cached = storeByCode.constFind(code);
     if (cached != storeByCode.constEnd()) return *cached;
@@ -27,13 +31,36 @@ int ReferencedStore(TMigrationBase& base, QHash<QString, int>& storeByCode, cons
     }
     std::unique_ptr<data::TADOQuery> q = base.NewSourceQuery(
         QStringLiteral("select s.name as storename  from ") + table + QStringLiteral(" m , store s where m.code =") +
-            data::Variant::QuotedStr(code) + QStringLiteral("  and  m.storeid = s.storeid "),
+            TSqlText(code) + QStringLiteral("  and  m.storeid = s.storeid "),
         true);
     const QString storeName = q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("storename"))->AsString();
     const int storeId = base.GetStoreIdByName(storeName).AsInteger();
     if (storeId > 0) storeByCode.insert(code, storeId);
     return storeId;
 }
+
+// The store a line allocating to a purchase bill gets, as the allocation's branch holds it:
+// a line whose store's only namesakes lie in another branch refuses the bill, naming them.
+struct AllocatedStores {
+    explicit AllocatedStores(TMigrationBase& base) : stores(base) {}
+    QHash<QString, int> byCode;
+    TargetStores stores;
+    int decided = 0;   // the store of the line checked last
+
+    bool Decide(TMigrationBase& base, BillRun& bill, QString& message) {
+        decided = ReferencedStore(base, byCode, bill);
+        if (decided <= 0) return true;
+        QString reason;
+        const std::optional<qint64> store =
+            stores.Decide(decided, QString(), bill.Bill(QStringLiteral("nshopid")), true, reason);
+        if (!store) {
+            message = bill.Failure(reason);
+            return false;
+        }
+        decided = static_cast<int>(*store);
+        return true;
+    }
+};
 
 // Goods and units whose mapping failed, named without blanks between name and specs.
 bool AllocatedGoodsMapped(TMigrationBase&, BillRun& bill, QString& message) {
@@ -77,10 +104,14 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
     kind.sendOrder = {lineTable, childTable};
     kind.tableStatements.insert(childTable, QStringLiteral("select * from p_ppurchaseappchild where 1=2"));
     kind.headerChecks = purchasebills::HeaderChecks(false, true);
+    AllocatedStores stores(*this);
     kind.lineChecks = {AllocatedGoodsMapped,
                        bills::ReferenceFound({{7, QStringLiteral("采购收货单")},
                                               {8, QStringLiteral("采购退货单")},
-                                              {26, QStringLiteral("现款采购单")}})};
+                                              {26, QStringLiteral("现款采购单")}}),
+                       [&stores](TMigrationBase& base, BillRun& bill, QString& message) {
+                           return stores.Decide(base, bill, message);
+                       }};
     kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
         data::TADOQuery& h = *bill.header;
         const bills::FromBill copy{h, bill};
@@ -112,8 +143,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         bills::Copy(child, QStringLiteral("lcamount"), unpaid);
         child.Post();
     };
-    QHash<QString, int> storeByCode;
-    kind.fillLine = [&storeByCode](TMigrationBase& base, BillRun& bill) {
+    kind.fillLine = [&stores](TMigrationBase&, BillRun& bill) {
         data::TADOQuery& l = bill.LineTable();
         const bills::FromLine copy{l, bill};
         copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
@@ -129,7 +159,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         copy(QStringLiteral("referbillcode"), QStringLiteral("referbillcode"));
         bills::CopyLineUserFields(bill);
         if (!bills::FillReference(bill, bills::ReferredItem::SourceLine, false)) return;
-        bills::Copy(l, QStringLiteral("storeid"), ReferencedStore(base, storeByCode, bill));
+        bills::Copy(l, QStringLiteral("storeid"), stores.decided);
     };
     kind.sourceBillType = 43;
     RunBillKind(kind, firstDay, lastDay);

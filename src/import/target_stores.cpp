@@ -1,0 +1,89 @@
+#include "import/target_stores.h"
+
+#include <QSet>
+#include <memory>
+
+#include "core/migration_base.h"
+#include "data/query.h"
+
+namespace shell {
+
+namespace {
+
+QString StoreInBranchesText(const QString& name, bool billBranch) {
+    return QStringLiteral("仓库") + name + QStringLiteral("在目标账套的多个分支机构中都有,") +
+           (billBranch ? QStringLiteral("本单的分支机构中没有或不止一个")
+                       : QStringLiteral("它在源账套所属的分支机构中没有或不止一个")) +
+           QStringLiteral(",整单不能导入!");
+}
+
+QString StoreOfAnotherBranchText(const QString& name, const QString& storeBranch, const QString& branch,
+                                 bool billBranch) {
+    return QStringLiteral("仓库") + name + QStringLiteral("在目标账套中只属于分支机构") + storeBranch +
+           QLatin1Char(',') + (billBranch ? QStringLiteral("本单的分支机构") : QStringLiteral("它在源账套所属的分支机构")) +
+           branch + QStringLiteral("中没有,整单不能导入!");
+}
+
+bool SameBranch(const data::Variant& a, const data::Variant& b) {
+    return !a.IsNull() && !b.IsNull() && a.AsInt64() == b.AsInt64();
+}
+
+}  // namespace
+
+void TargetStores::Read() {
+    if (read_) return;
+    const std::unique_ptr<data::TADOQuery> rows =
+        base_.NewTargetQuery(QStringLiteral("select storeid, name, shopid from l_store"), true);
+    for (; !rows->Eof(); rows->Next()) {
+        const qint64 id = rows->Fields(0)->AsInt64();
+        const QString name = rows->Fields(1)->AsString();
+        stores_.insert(id, {name, rows->Fields(2)->Value()});
+        byName_[name].append(id);
+    }
+    const std::unique_ptr<data::TADOQuery> branches =
+        base_.NewTargetQuery(QStringLiteral("select shopid, name from d_shop"), true);
+    for (; !branches->Eof(); branches->Next())
+        if (!branches->Fields(0)->IsNull())
+            branchNames_.insert(branches->Fields(0)->AsInt64(), branches->Fields(1)->AsString());
+    read_ = true;
+}
+
+QString TargetStores::BranchName(const data::Variant& shopId) const {
+    if (shopId.IsNull()) return QString();
+    const auto it = branchNames_.constFind(shopId.AsInt64());
+    return it != branchNames_.constEnd() ? *it : QStringLiteral("ID ") + shopId.AsString();
+}
+
+data::Variant TargetStores::BranchOf(qint64 store) {
+    Read();
+    return stores_.value(store).shopId;
+}
+
+std::optional<qint64> TargetStores::Decide(qint64 mapped, const QString& name, const data::Variant& branch,
+                                           bool billBranch, QString& reason) {
+    Read();
+    const auto self = stores_.constFind(mapped);
+    if (self == stores_.cend()) return mapped;
+    const QString& shown = name.isEmpty() ? self->name : name;
+    const QList<qint64> namesakes = byName_.value(self->name);
+    QList<qint64> inBranch;
+    QSet<QString> branches;
+    for (qint64 id : namesakes) {
+        const data::Variant shop = stores_.value(id).shopId;
+        branches.insert(shop.AsString());
+        if (SameBranch(shop, branch)) inBranch.append(id);
+    }
+    if (inBranch.size() == 1) return inBranch.first();
+    if (branches.size() > 1) {
+        reason = StoreInBranchesText(shown, billBranch);
+        return std::nullopt;
+    }
+    // Every store of the name lies in one branch: it is the store when that branch is the
+    // one asked for (or none is asked for, or the store names none), else the bill would be
+    // written on another branch's store.
+    if (branch.IsNull() || self->shopId.IsNull() || SameBranch(self->shopId, branch)) return mapped;
+    reason = StoreOfAnotherBranchText(shown, BranchName(self->shopId), BranchName(branch), billBranch);
+    return std::nullopt;
+}
+
+}  // namespace shell

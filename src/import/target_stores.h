@@ -1,0 +1,48 @@
+#pragma once
+// Which target store a bill's store is. The mapping table keeps one store of each name; the
+// target may hold stores of that name in several branches, or only in a branch that is not
+// the bill's. A store is taken from the branch the bill belongs to (or, for a store that is
+// not the bill's own, the branch its source store belongs to): the one of its name there.
+// Where that branch holds none of the name, or several, the bill is refused with a line that
+// names the store and the branch, rather than written on another branch's store. The bill
+// kinds of the period and the opening bills decide their stores by this one rule.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "data/variant.h"
+
+namespace shell {
+class TMigrationBase;
+
+class TargetStores {
+public:
+    explicit TargetStores(TMigrationBase& base) : base_(base) {}
+
+    // The store for a mapped store id: the store itself, or another of its name in `branch`
+    // (a target branch id; NULL: the bill names no branch the target holds, and the mapped
+    // store stays), or empty with the refusal reason. billBranch: `branch` is the bill's own,
+    // else the source store's. `name` is the store's source name, as the line names it (empty:
+    // the target's name of the mapped store).
+    std::optional<qint64> Decide(qint64 mapped, const QString& name, const data::Variant& branch, bool billBranch,
+                                 QString& reason);
+    // The target branch of a target store (NULL when the target holds no such store).
+    data::Variant BranchOf(qint64 store);
+
+private:
+    struct Store {
+        QString name;
+        data::Variant shopId;
+    };
+    void Read();
+    QString BranchName(const data::Variant& shopId) const;
+
+    TMigrationBase& base_;
+    bool read_ = false;
+    QHash<qint64, Store> stores_;
+    QHash<QString, QList<qint64>> byName_;
+    QHash<qint64, QString> branchNames_;
+};
+
+}  // namespace shell
