@@ -216,6 +216,8 @@ private:
     }
 
     void Build(int kind) {
+        // An action that rebuilds spends its armed handler on the old grid or not at all.
+        armed_ = -1;
         TearDown();
         kind_ = kind;
         if (!goods_) {
