@@ -128,9 +128,11 @@ public:
             armed_ = a.armed;
             if (armed_ >= 0) std::fprintf(stderr, "[armed %d/%d] ", armed_ % hCount, armed_ / hCount);
             Do(a);
-            armed_ = -1;
             std::fprintf(stderr, "\n");
             QApplication::processEvents();
+            // The paint the action asked for belongs to it: an armed paint handler fires there.
+            if (armed_ >= 0) Paint();
+            armed_ = -1;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (!grid_) Build(kind_);
             if (i % 40 == 0) Paint();

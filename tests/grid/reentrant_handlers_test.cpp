@@ -240,9 +240,7 @@ TEST_F(ProgramHandlers, MouseSelectionAndListsEndWithWhatTheyWorkOn) {
     QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell);
     DropSource();
     for (int x : {40, 5, -30, -60}) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, 4), grid->viewport()->mapToGlobal(QPointF(x, 4)), Qt::NoButton,
-                         Qt::LeftButton, {});
-        QApplication::sendEvent(grid->viewport(), &move);
+        QTest::mouseMove(grid->viewport(), QPoint(x, 4));
         QTest::qWait(80);
     }
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 4));
@@ -256,6 +254,46 @@ TEST_F(ProgramHandlers, MouseSelectionAndListsEndWithWhatTheyWorkOn) {
     Key(Qt::Key_Insert);
     QApplication::processEvents();
     Paint();
+    // Nothing of the steps stays open for the tests after this one.
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    grid->hide();
+    // The next press in another test is no second click of these.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+}
+
+}  // namespace
+}  // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+// A length limit counts characters as the field does: a character outside the basic plane is
+// one, and a text over the limit, completed, pasted or set, is cut before a whole character.
+TEST_F(EditorGridTest, TheLengthLimitCountsWholeCharacters) {
+    Edit(kName);
+    grid::TKestInplaceEdit* e = Editor();
+    e->SetMaxLength(4);
+    const struct {
+        const char* how;
+        QString before;
+        QString pasted;
+        QString after;
+    } rows[] = {
+        {"a completed line", QString(), QStringLiteral("abc\U00020BB7x"), QStringLiteral("abc\U00020BB7")},
+        {"a paste after a letter", QStringLiteral("a"), QStringLiteral("\U00020BB7\U00020BB7\U00020BB7\U00020BB7\U00020BB7"),
+         QStringLiteral("a\U00020BB7\U00020BB7\U00020BB7")},
+        {"a paste that fits", QStringLiteral("ab"), QStringLiteral("\U00020BB7c"), QStringLiteral("ab\U00020BB7c")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.how);
+        e->setText(r.before);
+        e->end(false);
+        e->insert(r.pasted);
+        EXPECT_EQ(e->text(), r.after);
+    }
+    e->setText(QStringLiteral("abc\U00020BB7x"));
+    EXPECT_EQ(e->text(), QStringLiteral("abc\U00020BB7")) << "a text set";
 }
 
 }  // namespace
