@@ -10,8 +10,11 @@ seeds=${1:-100}
 actions=${2:-5000}
 jobs=${3:-3}
 [[ $seeds =~ ^[0-9]+$ ]] && seeds="1-$seeds"
-cmake -S . -B build-asan -DMIG_SANITIZE=ON -DMIG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" >/dev/null
-cmake --build build-asan -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target test_grid
+# Its own build folder, configured every time for what it runs (the tests, under both
+# sanitizers), whatever another script cached in a folder of its own.
+dir=build-grid-walk
+cmake -S . -B "$dir" -DMIG_BUILD_TESTS=ON -DMIG_SANITIZE=ON -DMIG_BUILD_BENCH=OFF -DMIG_WERROR=OFF \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" >/dev/null
+cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target test_grid
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 GRID_WALK_SEEDS="$seeds" GRID_WALK_ACTIONS="$actions" \
-  GRID_WALK_JOBS="$jobs" build-asan/test_grid --gtest_filter=RandomWalk.Sweep
+  GRID_WALK_JOBS="$jobs" "$dir"/test_grid --gtest_filter=RandomWalk.Sweep

@@ -83,6 +83,7 @@ void TKestGridDataLink::FocusControl(data::TField** field) {
 }
 
 void TKestGridDataLink::LayoutChanged() {
+    grid_->Touch();
     const bool saved = grid_->LayoutFromDataSet();
     grid_->SetLayoutFromDataSet(true);
     try {

@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QValidator>
 
 #include "grid/grid_errors.h"
 #include "grid/inplace_wrap_box.h"
@@ -65,13 +66,47 @@ QString LineEditMask(const QString& mask) {
     return out + QLatin1Char(';') + blank;
 }
 
+// Keeps the editor's text within its limit in characters: what would go over is cut at a
+// character's start.
+class CharLimit final : public QValidator {
+public:
+    CharLimit(QObject* parent, const int& limit) : QValidator(parent), limit_(limit) {}
+    State validate(QString& input, int& pos) const override {
+        if (limit_ > 0) {
+            const qsizetype keep = CharsPrefixLength(input, limit_);
+            if (keep < input.size()) {
+                input.truncate(keep);
+                pos = std::min(pos, int(keep));
+            }
+        }
+        return Acceptable;
+    }
+
+private:
+    const int& limit_;
+};
+
 }  // namespace
+
+qsizetype CharsPrefixLength(const QString& text, int chars) {
+    qsizetype i = 0;
+    for (int n = 0; n < chars && i < text.size(); ++n)
+        i += (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+    return i;
+}
+
+void TInplaceEdit::SetMaxLength(int n) {
+    maxChars_ = n > 0 ? n : 0;
+    // A text already there is cut to the new limit as a new text would be.
+    if (maxChars_ > 0 && CharsPrefixLength(text(), maxChars_) < text().size()) setText(text());
+}
 
 TInplaceEdit::TInplaceEdit(TKestCustomDBGrid* grid) : QLineEdit(grid->viewport()), grid_(grid) {
     setFrame(false);
     setVisible(false);
     setFocusPolicy(Qt::StrongFocus);
     setMaxLength(32767);
+    setValidator(new CharLimit(this, maxChars_));
     // Whatever changes the text or the selection here shows in the wrapping box at once.
     connect(this, &QLineEdit::textChanged, this, [this] { SyncToBox(); });
     connect(this, &QLineEdit::cursorPositionChanged, this, [this] { SyncToBox(); });

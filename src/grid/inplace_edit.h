@@ -14,6 +14,10 @@ namespace grid {
 class TKestCustomDBGrid;
 class TInplaceWrapBox;
 
+// The length, in UTF-16 units, of the first `chars` characters of a text (a surrogate pair
+// counting as one character); the whole text's length when it has no more.
+qsizetype CharsPrefixLength(const QString& text, int chars);
+
 class TInplaceEdit : public QLineEdit, public TControlInput {
     Q_OBJECT
 public:
@@ -33,9 +37,11 @@ public:
 
     QString Text() const { return text(); }
     void SetText(const QString& t);
-    // 0 means no limit.
-    void SetMaxLength(int n) { setMaxLength(n > 0 ? n : 32767); }
-    int MaxLength() const { return maxLength() == 32767 ? 0 : maxLength(); }
+    // 0 means no limit. The limit counts characters as a field does: a character outside the
+    // basic plane (two UTF-16 units) is one, and a text over the limit, typed, pasted or set,
+    // is cut before a whole character, never between the halves of one.
+    void SetMaxLength(int n);
+    int MaxLength() const { return maxChars_; }
     void SetEditMask(const QString& m);
     bool ReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool v);
@@ -110,6 +116,7 @@ private:
     void ForwardComposition(QInputMethodEvent* e, const std::function<void(QInputMethodEvent*)>& control);
 
     TKestCustomDBGrid* grid_;
+    int maxChars_ = 0;
     bool charKilled_ = false;
     TInplaceWrapBox* box_ = nullptr;  // a child, made when first needed and kept
     bool multiLine_ = false;

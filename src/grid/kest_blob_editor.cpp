@@ -43,22 +43,19 @@ QString ProgramFolder() {
     return dir;
 }
 
-// Text files of these account sets' users are mostly GBK; a file that is valid UTF-8 is read as such.
+// Text files are read and written in GB18030 both ways: it is GBK for every character GBK
+// holds and holds every other, so a text saved opens as the same characters. The bytes are
+// never looked at to guess another code page (GBK text is often valid UTF-8 too).
 QString DecodeText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError()) return text;
-    QStringDecoder gbk("GBK");
-    return gbk(bytes);
+    QStringDecoder decoder("GB18030");
+    if (!decoder.isValid()) throw data::Exception(QStringLiteral("系统不支持GB18030编码"));
+    return decoder.decode(bytes);
 }
 
-// A text saved is read back by the reader above: in GBK, unless it holds a character GBK has
-// not, which UTF-8 keeps (and the reader takes first).
 QByteArray EncodeText(const QString& text) {
-    QStringEncoder gbk("GBK");
-    const QByteArray bytes = gbk(text);
-    if (gbk.isValid() && !gbk.hasError()) return bytes;
-    return text.toUtf8();
+    QStringEncoder encoder("GB18030");
+    if (!encoder.isValid()) throw data::Exception(QStringLiteral("系统不支持GB18030编码"));
+    return encoder.encode(text);
 }
 
 }  // namespace

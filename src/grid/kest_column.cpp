@@ -15,7 +15,9 @@ using CV = TKestColumnValue;
 
 void TKestColumn::Construct(TKestDBGridColumns* collection) {
     collection_ = collection;
-    TKestCustomDBGrid* g = collection->Grid();
+    // Inside the collection's update bracket the layout waits for its end, once for all the
+    // columns added: n columns cost n times one, not n layouts of a growing grid.
+    TKestCustomDBGrid* g = collection->UpdateCount() > 0 ? nullptr : collection->Grid();
     if (g) g->BeginLayout();
     try {
         collection->InsertItem(this);

@@ -44,12 +44,9 @@ TKestColumn* TKestDBGridColumns::AddItem(TKestColumn* column) {
     return column;
 }
 
-void TKestDBGridColumns::Delete(int i) {
-    TKestColumn* c = Items(i);
-    items_.erase(items_.begin() + i);
-    delete c;
-    Changed(nullptr);
-}
+// A column deleted or cleared by the program may be the one a step of the grid is drawing or
+// handling (the program deletes it from a handler of that step): it is retired, not freed.
+void TKestDBGridColumns::Delete(int i) { Retire(i); }
 
 void TKestDBGridColumns::Retire(int i) {
     TKestColumn* c = Items(i);
@@ -58,8 +55,14 @@ void TKestDBGridColumns::Retire(int i) {
     c->calcLink_->Connect(nullptr);
     c->collection_ = nullptr;
     c->field_ = nullptr;
+    if (!grid_) {
+        // No grid, no step of it that could hold the column.
+        delete c;
+        Changed(nullptr);
+        return;
+    }
     retired_.emplace_back(c);
-    if (retired_.size() == 1 && grid_) {
+    if (retired_.size() == 1) {
         TKestCustomDBGrid* g = grid_;
         QMetaObject::invokeMethod(
             g, [g] { g->Columns()->FreeRetired(); }, Qt::QueuedConnection);
@@ -76,12 +79,7 @@ void TKestDBGridColumns::RetireAll() {
 
 void TKestDBGridColumns::FreeRetired() { retired_.clear(); }
 
-void TKestDBGridColumns::Clear() {
-    if (items_.empty()) return;
-    BeginUpdate();
-    FreeAll();
-    EndUpdate();
-}
+void TKestDBGridColumns::Clear() { RetireAll(); }
 
 int TKestDBGridColumns::IndexOf(const TKestColumn* c) const {
     const auto it = std::find(items_.begin(), items_.end(), c);

@@ -25,13 +25,15 @@ public:
     TKestColumn* Add();
     // Takes a new, not yet constructed column of any column class and adds it.
     TKestColumn* AddItem(TKestColumn* column);
+    // Delete and Clear retire the columns they drop (below).
     void Delete(int i);
     void Clear();
-    // What the layout uses to drop generated columns: the column leaves the list and the
-    // grid's lists at once but is freed only once control is back in the event loop, since
-    // the layout may run inside a setter of that very column (or of its title) that goes on
-    // with it afterwards. A dropped column belongs to no grid any more: its setters change
-    // only the column itself.
+    // How a column leaves a grid's list, by the program or by the layout dropping generated
+    // columns: it leaves the list and the grid's lists at once but is freed only once control
+    // is back in the event loop, since the step that dropped it may run inside a setter of
+    // that very column, or inside a handler the grid called while painting or handling it, and
+    // the caller goes on with it afterwards. A dropped column belongs to no grid any more: its
+    // setters change only the column itself.
     void Retire(int i);
     void RetireAll();
     void FreeRetired();

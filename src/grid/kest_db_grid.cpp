@@ -142,13 +142,26 @@ void TKestCustomDBGrid::DefineFieldMap() {
 
 // ---- notifications from the data link ----------------------------------------------------------
 
+data::TDataSet* TKestCustomDBGrid::LinkedDataSet() const {
+    return dataLink_ && dataLink_->Active() ? dataLink_->DataSet() : nullptr;
+}
+
 void TKestCustomDBGrid::UnbindFields() {
+    Touch();
     if (!columns_) return;
     for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->ResetFieldBinding();
 }
 
 void TKestCustomDBGrid::LinkActive(bool value) {
+    Touch();
     if (!value) {
+        // A selection by the mouse (a drag, its auto-scroll) has no records to go on with.
+        StopTimer();
+        if (gridMouseState_ != TKestDBGridState::dgsColSizing) gridMouseState_ = TKestDBGridState::dgsNormal;
+        selecting_ = false;
+        rowDragSelecting_ = false;
+        cellDragSelecting_ = false;
+        dragPending_ = false;
         HideEditor();
         UnbindFields();
     }
@@ -158,9 +171,21 @@ void TKestCustomDBGrid::LinkActive(bool value) {
     UpdateScrollBar();
 }
 
+// The vertical bar coming or going changes the room fitted columns share: they are fitted
+// again once the change is done (a deferred layout, at most one queued).
+namespace {
+void UpdateScrollBarAndRefit(TKestCustomDBGrid* grid) {
+    const bool shown = grid->VertScrollBar()->IsScrollBarVisible();
+    grid->UpdateScrollBar();
+    if (shown != grid->VertScrollBar()->IsScrollBarVisible() && grid->AutoFitColWidths() && !grid->IsDesigning())
+        grid->DeferLayout();
+}
+}  // namespace
+
 void TKestCustomDBGrid::DataChanged() {
+    Touch();
     UpdateRowCount();
-    UpdateScrollBar();
+    UpdateScrollBarAndRefit(this);
     UpdateActive();
     InvalidateEditor();
     InvalidateGrid();
@@ -193,7 +218,7 @@ void TKestCustomDBGrid::UpdateActive() {
 
 void TKestCustomDBGrid::Scroll(int distance) {
     if (dataLink_->ActiveRecord() >= RowCount() - titleOffset_) UpdateRowCount();
-    UpdateScrollBar();
+    UpdateScrollBarAndRefit(this);
     UpdateActive();
     if (distance != 0) HideEditor();
     // Every row repaints: with alternating colours each row changes colour after a scroll.

@@ -201,6 +201,17 @@ public:
     void EditingChanged();
     virtual void DefineFieldMap();
     bool AcquireFocus();
+    // The data set the link shows while it is active; null otherwise. A step re-reads it after
+    // anything that can reach the program (a handler, a move that notifies other links),
+    // since the program may have closed, replaced or freed the data set meanwhile.
+    data::TDataSet* LinkedDataSet() const;
+    // Counts the changes that can free or rebind what a step holds: a column leaving the list
+    // or moving, the fields unbound, the link going active or inactive, the data set changed.
+    // A step that called the program goes on with its column, field or data set only while
+    // the count is what it was before the call (ProgramLeftAlone).
+    quint64 Generation() const { return generation_; }
+    bool ProgramLeftAlone(quint64 before) const { return generation_ == before; }
+    void Touch() { ++generation_; }
 
     // ---- editing (kest_db_grid_edit.cpp) --------------------------------------------------------
     TKestInplaceEdit* CreateEditor();
@@ -231,7 +242,8 @@ public:
     virtual void DoCellEditing();
     virtual void DoCalcFieldAfterInput(const QString& text);
     QString EditText() const { return editText_; }
-    void SetEditTextValue(const QString& t) { editText_ = t; }
+    // The editor's own choice (a list line, a step) for the current cell.
+    void SetEditTextValue(const QString& t);
     data::Variant LookupKeyValue() const { return lookupKeyValue_; }
     void SetLookupKeyValue(const data::Variant& v) { lookupKeyValue_ = v; }
     // The field under the editor changed from elsewhere: the editor shows it anew.
@@ -531,6 +543,11 @@ private:
     TKestInplaceEdit* editor_ = nullptr;   // a child widget: the grid's one editor, made on first use
     TGridCoord editorCell_;                // the cell the editor was loaded for; -1 to reload
     QString editText_;
+    // The column and field the editor's text was loaded or typed for (compared, never used):
+    // the text is written back only to them.
+    const TKestColumn* editTextColumn_ = nullptr;
+    const data::TField* editTextField_ = nullptr;
+    quint64 generation_ = 0;
     data::Variant lookupKeyValue_;
     int minAutoFitWidth_ = 0;
     // Mouse state: what a press started and where.

@@ -180,8 +180,9 @@ bool TKestCustomDBGrid::CanEditModify() {
     // A calculated field takes typing only when the program says it computes from it.
     if (data::TField* f = column ? column->Field() : nullptr; f && f->FieldKind() == data::TFieldKind::fkCalculated) {
         bool canInput = false;
+        const quint64 generation = generation_;
         if (OnCalcFieldInput) OnCalcFieldInput(this, f, canInput);
-        r = canInput;
+        r = canInput && ProgramLeftAlone(generation);
     }
     return r;
 }
@@ -218,6 +219,8 @@ QString TKestCustomDBGrid::GetEditText(int rawCol, int) {
             result = f->Text();
         }
     }
+    editTextColumn_ = column;
+    editTextField_ = f;
     lookupKeyValue_ = data::Variant();
     if (dataLink_->Active() && f && f->Lookup() && !f->KeyFields().isEmpty())
         if (const data::TField* key = f->DataSet()->FindField(f->KeyFields())) lookupKeyValue_ = key->Value();
@@ -238,6 +241,12 @@ int TKestCustomDBGrid::GetEditLimit() {
     if (!column || HasLines(column)) return 0;
     data::TField* f = column->Field();
     return (f && f->DataType() == data::TFieldType::ftString) ? f->Size() : 0;
+}
+
+void TKestCustomDBGrid::SetEditTextValue(const QString& t) {
+    editText_ = t;
+    editTextColumn_ = SelectedColumn();
+    editTextField_ = SelectedField();
 }
 
 void TKestCustomDBGrid::SetEditText(int rawCol, int, const QString& text) {
@@ -269,13 +278,18 @@ void TKestCustomDBGrid::UpdateData() {
     // What a text typed into a calculated field means is the program's to compute and store
     // (OnCalcFieldAfterInput); the field itself is not the grid's to write.
     if (f->FieldKind() == data::TFieldKind::fkCalculated) return;
+    // A text typed for another column or field (the program moved or deleted the column it
+    // was typed into, or rebound the column) is dropped, never written to what took its place.
+    const bool typedHere = column == editTextColumn_ && f == editTextField_;
     if (HasLines(column)) {
+        if (!typedHere) return;
         const int i = int(column->PickList().indexOf(editText_));
         if (i > -1 && column->KeyList().size() > i) f->SetAsString(column->KeyList().at(i));
         else if (i == -1 && editText_.isEmpty()) f->Clear();
         return;
     }
     if (f->Lookup() && !f->KeyFields().isEmpty()) {
+        if (!typedHere) return;
         data::TField* key = f->DataSet()->FindField(f->KeyFields());
         if (key && key->CanModify()) {
             f->DataSet()->Edit();
@@ -298,6 +312,7 @@ void TKestCustomDBGrid::UpdateData() {
         }
         return;
     }
+    if (!typedHere) return;
     if (optionsEx_.Has(OX::dghDrawMemoText) && f->DataType() == data::TFieldType::ftMemo) f->SetAsString(editText_);
     else f->SetText(editText_);
 }
@@ -323,8 +338,10 @@ void TKestCustomDBGrid::DoCalcFieldAfterInput(const QString& text) {
     data::TField* f = column->Field();
     if (!f || !(f->FieldKind() == data::TFieldKind::fkCalculated || (money && changed))) return;
     bool canInput = false;
+    const quint64 generation = generation_;
     if (OnCalcFieldInput) OnCalcFieldInput(this, f, canInput);
-    if (canInput && OnCalcFieldAfterInput) OnCalcFieldAfterInput(this, f, text);
+    // The first handler may have freed the field; the second is told only of a living one.
+    if (canInput && OnCalcFieldAfterInput && ProgramLeftAlone(generation)) OnCalcFieldAfterInput(this, f, text);
 }
 
 }  // namespace grid

@@ -29,8 +29,11 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
         return;
     }
     if (OnKeyDown) OnKeyDown(this, key, shift);
-    if (!dataLink_->Active()) return;
-    data::TDataSet* ds = dataLink_->DataSet();
+    if (!LinkedDataSet()) return;
+    // The data set is read again at each use: leaving the editor's cell runs the program's
+    // handlers, and a move notifies the program's own links, any of which may close, replace
+    // or free it.
+    const auto ds = [this] { return LinkedDataSet(); };
     toggleSelection_ = shift.Has(SS::ssCtrl) || !optionsEx_.Has(OX::dghClearSelection);
     const bool shiftDown = shift.Has(SS::ssShift);
     const bool multi = options_.Has(O::dgMultiSelect);
@@ -44,7 +47,7 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
     // To the first or the last record, selecting every record on the way with Shift.
     const auto moveToEnd = [&](bool last) {
         if (shiftSelect) DoSelection(true, last ? 1 : -1, false, true);
-        else last ? ds->Last() : ds->First();
+        else if (data::TDataSet* d = ds()) last ? d->Last() : d->First();
     };
 
     // A key that moves to another cell leaves the editor's cell first, while the record is still
@@ -68,7 +71,7 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
         case VK_LEFT: MoveCol(indicatorOffset_, 1, false); break;
         case VK_RIGHT: MoveCol(ColCount() - 1, -1, false); break;
         case VK_DELETE:
-            if (!readOnly_ && !ds->IsEmpty() && ds->CanModify() && AllowedOperationDelete()) {
+            if (!readOnly_ && ds() && !ds()->IsEmpty() && ds()->CanModify() && AllowedOperationDelete()) {
                 bool confirmed = true;
                 const int rows = bookmarks_->Count();
                 if (options_.Has(O::dgConfirmDelete))
@@ -78,7 +81,7 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
                                                       QMessageBox::Yes | QMessageBox::No) != QMessageBox::No;
                 if (confirmed) {
                     if (rows > 0) bookmarks_->Delete();
-                    else ds->Delete();
+                    else if (data::TDataSet* d = ds()) d->Delete();
                 }
             }
             // The record that became current is not the one the user pointed at.
@@ -126,10 +129,10 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
             moveBy(k == VK_NEXT ? VisibleDataRowCount() : -VisibleDataRowCount());
             break;
         case VK_INSERT:
-            if (ds->CanModify() && !readOnly_ && options_.Has(O::dgEditing)) {
+            if (ds() && ds()->CanModify() && !readOnly_ && options_.Has(O::dgEditing)) {
                 ClearSelection();
-                if (AllowedOperationInsert()) ds->Insert();
-                else if (AllowedOperationAppend()) ds->Append();
+                if (AllowedOperationInsert()) ds()->Insert();
+                else if (AllowedOperationAppend()) ds()->Append();
                 // The new record's money cell gets the always-shown money edit, as a key that
                 // reaches a money cell does.
                 PlaceMoneyEditor();
@@ -183,15 +186,17 @@ void TKestCustomDBGrid::WMChar(QChar ch, TShiftState shift) {
     if (IsCheckColumn(column) && ch == QLatin1Char(' ') && !options_.Has(O::dgRowSelect) &&
         options_.Has(O::dgEditing)) {
         QChar key = ch;
+        const quint64 generation = generation_;
         if (OnKeyPress) OnKeyPress(this, key);
-        if (key == QLatin1Char(' ')) column->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);
+        if (key == QLatin1Char(' ') && ProgramLeftAlone(generation)) column->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);
         return;
     }
     TCustomGrid::WMChar(ch, shift);
 }
 
 void TKestCustomDBGrid::NextRow(bool select) {
-    data::TDataSet* ds = dataLink_->DataSet();
+    data::TDataSet* ds = LinkedDataSet();
+    if (!ds) return;
     if (ds->State() == data::TDataSetState::dsInsert && !ds->Modified() && !dataLink_->IsModified()) {
         if (!ds->Eof()) ds->Cancel();
         return;
@@ -199,12 +204,15 @@ void TKestCustomDBGrid::NextRow(bool select) {
     const bool shiftDown = keyShift_.Has(SS::ssShift);
     if (shiftDown) DoSelection(select, 1, false, false);
     else DoSelection(false, 1, true, false);
-    if (ds->Eof() && ds->CanModify() && !readOnly_ && options_.Has(O::dgEditing) && AllowedOperationAppend())
+    // The move told the program's links, which may have replaced the data set.
+    ds = LinkedDataSet();
+    if (ds && ds->Eof() && ds->CanModify() && !readOnly_ && options_.Has(O::dgEditing) && AllowedOperationAppend())
         ds->Append();
 }
 
 void TKestCustomDBGrid::PriorRow(bool select) {
-    data::TDataSet* ds = dataLink_->DataSet();
+    data::TDataSet* ds = LinkedDataSet();
+    if (!ds) return;
     if (ds->State() == data::TDataSetState::dsInsert && !ds->Modified() && ds->Eof() && !dataLink_->IsModified()) {
         ds->Cancel();
         return;

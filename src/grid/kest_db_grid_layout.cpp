@@ -102,9 +102,16 @@ void TKestCustomDBGrid::InternalLayout() {
     // The title font that needs the most room decides the title row.
     QFont tallest = titleFont_;
     int tallestHeight = columns_->Count() == 0 ? QFontMetrics(titleFont_).height() : 0;
+    // Measured once per font: the columns mostly share one.
+    QFont measured;
+    int measuredHeight = -1;
     for (int i = 0; i < columns_->Count(); ++i) {
         const QFont f = columns_->Items(i)->Title()->Font();
-        const int h = QFontMetrics(f).height();
+        if (measuredHeight < 0 || !(f == measured)) {
+            measured = f;
+            measuredHeight = QFontMetrics(f).height();
+        }
+        const int h = measuredHeight;
         if (h > tallestHeight) {
             tallestHeight = h;
             tallest = f;

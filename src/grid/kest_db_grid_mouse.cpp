@@ -35,8 +35,10 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
     TKestColumn* column = (dataCol && dc < columns_->Count()) ? columns_->Items(dc) : nullptr;
 
     if (isDouble && button == TMouseButton::mbLeft) {
+        const quint64 generation = generation_;
         DblClick();
-        if (dataRow && dataCol && IsCheckColumn(column) && options_.Has(O::dgEditing) &&
+        // A column the program's handler took away or rebound is not the one double-clicked.
+        if (ProgramLeftAlone(generation) && dataRow && dataCol && IsCheckColumn(column) && options_.Has(O::dgEditing) &&
             !options_.Has(O::dgRowSelect))
             column->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);
         if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
@@ -95,7 +97,9 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
             button = TMouseButton::mbLeft;
         } else if (button == TMouseButton::mbLeft) {
             bool enabled = column->Title()->TitleButton();
+            const quint64 generation = generation_;
             CheckTitleButton(dc, enabled);
+            if (!ProgramLeftAlone(generation)) return;
             if (enabled) {
                 tracking_ = true;
                 pressedTitleCol_ = cell.X;
@@ -284,9 +288,11 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
         const int c = pressed - indicatorOffset_;
         if (same && c >= 0 && c < columns_->Count()) {
             TKestColumn* column = columns_->Items(c);
+            const quint64 generation = generation_;
             DoTitleClick(c, column);
             sortMarkingPending_ = ctrl;
-            if (optionsEx_.Has(TKestDBGridOption::dghAutoSortMarking)) column->Title()->SetNextSortMarkerValue(ctrl);
+            if (optionsEx_.Has(TKestDBGridOption::dghAutoSortMarking) && ProgramLeftAlone(generation))
+                column->Title()->SetNextSortMarkerValue(ctrl);
             // With Ctrl more markers may follow; the change is told when Ctrl is let go.
             if (!ctrl) DoSortMarkingChanged();
         }
@@ -309,6 +315,7 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
     pressedCheckCell_ = TGridCoord{};
     TCustomGrid::MouseUp(button, shift, x, y);
     if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+    // What follows reads the columns as they are after the program's handler.
     if (platformState == TGridState::gsColSizing || platformState == TGridState::gsRowSizing) {
         rowSizing_ = false;
         return;
@@ -322,9 +329,12 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
     TKestColumn* column = dc < columns_->Count() ? columns_->Items(dc) : nullptr;
     const int filler = RowCount() - footerRowCount_ - 1;
     const bool dataRow = cell.Y >= titleOffset_ && (footerRowCount_ == 0 || cell.Y < filler);
+    const quint64 generation = generation_;
     if (dataRow) CellClick(column);
     else if (cell.Y < titleOffset_) TitleClick(column);
     rowSizing_ = false;
+    // A column the click's handler took away or rebound is not the one the user pressed.
+    if (!ProgramLeftAlone(generation)) return;
     if (dataRow && cell == pressed && IsCheckColumn(column) && options_.Has(O::dgEditing) &&
         !options_.Has(O::dgRowSelect) && !afterDouble && column->CanModify(false))
         column->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);

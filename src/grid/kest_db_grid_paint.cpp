@@ -24,16 +24,23 @@ void UseFontColor(QPainter& p, TColor c) { p.setPen(ColorToQColor(c)); }
 
 constexpr TColor kSelectedRow = 0x404040;
 
+// Puts the active record back as it was; a data set the program closed or replaced meanwhile
+// (from a handler of the paint) is not the one it was taken from, and is left alone.
 class ActiveRecordGuard {
 public:
-    explicit ActiveRecordGuard(TKestGridDataLink* link) : link_(link), saved_(link->ActiveRecord()) {}
-    ~ActiveRecordGuard() { link_->SetActiveRecord(saved_); }
+    ActiveRecordGuard(TKestCustomDBGrid* grid, TKestGridDataLink* link)
+        : grid_(grid), link_(link), saved_(link->ActiveRecord()), generation_(grid->Generation()) {}
+    ~ActiveRecordGuard() {
+        if (grid_->ProgramLeftAlone(generation_)) link_->SetActiveRecord(saved_);
+    }
     ActiveRecordGuard(const ActiveRecordGuard&) = delete;
     ActiveRecordGuard& operator=(const ActiveRecordGuard&) = delete;
 
 private:
+    TKestCustomDBGrid* grid_;
     TKestGridDataLink* link_;
     int saved_;
+    quint64 generation_;
 };
 
 }  // namespace
@@ -98,7 +105,7 @@ void TKestCustomDBGrid::DrawIndicatorCell(int dataRow, TRect r, int inset, bool&
     bool selected = selection_->SelectionType() == TKestDBGridSelectionType::gstAll;
     if (!selected && dataRow >= 0 && (dataRow < dataLink_->RecordCount() || footerRowCount_ == 0) &&
         options_.Has(O::dgMultiSelect)) {
-        ActiveRecordGuard guard(dataLink_.get());
+        ActiveRecordGuard guard(this, dataLink_.get());
         dataLink_->SetActiveRecord(dataRow);
         selected = selection_->DataCellSelected(-1, ActiveBookmark());
     }
@@ -153,7 +160,7 @@ void TKestCustomDBGrid::DrawIndicatorPicture(int dataRow, const TRect& r) {
     QPixmap picture(r.Width(), r.Height());
     picture.fill(ColorToQColor(FixedColor()));
     {
-        ActiveRecordGuard guard(dataLink_.get());
+        ActiveRecordGuard guard(this, dataLink_.get());
         if (dataRow < dataLink_->RecordCount() || footerRowCount_ == 0) dataLink_->SetActiveRecord(dataRow);
         OnGetIndicatorParams(this, dataRow, r, picture);
     }
@@ -260,7 +267,8 @@ void TKestCustomDBGrid::PaintDataCell(int dataCol, int dataRow, TRect r, TGridDr
         return;
     }
 
-    ActiveRecordGuard guard(dataLink_.get());
+    ActiveRecordGuard guard(this, dataLink_.get());
+    const quint64 generation = generation_;
     dataLink_->SetActiveRecord(dataRow);
     if (const int button = EditButtonWidth(column)) {
         TRect b{r.Right - button, r.Top, r.Right, r.Bottom};
@@ -288,6 +296,9 @@ void TKestCustomDBGrid::PaintDataCell(int dataCol, int dataRow, TRect r, TGridDr
     QFont font = p.font();
     bool readOnly = false;
     GetCellParams(column, font, background, readOnly, state);
+    // The program's handler may have freed or rebound what this cell shows; the repaint its
+    // change asks for draws the cell anew.
+    if (!ProgramLeftAlone(generation)) return;
     p.setFont(font);
     UseBrush(p, background);
     if (defaultDrawing_) {
@@ -316,8 +327,11 @@ void TKestCustomDBGrid::PaintDataCell(int dataCol, int dataRow, TRect r, TGridDr
     // The field-level hook belongs to grids that show their data set's own fields; a program
     // that set up its columns draws per column.
     if (columns_->State() == TDBGridColumnsState::csDefault) DrawDataCell(r, field, state);
+    if (!ProgramLeftAlone(generation)) return;
     DrawColumnCell(r, dataCol, column, state);
+    if (!ProgramLeftAlone(generation)) return;
     DrawDisplayStyle(column, dataRow, r);
+    if (!ProgramLeftAlone(generation)) return;
     if (column->DisplayStyle() == TKestDisplayStyle::dsCheckBoxes) DrawCheckBox(column, r, highlight);
     DrawMoneyColumnLines(dataCol, dataRow, r);
 

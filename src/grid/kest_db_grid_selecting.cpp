@@ -28,6 +28,7 @@ void TKestCustomDBGrid::SelectionRecordsChanged() {
 }
 
 void TKestCustomDBGrid::ColumnFreed(TKestColumn* column) {
+    Touch();
     // The columns after it move up one sort position, as when its marker is taken off.
     column->Title()->LeaveSortOrder();
     sortMarkedColumns_.removeAll(column);
@@ -46,6 +47,7 @@ void TKestCustomDBGrid::ColumnFreed(TKestColumn* column) {
 }
 
 void TKestCustomDBGrid::ColumnOrderChanged() {
+    Touch();
     // Also under a lock that holds the layout back, the title bands stand over the columns in
     // their new order. A tree that cannot be built is the layout's error to report; the titles
     // show plain captions until then.
@@ -71,7 +73,9 @@ void TKestCustomDBGrid::ExtendRectToCurrent() {
 }
 
 void TKestCustomDBGrid::DoSelection(bool select, int direction, bool rowMode, bool toEnd) {
-    data::TDataSet* ds = dataLink_->DataSet();
+    // Each move notifies the program's links too: the data set is read again after every one.
+    data::TDataSet* ds = LinkedDataSet();
+    if (!ds) return;
     if (!rowMode && !options_.Has(O::dgRowSelect)) {
         if (!select) {
             ds->MoveBy(direction);
@@ -81,6 +85,7 @@ void TKestCustomDBGrid::DoSelection(bool select, int direction, bool rowMode, bo
             selection_->Rect().Select(SelectedIndex(), ActiveBookmark(), false);
         if (toEnd) direction == 1 ? ds->Last() : ds->First();
         else ds->MoveBy(direction);
+        if (LinkedDataSet() != ds) return;
         ExtendRectToCurrent();
         return;
     }
@@ -108,7 +113,7 @@ void TKestCustomDBGrid::DoSelection(bool select, int direction, bool rowMode, bo
             } else if (!select) {
                 ClearSelection();
             }
-            if (ds->MoveBy(step) == 0) break;
+            if (ds->MoveBy(step) == 0 || LinkedDataSet() != ds) break;
             if (addAfter) bookmarks_->SetCurrentRowSelected(toggleSelection_ ? !anchorWasSelected_ : true);
             if (!toEnd) direction -= step;
         }

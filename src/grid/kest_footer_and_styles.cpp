@@ -101,6 +101,9 @@ void TKestCustomDBGrid::DrawFooterCell(int dataCol, int dataRow, TRect r, TGridD
     TAlignment alignment = TAlignment::taLeftJustify;
     QString text;
     QFont font = p.font();
+    // A handler of the program may free or rebind the column or the data set: after each call
+    // the cell goes on only if nothing did (the change repaints the footer anyway).
+    const quint64 generation = generation_;
     const auto footerBackground = [&] {
         TColor background = footerColor_;
         GetFooterParams(dataCol, 0, column, font, background, alignment, state, text);
@@ -114,6 +117,7 @@ void TKestCustomDBGrid::DrawFooterCell(int dataCol, int dataRow, TRect r, TGridD
     p.fillRect(r.ToQRect(), ColorToQColor(footerColor_));
     if (first && column) {
         TColor background = footerBackground();
+        if (!ProgramLeftAlone(generation)) return;
         p.setBrush(ColorToQColor(background));
         const TKestDisplayStyle style = column->DisplayStyle();
         const bool showsValue =
@@ -139,6 +143,7 @@ void TKestCustomDBGrid::DrawFooterCell(int dataCol, int dataRow, TRect r, TGridD
                 text = FooterText(column);
                 alignment = column->Alignment();
                 GetFooterParams(dataCol, 0, column, font, background, alignment, state, text);
+                if (!ProgramLeftAlone(generation)) return;
                 WriteFooterValue(r, inset, dataRow, text, font, background, alignment, column);
             }
             DrawMoneyColumnLines(dataCol, dataRow, r);
@@ -147,10 +152,12 @@ void TKestCustomDBGrid::DrawFooterCell(int dataCol, int dataRow, TRect r, TGridD
             alignment = column->Alignment();
             p.setPen(ColorToQColor(clTeal));
             GetFooterParams(dataCol, 0, column, font, background, alignment, state, text);
+            if (!ProgramLeftAlone(generation)) return;
             WriteFooterValue(r, inset, dataRow, text, font, background, alignment, column);
             DrawMoneyColumnLines(dataCol, dataRow, r);
         }
     }
+    if (!ProgramLeftAlone(generation)) return;
     if (options_.Has(O::dgRowLines) && showCalcRow_ && dataLink_->RecordCount() <= VisibleDataRowCount()) {
         p.setPen(ColorToQColor(clSilver));
         p.drawLine(QPoint(r.Left, r.Top + 1), QPoint(r.Right, r.Top + 1));
@@ -172,7 +179,9 @@ void TKestCustomDBGrid::DefaultDrawFooterCell(const TRect& rect, int dataCol, in
     QString text;
     TAlignment alignment = column ? column->Alignment() : TAlignment::taLeftJustify;
     QFont font = this->font();
+    const quint64 generation = generation_;
     GetFooterParams(dataCol, footerRow, column, font, background, alignment, state, text);
+    if (!ProgramLeftAlone(generation)) return;
     p.setBrush(ColorToQColor(background));
     KestWriteText(p, r, inset, inset, text, column ? column->Alignment() : TAlignment::taLeftJustify,
                   TTextLayout::tlTop, column && column->WordWrap() && multiLineRows_, column && column->EndEllipsis(),

@@ -347,7 +347,11 @@ void TKestInplaceEdit::UpdateContents() {
     QFont font = column->Font();
     TColor color = column->Color();
     bool readOnly = column->ReadOnly();
+    const quint64 generation = g->Generation();
     g->GetCellParams(column, font, color, readOnly, TGridDrawState{TGridDrawStateItem::gdFocused});
+    // The program's handler took the column or its field away: the editor is loaded anew, or
+    // hidden, by the change itself.
+    if (!g->ProgramLeftAlone(generation) || CurrentColumn() != column) return;
     setFont(font);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, ColorToQColor(color));
@@ -570,12 +574,18 @@ void TKestInplaceEdit::AcceptDataList(TKestColumn* column, const data::Variant& 
 void TKestInplaceEdit::CloseUp(bool accept) {
     TKestCustomDBGrid* g = Grid();
     TKestColumn* column = CurrentColumn();
+    // A list shown for a column that went away, or whose style changed under it, is gone too.
+    if (listVisible_ && !activeList_) listVisible_ = false;
+    if (listVisible_ && !column) {
+        activeList_->hide();
+        listVisible_ = false;
+    }
     if (listVisible_ && column) {
         if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
         QString choice;
         bool chosen = false;
-        const data::Variant listKey = activeList_ == dataList_ ? dataList_->KeyValue() : data::Variant();
-        if (activeList_ == pickList_ && pickList_->currentRow() >= 0) {
+        const data::Variant listKey = dataList_ && activeList_ == dataList_ ? dataList_->KeyValue() : data::Variant();
+        if (pickList_ && activeList_ == pickList_ && pickList_->currentRow() >= 0) {
             const int i = pickList_->currentRow();
             chosen = true;
             choice = HasKeyLines(column) ? column->KeyList().value(i) : pickList_->item(i)->text();

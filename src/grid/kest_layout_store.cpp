@@ -3,7 +3,6 @@
 // and one for the grid in a settings store: an initialisation file named by the caller, or a
 // settings object the caller opened (this system's stand-in for a per-user registry key).
 #include <QSettings>
-#include <QStringDecoder>
 #include <QWidget>
 #include <optional>
 
@@ -303,14 +302,6 @@ QString WriteValue(const QString& v) {
     return v;
 }
 
-// A file keeps its encoding: UTF-8 when its bytes are UTF-8 (a new file too), else the
-// Chinese code page that other programs write.
-data::IniFile::Encoding EncodingOf(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? data::IniFile::Encoding::Gb18030 : data::IniFile::Encoding::Utf8;
-}
-
 class IniSection final : public LayoutSection {
 public:
     IniSection(data::IniFile& ini, const QString& section) : ini_(ini), section_(section) {}
@@ -344,7 +335,9 @@ private:
 template <typename Work>
 void WithIniFile(const QString& fileName, const QString& section, bool save, Work work) {
     const QByteArray bytes = data::IniFile::ReadBytes(fileName);
-    data::IniFile ini = data::IniFile::FromBytes(bytes, EncodingOf(bytes));
+    // One code page both ways, never guessed from the bytes: GB18030, which is the Chinese
+    // code page other programs write for every character it has, and holds every other.
+    data::IniFile ini = data::IniFile::FromBytes(bytes, data::IniFile::Encoding::Gb18030);
     IniSection store(ini, section);
     work(store);
     if (save) ini.Save(fileName, QStringLiteral("Cannot write the grid layout to "));

@@ -110,7 +110,10 @@ void TKestCustomDBGrid::DrawTitleCell(int dataCol, TRect r, TGridDrawState, int 
     TKestSortMarker marker = title->SortMarker();
     if (column->Field() && OnGetBtnParams) {
         QFont font = p.font();
+        const quint64 generation = generation_;
         OnGetBtnParams(this, column, font, background, marker, down);
+        // The handler may have taken the column or its leaf away: the repaint draws the row anew.
+        if (!ProgramLeftAlone(generation)) return;
         p.setFont(font);
     }
     const bool tall = multiTitle_ || titleHeight_ != 0 || titleLines_ != 0;

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -294,23 +293,26 @@ TEST_F(BlobEditorTest, SavingProposesDemoFilesAndOpeningReadsThemBack) {
 }
 
 // The memo goes to its file as the field holds it, the user's change made: the field's own line
-// breaks, in the Chinese code page that opening falls back to (UTF-8 for a text that code page
-// cannot hold); opening the file shows the same text again.
+// breaks, in GB18030 (GBK's bytes for what GBK holds, four bytes for the rest); opening reads
+// the same code page back, so the file shows the same text again, also when its GBK bytes
+// happen to be valid UTF-8 (摘要).
 TEST_F(BlobEditorTest, ASavedMemoKeepsTheFieldsLineBreaksInTheCodePageOpeningReads) {
-    QStringEncoder gbk("GBK");
-    const auto inGbk = [&](const QString& t) { return QByteArray(gbk.encode(t)); };
     const struct {
         const char* how;
         QString field;
         const char* typed;
         QString saved;
-        bool utf8;
+        QByteArray bytes;
     } cases[] = {
         {"Windows breaks and a typed character", QStringLiteral("一\r\n二\r\n三"), "+", QStringLiteral("一\r\n二\r\n三+"),
-         false},
-        {"mixed breaks as they are", QStringLiteral("一\n二\r三"), "", QStringLiteral("一\n二\r三"), false},
-        {"a character the code page has not", QStringLiteral("一\r\n\U0001F600"), "", QStringLiteral("一\r\n\U0001F600"),
-         true},
+         QByteArray("\xd2\xbb\r\n\xb6\xfe\r\n\xc8\xfd+")},
+        {"mixed breaks as they are", QStringLiteral("一\n二\r三"), "", QStringLiteral("一\n二\r三"),
+         QByteArray("\xd2\xbb\n\xb6\xfe\r\xc8\xfd")},
+        {"GBK bytes that are valid UTF-8", QStringLiteral("摘要"), "", QStringLiteral("摘要"),
+         QByteArray("\xd5\xaa\xd2\xaa")},
+        {"characters GBK has not", QStringLiteral("一\r\n\U0001F600\U00020BB7"), "",
+         QStringLiteral("一\r\n\U0001F600\U00020BB7"),
+         QByteArray("\xd2\xbb\r\n\x94\x39\xfc\x36\x95\x34\xb2\x35")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -326,7 +328,7 @@ TEST_F(BlobEditorTest, ASavedMemoKeepsTheFieldsLineBreaksInTheCodePageOpeningRea
         form.tbtnSave->trigger();
         QFile f(dir.filePath(file));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), c.utf8 ? c.saved.toUtf8() : inGbk(c.saved));
+        EXPECT_EQ(f.readAll().toHex(' '), c.bytes.toHex(' '));
         if (ds.State() != data::TDataSetState::dsBrowse) ds.Cancel();
         form.dbmMemo->setPlainText(QString());
         Answer(form.OpenDialog1, file, &name, &filter);

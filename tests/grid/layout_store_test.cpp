@@ -151,7 +151,7 @@ TEST_F(LayoutStore, SavingChangesOnlyTheGridsOwnSectionByteForByte) {
     const auto bytes = [&](const QString& text) { return QByteArray(gb.encode(text)); };
     const QString before = QStringLiteral(
         "; 另一个程序的设置\r\n[Paths]\r\nroot=\"C:\\data\\x\"\r\n\r\n"
-        "[layout]\r\nDBGX.CODE=9,9\r\n; 手写的说明\r\n\r\n[Zeta]\r\nname = 名称\r\n");
+        "[layout]\r\nDBGX.CODE=9,9\r\n; 手写的说明\r\n\r\n[Zeta]\r\nname = 摘要\r\n");
     Col(0)->Title()->SetCaption(QStringLiteral("编码"));
     grid->SetRowHeight(22);
     const struct {
@@ -172,7 +172,7 @@ TEST_F(LayoutStore, SavingChangesOnlyTheGridsOwnSectionByteForByte) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QString expected = QStringLiteral("; 另一个程序的设置\r\n[Paths]\r\nroot=\"C:\\data\\x\"\r\n\r\n") +
-                                 QString::fromUtf8(c.layout) + QStringLiteral("[Zeta]\r\nname = 名称\r\n");
+                                 QString::fromUtf8(c.layout) + QStringLiteral("[Zeta]\r\nname = 摘要\r\n");
         const QByteArray saved = f.readAll();
         EXPECT_EQ(QString(QStringDecoder("GB18030").decode(saved)).toStdString(), expected.toStdString());
         EXPECT_EQ(saved, bytes(expected));

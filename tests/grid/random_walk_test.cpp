@@ -2,7 +2,10 @@
 // progress, multi-level titles and footers, the lookup lines, the selection list, and a grid of
 // generated columns) driven by seeded random actions: keys, clicks, drags, wheel turns, column
 // and data-set operations, locks, property flips, layout and stream round trips and
-// re-creation. Each walk runs in a child process of this program, so that a sanitizer report,
+// re-creation; a second grid and a program's own data link on the same source; handlers of the
+// program on every event the grid raises, each armed by an action to react once (deleting,
+// moving or clearing columns, closing, replacing or freeing the data set, deleting the record,
+// changing or dropping the data source, hiding or deleting the grid, throwing). Each walk runs in a child process of this program, so that a sanitizer report,
 // a hang or a Qt warning ends the child, not the tests; a failed walk is then cut down, action
 // by action, to the few that still fail, and the seed and that list are printed.
 //
@@ -27,6 +30,8 @@
 
 #include "data/client_dataset.h"
 #include "data/data_source.h"
+#include "grid/kest_blob_editor.h"
+#include "grid/kest_inplace_edit.h"
 #include "grid/grid_errors.h"
 #include "grid/key_events.h"
 #include "grid/kest_columns.h"
@@ -46,6 +51,21 @@ using BS = grid::TKestColumnButtonStyle;
 constexpr int kCiSeeds[] = {1, 2, 3, 4};
 constexpr int kCiActions = 250;
 
+// The program's handlers the walk installs, by the index an action arms; kLink is the
+// program's own data link.
+enum Handler {
+    hGetCellParams, hDrawColumnCell, hDrawDataCell, hCellClick, hTitleClick, hColEnter, hColExit, hKeyDown,
+    hKeyUp, hKeyPress, hEnterToTab, hSelectCell, hMouseDown, hMouseMove, hMouseUp, hDblClick, hPaint,
+    hCellEditing, hCalcFieldInput, hCalcFieldAfterInput, hEditButtonClick, hUpdateEdit, hGetFooterParams,
+    hDrawFooterCell, hGetBtnParams, hTitleBtnClick, hCheckButton, hSortMarkingChanged, hColumnMoved,
+    hIndicatorClick, hGetIndicatorParams, hLink, hCount
+};
+// What an armed handler does, once.
+enum Reaction {
+    rDeleteColumn, rMoveColumn, rClearColumns, rCloseData, rReopenData, rReplaceData, rDeleteRecord, rOtherSource,
+    rDropSource, rHideGrid, rDeleteLater, rThrow, rCount
+};
+
 enum class Kind {
     Key,
     Click,
@@ -61,12 +81,15 @@ enum class Kind {
     Recreate,
     Resize,
     Scroll,
+    Popup,
+    Memo,
     Count
 };
 
 struct Action {
     Kind kind;
     int a, b, c, d;
+    int armed;  // a handler armed for this action (handler + hCount * reaction), or -1
 };
 
 // The actions of a seed, fixed before the walk so that any subset can be replayed: each
@@ -74,12 +97,17 @@ struct Action {
 std::vector<Action> Plan(unsigned seed, int count) {
     std::mt19937 rng(seed);
     // Weights of the kinds, in the order of Kind.
-    const int weights[] = {30, 14, 4, 6, 5, 6, 10, 9, 4, 8, 2, 1, 1, 3};
+    const int weights[] = {30, 14, 4, 6, 5, 6, 10, 9, 4, 8, 2, 1, 1, 3, 3, 1};
     std::discrete_distribution<int> kind(std::begin(weights), std::end(weights));
     std::uniform_int_distribution<int> any(0, 1 << 20);
     std::vector<Action> plan;
     plan.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) plan.push_back({Kind(kind(rng)), any(rng), any(rng), any(rng), any(rng)});
+    for (int i = 0; i < count; ++i) {
+        Action a{Kind(kind(rng)), any(rng), any(rng), any(rng), any(rng), -1};
+        const int arm = any(rng);
+        if (arm % 4 == 0) a.armed = (arm / 4) % (int(hCount) * int(rCount));
+        plan.push_back(a);
+    }
     return plan;
 }
 
@@ -96,9 +124,17 @@ public:
             current_.store(i);
             const Action& a = plan[size_t(i)];
             std::fprintf(stderr, "walk #%d ", i);
+            if (!grid_) Build(kind_);
+            armed_ = a.armed;
+            if (armed_ >= 0) std::fprintf(stderr, "[armed %d/%d] ", armed_ % hCount, armed_ / hCount);
             Do(a);
             std::fprintf(stderr, "\n");
             QApplication::processEvents();
+            // The paint the action asked for belongs to it: an armed paint handler fires there.
+            if (armed_ >= 0) Paint();
+            armed_ = -1;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!grid_) Build(kind_);
             if (i % 40 == 0) Paint();
         }
         current_.store(-1);
@@ -182,6 +218,8 @@ private:
     }
 
     void Build(int kind) {
+        // An action that rebuilds spends its armed handler on the old grid or not at all.
+        armed_ = -1;
         TearDown();
         kind_ = kind;
         if (!goods_) {
@@ -264,7 +302,16 @@ private:
             add("basename", QStringLiteral("基础资料"), 200)->SetReadOnly(true);
         }
         // kind 4: the generated columns of the data set.
+        InstallHandlers();
         grid_->SetDataSource(source_.get());
+        // A second grid and the program's own link on the same source.
+        second_ = std::make_unique<grid::TVelmDBGrid>();
+        second_->SetDataSource(source_.get());
+        second_->resize(300, 120);
+        second_->move(600, 0);
+        second_->show();
+        link_ = std::make_unique<ProgramLink>(this);
+        link_->SetDataSource(source_.get());
         grid_->resize(520, 220);
         grid_->show();
         grid_->activateWindow();
@@ -287,6 +334,9 @@ private:
 
     void TearDown() {
         ReleaseLocks();
+        memo_.reset();
+        link_.reset();
+        second_.reset();
         grid_.reset();
         source_.reset();
         otherSource_.reset();
@@ -316,6 +366,170 @@ private:
     }
     void Paint() {
         if (grid_ && grid_->isVisible()) (void)grid_->viewport()->grab();
+        if (second_ && second_->isVisible()) (void)second_->viewport()->grab();
+    }
+
+    // ---- the program's handlers ----------------------------------------------------------------
+    class ProgramLink : public data::TDataLink {
+    public:
+        explicit ProgramLink(Walk* walk) : walk_(walk) {}
+
+    protected:
+        void DataSetScrolled(int distance) override {
+            data::TDataLink::DataSetScrolled(distance);
+            walk_->Fire(hLink);
+        }
+        void RecordChanged(data::TField*) override { walk_->Fire(hLink); }
+
+    private:
+        Walk* walk_;
+    };
+
+    // Runs the armed reaction when `h` is the armed handler, once per action.
+    void Fire(Handler h) {
+        if (armed_ < 0 || armed_ % hCount != h) return;
+        const Reaction r = Reaction(armed_ / hCount);
+        armed_ = -1;
+        std::fprintf(stderr, " <handler %d reacts %d>", int(h), int(r));
+        React(r, h == hLink);
+    }
+
+    void React(Reaction r, bool fromLink) {
+        if (!grid_) return;
+        grid::TKestDBGridColumns* cols = grid_->Columns();
+        data::TDataSet* ds = grid_->DataLink()->DataSet();
+        switch (r) {
+            case rDeleteColumn:
+                if (cols->Count()) cols->Delete(cols->Count() / 2);
+                return;
+            case rMoveColumn:
+                if (cols->Count() > 1) cols->Move(0, cols->Count() - 1);
+                return;
+            case rClearColumns: cols->Clear(); return;
+            case rCloseData:
+                if (ds && !fromLink) ds->Close();
+                return;
+            case rReopenData:
+                if (ds && !fromLink) {
+                    ds->Close();
+                    ds->Open();
+                }
+                return;
+            case rReplaceData: {
+                if (disabledSet_) return;
+                // From a notice of the data set itself the old one is kept (it is still at work
+                // on the stack); from the grid's handlers it is freed at once.
+                if (fromLink) {
+                    source_->SetDataSet(source_->DataSet() == set_.get() ? other_.get() : set_.get());
+                    return;
+                }
+                auto fresh = MakeSet(kind_);
+                for (data::TDataSource* s : {source_.get(), otherSource_.get()})
+                    if (s->DataSet() == set_.get()) s->SetDataSet(fresh.get());
+                set_ = std::move(fresh);
+                return;
+            }
+            case rDeleteRecord:
+                if (ds && ds->Active() && !ds->IsEmpty() && !fromLink) ds->Delete();
+                return;
+            case rOtherSource: grid_->SetDataSource(otherSource_.get()); return;
+            case rDropSource: grid_->SetDataSource(nullptr); return;
+            case rHideGrid: grid_->hide(); return;
+            case rDeleteLater:
+                if (fromLink) return;
+                QObject::connect(grid_.get(), &QObject::destroyed, [this] { (void)grid_.release(); });
+                grid_->deleteLater();
+                return;
+            case rThrow:
+            case rCount: throw data::Exception(QStringLiteral("the program's handler failed"));
+        }
+    }
+
+    void InstallHandlers() {
+        grid::TVelmDBGrid* g = grid_.get();
+        g->OnGetCellParams = [this](auto*, auto*, QFont&, grid::TColor&, bool&, auto) { Fire(hGetCellParams); };
+        g->OnDrawColumnCell = [this](auto*, const auto&, int, auto*, auto) { Fire(hDrawColumnCell); };
+        g->OnDrawDataCell = [this](auto*, const auto&, auto*, auto) { Fire(hDrawDataCell); };
+        g->OnCellClick = [this](auto*) { Fire(hCellClick); };
+        g->OnTitleClick = [this](auto*) { Fire(hTitleClick); };
+        g->OnColEnter = [this](auto*) { Fire(hColEnter); };
+        g->OnColExit = [this](auto*) { Fire(hColExit); };
+        g->OnKeyDown = [this](auto*, int&, auto) { Fire(hKeyDown); };
+        g->OnKeyUp = [this](auto*, int&, auto) { Fire(hKeyUp); };
+        g->OnKeyPress = [this](auto*, QChar&) { Fire(hKeyPress); };
+        g->OnEnterToTab = [this](auto*, int&) { Fire(hEnterToTab); };
+        g->OnSelectCell = [this](auto*, int, int, bool&) { Fire(hSelectCell); };
+        g->OnMouseDown = [this](auto*, auto, auto, int, int) { Fire(hMouseDown); };
+        g->OnMouseMove = [this](auto*, auto, int, int) { Fire(hMouseMove); };
+        g->OnMouseUp = [this](auto*, auto, auto, int, int) { Fire(hMouseUp); };
+        g->OnDblClick = [this](auto*) { Fire(hDblClick); };
+        g->OnPaint = [this](auto*) { Fire(hPaint); };
+        g->OnCellEditing = [this](auto*, const auto&) { Fire(hCellEditing); };
+        g->OnCalcFieldInput = [this](auto*, data::TField*, bool& can) {
+            can = true;
+            Fire(hCalcFieldInput);
+        };
+        g->OnCalcFieldAfterInput = [this](auto*, data::TField*, const QString&) { Fire(hCalcFieldAfterInput); };
+        // With a handler the edit button no longer opens the grid's own drop-downs: only on
+        // every other seed.
+        if (seed_ % 2) g->OnEditButtonClick = [this](auto*, int, auto*) { Fire(hEditButtonClick); };
+        g->OnUpdateEdit = [this](const auto&) { Fire(hUpdateEdit); };
+        g->OnGetFooterParams = [this](auto*, int, int, auto*, QFont&, grid::TColor&, grid::TAlignment&, auto,
+                                      QString&) { Fire(hGetFooterParams); };
+        g->OnDrawFooterCell = [this](auto*, int, int, auto*, const auto&, auto) { Fire(hDrawFooterCell); };
+        g->OnGetBtnParams = [this](auto*, auto*, QFont&, grid::TColor&, grid::TKestSortMarker&, bool) {
+            Fire(hGetBtnParams);
+        };
+        g->OnTitleBtnClick = [this](auto*, int, auto*) { Fire(hTitleBtnClick); };
+        g->OnCheckButton = [this](auto*, int, auto*, bool&) { Fire(hCheckButton); };
+        g->OnSortMarkingChanged = [this](auto*) { Fire(hSortMarkingChanged); };
+        g->OnColumnMoved = [this](auto*, int, int) { Fire(hColumnMoved); };
+        g->OnIndicatorClick = [this](auto*) { Fire(hIndicatorClick); };
+        g->OnGetIndicatorParams = [this](auto*, int, const auto&, QPixmap&) { Fire(hGetIndicatorParams); };
+    }
+
+    // ---- drop-downs and the memo ------------------------------------------------------------
+    void Popup(const Action& a) {
+        // The calendar, the calculator, a pick list: go to a column of that kind and open it.
+        grid::TKestDBGridColumns* cols = grid_->Columns();
+        if (!cols->Count()) return;
+        grid::TKestColumn* c = AnyCol(a.b);
+        Log("popup on %s", c->FieldName());
+        if (a.c % 3 == 0) c->SetButtonStyle(a.c % 2 ? BS::cbsCalendar : BS::cbsCalculator);
+        grid_->SetSelectedIndex(c->Index());
+        grid_->setFocus();
+        QTest::keyClick(Target(), Qt::Key_F2);
+        QTest::keyClick(Target(), Qt::Key_Down, Qt::AltModifier);
+        static const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_1, Qt::Key_Plus,
+                                       Qt::Key_Return, Qt::Key_Escape};
+        for (int i = 0; i < 1 + a.d % 3; ++i) {
+            QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                          : QApplication::activeWindow()    ? QApplication::activeWindow()->focusWidget()
+                                                            : nullptr;
+            if (!to) to = Target();
+            QTest::keyClick(to, keys[size_t(a.a + i) % std::size(keys)]);
+            QApplication::processEvents();
+        }
+        if (a.a % 2) QTest::keyClick(Target(), Qt::Key_Escape);
+        // A calculator left open is closed as a user would.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("grid::TfrmCalculator") && w->isVisible()) w->close();
+    }
+
+    void MemoOp(const Action& a) {
+        data::TDataSet* ds = Shown();
+        if (!ds || !ds->Active() || !ds->FieldCount()) return;
+        if (!memo_) memo_ = std::make_unique<grid::TDBMemo>(nullptr);
+        const QString field = ds->Fields(a.b % ds->FieldCount())->FieldName();
+        Log("memo on %s", field);
+        memo_->SetDataSource(grid_->DataSource());
+        memo_->SetDataField(field);
+        memo_->LoadFromField();
+        if (a.c % 2) {
+            memo_->setPlainText(QStringLiteral("第一行\r\n\U00020BB7\u200F右\n") + memo_->toPlainText());
+            memo_->StoreToField();
+        }
+        if (a.d % 3 == 0) memo_.reset();
     }
 
     // ---- the actions ----------------------------------------------------------------------
@@ -342,12 +556,15 @@ private:
                     Log("scroll");
                     grid_->horizontalScrollBar()->setValue(a.a % (grid_->horizontalScrollBar()->maximum() + 1));
                     return;
+                case Kind::Popup: return Popup(a);
+                case Kind::Memo: return MemoOp(a);
                 case Kind::Count: return;
             }
         } catch (const data::Exception& e) {
             Log(" -> refused: %s", e.Message());
         }
     }
+    // What the program's own code (the walk) sees of a handler's throw is the program's.
 
     void Key(const Action& a) {
         static const Qt::Key keys[] = {
@@ -364,13 +581,21 @@ private:
     }
 
     void Type(const Action& a) {
-        static const char* texts[] = {"a", "apri", "12", "-3.5", "x", "甲", "0", "99999999999", "ab cd", ""};
+        static const char* texts[] = {"a",      "apri",        "12",   "-3.5",          "x",
+                                      "甲",     "0",           "99999999999", "ab cd",   "",
+                                      "a\nb",  "x\r\ny",    "\xF0\xA0\xAE\xB7\xF0\xA0\xAE\xB7",
+                                      "\xE2\x80\x8F" "abc", "ab\xF0\x9F\x98\x80" "c"};
         const QString t = QString::fromUtf8(texts[size_t(a.a) % std::size(texts)]);
         Log("type '%s'", t);
-        for (QChar ch : t) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        // A character outside the basic plane goes as one key, both halves together.
+        for (qsizetype i = 0; i < t.size();) {
+            const qsizetype n = t.at(i).isHighSurrogate() && i + 1 < t.size() ? 2 : 1;
+            const QString ch = t.mid(i, n);
+            i += n;
+            QKeyEvent press(QEvent::KeyPress, ch == QLatin1String("\n") ? Qt::Key_Return : 0, Qt::NoModifier, ch);
             QApplication::sendEvent(Target(), &press);
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            if (!grid_) return;
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, ch);
             QApplication::sendEvent(Target(), &release);
         }
     }
@@ -645,6 +870,15 @@ private:
     }
 
     void Lock(const Action& a) {
+        // Now and then an end without its begin, as a program's unbalanced code calls it.
+        if (a.c % 9 == 0) {
+            Log("unbalanced end");
+            switch (a.a % 3) {
+                case 0: return grid_->EndUpdate();
+                case 1: return grid_->EndLayout();
+                default: return grid_->Columns()->EndUpdate();
+            }
+        }
         switch (a.a % 6) {
             case 0:
                 if (updates_ >= 2) return;
@@ -712,14 +946,19 @@ private:
             case 8: Log("read-only grid"); return grid_->SetReadOnly(!grid_->ReadOnly());
             case 9: Log("title lines"); return grid_->SetTitleLines(a.b % 3);
             case 10: Log("row lines"); return grid_->SetRowLines(a.b % 3);
-            case 11: Log("row height"); return grid_->SetRowHeight(a.b % 30);
+            case 11: {
+                Log("row height");
+                static const int heights[] = {0, 1, 2, 17, 29, 300};
+                return grid_->SetRowHeight(a.c % 4 ? a.b % 30 : heights[size_t(a.b) % std::size(heights)]);
+            }
             case 12: Log("title height"); return grid_->SetTitleHeight(a.b % 30);
             case 13: Log("calc row"); return grid_->SetShowCalcRow(!grid_->ShowCalcRow());
             case 14: Log("red word"); return grid_->SetRedWord(!grid_->RedWord());
             case 15: {
                 Log("grid font");
                 QFont f = grid_->font();
-                f.setPixelSize(9 + a.b % 12);
+                static const int sizes[] = {1, 2, 60, 96};
+                f.setPixelSize(a.c % 4 ? 9 + a.b % 12 : sizes[size_t(a.b) % std::size(sizes)]);
                 grid_->setFont(f);
                 return;
             }
@@ -775,6 +1014,10 @@ private:
     std::unique_ptr<data::TDataSource> source_;
     std::unique_ptr<data::TDataSource> otherSource_;
     std::unique_ptr<grid::TVelmDBGrid> grid_;
+    std::unique_ptr<grid::TVelmDBGrid> second_;
+    std::unique_ptr<ProgramLink> link_;
+    std::unique_ptr<grid::TDBMemo> memo_;
+    int armed_ = -1;
     int updates_ = 0;
     int layouts_ = 0;
     int columnUpdates_ = 0;

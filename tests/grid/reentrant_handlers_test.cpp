@@ -1,0 +1,300 @@
+// What the program's own handlers may do while the grid is in the middle of a step: delete or
+// move columns, clear them, close, replace or free the data set, drop the data source. The
+// grid goes on with nothing that was freed under it (the sanitizer build reads freed memory
+// as a failure) and writes a typed text only to the field it was typed for. Also the two
+// steps that met missing objects: a mouse selection after the link went inactive, and closing
+// a list that is gone.
+#include <QApplication>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "data/data_source.h"
+#include "editor_grid_fixture.h"
+#include "grid/kest_columns.h"
+
+namespace gridtest {
+namespace {
+
+using O = grid::TDBGridOption;
+using DS = grid::TKestDisplayStyle;
+
+// A program's own link on the grid's data source, told of every move of the data set.
+class ProgramLink : public data::TDataLink {
+public:
+    std::function<void()> onScroll;
+
+protected:
+    void DataSetScrolled(int distance) override {
+        data::TDataLink::DataSetScrolled(distance);
+        if (onScroll) {
+            // Once: the reaction itself moves the new data set.
+            auto run = std::move(onScroll);
+            onScroll = nullptr;
+            run();
+        }
+    }
+};
+
+class ProgramHandlers : public EditorGridTest {
+protected:
+    void TearDown() override {
+        keep.reset();
+        EditorGridTest::TearDown();
+    }
+    // A data set like the fixture's, to put in place of it.
+    std::unique_ptr<data::TClientDataSet> MakeCopy() {
+        auto ds = std::make_unique<data::TClientDataSet>();
+        for (int i = 0; i < list->FieldCount(); ++i)
+            ds->AddFieldDef(list->Fields(i)->FieldName(), list->Fields(i)->DataType(), list->Fields(i)->Size());
+        ds->CreateDataSet();
+        for (int r = 0; r < 3; ++r) {
+            ds->Append();
+            ds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("新%1").arg(r));
+            ds->FieldByName(QStringLiteral("qty"))->SetAsInteger(r);
+            ds->Post();
+        }
+        ds->First();
+        return ds;
+    }
+    // The program's reactions.
+    void DeleteColumn(EditorCol c) { grid->Columns()->Delete(int(c)); }
+    void ClearColumns() { grid->Columns()->Clear(); }
+    void ReplaceDataSet() {
+        std::unique_ptr<data::TClientDataSet> fresh = MakeCopy();
+        std::unique_ptr<data::TClientDataSet> old = std::exchange(list, std::move(fresh));
+        source->SetDataSet(list.get());
+        old.reset();
+    }
+    void CloseDataSet() { list->Close(); }
+    void DropSource() { grid->SetDataSource(nullptr); }
+    void Paint() { (void)grid->viewport()->grab(); }
+
+    std::shared_ptr<void> keep;  // what a row keeps alive for the step, a program link
+};
+
+// Each row: a handler the program sets, what it does when called (once), and the step of the
+// user's that calls it. Whatever the handler freed, the step ends without touching it.
+TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
+    using Self = std::remove_pointer_t<decltype(this)>;
+    const auto once = [](std::function<void()> reaction) {
+        auto fired = std::make_shared<bool>(false);
+        return [fired, reaction] {
+            if (*fired) return;
+            *fired = true;
+            reaction();
+        };
+    };
+    const struct Row {
+        const char* how;
+        // Installs the handler running `react` once.
+        std::function<void(Self*, std::function<void()>)> install;
+        std::function<void(Self*)> reaction;
+        std::function<void(Self*)> step;
+    } rows[] = {
+        {"a column deleted from OnDrawColumnCell",
+         [](Self* t, auto react) {
+             t->grid->OnDrawColumnCell = [react](auto*, const auto&, int, auto*, auto) { react(); };
+         },
+         [](Self* t) { t->DeleteColumn(kName); }, [](Self* t) { t->Paint(); }},
+        {"the columns cleared from OnDrawColumnCell",
+         [](Self* t, auto react) {
+             t->grid->OnDrawColumnCell = [react](auto*, const auto&, int, auto*, auto) { react(); };
+         },
+         [](Self* t) { t->ClearColumns(); }, [](Self* t) { t->Paint(); }},
+        {"a money column deleted from OnGetCellParams",
+         [](Self* t, auto react) {
+             t->grid->OnGetCellParams = [react](auto*, grid::TKestColumn* c, QFont&, grid::TColor&, bool&, auto) {
+                 if (c->DisplayStyle() == DS::dsMoney) react();
+             };
+         },
+         [](Self* t) { t->DeleteColumn(kAmount); }, [](Self* t) { t->Paint(); }},
+        {"the data set closed from OnGetCellParams",
+         [](Self* t, auto react) {
+             t->grid->OnGetCellParams = [react](auto*, auto*, QFont&, grid::TColor&, bool&, auto) { react(); };
+         },
+         [](Self* t) { t->CloseDataSet(); }, [](Self* t) { t->Paint(); }},
+        {"the data set replaced and freed from OnGetCellParams",
+         [](Self* t, auto react) {
+             t->grid->OnGetCellParams = [react](auto*, auto*, QFont&, grid::TColor&, bool&, auto) { react(); };
+         },
+         [](Self* t) { t->ReplaceDataSet(); }, [](Self* t) { t->Paint(); }},
+        {"the editor's column deleted from OnGetCellParams",
+         [](Self* t, auto react) {
+             t->grid->OnGetCellParams = [react](auto*, auto*, QFont&, grid::TColor&, bool&, grid::TGridDrawState s) {
+                 if (s.Has(grid::TGridDrawStateItem::gdFocused)) react();
+             };
+         },
+         [](Self* t) { t->DeleteColumn(kName); }, [](Self* t) { t->Edit(kName); }},
+        {"the data set replaced and freed from a program link's scroll notice during Down",
+         [](Self* t, auto react) {
+             auto link = std::make_shared<ProgramLink>();
+             link->SetDataSource(t->source.get());
+             link->onScroll = react;
+             t->keep = link;
+         },
+         [](Self* t) { t->ReplaceDataSet(); }, [](Self* t) { t->Key(Qt::Key_Down); }},
+        {"the data set replaced and freed from a program link's scroll notice during Shift+Down",
+         [](Self* t, auto react) {
+             auto o = t->grid->Options();
+             o.Include(O::dgMultiSelect);
+             t->grid->SetOptions(o);
+             auto link = std::make_shared<ProgramLink>();
+             link->SetDataSource(t->source.get());
+             link->onScroll = react;
+             t->keep = link;
+         },
+         [](Self* t) { t->ReplaceDataSet(); }, [](Self* t) { t->Key(Qt::Key_Down, Qt::ShiftModifier); }},
+        {"a check-box column deleted from OnCellClick",
+         [](Self* t, auto react) {
+             t->Column(kQty)->SetDisplayStyle(DS::dsCheckBoxes);
+             t->grid->OnCellClick = [react](auto*) { react(); };
+         },
+         [](Self* t) { t->DeleteColumn(kQty); },
+         [](Self* t) {
+             auto o = t->grid->Options();
+             o.Include(O::dgEditing);
+             t->grid->SetOptions(o);
+             const QRect r = t->grid->CellRect(t->grid->DataToRawColumn(int(kQty)), 1).ToQRect();
+             QTest::mouseClick(t->grid->viewport(), Qt::LeftButton, {}, r.center());
+         }},
+        {"the data source dropped from OnKeyDown",
+         [](Self* t, auto react) { t->grid->OnKeyDown = [react](auto*, int&, auto) { react(); }; },
+         [](Self* t) { t->DropSource(); }, [](Self* t) { t->Key(Qt::Key_Down); }},
+        {"the data set replaced and freed from OnKeyDown before Insert",
+         [](Self* t, auto react) { t->grid->OnKeyDown = [react](auto*, int&, auto) { react(); }; },
+         [](Self* t) { t->ReplaceDataSet(); }, [](Self* t) { t->Key(Qt::Key_Insert); }},
+        {"a column deleted from OnGetFooterParams",
+         [](Self* t, auto react) {
+             t->grid->SetFooterRowCount(1);
+             t->Column(kQty)->SetCalcType(grid::TKestCalcType::ctSum);
+             t->Column(kQty)->SetShowCalcValue(true);
+             t->grid->OnGetFooterParams = [react](auto*, int, int, auto*, QFont&, grid::TColor&, grid::TAlignment&,
+                                                  auto, QString&) { react(); };
+         },
+         [](Self* t) { t->ClearColumns(); }, [](Self* t) { t->Paint(); }},
+        {"a column deleted from OnGetBtnParams",
+         [](Self* t, auto react) {
+             t->grid->OnGetBtnParams = [react](auto*, auto*, QFont&, grid::TColor&, grid::TKestSortMarker&, bool) {
+                 react();
+             };
+         },
+         [](Self* t) { t->ClearColumns(); }, [](Self* t) { t->Paint(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        TearDown();
+        SetUp();
+        row.install(this, once([this, &row] { row.reaction(this); }));
+        row.step(this);
+        QApplication::processEvents();
+        Paint();
+        EXPECT_TRUE(grid->isVisible());
+        keep.reset();
+    }
+}
+
+// Text typed into a calculated cell is the program's to take; when its handler moves the
+// column away or deletes it, the column now under the cursor does not receive that text.
+TEST_F(ProgramHandlers, TypedTextGoesToItsOwnFieldOrNowhere) {
+    using Self = std::remove_pointer_t<decltype(this)>;
+    const struct {
+        const char* how;
+        std::function<void(Self*)> reaction;
+    } rows[] = {
+        {"the calculated column moved after qty", [](Self* t) { t->grid->Columns()->Move(int(kName), int(kQty)); }},
+        {"the calculated column deleted", [](Self* t) { t->grid->Columns()->Delete(int(kName)); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        TearDown();
+        SetUp();
+        Field(kName)->SetFieldKind(data::TFieldKind::fkCalculated);
+        bool done = false;
+        grid->OnCalcFieldInput = [](auto*, data::TField*, bool& can) { can = true; };
+        grid->OnCalcFieldAfterInput = [&](auto*, data::TField*, const QString&) {
+            if (std::exchange(done, true)) return;
+            row.reaction(this);
+        };
+        Edit(kName);
+        Type(QStringLiteral("77"));
+        Key(Qt::Key_Down);
+        QApplication::processEvents();
+        EXPECT_TRUE(done);
+        list->First();
+        EXPECT_EQ(list->FieldByName(QStringLiteral("qty"))->AsInteger(), 10);
+        EXPECT_EQ(list->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("钢材"));
+    }
+}
+
+// A right double-click, the data source set to none, then a drag in the title row: the mouse
+// selection the press began ends with the link. And a pick list open while the current column
+// goes to the indicator: closing it with Alt+Up and then Insert finds no list to read.
+TEST_F(ProgramHandlers, MouseSelectionAndListsEndWithWhatTheyWorkOn) {
+    auto o = grid->Options();
+    o.Include(O::dgMultiSelect);
+    o.Include(O::dgIndicator);
+    grid->SetOptions(o);
+    const QPoint cell = grid->CellRect(2, 2).ToQRect().center();
+    QTest::mouseDClick(grid->viewport(), Qt::RightButton, {}, cell);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell);
+    DropSource();
+    for (int x : {40, 5, -30, -60}) {
+        QTest::mouseMove(grid->viewport(), QPoint(x, 4));
+        QTest::qWait(80);
+    }
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 4));
+
+    grid->SetDataSource(source.get());
+    QApplication::processEvents();
+    Edit(kFruit);
+    Key(Qt::Key_Down, Qt::AltModifier);
+    grid->SetCol(0);
+    Key(Qt::Key_Up, Qt::AltModifier);
+    Key(Qt::Key_Insert);
+    QApplication::processEvents();
+    Paint();
+    // Nothing of the steps stays open for the tests after this one.
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    grid->hide();
+    // The next press in another test is no second click of these.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+}
+
+}  // namespace
+}  // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+// A length limit counts characters as the field does: a character outside the basic plane is
+// one, and a text over the limit, completed, pasted or set, is cut before a whole character.
+TEST_F(EditorGridTest, TheLengthLimitCountsWholeCharacters) {
+    Edit(kName);
+    grid::TKestInplaceEdit* e = Editor();
+    e->SetMaxLength(4);
+    const struct {
+        const char* how;
+        QString before;
+        QString pasted;
+        QString after;
+    } rows[] = {
+        {"a completed line", QString(), QStringLiteral("abc\U00020BB7x"), QStringLiteral("abc\U00020BB7")},
+        {"a paste after a letter", QStringLiteral("a"), QStringLiteral("\U00020BB7\U00020BB7\U00020BB7\U00020BB7\U00020BB7"),
+         QStringLiteral("a\U00020BB7\U00020BB7\U00020BB7")},
+        {"a paste that fits", QStringLiteral("ab"), QStringLiteral("\U00020BB7c"), QStringLiteral("ab\U00020BB7c")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.how);
+        e->setText(r.before);
+        e->end(false);
+        e->insert(r.pasted);
+        EXPECT_EQ(e->text(), r.after);
+    }
+    e->setText(QStringLiteral("abc\U00020BB7x"));
+    EXPECT_EQ(e->text(), QStringLiteral("abc\U00020BB7")) << "a text set";
+}
+
+}  // namespace
+}  // namespace gridtest
