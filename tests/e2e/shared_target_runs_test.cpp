@@ -120,8 +120,7 @@ TEST_F(SharedTargetRunTest, ASettingLeftSwitchedByALostConnectionIsPutBackByTheN
 struct HeldLockCase {
     const char* title;
     const char* hold;    // what the other session holds, inside its open transaction
-    const char* table;   // the table the run's last line names
-    const char* step;    // the kind that waits for it first
+    const char* first;   // the first line that names the lock: a run ended, or a record refused alone
 };
 
 void PrintTo(const HeldLockCase& c, std::ostream* os) { *os << c.title; }
@@ -129,9 +128,9 @@ void PrintTo(const HeldLockCase& c, std::ostream* os) { *os << c.title; }
 class HeldLockTest : public SharedTargetRunTest, public ::testing::WithParamInterface<HeldLockCase> {};
 
 // Another session holds a lock a statement of the run waits for (a row it updates, a table it
-// reads): the wait ends well within the command time-out (4 s here), and the run ends with a
-// line naming the table and saying another session holds it.
-TEST_P(HeldLockTest, TheRunEndsNamingTheTableAnotherSessionHolds) {
+// reads): the wait ends well within the command time-out (4 s here) with a line naming the
+// table and saying another session holds it; a record's own look-up refuses that record alone.
+TEST_P(HeldLockTest, TheWaitEndsNamingTheTableAnotherSessionHolds) {
     const HeldLockCase& c = GetParam();
     OtherSession().BeginTrans();
     other.Execute(QString::fromUtf8(c.hold));
@@ -142,18 +141,18 @@ TEST_P(HeldLockTest, TheRunEndsNamingTheTableAnotherSessionHolds) {
         },
         false);
     other.RollbackIfOpen();
-    EXPECT_EQ(log.value(log.size() - 1), QStringLiteral("导入") + QString::fromUtf8(c.step) +
-                                             QStringLiteral("时出错,导入中止: 目标账套的表") + QString::fromUtf8(c.table) +
-                                             QStringLiteral("被另一个会话锁定,等待超时!"))
-        << log.join(QLatin1Char('\n')).toStdString();
+    const QStringList named = Matching(log, QStringLiteral("被另一个会话锁定,等待超时!$"));
+    EXPECT_EQ(named.value(0), QString::fromUtf8(c.first)) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Setting(), QStringLiteral("isautopayrecsub=0"));
 }
 
 const HeldLockCase kHeldLocks[] = {
     // The setting the traders switch.
-    {"ARowItUpdates", "select * from am_sysparam where name = 'isautopayrecsub' for update", "am_sysparam", "往来单位"},
-    // The traders, which the goods read for their suppliers.
-    {"ATableItReads", "lock table l_trader in access exclusive mode", "l_trader", "货品"},
+    {"ARowItUpdates", "select * from am_sysparam where name = 'isautopayrecsub' for update",
+     "导入往来单位时出错,导入中止: 目标账套的表am_sysparam被另一个会话锁定,等待超时!"},
+    // The traders, which a goods reads for its supplier.
+    {"ATableItReads", "lock table l_trader in access exclusive mode",
+     "导入货品资料(G001 可乐 500ml)发生错误:目标账套的表l_trader被另一个会话锁定,等待超时!"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Locks, HeldLockTest, ::testing::ValuesIn(kHeldLocks),
