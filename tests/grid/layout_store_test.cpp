@@ -149,30 +149,36 @@ TEST_F(LayoutStore, AHandWrittenFileRestoresWidthsOrderAndRows) {
 TEST_F(LayoutStore, SavingChangesOnlyTheGridsOwnSectionByteForByte) {
     QStringEncoder gb("GB18030");
     const auto bytes = [&](const QString& text) { return QByteArray(gb.encode(text)); };
-    const QString before = QStringLiteral(
-        "; 另一个程序的设置\r\n[Paths]\r\nroot=\"C:\\data\\x\"\r\n\r\n"
-        "[layout]\r\nDBGX.CODE=9,9\r\n; 手写的说明\r\n\r\n[Zeta]\r\nname = 摘要\r\n");
+    const QString others = QStringLiteral("; 另一个程序的设置\r\n[Paths]\r\nroot=\"C:\\data\\x\"\r\n\r\n");
     Col(0)->Title()->SetCaption(QStringLiteral("编码"));
     grid->SetRowHeight(22);
     const struct {
         bool erase;
+        bool plain;          // no comments: the file's GB18030 bytes are valid UTF-8 as well
         const char* layout;  // the lines of the section after the save
     } cases[] = {
         // Erased, the section's keys go; its heading and comment stay where they were.
-        {true, "[layout]\r\ndbgX.code=0,60,0,1,0,code,编码,0,2,0\r\ndbgX.name=1,120,0,1,0,name,Name,0,2,0\r\n"
+        {true, false, "[layout]\r\ndbgX.code=0,60,0,1,0,code,编码,0,2,0\r\ndbgX.name=1,120,0,1,0,name,Name,0,2,0\r\n"
                "(Default)=22,0\r\n; 手写的说明\r\n\r\n"},
         // Not erased, a key keeps its line.
-        {false, "[layout]\r\ndbgX.code=0,60,0,1,0,code,编码,0,2,0\r\ndbgX.name=1,120,0,1,0,name,Name,0,2,0\r\n"
-                "(Default)=22,0\r\n; 手写的说明\r\n\r\n"},
+        {false, false, "[layout]\r\ndbgX.code=0,60,0,1,0,code,编码,0,2,0\r\ndbgX.name=1,120,0,1,0,name,Name,0,2,0\r\n"
+                      "(Default)=22,0\r\n; 手写的说明\r\n\r\n"},
+        // A file whose bytes would pass for UTF-8 is still read in GB18030.
+        {false, true, "[layout]\r\ndbgX.code=0,60,0,1,0,code,编码,0,2,0\r\ndbgX.name=1,120,0,1,0,name,Name,0,2,0\r\n"
+                      "(Default)=22,0\r\n\r\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.erase);
-        const QString path = WriteFile(QStringLiteral("shared%1.ini").arg(int(c.erase)), bytes(before));
+        SCOPED_TRACE(testing::Message() << c.erase << c.plain);
+        const QString head = c.plain ? QString() : others;
+        const QString section = QStringLiteral("[layout]\r\nDBGX.CODE=9,9\r\n") +
+                                (c.plain ? QString() : QStringLiteral("; 手写的说明\r\n")) +
+                                QStringLiteral("\r\n[Zeta]\r\nname = 摘要\r\n");
+        const QString path =
+            WriteFile(QStringLiteral("shared%1%2.ini").arg(int(c.erase)).arg(int(c.plain)), bytes(head + section));
         grid->SaveGridLayoutIni(path, kSection, c.erase);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString expected = QStringLiteral("; 另一个程序的设置\r\n[Paths]\r\nroot=\"C:\\data\\x\"\r\n\r\n") +
-                                 QString::fromUtf8(c.layout) + QStringLiteral("[Zeta]\r\nname = 摘要\r\n");
+        const QString expected = head + QString::fromUtf8(c.layout) + QStringLiteral("[Zeta]\r\nname = 摘要\r\n");
         const QByteArray saved = f.readAll();
         EXPECT_EQ(QString(QStringDecoder("GB18030").decode(saved)).toStdString(), expected.toStdString());
         EXPECT_EQ(saved, bytes(expected));
