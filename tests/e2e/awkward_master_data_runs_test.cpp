@@ -36,6 +36,17 @@ void PrintTo(const AwkwardRun& c, std::ostream* os) { *os << c.title; }
     " end $$"
 
 const AwkwardRun kRuns[] = {
+    // A figure past a double's 15 digits is written digit for digit; one past its target column
+    // refuses its record, naming the column.
+    {"FiguresPastADoublesDigitsAreWrittenExactly", false,
+     "UPDATE client SET credit = 1234567890123456.78 WHERE clientid = 1; UPDATE client SET credit = -0.01 WHERE clientid = 2;",
+     nullptr, true, {}, "select code, credit::text from l_trader where code in ('C001', 'C002') order by code",
+     {{"C001", "1234567890123456.78"}, {"C002", "-0.01"}}},
+    {"AFigurePastItsColumnRefusesItsRecordByName", false, "UPDATE client SET credit = 1234567890123.45 WHERE clientid = 1;",
+     "ALTER TABLE l_trader ALTER COLUMN credit TYPE numeric(12,2);", true,
+     {"^导入客户\\(C001 .*\\)发生错误:numeric field overflow: l_trader.credit numeric\\(12,2\\) cannot hold "
+      "1234567890123.45$"},
+     "select count(*) from l_trader where code = 'C001'", {{"0"}}},
     // An empty or blank code is no code: the type keeps its own name as its full name, and
     // the goods of a type so coded find it by that name.
     {"EmptyAndBlankTypeCodesInTheSource", false,
@@ -291,8 +302,13 @@ TEST_P(AwkwardMasterDataRunTest, TheRunSaysWhatItDidAndTheTargetHoldsIt) {
         EXPECT_EQ(Matching(log, re.pattern()).size(), 1) << pattern << "\n" << shown;
         from = at + 1;
     }
-    // No line speaks of a failed substring, or of a conversion naming no key.
-    EXPECT_TRUE(Matching(log, QStringLiteral("substring|not a valid|overflow")).isEmpty()) << shown;
+    // No other line speaks of a failed substring, or of a conversion naming no key.
+    QStringList unexpected = Matching(log, QStringLiteral("substring|not a valid|overflow"));
+    for (const char* pattern : c.lines) {
+        const QRegularExpression re(QString::fromUtf8(pattern));
+        unexpected.removeIf([&re](const QString& line) { return re.match(line).hasMatch(); });
+    }
+    EXPECT_TRUE(unexpected.isEmpty()) << shown;
     QList<QStringList> rows;
     for (const auto& row : c.rows) {
         QStringList texts;

@@ -180,6 +180,21 @@ TEST_F(AwkwardOpeningRunTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
          "select a.name, m.bmbala::float8, m.standardbala::float8, m.foreignbala::float8 from aa_mscash m"
          " join ac_account a on a.accountid = m.accountid order by a.name",
          {{"工行基本户", "10000", "10000", "10000"}, {"现金", "900", "900", "900"}}},
+        {"figures past a double's digits are carried exactly; a sum past its column is refused by name",
+         {kSuppliers, kCash},
+         "UPDATE client SET suramt = 99999999999999.99, balance = 1234567890123456.78 WHERE clientid = 1;"
+         "UPDATE bank SET balance = 1234567890123456.78 WHERE bankid = 2;"
+         "INSERT INTO bank (bankid, name, flag, shopid, subid, balance) VALUES (3, '现金', 'F', 1, 1, 9999999999999999.99)",
+         nullptr,
+         "^导入出纳初始化\\(",
+         {"导入出纳初始化(现金(ID 1)、现金(ID 3))发生错误:numeric field overflow: aa_mscash.bmbala numeric(18,2) cannot hold "
+          "10000000000000888.49"},
+         "select t.name, b.bsuramt::text, b.bbalamt::text from l_traderbalance b join l_trader t on t.traderid = b.traderid"
+         " where t.name = '可乐厂' union all"
+         " select a.name, m.bmbala::text, m.standardbala::text from aa_mscash m join ac_account a on a.accountid = m.accountid"
+         " order by 1",
+         {{"可乐厂", "99999999999999.99", "1234567890123456.78"},
+          {"工行基本户", "1234567890123456.78", "1234567890123456.78"}}},
         {"a second run sets the balances that went to zero since the first to zero, named",
          {kCustomers, kSuppliers, kCash},
          "",
