@@ -1,24 +1,16 @@
 // The statements the purchase orders, receipts and cash purchases send, with runs of
 // whitespace made one blank.
-#include <optional>
 
 #include "bills/bills_env.h"
-#include "support/recording_providers.h"
+#include "support/recording_fixture.h"
 #include "support/sql_text.h"
 
 namespace billtest {
 namespace {
 
-class StatementTextsTest : public BillsTest {
+class StatementTextsTest : public testsupport::RecordingTest<BillsTest> {
 protected:
-    void SetUp() override {
-        BillsTest::SetUp();
-        recording_.emplace(base, &source_, &target_);
-        Map();
-        source_ = {};
-        target_ = {};
-    }
-    void TearDown() override { recording_.reset(); }
+    void Prepare() override { Map(); }
     // The kind's own source statements, its target datasets and its inserts, as sent.
     void ExpectStatements(const QStringList& source, const QStringList& targetTables, const QStringList& inserts) {
         using testsupport::OneBlank;
@@ -28,10 +20,6 @@ protected:
         EXPECT_EQ(OneBlank(target_.queries.filter(QStringLiteral("select * from"))), OneBlank(selects));
         EXPECT_EQ(OneBlank(target_.commands.filter(QStringLiteral("insert"))), OneBlank(inserts));
     }
-
-    testsupport::RecordedStatements source_;
-    testsupport::RecordedStatements target_;
-    std::optional<testsupport::RecordingProviders> recording_;
 };
 
 // The supplier's bills: partners from the salesman to the project, on the header alias.

@@ -1,9 +1,8 @@
 // The statements the distributions, other incomes, expenses and bank transfers send (runs of
 // whitespace made one blank, as the servers read them).
-#include <optional>
 
 #include "cash_env.h"
-#include "support/recording_providers.h"
+#include "support/recording_fixture.h"
 #include "support/sql_text.h"
 
 namespace cashtest {
@@ -11,20 +10,9 @@ namespace {
 
 using testsupport::OneBlank;
 
-class CashStatementTextsTest : public CashBillsTest {
+class CashStatementTextsTest : public testsupport::RecordingTest<CashBillsTest> {
 protected:
-    void SetUp() override {
-        CashBillsTest::SetUp();
-        recording_.emplace(base, &source_, &target_);
-        Map();
-        source_ = {};
-        target_ = {};
-    }
-    void TearDown() override { recording_.reset(); }
-
-    testsupport::RecordedStatements source_;
-    testsupport::RecordedStatements target_;
-    std::optional<testsupport::RecordingProviders> recording_;
+    void Prepare() override { Map(); }
 };
 
 const char* const kPeriod = "  where m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' ";

@@ -1,9 +1,8 @@
 // The statements the payment, prepayment, offset and expense allocation imports send (runs of
 // whitespace made one blank, as the servers read them).
-#include <optional>
 
 #include "payments_env.h"
-#include "support/recording_providers.h"
+#include "support/recording_fixture.h"
 #include "support/sql_text.h"
 
 namespace billtest {
@@ -11,16 +10,9 @@ namespace {
 
 using testsupport::OneBlank;
 
-class PaymentStatementTextsTest : public PaymentsTest {
+class PaymentStatementTextsTest : public testsupport::RecordingTest<PaymentsTest> {
 protected:
-    void SetUp() override {
-        PaymentsTest::SetUp();
-        recording_.emplace(base, &source_, &target_);
-        Map();
-        source_ = {};
-        target_ = {};
-    }
-    void TearDown() override { recording_.reset(); }
+    void Prepare() override { Map(); }
     // One bill of the kind, its code holding a quote, with one line settling the receipt.
     void PayBill(int ispp) {
         Source(QStringLiteral("insert into pay (payid, code, billdate, ispp, clientid, shopid, opid, bankid, paytypeid, "
@@ -30,11 +22,6 @@ protected:
                               "(7, 1, 10, 7, 1)")
                    .arg(ispp));
     }
-    QStringList TargetSelects() const { return target_.queries.filter(QStringLiteral("select * from")); }
-
-    testsupport::RecordedStatements source_;
-    testsupport::RecordedStatements target_;
-    std::optional<testsupport::RecordingProviders> recording_;
 };
 
 const char* const kOpening =
@@ -75,16 +62,16 @@ TEST_F(PaymentStatementTextsTest, PaymentKinds) {
     const char* const payMethodJoins =
         "   left join paytype pt on m.paytypeid = pt.paytypeid "
         "    left join #paymethod npt on pt.name = npt.name ";
+    // Payments and prepayments read the same header.
+    const char* const payingColumns =
+        " ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name, "
+        " npt.paymethodid as npaymethodid,pt.name as paytype_name , b.bankname,b.bankcode ";
     const Case cases[] = {
-        {0, &shell::TMigrationBase::ImportPayablePayments,
-         " ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name, "
-         " npt.paymethodid as npaymethodid,pt.name as paytype_name , b.bankname,b.bankcode ",
+        {0, &shell::TMigrationBase::ImportPayablePayments, payingColumns,
          "   left join #employ  ne on e.name = ne.name ", payMethodJoins,
          {QStringLiteral("select * from a_pay where 1=2 "),
           QStringLiteral("select * from a_paydetail where 1=2 "), QStringLiteral("select * from a_paychild where 1=2 ")}},
-        {1, &shell::TMigrationBase::ImportPrepayments,
-         " ndep.departmentid as ndepartmentid,nb.accountid as naccountid, b.name as account_name, "
-         " npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode ",
+        {1, &shell::TMigrationBase::ImportPrepayments, payingColumns,
          "   left join #employ ne on e.name = ne.name ", payMethodJoins,
          {QStringLiteral("select * from a_pay where 1=2 "),
           QStringLiteral("select * from a_paydetail where 1=2 "), QStringLiteral("select * from a_paychild where 1=2 ")}},

@@ -1,9 +1,8 @@
 // The statements the purchase returns and valuation receipts send (runs of whitespace made one
 // blank, as the servers read them).
-#include <optional>
 
 #include "bills/bills_env.h"
-#include "support/recording_providers.h"
+#include "support/recording_fixture.h"
 #include "support/sql_text.h"
 
 namespace billtest {
@@ -11,20 +10,9 @@ namespace {
 
 using testsupport::OneBlank;
 
-class StatementTextsTest : public BillsTest {
+class StatementTextsTest : public testsupport::RecordingTest<BillsTest> {
 protected:
-    void SetUp() override {
-        BillsTest::SetUp();
-        recording_.emplace(base, &source_, &target_);
-        Map();
-        source_ = {};
-        target_ = {};
-    }
-    void TearDown() override { recording_.reset(); }
-
-    testsupport::RecordedStatements source_;
-    testsupport::RecordedStatements target_;
-    std::optional<testsupport::RecordingProviders> recording_;
+    void Prepare() override { Map(); }
 };
 
 const char* const kPartnerJoins =

@@ -1,9 +1,8 @@
 // The statements the sales order, sales bill, return and cash sale kinds send (runs of
 // whitespace made one blank, as the servers read them).
-#include <optional>
 
 #include "sales_env.h"
-#include "support/recording_providers.h"
+#include "support/recording_fixture.h"
 #include "support/sql_text.h"
 
 namespace salestest {
@@ -11,20 +10,9 @@ namespace {
 
 using testsupport::OneBlank;
 
-class StatementTextsTest : public SalesTest {
+class StatementTextsTest : public testsupport::RecordingTest<SalesTest> {
 protected:
-    void SetUp() override {
-        SalesTest::SetUp();
-        recording_.emplace(base, &source_, &target_);
-        Map();
-        source_ = {};
-        target_ = {};
-    }
-    void TearDown() override { recording_.reset(); }
-
-    testsupport::RecordedStatements source_;
-    testsupport::RecordedStatements target_;
-    std::optional<testsupport::RecordingProviders> recording_;
+    void Prepare() override { Map(); }
 };
 
 const char* const kGoodsJoins =
@@ -147,7 +135,7 @@ TEST_F(StatementTextsTest, SalesReturns) {
               OneBlank((QStringList{
                   QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
                                  " c.code as client_code, c.shortname as client_shortname, "
-                                 " s.name as shopname,w.name as store_name, b.name as account_name,"
+                                 " s.name as shopname,w.name as store_name, b.name as account_name, "
                                  "lm.name as linkman_name,"
                                  " ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,"
                                  "nop.opid as nopid,"

@@ -1,10 +1,9 @@
 // The statements the warehouse bills send (runs of whitespace made one blank, as the servers
 // read them).
 #include <functional>
-#include <optional>
 
 #include "stock_env.h"
-#include "support/recording_providers.h"
+#include "support/recording_fixture.h"
 #include "support/sql_text.h"
 
 namespace stocktest {
@@ -12,20 +11,9 @@ namespace {
 
 using testsupport::OneBlank;
 
-class StockStatementTextsTest : public StockBillsTest {
+class StockStatementTextsTest : public testsupport::RecordingTest<StockBillsTest> {
 protected:
-    void SetUp() override {
-        StockBillsTest::SetUp();
-        recording_.emplace(base, &source_, &target_);
-        Map();
-        source_ = {};
-        target_ = {};
-    }
-    void TearDown() override { recording_.reset(); }
-
-    testsupport::RecordedStatements source_;
-    testsupport::RecordedStatements target_;
-    std::optional<testsupport::RecordingProviders> recording_;
+    void Prepare() override { Map(); }
 };
 
 const char* const kPartnerJoins =

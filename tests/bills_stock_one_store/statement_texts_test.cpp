@@ -1,9 +1,8 @@
 // The source statements the three kinds send and the target datasets they cache in (runs of
 // whitespace made one blank, as the servers read them).
-#include <optional>
 
 #include "one_store_env.h"
-#include "support/recording_providers.h"
+#include "support/recording_fixture.h"
 #include "support/sql_text.h"
 
 namespace onestoretest {
@@ -11,21 +10,9 @@ namespace {
 
 using testsupport::OneBlank;
 
-class StatementTextsTest : public StockBillsTest {
+class StatementTextsTest : public testsupport::RecordingTest<StockBillsTest> {
 protected:
-    void SetUp() override {
-        StockBillsTest::SetUp();
-        recording_.emplace(base, &source_, &target_);
-        Map();
-        source_.queries.clear();
-        target_.queries.clear();
-    }
-    void TearDown() override { recording_.reset(); }
-    QStringList TargetSelects() const { return target_.queries.filter(QStringLiteral("select * from")); }
-
-    testsupport::RecordedStatements source_;
-    testsupport::RecordedStatements target_;
-    std::optional<testsupport::RecordingProviders> recording_;
+    void Prepare() override { Map(); }
 };
 
 const QString kPartners = QStringLiteral(

@@ -2,9 +2,7 @@
 // them (runs of whitespace made one blank, as the servers read them).
 #include "masterdata_env.h"
 
-#include <optional>
-
-#include "support/recording_providers.h"
+#include "support/recording_fixture.h"
 #include "support/sql_text.h"
 
 namespace mdtest {
@@ -12,21 +10,10 @@ namespace {
 
 using testsupport::OneBlank;
 
-class StatementTextTest : public MasterDataTest {
+class StatementTextTest : public testsupport::RecordingTest<MasterDataTest> {
 protected:
-    void SetUp() override {
-        MasterDataTest::SetUp();
-        recording_.emplace(base, &source_, &target_);
-    }
-    void TearDown() override { recording_.reset(); }
-
-    testsupport::RecordedStatements source_;
-    testsupport::RecordedStatements target_;
     QStringList& sourceCommands = source_.commands;
     QStringList& targetCommands = target_.commands;
-
-private:
-    std::optional<testsupport::RecordingProviders> recording_;
 };
 
 TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {

@@ -1,10 +1,9 @@
 // The statements the opening bills send (runs of whitespace made one blank, as the servers
 // read them). The line query of a bill is opened, switched to batch updates and opened
 // again, so the target sees it twice.
-#include <optional>
 
 #include "opening_bills_env.h"
-#include "support/recording_providers.h"
+#include "support/recording_fixture.h"
 #include "support/sql_text.h"
 
 namespace opentest {
@@ -12,20 +11,9 @@ namespace {
 
 using testsupport::OneBlank;
 
-class StatementTextsTest : public OpeningBillsTest {
+class StatementTextsTest : public testsupport::RecordingTest<OpeningBillsTest> {
 protected:
-    void SetUp() override {
-        OpeningBillsTest::SetUp();
-        recording_.emplace(base, &source_, &target_);
-        Map();
-        sourceQueries.clear();
-        targetQueries.clear();
-    }
-    void TearDown() override { recording_.reset(); }
-
-    testsupport::RecordedStatements source_;
-    testsupport::RecordedStatements target_;
-    std::optional<testsupport::RecordingProviders> recording_;
+    void Prepare() override { Map(); }
     QStringList& sourceQueries = source_.queries;
     QStringList& targetQueries = target_.queries;
 };

@@ -1,8 +1,7 @@
 // The statements the ledger and fixed-asset openings send (runs of whitespace made one blank,
 // as the servers read them).
-#include <optional>
 
-#include "support/recording_providers.h"
+#include "support/recording_fixture.h"
 #include "support/sql_text.h"
 #include "opening_env.h"
 
@@ -11,14 +10,9 @@ namespace {
 
 using testsupport::OneBlank;
 
-class OpeningStatementsTest : public OpeningTest {
+class OpeningStatementsTest : public testsupport::RecordingTest<OpeningTest> {
 protected:
-    void SetUp() override {
-        OpeningTest::SetUp();
-        recording_.emplace(base, &source_, &target_);
-        SetTargetStart(2024, 3);
-    }
-    void TearDown() override { recording_.reset(); }
+    void Prepare() override { SetTargetStart(2024, 3); }
     // The recorded statements of the routine, without those of the settings and the check.
     static QStringList Sent(const QStringList& all) {
         QStringList sent;
@@ -27,10 +21,6 @@ protected:
                 sent << sql;
         return sent;
     }
-
-    testsupport::RecordedStatements source_;
-    testsupport::RecordedStatements target_;
-    std::optional<testsupport::RecordingProviders> recording_;
 };
 
 TEST_F(OpeningStatementsTest, Ledger) {

@@ -6,13 +6,13 @@ namespace shell {
 
 void TMigrationBase::ImportExpenses(const QDate& firstDay, const QDate& lastDay) {
     BillKind kind = cashbills::IncomeExpenseKind({
-                    QStringLiteral("费用开支单"),
-                    QStringLiteral("expense"),
-                    QStringLiteral(" s.name as shopname, pt.name as paytype_name,b.name as account_name, "),
-                    QStringLiteral("traderid"),
-                    QStringLiteral("往来单位"),
-                    QStringLiteral("b_expense"),
-                });
+        .word = QStringLiteral("费用开支单"),
+        .sourceTable = QStringLiteral("expense"),
+        .nameColumns = QStringLiteral(" s.name as shopname, pt.name as paytype_name,b.name as account_name, "),
+        .traderColumn = QStringLiteral("traderid"),
+        .traderLabel = QStringLiteral("往来单位"),
+        .targetTable = QStringLiteral("b_expense"),
+    });
     kind.sourceBillType = 17;
     RunBillKind(kind, firstDay, lastDay);
 }

@@ -6,13 +6,13 @@ namespace shell {
 
 void TMigrationBase::ImportOtherIncomes(const QDate& firstDay, const QDate& lastDay) {
     BillKind kind = cashbills::IncomeExpenseKind({
-                    QStringLiteral("其它收入单"),
-                    QStringLiteral("income"),
-                    QStringLiteral(" s.name as shopname, pt.name as paytype_name, b.name as account_name,"),
-                    QStringLiteral("clientid"),
-                    QStringLiteral("客户"),
-                    QStringLiteral("b_income"),
-                });
+        .word = QStringLiteral("其它收入单"),
+        .sourceTable = QStringLiteral("income"),
+        .nameColumns = QStringLiteral(" s.name as shopname, pt.name as paytype_name, b.name as account_name,"),
+        .traderColumn = QStringLiteral("clientid"),
+        .traderLabel = QStringLiteral("客户"),
+        .targetTable = QStringLiteral("b_income"),
+    });
     kind.sourceBillType = 18;
     RunBillKind(kind, firstDay, lastDay);
 }

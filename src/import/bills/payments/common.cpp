@@ -52,6 +52,20 @@ void SetPayFlow(BillKind& kind, int ispp) {
     kind.lineSql = SettlingLineSql(QStringLiteral("paydetail"), QStringLiteral("v_payselectbill"), kind.sourceKeyColumn);
 }
 
+void SetPaySelect(BillKind& kind, int ispp, bool paying) {
+    kind.headerSql.columns = HeaderOpening() + QStringLiteral(R"(
+          ndep.departmentid as ndepartmentid,nb.accountid as naccountid)");
+    kind.headerSql.from = QStringLiteral("pay m") + PartnerJoins();
+    if (paying) {
+        kind.headerSql.columns += QStringLiteral(R"(,b.name as account_name,
+          npt.paymethodid as npaymethodid,pt.name as paytype_name , b.bankname,b.bankcode)");
+        kind.headerSql.from += bills::PayMethodJoins();
+    }
+    kind.headerSql.columns += QStringLiteral(R"(
+        )");
+    SetPayFlow(kind, ispp);
+}
+
 std::vector<BillHeaderCheck> HeaderChecks(bool paying) {
     std::vector<BillHeaderCheck> checks = purchasebills::HeaderChecks(false, false);
     if (paying) {

@@ -28,6 +28,9 @@ QString PartnerJoins();
 bills::LineSql SettlingLineSql(const QString& detailTable, const QString& billView, const QString& keyColumn);
 // The period, the bills of one ispp in the order of their source key, the lines.
 void SetPayFlow(BillKind& kind, int ispp);
+// The header select of the supplier payment bills of one ispp (pay on alias m), with the flow of
+// SetPayFlow; with paying, also the paying account's and payment method's names and the bank.
+void SetPaySelect(BillKind& kind, int ispp, bool paying);
 
 // Supplier, operator, branch and salesman; with paying, also the account and pay method that
 // a payment cannot go without.

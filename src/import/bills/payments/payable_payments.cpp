@@ -9,12 +9,7 @@ void TMigrationBase::ImportPayablePayments(const QDate& firstDay, const QDate& l
     BillKind kind;
     // The start banner has always written the kind with 帐.
     SetTexts(kind, QStringLiteral("应付帐款"), QStringLiteral("应付账款"));
-    kind.headerSql.columns = HeaderOpening() + QStringLiteral(R"(
-          ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name,
-          npt.paymethodid as npaymethodid,pt.name as paytype_name , b.bankname,b.bankcode
-        )");
-    kind.headerSql.from = QStringLiteral("pay m") + PartnerJoins() + bills::PayMethodJoins();
-    SetPayFlow(kind, 0);
+    SetPaySelect(kind, 0, true);
     kind.headerTable = QStringLiteral("a_pay");
     kind.keyName = QStringLiteral("A_PAY");
     kind.tables = {QStringLiteral("a_paydetail"), QStringLiteral("a_paychild")};

@@ -9,11 +9,7 @@ void TMigrationBase::ImportPrepaymentOffsets(const QDate& firstDay, const QDate&
     using namespace payments;
     BillKind kind;
     SetTexts(kind, QStringLiteral("预付转应付"), QStringLiteral("预付冲应付"));
-    kind.headerSql.columns = HeaderOpening() + QStringLiteral(R"(
-          ndep.departmentid as ndepartmentid,nb.accountid as naccountid
-        )");
-    kind.headerSql.from = QStringLiteral("pay m") + PartnerJoins();
-    SetPayFlow(kind, 2);
+    SetPaySelect(kind, 2, false);
     kind.headerTable = QStringLiteral("a_counteract");
     kind.keyName = QStringLiteral("A_COUNTERACT");
     kind.tables = {QStringLiteral("a_counteractdetail")};

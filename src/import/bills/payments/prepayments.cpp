@@ -10,12 +10,7 @@ void TMigrationBase::ImportPrepayments(const QDate& firstDay, const QDate& lastD
     BillKind kind;
     // The start banner has always written the kind with 帐.
     SetTexts(kind, QStringLiteral("预付帐款"), QStringLiteral("预付款"));
-    kind.headerSql.columns = HeaderOpening() + QStringLiteral(R"(
-          ndep.departmentid as ndepartmentid,nb.accountid as naccountid, b.name as account_name,
-          npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode
-        )");
-    kind.headerSql.from = QStringLiteral("pay m") + PartnerJoins() + bills::PayMethodJoins();
-    SetPayFlow(kind, 1);
+    SetPaySelect(kind, 1, true);
     kind.headerTable = QStringLiteral("a_pay");
     kind.keyName = QStringLiteral("A_PAY");
     kind.tables = {QStringLiteral("a_paydetail"), QStringLiteral("a_paychild")};

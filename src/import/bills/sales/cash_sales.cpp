@@ -8,14 +8,7 @@ void TMigrationBase::ImportCashSales(const QDate& firstDay, const QDate& lastDay
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("现款销售单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql.columns = QStringLiteral(R"(
-        m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
-          s.name as shopname,w.name as store_name, b.name as account_name, lm.name as linkman_name,
-          ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
-          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
-        )");
-    kind.headerSql.from = QStringLiteral("csale m") + PartnerJoins(QStringLiteral("m")) + bills::StoreJoins(QStringLiteral("m.storeid")) + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
-    SetSaleBillFlow(kind, QStringLiteral("csaleid"), BillLineSql(QStringLiteral("dbo.csaledetail"), QStringLiteral("csaleid")));
+    SetAccountSaleSelect(kind, QStringLiteral("csale"), QStringLiteral("csaleid"), QStringLiteral("dbo.csaledetail"));
     kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{1, QStringLiteral("销售订单")}})};

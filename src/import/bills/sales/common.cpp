@@ -39,6 +39,19 @@ void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const bills
     kind.lineTable = QStringLiteral("s_saledetail");
 }
 
+void SetAccountSaleSelect(BillKind& kind, const QString& sourceTable, const QString& sourceKeyColumn,
+                          const QString& lineTable) {
+    kind.headerSql.columns = QStringLiteral(R"(
+        m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
+          s.name as shopname,w.name as store_name, b.name as account_name, lm.name as linkman_name,
+          ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
+          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
+        )");
+    kind.headerSql.from = sourceTable + QStringLiteral(" m") + PartnerJoins(QStringLiteral("m")) +
+                          bills::StoreJoins(QStringLiteral("m.storeid")) + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
+    SetSaleBillFlow(kind, sourceKeyColumn, BillLineSql(lineTable, sourceKeyColumn));
+}
+
 QString PaymentRowSql(BillRun& bill, const QDate& payDate, const QString& amount) {
     return bills::PaymentRowSql(QStringLiteral("s_salechild"), bill, payDate, amount);
 }

@@ -29,6 +29,12 @@ bills::LineSql BillLineSql(const QString& lineTable, const QString& sourceKeyCol
 
 // The sales bills' period, order, source key and target tables (s_sale, s_saledetail).
 void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const bills::LineSql& lineSql);
+// The header select of a sale bill that may be settled from an account when made (the cash
+// sales and the sales returns): sourceTable on alias m with its partners, store, account and
+// contact person, keyed by sourceKeyColumn, its goods lines in lineTable; with the flow of
+// SetSaleBillFlow.
+void SetAccountSaleSelect(BillKind& kind, const QString& sourceTable, const QString& sourceKeyColumn,
+                          const QString& lineTable);
 
 // The payment-schedule row of a sale bill, due on payDate, for the amount text.
 QString PaymentRowSql(BillRun& bill, const QDate& payDate, const QString& amount);

@@ -48,14 +48,7 @@ void TMigrationBase::ImportSalesReturns(const QDate& firstDay, const QDate& last
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("销售退货单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql.columns = QStringLiteral(R"(
-        m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
-          s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,
-          ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
-          npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
-        )");
-    kind.headerSql.from = QStringLiteral("sreturn m") + PartnerJoins(QStringLiteral("m")) + bills::StoreJoins(QStringLiteral("m.storeid")) + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
-    SetSaleBillFlow(kind, QStringLiteral("returnid"), BillLineSql(QStringLiteral("dbo.returndetail"), QStringLiteral("returnid")));
+    SetAccountSaleSelect(kind, QStringLiteral("sreturn"), QStringLiteral("returnid"), QStringLiteral("dbo.returndetail"));
     kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(),
                        bills::ReferenceFound({{1, QStringLiteral("销售订单")},
