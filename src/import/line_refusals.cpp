@@ -28,6 +28,10 @@ QString CarriedWithout(const QString& column, const data::Variant& value) {
            (value.IsNull() ? QStringLiteral("空") : value.AsString()) + QStringLiteral(",不带此项导入");
 }
 
+QString FlagTakenAsNo(const QString& column, const data::Variant& value) {
+    return QStringLiteral("字段") + column + QStringLiteral("为") + value.AsString() + QStringLiteral(",不是T或F,按F导入");
+}
+
 QString NoBillCode() { return QStringLiteral("单据编号为空,不能导入!"); }
 QString RepeatedBillCode() { return QStringLiteral("单据编号在源账套中重复使用,不能导入!"); }
 QString NoBillDate() { return QStringLiteral("单据日期为空,不能导入!"); }

@@ -30,6 +30,11 @@ QString RecordLeftOut(const QString& column, const data::Variant& value);
 // the target then holds less than the source.
 QString CarriedWithout(const QString& column, const data::Variant& value);
 
+// A text flag that is neither "T" nor "F", written as "F" (the default its column takes for
+// any other value), e.g. "字段sex为X,不是T或F,按F导入": said, as the source meant something
+// the target cannot hold.
+QString FlagTakenAsNo(const QString& column, const data::Variant& value);
+
 // A bill without a code ("单据编号为空,不能导入!"): it could not be told from the next one.
 QString NoBillCode();
 // A later bill of a code the source uses twice ("单据编号在源账套中重复使用,不能导入!").

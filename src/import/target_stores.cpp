@@ -10,18 +10,24 @@ namespace shell {
 
 namespace {
 
-QString StoreInBranchesText(const QString& name, bool billBranch) {
-    return QStringLiteral("仓库") + name + QStringLiteral("在目标账套的多个分支机构中都有,") +
-           (billBranch ? QStringLiteral("本单的分支机构中没有或不止一个")
-                       : QStringLiteral("它在源账套所属的分支机构中没有或不止一个")) +
-           QStringLiteral(",整单不能导入!");
+QString WhoseBranch(TargetStores::Branch whose) {
+    switch (whose) {
+        case TargetStores::Branch::Bill: return QStringLiteral("本单的分支机构");
+        case TargetStores::Branch::SourceStore: return QStringLiteral("它在源账套所属的分支机构");
+        case TargetStores::Branch::ReferencedBill: return QStringLiteral("引用单据的分支机构");
+    }
+    return QString();
+}
+
+QString StoreInBranchesText(const QString& name, TargetStores::Branch whose) {
+    return QStringLiteral("仓库") + name + QStringLiteral("在目标账套的多个分支机构中都有,") + WhoseBranch(whose) +
+           QStringLiteral("中没有或不止一个,整单不能导入!");
 }
 
 QString StoreOfAnotherBranchText(const QString& name, const QString& storeBranch, const QString& branch,
-                                 bool billBranch) {
+                                 TargetStores::Branch whose) {
     return QStringLiteral("仓库") + name + QStringLiteral("在目标账套中只属于分支机构") + storeBranch +
-           QLatin1Char(',') + (billBranch ? QStringLiteral("本单的分支机构") : QStringLiteral("它在源账套所属的分支机构")) +
-           branch + QStringLiteral("中没有,整单不能导入!");
+           QLatin1Char(',') + WhoseBranch(whose) + branch + QStringLiteral("中没有,整单不能导入!");
 }
 
 bool SameBranch(const data::Variant& a, const data::Variant& b) {
@@ -60,7 +66,7 @@ data::Variant TargetStores::BranchOf(qint64 store) {
 }
 
 std::optional<qint64> TargetStores::Decide(qint64 mapped, const QString& name, const data::Variant& branch,
-                                           bool billBranch, QString& reason) {
+                                           Branch whose, QString& reason) {
     Read();
     const auto self = stores_.constFind(mapped);
     if (self == stores_.cend()) return mapped;
@@ -75,14 +81,14 @@ std::optional<qint64> TargetStores::Decide(qint64 mapped, const QString& name, c
     }
     if (inBranch.size() == 1) return inBranch.first();
     if (branches.size() > 1) {
-        reason = StoreInBranchesText(shown, billBranch);
+        reason = StoreInBranchesText(shown, whose);
         return std::nullopt;
     }
     // Every store of the name lies in one branch: it is the store when that branch is the
     // one asked for (or none is asked for, or the store names none), else the bill would be
     // written on another branch's store.
     if (branch.IsNull() || self->shopId.IsNull() || SameBranch(self->shopId, branch)) return mapped;
-    reason = StoreOfAnotherBranchText(shown, BranchName(self->shopId), BranchName(branch), billBranch);
+    reason = StoreOfAnotherBranchText(shown, BranchName(self->shopId), BranchName(branch), whose);
     return std::nullopt;
 }
 

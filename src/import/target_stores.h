@@ -20,12 +20,20 @@ class TargetStores {
 public:
     explicit TargetStores(TMigrationBase& base) : base_(base) {}
 
+    // Whose branch a store is decided in: the bill's own, the one its source store belongs
+    // to, or that of the bill a line refers to (an allocation's goods lie in their bill's).
+    enum class Branch { Bill, SourceStore, ReferencedBill };
+
     // The store for a mapped store id: the store itself, or another of its name in `branch`
     // (a target branch id; NULL: the bill names no branch the target holds, and the mapped
     // store stays), or empty with the refusal reason. billBranch: `branch` is the bill's own,
     // else the source store's. `name` is the store's source name, as the line names it (empty:
     // the target's name of the mapped store).
     std::optional<qint64> Decide(qint64 mapped, const QString& name, const data::Variant& branch, bool billBranch,
+                                 QString& reason) {
+        return Decide(mapped, name, branch, billBranch ? Branch::Bill : Branch::SourceStore, reason);
+    }
+    std::optional<qint64> Decide(qint64 mapped, const QString& name, const data::Variant& branch, Branch whose,
                                  QString& reason);
     // The target branch of a target store (NULL when the target holds no such store).
     data::Variant BranchOf(qint64 store);

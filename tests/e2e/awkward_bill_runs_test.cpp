@@ -102,6 +102,11 @@ TEST_F(AwkwardBillRunTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) 
          " where b.billcode like 'SR-%' order by b.billcode",
          {{"SR-CENT", ""}, {"SR-SMALL", "-0.5"}}},
         {"a transfer under char(20) codes", {}, "select billcode from i_allot", {{"DB-1                "}}},
+        {"an allocation's line takes the store of the bill it allocates to, in that bill's branch",
+         {},
+         "select b.billcode, b.shopid::text, l.storeid::text from p_ppurchaseapp b"
+         " join p_ppurchaseappdetail l on l.billid = b.billid where b.billcode = 'FT-EAST'",
+         {{"FT-EAST", "1", "902"}}},
         {"a store whose only namesake lies in another branch: the bill is refused, naming the store and the branch",
          {"导入销售开单SI-MAIN3时出错: 仓库主仓在目标账套中只属于分支机构总店,本单的分支机构东区店中没有,整单不能导入!",
           "导入调拨单DB-MAIN3时出错: 仓库主仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,"

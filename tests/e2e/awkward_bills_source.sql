@@ -51,3 +51,15 @@ INSERT INTO allot (allotid, code, billdate, shopid, opid, exemanid, insid, outsi
     (23, 'DB-MAIN3', '2024-06-20', 1, 2, 1, 3, 1, 2);
 INSERT INTO dallot (allotid, itemno, goodsid, unitid, price, unitprice, quantity, amount, unitqty) VALUES
     (23, 1, 1, 1, 2, 2, 1, 2, 1);
+-- A receipt of 东区店 from its 东区仓, and an expense allocation of 总店 to it: the allocated
+-- line takes the receipt's store, of the receipt's branch, not 总店's namesake.
+INSERT INTO recieved (recievedid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
+    (24, 'R-EAST', '2024-06-10', 1, 2, 2, 2, 4);
+INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, refertype, referbillid,
+                        referitemno, taxamt, goodsamt) VALUES
+    (24, 1, 1, 1, 2, 2, 2, 2, 4, NULL, NULL, NULL, 0, 4);
+INSERT INTO purchaseapp (purchaseappid, code, billdate, clientid, shopid, opid, appamt, taxamt, totalamt, paidamt) VALUES
+    (21, 'FT-EAST', '2024-06-12', 1, 1, 2, 1, 0, 1, 1);
+INSERT INTO purchaseappdetail (purchaseappid, itemno, goodsid, unitid, refertype, referbillid, referitemno, price, quantity,
+                               goodsamt, appamt, unitqty, unitprice) VALUES
+    (21, 1, 1, 1, 7, 24, 1, 2, 2, 4, 1, 2, 2);

@@ -204,11 +204,57 @@ const AwkwardRun kRuns[] = {
       "^导入现金银行\\(现金\\)发生错误:科目ID 1 名称为空,不带此项导入$"},
      "select coalesce(subjectid, 0) from ac_account where name = '现金'", {{"0"}}},
     // An area under a level the source lacks has no full name, as in the target, and is
-    // refused by its name; the level below does not stand in for the missing one.
+    // refused by its name, saying which level is missing; the level below is refused as the
+    // child of one not written, and does not stand in for the missing one.
     {"AreaUnderALevelTheSourceLacks", false,
      "INSERT INTO area (areaid, lcode, name) VALUES (8, '0901', '孤枝'), (9, '090101', '孤叶');", nullptr, true,
-     {"^导入地区\\(孤枝\\)发生错误:全名为空!$", "^导入地区\\(孤叶\\)发生错误:全名为空!$"},
+     {"^导入地区\\(孤枝\\)发生错误:上级编码\\(09\\)在源账套中不存在,不能导入!$",
+      "^导入地区\\(孤叶\\)发生错误:上级类别\\(孤枝\\)不能导入,本类别不能导入!$"},
      "select count(*) from l_area where name in ('孤枝', '孤叶')", {{"0"}}},
+    // A type whose own code is NULL or blanks has no place in the tree: it is written at the
+    // top level and named; the types the source files under its old code are refused as
+    // children of a level the source lacks, and theirs as children of types not written.
+    {"TypesUnderAParentWithoutACode", false,
+     "UPDATE goodstype SET lcode = '  ' WHERE goodstypeid = 1; UPDATE area SET lcode = NULL WHERE areaid = 1;", nullptr,
+     true,
+     {"^导入货品类别\\(食品\\)发生错误:字段lcode为空,作为顶级类别导入$",
+      "^导入货品类别\\(饮料\\)发生错误:上级编码\\(01\\)在源账套中不存在,不能导入!$",
+      "^导入货品类别\\(碳酸饮料\\)发生错误:上级类别\\(饮料\\)不能导入,本类别不能导入!$",
+      "^导入地区\\(上海\\)发生错误:上级编码\\(01\\)在源账套中不存在,不能导入!$",
+      "^导入地区\\(浦东\\)发生错误:上级类别\\(上海\\)不能导入,本类别不能导入!$",
+      "^导入地区\\(华东\\)发生错误:字段lcode为空,作为顶级类别导入$"},
+     "select (select string_agg(public.fn_getgoodstypefullname(gdtypeid), ',' order by lcode) from l_goodstype),"
+     " (select string_agg(public.fn_getareafullname(areaid), ',' order by lcode) from l_area)",
+     {{"食品,日用品", "华东"}}},
+    // A trader's address or contact with a text longer than its target column is refused
+    // alone, naming the trader, the row and the column; the trader and its other rows are
+    // written.
+    {"ChildRowsWithATextPastTheirColumn", false,
+     "INSERT INTO clientaddress (addressid, clientid, shipto) VALUES (2, 2, '北京路');"
+     "INSERT INTO crm_linkman (linkmanid, traderid, code, name, duty) VALUES (2, 2, 'L2', '孙经理', '采购主管');",
+     "ALTER TABLE l_traderaddress ALTER COLUMN detailaddress TYPE varchar(4);"
+     "ALTER TABLE c_contact ALTER COLUMN duty TYPE varchar(2);",
+     true,
+     {"^导入客户\\(C002 好客超市\\)发生错误:送货地址\\(addressid 1 浦东大道1号 赵\\)字段detailaddress超过目标账套的长度4,"
+      "不能导入!$",
+      "^导入客户\\(C002 好客超市\\)发生错误:联系人\\(linkmanid 2 L2 孙经理\\)字段duty超过目标账套的长度2,不能导入!$"},
+     "select (select count(*) from l_trader where code = 'C002'), (select string_agg(detailaddress, ',') from l_traderaddress),"
+     " (select string_agg(code, ',' order by code) from c_contact)",
+     {{"1", "北京路", "L1"}}},
+    // Flags neither T nor F (letter case and blanks aside) are written as F, as NULL is, and
+    // each is named with its record and column.
+    {"FlagsNeitherTNorF", false,
+     "UPDATE employ SET sex = 'X' WHERE empid = 1; UPDATE ietype SET flag = 'Y' WHERE ietypeid = 4;"
+     "UPDATE usedtype SET depr = '是' WHERE id = 1; UPDATE flow SET dcflag = '2' WHERE cashid = 101;"
+     "UPDATE flow SET dcflag = NULL WHERE cashid = 1; UPDATE employ SET sex = ' f' WHERE empid = 2;",
+     nullptr, true,
+     {"^导入员工\\(E01 张三\\)发生错误:字段sex为X,不是T或F,按F导入$",
+      "^导入收支类别\\(收入\\)发生错误:字段flag为Y,不是T或F,按F导入$",
+      "^导入固定资产使用状态\\(在用\\)发生错误:字段depr为是,不是T或F,按F导入$",
+      "^导入现金流量项目\\(101 销售商品收到的现金\\)发生错误:字段dcflag为2,不是T或F,按F导入$"},
+     "select (select string_agg(sex::text, ',' order by code) from l_employ), (select stype from l_ietype where name = '收入'),"
+     " (select needdepr from al_fastatus where name = '在用'), (select string_agg(isin::text, ',' order by code) from al_cashflow)",
+     {{"0,0,1", "0", "0", "0,0"}}},
     // A level whose codes are used up refuses the record that needs one, with its line, and
     // the run goes on: the next records and kinds are written.
     {"CodeLevelUsedUp", false, nullptr,
@@ -235,10 +281,10 @@ const AwkwardRun kRuns[] = {
      "select (select count(*) from l_goodsunit where unitname in ('盒', '包')),"
      " (select string_agg(detailaddress, ',') from l_traderaddress), (select string_agg(code, ',') from c_contact)",
      {{"0", "浦东大道1号", "L1"}}},
-    // A name or code of blanks is no name: the full name of a trader is its short name, a
-    // contact's code its name, a goods' short name and a unit's name are left empty, as for
-    // NULL ones. A trader of no kind is written as neither
-    // customer nor vendor, and a line says so.
+    // A name of blanks is no name: the full name of a trader is its short name, a goods'
+    // short name and a unit's name are left empty, as for NULL ones. A contact's code of
+    // blanks is its own and is kept, not replaced by its name. A trader of no kind is written
+    // as neither customer nor vendor, and a line says so.
     {"BlankTextsAndTradersOfNoKind", false,
      "UPDATE client SET name = '  ' WHERE clientid = 1; UPDATE client SET clientkind = NULL WHERE clientid = 2;"
      "UPDATE crm_linkman SET code = ' ', name = '  ' WHERE linkmanid = 1;"
@@ -249,7 +295,7 @@ const AwkwardRun kRuns[] = {
      " (select count(*) from c_contact where trim(code) = '' and code <> '') + (select count(*) from c_contact where name is not null),"
      " (select coalesce(shortname, '<null>') from l_goods where code = 'G001'),"
      " (select count(*) from l_goodsunit u join l_goods g on g.goodsid = u.goodsid where g.code = 'G001' and u.unitname is null)",
-     {{"可乐厂", "0,0", "0", "<null>", "1"}}},
+     {{"可乐厂", "0,0", "1", "<null>", "1"}}},
     // Flags read without regard to letter case or blanks: ' t ' is a bank account, 'f' a
     // decrease type (as the source's statements read it), a return paid back 't' is paid; an
     // account flag of no kind is refused, naming it.

@@ -145,8 +145,10 @@ TEST_F(MasterDataTest, TypesWithoutCodeKeepTheirFullName) {
                               "INSERT INTO crm_tradertype (tradetypeid, lcode, name) VALUES (1, %1, '批发'), (2, %1, '散客')")
                    .arg(QLatin1String(code)));
         base.ImportTraderTypes();
-        ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来类型开始")), QStringLiteral("成功导入1记录!"),
-                              Banner(QStringLiteral("导入往来类型结束")), QString()});
+        // The one written has no place in the source's tree and is said to be put at the top.
+        ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来类型开始")),
+                              QStringLiteral("导入往来类别(散客)发生错误:字段lcode为空,作为顶级类别导入"),
+                              QStringLiteral("成功导入1记录!"), Banner(QStringLiteral("导入往来类型结束")), QString()});
         EXPECT_EQ(TargetRows(QStringLiteral("select name, public.fn_gettradertypefullname(tradetypeid) from l_tradertype"
                                             " order by tradetypeid")),
                   Rows({{"批发", "批发"}, {"散客", "散客"}}));
@@ -162,8 +164,10 @@ TEST_F(MasterDataTest, IncomeExpenseTypesCarryRemarkFlagAndSubject) {
     base.ImportIncomeExpenseTypes();
     // A subject the target lacks, and one the source lacks: the type is written without it, and said.
     const QStringList log = TakeLog();
-    EXPECT_EQ(log.mid(1, 3),
+    // A flag neither T nor F is written as F, and said.
+    EXPECT_EQ(log.mid(1, 4),
               QStringList({QStringLiteral("导入收支类别(费用->办公费)发生错误:科目(其他费用)在目标账套中不存在,不带此项导入"),
+                           QStringLiteral("导入收支类别(费用->杂费)发生错误:字段flag为x,不是T或F,按F导入"),
                            QStringLiteral("导入收支类别(费用->杂费)发生错误:科目ID 99 在源账套中不存在,不带此项导入"),
                            QStringLiteral("成功导入4记录!")}));
     EXPECT_EQ(TargetRows(QStringLiteral("select ietypeid, code, lcode, name, remark, stype, subid, parentid from l_ietype"

@@ -84,6 +84,8 @@ TEST_P(TraderPagesTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
                           QStringLiteral("导入往来单位(C4 甲公司)发生错误:名称已存在"),
                           QStringLiteral("导入客户(C5 丁)发生错误:分支机构ID 9 在源账套中不存在,不能导入!"),
                           QStringLiteral("导入客户(C6 戊)发生错误:…"),
+                          // Said once, though C7 is written again on its own after its refused address.
+                          QStringLiteral("导入往来单位(C7 己)发生错误:字段isexpress为x,不是T或F,按F导入"),
                           QStringLiteral("导入客户(C7 己)跳过送货地址:…"), QStringLiteral("成功导入4记录!"),
                           Banner(QStringLiteral("导入客户结束")), QString()});
 

@@ -15,7 +15,9 @@ TEST_F(MasterDataTest, CashFlowItemsInsertOrUpdateByCode) {
     RefuseInTarget(QStringLiteral("al_cashflow"), QStringLiteral("name <> '坏'"));
 
     base.ImportCashFlowItems();
+    // A flag neither T nor F is written as F, and said.
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入现金流量项目开始")), QStringLiteral("导入现金流量项目(103 坏)发生错误:…"),
+                          QStringLiteral("导入现金流量项目(104 经营收入)发生错误:字段detailflag为x,不是T或F,按F导入"),
                           QStringLiteral("成功导入3记录!"), Banner(QStringLiteral("导入现金流量项目结束")), QString()});
     const QList<QStringList> items = Rows({{"1", "101", "经营收入", "1", "1", "保留"},
                                            {"2", "102", "经营支出", "0", "0", "NULL"},
@@ -26,7 +28,7 @@ TEST_F(MasterDataTest, CashFlowItemsInsertOrUpdateByCode) {
 
     // A second run updates every item again and adds none.
     base.ImportCashFlowItems();
-    EXPECT_EQ(TakeLog().value(2), QStringLiteral("成功导入3记录!"));
+    EXPECT_EQ(TakeLog().value(3), QStringLiteral("成功导入3记录!"));
     EXPECT_EQ(TargetRows(kItems), items);
 }
 

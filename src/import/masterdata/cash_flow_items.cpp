@@ -35,13 +35,14 @@ void TMigrationBase::ImportCashFlowItems() {
         return held && adoqNew.Locate(QStringLiteral("code"), data::Variant(*held)) ? MasterDataRowAction::Edit
                                                                                    : MasterDataRowAction::Append;
     };
-    kind.fill = [this] {
+    kind.fill = [this, &kind] {
+        const auto log = [this](const QString& line) { AddLog(line); };
         if (adoqNew.State() == data::TDataSetState::dsInsert)
             adoqNew.FieldByName(QStringLiteral("code"))
                 ->SetAsString(adoqOld.FieldByName(QStringLiteral("cashid"))->AsString());
         masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
-        masterdata::CopyFlag(adoqNew, QStringLiteral("isin"), adoqOld, QStringLiteral("dcflag"));
-        masterdata::CopyFlag(adoqNew, QStringLiteral("isdetail"), adoqOld, QStringLiteral("detailflag"));
+        masterdata::CopyFlag(log, kind, adoqNew, QStringLiteral("isin"), adoqOld, QStringLiteral("dcflag"));
+        masterdata::CopyFlag(log, kind, adoqNew, QStringLiteral("isdetail"), adoqOld, QStringLiteral("detailflag"));
     };
     kind.afterPost = [this, &written, &codes](MasterDataRun&) {
         ++written;

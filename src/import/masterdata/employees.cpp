@@ -66,7 +66,8 @@ void TMigrationBase::ImportEmployees() {
         return {};
     };
 
-    kind.fill = [this] {
+    kind.fill = [this, &kind] {
+        const auto log = [this](const QString& line) { AddLog(line); };
         data::TADOQuery& t = adoqNew;
         const data::TADOQuery& s = adoqOld;
         Copy(t, QStringLiteral("code"), s, QStringLiteral("empcode"));
@@ -79,7 +80,7 @@ void TMigrationBase::ImportEmployees() {
         t.FieldByName(QStringLiteral("bankaccno"))
             ->SetAsString(QStringLiteral("") + s.FieldByName(QStringLiteral("bank"))->AsString() +
                           s.FieldByName(QStringLiteral("bankno"))->AsString());
-        CopyFlag(t, QStringLiteral("sex"), s, QStringLiteral("sex"));
+        CopyFlag(log, kind, t, QStringLiteral("sex"), s, QStringLiteral("sex"));
         Copy(t, QStringLiteral("birthday"), s, QStringLiteral("birthday"));
         Copy(t, QStringLiteral("idcard"), s, QStringLiteral("idcard"));
         t.FieldByName(QStringLiteral("rootaddress"))->SetAsString(QStringLiteral(""));
@@ -90,11 +91,11 @@ void TMigrationBase::ImportEmployees() {
         Copy(t, QStringLiteral("zip"), s, QStringLiteral("postcode"));
         Copy(t, QStringLiteral("email"), s, QStringLiteral("email"));
         Copy(t, QStringLiteral("remark"), s, QStringLiteral("memory"));
-        CopyFlag(t, QStringLiteral("sign"), s, QStringLiteral("sign"));
+        CopyFlag(log, kind, t, QStringLiteral("sign"), s, QStringLiteral("sign"));
         Copy(t, QStringLiteral("pay"), s, QStringLiteral("pay"));
         Copy(t, QStringLiteral("academy"), s, QStringLiteral("academy"));
         Copy(t, QStringLiteral("specialty"), s, QStringLiteral("specialty"));
-        CopyFlag(t, QStringLiteral("useexfee"), s, QStringLiteral("incometax"));
+        CopyFlag(log, kind, t, QStringLiteral("useexfee"), s, QStringLiteral("incometax"));
     };
 
     kind.guardedFill = [this, &duties, &kind, &withPositions] {

@@ -78,9 +78,10 @@ void TMigrationBase::ImportFixedAssetTypes() {
 
 void TMigrationBase::ImportFixedAssetStatuses() {
     MasterDataKind kind = FixedAssetKind(*this, kStatuses);
-    kind.fill = [this] {
+    kind.fill = [this, &kind] {
+        const auto log = [this](const QString& line) { AddLog(line); };
         masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
-        masterdata::CopyFlag(adoqNew, QStringLiteral("needdepr"), adoqOld, QStringLiteral("depr"));
+        masterdata::CopyFlag(log, kind, adoqNew, QStringLiteral("needdepr"), adoqOld, QStringLiteral("depr"));
     };
     RunMasterDataKind(kind);
 }

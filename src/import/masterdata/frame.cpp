@@ -72,9 +72,24 @@ void CopyName(data::TDataSet& target, const QString& targetColumn, const data::T
     target.FieldByName(targetColumn)->SetValue(data::EmptyKey(name) ? data::Variant() : name);
 }
 
-void CopyFlag(data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
+// Whether a text flag is one the source writes: "T", "F", or none (NULL, blanks). Any other
+// value reads as "F" too, but is not the source's "no": the record that holds it is named.
+static bool KnownFlag(const data::Variant& flag) {
+    const QString letter = data::FlagLetter(flag);
+    return letter.isEmpty() || letter == QLatin1String("T") || letter == QLatin1String("F");
+}
+
+int FlagOf(const std::function<void(const QString&)>& log, const TMigrationBase::MasterDataKind& kind,
+           const data::TDataSet& source, const QString& sourceColumn) {
+    const data::Variant flag = source.FieldByName(sourceColumn)->Value();
+    if (!KnownFlag(flag)) log(RecordLine(kind, refusals::FlagTakenAsNo(sourceColumn, flag)));
+    return data::FlagFromText(flag);
+}
+
+void CopyFlag(const std::function<void(const QString&)>& log, const TMigrationBase::MasterDataKind& kind,
+              data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
               const QString& sourceColumn) {
-    target.FieldByName(targetColumn)->SetAsInteger(data::FlagFromText(source.FieldByName(sourceColumn)->Value()));
+    target.FieldByName(targetColumn)->SetAsInteger(FlagOf(log, kind, source, sourceColumn));
 }
 
 std::optional<QString> IdText(const data::Variant& id) {
@@ -98,6 +113,21 @@ MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyCo
             QStringLiteral("(not exists (select 1 from shop s where s.shopid = a.shopid))")};
 }
 
+QString ChildRowText(const data::TDataSet& row, const QStringList& idColumns, const QStringList& nameColumns) {
+    QStringList text;
+    for (const QString& column : idColumns) {
+        const data::TField* id = row.FindField(column);
+        if (!id || id->IsNull()) continue;
+        text << column + QLatin1Char(' ') + id->AsString();
+        break;
+    }
+    for (const QString& column : nameColumns) {
+        const data::TField* name = row.FindField(column);
+        if (name && !data::EmptyKey(name->Value())) text << name->AsString();
+    }
+    return text.join(QLatin1Char(' '));
+}
+
 void NameChildrenWithoutParent(TMigrationBase& base, const std::function<void(const QString&)>& log,
                                const ChildrenWithoutParent& children) {
     // One anti-join, so that the statement reads each table once however many rows it holds.
@@ -106,18 +136,8 @@ void NameChildrenWithoutParent(TMigrationBase& base, const std::function<void(co
             .arg(children.table, children.parentTable, children.parentJoin, children.parentKey, children.order),
         true);
     for (; !rows->Eof(); rows->Next()) {
-        QStringList text;
-        for (const QString& column : children.idColumns) {
-            const data::TField* id = rows->FindField(column);
-            if (!id || id->IsNull()) continue;
-            text << column + QLatin1Char(' ') + id->AsString();
-            break;
-        }
-        for (const QString& column : children.nameColumns) {
-            const data::TField* name = rows->FindField(column);
-            if (name && !data::EmptyKey(name->Value())) text << name->AsString();
-        }
-        log(QStringLiteral("导入") + children.label + QLatin1Char('(') + text.join(QLatin1Char(' ')) +
+        log(QStringLiteral("导入") + children.label + QLatin1Char('(') +
+            ChildRowText(*rows, children.idColumns, children.nameColumns) +
             QStringLiteral(")发生错误:") +
             refusals::RecordLeftOut(children.parentColumn, rows->FieldByName(children.parentColumn)->Value()));
     }

@@ -338,8 +338,13 @@ void Copy(data::TDataSet& target, const QString& targetColumn, const data::TData
 // NULL, as a NULL one is (data::EmptyKey).
 void CopyName(data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
               const QString& sourceColumn);
-// A source text flag as 1 ("T") or 0.
-void CopyFlag(data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
+// A source text flag as 1 ("T") or 0 ("F", NULL or blanks), read by data::FlagFromText. A
+// value neither is written as 0 too, and a line names it with the record:
+// "导入<kind>(<record>)发生错误:字段sex为X,不是T或F,按F导入".
+int FlagOf(const std::function<void(const QString&)>& log, const TMigrationBase::MasterDataKind& kind,
+           const data::TDataSet& source, const QString& sourceColumn);
+void CopyFlag(const std::function<void(const QString&)>& log, const TMigrationBase::MasterDataKind& kind,
+              data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
               const QString& sourceColumn);
 // An id as it goes into SQL text: a decimal integer; nothing for NULL.
 std::optional<QString> IdText(const data::Variant& id);
@@ -376,6 +381,10 @@ struct ChildrenWithoutParent {
     QStringList nameColumns;   // and then these, those the source has, where they hold a value
     QString order;          // the order they are named in, on a
 };
+// How a line names a child row (a unit, an address, a contact): the first of idColumns the
+// row has with a value, as "<column> <value>", then the texts of nameColumns it has, those
+// that are not blank.
+QString ChildRowText(const data::TDataSet& row, const QStringList& idColumns, const QStringList& nameColumns);
 void NameChildrenWithoutParent(TMigrationBase& base, const std::function<void(const QString&)>& log,
                                const ChildrenWithoutParent& children);
 

@@ -250,7 +250,8 @@ void TMigrationBase::ImportGoods() {
                            }
                        }}};
 
-    kind.fill = [this, &goodsId] {
+    kind.fill = [this, &kind, &goodsId] {
+        const auto log = [this](const QString& line) { AddLog(line); };
         data::TADOQuery& t = adoqNew;
         const data::TADOQuery& s = adoqOld;
         goodsId = t.FieldByName(QStringLiteral("goodsid"))->Value();
@@ -258,14 +259,14 @@ void TMigrationBase::ImportGoods() {
         masterdata::CopyName(t, QStringLiteral("shortname"), s, QStringLiteral("shortname"));
         Copy(t, QStringLiteral("costtype"), s, QStringLiteral("inf_costingtypeid"));
         Copy(t, QStringLiteral("validdates"), s, QStringLiteral("validdates"));
-        CopyFlag(t, QStringLiteral("cancmb"), s, QStringLiteral("cancmb"));
+        CopyFlag(log, kind, t, QStringLiteral("cancmb"), s, QStringLiteral("cancmb"));
         for (int i = 1; i <= 10; ++i)
             Copy(t, QStringLiteral("guserdef") + QString::number(i), s, QStringLiteral("goodsuserdef") + QString::number(i));
         Copy(t, QStringLiteral("minpurchaseqty"), s, QStringLiteral("minpurcaseqty"));
         Copy(t, QStringLiteral("orderaddqty"), s, QStringLiteral("orderaddqty"));
         Copy(t, QStringLiteral("leadtime"), s, QStringLiteral("leadtime"));
         Copy(t, QStringLiteral("speedsymbol"), s, QStringLiteral("pyassist"));
-        CopyFlag(t, QStringLiteral("isbatch"), s, QStringLiteral("batchctrl"));
+        CopyFlag(log, kind, t, QStringLiteral("isbatch"), s, QStringLiteral("batchctrl"));
         const QString supplier = s.FieldByName(QStringLiteral("clientname"))->AsString();
         if (!supplier.isEmpty()) {
             const data::Variant traderId = GetTraderIdByName(supplier);
@@ -276,7 +277,7 @@ void TMigrationBase::ImportGoods() {
         Copy(t, QStringLiteral("rate"), s, QStringLiteral("saletaxrate"));
         if (s.FindField(QStringLiteral("taxitemcode"))) {
             Copy(t, QStringLiteral("taxitemcode"), s, QStringLiteral("taxitemcode"));
-            CopyFlag(t, QStringLiteral("zerotax"), s, QStringLiteral("zerotax"));
+            CopyFlag(log, kind, t, QStringLiteral("zerotax"), s, QStringLiteral("zerotax"));
             Copy(t, QStringLiteral("zerotaxkind"), s, QStringLiteral("zerotaxkind"));
         }
     };

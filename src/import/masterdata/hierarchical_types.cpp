@@ -28,6 +28,30 @@ bool Blank(const QString& code) {
     return std::all_of(code.begin(), code.end(), [](QChar c) { return c == QLatin1Char(' '); });
 }
 
+// The source code of the type q stands on as the source's full-name function reads it: LEN
+// leaves trailing blanks out, and a code of blanks is none (the empty text).
+QString SourceCode(const data::TADOQuery& q) {
+    QString code = q.FieldByName(QStringLiteral("lcode"))->AsString();
+    qsizetype length = code.size();
+    while (length > 0 && code[length - 1] == QLatin1Char(' ')) --length;
+    code.truncate(length);
+    return Blank(code) ? QString() : code;
+}
+
+// Why the source gives a type no full name. A type under a level the source lacks (no type of
+// its parent's code, as when the parent's own code is NULL or blank), or under a parent the
+// source gives no full name, is refused as its parent's; else its own name is missing.
+template <typename SourceTypes>
+QString NoFullNameReason(const SourceTypes& byCode, const QString& code) {
+    if (code.size() < 4) return QStringLiteral("全名为空!");
+    const QString parentCode = code.left(code.size() - 2);
+    const auto parent = byCode.constFind(parentCode);
+    if (parent == byCode.constEnd())
+        return QStringLiteral("上级编码(") + parentCode + QStringLiteral(")在源账套中不存在,不能导入!");
+    if (!parent->named) return QStringLiteral("上级类别(") + parent->text + QStringLiteral(")不能导入,本类别不能导入!");
+    return QStringLiteral("全名为空!");
+}
+
 // A target type as the full-name map holds it.
 struct TypeEntry {
     int id = 0;
@@ -49,6 +73,13 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
         const int pos = base.LastPos(fullName, QStringLiteral("->"));
         return pos > 0 ? std::optional<QString>(fullName.left(pos - 2)) : std::nullopt;
     };
+    // The source's types by code (trailing blanks aside, as its LEN reads them): how a type
+    // whose full name the source cannot make is told it stands under one the run leaves out.
+    struct SourceType {
+        QString text;        // how the lines name it
+        bool named = false;  // the source gives it a full name
+    };
+    QHash<QString, SourceType> sourceByCode;
     TypeEntry parent;
     bool hasParent = false;
     TypeEntry added;
@@ -90,6 +121,9 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
         for (target.First(); !target.Eof(); target.Next()) texts << target.FieldByName(QStringLiteral("fullname"))->AsString();
         for (source.First(); !source.Eof(); source.Next()) {
             const data::TField* fullName = source.FieldByName(QStringLiteral("fullname"));
+            const QString code = SourceCode(source);
+            if (!code.isEmpty() && !sourceByCode.contains(code))
+                sourceByCode.insert(code, {nameOf(source, t.sourceIdColumn), !fullName->IsNull()});
             if (fullName->IsNull()) continue;
             texts << fullName->AsString();
             if (const std::optional<QString> parentName = parentOf(fullName->AsString())) texts << *parentName;
@@ -109,11 +143,8 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
         return std::function<void()>();
     };
     kind.test = [&] {
-        // The source's LEN, as its function reads the code, leaves trailing blanks out.
-        const QString sourceCode = source.FieldByName(QStringLiteral("lcode"))->AsString();
-        qsizetype length = sourceCode.size();
-        while (length > 0 && sourceCode[length - 1] == QLatin1Char(' ')) --length;
-        if (oddCode(source, t.sourceIdColumn, sourceCode.left(length), QString())) return MasterDataRowAction::Skip;
+        const QString sourceCode = SourceCode(source);
+        if (oddCode(source, t.sourceIdColumn, sourceCode, QString())) return MasterDataRowAction::Skip;
         const data::Variant fullNameValue = source.FieldByName(QStringLiteral("fullname"))->Value();
         // A name of blanks names nothing (data::EmptyKey): the type would stand under a full
         // name no record can be told by. (A NULL name leaves the full name NULL, said below.)
@@ -123,11 +154,18 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
             return MasterDataRowAction::Skip;
         }
         if (fullNameValue.IsNull()) {
-            log(rowLinePrefix + nameOf(source, t.sourceIdColumn) + QStringLiteral(")发生错误:全名为空!"));
+            log(rowLinePrefix + nameOf(source, t.sourceIdColumn) + QStringLiteral(")发生错误:") +
+                NoFullNameReason(sourceByCode, sourceCode));
             return MasterDataRowAction::Skip;
         }
         QString fullName = fullNameValue.AsString();
         if (byFullName.contains(key(fullName))) return MasterDataRowAction::Skip;
+        // A type without a code has no place in the source's tree: it is written at the top
+        // level under its own name, and whatever the source files under it by code is not
+        // found under it (those types are named with their missing parent).
+        if (sourceCode.isEmpty())
+            log(rowLinePrefix + nameOf(source, t.sourceIdColumn) + QStringLiteral(")发生错误:") +
+                QStringLiteral("字段lcode为空,作为顶级类别导入"));
         const std::optional<QString> parentName = parentOf(fullName);
         hasParent = parentName.has_value();
         if (hasParent) {
@@ -150,7 +188,7 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
         Copy(target, QStringLiteral("name"), source, QStringLiteral("name"));
         if (t.incomeExpense) {
             Copy(target, QStringLiteral("remark"), source, QStringLiteral("memo"));
-            masterdata::CopyFlag(target, QStringLiteral("stype"), source, QStringLiteral("flag"));
+            masterdata::CopyFlag(log, kind, target, QStringLiteral("stype"), source, QStringLiteral("flag"));
         }
         if (hasParent) target.FieldByName(QStringLiteral("parentid"))->SetAsInteger(parent.id);
         added.id = target.FieldByName(t.idColumn)->AsInteger();

@@ -15,11 +15,12 @@ void TMigrationBase::ImportInOutTypes() {
     kind.keyColumn = QStringLiteral("iotypeid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
     kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("satid")}); };
-    kind.fill = [this] {
+    kind.fill = [this, &kind] {
+        const auto log = [this](const QString& line) { AddLog(line); };
         // The target wants a code and the source has none: the name serves as both.
         masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));
         masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
-        masterdata::CopyFlag(adoqNew, QStringLiteral("ioflag"), adoqOld, QStringLiteral("isin"));
+        masterdata::CopyFlag(log, kind, adoqNew, QStringLiteral("ioflag"), adoqOld, QStringLiteral("isin"));
     };
     RunMasterDataKind(kind);
 }

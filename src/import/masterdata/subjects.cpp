@@ -73,7 +73,8 @@ void TMigrationBase::ImportSubjects() {
 
     // The parent whose detail flag goes once the new child is written.
     std::unique_ptr<data::TADOQuery> parentToClear;
-    kind.fill = [this, &parentToClear] {
+    kind.fill = [this, &kind, &parentToClear] {
+        const auto log = [this](const QString& line) { AddLog(line); };
         parentToClear.reset();
         const QString code = adoqOld.FieldByName(kSubcode)->AsString();
         int level = 0;
@@ -110,8 +111,8 @@ void TMigrationBase::ImportSubjects() {
             const QString inherited = GetTopSubjectSpecialCode(code);
             if (!inherited.isEmpty()) adoqNew.FieldByName(QStringLiteral("specialcode"))->SetAsString(inherited);
         }
-        masterdata::CopyFlag(adoqNew, QStringLiteral("isdebit"), adoqOld, QStringLiteral("dcflag"));
-        masterdata::CopyFlag(adoqNew, QStringLiteral("isdetail"), adoqOld, QStringLiteral("detailflag"));
+        masterdata::CopyFlag(log, kind, adoqNew, QStringLiteral("isdebit"), adoqOld, QStringLiteral("dcflag"));
+        masterdata::CopyFlag(log, kind, adoqNew, QStringLiteral("isdetail"), adoqOld, QStringLiteral("detailflag"));
         masterdata::Copy(adoqNew, QStringLiteral("helpcode"), adoqOld, QStringLiteral("helpcode"));
     };
     kind.guardedFill = [this, &kind] {

@@ -1,4 +1,5 @@
 #include <QDate>
+#include <QSet>
 #include <exception>
 #include <optional>
 
@@ -6,6 +7,7 @@
 #include "data/errors.h"
 #include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
+#include "import/opening/text_fit.h"
 #include "import/source_partners.h"
 #include "core/services/child_pages.h"
 
@@ -52,6 +54,21 @@ QString TraderSourceSql(const QString& condition = QString()) {
 // The text between the parentheses of the trader's lines.
 QString TraderKey(const data::TDataSet& source) {
     return masterdata::CodeAndName(source, QStringLiteral("code"), QStringLiteral("shortname"));
+}
+
+// A child row of the trader adoqOld stands on (an address, a contact) with a text longer
+// than its column costs that row alone: sent, the target would refuse it and with it the
+// trader and every other child row. The row is cancelled and a line names the trader, the
+// child row (by the first of idColumns it has and its texts in nameColumns) and the column.
+bool RefuseChildTooLong(TMigrationBase::MasterDataRun& run, data::TADOQuery& target, const data::TDataSet& trader,
+                        const QString& what, const data::TDataSet& child, const QStringList& idColumns,
+                        const QStringList& nameColumns) {
+    const QString tooLong = opening::TextTooLong(target);
+    if (tooLong.isEmpty()) return false;
+    target.Cancel();
+    run.RecordLog(QStringLiteral("导入客户(") + TraderKey(trader) + QStringLiteral(")发生错误:") + what + QLatin1Char('(') +
+                  masterdata::ChildRowText(child, idColumns, nameColumns) + QLatin1Char(')') + tooLong);
+    return true;
 }
 
 }  // namespace
@@ -165,7 +182,17 @@ void TMigrationBase::ImportTraders() {
     // has to say so, whichever way the run ends.
     kind.restoreFailure = QStringLiteral("恢复系统参数isautopayrecsub失败:");
 
-    kind.fill = [this, &isBand, &traderId] {
+    // A trader whose unit the target refused is filled again to be written on its own: what
+    // was said of it the first time is not said again.
+    QSet<QString> said;
+    const std::function<void(const QString&)> note = [this, &said](const QString& line) {
+        if (said.contains(line)) return;
+        said.insert(line);
+        AddLog(line);
+    };
+
+    kind.fill = [this, &kind, &note, &isBand, &traderId] {
+        const auto& log = note;
         data::TADOQuery& t = adoqNew;
         const data::TADOQuery& s = adoqOld;
         traderId = t.FieldByName(QStringLiteral("traderid"))->Value();
@@ -193,7 +220,7 @@ void TMigrationBase::ImportTraders() {
         Copy(t, QStringLiteral("shipto"), s, QStringLiteral("shipto"));
         Copy(t, QStringLiteral("remark"), s, QStringLiteral("memo"));
         t.FieldByName(QStringLiteral("isexpress"))
-            ->SetAsBoolean(data::FlagFromText(s.FieldByName(QStringLiteral("isexpress"))->Value()) == 1);
+            ->SetAsBoolean(masterdata::FlagOf(log, kind, s, QStringLiteral("isexpress")) == 1);
 
         if (isBand != QLatin1String("1")) return;
         const bool customer = clientKind == 1;
@@ -206,7 +233,7 @@ void TMigrationBase::ImportTraders() {
         linkSubject("sursubid", "sub2_fullname", "sub4_fullname");
     };
 
-    kind.guardedFill = [this, &kind] {
+    kind.guardedFill = [this, &kind, &note] {
         data::TADOQuery& t = adoqNew;
         const data::TADOQuery& s = adoqOld;
         // The branch is required: without it the trader is refused before anything is said of it.
@@ -214,11 +241,11 @@ void TMigrationBase::ImportTraders() {
         // A trader of no kind is written as neither customer nor vendor: said, as the target
         // then lists it in neither.
         if (s.FieldByName(QStringLiteral("clientkind"))->IsNull())
-            AddLog(masterdata::RecordLine(kind, refusals::CarriedWithout(QStringLiteral("clientkind"), data::Variant())));
+            note(masterdata::RecordLine(kind, refusals::CarriedWithout(QStringLiteral("clientkind"), data::Variant())));
         // Type, area, department and employee only file the trader: one the source lacks, or the target does not
         // hold (one of a blank name, which no list takes), is left out, and a line says so,
         // rather than linking the trader to id 0.
-        const auto log = [this](const QString& line) { AddLog(line); };
+        const auto& log = note;
         const data::Variant typeId = masterdata::LinkOptional(
             *this, kind, log, s, "tradetypeid", partners::kTraderTypes,
             s.FieldByName(QStringLiteral("tradertypefullname"))->AsString(),
@@ -320,6 +347,9 @@ bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64
             masterdata::Copy(target, QStringLiteral("detailaddress"), source, QStringLiteral("shipto"));
             masterdata::Copy(target, QStringLiteral("goodsreceiver"), source, QStringLiteral("consignee"));
             masterdata::Copy(target, QStringLiteral("phonenumber"), source, QStringLiteral("consigneephone"));
+            if (RefuseChildTooLong(run, target, adoqOld, QStringLiteral("送货地址"), source, {QStringLiteral("addressid")},
+                                   {QStringLiteral("shipto"), QStringLiteral("consignee")}))
+                continue;
             target.Post();
             if (!asUnit) adoPG.SendCommand(savepoint);
         }
@@ -357,10 +387,12 @@ void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, qint64 
         target.Append();
         target.FieldByName(QStringLiteral("id"))->SetAsInteger(keys.at(next++));
         target.FieldByName(QStringLiteral("clientid"))->SetValue(traderId);
-        // A code of blanks is no code: the name stands for it, as for a NULL one.
+        // Only a contact without a code takes its name for one; a code of blanks is the
+        // source's own and is carried as it stands, not replaced by a text the source never
+        // held under that column.
         const data::Variant code = source.FieldByName(QStringLiteral("code"))->Value();
         const data::Variant name = source.FieldByName(QStringLiteral("name"))->Value();
-        if (data::EmptyKey(code))
+        if (code.IsNull())
             target.FieldByName(QStringLiteral("code"))->SetAsString(data::EmptyKey(name) ? QString() : name.AsString());
         else
             target.FieldByName(QStringLiteral("code"))->SetValue(code);
@@ -377,6 +409,9 @@ void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, qint64 
         target.FieldByName(QStringLiteral("closed"))->SetAsInteger(0);
         target.FieldByName(QStringLiteral("opid"))->SetAsInteger(0);
         target.FieldByName(QStringLiteral("opdate"))->SetValue(data::Variant(QDate::currentDate()));
+        if (RefuseChildTooLong(run, target, adoqOld, QStringLiteral("联系人"), source, {QStringLiteral("linkmanid")},
+                               {QStringLiteral("code"), QStringLiteral("name")}))
+            continue;
         target.Post();
     }
 }

@@ -15,14 +15,20 @@ namespace {
 
 using BillRun = TMigrationBase::BillRun;
 
-// The target store of the source purchase bill a line allocates to, 0 when the source or the
-// target lacks it. Bills are many lines apart but few: a found store is kept by bill code
-// for the rest of the run.
-int ReferencedStore(TMigrationBase& base, QHash<QString, int>& storeByCode, const BillRun& bill) {
-    if (bill.Line(QStringLiteral("referbillcode")).AsString().isEmpty()) return 0;
+// The source purchase bill a line allocates to, as the target knows it: its store (0 when
+// the source or the target lacks it) and the target branch of its own branch (NULL when the
+// target holds none of that name). Bills are many lines apart but few: a bill whose store was
+// found is kept by bill code for the rest of the run.
+struct ReferencedBill {
+    int store = 0;
+    data::Variant branch;
+};
+
+ReferencedBill FindReferencedBill(TMigrationBase& base, QHash<QString, ReferencedBill>& byCode, const BillRun& bill) {
+    if (bill.Line(QStringLiteral("referbillcode")).AsString().isEmpty()) return {};
     const QString code = bill.Line(QStringLiteral("referbillcode")).AsString();
-    const auto cached = storeByCode.constFind(code);
-    if (cached != storeByCode.constEnd()) return *cached;
+    const auto cached = byCode.constFind(code);
+    if (cached != byCode.constEnd()) return *cached;
     QString table;
     switch (bill.Line(QStringLiteral("refertype")).AsInteger()) {
         case 7: table = QStringLiteral("recieved"); break;
@@ -30,29 +36,36 @@ int ReferencedStore(TMigrationBase& base, QHash<QString, int>& storeByCode, cons
         default: table = QStringLiteral("crecieved"); break;
     }
     std::unique_ptr<data::TADOQuery> q = base.NewSourceQuery(
-        QStringLiteral("select s.name as storename  from ") + table + QStringLiteral(" m , store s where m.code =") +
-            TSqlText(code) + QStringLiteral("  and  m.storeid = s.storeid "),
+        QStringLiteral("select s.name as storename, ns.shopid as nshopid from ") + table +
+            QStringLiteral(" m join store s on m.storeid = s.storeid left join shop sh on m.shopid = sh.shopid"
+                           " left join #shop ns on sh.name = ns.name where m.code =") +
+            TSqlText(code),
         true);
+    ReferencedBill found;
     const QString storeName = q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("storename"))->AsString();
-    const int storeId = base.GetStoreIdByName(storeName).AsInteger();
-    if (storeId > 0) storeByCode.insert(code, storeId);
-    return storeId;
+    found.store = base.GetStoreIdByName(storeName).AsInteger();
+    if (!q->IsEmpty()) found.branch = q->FieldByName(QStringLiteral("nshopid"))->Value();
+    if (found.store > 0) byCode.insert(code, found);
+    return found;
 }
 
-// The store a line allocating to a purchase bill gets, as the allocation's branch holds it:
-// a line whose store's only namesakes lie in another branch refuses the bill, naming them.
+// The store a line allocating to a purchase bill gets: that bill's store, as the branch of
+// that bill holds it (the allocation may belong to another branch than the goods it
+// allocates to); a line whose store's only namesakes lie in another branch refuses the
+// allocation, naming them.
 struct AllocatedStores {
     explicit AllocatedStores(TMigrationBase& base) : stores(base) {}
-    QHash<QString, int> byCode;
+    QHash<QString, ReferencedBill> byCode;
     TargetStores stores;
     int decided = 0;   // the store of the line checked last
 
     bool Decide(TMigrationBase& base, BillRun& bill, QString& message) {
-        decided = ReferencedStore(base, byCode, bill);
+        const ReferencedBill referenced = FindReferencedBill(base, byCode, bill);
+        decided = referenced.store;
         if (decided <= 0) return true;
         QString reason;
         const std::optional<qint64> store =
-            stores.Decide(decided, QString(), bill.Bill(QStringLiteral("nshopid")), true, reason);
+            stores.Decide(decided, QString(), referenced.branch, TargetStores::Branch::ReferencedBill, reason);
         if (!store) {
             message = bill.Failure(reason);
             return false;
