@@ -1,12 +1,12 @@
-// Adding columns to a grid: the time per column, which should not grow with the number of
-// columns, added one by one and inside the columns' update bracket, to a shown grid bound to
-// an open data set.
+// Adding columns to a grid: n columns added one by one, and inside the columns' update bracket,
+// to a shown grid bound to an open data set, each column given a field and a width. The
+// counter us_per_column should not grow with the number of columns.
 //
-//   bench_grid_columns [counts...]   none: 1,000, 2,000, 5,000, then 10,000
+//   bench_grid_columns [--benchmark_filter=...]   1,000, 2,000, 5,000 and 10,000 columns
 #include <QApplication>
 #include <QElapsedTimer>
-#include <cstdio>
-#include <cstdlib>
+#include <benchmark/benchmark.h>
+#include <memory>
 
 #include "data/client_dataset.h"
 #include "data/data_source.h"
@@ -15,54 +15,85 @@
 
 namespace {
 
-double AddColumns(int count, bool bracketed) {
-    data::TClientDataSet ds;
-    for (int i = 0; i < 8; ++i) ds.AddFieldDef(QStringLiteral("f%1").arg(i), data::TFieldType::ftString, 20);
-    ds.CreateDataSet();
-    for (int r = 0; r < 20; ++r) {
-        ds.Append();
-        for (int i = 0; i < 8; ++i) ds.Fields(i)->SetAsString(QStringLiteral("r%1c%2").arg(r).arg(i));
-        ds.Post();
+constexpr int kFields = 8;
+
+struct ShownGrid {
+    ShownGrid() {
+        for (int i = 0; i < kFields; ++i)
+            ds.AddFieldDef(QStringLiteral("f%1").arg(i), data::TFieldType::ftString, 20);
+        ds.CreateDataSet();
+        for (int r = 0; r < 20; ++r) {
+            ds.Append();
+            for (int i = 0; i < kFields; ++i) ds.Fields(i)->SetAsString(QStringLiteral("r%1c%2").arg(r).arg(i));
+            ds.Post();
+        }
+        source = std::make_unique<data::TDataSource>(&ds);
+        grid = std::make_unique<grid::TVelmDBGrid>();
+        grid->SetDataSource(source.get());
+        grid->resize(800, 400);
+        grid->show();
+        QApplication::processEvents();
     }
-    data::TDataSource source(&ds);
-    grid::TVelmDBGrid grid;
-    grid.SetDataSource(&source);
-    grid.resize(800, 400);
-    grid.show();
-    QApplication::processEvents();
+    ~ShownGrid() {
+        grid.reset();
+        source.reset();
+    }
+    data::TClientDataSet ds;
+    std::unique_ptr<data::TDataSource> source;
+    std::unique_ptr<grid::TVelmDBGrid> grid;
+};
+
+// The time of adding `count` columns, up to the grid having painted them.
+double AddColumns(ShownGrid& g, int count, bool bracketed) {
     QElapsedTimer timer;
     timer.start();
-    if (bracketed) grid.Columns()->BeginUpdate();
+    grid::TKestDBGridColumns* columns = g.grid->Columns();
+    if (bracketed) columns->BeginUpdate();
     for (int i = 0; i < count; ++i) {
-        grid::TKestColumn* c = grid.Columns()->Add();
-        c->SetFieldName(QStringLiteral("f%1").arg(i % 8));
+        grid::TKestColumn* c = columns->Add();
+        c->SetFieldName(QStringLiteral("f%1").arg(i % kFields));
         c->SetWidth(40);
     }
-    if (bracketed) grid.Columns()->EndUpdate();
+    if (bracketed) columns->EndUpdate();
     QApplication::processEvents();
-    const double seconds = timer.elapsed() / 1000.0;
-    if (grid.Columns()->Count() != count) {
-        std::fprintf(stderr, "expected %d columns, the grid has %d\n", count, grid.Columns()->Count());
-        std::exit(1);
-    }
-    return seconds;
+    return double(timer.nsecsElapsed()) / 1e9;
 }
+
+void Run(benchmark::State& state, bool bracketed) {
+    const int count = int(state.range(0));
+    double total = 0;
+    for (auto _ : state) {
+        ShownGrid g;
+        const double seconds = AddColumns(g, count, bracketed);
+        if (g.grid->Columns()->Count() != count) {
+            state.SkipWithError("the grid does not hold the columns added");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["us_per_column"] = total * 1e6 / (double(count) * double(state.iterations()));
+}
+
+void BM_AddColumnsOneByOne(benchmark::State& state) { Run(state, false); }
+void BM_AddColumnsBracketed(benchmark::State& state) { Run(state, true); }
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int n : {1000, 2000, 5000, 10000}) b->Arg(n);
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+BENCHMARK(BM_AddColumnsOneByOne)->Apply(Sizes);
+BENCHMARK(BM_AddColumnsBracketed)->Apply(Sizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
-    if (counts.empty()) counts = {1000, 2000, 5000, 10000};
-    std::printf("%8s %12s %14s %12s %14s\n", "columns", "one by one", "per column", "bracketed", "per column");
-    for (int n : counts) {
-        const double single = AddColumns(n, false);
-        const double bracket = AddColumns(n, true);
-        std::printf("%8d %10.2f s %11.1f us %10.2f s %11.1f us\n", n, single, single * 1e6 / n, bracket,
-                    bracket * 1e6 / n);
-        std::fflush(stdout);
-    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

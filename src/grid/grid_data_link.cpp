@@ -29,6 +29,13 @@ bool TKestGridDataLink::AddMapping(const QString& fieldName) {
     return true;
 }
 
+void TKestGridDataLink::Remap(int i, const QString& fieldName) {
+    if (i < 0 || i >= fieldCount_) return;
+    data::TDataSet* ds = DataSet();
+    const data::TField* field = ds && !fieldName.isEmpty() ? ds->FindField(fieldName) : nullptr;
+    fieldMap_[size_t(i)] = field ? field->Index() : -1;
+}
+
 void TKestGridDataLink::ClearMapping() {
     fieldMap_.clear();
     fieldMap_.shrink_to_fit();
@@ -61,7 +68,7 @@ int TKestGridDataLink::MappedIndex(int i) const {
 
 void TKestGridDataLink::ActiveChanged() { grid_->LinkActive(Active()); }
 
-void TKestGridDataLink::FieldsFreeing() { grid_->UnbindFields(); }
+void TKestGridDataLink::FieldsFreeing() { grid_->FieldsFreeing(); }
 
 void TKestGridDataLink::DataSetChanged() {
     grid_->SelectionRecordsChanged();

@@ -19,6 +19,8 @@ public:
 
     bool AddMapping(const QString& fieldName);
     void ClearMapping();
+    // Maps data column i (already mapped) to the field of that name now, or to none.
+    void Remap(int i, const QString& fieldName);
     void Reset();
     bool DefaultFields() const;
     int FieldCount() const { return fieldCount_; }

@@ -17,8 +17,10 @@ void TKestColumn::Construct(TKestDBGridColumns* collection) {
     collection_ = collection;
     // Inside the collection's update bracket the layout waits for its end, once for all the
     // columns added: n columns cost n times one, not n layouts of a growing grid.
+    // Outside it, a column added at the end of a laid-out grid is only appended to the layout.
     TKestCustomDBGrid* g = collection->UpdateCount() > 0 ? nullptr : collection->Grid();
-    if (g) g->BeginLayout();
+    const bool append = g && g->CanAppendColumn(this);
+    if (g && !append) g->BeginLayout();
     try {
         collection->InsertItem(this);
         dropDownRows_ = 7;
@@ -30,12 +32,13 @@ void TKestColumn::Construct(TKestDBGridColumns* collection) {
         visible_ = true;
         notInKeyListIndex_ = -1;
         increment_ = 1.0L;
-        collection->Changed(nullptr);
+        if (!append) collection->Changed(nullptr);
     } catch (...) {
-        if (g) g->EndLayout();
+        if (g && !append) g->EndLayout();
         throw;
     }
-    if (g) g->EndLayout();
+    if (append) g->ColumnAppended(this);
+    else if (g) g->EndLayout();
 }
 
 // Whatever frees a column (the collection's Delete or Clear, loading a column set, going back
@@ -223,7 +226,9 @@ void TKestColumn::SetMaxWidth(int w) {
 
 bool TKestColumn::DefaultWordWrap() const {
     data::TField* f = Field();
-    return Grid() && f && (f->DataType() == data::TFieldType::ftString || f->DataType() == data::TFieldType::ftMemo);
+    if (!Grid() || !f) return false;
+    const data::TFieldType t = f->DataType();
+    return t == data::TFieldType::ftString || t == data::TFieldType::ftMemo || t == data::TFieldType::ftFmtMemo;
 }
 
 bool TKestColumn::WordWrap() const { return assigned_.Has(CV::cvWordWrap) ? wordWrap_ : DefaultWordWrap(); }

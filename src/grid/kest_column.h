@@ -138,6 +138,8 @@ public:
     TKestColumnValues AssignedValues() const { return assigned_; }
     // Drops the field binding so that the next read looks the field up again.
     void ResetFieldBinding() { field_ = nullptr; }
+    // A field is bound now (without looking one up).
+    bool FieldBound() const { return field_ != nullptr; }
 
     TKestColumnButtonStyle ButtonStyle() const { return buttonStyle_; }
     void SetButtonStyle(TKestColumnButtonStyle s);

@@ -1,6 +1,7 @@
 // What a column shows and how it steps its field: display text, column type, check-box
 // state, and whether the field may be edited through the grid.
 #include "data/dataset.h"
+#include "data/errors.h"
 #include "grid/kest_column.h"
 #include "grid/kest_columns.h"
 #include "grid/kest_db_grid.h"
@@ -18,16 +19,6 @@ bool ValueListMatches(const QString& list, const QString& text) {
 }
 
 QString FirstItem(const QString& list) { return list.split(QLatin1Char(';')).value(0).trimmed(); }
-
-bool IsNumericField(data::TFieldType t) {
-    switch (t) {
-    case data::TFieldType::ftSmallint:
-    case data::TFieldType::ftInteger:
-    case data::TFieldType::ftLargeint:
-    case data::TFieldType::ftFloat: return true;
-    default: return false;
-    }
-}
 
 }  // namespace
 
@@ -148,12 +139,21 @@ void TKestColumn::SetNextFieldValue(long double increment) {
         StepLookup(increment == 1.0L);
         return;
     }
-    if (!IsNumericField(f->DataType())) return;
-    const double v = f->IsNull() ? double(-increment) : f->AsFloat();
+    const data::TFieldType t = f->DataType();
+    if (!data::IsNumericFieldType(t)) return;
     try {
-        f->SetAsFloat(v + double(increment));
+        if (t == data::TFieldType::ftCurrency || t == data::TFieldType::ftBCD) {
+            // Exact decimals step exactly: 0.10 + 0.10 is 0.20, not the nearest double.
+            const data::Decimal step = data::Decimal::FromDouble(double(increment));
+            f->SetAsDecimal((f->IsNull() ? -step : f->AsDecimal()) + step);
+        } else {
+            const double v = f->IsNull() ? double(-increment) : f->AsFloat();
+            f->SetAsFloat(v + double(increment));
+        }
     } catch (const data::EDatabaseError&) {
-        // The field keeps its value when the data set refuses the step.
+        // The field keeps its value when the data set refuses the step,
+    } catch (const data::EConvertError&) {
+        // or when the field does (a whole number past its range: a word below 0 or above 65535).
     }
 }
 

@@ -81,9 +81,10 @@ void TKestDBGridColumns::FreeRetired() { retired_.clear(); }
 
 void TKestDBGridColumns::Clear() { RetireAll(); }
 
+// From the end: the columns asked for most are those just added.
 int TKestDBGridColumns::IndexOf(const TKestColumn* c) const {
-    const auto it = std::find(items_.begin(), items_.end(), c);
-    return it == items_.end() ? -1 : int(it - items_.begin());
+    const auto it = std::find(items_.rbegin(), items_.rend(), c);
+    return it == items_.rend() ? -1 : int(items_.rend() - it) - 1;
 }
 
 void TKestDBGridColumns::Move(int from, int to) {
@@ -144,13 +145,16 @@ void TKestDBGridColumns::Update(TKestColumn* item) {
         if (!(grid_->AutoFitColWidths() && !grid_->IsDesigning())) {
             const int w = item->Visible() ? item->Width()
                           : (grid_->Options().Has(TDBGridOption::dgColLines) ? -1 : 0);
-            if (raw < grid_->ColCount() && grid_->ColWidth(raw) != w) grid_->SetColWidth(raw, w);
+            if (raw < grid_->ColCount() && grid_->ColWidth(raw) != w) grid_->ShowColumnWidth(raw, w);
         }
     }
     const int sel = grid_->SelectedIndex();
     if (sel >= 0 && sel < Count() && !items_[size_t(sel)]->Visible() && !grid_->VisibleColumns().isEmpty())
         grid_->SetSelectedIndex(grid_->VisibleColumns().first()->Index());
-    grid_->LayoutChanged();
+    // One column's own change lays out only what depends on it at once (adding columns one by
+    // one with their settings costs each column the same, however many there are).
+    if (item && item->Collection() == this) grid_->ColumnChanged(item);
+    else grid_->LayoutChanged();
 }
 
 }  // namespace grid

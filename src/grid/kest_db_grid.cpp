@@ -152,6 +152,13 @@ void TKestCustomDBGrid::UnbindFields() {
     for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->ResetFieldBinding();
 }
 
+void TKestCustomDBGrid::FieldsFreeing() {
+    bool held = false;
+    for (int i = 0; columns_ && i < columns_->Count(); ++i) held = held || columns_->Items(i)->FieldBound();
+    UnbindFields();
+    if (held) DeferLayout();
+}
+
 void TKestCustomDBGrid::LinkActive(bool value) {
     Touch();
     if (!value) {
@@ -549,15 +556,10 @@ void TKestCustomDBGrid::LayoutChanged() {
     if (layoutLock_ == 0) layoutRefused_ = true;
 }
 
-void TKestCustomDBGrid::PostDeferredLayout() {
+void TKestCustomDBGrid::DeferLayout() {
     if (deferPending_) return;
     deferPending_ = true;
     QMetaObject::invokeMethod(this, [this] { Guarded([this] { CMDeferLayout(); }); }, Qt::QueuedConnection);
-}
-
-void TKestCustomDBGrid::DeferLayout() {
-    PostDeferredLayout();
-    CancelLayout();
 }
 
 void TKestCustomDBGrid::CMDeferLayout() {
@@ -565,7 +567,7 @@ void TKestCustomDBGrid::CMDeferLayout() {
     deferPending_ = false;
     // Still locked: try again later, without touching a lock that is not ours.
     if (AcquireLayoutLock()) EndLayout();
-    else PostDeferredLayout();
+    else DeferLayout();
 }
 
 }  // namespace grid

@@ -180,6 +180,9 @@ public:
     void CancelLayout();
     bool AcquireLayoutLock();
     virtual void LayoutChanged();
+    // Asks for a layout once control is back in the event loop (at most one asked for at a
+    // time; none runs when a layout ran meanwhile). It holds and cancels no lock: whoever
+    // calls it may be inside another's layout.
     void DeferLayout();
     void UpdateRowCount();
     // Set while the row-count update moves the current cell to the first data row.
@@ -294,10 +297,26 @@ public:
     void SelectionRecordsChanged();
     // A column is being freed: no list of the grid keeps it.
     void ColumnFreed(TKestColumn* column);
+    // A column is about to be added outside any update bracket: whether the grid can take it
+    // at its end without laying out every column (ColumnAppended then shows it).
+    bool CanAppendColumn(const TKestColumn* column) const;
+    // The column added last is shown at once, as the layout would show it; the whole layout
+    // follows once control is back in the event loop.
+    void ColumnAppended(TKestColumn* column);
+    // One column's own setting changed and its width is shown: see Update of the columns.
+    void ColumnChanged(TKestColumn* column);
+    bool FieldMapCurrent() const;
+    // Shows a column's width in the platform grid; the width is the column's own, so nothing
+    // is copied back into the columns.
+    void ShowColumnWidth(int rawCol, int width);
     // Every column lets go of its field at once, also under BeginUpdate or a layout lock: the
     // fields are about to die, or belong to a data set the grid no longer shows. A column finds
     // its field again by name when it is next asked.
     void UnbindFields();
+    // The data set frees its fields: the columns let go of them, and when any held one the
+    // grid lays out anew once control is back in the event loop (while the data set tells,
+    // the fields are still in its list, so a layout now would take them up again).
+    void FieldsFreeing();
     // The columns changed their order: the titles follow at once.
     void ColumnOrderChanged();
 
@@ -421,12 +440,13 @@ private:
     void CMDeferLayout();
     // Lets go of one update lock and lays nothing out.
     void ReleaseUpdateLock();
-    void PostDeferredLayout();
     void NextRow(bool select);
     void PriorRow(bool select);
     void Tab(bool goForward);
     void DoSelection(bool select, int direction, bool rowMode, bool toEnd);
     bool IsTabStop(int dataCol) const;
+    // Tab stops at a visible column whose field can be changed, check boxes excepted.
+    bool TabStopOf(TKestColumn* column) const;
     void DrawIndicatorCell(int dataRow, TRect r, int inset, bool& highlight);
     void DrawIndicatorMark(int dataRow, const TRect& r, bool active, bool selected);
     static void DrawTitleImage(QPainter& p, TKestImageList& images, int index, const TRect& t, TAlignment alignment,
@@ -530,6 +550,7 @@ private:
     bool toggleSelection_ = false;
     TShiftState keyShift_;
     std::vector<bool> tabStops_;
+    bool widthFromColumn_ = false;  // ShowColumnWidth is at work
     TGridCoord pressedCheckCell_;
     bool pressWasDouble_ = false;
     int vertScrollBarWidth_ = 0;

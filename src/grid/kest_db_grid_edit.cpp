@@ -16,20 +16,24 @@ using DS = TKestDisplayStyle;
 
 namespace {
 
-bool IsIntegerType(data::TFieldType t) {
-    return t == data::TFieldType::ftSmallint || t == data::TFieldType::ftInteger || t == data::TFieldType::ftLargeint;
-}
-
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool IsSign(QChar c) { return c == QLatin1Char('+') || c == QLatin1Char('-'); }
 
-// The characters a field takes as typed input: numbers take digits, signs and (for floats)
-// the decimal point and an exponent; every other field takes any character.
+// The characters a field takes as typed input: whole numbers take digits and signs, exact
+// decimals also the decimal point, floats and currency also an exponent; every other field
+// takes any character.
 bool FieldAcceptsChar(const data::TField* f, QChar c) {
-    if (IsIntegerType(f->DataType())) return IsDigit(c) || IsSign(c);
-    if (f->DataType() == data::TFieldType::ftFloat)
+    switch (f->DataType()) {
+    case data::TFieldType::ftSmallint:
+    case data::TFieldType::ftInteger:
+    case data::TFieldType::ftLargeint:
+    case data::TFieldType::ftWord: return IsDigit(c) || IsSign(c);
+    case data::TFieldType::ftBCD: return IsDigit(c) || IsSign(c) || c == QLatin1Char('.');
+    case data::TFieldType::ftFloat:
+    case data::TFieldType::ftCurrency:
         return IsDigit(c) || IsSign(c) || c == QLatin1Char('.') || c == QLatin1Char('E') || c == QLatin1Char('e');
-    return true;
+    default: return true;
+    }
 }
 
 bool HasLines(const TKestColumn* c) { return c->HasKeyList() && !const_cast<TKestColumn*>(c)->KeyList().isEmpty(); }

@@ -158,17 +158,67 @@ bool FieldReadOnly(const data::TField* f) {
 
 }  // namespace
 
+bool TKestCustomDBGrid::TabStopOf(TKestColumn* c) const {
+    data::TField* f = c->Field();
+    return c->Visible() && dataLink_->Active() && f && !FieldReadOnly(f) &&
+           c->DisplayStyle() != TKestDisplayStyle::dsCheckBoxes;
+}
+
 void TKestCustomDBGrid::SetColumnAttributes() {
     tabStops_.assign(size_t(columns_->Count()), false);
     for (int i = 0; i < columns_->Count(); ++i) {
         TKestColumn* c = columns_->Items(i);
-        data::TField* f = c->Field();
-        tabStops_[size_t(i)] = c->Visible() && dataLink_->Active() && f && !FieldReadOnly(f) &&
-                               c->DisplayStyle() != TKestDisplayStyle::dsCheckBoxes;
+        tabStops_[size_t(i)] = TabStopOf(c);
         const int raw = i + indicatorOffset_;
         SetColWidth(raw, c->Visible() ? c->Width() : (options_.Has(O::dgColLines) ? -1 : 0));
     }
     if (options_.Has(O::dgIndicator)) SetColWidth(0, indicatorBarWidth_);
+}
+
+// A column added at the end of customised columns, to a grid laid out for the others, with
+// nothing that weighs every column (fitted widths, multi-level titles, a frozen area it would
+// join): the layout would only append it.
+bool TKestCustomDBGrid::CanAppendColumn(const TKestColumn* column) const {
+    const int n = columns_->Count();
+    return layoutLock_ == 0 && updateLock_ == 0 && !IsLoading() && !(autoFitColWidths_ && !IsDesigning()) &&
+           !multiTitle_ && n > 0 && frozenColCount_ <= n && !visibleColumns_.isEmpty() &&
+           ColCount() == n + indicatorOffset_ && int(tabStops_.size()) == n &&
+           columns_->State() == TDBGridColumnsState::csCustomized &&
+           !dynamic_cast<const TPassthroughColumn*>(column) && FieldMapCurrent();
+}
+
+// The field map holds one entry a column, as the layout of customised columns makes it.
+bool TKestCustomDBGrid::FieldMapCurrent() const {
+    return !dataLink_->Active() ? dataLink_->FieldCount() == 0
+                                : dataLink_->Sparse() && dataLink_->FieldCount() == columns_->Count();
+}
+
+void TKestCustomDBGrid::ColumnAppended(TKestColumn* column) {
+    Touch();
+    const int i = columns_->Count() - 1;
+    if (column->Visible()) visibleColumns_.append(column);
+    if (dataLink_->Active()) dataLink_->AddMapping(column->FieldName());
+    SetColCount(i + 1 + indicatorOffset_);
+    tabStops_.push_back(TabStopOf(column));
+    ShowColumnWidth(i + indicatorOffset_,
+                    column->Visible() ? column->Width() : (options_.Has(O::dgColLines) ? -1 : 0));
+    DeferLayout();
+}
+
+// What the layout makes of one column's own setting, besides its width, is its tab stop; the
+// rest of a layout waits for the event loop. Fitted widths and multi-level titles weigh every
+// column, so they lay out at once; under a lock, as the lock says.
+void TKestCustomDBGrid::ColumnChanged(TKestColumn* column) {
+    const int i = column->Index();
+    if ((autoFitColWidths_ && !IsDesigning()) || multiTitle_ || layoutLock_ != 0 || updateLock_ != 0 || i < 0 ||
+        i >= int(tabStops_.size()) || ColCount() != columns_->Count() + indicatorOffset_ ||
+        columns_->State() != TDBGridColumnsState::csCustomized || !FieldMapCurrent()) {
+        LayoutChanged();
+        return;
+    }
+    if (dataLink_->Active()) dataLink_->Remap(i, column->FieldName());
+    tabStops_[size_t(i)] = TabStopOf(column);
+    DeferLayout();
 }
 
 int TKestCustomDBGrid::StdDefaultRowHeight() const {

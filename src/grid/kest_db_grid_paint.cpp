@@ -24,6 +24,22 @@ void UseFontColor(QPainter& p, TColor c) { p.setPen(ColorToQColor(c)); }
 
 constexpr TColor kSelectedRow = 0x404040;
 
+// The field types whose negative cells RedWord writes in red without their minus: the whole
+// numbers, floats and currency, and byte strings; exact decimals (ftBCD) keep their minus and
+// the cell's colour.
+bool ShowsNegativeInRed(data::TFieldType t) {
+    switch (t) {
+    case data::TFieldType::ftSmallint:
+    case data::TFieldType::ftInteger:
+    case data::TFieldType::ftLargeint:
+    case data::TFieldType::ftWord:
+    case data::TFieldType::ftFloat:
+    case data::TFieldType::ftCurrency:
+    case data::TFieldType::ftBytes: return true;
+    default: return false;
+    }
+}
+
 // Puts the active record back as it was; a data set the program closed or replaced meanwhile
 // (from a handler of the paint) is not the one it was taken from, and is left alone.
 class ActiveRecordGuard {
@@ -285,13 +301,9 @@ void TKestCustomDBGrid::PaintDataCell(int dataCol, int dataRow, TRect r, TGridDr
         UseFontColor(p, clHighlightText);
         highlight = true;
     }
-    if (field && redWord_ && text.startsWith(QLatin1Char('-'))) {
-        const data::TFieldType t = field->DataType();
-        if (t == data::TFieldType::ftSmallint || t == data::TFieldType::ftInteger ||
-            t == data::TFieldType::ftLargeint || t == data::TFieldType::ftFloat) {
-            text.remove(0, 1);
-            UseFontColor(p, clRed);
-        }
+    if (field && redWord_ && text.startsWith(QLatin1Char('-')) && ShowsNegativeInRed(field->DataType())) {
+        text.remove(0, 1);
+        UseFontColor(p, clRed);
     }
     QFont font = p.font();
     bool readOnly = false;

@@ -1,6 +1,7 @@
 // Column widths: the frozen columns sized at their titles, widths the user dragged written back
 // into the columns, columns moved by their titles, and fitting the visible columns to the client
 // width by their shares (auto-fit base widths).
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -74,12 +75,27 @@ bool TKestCustomDBGrid::FrozenSizing(int x, int y) const {
 
 // ---- widths the user or the code set -------------------------------------------------------------
 
+void TKestCustomDBGrid::ShowColumnWidth(int rawCol, int width) {
+    const bool was = std::exchange(widthFromColumn_, true);
+    try {
+        SetColWidth(rawCol, width);
+    } catch (...) {
+        widthFromColumn_ = was;
+        throw;
+    }
+    widthFromColumn_ = was;
+}
+
 void TKestCustomDBGrid::ColWidthsChanged() {
     TCustomGrid::ColWidthsChanged();
+    if (widthFromColumn_) return;
     if (!dataLink_->Active() && columns_->State() != TDBGridColumnsState::csCustomized) return;
     if (!AcquireLayoutLock()) return;
     try {
+        // Each column's place in the collection, found once for all of them.
+        QHash<const TKestColumn*, int> index;
         for (int i = 0; i < columns_->Count(); ++i) {
+            index.insert(columns_->Items(i), i);
             const int raw = DataToRawColumn(i);
             if (columns_->Items(i)->Visible()) SetColWidth(raw, columns_->Items(i)->AllowableWidth(ColWidth(raw)));
         }
@@ -88,7 +104,7 @@ void TKestCustomDBGrid::ColWidthsChanged() {
             TKestColumn* c = visibleColumns_[k];
             // Money columns take their width from their digits; fixed-width columns keep theirs.
             if (!IsDesigning() && (c->DisplayStyle() == TKestDisplayStyle::dsMoney || c->FixedWidth())) continue;
-            const int w = ColWidth(DataToRawColumn(c->Index()));
+            const int w = ColWidth(DataToRawColumn(index.value(c, c->Index())));
             if (!fitting) {
                 c->SetWidth(w);
                 continue;

@@ -6,6 +6,7 @@
 
 #include "data/dataset.h"
 #include "data/errors.h"
+#include "data/number_format.h"
 #include "data/variant.h"
 #include "grid/kest_db_grid.h"
 #include "grid/kest_draw.h"
@@ -21,23 +22,24 @@ namespace {
 
 constexpr TColor clTeal = 0x808000;
 
-// An amount with two decimals, rounded as it reads in 15 significant digits.
-QString FormatTwoDecimals(double v) {
-    const double shown = QString::number(v, 'g', 15).toDouble();
-    const double cents = std::floor(std::fabs(shown) * 100.0 + 0.5) / 100.0;
-    const QString text = QString::number(cents, 'f', 2);
-    return shown < 0 && cents != 0 ? QStringLiteral("-") + text : text;
+// Fields whose footer falls back to two decimals without a display format of their own.
+bool IsFloatField(const data::TField* f) {
+    return f && (f->DataType() == data::TFieldType::ftFloat || f->DataType() == data::TFieldType::ftCurrency);
 }
-
-bool IsFloatField(const data::TField* f) { return f && f->DataType() == data::TFieldType::ftFloat; }
 
 }  // namespace
 
 // ---- footer ----------------------------------------------------------------------------------------
 
+// The aggregate as the column's field shows its numbers: with the field's display format, or,
+// without one, with two decimals for float and currency fields and as the general number text
+// for the others.
 QString TKestCustomDBGrid::FooterText(TKestColumn* column) const {
     const double v = column->CalcValue();
-    return IsFloatField(column->Field()) ? FormatTwoDecimals(v) : data::Variant::FormatFloat(v);
+    const data::TField* f = column->Field();
+    const QString format = f ? f->DisplayFormat() : QString();
+    if (format.isEmpty() && IsFloatField(f)) return data::FormatFloat(QStringLiteral("0.00"), v);
+    return data::FormatFloat(format, v);
 }
 
 void TKestCustomDBGrid::GetFooterParams(int dataCol, int footerRow, TKestColumn* column, QFont& font,
@@ -220,7 +222,10 @@ void TKestCustomDBGrid::DrawProgressBar(const TRect& cell, TKestColumn* column, 
     p.fillRect(bar.ToQRect(), ColorToQColor(cl3DLight));
     data::TField* field = column ? column->Field() : nullptr;
     if (!withValue || !field) return;
-    QString label = field->IsNull() || field->AsString().trimmed().isEmpty() ? QStringLiteral("0") : field->AsString();
+    // The value as its field writes it: with the field's display format when it has one.
+    QString label = field->IsNull() || field->AsString().trimmed().isEmpty() ? QStringLiteral("0")
+                    : field->DisplayFormat().isEmpty()                         ? field->AsString()
+                                                                               : field->DisplayText();
     const qsizetype point = label.indexOf(QLatin1Char('.'));
     if (point >= 0 && label.size() - point - 1 > 2) label.truncate(point + 3);
     // A value that is no number (the column kept its style while its field became a text) has

@@ -94,7 +94,6 @@ TKestEditStyle GetColumnEditStyle(TKestColumn* column) {
     case TKestColumnButtonStyle::cbsCalculator: s = ES::esCalculator; break;
     case TKestColumnButtonStyle::cbsCheckListBox: s = ES::esCheckListBox; break;
     case TKestColumnButtonStyle::cbsAuto:
-        // The data layer knows no currency fields: that branch never applies.
         if (data::TField* f = column->Field(); f && f->Lookup()) {
             const data::TField* key = f->DataSet() ? f->DataSet()->FindField(f->KeyFields()) : nullptr;
             TKestCustomDBGrid* g = column->Grid();
@@ -108,6 +107,7 @@ TKestEditStyle GetColumnEditStyle(TKestColumn* column) {
         } else if (f) {
             if (column->HasPickList() && !column->PickList().isEmpty() && !column->ReadOnly()) s = ES::esPickList;
             else if (f->DataType() == data::TFieldType::ftDateTime && !column->ReadOnly()) s = ES::esDateCalendar;
+            else if (f->DataType() == data::TFieldType::ftCurrency && !column->ReadOnly()) s = ES::esCalculator;
         }
         break;
     }
@@ -440,6 +440,7 @@ void TKestInplaceEdit::PlaceList(QWidget* list) {
     list->move(x, y);
     list->show();
     listVisible_ = true;
+    shownList_ = list;
     update();
     setFocus(Qt::OtherFocusReason);
 }
@@ -575,7 +576,10 @@ void TKestInplaceEdit::CloseUp(bool accept) {
     TKestCustomDBGrid* g = Grid();
     TKestColumn* column = CurrentColumn();
     // A list shown for a column that went away, or whose style changed under it, is gone too.
-    if (listVisible_ && !activeList_) listVisible_ = false;
+    if (listVisible_ && !activeList_) {
+        if (shownList_) shownList_->hide();
+        listVisible_ = false;
+    }
     if (listVisible_ && !column) {
         activeList_->hide();
         listVisible_ = false;

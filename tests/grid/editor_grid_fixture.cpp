@@ -43,7 +43,7 @@ void EditorGridTest::SetUp() {
     grid->SetAllowedOperations({grid::TKestDBGridAllowedOperation::alopUpdate});
     const char* fields[] = {"name", "qty", "price", "day", "fruit", "code", "amount", "note"};
     for (const char* f : fields) {
-        grid::TKestColumn* c = grid->Columns()->Add();
+        grid::TKestColumn* c = AddFixtureColumn();
         c->SetFieldName(QString::fromLatin1(f));
         c->SetWidth(90);
     }
@@ -74,6 +74,8 @@ void EditorGridTest::TearDown() {
     grid::SetBeepHandler(previousBeep);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("; ")).toStdString();
 }
+
+grid::TKestColumn* EditorGridTest::AddFixtureColumn() { return grid->Columns()->Add(); }
 
 data::TField* EditorGridTest::Field(EditorCol c) const { return list->Fields(int(c)); }
 

@@ -22,6 +22,8 @@ class EditorGridTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Adds one of the fixture's columns (a test may add columns of its own class).
+    virtual grid::TKestColumn* AddFixtureColumn();
 
     data::TField* Field(EditorCol c) const;
     grid::TKestColumn* Column(EditorCol c) const { return grid->Columns()->Items(int(c)); }

@@ -2,6 +2,7 @@
 // that comes or goes refits fitted columns, the title tree can be rebuilt on demand and never
 // stays half built, a changed MarginText lays out again, and which of the grid's widgets
 // count as the grid having the keyboard.
+#include <QApplication>
 #include <QFontMetrics>
 
 #include "editor_grid_fixture.h"
@@ -52,6 +53,24 @@ TEST_F(GridReactions, ANewGridFontSizesMoneyColumnsByTheirFontsPoints) {
         EXPECT_EQ(text->Width(), 77);
         EXPECT_EQ(grid->ColWidths(grid->DataToRawColumn(follows->Index())), follows->Width());
     }
+}
+
+// A data set that frees its fields while its controls are off (closed in a bulk step) tells
+// the grid nothing else until the controls come back: the grid lets go of the fields at once
+// and lays out anew when control is back in the event loop, so it no longer shows the columns
+// it made for those fields.
+TEST_F(GridReactions, FreedFieldsLayTheGridOutOnceTheEventLoopTurns) {
+    Open(Entries(2));
+    grid->SetDataSource(source.get());
+    ASSERT_EQ(grid->Columns()->Count(), 3) << "a column per field";
+    ASSERT_NE(grid->Columns()->Items(0)->Field(), nullptr);
+    ledger->DisableControls();
+    ledger->Close();
+    EXPECT_EQ(grid->Columns()->Count(), 3) << "nothing laid out inside the data set's step";
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Columns()->Count(), 1) << "the fields' columns are gone, one empty column is left";
+    EXPECT_EQ(grid->Columns()->Items(0)->Field(), nullptr);
+    ledger->EnableControls();
 }
 
 TEST_F(GridReactions, FittedColumnsFollowTheVerticalBarComingAndGoing) {

@@ -37,8 +37,10 @@ void LedgerGridTest::TearDown() {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("; ")).toStdString();
 }
 
-void LedgerGridTest::Open(const std::vector<Entry>& entries, QSize size) {
-    ledger = MakeLedger(entries);
+void LedgerGridTest::Open(const std::vector<Entry>& entries, QSize size) { OpenDataSet(MakeLedger(entries), size); }
+
+void LedgerGridTest::OpenDataSet(std::unique_ptr<data::TClientDataSet> dataSet, QSize size) {
+    ledger = std::move(dataSet);
     source = std::make_unique<data::TDataSource>(ledger.get());
     grid = std::make_unique<grid::TVelmDBGrid>();
     QFont songti(QStringLiteral("宋体"));

@@ -28,6 +28,8 @@ protected:
     void TearDown() override;
     // The ledger and an empty grid over it, 12-pixel fonts everywhere; columns come from AddColumn.
     void Open(const std::vector<Entry>& entries, QSize size = QSize(480, 240));
+    // The same over a data set of the test's own.
+    void OpenDataSet(std::unique_ptr<data::TClientDataSet> dataSet, QSize size = QSize(480, 240));
     void Close();
     grid::TKestColumn* AddColumn(const QString& field, const QString& caption, int width,
                                  grid::TKestDisplayStyle style = grid::TKestDisplayStyle::dsNormal);

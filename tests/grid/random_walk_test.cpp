@@ -320,16 +320,22 @@ private:
         QApplication::processEvents();
     }
 
+    // Each lock goes back to what holds it: the data set's controls come back on whatever
+    // became of the grid (the set outlives it, and is freed right after); the grid's locks
+    // went with a grid that is gone.
     void ReleaseLocks() {
-        if (!grid_) return;
-        while (updates_ > 0) --updates_, grid_->EndUpdate();
-        while (layouts_ > 0) --layouts_, grid_->EndLayout();
-        while (columnUpdates_ > 0) --columnUpdates_, grid_->Columns()->EndUpdate();
         while (disabled_ > 0) {
             --disabled_;
             if (disabledSet_) disabledSet_->EnableControls();
         }
         disabledSet_ = nullptr;
+        if (!grid_) {
+            updates_ = layouts_ = columnUpdates_ = 0;
+            return;
+        }
+        while (updates_ > 0) --updates_, grid_->EndUpdate();
+        while (layouts_ > 0) --layouts_, grid_->EndLayout();
+        while (columnUpdates_ > 0) --columnUpdates_, grid_->Columns()->EndUpdate();
     }
 
     void TearDown() {

@@ -23,17 +23,28 @@ using DS = grid::TKestDisplayStyle;
 class ProgramLink : public data::TDataLink {
 public:
     std::function<void()> onScroll;
+    std::function<void()> onEditing;
 
 protected:
     void DataSetScrolled(int distance) override {
         data::TDataLink::DataSetScrolled(distance);
-        if (onScroll) {
-            // Once: the reaction itself moves the new data set.
-            auto run = std::move(onScroll);
-            onScroll = nullptr;
-            run();
-        }
+        // Once: the reaction itself moves the new data set.
+        if (onScroll) std::exchange(onScroll, nullptr)();
     }
+    void EditingChanged() override {
+        if (onEditing) std::exchange(onEditing, nullptr)();
+    }
+};
+
+// A column that counts its end: a column the program drops from a handler must outlive the
+// step that called the handler, and be freed once control is back in the event loop.
+class CountedColumn : public grid::TKestColumn {
+public:
+    explicit CountedColumn(int* freed) : freed_(freed) {}
+    ~CountedColumn() override { ++*freed_; }
+
+private:
+    int* freed_;
 };
 
 class ProgramHandlers : public EditorGridTest {
@@ -41,6 +52,17 @@ protected:
     void TearDown() override {
         keep.reset();
         EditorGridTest::TearDown();
+    }
+    grid::TKestColumn* AddFixtureColumn() override { return grid->Columns()->AddItem(new CountedColumn(&freed)); }
+    // Runs the user's step, then checks that what the handler dropped lives on to the step's
+    // end and is freed when the event loop turns.
+    void StepAndTurn(const std::function<void()>& step) {
+        const int before = freed;
+        dropped = 0;
+        step();
+        EXPECT_EQ(freed, before) << "a column dropped by the handler was freed inside the step";
+        QApplication::processEvents();
+        EXPECT_EQ(freed, before + dropped) << "the dropped columns are freed once the event loop turns";
     }
     // A data set like the fixture's, to put in place of it.
     std::unique_ptr<data::TClientDataSet> MakeCopy() {
@@ -58,8 +80,14 @@ protected:
         return ds;
     }
     // The program's reactions.
-    void DeleteColumn(EditorCol c) { grid->Columns()->Delete(int(c)); }
-    void ClearColumns() { grid->Columns()->Clear(); }
+    void DeleteColumn(EditorCol c) {
+        grid->Columns()->Delete(int(c));
+        ++dropped;
+    }
+    void ClearColumns() {
+        dropped += grid->Columns()->Count();
+        grid->Columns()->Clear();
+    }
     void ReplaceDataSet() {
         std::unique_ptr<data::TClientDataSet> fresh = MakeCopy();
         std::unique_ptr<data::TClientDataSet> old = std::exchange(list, std::move(fresh));
@@ -71,6 +99,8 @@ protected:
     void Paint() { (void)grid->viewport()->grab(); }
 
     std::shared_ptr<void> keep;  // what a row keeps alive for the step, a program link
+    int freed = 0;               // columns freed so far
+    int dropped = 0;             // columns the reaction of this step dropped
 };
 
 // Each row: a handler the program sets, what it does when called (once), and the step of the
@@ -164,6 +194,20 @@ TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
         {"the data set replaced and freed from OnKeyDown before Insert",
          [](Self* t, auto react) { t->grid->OnKeyDown = [react](auto*, int&, auto) { react(); }; },
          [](Self* t) { t->ReplaceDataSet(); }, [](Self* t) { t->Key(Qt::Key_Insert); }},
+        {"a check-box column deleted from a program link's editing notice while Space ticks it",
+         [](Self* t, auto react) {
+             t->Column(kQty)->SetDisplayStyle(DS::dsCheckBoxes);
+             t->Column(kQty)->SetValueChecked(QStringLiteral("10"));
+             auto link = std::make_shared<ProgramLink>();
+             link->SetDataSource(t->source.get());
+             link->onEditing = react;
+             t->keep = link;
+         },
+         [](Self* t) { t->DeleteColumn(kQty); },
+         [](Self* t) {
+             t->GoTo(kQty);
+             t->Key(Qt::Key_Space);
+         }},
         {"a column deleted from OnGetFooterParams",
          [](Self* t, auto react) {
              t->grid->SetFooterRowCount(1);
@@ -186,8 +230,7 @@ TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
         TearDown();
         SetUp();
         row.install(this, once([this, &row] { row.reaction(this); }));
-        row.step(this);
-        QApplication::processEvents();
+        StepAndTurn([this, &row] { row.step(this); });
         Paint();
         EXPECT_TRUE(grid->isVisible());
         keep.reset();
@@ -201,9 +244,11 @@ TEST_F(ProgramHandlers, TypedTextGoesToItsOwnFieldOrNowhere) {
     const struct {
         const char* how;
         std::function<void(Self*)> reaction;
+        bool deletes;
     } rows[] = {
-        {"the calculated column moved after qty", [](Self* t) { t->grid->Columns()->Move(int(kName), int(kQty)); }},
-        {"the calculated column deleted", [](Self* t) { t->grid->Columns()->Delete(int(kName)); }},
+        {"the calculated column moved after qty", [](Self* t) { t->grid->Columns()->Move(int(kName), int(kQty)); },
+         false},
+        {"the calculated column deleted", [](Self* t) { t->DeleteColumn(kName); }, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.how);
@@ -218,8 +263,10 @@ TEST_F(ProgramHandlers, TypedTextGoesToItsOwnFieldOrNowhere) {
         };
         Edit(kName);
         Type(QStringLiteral("77"));
-        Key(Qt::Key_Down);
-        QApplication::processEvents();
+        StepAndTurn([this] { Key(Qt::Key_Down); });
+        if (row.deletes) {
+            EXPECT_EQ(dropped, 1);
+        }
         EXPECT_TRUE(done);
         list->First();
         EXPECT_EQ(list->FieldByName(QStringLiteral("qty"))->AsInteger(), 10);
@@ -254,6 +301,38 @@ TEST_F(ProgramHandlers, MouseSelectionAndListsEndWithWhatTheyWorkOn) {
     Key(Qt::Key_Insert);
     QApplication::processEvents();
     Paint();
+    EXPECT_FALSE(Editor()->ListVisible());
+
+    // A pick list open while the program takes the list's column away, or its lines (the
+    // column's style changes under the list): the next close finds no list and no column to
+    // read, and the list is closed.
+    const struct {
+        const char* how;
+        std::function<void()> takeAway;
+    } rows[] = {
+        {"the columns cleared", [&] { grid->Columns()->Clear(); }},
+        {"the pick list's lines taken away",
+         [&] {
+             Column(kFruit)->SetPickList(nullptr);
+             grid->InvalidateEditor();
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        TearDown();
+        SetUp();
+        Edit(kFruit);
+        Key(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(Editor()->ListVisible());
+        QWidget* list = Editor()->ActiveList();
+        row.takeAway();
+        Editor()->CloseUp(true);
+        EXPECT_FALSE(Editor()->ListVisible());
+        EXPECT_FALSE(list->isVisible()) << "no list of the editor's stays open";
+        grid->setFocus();
+        QApplication::processEvents();
+        Paint();
+    }
     // Nothing of the steps stays open for the tests after this one.
     while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
