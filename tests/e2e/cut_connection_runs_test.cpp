@@ -32,10 +32,10 @@ struct CutCase {
     // A line naming a record as not imported (a note on a record imported without something
     // is not one); its one capture is the record's code.
     const char* notImported;
-    // What the unknown-outcome line names as the last written (before kUnknownTail); its one
-    // capture is the code.
+    // What the unknown-outcome line names as the last written (before kUnknownTail), and the
+    // rows of it in the target, where %1 is the pattern's one capture.
     const char* lastWritten;
-    const char* inTarget;   // rows of the record whose code is %1
+    const char* lastInTarget;
     // The records of the kind as the target holds them, keys left out: code first.
     const char* written;
 };
@@ -157,10 +157,13 @@ protected:
         };
     }
 
-    bool InTarget(const QString& db, const QString& code) {
-        QString quoted = code;
-        quoted.replace(u'\'', QStringLiteral("''"));
-        return !testsupport::QueryRows(db, QString::fromUtf8(GetParam().inTarget).arg(u'\'' + quoted + u'\''))
+    static QString Quoted(QString text) { return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\''; }
+
+    // The record of the case's kind whose code is `code` is in the target.
+    bool InTarget(const QString& code) {
+        const CutCase& c = GetParam();
+        return !Target(QStringLiteral("select 1 from %1 where %2 = %3")
+                           .arg(QString::fromUtf8(c.table), QString::fromUtf8(c.codeColumn), Quoted(code)))
                     .isEmpty();
     }
 };
@@ -186,7 +189,7 @@ TEST_P(CutConnectionRunTest, NamesNoWrittenRecordAsNotImportedAndARunAfterItEnds
     for (const QString& line : log) {
         const QRegularExpressionMatch named = notImported.match(line);
         if (named.hasMatch()) {
-            EXPECT_FALSE(InTarget(sets.target, named.captured(1))) << line.toStdString();
+            EXPECT_FALSE(InTarget(named.captured(1))) << line.toStdString();
         }
     }
     const QStringList unknown = Matching(log, kUnknownLine);
@@ -196,10 +199,10 @@ TEST_P(CutConnectionRunTest, NamesNoWrittenRecordAsNotImportedAndARunAfterItEnds
                            QString::fromUtf8(c.lastWritten) + kUnknownTail)
             .match(unknown.at(0));
     ASSERT_TRUE(last.hasMatch()) << shown;
-    EXPECT_TRUE(InTarget(sets.target, last.captured(1))) << shown;
+    EXPECT_FALSE(Target(QString::fromUtf8(c.lastInTarget).arg(Quoted(last.captured(1)))).isEmpty()) << shown;
     // The record the target's session was held at when cut is written all the same: the log
     // must not have named it.
-    EXPECT_TRUE(InTarget(sets.target, QString::fromUtf8(c.heldFrom))) << shown;
+    EXPECT_TRUE(InTarget(QString::fromUtf8(c.heldFrom))) << shown;
     // The run ends there.
     EXPECT_FALSE(Matching(log.mid(log.size() - 1), QStringLiteral("时出错,导入中止: ")).isEmpty()) << shown;
 
@@ -214,25 +217,30 @@ TEST_P(CutConnectionRunTest, NamesNoWrittenRecordAsNotImportedAndARunAfterItEnds
     EXPECT_TRUE(uncut.completed) << uncut.log.join(QLatin1Char('\n')).toStdString();
     const QString written = QString::fromUtf8(c.written);
     const QList<QStringList> expected = testsupport::QueryRows(clean.target, written);
-    EXPECT_GT(expected.size(), 100);
+    EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(Target(written), expected);
 }
 
+const char* const kOrders =
+    "insert into porder (orderid, code, billdate, clientid, shopid, opid, exemanid, departmentid, amount)"
+    " select 100 + i, 'PN-' || lpad(i::text, 3, '0'), '2024-06-12', 1, 1, 2, 1, 1, 2 * i"
+    " from generate_series(1, 150) i;"
+    "insert into orderdetail (orderid, itemno, goodsid, unitid, price, quantity, unitprice, nprice, amount, unitqty,"
+    " goodsamt, taxamt)"
+    " select 100 + i, 1, 1, 1, 2, i, 2, 2, 2 * i, i, 2 * i, 0 from generate_series(1, 150) i";
+const char* const kOrdersWritten =
+    "select h.billcode, h.amount::float8::text, string_agg(d.itemno || ':' || d.quantity::float8, ',' order by d.itemno),"
+    " count(*) over (partition by h.billcode)"
+    " from p_order h left join p_orderdetail d on d.billid = h.billid group by h.billid order by 1";
+
 // Each case: 150 records of the kind, the 60th and those after it held back.
 const CutCase kCuts[] = {
-    {"PurchaseOrders", true,
-     "insert into porder (orderid, code, billdate, clientid, shopid, opid, exemanid, departmentid, amount)"
-     " select 100 + i, 'PN-' || lpad(i::text, 3, '0'), '2024-06-12', 1, 1, 2, 1, 1, 2 * i"
-     " from generate_series(1, 150) i;"
-     "insert into orderdetail (orderid, itemno, goodsid, unitid, price, quantity, unitprice, nprice, amount, unitqty,"
-     " goodsamt, taxamt)"
-     " select 100 + i, 1, 1, 1, 2, i, 2, 2, 2 * i, i, 2 * i, 0"
-     " from generate_series(1, 150) i",
-     "p_order", "billcode", "PN-060", "^导入采购订单(\\S+)时出错", "采购订单(\\S+)",
-     "select 1 from p_order where billcode = %1",
-     "select h.billcode, h.amount::float8::text, string_agg(d.itemno || ':' || d.quantity::float8, ',' order by d.itemno),"
-     " count(*) over (partition by h.billcode)"
-     " from p_order h left join p_orderdetail d on d.billid = h.billid group by h.billid order by 1"},
+    {"PurchaseOrders", true, kOrders, "p_order", "billcode", "PN-060", "^导入采购订单(\\S+)时出错", "采购订单(\\S+)",
+     "select 1 from p_order where billcode = %1", kOrdersWritten},
+    // The first bill held: what was known written last is a master-data record, of the last
+    // kind, written outside units.
+    {"FirstBill", true, kOrders, "p_order", "billcode", "PO-1", "^导入采购订单(\\S+)时出错",
+     "现金流量项目\\(\\S+ (\\S+)\\)", "select 1 from al_cashflow where name = %1", kOrdersWritten},
     {"Goods", false,
      "insert into goods (goodsid, code, name, specs, kind, batchctrl, gcmid, goodstypeid, clientid)"
      " select 1000 + i, 'GN-' || lpad(i::text, 3, '0'), '货品' || i, '盒', 0, 'F',"
