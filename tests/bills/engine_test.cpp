@@ -5,17 +5,13 @@
 #include "data/errors.h"
 #include "import/bills/engine.h"
 #include "core/routine_table.h"
+#include "support/cut_connection.h"
 #include "support/fixtures.h"
 #include "support/recording_providers.h"
 #include "support/sql_text.h"
 
-#include <QDir>
 #include <QRegularExpression>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <optional>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace billtest {
 namespace {
@@ -363,31 +359,6 @@ TEST_F(BillEngineTest, ALostConnectionAmongBillsOnTheirWayLeavesWholeBillsAndARe
                                          {"K", "7", "31,666"}}));
 }
 
-// Cuts the tool's target connection as a network would: the session whose backend is `pid`
-// loses its socket at once, without a word from the server; whatever answers the server sends
-// it from then on are never read, and what the tool sends goes nowhere.
-void CutConnection(const QString& targetDb, qint64 pid) {
-    const QList<QStringList> port = testsupport::QueryRows(
-        targetDb, QStringLiteral("select client_port from pg_stat_activity where pid = %1").arg(pid));
-    ASSERT_EQ(port.size(), 1);
-    const int clientPort = port.at(0).at(0).toInt();
-    for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
-        const int fd = entry.toInt();
-        sockaddr_in address{};
-        socklen_t size = sizeof address;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sin_family != AF_INET ||
-            ntohs(address.sin_port) != clientPort)
-            continue;
-        int pair[2];
-        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-        close(pair[1]);
-        ASSERT_GE(dup2(pair[0], fd), 0);
-        close(pair[0]);
-        return;
-    }
-    FAIL() << "no socket of the tool's target session";
-}
-
 // The connection is cut with bills on their way (here: as bill C, which the target holds
 // already, is told of, D and E go out after it). No bill is named as not written: the log
 // names the last one known written and says the ones sent after it may or may not be in the
@@ -413,7 +384,7 @@ TEST_F(BillEngineTest, ACutConnectionNamesTheLastBillKnownWrittenAndNoneAsNotWri
         }
     } cutting;
     cutting.onLine = [&](const QString& line) {
-        if (line == exists) CutConnection(targetDb, pid);
+        if (line == exists) testsupport::CutConnection(targetDb, pid);
     };
     base.frmRuning = &cutting;
 

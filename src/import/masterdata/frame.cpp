@@ -801,6 +801,9 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
         }
         if (transaction) base.adoPG.CommitTrans();
         ++count;
+        // Written outside a unit, the record is known written here, as one in a unit is once
+        // settled: a connection lost later must not name an earlier record as the last.
+        base.lastKnownWritten = name();
         return true;
     } catch (const data::Exception& e) {
         base.DiscardTargetRow();
