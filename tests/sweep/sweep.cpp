@@ -693,8 +693,10 @@ struct PairSweep::Impl {
             QStringList groups;
             for (size_t i = 0; i < t.columns.size(); ++i) {
                 const QString& id = record[qsizetype(i)];
-                // A reference the template's record leaves NULL says nothing of the record.
-                if (t.columns[i].key || !IsIdColumn(t.columns[i].name) || (id.isNull() && t.record[qsizetype(i)].isNull())) continue;
+                // A reference the template's record leaves NULL says nothing of the record (nor
+                // does a NULL one of a table swept without a changed record).
+                const bool templateNull = qsizetype(i) >= t.record.size() || t.record[qsizetype(i)].isNull();
+                if (t.columns[i].key || !IsIdColumn(t.columns[i].name) || (id.isNull() && templateNull)) continue;
                 QStringList alternatives;
                 bool list = false;
                 for (const auto& [hname, h] : lookups) {

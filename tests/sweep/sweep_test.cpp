@@ -34,6 +34,9 @@ const KnownBreach kKnown[] = {
     {"opening|assetcard.remainrate=NULL", "carried as the source holds it: a card's NULL residual rate stays NULL"},
     {"opening|assetcard.deprvalue=NULL", "carried as the source holds it: a card's NULL monthly depreciation stays NULL"},
     {"opening|assetcard.deprrate=NULL", "carried as the source holds it: a card's NULL monthly rate stays NULL"},
+    // A trader without a full name is written with its short name as its full name.
+    {"masterdata|client.name=NULL", "by rule: a trader without a full name takes its short name as full name"},
+    {"masterdata|client.name=blanks", "by rule: a full name of blanks is no full name, the short name stands for it"},
     {"opening|assetcard.usedall=NULL",
      "carried as the source holds it: months used before the card was taken on unknown, so are the months used so far"},
 };
