@@ -22,6 +22,7 @@ namespace {
 // rule R4 cannot tell from a lost one.
 const KnownBreach kKnown[] = {
     {"opening|client.balance=NULL", "carried as the source holds it: a NULL trader balance stays NULL"},
+    {"opening|client.suramt=NULL", "carried as the source holds it: a NULL trader balance stays NULL"},
     {"masterdata|assettype.remainrate=NULL", "carried as the source holds it: a NULL residual rate stays NULL"},
     // A fixed-asset card's own descriptive figures are copied as the source holds them; the
     // figures of its value (original value, depreciation) come from its balance rows, where an
