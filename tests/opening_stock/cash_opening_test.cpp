@@ -82,7 +82,9 @@ TEST_F(CashOpeningTest, AccountsOfOneNameAreSummedIntoTheRow) {
 }
 
 // A balance that has gone to zero since an earlier run sets that row to zero, once, named; a
-// zero account whose target account another account still holds a balance for leaves it.
+// zero account whose target account another account still holds a balance for leaves it. A
+// balance that has become unknown (NULL) is no zero: its account is refused by name on every
+// run and its row keeps the earlier figure.
 TEST_F(CashOpeningTest, ABalanceGoneToZeroSetsItsRowToZero) {
     SetStart(2024, 3);
     Source(QStringLiteral("insert into bank (bankid, name, balance) values (1, '现金', 100.5), (2, '工行', 2000),"
@@ -93,16 +95,17 @@ TEST_F(CashOpeningTest, ABalanceGoneToZeroSetsItsRowToZero) {
     Run();
     ExpectLog(TakeLog(),
               {kStartBanner, QStringLiteral("出纳初始化: 源账套账户现金(ID 1)余额已为0,目标账套账户现金的期初余额改为0!"),
-               QStringLiteral("出纳初始化: 源账套账户工行(ID 2)余额已为0,目标账套账户工行的期初余额改为0!"),
-               QStringLiteral("导入了3条出纳初始化记录!"), kEndBanner, QString()});
+               QStringLiteral("导入出纳初始化(工行(ID 2))发生错误:字段balance为空,不能导入!"),
+               QStringLiteral("导入了2条出纳初始化记录!"), kEndBanner, QString()});
     const QList<QStringList> rows = Rows({{"1", "3", "0", "2024", "2", "0", "0", "0", "1", "0", "0", "NULL"},
-                                          {"2", "4", "0", "2024", "2", "0", "0", "0", "1", "0", "0", "NULL"},
+                                          {"2", "4", "0", "2024", "2", "2000", "0", "0", "1", "2000", "2000", "NULL"},
                                           {"3", "NULL", "0", "2024", "2", "7", "0", "0", "1", "7", "7", "NULL"}});
     EXPECT_EQ(TargetRows(kMonthRows), rows);
 
-    // Nothing left to change: no line, the same rows.
+    // Nothing left to change but the unknown balance, refused again: the same rows.
     Run();
-    ExpectLog(TakeLog(), {kStartBanner, QStringLiteral("导入了1条出纳初始化记录!"), kEndBanner, QString()});
+    ExpectLog(TakeLog(), {kStartBanner, QStringLiteral("导入出纳初始化(工行(ID 2))发生错误:字段balance为空,不能导入!"),
+                          QStringLiteral("导入了1条出纳初始化记录!"), kEndBanner, QString()});
     EXPECT_EQ(TargetRows(kMonthRows), rows);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QMap>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "support/fixtures.h"
@@ -41,7 +42,8 @@ struct Side {
 };
 
 // Every key whose records differ between the sides, with what each side holds.
-void Compare(const QString& kind, const Side& source, const Side& target, std::vector<FigureMismatch>& out) {
+void Compare(const QString& kind, const Side& source, const Side& target, std::vector<FigureMismatch>& out,
+             const QString& wholeKind = QString()) {
     QStringList keys = source.values.keys() + target.values.keys();
     keys.removeDuplicates();
     std::sort(keys.begin(), keys.end());
@@ -56,6 +58,7 @@ void Compare(const QString& kind, const Side& source, const Side& target, std::v
                  (s.isEmpty() ? QStringLiteral("none") : s.join(QStringLiteral(" + "))) + QStringLiteral(", target ") +
                  (t.isEmpty() ? QStringLiteral("none") : t.join(QStringLiteral(" + ")));
         m.names = source.names.value(key);
+        m.wholeKind = wholeKind;
         for (const QString& n : target.names.value(key))
             if (!m.names.contains(n)) m.names << n;
         out.push_back(m);
@@ -144,12 +147,12 @@ void Stock(const QString& sourceDb, const QString& targetDb, std::vector<FigureM
 }
 
 // Each trader's receivable and payable: the clients of one short name summed, the customers'
-// (clientkind 1) where they hold a figure, else the suppliers'.
+// (clientkind 1) where they hold a figure, else the suppliers'; each of the two figures is
+// unknown only where every client's is.
 void Traders(const QString& sourceDb, const QString& targetDb, std::vector<FigureMismatch>& out) {
     const Rows rows = testsupport::QueryRows(
         sourceDb,
         QStringLiteral("select rtrim(coalesce(shortname,'')), clientkind, sum(suramt)::text, sum(balance)::text,"
-                       " sum(case when suramt is null or balance is null then 1 else 0 end),"
                        " string_agg(coalesce(code,''), '|'), string_agg(clientid::text, '|')"
                        " from client where clientkind in (1, 2) group by rtrim(coalesce(shortname,'')), clientkind"
                        " order by 1, 2"));
@@ -157,13 +160,14 @@ void Traders(const QString& sourceDb, const QString& targetDb, std::vector<Figur
     QString held;  // the name whose customers hold a figure
     for (const QStringList& r : rows) {
         if (r[0] == held) continue;  // suppliers of a name the customers hold
-        const bool unknown = r[4].toInt() > 0;
-        const QString value = unknown ? Pair(QString(), QString()) : Pair(r[2], r[3]);
-        if (!unknown && value == QLatin1String("0 @ 0")) continue;
+        // A NULL adds nothing to a sum and two NULLs stay NULL, as the kind sums; a client with
+        // nothing but zeros and NULLs holds no figure to set.
+        const QString value = Pair(r[2], r[3]);
+        if (QStringList{Num(r[2]), Num(r[3])}.filter(QRegularExpression(QStringLiteral("^(0|unknown)$"))).size() == 2) continue;
         held = r[0];
         QStringList names{r[0]};
-        for (const QString& code : r[5].split(QLatin1Char('|'))) names << code << QStringLiteral("编号") + code;
-        for (const QString& id : r[6].split(QLatin1Char('|'))) names << Id(id);
+        for (const QString& code : r[4].split(QLatin1Char('|'))) names << code << QStringLiteral("编号") + code;
+        for (const QString& id : r[5].split(QLatin1Char('|'))) names << Id(id);
         source.Add(r[0], value, names);
     }
     Side target;
@@ -270,7 +274,9 @@ void Ledger(const QString& sourceDb, const QString& targetDb, const Period& p, s
                             " from aa_creditem i left join al_subject s on s.subjectid = i.subjectid"
                             " left join al_money m on m.moneyid = i.moneyid where i.credid in (-1, -2)")))
         target.Add(r[0] + QLatin1Char('/') + r[2] + QStringLiteral("/kind ") + r[3], Pair(r[4], r[5]), {r[0], r[1], r[2]});
-    Compare(QStringLiteral("ledger"), source, target, out);
+    // The opening vouchers are written whole or not at all: a line refusing them leaves every
+    // ledger figure as the target held it.
+    Compare(QStringLiteral("ledger"), source, target, out, QStringLiteral("财务初始化凭证未导入"));
 }
 
 // Cash flow per item and month of the start year before the start month.

@@ -12,6 +12,7 @@ namespace sweep {
 struct FigureMismatch {
     QString what;       // what differs, e.g. "stock 主仓/手机 X/batch 3: source 5 @ 50.00, target 4 @ 40.00"
     QStringList names;  // the codes and names a log line may name it by (store, goods, trader, account, subject, card)
+    QString wholeKind;  // the start of a line that leaves the figure's kind out as a whole (empty: none)
 };
 
 // Every opening figure of `targetDb` (stock per store, goods and batch; each trader's receivable and

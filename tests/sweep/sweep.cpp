@@ -113,6 +113,7 @@ struct Judged {
     QStringList fresh;   // the new lines of the first run
     QStringList naming;  // those that name the record
     QStringList fewer;   // tables with fewer rows than the unchanged run wrote
+    QStringList fewerFigures;  // of those, the opening figures' tables, which the figures judge
     QStringList lines;   // what the report shows
 };
 
@@ -126,6 +127,9 @@ struct TargetState {
     const char* label;
     const char* sql;
     const char* names;  // separated by '|'
+    // The state comes about after a master-data run made through the main form on the
+    // target copy (a partner renamed once the master data was in).
+    bool afterMasterData = false;
 };
 
 const std::vector<TargetState>& TargetStates() {
@@ -137,6 +141,8 @@ const std::vector<TargetState>& TargetStates() {
         {Mode::Opening, "a subject renamed", "UPDATE al_subject SET name = name || '改', allsubname = allsubname || '改' WHERE subcode = '1001'",
          "1001|库存现金|库存现金改"},
         {Mode::Opening, "a branch renamed", "UPDATE d_shop SET name = name || '改' WHERE shopid = 1", "总店|总店改"},
+        {Mode::Opening, "a partner renamed after the master data", "UPDATE l_trader SET name = name || '改' WHERE name = '可乐厂'",
+         "可乐厂|可乐厂改|C001", true},
         {Mode::Bills, "a store renamed", "UPDATE l_store SET name = name || '改' WHERE storeid = (SELECT min(storeid) FROM l_store)",
          "东区仓|东区仓改"},
         {Mode::Bills, "a branch renamed", "UPDATE d_shop SET name = name || '改' WHERE shopid = 1", "总店|总店改"},
@@ -253,6 +259,24 @@ const ByDesign kByDesign[] = {
     {"depreciate", "平均年限法（一）", "平均年限法", "the first straight-line method is the target's 平均年限法"},
     {"depreciate", "平均年限法（二）", "", "the second straight-line method is not read: the target has one"},
 };
+
+// Ids that are a list's code in the source, which a line gives after the list's word with no
+// break ("现金流量项目101"): a row referring to them is named that way too.
+struct LabelledId {
+    const char* column;
+    const char* label;
+};
+const LabelledId kLabelledIds[] = {
+    {"cashid", "现金流量项目"},
+};
+
+// Target tables of opening figures: a row fewer there is judged by the figures themselves (a
+// zero balance has no row, a voucher dated outside the year gives no cash flow), not by the
+// count of rows.
+const char* const kFigureTables[] = {"aa_mscash", "l_traderbalance", "aa_creditem", "ac_cfallotinit"};
+
+// The opening account set's start: a bill dated at or after it is no opening bill.
+const QString kOpeningStart = QStringLiteral("2024-03-01");
 
 // The account sets' current period: a bill dated in it is read.
 const QString kPeriodFirst = QStringLiteral("2024-06-01");
@@ -490,6 +514,7 @@ struct PairSweep::Impl {
     QStringList rewritten;
     bool baselineDone = false;
     QStringList baselineBreaches;
+    QSet<QString> baseFigures;  // the opening figures the unchanged pair leaves unequal (judged there)
     void EnsureBaseline();
     int counter = 0;
     shelltest::MemorySecretStore secrets;
@@ -626,7 +651,15 @@ struct PairSweep::Impl {
             if (t.columns[i].key || IsNameColumn(t.columns[i].name))
                 out.text << t.columns[i].name + u'=' + (v.isNull() ? QStringLiteral("NULL") : v);
         }
-        if (t.keyColumns.size() == 1 && out.names.isEmpty()) {
+        // A record without a code of its own (NULL or blanks) is named by its id, whatever
+        // names it has besides.
+        bool codeColumn = false, code = false;
+        for (size_t i = 0; i < t.columns.size(); ++i)
+            if (IsNameColumn(t.columns[i].name) && t.columns[i].name.endsWith(QStringLiteral("code"))) {
+                codeColumn = true;
+                code = code || !record[qsizetype(i)].trimmed().isEmpty();
+            }
+        if (t.keyColumns.size() == 1 && (out.names.isEmpty() || (codeColumn && !code))) {
             const auto at = std::find_if(t.columns.begin(), t.columns.end(), [&](const Column& c) { return c.name == t.keyColumns[0]; });
             out.names << record[at - t.columns.begin()].trimmed();
         }
@@ -660,15 +693,22 @@ struct PairSweep::Impl {
             QStringList groups;
             for (size_t i = 0; i < t.columns.size(); ++i) {
                 const QString& id = record[qsizetype(i)];
-                if (t.columns[i].key || !IsIdColumn(t.columns[i].name) || id.isNull()) continue;
+                // A reference the template's record leaves NULL says nothing of the record (nor
+                // does a NULL one of a table swept without a changed record).
+                const bool templateNull = qsizetype(i) >= t.record.size() || t.record[qsizetype(i)].isNull();
+                if (t.columns[i].key || !IsIdColumn(t.columns[i].name) || (id.isNull() && templateNull)) continue;
                 QStringList alternatives;
+                bool list = false;
                 for (const auto& [hname, h] : lookups) {
                     if (hname == t.name || h.keys != QStringList{t.columns[i].name} || h.nameColumns.isEmpty()) continue;
+                    list = true;
                     for (const QStringList& row : Query(*s, QStringLiteral("select %1 from dbo.%2 where %3::text = %4")
                                                                   .arg(h.nameColumns.join(u','), Ident(hname), Ident(h.keys[0]), Literal(id))))
                         for (const QString& v : row)
                             if (!v.trimmed().isEmpty()) alternatives << v.trimmed();
                 }
+                // A referred row the source lacks is told of by its id ("商品ID 77", "仓库ID为空").
+                if (list && alternatives.isEmpty()) alternatives << (id.isNull() ? QStringLiteral("ID为空") : QStringLiteral("ID ") + id.trimmed());
                 if (!alternatives.isEmpty()) groups << alternatives.join(kAlternative);
             }
             if (!groups.isEmpty()) out.names << groups.join(kAllOf);
@@ -681,6 +721,9 @@ struct PairSweep::Impl {
                 const QString& id = record[qsizetype(i)];
                 if (!IsIdColumn(t.columns[i].name) || id.isNull()) continue;
                 if (!id.trimmed().isEmpty()) out.names << id.trimmed();
+                for (const LabelledId& l : kLabelledIds)
+                    if (t.columns[i].name == QLatin1String(l.column) && !id.trimmed().isEmpty())
+                        out.names << QString::fromUtf8(l.label) + id.trimmed();
                 for (const auto& [hname, h] : lookups) {
                     if (hname == t.name || h.keys != QStringList{t.columns[i].name} || h.nameColumns.isEmpty()) continue;
                     for (const QStringList& row : Query(*s, QStringLiteral("select %1 from dbo.%2 where %3::text = %4")
@@ -766,9 +809,10 @@ struct PairSweep::Impl {
         return dump;
     }
 
-    e2e::FormRun RunMode(const shelltest::AccountSets& sets, const QString& configPath) {
-        return e2e::RunMainForm(sets, configPath, secrets, boxes, [this](shell::TfrmVelmTrnToOrsk& form) {
-            switch (pair.mode) {
+    e2e::FormRun RunMode(const shelltest::AccountSets& sets, const QString& configPath) { return RunMode(sets, configPath, pair.mode); }
+    e2e::FormRun RunMode(const shelltest::AccountSets& sets, const QString& configPath, Mode mode) {
+        return e2e::RunMainForm(sets, configPath, secrets, boxes, [mode](shell::TfrmVelmTrnToOrsk& form) {
+            switch (mode) {
             case Mode::MasterData: form.rbBaseData->click(); form.ckbSelAll1->click(); break;
             case Mode::Opening: form.rbInitData->click(); form.ckbSelAll1->click(); form.ckbSelAll2->click(); break;
             case Mode::Bills: form.rbBusiness->click(); form.ckbSelAll1->click(); form.ckbSelAll2->click(); break;
@@ -836,6 +880,7 @@ void PairSweep::Impl::EnsureBaseline() {
     base2 = base.second;
     baseDump1 = base.dump1;
     baseDump2 = base.dump2;
+    for (const FigureMismatch& m : base.figures) baseFigures.insert(m.what);
     for (auto it = base.dump1.cbegin(); it != base.dump1.cend(); ++it)
         if (it.value().plain != base.dump2.value(it.key()).plain) rewritten << it.key();
     baselineDone = true;
@@ -934,10 +979,24 @@ QString RecordPart(const QString& line) {
     static const QStringList markers{QStringLiteral("发生错误"), QStringLiteral("时出错"), QStringLiteral("未导入"),
                                      QStringLiteral("在源账套"), QStringLiteral("在目标账套"), QStringLiteral(":"),
                                      QStringLiteral("："), QStringLiteral("为空"), QStringLiteral("不能导入")};
-    qsizetype end = line.size();
-    for (const QString& m : markers) {
-        const qsizetype at = line.indexOf(m);
-        if (at >= 0 && at < end) end = at;
+    const auto firstMarker = [&](qsizetype from) {
+        qsizetype end = line.size();
+        for (const QString& m : markers) {
+            const qsizetype at = line.indexOf(m, from);
+            if (at >= 0 && at < end) end = at;
+        }
+        return end;
+    };
+    qsizetype end = firstMarker(0);
+    // The record in brackets right after the kind's words is the record part whole, whatever
+    // it holds ("导入现金流量初始化(凭证ID为空, 现金流量项目ID 101)发生错误:…").
+    const qsizetype open = line.indexOf(u'(');
+    if (open >= 0 && open < end) {
+        int depth = 0;
+        for (qsizetype i = open; i < line.size(); ++i) {
+            if (line[i] == u'(') ++depth;
+            if (line[i] == u')' && --depth == 0) return line.left(firstMarker(i));
+        }
     }
     // A header check's line: "导入采购订单 PO-1" and the partner's label right after the
     // code; the label and the partner's name that follow are no part of the record.
@@ -948,10 +1007,19 @@ QString RecordPart(const QString& line) {
     return part;
 }
 
+// The opening kinds' part of an opening run's log: from the first opening kind's banner on
+// (the master data come before it); the whole log when it has none.
+QStringList OpeningPart(const QStringList& log) {
+    for (qsizetype i = 0; i < log.size(); ++i)
+        if (log[i].startsWith(QStringLiteral("导入初始化库存-"))) return log.mid(i);
+    return log;
+}
+
 bool Ascii(QChar c) { return c.unicode() < 128; }
+// "->" joins the levels of a path ("费用->办公费"): a level's name stands after it.
 bool Separator(QChar c) {
     return c.isSpace() || c == u'(' || c == u')' || c == u',' || c == u'=' || c == u'~' || c == u'，' || c == u'（' ||
-           c == u'）' || c == u'、';
+           c == u'）' || c == u'、' || c == u'>';
 }
 
 // `name` stands in the record part as a whole: between separators, or a code right after
@@ -1017,7 +1085,11 @@ Judged PairSweep::Impl::Judge(const TwoRuns& runs, const QStringList& names, boo
         // record's text is empty: no record is left out by that.
         if (it.key() == QStringLiteral("am_kind") && emptyValue) continue;
         const int now = runs.dump1.value(it.key()).count;
-        if (now < it.value().count) j.fewer << QStringLiteral("%1 %2<%3").arg(it.key()).arg(now).arg(it.value().count);
+        if (now >= it.value().count) continue;
+        const QString fewer = QStringLiteral("%1 %2<%3").arg(it.key()).arg(now).arg(it.value().count);
+        const bool figureTable = pair.mode == Mode::Opening &&
+            std::any_of(std::begin(kFigureTables), std::end(kFigureTables), [&](const char* f) { return it.key() == QLatin1String(f); });
+        (figureTable ? j.fewerFigures : j.fewer) << fewer;
     }
     if (!j.fewer.isEmpty() && j.naming.isEmpty()) {
         j.rules << (j.fresh.isEmpty() ? QStringLiteral("R2 left out without a line (%1)").arg(j.fewer.join(u' '))
@@ -1034,11 +1106,17 @@ Judged PairSweep::Impl::Judge(const TwoRuns& runs, const QStringList& names, boo
     }
     if (!again.isEmpty()) j.rules << QStringLiteral("R3 the second run wrote: ") + again.join(QStringLiteral(", "));
 
-    // The opening figures: each one unequal to the source's is named by a line of a run.
+    // The opening figures: each one unequal to the source's, and not so in the unchanged
+    // pair, is named by a new line of the opening kinds (a master-data line that a partner
+    // exists says nothing of its figure).
+    const QStringList about = NewLines(OpeningPart(runs.first.log), OpeningPart(base1.log)) +
+                              NewLines(OpeningPart(runs.second.log), OpeningPart(base2.log));
     QStringList unnamed;
     for (const FigureMismatch& m : runs.figures) {
+        if (baseFigures.contains(m.what)) continue;
         bool named = false;
-        for (const QString& l : runs.first.log + runs.second.log) named = named || NamesRecord(l, m.names);
+        for (const QString& l : about)
+            named = named || NamesRecord(l, m.names) || (!m.wholeKind.isEmpty() && l.startsWith(m.wholeKind));
         if (!named) unnamed << m.what;
     }
     if (!unnamed.isEmpty()) j.rules << QStringLiteral("figure unequal to the source, no line names it: ") + unnamed.mid(0, 6).join(QStringLiteral("; "));
@@ -1053,7 +1131,7 @@ bool PairSweep::Impl::ListedRewrite(const QString& table) const {
 
 void PairSweep::Impl::Classify(Result& r, const TwoRuns& runs, const Judged& j) const {
     if (!r.rules.isEmpty()) r.outcome = Outcome::Breach;
-    else if (!j.fewer.isEmpty()) r.outcome = Outcome::RefusedWithLine;
+    else if (!j.fewer.isEmpty() || (!j.fewerFigures.isEmpty() && !j.naming.isEmpty())) r.outcome = Outcome::RefusedWithLine;
     else if (!j.naming.isEmpty()) r.outcome = Outcome::WrittenWithLine;
     else {
         r.outcome = Outcome::Unchanged;
@@ -1080,7 +1158,16 @@ Result PairSweep::Impl::RunTargetState(const Case& c) {
     QString changeError;
     TwoRuns runs;
     try {
-        runs = RunTwice([&](const QString&, const QString& target) {
+        runs = RunTwice([&](const QString& source, const QString& target) {
+            if (ts->afterMasterData) {
+                const e2e::FormRun master =
+                    RunMode({source, target}, shelltest::TempFolder() + QStringLiteral("/config.ini"), Mode::MasterData);
+                if (!master.completed) {
+                    changeError = QStringLiteral("the master-data run before the state did not complete: ") +
+                                  (master.log.isEmpty() ? QString() : master.log.last());
+                    throw std::runtime_error("skip");
+                }
+            }
             std::unique_ptr<data::Session> s = Connect(target);
             try {
                 if (s->Execute(QString::fromUtf8(ts->sql)) < 1) changeError = QStringLiteral("the target holds no such row");
@@ -1125,7 +1212,8 @@ QStringList PairSweep::Impl::JudgeBaseline(const TwoRuns& base) {
     if (pair.mode == Mode::Opening) {
         for (const FigureMismatch& m : base.figures) {
             bool named = false;
-            for (const QString& l : base.first.log + base.second.log) named = named || NamesRecord(l, m.names);
+            for (const QString& l : OpeningPart(base.first.log) + OpeningPart(base.second.log))
+                named = named || NamesRecord(l, m.names) || (!m.wholeKind.isEmpty() && l.startsWith(m.wholeKind));
             if (!named) out << QStringLiteral("figure unequal to the source, no line names it: ") + m.what;
         }
         return out;
@@ -1264,14 +1352,16 @@ Result PairSweep::Run(const Case& c) {
 
     const Judged j = d->Judge(runs, names, c.value == QStringLiteral("NULL") || c.value == QStringLiteral("blanks"));
     // A bill dated outside the period is not read, as no bill of another period is: it
-    // leaves the target without a line.
-    if (d->pair.mode == Mode::Bills && c.column == QStringLiteral("billdate") && !nv.text.isNull() &&
-        (Timestamp(nv.text) < kPeriodFirst || Timestamp(nv.text) >= kPeriodEnd)) {
+    // leaves the target without a line. So is an opening bill dated at or after the start:
+    // it is a bill of the new books, not one outstanding at their start.
+    const bool notInPeriod = d->pair.mode == Mode::Bills && (Timestamp(nv.text) < kPeriodFirst || Timestamp(nv.text) >= kPeriodEnd);
+    const bool afterStart = d->pair.mode == Mode::Opening && Timestamp(nv.text) >= kOpeningStart;
+    if (c.column == QStringLiteral("billdate") && !nv.text.isNull() && (notInPeriod || afterStart)) {
         QStringList rules = j.rules;
         rules.removeIf([](const QString& rule) { return rule.startsWith(QStringLiteral("R2")); });
         if (rules.isEmpty()) {
             r.outcome = Outcome::NotApplicable;
-            r.note = QStringLiteral("dated outside the period: not read");
+            r.note = notInPeriod ? QStringLiteral("dated outside the period: not read") : QStringLiteral("dated at or after the start: no opening bill");
             return r;
         }
     }
@@ -1290,6 +1380,11 @@ Result PairSweep::Run(const Case& c) {
         const bool nullAmount = c.value == QStringLiteral("NULL") && IsNumberType(col->type) && !idColumn;
         QStringList lost;
         for (auto it = runs.dump1.cbegin(); it != runs.dump1.cend(); ++it) {
+            // The target's list of distinct texts (duties, kinds) is numbered anew when a
+            // record's text is empty: its rows change keys, not values (the record's own field
+            // is judged in its table).
+            if (it.key() == QStringLiteral("am_kind") && (c.value == QStringLiteral("NULL") || c.value == QStringLiteral("blanks")))
+                continue;
             const TargetTable& base = d->baseDump1.value(it.key());
             const auto& types = d->targetTypes.value(it.key());
             for (auto row = it.value().rows.cbegin(); row != it.value().rows.cend(); ++row) {
@@ -1316,6 +1411,9 @@ Result PairSweep::Run(const Case& c) {
                     const bool padded = col->type == QStringLiteral("character");
                     if (!Carries(before1, tc.type, tc.scale, before, padded)) continue;
                     if (Carries(f.value(), tc.type, tc.scale, nv.text, padded)) continue;
+                    // A name or code of blanks is no name: written empty (NULL or ''), it is carried.
+                    const bool noName = IsKeyColumn(c.column) && !nv.text.isNull() && nv.text.trimmed().isEmpty();
+                    if (noName && (f.value().isNull() || (f.value().isString() && f.value().toString().trimmed().isEmpty()))) continue;
                     lost << QStringLiteral("%1 where the source now holds %2").arg(where, nv.text.isNull() ? QStringLiteral("NULL") : Literal(nv.text.left(40)));
                 }
             }

@@ -1,8 +1,10 @@
 // The sweep as tests: a fixed sample of cases on every build, and the full sweep when
 // scripts/sweep.sh asks for it (MIG_SWEEP names the modes; MIG_SWEEP_SHARD "i/n" runs every
 // n-th case from the i-th; MIG_SWEEP_OUT is the file each result is appended to as it comes;
-// MIG_SWEEP_TABLES, when set, keeps the cases of those source tables only; MIG_SWEEP_REPORT
+// MIG_SWEEP_TABLES, when set, keeps the cases of those source tables only; MIG_SWEEP_KEYS, when
+// set, the cases of those keys only (Case::Key(), separated by ';': a breach's repro); MIG_SWEEP_REPORT
 // names result files to print the table of, and nothing runs).
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 #include <cstdio>
@@ -20,21 +22,29 @@ namespace {
 // rule R4 cannot tell from a lost one.
 const KnownBreach kKnown[] = {
     {"opening|client.balance=NULL", "carried as the source holds it: a NULL trader balance stays NULL"},
+    {"opening|client.suramt=NULL", "carried as the source holds it: a NULL trader balance stays NULL"},
     {"masterdata|assettype.remainrate=NULL", "carried as the source holds it: a NULL residual rate stays NULL"},
-};
-
-// Known breaches by a part of the key: a whole class of values (the exact number type is
-// being mended elsewhere).
-const KnownBreach kKnownClasses[] = {
-    {"=1234567890123456.78", "numbers travel as double until the exact number type lands"},
-    {"=12345678901234.56", "numbers travel as double until the exact number type lands"},
+    // A fixed-asset card's own descriptive figures are copied as the source holds them; the
+    // figures of its value (original value, depreciation) come from its balance rows, where an
+    // unknown one refuses the card by name.
+    {"opening|assetcard.price=NULL", "carried as the source holds it: a card's NULL price stays NULL"},
+    {"opening|assetcard.qty=NULL", "carried as the source holds it: a card's NULL quantity stays NULL"},
+    {"opening|assetcard.workload=NULL", "carried as the source holds it: a card's NULL planned months or work stay NULL"},
+    {"opening|assetcard.usedvalue=NULL", "carried as the source holds it: a card's NULL depreciation before it was taken on stays NULL"},
+    {"opening|assetcard.remainvalue=NULL", "carried as the source holds it: a card's NULL residual value stays NULL"},
+    {"opening|assetcard.remainrate=NULL", "carried as the source holds it: a card's NULL residual rate stays NULL"},
+    {"opening|assetcard.deprvalue=NULL", "carried as the source holds it: a card's NULL monthly depreciation stays NULL"},
+    {"opening|assetcard.deprrate=NULL", "carried as the source holds it: a card's NULL monthly rate stays NULL"},
+    // A trader without a full name is written with its short name as its full name.
+    {"masterdata|client.name=NULL", "by rule: a trader without a full name takes its short name as full name"},
+    {"masterdata|client.name=blanks", "by rule: a full name of blanks is no full name, the short name stands for it"},
+    {"opening|assetcard.usedall=NULL",
+     "carried as the source holds it: months used before the card was taken on unknown, so are the months used so far"},
 };
 
 QString KnownReason(const Case& c) {
     for (const KnownBreach& k : kKnown)
         if (c.Key() == QLatin1String(k.key)) return QString::fromUtf8(k.reason);
-    for (const KnownBreach& k : kKnownClasses)
-        if (c.Key().endsWith(QLatin1String(k.key))) return QString::fromUtf8(k.reason);
     return {};
 }
 
@@ -169,12 +179,17 @@ TEST(Sweep, Full) {
         std::fprintf(stderr, "pair %s: %zu cases, second run rewrites by design: %s\n", pair.name.toUtf8().constData(),
                      cases.size(), sweep.RewrittenBySecondRun().join(u' ').toUtf8().constData());
         const QStringList onlyTables = QString::fromLocal8Bit(qgetenv("MIG_SWEEP_TABLES")).split(u',', Qt::SkipEmptyParts);
+        const QStringList onlyKeys = QString::fromUtf8(qgetenv("MIG_SWEEP_KEYS")).split(u';', Qt::SkipEmptyParts);
         for (size_t i = 0; i < cases.size(); ++i) {
             if (int(i % size_t(shards)) != shard) continue;
             if (!onlyTables.isEmpty() && !onlyTables.contains(cases[i].table)) continue;
+            if (!onlyKeys.isEmpty() && !onlyKeys.contains(cases[i].Key())) continue;
             std::fprintf(stderr, "[%zu/%zu] %s\n", i + 1, cases.size(), cases[i].Key().toUtf8().constData());
+            QElapsedTimer clock;
+            clock.start();
             Result r = sweep.Run(cases[i]);
             r.known = KnownReason(cases[i]);
+            std::fprintf(stderr, "  %s in %lld ms\n", OutcomeName(r.outcome).toUtf8().constData(), static_cast<long long>(clock.elapsed()));
             if (toFile) {
                 out.write((ToLine(r) + u'\n').toUtf8());
                 out.flush();

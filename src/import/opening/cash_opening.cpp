@@ -5,12 +5,14 @@
 // earlier run sets its row to zero, logged, so that a second run leaves the target equal to
 // the source, and so does an account that no source account lands on any more (removed or
 // renamed in the source); the row itself stays, as the target's own opening screen keeps an
-// account's row.
+// account's row. An account whose balance is unknown (NULL) is no zero one: the target account
+// it lands on is refused, named with the accounts on it, and its row is left as it was.
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 
 #include "data/query.h"
+#include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/opening_common.h"
 #include "core/migration_base.h"
@@ -63,6 +65,8 @@ void TMigrationBase::ImportCashierBalances() {
     };
     QHash<qint64, AccountSum> sums;
     QHash<qint64, QStringList> zeroNames;   // the zero accounts on each target account
+    QHash<qint64, QStringList> allNames;    // every account on each target account
+    QSet<qint64> unknown;                   // target accounts a source account of unknown balance lands on
     QSet<qint64> mapped;                    // target accounts any source account lands on
     for (accounts->First(); !accounts->Eof(); accounts->Next()) {
         if (field("accountid")->IsNull()) continue;
@@ -72,6 +76,11 @@ void TMigrationBase::ImportCashierBalances() {
                                  ? QStringLiteral("ID ") + field("bankid")->AsString()
                                  : field("name")->AsString() + QStringLiteral("(ID ") + field("bankid")->AsString() +
                                        QLatin1Char(')');
+        allNames[field("accountid")->AsInt64()] << name;
+        if (field("balance")->IsNull()) {
+            unknown.insert(field("accountid")->AsInt64());
+            continue;
+        }
         if (IsZero(field("balance")->Value())) {
             zeroNames[field("accountid")->AsInt64()] << name;
             continue;
@@ -103,7 +112,15 @@ void TMigrationBase::ImportCashierBalances() {
     for (accounts->First(); !accounts->Eof(); accounts->Next()) {
         const data::Variant accountId = field("accountid")->Value();
         const QString accountName = field("accountname")->AsString();
-        if (IsZero(field("balance")->Value())) {
+        if (!accountId.IsNull() && unknown.contains(accountId.AsInt64())) {
+            if (written.contains(accountId.AsInt64())) continue;
+            written.insert(accountId.AsInt64());
+            refused.insert(accountId.AsInt64());
+            AddLog(QStringLiteral("导入") + label + QLatin1Char('(') + allNames.value(accountId.AsInt64()).join(QStringLiteral("、")) +
+                   QStringLiteral(")发生错误:") + refusals::RecordLeftOut(QStringLiteral("balance"), data::Variant()));
+            continue;
+        }
+        if (IsZero(field("balance")->Value()) && !field("balance")->IsNull()) {
             // Only a row that still holds an earlier figure changes; a target account that a
             // non-zero source account also lands on takes that one's figure below.
             if (accountId.IsNull() || sums.contains(accountId.AsInt64()) || written.contains(accountId.AsInt64()))

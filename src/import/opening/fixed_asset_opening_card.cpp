@@ -98,7 +98,7 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
         set(adoqNew, "initflag", 1);
         set(adoqNew, "assetcode", card("code")->Value());
         set(adoqNew, "cardcode", card("code")->Value());
-        set(adoqNew, "name", card("name")->Value());
+        set(adoqNew, "name", opening::CopiedName(card("name")->Value()));
         set(adoqNew, "specific", card("spectype")->Value());
         set(adoqNew, "location", card("location")->Value());
         set(adoqNew, "useddate", card("startdate")->Value());
@@ -170,7 +170,7 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
                 attachments->Append();
                 set(*attachments, "fixedassetid", fixedAssetId);
                 set(*attachments, "itemno", from("itemno")->Value());
-                set(*attachments, "name", from("name")->AsString());
+                set(*attachments, "name", opening::CopiedName(from("name")->Value()).AsString());
                 set(*attachments, "specific", from("spectype")->AsString());
                 set(*attachments, "unit", from("unit")->AsString());
                 set(*attachments, "quantity", from("attachsum")->AsDecimal());

@@ -46,6 +46,8 @@ QString RecordCode(const QString& code, const QString& id) {
     return code.trimmed().isEmpty() ? QStringLiteral("ID ") + id : code;
 }
 
+data::Variant CopiedName(const data::Variant& name) { return data::EmptyKey(name) ? data::Variant() : name; }
+
 QString MissingInSource(const QString& what, const QString& id) {
     return what + QStringLiteral("ID ") + id + QStringLiteral(" 在源账套中不存在,不能导入!");
 }
