@@ -38,6 +38,18 @@ const KnownBreach kKnown[] = {
     // A trader without a full name is written with its short name as its full name.
     {"masterdata|client.name=NULL", "by rule: a trader without a full name takes its short name as full name"},
     {"masterdata|client.name=blanks", "by rule: a full name of blanks is no full name, the short name stands for it"},
+    // Prices are copied as the source holds them (a goods unit's and a branch's prices, a
+    // sale's or a requisition's line price): NULL is no price, and writing 0 would invent one.
+    {"masterdata|goodsunit.pprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"masterdata|goodsunit.sprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"masterdata|shopprice.pprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"masterdata|shopprice.sprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills|saledetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-references|backdetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|backdetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    // A NULL flag reads as F (as blanks do): the flag rule, not a lost value.
+    {"masterdata|crm_linkman.sex=NULL", "by rule: a NULL flag is F"},
+    {"masterdata|sat.isin=NULL", "by rule: a NULL flag is F"},
     {"opening|assetcard.usedall=NULL",
      "carried as the source holds it: months used before the card was taken on unknown, so are the months used so far"},
 };
