@@ -12,13 +12,13 @@
 #include <optional>
 
 #include "data/variant.h"
+#include "import/migration.h"
 
-namespace shell {
-class TMigrationBase;
+namespace import {
 
 class TargetStores {
 public:
-    explicit TargetStores(TMigrationBase& base) : base_(base) {}
+    explicit TargetStores(TMigration& base) : base_(base) {}
 
     // The store for a mapped store id: the store itself, or another of its name in `branch`
     // (a target branch id; NULL: the bill names no branch the target holds, and the mapped
@@ -38,11 +38,11 @@ private:
     void Read();
     QString BranchName(const data::Variant& shopId) const;
 
-    TMigrationBase& base_;
+    TMigration& base_;
     bool read_ = false;
     QHash<qint64, Store> stores_;
     QHash<QString, QList<qint64>> byName_;
     QHash<qint64, QString> branchNames_;
 };
 
-}  // namespace shell
+}  // namespace import

@@ -5,6 +5,7 @@
 #include "core/connection_strings.h"
 
 using namespace shell;
+using namespace core;
 
 struct SourceCase {
     const char* label;

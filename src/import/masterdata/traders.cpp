@@ -9,7 +9,7 @@
 #include "import/source_partners.h"
 #include "core/services/child_pages.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -59,8 +59,8 @@ QString TraderKey(const data::TDataSet& source) {
 // A trader's addresses and contacts, read for a page of traders at a time, and the two
 // target datasets that take them for the whole kind. They are ordered by the columns the
 // import reads: an id column of their own is not in every source.
-struct TMigrationBase::TraderChildren {
-    explicit TraderChildren(TMigrationBase& base)
+struct TMigration::TraderChildren {
+    explicit TraderChildren(TMigration& base)
         : addresses(base, QStringLiteral("clientid"),
                     [](const QString&, const QString&, const QString& list) {
                         return QStringLiteral("select * from clientaddress where clientid in (") + list +
@@ -79,7 +79,7 @@ struct TMigrationBase::TraderChildren {
     std::unique_ptr<data::TADOQuery> targetContacts;
 };
 
-void TMigrationBase::RestoreSwitchedSettings() {
+void TMigration::RestoreSwitchedSettings() {
     const auto note = NewTargetQuery(
         QStringLiteral("select datavalue from am_sysparam where name = 'isautopayrecsub_beforeimport'"), true);
     if (note->IsEmpty()) return;
@@ -87,7 +87,7 @@ void TMigrationBase::RestoreSwitchedSettings() {
     AddLog(QStringLiteral("上次导入未能恢复系统参数isautopayrecsub,现已恢复为0!"));
 }
 
-void TMigrationBase::ImportTraders() {
+void TMigration::ImportTraders() {
     using masterdata::Copy;
     const QString isBand = GetSourceOption(QStringLiteral("ISBAND"));
     data::Variant traderId;   // the key of the trader being written, for its child rows
@@ -288,14 +288,14 @@ void TMigrationBase::ImportTraders() {
     RunMasterDataKind(kind);
 }
 
-bool TMigrationBase::SourceHasTable(const QString& table) {
+bool TMigration::SourceHasTable(const QString& table) {
     auto q = NewSourceQuery(QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_NAME = ") +
                                 TSqlText(table),
                             true);
     return !q->IsEmpty();
 }
 
-bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64 clientId, TraderChildren& children,
+bool TMigration::ImportTraderAddresses(const data::Variant& traderId, qint64 clientId, TraderChildren& children,
                                            MasterDataRun& run, QString& failure) {
     data::TADOQuery& target = *children.targetAddresses;
     masterdata::ReadyForNextRecord(target);
@@ -346,7 +346,7 @@ bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64
     return true;
 }
 
-void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children,
+void TMigration::ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children,
                                           MasterDataRun& run) {
     data::TADOQuery& target = *children.targetContacts;
     masterdata::ReadyForNextRecord(target);
@@ -381,4 +381,4 @@ void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, qint64 
     }
 }
 
-}  // namespace shell
+}  // namespace import

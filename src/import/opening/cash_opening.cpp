@@ -13,9 +13,9 @@
 #include "data/query.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/opening_common.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -30,7 +30,7 @@ bool HoldsBalance(const data::TDataSet& row) {
 
 }  // namespace
 
-void TMigrationBase::ImportCashierBalances() {
+void TMigration::ImportCashierBalances() {
     const QString label = QStringLiteral("出纳初始化");
     AddLog(QStringLiteral("导入") + label + masterdata::BannerTail());
 
@@ -172,4 +172,4 @@ void TMigrationBase::ImportCashierBalances() {
     AddLog(QString());
 }
 
-}  // namespace shell
+}  // namespace import

@@ -9,16 +9,16 @@
 #include "import/bills/purchase/common.h"
 #include "import/target_stores.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
-using BillRun = TMigrationBase::BillRun;
+using BillRun = TMigration::BillRun;
 
 // The target store of the source purchase bill a line allocates to, 0 when the source or the
 // target lacks it. Bills are many lines apart but few: a found store is kept by bill code
 // for the rest of the run.
-int ReferencedStore(TMigrationBase& base, QHash<QString, int>& storeByCode, const BillRun& bill) {
+int ReferencedStore(TMigration& base, QHash<QString, int>& storeByCode, const BillRun& bill) {
     if (bill.Line(QStringLiteral("referbillcode")).AsString().isEmpty()) return 0;
     const QString code = bill.Line(QStringLiteral("referbillcode")).AsString();
     const auto cached = storeByCode.constFind(code);
@@ -42,12 +42,12 @@ int ReferencedStore(TMigrationBase& base, QHash<QString, int>& storeByCode, cons
 // The store a line allocating to a purchase bill gets, as the allocation's branch holds it:
 // a line whose store's only namesakes lie in another branch refuses the bill, naming them.
 struct AllocatedStores {
-    explicit AllocatedStores(TMigrationBase& base) : stores(base) {}
+    explicit AllocatedStores(TMigration& base) : stores(base) {}
     QHash<QString, int> byCode;
     TargetStores stores;
     int decided = 0;   // the store of the line checked last
 
-    bool Decide(TMigrationBase& base, BillRun& bill, QString& message) {
+    bool Decide(TMigration& base, BillRun& bill, QString& message) {
         decided = ReferencedStore(base, byCode, bill);
         if (decided <= 0) return true;
         QString reason;
@@ -63,7 +63,7 @@ struct AllocatedStores {
 };
 
 // Goods and units whose mapping failed, named without blanks between name and specs.
-bool AllocatedGoodsMapped(TMigrationBase&, BillRun& bill, QString& message) {
+bool AllocatedGoodsMapped(TMigration&, BillRun& bill, QString& message) {
     if (!bills::SourceGoodsPresent(bill, message)) return false;
     QString missing;
     if (bill.Line(QStringLiteral("ngoodsid")).IsNull())
@@ -81,7 +81,7 @@ bool AllocatedGoodsMapped(TMigrationBase&, BillRun& bill, QString& message) {
 
 }  // namespace
 
-void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, const QDate& lastDay) {
+void ImportPurchaseExpenseAllocations(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace payments;
     const QString childTable = QStringLiteral("p_ppurchaseappchild");
     const QString lineTable = QStringLiteral("p_ppurchaseappdetail");
@@ -104,15 +104,15 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
     kind.sendOrder = {lineTable, childTable};
     kind.tableStatements.insert(childTable, QStringLiteral("select * from p_ppurchaseappchild where 1=2"));
     kind.headerChecks = purchasebills::HeaderChecks(false, true);
-    AllocatedStores stores(*this);
+    AllocatedStores stores(m);
     kind.lineChecks = {AllocatedGoodsMapped,
                        bills::ReferenceFound({{7, QStringLiteral("采购收货单")},
                                               {8, QStringLiteral("采购退货单")},
                                               {26, QStringLiteral("现款采购单")}}),
-                       [&stores](TMigrationBase& base, BillRun& bill, QString& message) {
+                       [&stores](TMigration& base, BillRun& bill, QString& message) {
                            return stores.Decide(base, bill, message);
                        }};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         data::TADOQuery& h = *bill.header;
         const bills::FromBill copy{h, bill};
         bills::FillPartnerHeader(bill, 1);
@@ -133,7 +133,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         bills::CopyHeaderUserFields(bill);
         copy(QStringLiteral("remark"), QStringLiteral("memo"));
     };
-    kind.beforeLines = [childTable](TMigrationBase&, BillRun& bill) {
+    kind.beforeLines = [childTable](TMigration&, BillRun& bill) {
         // What is not yet paid stays owed to the supplier.
         const data::Decimal unpaid = bill.header->FieldByName(QStringLiteral("totalamt"))->AsDecimal() -
                                      bill.header->FieldByName(QStringLiteral("payamt"))->AsDecimal();
@@ -143,7 +143,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         bills::Copy(child, QStringLiteral("lcamount"), unpaid);
         child.Post();
     };
-    kind.fillLine = [&stores](TMigrationBase&, BillRun& bill) {
+    kind.fillLine = [&stores](TMigration&, BillRun& bill) {
         data::TADOQuery& l = bill.LineTable();
         const bills::FromLine copy{l, bill};
         copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
@@ -162,7 +162,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         bills::Copy(l, QStringLiteral("storeid"), stores.decided);
     };
     kind.sourceBillType = 43;
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import
