@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/pq_session.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 #include "support/fixtures.h"
 #include "support/pg_cluster.h"
 #include "support/standin.h"
@@ -23,7 +23,7 @@ namespace bench {
 
 // Counts the log's lines of failed rows and prints each kind's time, from one end banner
 // (or the start) to the next.
-class CountingLog : public shell::IRunLog {
+class CountingLog : public core::IRunLog {
 public:
     CountingLog() { lap.start(); }
     void AddLog(const QString& text) override {
@@ -141,7 +141,7 @@ inline double PeakRssMb() {
 
 // Connects the tool to a source and a target account set and reads both sides' facts, as
 // the connection page does.
-inline void Connect(shell::TMigrationBase& base, const QString& source, const QString& target) {
+inline void Connect(core::TMigrationBase& base, const QString& source, const QString& target) {
     base.OpenSource(testsupport::SourceConnectionString(source));
     base.ReadSourceFacts();
     base.OpenTarget(testsupport::TargetConnectionString(target));
@@ -150,9 +150,9 @@ inline void Connect(shell::TMigrationBase& base, const QString& source, const QS
 
 // Carries every master-data list untimed (what the timed kinds name), then unticks them so
 // the timed run imports only its own mode's rows. `timer` runs since the set was generated.
-inline void CarryMasterDataUntimed(shell::TMigrationBase& base, const QElapsedTimer& timer) {
+inline void CarryMasterDataUntimed(core::TMigrationBase& base, const QElapsedTimer& timer) {
     Tick(base.cdsBaseData, QStringLiteral("basename"));
-    base.RunImport(shell::TImportMode::BaseData);
+    base.RunImport(core::TImportMode::BaseData);
     std::printf("  master data carried in %.1f s\n", timer.elapsed() / 1000.0);
     Tick(base.cdsBaseData, QStringLiteral("basename"), {QStringLiteral("-")});
 }
@@ -166,7 +166,7 @@ struct TimedRun {
     qint64 keyCalls = 0;
     double keyFloorSeconds = 0;
 };
-inline TimedRun TimeRun(shell::TMigrationBase& base, CountingLog& log, const QString& target, shell::TImportMode mode) {
+inline TimedRun TimeRun(core::TMigrationBase& base, CountingLog& log, const QString& target, core::TImportMode mode) {
     const QMap<QString, qint64> before = RowCounts(target);
     const QMap<QString, qint64> keysBefore = LastKeys(target);
     log.errors = 0;

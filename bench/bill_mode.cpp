@@ -24,7 +24,7 @@ void RunBills(double count) {
     std::printf("source account set: %d goods, %d traders, %d bills of %d lines, generated in %.1f s\n", size.goods,
                 size.traders, bills, bench::kBillLines, timer.elapsed() / 1000.0);
 
-    shell::TMigrationBase base;
+    import::TMigration base;
     bench::CountingLog log;
     base.frmRuning = &log;
     bench::Connect(base, source, target);
@@ -33,7 +33,7 @@ void RunBills(double count) {
     bench::CarryMasterDataUntimed(base, timer);
     bench::Tick(base.cdsBill, QStringLiteral("billname"),
                 {QStringLiteral("采购收货->采购开单(采购收货)"), QStringLiteral("销售开单->销售开单(销售发货)")});
-    const bench::TimedRun run = bench::TimeRun(base, log, target, shell::TImportMode::Business);
+    const bench::TimedRun run = bench::TimeRun(base, log, target, core::TImportMode::Business);
     std::printf("  %d failed-bill lines; %.2f ms per bill\n", log.errors, run.seconds * 1000.0 / bills);
     bench::PrintSize("bills", QString::number(bills), run);
 }

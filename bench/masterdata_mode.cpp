@@ -23,11 +23,11 @@ bench::TimedRun RunMasterData(const bench::SyntheticSize& size, bench::CountingL
     std::printf("source account set: %d goods (x3 units), %d traders, %d employees, generated in %.1f s\n", size.goods,
                 size.traders, size.employees, timer.elapsed() / 1000.0);
 
-    shell::TMigrationBase base;
+    import::TMigration base;
     base.frmRuning = &log;
     bench::Connect(base, source, target);
     bench::Tick(base.cdsBaseData, QStringLiteral("basename"));
-    return bench::TimeRun(base, log, target, shell::TImportMode::BaseData);
+    return bench::TimeRun(base, log, target, core::TImportMode::BaseData);
 }
 
 void RunScale(double scale) {

@@ -37,7 +37,7 @@ void RunPositions(double count) {
     std::printf("source account set: %d goods with stock in one store, generated in %.1f s\n", positions,
                 timer.elapsed() / 1000.0);
 
-    shell::TMigrationBase base;
+    import::TMigration base;
     bench::CountingLog log;
     base.frmRuning = &log;
     bench::Connect(base, source, target);
@@ -45,7 +45,7 @@ void RunPositions(double count) {
     // The goods and stores the positions name, untimed.
     bench::CarryMasterDataUntimed(base, timer);
     bench::Tick(base.cdsInit, QStringLiteral("dataname"), {QStringLiteral("库存商品初始化")});
-    const bench::TimedRun run = bench::TimeRun(base, log, target, shell::TImportMode::InitData);
+    const bench::TimedRun run = bench::TimeRun(base, log, target, core::TImportMode::InitData);
     const qint64 written =
         testsupport::QueryRows(target, QStringLiteral("select count(*) from aa_billflow")).at(0).at(0).toLongLong();
     std::printf("  %lld positions written, %d failed lines; %.3f ms per position\n", static_cast<long long>(written),

@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    shell::RegisterImportRoutines();
+    import::RegisterImportRoutines();
     try {
         shell::TfrmVelmTrnToOrsk form;
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         shell::ShowException(nullptr, e);
     } catch (...) {
-        shell::ShowMessageBox(nullptr, QString(), QCoreApplication::applicationName(), shell::TMessageIcon::Error);
+        shell::ShowMessageBox(nullptr, QString(), QCoreApplication::applicationName(), core::TMessageIcon::Error);
     }
     return 0;
 }

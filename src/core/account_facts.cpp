@@ -4,7 +4,7 @@
 
 #include "data/variant.h"
 
-namespace shell {
+namespace core {
 
 QString SourceCorpCaption(const QString& v) {
     if (v == QLatin1String("0")) return QStringLiteral("2001年会计制度");
@@ -52,4 +52,4 @@ void ReadAccountSetFacts(const std::function<QString(const QString&)>& readSetti
     facts.cwTerm = period(names.currYear, names.currMonth);
 }
 
-}  // namespace shell
+}  // namespace core

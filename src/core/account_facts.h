@@ -5,7 +5,7 @@
 
 #include "core/migration_base.h"
 
-namespace shell {
+namespace core {
 
 // Accounting system captions; an unknown value is shown as it is.
 QString SourceCorpCaption(const QString& cropId);
@@ -33,4 +33,4 @@ extern const FactSettingNames kTargetFactNames;
 void ReadAccountSetFacts(const std::function<QString(const QString&)>& readSetting, const FactSettingNames& names,
                          AccountSetFacts& facts);
 
-}  // namespace shell
+}  // namespace core

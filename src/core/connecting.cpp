@@ -4,7 +4,7 @@
 #include "core/account_facts.h"
 #include "core/migration_base.h"
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -140,4 +140,4 @@ void TMigrationBase::CloseTarget() {
     targetFacts.Clear();
 }
 
-}  // namespace shell
+}  // namespace core

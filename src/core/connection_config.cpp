@@ -7,7 +7,7 @@
 
 #include "data/ini_file.h"
 
-namespace shell {
+namespace core {
 
 using data::IniFile;
 
@@ -110,4 +110,4 @@ QString DefaultConfigPath() {
                             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }
 
-}  // namespace shell
+}  // namespace core

@@ -6,7 +6,7 @@
 #include "core/connection_strings.h"
 #include "core/secret_store.h"
 
-namespace shell {
+namespace core {
 
 struct ConnectionSettings {
     SourceConnectionFields source;
@@ -29,4 +29,4 @@ void SaveConnectionSettings(const QString& path, const ConnectionSettings& setti
 QString ChooseConfigPath(const QString& programDir, const QString& userConfigDir);
 QString DefaultConfigPath();
 
-}  // namespace shell
+}  // namespace core

@@ -2,7 +2,7 @@
 
 #include "data/connection_string.h"
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -40,4 +40,4 @@ QString BuildTargetConnectionString(const TargetConnectionFields& f) {
     return s;
 }
 
-}  // namespace shell
+}  // namespace core

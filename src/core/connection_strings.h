@@ -2,7 +2,7 @@
 // The connection strings of the two "连接" buttons, built from the page's fields.
 #include <QString>
 
-namespace shell {
+namespace core {
 
 struct SourceConnectionFields {
     QString server;
@@ -31,4 +31,4 @@ QString BuildSourceConnectionString(const SourceConnectionFields& f);
 // "Provider=MSDASQL.1;Driver={PostgreSQL ANSI};Server=...": ";Pwd=" only with a password.
 QString BuildTargetConnectionString(const TargetConnectionFields& f);
 
-}  // namespace shell
+}  // namespace core

@@ -6,7 +6,7 @@
 
 #include "data/errors.h"
 
-namespace shell {
+namespace core {
 
 inline QString ExceptionText(const std::exception& e) {
     if (auto* ours = dynamic_cast<const data::Exception*>(&e)) return ours->Message();
@@ -22,4 +22,4 @@ inline QString LockWaitText(const QString& text) {
     return out.replace(lockWait, QStringLiteral("目标账套的表\\1被另一个会话锁定,等待超时!"));
 }
 
-}  // namespace shell
+}  // namespace core

@@ -5,7 +5,7 @@
 
 #include "data/errors.h"
 
-namespace shell {
+namespace core {
 
 QByteArray EncodeGb18030(const QString& text) {
     QStringEncoder encoder("GB18030");
@@ -19,4 +19,4 @@ QString DecodeGb18030(const QByteArray& bytes) {
     return decoder.decode(bytes);
 }
 
-}  // namespace shell
+}  // namespace core

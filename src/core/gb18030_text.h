@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
-namespace shell {
+namespace core {
 
 QByteArray EncodeGb18030(const QString& text);
 QString DecodeGb18030(const QByteArray& bytes);
 
-}  // namespace shell
+}  // namespace core

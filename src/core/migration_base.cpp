@@ -1,6 +1,6 @@
 #include "core/migration_base.h"
 
-namespace shell {
+namespace core {
 
 TMigrationBase::TMigrationBase() {
     adoSQLServer.SetCommandTimeout(300);
@@ -23,4 +23,4 @@ void TMigrationBase::ShowMessageBox(const QString& text, const QString& caption,
     AddLog(caption + QStringLiteral(": ") + text);
 }
 
-}  // namespace shell
+}  // namespace core

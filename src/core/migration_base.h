@@ -1,7 +1,9 @@
 #pragma once
-// The main form's logic without a window: the two connections, the general queries, the
-// key procedure, the account-set facts, the shared import services and the import
-// routines. The main form derives from it; tests construct it alone with a recording log.
+// The migration context without a window: the two connections, the general queries, the
+// key procedure, the account-set facts, the shared import services, the selection lists and
+// the run loops. It declares no import kind: the import library derives its migration from
+// it (import/migration.h) and hands the loops the routines of its kinds (core/routine_table.h).
+// Tests of the services construct it alone with a recording log.
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -22,7 +24,7 @@
 #include "data/variant.h"
 #include "core/exception_text.h"
 
-namespace shell {
+namespace core {
 
 // Where the import routines write their log (the run window implements it).
 class IRunLog {
@@ -214,17 +216,6 @@ public:
     bool FindRefBill(const QString& kindName, const QString& billCode, int itemNo, const QString& goodsName,
                      const QString& goodsSpecs, int& kind, int& billId, QString& message,
                      const data::Variant& goodsId = data::Variant());
-    // Whether a bill code of the source kind sourceType (a line's refertype) is carried by
-    // bills of another source kind writing the same target table too: the target can hold
-    // only one of them under that code, and cannot tell whose it is. Codes compare as the
-    // target's billcode compares them (char(n): trailing blanks do not count).
-    bool SharedBillCode(int sourceType, const QString& code);
-    // Whether a bill of the source rows codeSource ("<table>" or "<table> where <condition>")
-    // writing targetTable carries a code that a source kind running before it into the same
-    // table carries too: that kind's bill keeps the code, this one is a code repeated in the
-    // source. A kind writing a table that several source kinds write names its rows; one that
-    // names none takes part in no shared code.
-    bool CodeTakenByEarlierKind(const QString& targetTable, const QString& codeSource, const QString& code);
     // After a record or bill failed with `failure`: true when that was the loss of a
     // connection, or either connection no longer answers. The caller then lets the failure
     // end the run, once, with the server's own reason, instead of logging every later record
@@ -232,8 +223,6 @@ public:
     bool ConnectionLost(const data::Exception& failure);
 
     // ---- run loops -------------------------------------------------------------------
-    using TRoutine = void (TMigrationBase::*)();
-    using TBillRoutine = void (TMigrationBase::*)(const QDate& firstDay, const QDate& lastDay);
 
     // The rows of the three lists, each appended unticked.
     void AddBaseDataRow(const QString& name);
@@ -259,8 +248,13 @@ public:
     bool TakeRunLock();
     void ReleaseRunLock();
     // A setting a kind switches while it runs, left switched by a run that ended before it
-    // could put it back (its connection went): put back, and the log says so.
-    void RestoreSwitchedSettings();
+    // could put it back (its connection went): put back, and the log says so. The context
+    // switches none; the layer whose kinds do puts them back.
+    virtual void RestoreSwitchedSettings() {}
+    // What the layer above keeps for one run starts empty: StartRun before anything of a run,
+    // StartBills again before the bill loop builds its mapping tables.
+    virtual void StartRun() {}
+    virtual void StartBills() {}
     // The last record or bill this run knows the target committed, as its log lines name it
     // (e.g. "采购订单PO-1", "客户(C1 甲)").
     QString lastKnownWritten;
@@ -268,6 +262,7 @@ public:
     // to some were never read: names the last one known written and says that those sent
     // after it may or may not be in the target.
     void TellUnknownOutcomes();
+    // The loops of the three lists: each ticked row's routine in list order.
     void ImportBaseData();
     void ImportInitData();
     void ImportBills();
@@ -276,191 +271,11 @@ public:
     // Builds the mapping tables before the opening and bill loops (BuildMappingTables;
     // a test may put its own step here).
     virtual void BuildMappingTablesHook();
-    // One ticked row: calls the routine whose kind name equals the row name.
+    // One ticked row: calls the routine whose kind name equals the row name, from the
+    // tables the import library handed over (core/routine_table.h).
     virtual void RunBaseDataRow(const QString& name);
     virtual void RunInitDataRow(const QString& name);
     virtual void RunBillRow(const QString& name, const QDate& firstDay, const QDate& lastDay);
-
-    // ---- master-data routines ------------------------------------------------------------
-    // The frame every master-data kind runs (import/masterdata/frame.h): a kind is a
-    // description, what one run of it keeps is a MasterDataRun.
-    struct MasterDataKind;
-    struct MasterDataRun;
-    enum class MasterDataRowAction;
-    void RunMasterDataKind(const MasterDataKind& kind);
-    // A failed record: adoqNew's pending row cancelled, the target transaction rolled back.
-    void DiscardTargetRow();
-    // adoqNew closed and opened again, after a rolled-back row.
-    void ReloadTargetRows();
-
-    // One routine per master-data kind, each reached through its row of the list.
-    void ImportBranches();
-    void ImportCurrencies();
-    void ImportSubjects();
-    void ImportDepartments();
-    void ImportEmployeeTypes();
-    void ImportPositions();
-    void ImportGoodsTypes();
-    void ImportAreas();
-    void ImportTraderTypes();
-    void ImportTraders();
-    void ImportStores();
-    void ImportPaymentMethods();
-    void ImportIncomeExpenseTypes();
-
-    // The gate of every import that writes chart-of-accounts data: false with the reason
-    // in `message` when the two account sets' subject structures or systems do not fit.
-    bool CheckSubjectStructure(QString& message);
-    // The special code of the first-level ancestor of a subject code in the target.
-    QString GetTopSubjectSpecialCode(const QString& code);
-    // The child rows of the trader adoqOld stands on, written under its new key; the source
-    // rows are those of the client's id resp. its own traderid, from the kind's pages. The
-    // addresses are optional: a failure ends them (those written stay) and is returned in
-    // `failure` with false, the trader itself goes on.
-    struct TraderChildren;
-    bool ImportTraderAddresses(const data::Variant& traderId, qint64 clientId, TraderChildren& children,
-                               MasterDataRun& run, QString& failure);
-    // Whether the source account set holds a table of that name (older sets lack some).
-    bool SourceHasTable(const QString& table);
-    void ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children,
-                              MasterDataRun& run);
-
-    void ImportGoods();
-    void ImportInventoryClasses();
-    void ImportEmployees();
-    void ImportOperators();
-    void ImportCashBankAccounts();
-    void ImportInOutTypes();
-    void ImportProjects();
-    void ImportFixedAssetTypes();
-    void ImportFixedAssetStatuses();
-    void ImportDepreciationMethods();
-    void ImportFixedAssetDecreaseTypes();
-    void ImportFixedAssetIncreaseTypes();
-    void ImportCashFlowItems();
-    // The unit and price rows of the goods adoqOld stands on, written under its new key; the
-    // source rows come from the kind's pages, the target datasets are the kind's own.
-    struct GoodsChildren;
-    void ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsChildren& children, MasterDataRun& run);
-    // Source prices whose unit row is missing: no goods can take them; they are logged.
-    void LogPricesWithoutUnit();
-    // The al_bank row of the bank account adoqOld stands on, added when the target lacks it.
-    data::Variant FindOrAddBank();
-    // The am_kind duty entry named `duty`, added when the target lacks it.
-    data::Variant FindOrAddDuty(data::TADOQuery& duties, const QString& duty);
-
-    // ---- opening-balance routines ----------------------------------------------------------
-    // The opening stock from the source's whole stock flow, as stock-flow rows dated the day
-    // before the target's start period; refused once the target's stock flow holds rows.
-    void ImportInitialInventory();
-    // The cash and bank accounts' current balances as their rows of the month before the
-    // target's start period.
-    void ImportCashierBalances();
-    // The traders' current balances into l_traderbalance: customers resp. suppliers.
-    void ImportCustomerBalances();
-    void ImportSupplierBalances();
-    // The one routine behind both, driven by the kind's client kind and texts.
-    struct TraderBalanceKind;
-    void ImportTraderBalances(const TraderBalanceKind& kind);
-    // The cash-flow amounts of the start year's months before the start month.
-    void ImportInitialCashFlow();
-    // The open valuation receipts and consignments of the source as opening bills of the
-    // target (import/opening/opening_bills.h).
-    void ImportInitialValuationReceipts();
-    void ImportInitialConsignments();
-    struct OpeningBillKind;
-    struct OpeningBillPass;
-    // The first day of the target's start period; bills dated before it are open at the start.
-    QDate OpeningBillCutOff();
-    void RunOpeningBills(const OpeningBillKind& kind);
-    void RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPass& pass, int& billId, int& count);
-    // The source ledger as the two opening vouchers -2 (year opening) and -1 (year to date).
-    void ImportInitialLedger();
-    // The fixed-asset cards held at the start, with attachments, owner department and year figures.
-    void ImportInitialFixedAssets();
-    // The last lines of both: the line (a refusal or the count), the end banner, an empty line.
-    void LogOpeningEnd(const QString& line, const QString& endBanner);
-    // The four target rows of the card that the balance query stands on, in one target
-    // transaction; false, with a log line, for a card the card query does not return or one
-    // whose rows the target refuses (rolled back alone; a lost connection still ends the run).
-    bool ImportFixedAssetCard(data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId);
-
-    // The bills of the current period, each kind through the one bill loop
-    // (import/bills/engine.h).
-    struct BillKind;
-    struct BillRun;
-    void RunBillKind(const BillKind& kind, const QDate& firstDay, const QDate& lastDay);
-    struct BillKindRun;
-    // The bill the kind's header cursor stands on.
-    void RunBill(BillKindRun& run);
-    // The bill's header and lines into its cached datasets; false when the bill was refused
-    // (and logged).
-    bool CacheBill(BillKindRun& run, BillRun& bill, int billId);
-    bool CacheLines(BillKindRun& run, BillRun& bill);
-    // The cached bill as one unit of the target session, counted when it has committed;
-    // false when it could not be sent (and was logged).
-    bool SendBill(BillKindRun& run, BillRun& bill);
-    // Purchase bills.
-    void ImportPurchaseOrders(const QDate& firstDay, const QDate& lastDay);
-    void ImportPurchaseReceipts(const QDate& firstDay, const QDate& lastDay);
-    void ImportCashPurchases(const QDate& firstDay, const QDate& lastDay);
-    void ImportPurchaseReturns(const QDate& firstDay, const QDate& lastDay);
-    void ImportValuationReceipts(const QDate& firstDay, const QDate& lastDay);
-    // Sales bills, consignments and their settlements.
-    void ImportSalesOrders(const QDate& firstDay, const QDate& lastDay);
-    void ImportSalesInvoices(const QDate& firstDay, const QDate& lastDay);
-    void ImportSalesReturns(const QDate& firstDay, const QDate& lastDay);
-    void ImportCashSales(const QDate& firstDay, const QDate& lastDay);
-    void ImportConsignments(const QDate& firstDay, const QDate& lastDay);
-    void ImportConsignmentSettlements(const QDate& firstDay, const QDate& lastDay);
-    // Receipts from customers and payments to suppliers, with their advances and offsets, and
-    // the allocation of purchase expenses.
-    void ImportReceivableReceipts(const QDate& firstDay, const QDate& lastDay);
-    void ImportAdvanceReceipts(const QDate& firstDay, const QDate& lastDay);
-    void ImportAdvanceOffsets(const QDate& firstDay, const QDate& lastDay);
-    void ImportPayablePayments(const QDate& firstDay, const QDate& lastDay);
-    void ImportPrepayments(const QDate& firstDay, const QDate& lastDay);
-    void ImportPrepaymentOffsets(const QDate& firstDay, const QDate& lastDay);
-    void ImportPurchaseExpenseAllocations(const QDate& firstDay, const QDate& lastDay);
-    // Warehouse bills.
-    void ImportTransfers(const QDate& firstDay, const QDate& lastDay);
-    void ImportRequisitions(const QDate& firstDay, const QDate& lastDay);
-    void ImportMaterialReturns(const QDate& firstDay, const QDate& lastDay);
-    void ImportProductReceipts(const QDate& firstDay, const QDate& lastDay);
-    void ImportAssemblies(const QDate& firstDay, const QDate& lastDay);
-    void ImportStocktakes(const QDate& firstDay, const QDate& lastDay);
-    void ImportStockRequests(const QDate& firstDay, const QDate& lastDay);
-    // Cash bills: distributions, other incomes, expenses and bank deposits and withdrawals.
-    void ImportDistributions(const QDate& firstDay, const QDate& lastDay);
-    void ImportOtherIncomes(const QDate& firstDay, const QDate& lastDay);
-    void ImportExpenses(const QDate& firstDay, const QDate& lastDay);
-    void ImportBankTransfers(const QDate& firstDay, const QDate& lastDay);
-    // Source bills this run looked at and did not write, as (source reference type, source
-    // key): a line that refers to one of them must not point at a target bill of that code.
-    QSet<QPair<int, qint64>> billsNotWritten;
-    // Source bills this run wrote, as (source reference type, source key).
-    QSet<QPair<int, qint64>> billsWritten;
-    // By target table, the bill codes that several source kinds writing it carry, read once
-    // per run (SharedBillCode): by the code as the target compares it, the first kind in run
-    // order that carries it, and the codes carried by more than one kind.
-    struct SharedCodeTable {
-        bool padded = false;
-        QHash<QString, int> firstKind;
-        QSet<QString> shared;
-    };
-    QHash<QString, SharedCodeTable> sharedBillCodes;
-    const SharedCodeTable& SharedCodesOf(const QString& table);
-    // Source records named once per run as left out by every statement, as "table.key".
-    QSet<QString> recordsLeftOut;
-    // True the first time this run names the record of table with that key as left out.
-    bool FirstTimeLeftOut(const QString& table, const QString& key) {
-        const qsizetype before = recordsLeftOut.size();
-        recordsLeftOut.insert(table + QLatin1Char('.') + key);
-        return recordsLeftOut.size() != before;
-    }
-    // The keys of a source list ("table.key"), read once per run for the partner test of the
-    // bill headers.
-    QHash<QString, QSet<qint64>> sourceListKeys;
 
 protected:
     // What was sent ahead to the target is answered first: a line never tells of a step
@@ -536,4 +351,4 @@ public:
     using data::Exception::Exception;
 };
 
-}  // namespace shell
+}  // namespace core

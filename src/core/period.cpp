@@ -1,6 +1,6 @@
 #include "core/period.h"
 
-namespace shell {
+namespace core {
 
 std::optional<std::pair<QDate, QDate>> MonthPeriod(int year, int month) {
     if (year < 1 || year > 9999 || month < 1 || month > 12) return std::nullopt;
@@ -13,4 +13,4 @@ QString InvalidPeriodText(int year, int month) {
            QString::number(month) + QStringLiteral("月");
 }
 
-}  // namespace shell
+}  // namespace core

@@ -5,10 +5,10 @@
 #include <optional>
 #include <utility>
 
-namespace shell {
+namespace core {
 
 // First and last day of the month; nothing when year and month make no real month.
 std::optional<std::pair<QDate, QDate>> MonthPeriod(int year, int month);
 QString InvalidPeriodText(int year, int month);
 
-}  // namespace shell
+}  // namespace core

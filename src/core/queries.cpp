@@ -3,7 +3,7 @@
 #include "core/migration_base.h"
 #include "core/services/temp_table_sql.h"
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -47,4 +47,4 @@ QString TMigrationBase::GetTargetParam(const QString& name) {
                        QStringLiteral("datavalue"), name, data::Variant::QuotedStr(name));
 }
 
-}  // namespace shell
+}  // namespace core

@@ -1,6 +1,6 @@
 #include "core/routine_table.h"
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -23,4 +23,4 @@ std::span<const TRoutineEntry> MasterDataRoutines() { return Registered().master
 std::span<const TRoutineEntry> InitDataRoutines() { return Registered().initData; }
 std::span<const TBillRoutineEntry> BillRoutines() { return Registered().bills; }
 
-}  // namespace shell
+}  // namespace core

@@ -1,23 +1,27 @@
 #pragma once
 // Which routine imports which kind: the rows of the three selection lists, in list
-// order, each with its routine. The routines live in the import library, which stands on
-// the shell: it hands its tables over at start-up (RegisterImportRoutines, import/routines.h)
-// and the shell only reads them. A row whose routine is not there yet has none and is
-// reported in the run log as not importable.
+// order, each with its routine. The kinds and their routines are the import library's
+// (src/import), which stands on the core: it hands its tables over at start-up
+// (RegisterImportRoutines, import/routines.h), and the core's selection lists and run loops
+// only read them. A routine is a function over the migration context the run loop runs on.
+// A row whose routine is not there yet has none and is reported in the run log as not
+// importable.
+#include <QDate>
 #include <span>
 
 #include "core/migration_base.h"
 
-namespace shell {
+namespace core {
 
 struct TRoutineEntry {
-    const char* name;                     // the row name, UTF-8
-    TMigrationBase::TRoutine routine;     // nullptr: cannot be imported yet
+    const char* name;                            // the row name, UTF-8
+    void (*routine)(TMigrationBase& context);    // nullptr: cannot be imported yet
 };
 
+// A bill kind's routine imports the bills of the current period, firstDay to lastDay.
 struct TBillRoutineEntry {
     const char* name;
-    TMigrationBase::TBillRoutine routine;
+    void (*routine)(TMigrationBase& context, const QDate& firstDay, const QDate& lastDay);
 };
 
 struct TRoutineTables {
@@ -44,4 +48,4 @@ const Entry* FindRoutine(std::span<const Entry> table, const QString& name) {
     return nullptr;
 }
 
-}  // namespace shell
+}  // namespace core

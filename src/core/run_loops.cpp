@@ -4,7 +4,7 @@
 #include "core/period.h"
 #include "core/routine_table.h"
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -65,15 +65,15 @@ const Entry* RoutineOf(std::span<const Entry> table, const QString& name, IRunLo
 void TMigrationBase::BuildMappingTablesHook() { BuildMappingTables(); }
 
 void TMigrationBase::RunBaseDataRow(const QString& name) {
-    if (auto* e = RoutineOf(MasterDataRoutines(), name, frmRuning)) (this->*(e->routine))();
+    if (auto* e = RoutineOf(MasterDataRoutines(), name, frmRuning)) e->routine(*this);
 }
 
 void TMigrationBase::RunInitDataRow(const QString& name) {
-    if (auto* e = RoutineOf(InitDataRoutines(), name, frmRuning)) (this->*(e->routine))();
+    if (auto* e = RoutineOf(InitDataRoutines(), name, frmRuning)) e->routine(*this);
 }
 
 void TMigrationBase::RunBillRow(const QString& name, const QDate& firstDay, const QDate& lastDay) {
-    if (auto* e = RoutineOf(BillRoutines(), name, frmRuning)) (this->*(e->routine))(firstDay, lastDay);
+    if (auto* e = RoutineOf(BillRoutines(), name, frmRuning)) e->routine(*this, firstDay, lastDay);
 }
 
 void TMigrationBase::ImportBaseData() {
@@ -89,11 +89,7 @@ void TMigrationBase::ImportInitData() {
 
 void TMigrationBase::ImportBills() {
     StopIfAsked(frmRuning);
-    billsNotWritten.clear();
-    billsWritten.clear();
-    sharedBillCodes.clear();
-    recordsLeftOut.clear();
-    sourceListKeys.clear();
+    StartBills();
     runningStep_ = QStringLiteral("建立对照表");
     BuildMappingTablesHook();
     runningStep_ = QStringLiteral("读取当前期间");
@@ -170,8 +166,7 @@ const char* const kAnotherRun = "另一个导入正在使用目标账套,本次�
 
 void TMigrationBase::RunImport(TImportMode mode) {
     runningStep_.clear();
-    // The master-data pass names the records its statements leave out, once per run.
-    recordsLeftOut.clear();
+    StartRun();
     lastKnownWritten.clear();
     if (frmRuning) {
         frmRuning->SetProgressMaximum(CountSelected(mode));
@@ -217,4 +212,4 @@ void TMigrationBase::RunImport(TImportMode mode) {
     }
 }
 
-}  // namespace shell
+}  // namespace core

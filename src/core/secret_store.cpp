@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -55,4 +55,4 @@ void KeychainSecretStore::WritePassword(const QString& key, const QString& passw
     RunJob(job, nullptr);
 }
 
-}  // namespace shell
+}  // namespace core

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-namespace shell {
+namespace core {
 
 class ISecretStore {
 public:
@@ -26,4 +26,4 @@ private:
     QString service_;
 };
 
-}  // namespace shell
+}  // namespace core

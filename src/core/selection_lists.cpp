@@ -3,7 +3,7 @@
 #include "core/migration_base.h"
 #include "core/routine_table.h"
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -44,4 +44,4 @@ void TMigrationBase::BuildSelectionLists() {
     Fill(cdsBill, BillRoutines(), &TMigrationBase::AddBillRow, this);
 }
 
-}  // namespace shell
+}  // namespace core

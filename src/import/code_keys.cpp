@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "data/query.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 
-namespace shell::codekeys {
+namespace import::codekeys {
 
-bool TargetColumnPadded(TMigrationBase& base, const QString& table, const QString& column) {
+bool TargetColumnPadded(TMigration& base, const QString& table, const QString& column) {
     const std::unique_ptr<data::TADOQuery> type = base.NewTargetQuery(
         QStringLiteral("select t.typname from pg_attribute a join pg_type t on t.oid = a.atttypid where a.attrelid = "
                        "to_regclass('") +
@@ -23,4 +23,4 @@ QString Key(const QString& code, bool padded) {
     return code.left(end);
 }
 
-}  // namespace shell::codekeys
+}  // namespace import::codekeys

@@ -4,15 +4,16 @@
 // there are one code in the target and must be one code in the run's sets too.
 #include <QString>
 
-namespace shell {
-class TMigrationBase;
+#include "import/migration.h"
+
+namespace import {
 
 namespace codekeys {
 
 // Whether the target's column is char(n): its "=" ignores trailing blanks, as varchar's does not.
-bool TargetColumnPadded(TMigrationBase& base, const QString& table, const QString& column);
+bool TargetColumnPadded(TMigration& base, const QString& table, const QString& column);
 // The code as the column's "=" sees it: without its trailing blanks where the column is padded.
 QString Key(const QString& code, bool padded);
 
 }  // namespace codekeys
-}  // namespace shell
+}  // namespace import

@@ -1,6 +1,6 @@
 #include "import/line_refusals.h"
 
-namespace shell::refusals {
+namespace import::refusals {
 
 QString MissingInSource(const QString& what, const QString& id) {
     return what + QStringLiteral("ID ") + id + QStringLiteral(" 在源账套中不存在,整单不能导入!");
@@ -36,4 +36,4 @@ QString NoBillCode() { return QStringLiteral("单据编号为空,不能导入!")
 QString RepeatedBillCode() { return QStringLiteral("单据编号在源账套中重复使用,不能导入!"); }
 QString NoBillDate() { return QStringLiteral("单据日期为空,不能导入!"); }
 
-}  // namespace shell::refusals
+}  // namespace import::refusals

@@ -5,14 +5,14 @@
 #include "data/errors.h"
 #include "data/query.h"
 #include "import/line_refusals.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 
-namespace shell::partners {
+namespace import::partners {
 
 bool KeySet(const data::Variant& key) { return !key.IsNull() && key.AsInt64() != 0; }
 bool KeySet(const data::TField* field) { return field && KeySet(field->Value()); }
 
-const QSet<qint64>& SourceKeys(TMigrationBase& base, const QString& table, const QString& keyColumn) {
+const QSet<qint64>& SourceKeys(TMigration& base, const QString& table, const QString& keyColumn) {
     const QString list = table + QLatin1Char('.') + keyColumn;
     auto known = base.sourceListKeys.find(list);
     if (known != base.sourceListKeys.end()) return *known;
@@ -36,7 +36,7 @@ QString NotInTargetOptional(const SourceList& list, const QString& name) {
     return QString::fromUtf8(list.what) + QLatin1Char('(') + name + QStringLiteral(")在目标账套中不存在,不带此项导入");
 }
 
-OptionalLink LinkOptional(TMigrationBase& base, const data::TField* key, const SourceList& list, const QString& name,
+OptionalLink LinkOptional(TMigration& base, const data::TField* key, const SourceList& list, const QString& name,
                           const std::function<data::Variant(const QString&)>& lookup) {
     if (!key || key->IsNull()) return {data::Variant(0), std::nullopt};
     // 0 is the source's "none", unless the source holds a record under it (a head office 0).
@@ -52,7 +52,7 @@ OptionalLink LinkOptional(TMigrationBase& base, const data::TField* key, const S
     return {id, std::nullopt};
 }
 
-int RequiredBranch(TMigrationBase& base, const data::TDataSet& source, const QString& keyColumn, const QString& nameColumn) {
+int RequiredBranch(TMigration& base, const data::TDataSet& source, const QString& keyColumn, const QString& nameColumn) {
     const data::TField* key = source.FieldByName(keyColumn);
     if (key->IsNull()) throw data::Exception(refusals::RecordLeftOut(keyColumn, key->Value()));
     // 0 is the source's "none", unless the source holds a branch under it.

@@ -12,9 +12,9 @@
 #include "data/dataset.h"
 #include "data/field.h"
 #include "data/variant.h"
+#include "import/migration.h"
 
-namespace shell {
-class TMigrationBase;
+namespace import {
 
 namespace partners {
 
@@ -23,8 +23,8 @@ bool KeySet(const data::Variant& key);
 bool KeySet(const data::TField* field);
 
 // The keys of the source list `table`.`keyColumn`, read once per run (the run's cache,
-// TMigrationBase::sourceListKeys, which the bill headers' partner tests read too).
-const QSet<qint64>& SourceKeys(TMigrationBase& base, const QString& table, const QString& keyColumn);
+// TMigration::sourceListKeys, which the bill headers' partner tests read too).
+const QSet<qint64>& SourceKeys(TMigration& base, const QString& table, const QString& keyColumn);
 
 // One source list a partner key names, and what the lines call it, e.g. {"shop", "shopid", "分支机构"}.
 struct SourceList {
@@ -68,15 +68,15 @@ struct OptionalLink {
     data::Variant id;
     std::optional<QString> line;
 };
-OptionalLink LinkOptional(TMigrationBase& base, const data::TField* key, const SourceList& list, const QString& name,
+OptionalLink LinkOptional(TMigration& base, const data::TField* key, const SourceList& list, const QString& name,
                           const std::function<data::Variant(const QString&)>& lookup);
 
 // The target branch of a master-data record whose branch is required, from the source key
 // `keyColumn` and the branch's name `nameColumn`: raises the refusal that names the key, or
 // says it is empty ("字段shopid为空,不能导入!", "分支机构ID 7 在源账套中不存在,不能导入!"), or
 // the name the target lacks ("分支机构(总店)不存在!").
-int RequiredBranch(TMigrationBase& base, const data::TDataSet& source, const QString& keyColumn = QStringLiteral("shopid"),
+int RequiredBranch(TMigration& base, const data::TDataSet& source, const QString& keyColumn = QStringLiteral("shopid"),
                    const QString& nameColumn = QStringLiteral("shopname"));
 
 }  // namespace partners
-}  // namespace shell
+}  // namespace import

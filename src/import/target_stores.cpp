@@ -3,10 +3,10 @@
 #include <QSet>
 #include <memory>
 
-#include "core/migration_base.h"
+#include "import/migration.h"
 #include "data/query.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::optional<qint64> TargetStores::Decide(qint64 mapped, const QString& name, c
     return std::nullopt;
 }
 
-}  // namespace shell
+}  // namespace import

@@ -12,13 +12,13 @@
 #include <optional>
 
 #include "data/variant.h"
+#include "import/migration.h"
 
-namespace shell {
-class TMigrationBase;
+namespace import {
 
 class TargetStores {
 public:
-    explicit TargetStores(TMigrationBase& base) : base_(base) {}
+    explicit TargetStores(TMigration& base) : base_(base) {}
 
     // Whose branch a store is decided in: the bill's own, the one its source store belongs
     // to, or that of the bill a line refers to (an allocation's goods lie in their bill's).
@@ -46,11 +46,11 @@ private:
     void Read();
     QString BranchName(const data::Variant& shopId) const;
 
-    TMigrationBase& base_;
+    TMigration& base_;
     bool read_ = false;
     QHash<qint64, Store> stores_;
     QHash<QString, QList<qint64>> byName_;
     QHash<qint64, QString> branchNames_;
 };
 
-}  // namespace shell
+}  // namespace import

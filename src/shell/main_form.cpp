@@ -23,10 +23,10 @@ const QString kInfo = QStringLiteral("提示");
 TfrmVelmTrnToOrsk::TfrmVelmTrnToOrsk(TShellOptions options, QWidget* parent)
     : QWidget(parent), configPath_(options.configPath), secrets_(options.secrets) {
     if (!secrets_) {
-        ownSecrets_ = std::make_unique<KeychainSecretStore>();
+        ownSecrets_ = std::make_unique<core::KeychainSecretStore>();
         secrets_ = ownSecrets_.get();
     }
-    if (configPath_.isEmpty()) configPath_ = DefaultConfigPath();
+    if (configPath_.isEmpty()) configPath_ = core::DefaultConfigPath();
     BuildLayout();
     LoadConfig();
     // The selection lists were built by the base; show them from their first rows.
@@ -66,15 +66,15 @@ void TfrmVelmTrnToOrsk::ConnectHandlers() {
     bind(btnImport, &QPushButton::clicked, &TfrmVelmTrnToOrsk::btnImportClick);
 }
 
-void TfrmVelmTrnToOrsk::ShowMessageBox(const QString& text, const QString& caption, TMessageIcon icon) {
+void TfrmVelmTrnToOrsk::ShowMessageBox(const QString& text, const QString& caption, core::TMessageIcon icon) {
     QWidget* parent = (runWindow_ && runWindow_->isVisible()) ? static_cast<QWidget*>(runWindow_.data()) : this;
     shell::ShowMessageBox(parent, text, caption, icon);
 }
 
 // ---- configuration ------------------------------------------------------------------------
 
-ConnectionSettings TfrmVelmTrnToOrsk::SettingsFromFields() const {
-    ConnectionSettings s;
+core::ConnectionSettings TfrmVelmTrnToOrsk::SettingsFromFields() const {
+    core::ConnectionSettings s;
     s.source = {edtSQLServerName->text(), edtSQLInstance->text(), seSQLPort->value(),
                 edtSQLLogin->text(),      edtSQLPassword->text(), edtSQLDBName->text()};
     s.target = {edtPGServerName->text(), sePGPort->value(), edtPGLogin->text(), edtPGPassword->text(),
@@ -82,7 +82,7 @@ ConnectionSettings TfrmVelmTrnToOrsk::SettingsFromFields() const {
     return s;
 }
 
-void TfrmVelmTrnToOrsk::SetFields(const ConnectionSettings& s) {
+void TfrmVelmTrnToOrsk::SetFields(const core::ConnectionSettings& s) {
     edtSQLServerName->setText(s.source.server);
     edtSQLInstance->setText(s.source.instance);
     seSQLPort->setValue(s.source.port);
@@ -96,15 +96,15 @@ void TfrmVelmTrnToOrsk::SetFields(const ConnectionSettings& s) {
     edtPGDBName->setText(s.target.database);
 }
 
-void TfrmVelmTrnToOrsk::LoadConfig() { SetFields(LoadConnectionSettings(configPath_, *secrets_)); }
+void TfrmVelmTrnToOrsk::LoadConfig() { SetFields(core::LoadConnectionSettings(configPath_, *secrets_)); }
 
-void TfrmVelmTrnToOrsk::SaveConfig() { SaveConnectionSettings(configPath_, SettingsFromFields(), *secrets_); }
+void TfrmVelmTrnToOrsk::SaveConfig() { core::SaveConnectionSettings(configPath_, SettingsFromFields(), *secrets_); }
 
 // ---- connections -----------------------------------------------------------------------
 
 namespace {
 
-void ShowFacts(const AccountSetFacts& f, QLabel* corp, QLabel* subject, QLabel* start, QLabel* jxc, QLabel* cw) {
+void ShowFacts(const core::AccountSetFacts& f, QLabel* corp, QLabel* subject, QLabel* start, QLabel* jxc, QLabel* cw) {
     corp->setText(f.corpName);
     subject->setText(f.subjectLev);
     start->setText(f.start);
@@ -133,21 +133,21 @@ void TfrmVelmTrnToOrsk::ConnectSide(const std::function<void()>& open, const std
     } catch (const std::exception& e) {
         // The facts read before the failure stay shown.
         showFacts();
-        ShowMessageBox(failurePrefix + ExceptionText(e), kError, TMessageIcon::Error);
+        ShowMessageBox(failurePrefix + core::ExceptionText(e), kError, core::TMessageIcon::Error);
         return;
     }
     showFacts();
-    ShowMessageBox(successText, kInfo, TMessageIcon::Information);
+    ShowMessageBox(successText, kInfo, core::TMessageIcon::Information);
 }
 
 void TfrmVelmTrnToOrsk::Button3Click() {
-    const QString cs = BuildSourceConnectionString(SettingsFromFields().source);
+    const QString cs = core::BuildSourceConnectionString(SettingsFromFields().source);
     ConnectSide([&] { OpenSource(cs); }, [this] { ReadSourceFacts(); }, [this] { ShowSourceFacts(); },
                 QStringLiteral("连接SQLServer失败:"), QStringLiteral("连接SQLServer成功!"));
 }
 
 void TfrmVelmTrnToOrsk::Button4Click() {
-    const QString cs = BuildTargetConnectionString(SettingsFromFields().target);
+    const QString cs = core::BuildTargetConnectionString(SettingsFromFields().target);
     ConnectSide([&] { OpenTarget(cs); }, [this] { ReadTargetFacts(); }, [this] { ShowTargetFacts(); },
                 QStringLiteral("连接PGServer失败:"), QStringLiteral("连接PGServer成功!"));
 }
@@ -170,12 +170,12 @@ void TfrmVelmTrnToOrsk::btnNextClick() {
     ++curStep_;
     if (curStep_ == 2) {
         if (!adoSQLServer.Connected()) {
-            ShowMessageBox(QStringLiteral("先连接源账套数据库!"), kError, TMessageIcon::Error);
+            ShowMessageBox(QStringLiteral("先连接源账套数据库!"), kError, core::TMessageIcon::Error);
             --curStep_;
             return;
         }
         if (!adoPG.Connected()) {
-            ShowMessageBox(QStringLiteral("先连接目标套数据库!"), kError, TMessageIcon::Error);
+            ShowMessageBox(QStringLiteral("先连接目标套数据库!"), kError, core::TMessageIcon::Error);
             --curStep_;
             return;
         }
@@ -230,10 +230,10 @@ void TfrmVelmTrnToOrsk::ckbSelAll2Click() {
 
 void TfrmVelmTrnToOrsk::Button6Click() { close(); }
 
-TImportMode TfrmVelmTrnToOrsk::CurrentMode() const {
-    if (rbInitData->isChecked()) return TImportMode::InitData;
-    if (rbBusiness->isChecked()) return TImportMode::Business;
-    return TImportMode::BaseData;
+core::TImportMode TfrmVelmTrnToOrsk::CurrentMode() const {
+    if (rbInitData->isChecked()) return core::TImportMode::InitData;
+    if (rbBusiness->isChecked()) return core::TImportMode::Business;
+    return core::TImportMode::BaseData;
 }
 
 // ---- import ------------------------------------------------------------------------------
@@ -252,7 +252,7 @@ void TfrmVelmTrnToOrsk::btnImportClick() {
     TfrmRuning* window = nullptr;
     RunGuarded(this, [&] {
         SaveConfig();
-        const TImportMode mode = CurrentMode();
+        const core::TImportMode mode = CurrentMode();
         if (!CheckVersions(mode)) return;
         window = new TfrmRuning();
         AttachRunWindow(window);
@@ -262,7 +262,7 @@ void TfrmVelmTrnToOrsk::btnImportClick() {
         window->show();
         try {
             RunImport(mode);
-        } catch (const ERunStopped&) {
+        } catch (const core::ERunStopped&) {
             // The user closed the window; the program ends below.
         } catch (const std::exception& e) {
             ShowException(window, e);

@@ -8,7 +8,7 @@
 
 #include "data/data_source.h"
 #include "core/connection_config.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 #include "shell/run_window.h"
 #include "core/secret_store.h"
 
@@ -25,16 +25,16 @@ namespace shell {
 
 struct TShellOptions {
     QString configPath;                 // empty: beside the program, or the user's folder
-    ISecretStore* secrets = nullptr;    // nullptr: the system's secret store
+    core::ISecretStore* secrets = nullptr;  // nullptr: the system's secret store
 };
 
-class TfrmVelmTrnToOrsk : public QWidget, public TMigrationBase {
+class TfrmVelmTrnToOrsk : public QWidget, public import::TMigration {
     Q_OBJECT
 public:
     explicit TfrmVelmTrnToOrsk(TShellOptions options = {}, QWidget* parent = nullptr);
     ~TfrmVelmTrnToOrsk() override;
 
-    void ShowMessageBox(const QString& text, const QString& caption, TMessageIcon icon) override;
+    void ShowMessageBox(const QString& text, const QString& caption, core::TMessageIcon icon) override;
 
     // The connection fields <-> config.ini.
     void LoadConfig();
@@ -44,7 +44,7 @@ public:
     // The current run window (the global one of the program); replaced at each import start.
     void AttachRunWindow(TfrmRuning* window);
     TfrmRuning* RunWindow() const { return runWindow_; }
-    TImportMode CurrentMode() const;
+    core::TImportMode CurrentMode() const;
     int CurStep() const { return curStep_; }
 
     // ---- event handlers ---------------------------------------------------------------
@@ -122,14 +122,14 @@ private:
                      const QString& successText);
     void ShowSourceFacts();
     void ShowTargetFacts();
-    ConnectionSettings SettingsFromFields() const;
-    void SetFields(const ConnectionSettings& s);
+    core::ConnectionSettings SettingsFromFields() const;
+    void SetFields(const core::ConnectionSettings& s);
     void SetModeLayout(bool showInit, bool showBusiness, int baseWidth);
     void TickAll(data::TClientDataSet& list, bool ticked);
 
     QString configPath_;
-    ISecretStore* secrets_;
-    std::unique_ptr<ISecretStore> ownSecrets_;
+    core::ISecretStore* secrets_;
+    std::unique_ptr<core::ISecretStore> ownSecrets_;
     QPointer<TfrmRuning> runWindow_;
     int curStep_ = 1;
 };

@@ -22,19 +22,19 @@ TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler) {
     return previous;
 }
 
-void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, TMessageIcon icon) {
+void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, core::TMessageIcon icon) {
     if (Handler()) {
         Handler()(text, caption, icon);
         return;
     }
-    if (icon == TMessageIcon::Error)
+    if (icon == core::TMessageIcon::Error)
         QMessageBox::critical(parent, caption, text, QMessageBox::Ok);
     else
         QMessageBox::information(parent, caption, text, QMessageBox::Ok);
 }
 
 void ShowException(QWidget* parent, const std::exception& e) {
-    ShowMessageBox(parent, ExceptionText(e), QCoreApplication::applicationName(), TMessageIcon::Error);
+    ShowMessageBox(parent, core::ExceptionText(e), QCoreApplication::applicationName(), core::TMessageIcon::Error);
 }
 
 void RunGuarded(QWidget* parent, const std::function<void()>& handler) {

@@ -11,11 +11,11 @@ class QWidget;
 
 namespace shell {
 
-using TMessageBoxHandler = std::function<void(const QString& text, const QString& caption, TMessageIcon icon)>;
+using TMessageBoxHandler = std::function<void(const QString& text, const QString& caption, core::TMessageIcon icon)>;
 
 // Replaces the handler; an empty one restores the real boxes. Returns the previous one.
 TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
-void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, TMessageIcon icon);
+void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption, core::TMessageIcon icon);
 
 // What the application shows for an exception that leaves an event handler: its message,
 // under the application's name, with the error icon.

@@ -107,7 +107,7 @@ void TfrmRuning::SaveLog(const QString& fileName) const {
     QString text;
     for (const QString& l : lines_) text += l + QStringLiteral("\r\n");
     // An older log of the same name stays whole when this one cannot be written.
-    if (const auto reason = data::WriteFileWhole(fileName, EncodeGb18030(text)))
+    if (const auto reason = data::WriteFileWhole(fileName, core::EncodeGb18030(text)))
         throw data::Exception(QStringLiteral("无法写入文件 ") + fileName + QStringLiteral(": ") + *reason);
 }
 

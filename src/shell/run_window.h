@@ -13,7 +13,7 @@ class QPushButton;
 
 namespace shell {
 
-class TfrmRuning : public QWidget, public IRunLog {
+class TfrmRuning : public QWidget, public core::IRunLog {
     Q_OBJECT
 public:
     explicit TfrmRuning(QWidget* parent = nullptr);

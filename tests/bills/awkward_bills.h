@@ -19,7 +19,7 @@ inline const QStringList kBookedAmounts{QStringLiteral("amount"), QStringLiteral
 
 struct AwkwardKind {
     const char* word;  // the log's word: lines start "导入" + word
-    void (shell::TMigrationBase::*run)(const QDate&, const QDate&);
+    void (*run)(import::TMigration&, const QDate&, const QDate&);
     const char* header;       // source header table and its id column
     const char* key;
     const char* billColumns;  // a bill every header check passes, besides id, code and date
@@ -71,7 +71,7 @@ protected:
         return GetParam().goods ? QStringLiteral("goodsid") : QString::fromUtf8(GetParam().refColumn);
     }
     QString RefWhat() const { return GetParam().goods ? QStringLiteral("商品") : QString::fromUtf8(GetParam().refWhat); }
-    void Run() { (this->base.*GetParam().run)(kFirstDay, kLastDay); }
+    void Run() { GetParam().run(this->base, kFirstDay, kLastDay); }
     // The amounts the kind's lines book, as its line columns name them.
     QStringList BookedAmounts() const {
         QStringList amounts;

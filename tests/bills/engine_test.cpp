@@ -16,9 +16,9 @@
 namespace billtest {
 namespace {
 
-using BillKind = shell::TMigrationBase::BillKind;
-using BillRun = shell::TMigrationBase::BillRun;
-using shell::bills::Copy;
+using BillKind = import::TMigration::BillKind;
+using BillRun = import::TMigration::BillRun;
+using import::bills::Copy;
 
 class BillEngineTest : public BillsTest {
 protected:
@@ -44,16 +44,16 @@ protected:
         kind.sendOrder = {QStringLiteral("p_purchasedetail"), QStringLiteral("p_purchasechild")};
         kind.headerChecks = {{QStringLiteral("nshopid"), QStringLiteral("shopname"), QStringLiteral("时出错: 分支机构:"),
                               false, QStringLiteral(" 在目标账套中找不到!"), true}};
-        kind.fillHeader = [](shell::TMigrationBase&, BillRun& bill) {
+        kind.fillHeader = [](import::TMigration&, BillRun& bill) {
             Copy(*bill.header, QStringLiteral("billcode"), bill.Bill(QStringLiteral("code")));
             Copy(*bill.header, QStringLiteral("amount"), bill.Bill(QStringLiteral("amount")));
         };
-        kind.beforeLines = [](shell::TMigrationBase&, BillRun& bill) {
+        kind.beforeLines = [](import::TMigration&, BillRun& bill) {
             data::TADOQuery& child = bill.AppendChild(QStringLiteral("p_purchasechild"));
             Copy(child, QStringLiteral("amount"), bill.header->FieldByName(QStringLiteral("amount"))->Value());
             child.Post();
         };
-        kind.fillLine = [](shell::TMigrationBase&, BillRun& bill) {
+        kind.fillLine = [](import::TMigration&, BillRun& bill) {
             Copy(bill.LineTable(), QStringLiteral("quantity"), bill.Line(QStringLiteral("quantity")));
         };
         return kind;
@@ -115,7 +115,7 @@ TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
     base.childPageSize = 2;
     base.keysAhead = 2;
     BillKind kind = TestKind();
-    kind.lineChecks = {[](shell::TMigrationBase&, BillRun& bill, QString& message) {
+    kind.lineChecks = {[](import::TMigration&, BillRun& bill, QString& message) {
         if (bill.Line(QStringLiteral("quantity")).AsInteger() != 0) return true;
         message = bill.Failure(QStringLiteral("数量为零"));
         return false;
@@ -417,10 +417,10 @@ TEST_F(BillEngineTest, EveryListedKindReadsItsHeadersInPagesOfBills) {
     static const QRegularExpression keysOnly(
         QStringLiteral("^\\s*select\\s+(\\w+\\.\\w+)\\s+from\\s.*\\border\\s+by\\s+\\1\\s*$"),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
-    for (const shell::TBillRoutineEntry& entry : shell::BillRoutines()) {
+    for (const core::TBillRoutineEntry& entry : core::BillRoutines()) {
         SCOPED_TRACE(entry.name);
         source = {};
-        EXPECT_NO_THROW((base.*entry.routine)(kFirstDay, kLastDay));
+        EXPECT_NO_THROW(entry.routine(base, kFirstDay, kLastDay));
         const QStringList inPeriod = source.queries.filter(QStringLiteral(">= '2024-06-01'"));
         EXPECT_EQ(inPeriod.filter(keysOnly).size(), 1) << inPeriod.join(u'\n').toStdString();
     }

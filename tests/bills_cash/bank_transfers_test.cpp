@@ -10,7 +10,7 @@ const QString kCodes = QStringLiteral("select billid, billcode from b_move order
 
 class BankTransfersTest : public CashBillsTest {
 protected:
-    void Run() { base.ImportBankTransfers(kFirstDay, kLastDay); }
+    void Run() { import::ImportBankTransfers(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(BankTransfersTest, CarriesTransfersWithTheBranchesOfTheirAccounts) {

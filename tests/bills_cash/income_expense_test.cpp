@@ -12,12 +12,12 @@ struct Kind {
     const char* traderColumn;  // the bill's client column
     const char* traderLabel;
     const char* target;        // b_income / b_expense
-    void (shell::TMigrationBase::*run)(const QDate&, const QDate&);
+    void (*run)(import::TMigration&, const QDate&, const QDate&);
 };
 
 const Kind kKinds[] = {
-    {"其它收入单", "income", "clientid", "客户", "b_income", &shell::TMigrationBase::ImportOtherIncomes},
-    {"费用开支单", "expense", "traderid", "往来单位", "b_expense", &shell::TMigrationBase::ImportExpenses},
+    {"其它收入单", "income", "clientid", "客户", "b_income", &import::ImportOtherIncomes},
+    {"费用开支单", "expense", "traderid", "往来单位", "b_expense", &import::ImportExpenses},
 };
 
 void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.source; }
@@ -31,7 +31,7 @@ protected:
             .replace(QStringLiteral("{trader}"), QString::fromLatin1(GetParam().traderColumn))
             .replace(QStringLiteral("{tgt}"), QString::fromLatin1(GetParam().target));
     }
-    void Run() { (base.*GetParam().run)(kFirstDay, kLastDay); }
+    void Run() { GetParam().run(base, kFirstDay, kLastDay); }
     QString Key() { return LastKey(QString::fromLatin1(GetParam().target).toUpper()); }
     QList<QStringList> Codes() { return TargetRows(Sql(QStringLiteral("select billid, billcode from {tgt} order by billid"))); }
 };

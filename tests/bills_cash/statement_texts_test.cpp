@@ -30,7 +30,7 @@ const char* const kShopToProjectJoins =
 TEST_F(CashStatementTextsTest, Distributions) {
     Source(QStringLiteral("insert into deliver (deliverid, code, billdate, opid, shopid) values "
                           "(7, 'A''1', '2024-06-10', 1, 1)"));
-    base.ImportDistributions(kFirstDay, kLastDay);
+    import::ImportDistributions(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{
@@ -71,7 +71,7 @@ TEST_F(CashStatementTextsTest, Distributions) {
 }
 
 struct IncomeExpenseTexts {
-    void (shell::TMigrationBase::*run)(const QDate&, const QDate&);
+    void (*run)(import::TMigration&, const QDate&, const QDate&);
     const char* seed;
     const char* header;
     const char* line;
@@ -86,7 +86,7 @@ const char* const kBankPaytypeJoins =
 
 TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
     const IncomeExpenseTexts kinds[] = {
-        {&shell::TMigrationBase::ImportOtherIncomes,
+        {&import::ImportOtherIncomes,
          "insert into income (incomeid, code, billdate, opid, shopid) values (7, 'A''1', '2024-06-10', 1, 1)",
          "select m.*,op.opname,e.name as exeman_name,"
          " c.code as client_code, c.shortname as client_shortname, "
@@ -104,7 +104,7 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
          " where d.incomeid in (7) order by d.incomeid, itemno",
          {"select * from b_income where 1=2 ", "select * from b_incomedetail where 1=2 ",
           "select * from b_incomechild where 1=2 "}},
-        {&shell::TMigrationBase::ImportExpenses,
+        {&import::ImportExpenses,
          "insert into expense (expenseid, code, billdate, opid, shopid) values (7, 'A''1', '2024-06-10', 1, 1)",
          "select m.*,op.opname,e.name as exeman_name,"
          " c.code as client_code, c.shortname as client_shortname, "
@@ -127,7 +127,7 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
         Source(QString::fromUtf8(k.seed));
         source_ = {};
         target_ = {};
-        (base.*k.run)(kFirstDay, kLastDay);
+        k.run(base, kFirstDay, kLastDay);
 
         const QString order = QString::fromUtf8(k.line).contains(QStringLiteral("incomeid"))
                                   ? QStringLiteral(" order by m.incomeid ")
@@ -147,7 +147,7 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
 TEST_F(CashStatementTextsTest, BankTransfers) {
     Source(QStringLiteral("insert into movemoney (moveid, code, billdate, opid, shopid, outbankid, inbankid) values "
                           "(7, 'A''1', '2024-06-10', 1, 1, 1, 2)"));
-    base.ImportBankTransfers(kFirstDay, kLastDay);
+    import::ImportBankTransfers(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank(QStringList{QStringLiteral("select m.*,op.opname,e.name as exeman_name,"

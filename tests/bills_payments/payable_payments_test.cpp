@@ -29,7 +29,7 @@ QStringList Log(const QStringList& lines, int count) {
 
 class PayablePaymentsTest : public PaymentsTest {
 protected:
-    void Run() { base.ImportPayablePayments(kFirstDay, kLastDay); }
+    void Run() { import::ImportPayablePayments(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(PayablePaymentsTest, CarriesAPaymentWithItsSettlementAndTheDiscountOnItsFirstLine) {

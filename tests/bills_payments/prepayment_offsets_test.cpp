@@ -13,7 +13,7 @@ QStringList Log(const QStringList& lines, int count) {
 
 class PrepaymentOffsetsTest : public PaymentsTest {
 protected:
-    void Run() { base.ImportPrepaymentOffsets(kFirstDay, kLastDay); }
+    void Run() { import::ImportPrepaymentOffsets(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(PrepaymentOffsetsTest, CarriesAnOffsetWithTheBillsItSettles) {

@@ -11,7 +11,7 @@ QStringList Log(const QStringList& lines, int count) {
 
 class PrepaymentsTest : public PaymentsTest {
 protected:
-    void Run() { base.ImportPrepayments(kFirstDay, kLastDay); }
+    void Run() { import::ImportPrepayments(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(PrepaymentsTest, CarriesAPrepaymentWholeAsForwardAmountWithItsLinesUnchecked) {

@@ -10,7 +10,7 @@ QString Start() { return Banner(QStringLiteral("导入收款单(预收转应收)
 
 class AdvanceOffsetsTest : public ReceiptsTest {
 protected:
-    void Run() { base.ImportAdvanceOffsets(kFirstDay, kLastDay); }
+    void Run() { import::ImportAdvanceOffsets(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(AdvanceOffsetsTest, CarriesAnOffsetWithTheBillsItSettles) {

@@ -9,7 +9,7 @@ QString Start() { return Banner(QStringLiteral("导入收款单(预收帐款)开
 
 class AdvanceReceiptsTest : public ReceiptsTest {
 protected:
-    void Run() { base.ImportAdvanceReceipts(kFirstDay, kLastDay); }
+    void Run() { import::ImportAdvanceReceipts(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(AdvanceReceiptsTest, CarriesAnAdvanceWithItsMoneyRow) {

@@ -14,7 +14,7 @@ protected:
         BillsTest::SetUp();
         HeaderAmountsDefault({QStringLiteral("deputesale")});
     }
-    void Run() { base.ImportConsignments(kFirstDay, kLastDay); }
+    void Run() { import::ImportConsignments(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(ConsignmentsTest, CarriesABillWithItsHeaderAndTheStoreOnEveryLine) {

@@ -11,7 +11,7 @@ QString Start() { return Banner(QStringLiteral("导入收款单(应收帐款)开
 
 class ReceivableReceiptsTest : public ReceiptsTest {
 protected:
-    void Run() { base.ImportReceivableReceipts(kFirstDay, kLastDay); }
+    void Run() { import::ImportReceivableReceipts(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(ReceivableReceiptsTest, CarriesAReceiptWithItsSettledBillsAndMoneyRow) {

@@ -51,7 +51,7 @@ const char* const kReceiptLines =
 TEST_F(StatementTextsTest, Consignments) {
     Source(QStringLiteral("insert into deputesale (deputesaleid, code, billdate, clientid, opid, shopid, storeid) "
                           "values (7, 'A''1', '2024-06-10', 1, 1, 1, 1)"));
-    base.ImportConsignments(kFirstDay, kLastDay);
+    import::ImportConsignments(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{
@@ -92,7 +92,7 @@ TEST_F(StatementTextsTest, Consignments) {
 TEST_F(StatementTextsTest, ConsignmentSettlements) {
     Source(QStringLiteral("insert into deputesettlement (deputesettlementid, code, billdate, clientid, opid, shopid, "
                           "totalamt, settlementtype) values (7, 'S1', '2024-06-15', 1, 1, 1, 500, 0)"));
-    base.ImportConsignmentSettlements(kFirstDay, kLastDay);
+    import::ImportConsignmentSettlements(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{
@@ -140,7 +140,7 @@ TEST_F(StatementTextsTest, ConsignmentSettlements) {
 TEST_F(StatementTextsTest, ReceivableReceipts) {
     Source(QStringLiteral("insert into charge (chargeid, code, billdate, clientid, opid, shopid, bankid, paytypeid, "
                           "ispc, amount) values (7, 'R1', '2024-06-15', 1, 1, 1, 1, 1, 0, 5)"));
-    base.ImportReceivableReceipts(kFirstDay, kLastDay);
+    import::ImportReceivableReceipts(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{QStringLiteral("select m.chargeid, m.code, m.ispc from charge m where (m.ispc is null or m.ispc not in (0, 1, 2)) and m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' order by m.chargeid"), QString::fromUtf8(kReceiptColumns) +
@@ -167,7 +167,7 @@ TEST_F(StatementTextsTest, ReceivableReceipts) {
 TEST_F(StatementTextsTest, AdvanceReceipts) {
     Source(QStringLiteral("insert into charge (chargeid, code, billdate, clientid, opid, shopid, bankid, paytypeid, "
                           "ispc, amount) values (7, 'A1', '2024-06-15', 1, 1, 1, 1, 1, 1, 5)"));
-    base.ImportAdvanceReceipts(kFirstDay, kLastDay);
+    import::ImportAdvanceReceipts(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank(QStringList{QStringLiteral("select m.chargeid, m.code, m.ispc from charge m where (m.ispc is null or m.ispc not in (0, 1, 2)) and m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' order by m.chargeid"), QString::fromUtf8(kReceiptColumns) +
@@ -192,7 +192,7 @@ TEST_F(StatementTextsTest, AdvanceReceipts) {
 TEST_F(StatementTextsTest, AdvanceOffsets) {
     Source(QStringLiteral("insert into charge (chargeid, code, billdate, clientid, opid, shopid, ispc, amount) "
                           "values (7, 'O1', '2024-06-15', 1, 1, 1, 2, 5)"));
-    base.ImportAdvanceOffsets(kFirstDay, kLastDay);
+    import::ImportAdvanceOffsets(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{QStringLiteral("select m.chargeid, m.code, m.ispc from charge m where (m.ispc is null or m.ispc not in (0, 1, 2)) and m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' order by m.chargeid"), QString::fromUtf8(kReceiptColumns) +

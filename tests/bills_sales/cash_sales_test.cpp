@@ -12,7 +12,7 @@ QString Start() { return Banner(QStringLiteral("导入现款销售单开始")); 
 
 class CashSalesTest : public SalesTest {
 protected:
-    void Run() { base.ImportCashSales(kFirstDay, kLastDay); }
+    void Run() { import::ImportCashSales(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(CashSalesTest, CarriesASalePaidInFull) {

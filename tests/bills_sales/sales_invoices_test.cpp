@@ -14,7 +14,7 @@ QString Start() { return Banner(QStringLiteral("导入销售开单开始")); }
 
 class SalesInvoicesTest : public SalesTest {
 protected:
-    void Run() { base.ImportSalesInvoices(kFirstDay, kLastDay); }
+    void Run() { import::ImportSalesInvoices(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(SalesInvoicesTest, CarriesABillWithItsHeaderLinesAndPaymentRow) {

@@ -12,7 +12,7 @@ struct Kind {
     const char* key;
     const char* lines;         // source line table
     const char* target;        // target header table
-    void (shell::TMigrationBase::*run)(const QDate&, const QDate&);
+    void (*run)(import::TMigration&, const QDate&, const QDate&);
     bool store;
     bool account;
     const char* amount;        // the header's amount column
@@ -20,13 +20,13 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"销售订单", "sorder", "sorderid", "sorderdetail", "s_order", &shell::TMigrationBase::ImportSalesOrders, false,
+    {"销售订单", "sorder", "sorderid", "sorderdetail", "s_order", &import::ImportSalesOrders, false,
      false, "amount", "unitprice"},
-    {"销售开单", "invoice", "invoiceid", "saledetail", "s_sale", &shell::TMigrationBase::ImportSalesInvoices, true,
+    {"销售开单", "invoice", "invoiceid", "saledetail", "s_sale", &import::ImportSalesInvoices, true,
      false, "totalamt", "unitprice"},
-    {"销售退货单", "sreturn", "returnid", "returndetail", "s_sale", &shell::TMigrationBase::ImportSalesReturns, true,
+    {"销售退货单", "sreturn", "returnid", "returndetail", "s_sale", &import::ImportSalesReturns, true,
      true, "totalamt", "nprice"},
-    {"现款销售单", "csale", "csaleid", "csaledetail", "s_sale", &shell::TMigrationBase::ImportCashSales, true, true,
+    {"现款销售单", "csale", "csaleid", "csaledetail", "s_sale", &import::ImportCashSales, true, true,
      "totalamt", "unitprice"},
 };
 
@@ -34,7 +34,7 @@ class SalesKindsTest : public SalesTest, public ::testing::WithParamInterface<Ki
 protected:
     QString Word() const { return QString::fromUtf8(GetParam().word); }
     QString Start() const { return Banner(QStringLiteral("导入") + Word() + QStringLiteral("开始")); }
-    void Run() { (base.*GetParam().run)(kFirstDay, kLastDay); }
+    void Run() { GetParam().run(base, kFirstDay, kLastDay); }
     // A bill of the kind with the given columns; the amount set so that a payment row can be built.
     void AddBill(int id, const QString& code, const QString& date, const QString& columns, const QString& values) {
         const Kind& k = GetParam();

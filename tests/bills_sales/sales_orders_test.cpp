@@ -21,7 +21,7 @@ QString Start() { return Banner(QStringLiteral("导入销售订单开始")); }
 
 class SalesOrdersTest : public SalesTest {
 protected:
-    void Run() { base.ImportSalesOrders(kFirstDay, kLastDay); }
+    void Run() { import::ImportSalesOrders(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(SalesOrdersTest, CarriesAnOrderWithItsHeaderFieldsAndPricedLines) {

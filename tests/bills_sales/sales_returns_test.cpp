@@ -14,7 +14,7 @@ QString Start() { return Banner(QStringLiteral("导入销售退货单开始")); 
 
 class SalesReturnsTest : public SalesTest {
 protected:
-    void Run() { base.ImportSalesReturns(kFirstDay, kLastDay); }
+    void Run() { import::ImportSalesReturns(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {

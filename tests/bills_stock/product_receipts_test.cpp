@@ -18,7 +18,7 @@ QString Start() { return Banner(QStringLiteral("导入产品进仓单开始")); 
 
 class ProductReceiptsTest : public StockBillsTest {
 protected:
-    void Run() { base.ImportProductReceipts(kFirstDay, kLastDay); }
+    void Run() { import::ImportProductReceipts(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(ProductReceiptsTest, MakesTheTypeOnceAndFilesEveryReceiptUnderIt) {

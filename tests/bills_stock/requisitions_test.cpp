@@ -18,7 +18,7 @@ QString Start() { return Banner(QStringLiteral("导入领料单开始")); }
 
 class RequisitionsTest : public StockBillsTest {
 protected:
-    void Run() { base.ImportRequisitions(kFirstDay, kLastDay); }
+    void Run() { import::ImportRequisitions(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(RequisitionsTest, CarriesARequisitionAsKindOneWithItsLinesUnchanged) {

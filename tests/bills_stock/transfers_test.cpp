@@ -17,7 +17,7 @@ QString Start() { return Banner(QStringLiteral("导入调拨单开始")); }
 
 class TransfersTest : public StockBillsTest {
 protected:
-    void Run() { base.ImportTransfers(kFirstDay, kLastDay); }
+    void Run() { import::ImportTransfers(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(TransfersTest, CarriesABillWithBothStoresAndTheOutgoingStoresBranch) {

@@ -15,16 +15,16 @@ struct Kind {
     const char* targetHeader;
     const char* targetLines;
     const char* keyName;
-    void (shell::TMigrationBase::*run)(const QDate&, const QDate&);
+    void (*run)(import::TMigration&, const QDate&, const QDate&);
     bool amounts;              // the lines carry an amount (a request's carry none)
     const char* totalColumn = nullptr;   // the header's booked total, where the kind has one
 };
 
 const Kind kStocktakes{"Stocktakes", "盘点单", "balitem", "balitemid", "balsid", "baldetail",
-                       "i_balitem", "i_balitemdetail", "I_BALITEM", &shell::TMigrationBase::ImportStocktakes, true,
+                       "i_balitem", "i_balitemdetail", "I_BALITEM", &import::ImportStocktakes, true,
                        "totalamt"};
 const Kind kStockRequests{"StockRequests", "请配单", "askdeliver", "askid", "storeid", "askdeliverdetail",
-                          "d_request", "d_requestdetail", "D_REQUEST", &shell::TMigrationBase::ImportStockRequests, false};
+                          "d_request", "d_requestdetail", "D_REQUEST", &import::ImportStockRequests, false};
 
 class OneStoreKindsTest : public StockBillsTest, public ::testing::WithParamInterface<Kind> {
 protected:
@@ -32,7 +32,7 @@ protected:
     QString Word() const { return QString::fromUtf8(K().word); }
     QString Start() const { return Banner(QStringLiteral("导入") + Word() + QStringLiteral("开始")); }
     QStringList End(int count) const { return Closing(Word(), count); }
-    void Run() { (base.*K().run)(kFirstDay, kLastDay); }
+    void Run() { K().run(base, kFirstDay, kLastDay); }
     // A bill of the period; partners as "opid, shopid, exemanid, store" values.
     void Bill(int id, const QString& code, const QString& partners = QStringLiteral("1, 1, NULL, 1"),
               const QString& date = QStringLiteral("2024-06-10")) {
@@ -218,7 +218,7 @@ TEST_F(StocktakesTest, CarriesAStocktakeWithItsStoreAndCountedLines) {
         "  (4, 5, 2, 3, NULL, NULL, NULL, 3, 0, 3, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
     Map();
 
-    base.ImportStocktakes(kFirstDay, kLastDay);
+    import::ImportStocktakes(base, kFirstDay, kLastDay);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入盘点单开始"))} + Closing(QStringLiteral("盘点单"), 1));
     EXPECT_EQ(TargetRows(QStringLiteral(
@@ -250,7 +250,7 @@ TEST_F(StockRequestsTest, CarriesARequestAnsweredByItsOwnBranch) {
         "  (6, 2, 2, 3, 5, 5, NULL, NULL, NULL, NULL)"));
     Map();
 
-    base.ImportStockRequests(kFirstDay, kLastDay);
+    import::ImportStockRequests(base, kFirstDay, kLastDay);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入请配单开始"))} + Closing(QStringLiteral("请配单"), 1));
     EXPECT_EQ(TargetRows(QStringLiteral(

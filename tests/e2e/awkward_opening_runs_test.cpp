@@ -9,6 +9,7 @@
 #include "e2e_support.h"
 
 using namespace shell;
+using namespace core;
 using namespace e2e;
 
 namespace {

@@ -9,6 +9,7 @@
 #include "core/routine_table.h"
 
 using namespace shell;
+using namespace core;
 using namespace e2e;
 
 namespace {

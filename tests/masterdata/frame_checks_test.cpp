@@ -9,7 +9,7 @@
 namespace mdtest {
 namespace {
 
-using Kind = shell::TMigrationBase::MasterDataKind;
+using Kind = import::TMigration::MasterDataKind;
 
 class FrameChecksTest : public MasterDataTest {
 protected:
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(FrameChecksTest, RefusesAtStartTheCombinationsItCannotHonour) {
-    const auto test = [] { return shell::MasterDataRowAction::Append; };
+    const auto test = [] { return import::MasterDataRowAction::Append; };
     const auto appends = [] { return true; };
     const auto keys = [] { return QStringList(); };
     const struct {
@@ -95,7 +95,7 @@ TEST_F(FrameChecksTest, ARestoreFailingOnTheErrorPathIsLoggedWithTheServersReaso
     };
     kind.test = [this] {
         base.adoPG.Execute(QStringLiteral("update no_test_table set x = 1"));
-        return shell::MasterDataRowAction::Append;
+        return import::MasterDataRowAction::Append;
     };
     try {
         base.RunMasterDataKind(kind);

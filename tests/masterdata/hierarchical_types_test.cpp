@@ -7,7 +7,7 @@ namespace {
 
 // Full names of a query's first column read on the tool's source session (through the
 // stand-in, as the routines read them), sorted.
-QStringList SourceColumn(shell::TMigrationBase& base, const QString& sql) {
+QStringList SourceColumn(import::TMigration& base, const QString& sql) {
     auto q = base.NewSourceQuery(sql, true);
     QStringList values;
     for (q->First(); !q->Eof(); q->Next()) values << q->Fields(0)->AsString();
@@ -17,7 +17,7 @@ QStringList SourceColumn(shell::TMigrationBase& base, const QString& sql) {
 
 struct TypeCase {
     const char* title;
-    void (shell::TMigrationBase::*routine)();
+    void (import::TMigration::*routine)();
     QString sourceTable;
     QString sourceId;
     QString sourceFunction;
@@ -32,13 +32,13 @@ struct TypeCase {
 void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.title; }
 
 const TypeCase kTypeCases[] = {
-    {"trader_types", &shell::TMigrationBase::ImportTraderTypes, "crm_tradertype", "tradetypeid",
+    {"trader_types", &import::TMigration::ImportTraderTypes, "crm_tradertype", "tradetypeid",
      "dbo.gettradertypefullname", "l_tradertype", "tradetypeid", "public.fn_gettradertypefullname", "往来类型", "", "往来类别"},
-    {"income_expense_types", &shell::TMigrationBase::ImportIncomeExpenseTypes, "ietype", "ietypeid",
+    {"income_expense_types", &import::TMigration::ImportIncomeExpenseTypes, "ietype", "ietypeid",
      "dbo.getietypefullname", "l_ietype", "ietypeid", "public.fn_getietypefullname", "收支类别", "", "收支类别"},
-    {"goods_types", &shell::TMigrationBase::ImportGoodsTypes, "goodstype", "goodstypeid", "dbo.getgoodstypefullname",
+    {"goods_types", &import::TMigration::ImportGoodsTypes, "goodstype", "goodstypeid", "dbo.getgoodstypefullname",
      "l_goodstype", "gdtypeid", "public.fn_getgoodstypefullname", "货品类别", "C-", "货品类别"},
-    {"areas", &shell::TMigrationBase::ImportAreas, "area", "areaid", "dbo.getareafullname", "l_area", "areaid",
+    {"areas", &import::TMigration::ImportAreas, "area", "areaid", "dbo.getareafullname", "l_area", "areaid",
      "public.fn_getareafullname", "地区", "", "地区"},
 };
 

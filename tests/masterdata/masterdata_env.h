@@ -6,14 +6,14 @@
 #include <QList>
 #include <QStringList>
 
-#include "core/migration_base.h"
+#include "import/migration.h"
 
 // Readable failure output for Qt texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace mdtest {
 
-class RecordingLog : public shell::IRunLog {
+class RecordingLog : public core::IRunLog {
 public:
     void AddLog(const QString& text) override { lines << text; }
     QStringList lines;
@@ -34,7 +34,7 @@ protected:
     // The equal-sized sets of source and target level captions, accepted systems.
     void SetCompatibleFacts();
 
-    shell::TMigrationBase base;
+    import::TMigration base;
     RecordingLog log;
     QString targetDb;
     QString sourceDb;

@@ -30,9 +30,9 @@ const QString kSql = QStringLiteral("select a.id, a.name, t.tag from page_rows a
 const QString kOrder = QStringLiteral(" order by a.id, t.tag");
 
 // A kind writing the source rows' names as employee types, its lines keyed by the name.
-shell::TMigrationBase::MasterDataKind PagedKind(shell::TMigrationBase& base, const QString& sourceSql,
+import::TMigration::MasterDataKind PagedKind(import::TMigration& base, const QString& sourceSql,
                                                 const QString& targetSql) {
-    shell::TMigrationBase::MasterDataKind kind;
+    import::TMigration::MasterDataKind kind;
     kind.label = QStringLiteral("分页");
     kind.sourceSql = sourceSql;
     kind.targetSql = targetSql;
@@ -44,9 +44,9 @@ shell::TMigrationBase::MasterDataKind PagedKind(shell::TMigrationBase& base, con
 
 TEST_P(SourcePagesTest, WritesEveryRowOnceInSourceOrderUnderTheSerialKeys) {
     Source(QString::fromUtf8(GetParam().rows));
-    shell::TMigrationBase::MasterDataKind kind =
+    import::TMigration::MasterDataKind kind =
         PagedKind(base, kSql + kOrder, QStringLiteral("select * from l_emptype where 1=2"));
-    kind.test = [] { return shell::MasterDataRowAction::Append; };
+    kind.test = [] { return import::MasterDataRowAction::Append; };
     kind.keysAhead = true;
     kind.appendsAhead = [] { return true; };
     kind.aheadKeys = [] { return QStringList(); };
@@ -57,7 +57,7 @@ TEST_P(SourcePagesTest, WritesEveryRowOnceInSourceOrderUnderTheSerialKeys) {
             ->SetAsString(base.adoqOld.FieldByName(QStringLiteral("name"))->AsString() +
                           base.adoqOld.FieldByName(QStringLiteral("tag"))->AsString());
     };
-    kind.pages = shell::MasterDataPages{
+    kind.pages = import::MasterDataPages{
         QStringLiteral("id"), QStringLiteral("a.id"), QStringLiteral("select id from page_rows order by id"),
         [](const QString& condition) { return kSql + QStringLiteral(" where ") + condition + kOrder; }, nullptr};
     base.RunMasterDataKind(kind);
@@ -114,12 +114,12 @@ TEST_P(SourcePagesMatchTest, PagesOnlyWhenTheKeysBringTheMatchTexts) {
     base.sourcePageSize = 2;
     const QString sql = QStringLiteral("select a.id, a.name from page_rows a");
     const QString order = QStringLiteral(" order by a.id");
-    shell::TMigrationBase::MasterDataKind kind = PagedKind(base, sql + order, QStringLiteral("select * from l_emptype"));
+    import::TMigration::MasterDataKind kind = PagedKind(base, sql + order, QStringLiteral("select * from l_emptype"));
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
     kind.fill = [this] {
-        shell::masterdata::Copy(base.adoqNew, QStringLiteral("name"), base.adoqOld, QStringLiteral("name"));
+        import::masterdata::Copy(base.adoqNew, QStringLiteral("name"), base.adoqOld, QStringLiteral("name"));
     };
-    kind.pages = shell::MasterDataPages{
+    kind.pages = import::MasterDataPages{
         QStringLiteral("id"), QStringLiteral("a.id"), QString::fromUtf8(GetParam().keySql),
         [&](const QString& condition) { return sql + QStringLiteral(" where ") + condition + order; }, nullptr};
     base.RunMasterDataKind(kind);

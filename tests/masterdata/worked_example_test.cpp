@@ -17,7 +17,7 @@ TEST_F(MasterDataTest, TickingBranchesOnlyImportsTheNewBranchAndLogsTheOthers) {
     base.cdsBaseData.Edit();
     base.cdsBaseData.FieldByName(QStringLiteral("selected"))->SetAsBoolean(true);
     base.cdsBaseData.Post();
-    base.RunImport(shell::TImportMode::BaseData);
+    base.RunImport(core::TImportMode::BaseData);
 
     const QStringList lines = TakeLog();
     ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
@@ -45,7 +45,7 @@ TEST_F(MasterDataTest, ARecordNoListReadsIsNamedOncePerRun) {
         base.cdsBaseData.Post();
     }
     for (int run = 0; run < 2; ++run) {
-        base.RunImport(shell::TImportMode::BaseData);
+        base.RunImport(core::TImportMode::BaseData);
         const QStringList lines = TakeLog();
         EXPECT_EQ(lines.filter(QStringLiteral("(其他)")),
                   QStringList{QStringLiteral("导入固定资产减小方式(其他)发生错误:字段incrordecr为X,不能导入!")})

@@ -7,7 +7,7 @@
 namespace optest {
 namespace {
 
-using Routine = void (shell::TMigrationBase::*)();
+using Routine = void (import::TMigration::*)();
 
 struct Case {
     const char* name;
@@ -23,13 +23,13 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-const Routine kValuations = &shell::TMigrationBase::ImportInitialValuationReceipts;
-const Routine kConsignments = &shell::TMigrationBase::ImportInitialConsignments;
-const Routine kCustomers = &shell::TMigrationBase::ImportCustomerBalances;
-const Routine kSuppliers = &shell::TMigrationBase::ImportSupplierBalances;
-const Routine kCash = &shell::TMigrationBase::ImportCashierBalances;
-const Routine kLedger = &shell::TMigrationBase::ImportInitialLedger;
-const Routine kCashFlow = &shell::TMigrationBase::ImportInitialCashFlow;
+const Routine kValuations = &import::TMigration::ImportInitialValuationReceipts;
+const Routine kConsignments = &import::TMigration::ImportInitialConsignments;
+const Routine kCustomers = &import::TMigration::ImportCustomerBalances;
+const Routine kSuppliers = &import::TMigration::ImportSupplierBalances;
+const Routine kCash = &import::TMigration::ImportCashierBalances;
+const Routine kLedger = &import::TMigration::ImportInitialLedger;
+const Routine kCashFlow = &import::TMigration::ImportInitialCashFlow;
 
 const char* const kValuationRows =
     "select h.billcode, h.shopid, d.itemno, d.storeid, d.unitquantity from p_value h"

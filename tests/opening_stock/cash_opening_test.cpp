@@ -18,7 +18,7 @@ protected:
         Target(QStringLiteral("insert into ac_account (accountid, name, shopid) values "
                               " (1, '现金', 3), (2, '工行', 4), (3, '建行', NULL), (4, '农行', 5)"));
     }
-    void Run() { OpeningTest::Run(&shell::TMigrationBase::ImportCashierBalances); }
+    void Run() { OpeningTest::Run(&import::TMigration::ImportCashierBalances); }
 };
 
 TEST_F(CashOpeningTest, WritesTheMonthBeforeTheStart) {

@@ -30,7 +30,7 @@ protected:
     }
 
     // Runs the routine after building the mapping tables from what the target holds now.
-    void Run(void (shell::TMigrationBase::*routine)()) {
+    void Run(void (import::TMigration::*routine)()) {
         base.BuildMappingTables();
         (base.*routine)();
     }

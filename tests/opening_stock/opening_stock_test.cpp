@@ -46,7 +46,7 @@ protected:
                values);
     }
 
-    void Run() { OpeningTest::Run(&shell::TMigrationBase::ImportInitialInventory); }
+    void Run() { OpeningTest::Run(&import::TMigration::ImportInitialInventory); }
 };
 
 // Three positions without batches and two with: ids and item numbers count up from the one

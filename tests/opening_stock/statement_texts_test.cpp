@@ -11,7 +11,7 @@ namespace openingtest {
 namespace {
 
 using testsupport::OneBlank;
-using shell::opening::BatchRows;
+using import::opening::BatchRows;
 
 const QString kUnknown = QStringLiteral("(n.inqty is null or n.outqty is null or n.inamt is null or n.outamt is null)");
 
@@ -82,7 +82,7 @@ const PassParts kPasses[] = {
 };
 
 TEST(OpeningStockStatements, AreSentAsWritten) {
-    const auto& passes = shell::opening::OpeningStockPasses();
+    const auto& passes = import::opening::OpeningStockPasses();
     ASSERT_EQ(passes.size(), std::size(kPasses));
     const BatchRows batchRows[] = {BatchRows::None, BatchRows::Always, BatchRows::Always, BatchRows::WhenCoded};
     for (size_t i = 0; i < passes.size(); ++i) {
@@ -110,7 +110,7 @@ TEST(OpeningStockStatements, FillTheUnknownStockOnce) {
             .arg(kUnknown, taken),
         QStringLiteral("create index idx_stockunknown on #stockunknown(goodsid,storeid)"),
     };
-    const QStringList statements = shell::opening::UnknownStockTableSql();
+    const QStringList statements = import::opening::UnknownStockTableSql();
     ASSERT_EQ(size_t(statements.size()), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(OneBlank(statements[qsizetype(i)]).toStdString(), OneBlank(expected[i]).toStdString());

@@ -5,7 +5,7 @@
 namespace servicestest {
 namespace {
 
-using Lookup = data::Variant (*)(shell::TMigrationBase&, const QString&);
+using Lookup = data::Variant (*)(core::TMigrationBase&, const QString&);
 
 // A name the target spells otherwise is asked of the source, whose rule decides: as in a run,
 // the source is open.
@@ -24,26 +24,26 @@ struct LookupCase {
 };
 
 const LookupCase kLookups[] = {
-    {"GetEmpTypeIdByName", [](shell::TMigrationBase& b, const QString& k) { return data::Variant(b.GetEmpTypeIdByName(k)); },
+    {"GetEmpTypeIdByName", [](core::TMigrationBase& b, const QString& k) { return data::Variant(b.GetEmpTypeIdByName(k)); },
      "insert into l_emptype (emptypeid, name) values (7, '甲''1')"},
     {"GetDepartmentIdByCode",
-     [](shell::TMigrationBase& b, const QString& k) { return data::Variant(b.GetDepartmentIdByCode(k)); },
+     [](core::TMigrationBase& b, const QString& k) { return data::Variant(b.GetDepartmentIdByCode(k)); },
      "insert into l_department (departmentid, code, name) values (7, '甲''1', 'x')"},
-    {"GetPositionIdByName", [](shell::TMigrationBase& b, const QString& k) { return b.GetPositionIdByName(k); },
+    {"GetPositionIdByName", [](core::TMigrationBase& b, const QString& k) { return b.GetPositionIdByName(k); },
      "insert into o_position (id, name) values (7, '甲''1')"},
-    {"GetEmployeeIdByName", [](shell::TMigrationBase& b, const QString& k) { return b.GetEmployeeIdByName(k); },
+    {"GetEmployeeIdByName", [](core::TMigrationBase& b, const QString& k) { return b.GetEmployeeIdByName(k); },
      "insert into l_employ (empid, name) values (7, '甲''1')"},
-    {"GetGcmIdByName", [](shell::TMigrationBase& b, const QString& k) { return b.GetGcmIdByName(k); },
+    {"GetGcmIdByName", [](core::TMigrationBase& b, const QString& k) { return b.GetGcmIdByName(k); },
      "insert into l_gcm (gcmid, name) values (7, '甲''1')"},
-    {"GetMoneyIdByName", [](shell::TMigrationBase& b, const QString& k) { return b.GetMoneyIdByName(k); },
+    {"GetMoneyIdByName", [](core::TMigrationBase& b, const QString& k) { return b.GetMoneyIdByName(k); },
      "insert into al_money (moneyid, code, name) values (7, 'RMB', '甲''1')"},
-    {"GetAccountIdByName", [](shell::TMigrationBase& b, const QString& k) { return b.GetAccountIdByName(k); },
+    {"GetAccountIdByName", [](core::TMigrationBase& b, const QString& k) { return b.GetAccountIdByName(k); },
      "insert into ac_account (accountid, name) values (7, '甲''1')"},
-    {"GetSubjectIdByFullName", [](shell::TMigrationBase& b, const QString& k) { return b.GetSubjectIdByFullName(k); },
+    {"GetSubjectIdByFullName", [](core::TMigrationBase& b, const QString& k) { return b.GetSubjectIdByFullName(k); },
      "insert into al_subject (subjectid, subcode, allsubname) values (7, '1001', '甲''1')"},
-    {"GetTraderIdByName", [](shell::TMigrationBase& b, const QString& k) { return b.GetTraderIdByName(k); },
+    {"GetTraderIdByName", [](core::TMigrationBase& b, const QString& k) { return b.GetTraderIdByName(k); },
      "insert into l_trader (traderid, name) values (7, '甲''1')"},
-    {"GetStoreIdByName", [](shell::TMigrationBase& b, const QString& k) { return b.GetStoreIdByName(k); },
+    {"GetStoreIdByName", [](core::TMigrationBase& b, const QString& k) { return b.GetStoreIdByName(k); },
      "insert into l_store (storeid, name) values (7, '甲''1')"},
 };
 
@@ -93,11 +93,11 @@ TEST_F(LookupTest, FullNameLookupsGoThroughTheTargetFunctions) {
         Lookup lookup;
     } cases[] = {
         {"l_tradertype", "tradetypeid", "fn_gettradertypefullname",
-         [](shell::TMigrationBase& b, const QString& k) { return b.GetTraderTypeIdByFullName(k); }},
+         [](core::TMigrationBase& b, const QString& k) { return b.GetTraderTypeIdByFullName(k); }},
         {"l_area", "areaid", "fn_getareafullname",
-         [](shell::TMigrationBase& b, const QString& k) { return b.GetAreaIdByFullName(k); }},
+         [](core::TMigrationBase& b, const QString& k) { return b.GetAreaIdByFullName(k); }},
         {"l_goodstype", "gdtypeid", "fn_getgoodstypefullname",
-         [](shell::TMigrationBase& b, const QString& k) { return b.GetGoodsTypeIdByFullName(k); }},
+         [](core::TMigrationBase& b, const QString& k) { return b.GetGoodsTypeIdByFullName(k); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);

@@ -6,7 +6,7 @@
 namespace servicestest {
 namespace {
 
-class RecordingLog : public shell::IRunLog {
+class RecordingLog : public core::IRunLog {
 public:
     void AddLog(const QString& text) override { lines << text; }
     QStringList lines;

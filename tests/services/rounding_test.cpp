@@ -18,7 +18,7 @@ class RoundValueTest : public ::testing::TestWithParam<RoundCase> {};
 
 TEST_P(RoundValueTest, RoundsHalfAwayFromZero) {
     const RoundCase& c = GetParam();
-    const double got = shell::RoundValue(c.value, c.decimals);
+    const double got = core::RoundValue(c.value, c.decimals);
     EXPECT_EQ(got, c.expected) << std::setprecision(17) << "RoundValue(" << c.value << ", " << c.decimals
                                << ") gave " << got;
 }
@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{1e20, 2, 1e20}));
 
 TEST(RoundValue, LeavesNonFiniteValuesAlone) {
-    EXPECT_TRUE(std::isinf(shell::RoundValue(INFINITY, 2)));
-    EXPECT_TRUE(std::isnan(shell::RoundValue(NAN, 2)));
+    EXPECT_TRUE(std::isinf(core::RoundValue(INFINITY, 2)));
+    EXPECT_TRUE(std::isnan(core::RoundValue(NAN, 2)));
 }
 
 // An exact figure is rounded once, half away from zero, at any count of whole digits: what a
@@ -74,7 +74,7 @@ TEST(RoundValue, RoundsExactDecimalsAtAnySize) {
         {"0", 2, "0.00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(shell::RoundValue(data::Decimal::FromString(QString::fromLatin1(c.value)), c.decimals).ToString(),
+        EXPECT_EQ(core::RoundValue(data::Decimal::FromString(QString::fromLatin1(c.value)), c.decimals).ToString(),
                   QString::fromLatin1(c.expected))
             << c.value;
 }
@@ -85,7 +85,7 @@ TEST(DigitCount, CountsDecimalDigitsWithZeroAndNegativesAsOne) {
         int expected;
     } cases[] = {{0, 1}, {7, 1}, {-12345, 1}, {-2147483647 - 1, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3},
                  {999999999, 9}, {1000000000, 10}, {2147483647, 10}};
-    for (const auto& c : cases) EXPECT_EQ(shell::DigitCount(c.n), c.expected) << c.n;
+    for (const auto& c : cases) EXPECT_EQ(core::DigitCount(c.n), c.expected) << c.n;
 }
 
 }  // namespace

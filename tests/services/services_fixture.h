@@ -41,7 +41,7 @@ protected:
         return rows;
     }
 
-    shell::TMigrationBase base;
+    core::TMigrationBase base;
     QString targetDb;
     QString sourceDb;
 };

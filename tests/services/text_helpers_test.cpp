@@ -6,7 +6,7 @@
 
 namespace {
 
-using shell::TMigrationBase;
+using core::TMigrationBase;
 
 TEST(NextCodeChar, FollowsDigitsCapitalsSmallLettersAndWraps) {
     const struct {
@@ -54,20 +54,20 @@ TEST(SubjectLevelOfLength, LowestLevelWinsWhenEmptyLevelsRepeatTheSum) {
 }
 
 TEST(TSqlLiteral, WritesValuesSoTheSourceServerReadsThemBack) {
-    EXPECT_EQ(shell::TSqlLiteral(data::Variant()), "NULL");
-    EXPECT_EQ(shell::TSqlLiteral(data::Variant(42)), "42");
-    EXPECT_EQ(shell::TSqlLiteral(data::Variant(int64_t(9000000000))), "9000000000");
-    EXPECT_EQ(shell::TSqlLiteral(data::Variant(true)), "1");
-    EXPECT_EQ(shell::TSqlLiteral(data::Variant(0.125)), "0.125");
-    EXPECT_EQ(shell::TSqlLiteral(data::Variant(-2.5)), "-2.5");
-    EXPECT_EQ(shell::TSqlLiteral(data::Variant(QStringLiteral("O'Brien"))), "N'O''Brien'");
-    EXPECT_EQ(shell::TSqlLiteral(data::Variant(QStringLiteral("总部"))), QStringLiteral("N'总部'"));
+    EXPECT_EQ(core::TSqlLiteral(data::Variant()), "NULL");
+    EXPECT_EQ(core::TSqlLiteral(data::Variant(42)), "42");
+    EXPECT_EQ(core::TSqlLiteral(data::Variant(int64_t(9000000000))), "9000000000");
+    EXPECT_EQ(core::TSqlLiteral(data::Variant(true)), "1");
+    EXPECT_EQ(core::TSqlLiteral(data::Variant(0.125)), "0.125");
+    EXPECT_EQ(core::TSqlLiteral(data::Variant(-2.5)), "-2.5");
+    EXPECT_EQ(core::TSqlLiteral(data::Variant(QStringLiteral("O'Brien"))), "N'O''Brien'");
+    EXPECT_EQ(core::TSqlLiteral(data::Variant(QStringLiteral("总部"))), QStringLiteral("N'总部'"));
     // A backslash right before a line break would be read as a line continuation, both
     // dropped: the literal ends after it and goes on in the next one.
-    EXPECT_EQ(shell::TSqlLiteral(data::Variant(QStringLiteral("a\\\nb\\\r\nc\\d\n"))),
+    EXPECT_EQ(core::TSqlLiteral(data::Variant(QStringLiteral("a\\\nb\\\r\nc\\d\n"))),
               QStringLiteral("(N'a\\' + N'\nb\\' + N'\r\nc\\d\n')"));
-    EXPECT_EQ(shell::TSqlText(QStringLiteral("O'Brien\\")), QStringLiteral("N'O''Brien\\'"));
-    EXPECT_EQ(shell::TSqlLiteral(data::Variant(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 250)))),
+    EXPECT_EQ(core::TSqlText(QStringLiteral("O'Brien\\")), QStringLiteral("N'O''Brien\\'"));
+    EXPECT_EQ(core::TSqlLiteral(data::Variant(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 250)))),
               "'2024-02-29T13:05:07.250'");
 }
 

@@ -10,6 +10,7 @@
 #include "support/fixtures.h"
 
 using namespace shell;
+using namespace core;
 using namespace shelltest;
 
 TEST(BusinessColumn, UserWidensTheNameColumnUntilTheLongestRowsReadWhole) {

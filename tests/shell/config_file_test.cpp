@@ -12,6 +12,7 @@
 #include "shell_test_support.h"
 
 using namespace shell;
+using namespace core;
 using data::IniFile;
 using shelltest::MemorySecretStore;
 

@@ -15,6 +15,7 @@
 #include "support/standin.h"
 
 using namespace shell;
+using namespace core;
 using namespace shelltest;
 
 namespace {

@@ -4,7 +4,7 @@
 #include "data/connection_string.h"
 #include "core/connection_strings.h"
 
-using namespace shell;
+using namespace core;
 
 struct SourceCase {
     const char* label;

@@ -14,6 +14,7 @@
 #include "shell_test_support.h"
 
 using namespace shell;
+using namespace core;
 using namespace shelltest;
 
 namespace {

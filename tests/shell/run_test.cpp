@@ -15,6 +15,7 @@
 #include "support/fixtures.h"
 
 using namespace shell;
+using namespace core;
 using namespace shelltest;
 
 namespace {
@@ -200,7 +201,7 @@ TEST_F(RunTest, AnExceptionEndsTheRunIsLoggedWithItsKindAndShown) {
     // The log holds the reason before the box shows it: a user who closes the program at
     // the box still has it in the log.
     QStringList linesAtBox;
-    shell::SetMessageBoxHandler([&](const QString& text, const QString& caption, shell::TMessageIcon icon) {
+    shell::SetMessageBoxHandler([&](const QString& text, const QString& caption, core::TMessageIcon icon) {
         boxes.boxes.push_back({text, caption, icon});
         if (form->RunWindow()) linesAtBox = form->RunWindow()->Lines();
     });
@@ -267,7 +268,7 @@ TEST(RunLoops, RowsWithoutRoutineAreLoggedAsNotImportable) {
 // tables gone, with the reason in the log.
 TEST(RunLoops, WithoutRegisteredRoutinesNothingPassesForARun) {
     struct Reregister {
-        ~Reregister() { RegisterImportRoutines(); }
+        ~Reregister() { import::RegisterImportRoutines(); }
     } reregister;
     TMigrationBase base;
     RecordingLog log;
@@ -288,4 +289,22 @@ TEST(RunLoops, WithoutRegisteredRoutinesNothingPassesForARun) {
     EXPECT_TRUE(failure.startsWith(QStringLiteral("导入币种时出错,导入中止: ") + reason)) << failure.toStdString();
     ASSERT_EQ(log.lines.size(), 1);
     EXPECT_EQ(log.lines[0], failure);
+}
+
+// The routines of the tables run on the import library's migration: a run of the core's
+// context alone does not pass a row for imported, it ends with the reason in the log.
+TEST(RunLoops, RoutinesRunOnlyOnTheImportMigration) {
+    TMigrationBase base;
+    RecordingLog log;
+    base.frmRuning = &log;
+    Tick(base.cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种")});
+    QString failure = QStringLiteral("<no error>");
+    try {
+        base.RunImport(TImportMode::BaseData);
+    } catch (const data::Exception& e) {
+        failure = e.Message();
+    }
+    EXPECT_EQ(failure, QStringLiteral("导入币种时出错,导入中止: The import routines run on the import library's "
+                                      "migration only"));
+    EXPECT_EQ(log.lines, QStringList{failure});
 }

@@ -10,6 +10,7 @@
 #include "shell_test_support.h"
 
 using namespace shell;
+using namespace core;
 
 namespace {
 

@@ -36,7 +36,7 @@ public:
 }  // namespace
 
 BoxRecorder::BoxRecorder() {
-    shell::SetMessageBoxHandler([this](const QString& text, const QString& caption, shell::TMessageIcon icon) {
+    shell::SetMessageBoxHandler([this](const QString& text, const QString& caption, core::TMessageIcon icon) {
         boxes.push_back({text, caption, icon});
     });
 }

@@ -14,7 +14,7 @@
 
 namespace shelltest {
 
-class MemorySecretStore : public shell::ISecretStore {
+class MemorySecretStore : public core::ISecretStore {
 public:
     std::optional<QString> ReadPassword(const QString& key) override {
         if (!answers || !values.contains(key)) return std::nullopt;
@@ -27,7 +27,7 @@ public:
     QMap<QString, QString> values;
 };
 
-class RecordingLog : public shell::IRunLog {
+class RecordingLog : public core::IRunLog {
 public:
     void AddLog(const QString& text) override { lines << text; }
     void SetProgressMaximum(int m) override { maximum = m; position = 0; }
@@ -42,7 +42,7 @@ public:
 struct ShownBox {
     QString text;
     QString caption;
-    shell::TMessageIcon icon;
+    core::TMessageIcon icon;
 };
 
 // Takes every message box while it lives.

@@ -52,7 +52,7 @@ inline QStringList KindStatements(const QStringList& queries) {
 
 class RecordingProviders {
 public:
-    RecordingProviders(shell::TMigrationBase& base, testsupport::RecordedStatements* source,
+    RecordingProviders(core::TMigrationBase& base, testsupport::RecordedStatements* source,
                        testsupport::RecordedStatements* target)
         : base_(base), targetProvider_(data::FindProvider(QStringLiteral("MSDASQL.1"))) {
         data::RegisterProvider(QStringLiteral("SQLOLEDB.1"), [source](const QMap<QString, QString>& params) {
@@ -76,7 +76,7 @@ public:
     RecordingProviders& operator=(const RecordingProviders&) = delete;
 
 private:
-    shell::TMigrationBase& base_;
+    core::TMigrationBase& base_;
     data::ProviderFactory targetProvider_;
 };
 

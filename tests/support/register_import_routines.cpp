@@ -4,6 +4,6 @@
 
 namespace {
 
-[[maybe_unused]] const bool kRegistered = (shell::RegisterImportRoutines(), true);
+[[maybe_unused]] const bool kRegistered = (import::RegisterImportRoutines(), true);
 
 }  // namespace

@@ -1274,7 +1274,7 @@ QStringList RoutinesWithoutKind() {
     if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("cannot read src/import/routines.cpp")};
     const QString text = QString::fromUtf8(f.readAll());
     QStringList out;
-    static const QRegularExpression routine(QStringLiteral("&TMigrationBase::(Import\\w+)"));
+    static const QRegularExpression routine(QStringLiteral("(?:Run<&TMigration::|RunBills<)(Import\\w+)>"));
     for (auto it = routine.globalMatch(text); it.hasNext();) {
         const QString name = it.next().captured(1);
         bool known = false;

@@ -5,7 +5,7 @@
 
 #include "core/migration_base.h"
 
-namespace shell {
+namespace core {
 
 ChildPages::ChildPages(TMigrationBase& base, const QString& parentColumn, SqlOf sqlOf, int pageSize)
     : base_(base), parentColumn_(parentColumn), sqlOf_(std::move(sqlOf)), pageSize_(qMax(1, pageSize)) {}
@@ -104,4 +104,4 @@ std::optional<int> ChildPages::CountIfLoaded(qint64 parentId) {
     return CountOf(parentId);
 }
 
-}  // namespace shell
+}  // namespace core

@@ -13,7 +13,7 @@
 
 #include "data/query.h"
 
-namespace shell {
+namespace core {
 
 class TMigrationBase;
 
@@ -66,4 +66,4 @@ private:
     QString PageSql(size_t begin, size_t end) const;
 };
 
-}  // namespace shell
+}  // namespace core

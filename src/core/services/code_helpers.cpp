@@ -2,7 +2,7 @@
 // a full name and the subject level of a code length.
 #include "core/migration_base.h"
 
-namespace shell {
+namespace core {
 
 char TMigrationBase::NextCodeChar(char c) {
     switch (c) {
@@ -36,4 +36,4 @@ int TMigrationBase::SubjectLevelOfLength(int length) const {
     return 0;
 }
 
-}  // namespace shell
+}  // namespace core

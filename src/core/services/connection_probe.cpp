@@ -1,7 +1,7 @@
 #include "data/errors.h"
 #include "core/migration_base.h"
 
-namespace shell {
+namespace core {
 
 bool TMigrationBase::ConnectionLost(const data::Exception& failure) {
     // Outside any transaction: a target transaction aborted by the failure would refuse the
@@ -11,4 +11,4 @@ bool TMigrationBase::ConnectionLost(const data::Exception& failure) {
     return !adoPG.Responds() || !adoSQLServer.Responds();
 }
 
-}  // namespace shell
+}  // namespace core

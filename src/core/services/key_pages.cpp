@@ -5,7 +5,7 @@
 
 #include "core/migration_base.h"
 
-namespace shell {
+namespace core {
 
 KeyPages::KeyPages(TMigrationBase& base, const QString& keyExpr, std::function<QString(const QString&)> sqlOf,
                    const std::vector<qint64>& keys, size_t pageSize, size_t firstPage)
@@ -43,4 +43,4 @@ bool KeyPages::OpenNext(data::TADOQuery& rows) {
     return true;
 }
 
-}  // namespace shell
+}  // namespace core

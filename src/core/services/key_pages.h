@@ -9,7 +9,7 @@
 
 #include "data/query.h"
 
-namespace shell {
+namespace core {
 
 class TMigrationBase;
 
@@ -40,4 +40,4 @@ private:
     std::future<data::QueryResult> ahead_;
 };
 
-}  // namespace shell
+}  // namespace core

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -72,4 +72,4 @@ std::future<std::vector<int>> TMigrationBase::GetNewKeysAside(const QString& key
     });
 }
 
-}  // namespace shell
+}  // namespace core

@@ -5,7 +5,7 @@
 
 #include <system_error>
 
-namespace shell {
+namespace core {
 
 std::vector<int> KeysAhead(TMigrationBase& base, const QString& keyName, int count) {
     if (count <= 1) return base.GetNewKeys(keyName, count);
@@ -74,4 +74,4 @@ void KeyReserve::DrawAside(int count) {
     }
 }
 
-}  // namespace shell
+}  // namespace core

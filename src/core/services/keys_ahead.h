@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace shell {
+namespace core {
 
 class TMigrationBase;
 
@@ -56,4 +56,4 @@ private:
     std::future<std::vector<int>> aside_;
 };
 
-}  // namespace shell
+}  // namespace core

@@ -4,7 +4,7 @@
 #include "core/migration_base.h"
 #include "core/services/temp_table_sql.h"
 
-namespace shell {
+namespace core {
 
 int TMigrationBase::GetShopIdByName(const QString& name) {
     bool found = false;
@@ -223,4 +223,4 @@ data::Variant TMigrationBase::GetStoreIdByName(const QString& name) {
     return LookupValue(QStringLiteral("l_store"), QStringLiteral("name"), QStringLiteral("storeid"), name);
 }
 
-}  // namespace shell
+}  // namespace core

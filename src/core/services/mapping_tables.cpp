@@ -18,7 +18,7 @@
 #include "core/migration_base.h"
 #include "core/services/temp_table_sql.h"
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -164,4 +164,4 @@ void TMigrationBase::BuildMappingTables() {
     }
 }
 
-}  // namespace shell
+}  // namespace core

@@ -5,7 +5,7 @@
 #include "core/migration_base.h"
 #include "core/services/temp_table_sql.h"
 
-namespace shell {
+namespace core {
 
 std::vector<TMigrationBase::SourceNameRow> TMigrationBase::SourceNameGroups(const QString& table,
                                                                            const QStringList& columns,
@@ -88,4 +88,4 @@ QString TMigrationBase::IndistinctNamesLine(const QString& label, const QStringL
            QStringLiteral("),") + outcome;
 }
 
-}  // namespace shell
+}  // namespace core

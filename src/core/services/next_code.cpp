@@ -3,7 +3,7 @@
 #include "data/errors.h"
 #include "core/migration_base.h"
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -48,4 +48,4 @@ QString TMigrationBase::NextCode(const QString& table, const QString& field, con
     return prefix + QChar::fromLatin1(high) + QChar::fromLatin1(low);
 }
 
-}  // namespace shell
+}  // namespace core

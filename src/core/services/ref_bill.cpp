@@ -2,7 +2,7 @@
 // target's bill type and the id of the target's copy of that bill.
 #include "core/migration_base.h"
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -91,4 +91,4 @@ bool TMigrationBase::FindRefBill(const QString& kindName, const QString& billCod
     return true;
 }
 
-}  // namespace shell
+}  // namespace core

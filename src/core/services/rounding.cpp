@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace shell {
+namespace core {
 
 namespace {
 
@@ -60,4 +60,4 @@ double RoundValue(double value, int decimals) {
     return static_cast<double>(static_cast<long double>(integer) + rounded);
 }
 
-}  // namespace shell
+}  // namespace core

@@ -4,7 +4,7 @@
 
 #include "data/decimal.h"
 
-namespace shell {
+namespace core {
 
 // Number of decimal digits of n, 1 to 10; zero and every negative number count as one.
 int16_t DigitCount(int32_t n);
@@ -20,4 +20,4 @@ double RoundValue(double value, int decimals);
 // The double's first step only strips its representation error, which a decimal has none of.
 data::Decimal RoundValue(const data::Decimal& value, int decimals);
 
-}  // namespace shell
+}  // namespace core

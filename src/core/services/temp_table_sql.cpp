@@ -5,7 +5,7 @@
 
 #include "data/errors.h"
 
-namespace shell {
+namespace core {
 
 QString TempTableColumnDefinition(const data::TField& field) {
     const QString& name = field.FieldName();
@@ -118,4 +118,4 @@ QString TempTableInserter::Take() {
     return out;
 }
 
-}  // namespace shell
+}  // namespace core

@@ -7,7 +7,7 @@
 #include "data/field.h"
 #include "data/variant.h"
 
-namespace shell {
+namespace core {
 
 // The statement that drops a temporary table of the source session if the session holds it.
 QString DropTempTableSql(const QString& tableName);
@@ -44,4 +44,4 @@ private:
     int rows_ = 0;
 };
 
-}  // namespace shell
+}  // namespace core

@@ -11,7 +11,7 @@
 #include "import/line_refusals.h"
 #include "import/source_partners.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -104,7 +104,7 @@ QString CheckedKey(const BillHeaderCheck& check, const data::TADOQuery& headers)
 
 // The first header check the bill the cursor stands on fails, or none. A partner the bill
 // names by key counts as named even where its source name is NULL.
-const BillHeaderCheck* FailedHeaderCheck(const TMigrationBase::BillKind& kind, const data::TADOQuery& headers) {
+const BillHeaderCheck* FailedHeaderCheck(const TMigration::BillKind& kind, const data::TADOQuery& headers) {
     for (const BillHeaderCheck& check : kind.headerChecks) {
         if (!headers.FieldByName(check.idColumn)->IsNull()) continue;
         if (check.onlyWhenNamed && headers.FieldByName(check.nameColumn)->AsString().isEmpty() &&
@@ -161,7 +161,7 @@ bool BookedAmount(const QString& column) {
                        [&](const QString& b) { return column.compare(b, Qt::CaseInsensitive) == 0; });
 }
 
-bool SourceRowPresent(TMigrationBase::BillRun& bill, const QString& nameColumn, const QString& idColumn,
+bool SourceRowPresent(TMigration::BillRun& bill, const QString& nameColumn, const QString& idColumn,
                       const QString& what, QString& message) {
     if (!bill.Line(nameColumn).IsNull()) return true;
     const data::Variant id = bill.Line(idColumn);
@@ -170,25 +170,25 @@ bool SourceRowPresent(TMigrationBase::BillRun& bill, const QString& nameColumn, 
     return false;
 }
 
-bool SourceGoodsPresent(TMigrationBase::BillRun& bill, QString& message) {
+bool SourceGoodsPresent(TMigration::BillRun& bill, QString& message) {
     return SourceRowPresent(bill, QStringLiteral("goods_name"), QStringLiteral("goodsid"), QStringLiteral("商品"), message);
 }
 
-void CopyUnitQuantity(TMigrationBase::BillRun& bill, bool negated) {
+void CopyUnitQuantity(TMigration::BillRun& bill, bool negated) {
     const data::Variant quantity = bill.LineNumber(QStringLiteral("unitqty"));
     const data::Variant written = negated ? -quantity : quantity;
     Copy(bill.LineTable(), QStringLiteral("unitquantity"), written);
     Copy(bill.LineTable(), QStringLiteral("unitqty1"), written);
 }
 
-data::Decimal TaxFactor(const TMigrationBase::BillRun& bill) {
+data::Decimal TaxFactor(const TMigration::BillRun& bill) {
     const data::Variant rate = bill.Line(QStringLiteral("taxrate"));
     const data::Decimal factor = data::Decimal::Divide(rate.AsDecimal(), 100, rate.AsDecimal().Scale() + 2) + 1;
     if (factor.IsZero()) throw data::EVariantError(ZeroTaxFactorText(rate.AsString()));
     return factor;
 }
 
-bool GoodsMapped(TMigrationBase&, TMigrationBase::BillRun& bill, QString& message) {
+bool GoodsMapped(TMigration&, TMigration::BillRun& bill, QString& message) {
     if (!bill.Line(QStringLiteral("ngoodsid")).IsNull()) return true;
     if (!SourceGoodsPresent(bill, message)) return false;
     message = bill.Failure(refusals::GoodsNotInTarget(bill.Line(QStringLiteral("goods_name")).AsString(),
@@ -196,15 +196,15 @@ bool GoodsMapped(TMigrationBase&, TMigrationBase::BillRun& bill, QString& messag
     return false;
 }
 
-bool SourceUnitPresent(TMigrationBase::BillRun& bill, QString& message) {
+bool SourceUnitPresent(TMigration::BillRun& bill, QString& message) {
     // A unit the source itself lacks is named by its id, not taken for one the target lacks.
     if (!bill.lines->FindField(QStringLiteral("unit_name")) || !bill.lines->FindField(QStringLiteral("unitid")))
         return true;
     return SourceRowPresent(bill, QStringLiteral("unit_name"), QStringLiteral("unitid"), QStringLiteral("单位"), message);
 }
 
-TMigrationBase::BillKind::LineCheck UnitMapped(const QString& linePrefix) {
-    return [linePrefix](TMigrationBase&, TMigrationBase::BillRun& bill, QString& message) {
+TMigration::BillKind::LineCheck UnitMapped(const QString& linePrefix) {
+    return [linePrefix](TMigration&, TMigration::BillRun& bill, QString& message) {
         if (!bill.Line(QStringLiteral("nunitid")).IsNull()) return true;
         if (!SourceUnitPresent(bill, message)) return false;
         message = bill.Failure(linePrefix.isEmpty() ? bill.linePrefix : linePrefix,
@@ -215,7 +215,7 @@ TMigrationBase::BillKind::LineCheck UnitMapped(const QString& linePrefix) {
     };
 }
 
-bool NotIndividuallyCosted(TMigrationBase&, TMigrationBase::BillRun& bill, QString& message) {
+bool NotIndividuallyCosted(TMigration&, TMigration::BillRun& bill, QString& message) {
     if (bill.Line(QStringLiteral("costtype")).AsInteger() != 2) return true;
     message = bill.Failure(bill.Line(QStringLiteral("goods_name")).AsString() + QStringLiteral(" ") +
                            bill.Line(QStringLiteral("goods_specs")).AsString() +
@@ -223,7 +223,7 @@ bool NotIndividuallyCosted(TMigrationBase&, TMigrationBase::BillRun& bill, QStri
     return false;
 }
 
-bool ReferredBillWritten(TMigrationBase& base, TMigrationBase::BillRun& bill, const QString& kindName,
+bool ReferredBillWritten(TMigration& base, TMigration::BillRun& bill, const QString& kindName,
                          QString& message) {
     const data::Variant type = bill.Line(QStringLiteral("refertype"));
     const data::Variant id = bill.Line(QStringLiteral("referbillid"));
@@ -243,14 +243,14 @@ bool ReferredBillWritten(TMigrationBase& base, TMigrationBase::BillRun& bill, co
     return false;
 }
 
-bool ReferenceTypeGiven(TMigrationBase::BillRun& bill, QString& message) {
+bool ReferenceTypeGiven(TMigration::BillRun& bill, QString& message) {
     if (!bill.Line(QStringLiteral("refertype")).IsNull() || !KeySet(bill.Line(QStringLiteral("referbillid")))) return true;
     message = bill.Failure(NullValueText(QStringLiteral("refertype")));
     return false;
 }
 
-TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds) {
-    return [kinds](TMigrationBase& base, TMigrationBase::BillRun& bill, QString& message) {
+TMigration::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds) {
+    return [kinds](TMigration& base, TMigration::BillRun& bill, QString& message) {
         if (!ReferenceTypeGiven(bill, message)) return false;
         const QString kindName = kinds.value(bill.Line(QStringLiteral("refertype")).AsInteger());
         if (kindName.isEmpty()) return true;
@@ -278,7 +278,7 @@ void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Vari
     target.FieldByName(targetColumn)->SetValue(value);
 }
 
-void FillPartnerHeader(TMigrationBase::BillRun& bill, const data::Variant& billKind, bool settlingTrader) {
+void FillPartnerHeader(TMigration::BillRun& bill, const data::Variant& billKind, bool settlingTrader) {
     data::TADOQuery& h = *bill.header;
     const FromBill copy{h, bill};
     Copy(h, QStringLiteral("billkind"), billKind);
@@ -298,7 +298,7 @@ void FillPartnerHeader(TMigrationBase::BillRun& bill, const data::Variant& billK
 namespace {
 
 // A target dataset that caches its posts until the bill's transaction sends them.
-std::unique_ptr<data::TADOQuery> OpenCache(TMigrationBase& base, const QString& sql) {
+std::unique_ptr<data::TADOQuery> OpenCache(TMigration& base, const QString& sql) {
     std::unique_ptr<data::TADOQuery> q = base.NewTargetQuery(sql, false);
     q->SetLockType(data::TADOLockType::ltBatchOptimistic);
     q->Open();
@@ -310,7 +310,7 @@ constexpr int kRowsBeforeDropped = 1000;
 
 // The lines of a page of bills: the line statement's key test selects the keys of many
 // bills, ordered by bill, then by item.
-std::unique_ptr<ChildPages> LinePages(TMigrationBase& base, const TMigrationBase::BillKind::LineSql& lineSql) {
+std::unique_ptr<ChildPages> LinePages(TMigration& base, const TMigration::BillKind::LineSql& lineSql) {
     const QString stem = lineSql.upToKey;
     const QString key = lineSql.alias + QLatin1Char('.') + lineSql.keyColumn;
     return std::make_unique<ChildPages>(
@@ -326,13 +326,13 @@ std::unique_ptr<ChildPages> LinePages(TMigrationBase& base, const TMigrationBase
 constexpr size_t kFirstHeaderPage = 100;
 
 // The column the headers are ordered and paged by, or empty for a kind that reads them at once.
-QString HeaderKey(const TMigrationBase::BillKind& kind) {
+QString HeaderKey(const TMigration::BillKind& kind) {
     return kind.keyAlias.isEmpty() ? QString() : kind.keyAlias + QLatin1Char('.') + kind.sourceKeyColumn;
 }
 
 // The kind's header statement selecting `columns` of the bills that meet `conditions`
 // (periodOpening and the period's, a page's), in the order of their source key.
-QString HeaderStatement(const TMigrationBase::BillKind& kind, const QString& columns, const QString& conditions) {
+QString HeaderStatement(const TMigration::BillKind& kind, const QString& columns, const QString& conditions) {
     QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ") + kind.headerSql.from + conditions +
                   kind.headerFilter;
     if (const QString key = HeaderKey(kind); !key.isEmpty()) sql += QStringLiteral(" order by ") + key + QLatin1Char(' ');
@@ -341,7 +341,7 @@ QString HeaderStatement(const TMigrationBase::BillKind& kind, const QString& col
 
 }  // namespace
 
-TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, const QString& periodCondition)
+TMigration::BillKindRun::BillKindRun(TMigration& b, const BillKind& k, const QString& periodCondition)
     : base(b), kind(k), period(periodCondition), targetStores(b), keys(b, k.keyName) {
     paddedCodes = codekeys::TargetColumnPadded(base, kind.headerTable, QStringLiteral("billcode"));
     // The period's keys first, so that the headers can be read a page of bills at a time
@@ -390,7 +390,7 @@ TMigrationBase::BillKindRun::BillKindRun(TMigrationBase& b, const BillKind& k, c
     }
 }
 
-bool TMigrationBase::BillKindRun::NextPage() {
+bool TMigration::BillKindRun::NextPage() {
     if (wholeRead) {
         // The one page, read when the run was made.
         if (headers) return false;
@@ -408,7 +408,7 @@ bool TMigrationBase::BillKindRun::NextPage() {
     return true;
 }
 
-void TMigrationBase::BillKindRun::BindPage() {
+void TMigration::BillKindRun::BindPage() {
     headers = page.get();
     data::TADOQuery& rows = *headers;
     codeField = rows.FieldByName(QStringLiteral("code"));
@@ -445,9 +445,9 @@ void TMigrationBase::BillKindRun::BindPage() {
     rows.First();
 }
 
-TMigrationBase::BillKindRun::~BillKindRun() = default;
+TMigration::BillKindRun::~BillKindRun() = default;
 
-void TMigrationBase::BillKindRun::OpenTarget() {
+void TMigration::BillKindRun::OpenTarget() {
     if (targetOpen) return;
     header = OpenCache(base, QStringLiteral("select * from ") + kind.headerTable + QStringLiteral(" where 1=2 "));
     for (const QString& table : kind.tables)
@@ -461,15 +461,15 @@ void TMigrationBase::BillKindRun::OpenTarget() {
     targetOpen = true;
 }
 
-QString TMigrationBase::BillKindRun::CodeKey(const QString& code) const { return codekeys::Key(code, paddedCodes); }
+QString TMigration::BillKindRun::CodeKey(const QString& code) const { return codekeys::Key(code, paddedCodes); }
 
-std::optional<qint64> TMigrationBase::BillKindRun::DecideStore(qint64 mapped, const QString& name,
+std::optional<qint64> TMigration::BillKindRun::DecideStore(qint64 mapped, const QString& name,
                                                                const data::Variant& branch, bool billBranch,
                                                                QString& reason) {
     return targetStores.Decide(mapped, name, branch, billBranch, reason);
 }
 
-QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* bill) {
+QString TMigration::BillKindRun::RefusalBeforeKey(TMigration::BillRun* bill) {
     auto failure = [&](const QString& reason) {
         return kind.linePrefix + codeField->AsString() + QStringLiteral("时出错: ") + reason;
     };
@@ -513,7 +513,7 @@ QString TMigrationBase::BillKindRun::RefusalBeforeKey(TMigrationBase::BillRun* b
     return QString();
 }
 
-bool TMigrationBase::BillKindRun::LineStoreDecided(TMigrationBase::BillRun& bill, QString& message) {
+bool TMigration::BillKindRun::LineStoreDecided(TMigration::BillRun& bill, QString& message) {
     bill.lineValues.clear();
     const data::TField* mapped = bill.lines->FindField(QStringLiteral("nstoreid"));
     if (!mapped || mapped->IsNull() || !bill.lines->FindField(QStringLiteral("store_name"))) return true;
@@ -529,7 +529,7 @@ bool TMigrationBase::BillKindRun::LineStoreDecided(TMigrationBase::BillRun& bill
     return true;
 }
 
-int TMigrationBase::BillKindRun::NextKey() {
+int TMigration::BillKindRun::NextKey() {
     const int here = headers->RecNo();
     std::optional<int> key = keys.Take();
     if (!key) {
@@ -550,7 +550,7 @@ int TMigrationBase::BillKindRun::NextKey() {
     return *key;
 }
 
-int TMigrationBase::BillKindRun::CountAsking(int from, int limit) {
+int TMigration::BillKindRun::CountAsking(int from, int limit) {
     if (from > headers->RecordCount() || limit <= 0) return 0;
     const int here = headers->RecNo();
     int asking = 0;
@@ -568,7 +568,7 @@ int TMigrationBase::BillKindRun::CountAsking(int from, int limit) {
     return asking;
 }
 
-void TMigrationBase::BillKindRun::Trim() {
+void TMigration::BillKindRun::Trim() {
     if (!targetOpen) return;
     const auto trim = [](data::TADOQuery& q) {
         if (q.RecordCount() >= kRowsBeforeDropped) q.DropWrittenRows();
@@ -577,7 +577,7 @@ void TMigrationBase::BillKindRun::Trim() {
     for (const auto& t : tables) trim(*t);
 }
 
-void TMigrationBase::BillKindRun::Settle() {
+void TMigration::BillKindRun::Settle() {
     for (const data::UnitOutcome& outcome : base.adoPG.SettleUnits()) {
         const SentBill bill = std::move(sent.front());
         sent.pop_front();
@@ -609,7 +609,7 @@ void TMigrationBase::BillKindRun::Settle() {
     }
 }
 
-data::Variant TMigrationBase::BillRun::Bill(const QString& column) const {
+data::Variant TMigration::BillRun::Bill(const QString& column) const {
     if (!billValues.isEmpty()) {
         const auto decided = billValues.constFind(column.toLower());
         if (decided != billValues.cend()) return *decided;
@@ -617,18 +617,18 @@ data::Variant TMigrationBase::BillRun::Bill(const QString& column) const {
     return bills::BookedAmount(column) ? Needed(bills, column) : bills.FieldByName(column)->Value();
 }
 
-data::Variant TMigrationBase::BillRun::BillNumber(const QString& column) const { return Needed(bills, column); }
+data::Variant TMigration::BillRun::BillNumber(const QString& column) const { return Needed(bills, column); }
 
-data::Variant TMigrationBase::BillRun::LineNumber(const QString& column) const { return Needed(*lines, column); }
+data::Variant TMigration::BillRun::LineNumber(const QString& column) const { return Needed(*lines, column); }
 
-data::TADOQuery& TMigrationBase::BillRun::Table(const QString& table) const {
+data::TADOQuery& TMigration::BillRun::Table(const QString& table) const {
     for (size_t i = 0; i < tables.size(); ++i)
         if (tableNames[i] == table) return *tables[i];
     // A description that names a table it does not list: a fault of the kind, not of a bill.
     throw std::logic_error("bill kind without the table " + table.toStdString());
 }
 
-data::TADOQuery& TMigrationBase::BillRun::AppendChild(const QString& table) const {
+data::TADOQuery& TMigration::BillRun::AppendChild(const QString& table) const {
     data::TADOQuery& child = Table(table);
     child.Append();
     bills::Copy(child, QStringLiteral("billid"), header->FieldByName(QStringLiteral("billid"))->Value());
@@ -636,7 +636,7 @@ data::TADOQuery& TMigrationBase::BillRun::AppendChild(const QString& table) cons
     return child;
 }
 
-void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, const QDate& lastDay) {
+void TMigration::RunBillKind(const BillKind& kind, const QDate& firstDay, const QDate& lastDay) {
     AddLog(bills::Banner(kind.startBanner));
     const QString first = firstDay.toString(QStringLiteral("yyyy-MM-dd"));
     // Bill dates carry a time of day: the period ends before the next day begins.
@@ -705,7 +705,7 @@ void TMigrationBase::RunBillKind(const BillKind& kind, const QDate& firstDay, co
     AddLog(QString());
 }
 
-void TMigrationBase::RunBill(BillKindRun& run) {
+void TMigration::RunBill(BillKindRun& run) {
     const BillKind& kind = run.kind;
     BillRun bill(*run.headers);
     bill.code = run.codeField->AsString();
@@ -719,7 +719,7 @@ void TMigrationBase::RunBill(BillKindRun& run) {
     // a bill of another source kind writing the same table carries its code.
     bool refused = true;
     struct NoteRefusal {
-        TMigrationBase& base;
+        TMigration& base;
         const BillKind& kind;
         const BillRun& bill;
         const bool& refused;
@@ -770,7 +770,7 @@ void TMigrationBase::RunBill(BillKindRun& run) {
     refused = !SendBill(run, bill);
 }
 
-bool TMigrationBase::CacheBill(BillKindRun& run, BillRun& bill, int billId) {
+bool TMigration::CacheBill(BillKindRun& run, BillRun& bill, int billId) {
     const BillKind& kind = run.kind;
     try {
         bill.header->Append();
@@ -788,7 +788,7 @@ bool TMigrationBase::CacheBill(BillKindRun& run, BillRun& bill, int billId) {
     return false;
 }
 
-bool TMigrationBase::CacheLines(BillKindRun& run, BillRun& bill) {
+bool TMigration::CacheLines(BillKindRun& run, BillRun& bill) {
     const BillKind& kind = run.kind;
     auto carryLines = [&](ChildPages& pages, const std::vector<BillKind::LineCheck>& lineChecks,
                           const BillKind::Hook& fillLine) {
@@ -829,7 +829,7 @@ bool TMigrationBase::CacheLines(BillKindRun& run, BillRun& bill) {
     return true;
 }
 
-bool TMigrationBase::SendBill(BillKindRun& run, BillRun& bill) {
+bool TMigration::SendBill(BillKindRun& run, BillRun& bill) {
     const BillKind& kind = run.kind;
     const QString written = bill.header->FieldByName(QStringLiteral("billcode"))->AsString();
     std::vector<data::TADOQuery*> batches{bill.header};
@@ -879,4 +879,4 @@ bool TMigrationBase::SendBill(BillKindRun& run, BillRun& bill) {
     }
 }
 
-}  // namespace shell
+}  // namespace import

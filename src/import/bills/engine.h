@@ -2,7 +2,7 @@
 // The one per-bill loop that every bill kind of the current period runs (purchase, sales,
 // inventory and cash bills). A kind is a description (texts, statements, tables, key name,
 // header checks, line checks) plus a few hooks; the loop lives only in
-// TMigrationBase::RunBillKind. What it does, in order:
+// TMigration::RunBillKind. What it does, in order:
 //
 //   1. startBanner + 53 hyphens; the period as "yyyy-MM-dd" texts.
 //   2. The source header query, composed from the kind's parts (nothing of a statement is
@@ -77,13 +77,13 @@
 
 #include "data/query.h"
 #include "data/variant.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 #include "core/services/child_pages.h"
 #include "core/services/key_pages.h"
 #include "core/services/keys_ahead.h"
 #include "import/target_stores.h"
 
-namespace shell {
+namespace import {
 
 // One partner of the header that must map into the target.
 struct BillHeaderCheck {
@@ -96,7 +96,7 @@ struct BillHeaderCheck {
 };
 
 // The bill being carried: the source rows and the target datasets that cache it.
-struct TMigrationBase::BillRun {
+struct TMigration::BillRun {
     explicit BillRun(data::TADOQuery& headerRows) : bills(headerRows) {}
 
     data::TADOQuery& bills;                             // current row: the bill
@@ -150,11 +150,11 @@ struct TMigrationBase::BillRun {
     data::TADOQuery& AppendChild(const QString& table) const;
 };
 
-struct TMigrationBase::BillKind {
-    using Hook = std::function<void(TMigrationBase&, BillRun&)>;
+struct TMigration::BillKind {
+    using Hook = std::function<void(TMigration&, BillRun&)>;
     // False with the whole log line (BillRun::Failure) when the current source line cannot
     // be carried.
-    using LineCheck = std::function<bool(TMigrationBase&, BillRun&, QString& message)>;
+    using LineCheck = std::function<bool(TMigration&, BillRun&, QString& message)>;
 
     // Texts.
     QString startBanner;   // without its hyphens, e.g. "导入采购订单开始"
@@ -192,7 +192,7 @@ struct TMigrationBase::BillKind {
     QString headerTable;
     // The kind's source rows ("<table>" or "<table> where <condition>") where other source
     // kinds write headerTable too: a code an earlier of them carries is refused as repeated
-    // in the source (TMigrationBase::CodeTakenByEarlierKind).
+    // in the source (TMigration::CodeTakenByEarlierKind).
     QString codeSource;
     QString keyName;
     std::vector<QString> tables;   // further tables (line and child tables) in the order made
@@ -250,14 +250,14 @@ struct TMigrationBase::BillKind {
     std::vector<LineSet> moreLines;
     // Statements run on the target inside the bill's transaction, after the batches, each
     // one statement (they are sent ahead with the rows).
-    std::function<QStringList(TMigrationBase&, BillRun&)> extraStatements;
+    std::function<QStringList(TMigration&, BillRun&)> extraStatements;
 };
 
 // What a kind keeps for all its bills: the pages of header rows with the source keys it
 // walks, the target datasets, the codes the header table holds and the pages of source lines.
-struct TMigrationBase::BillKindRun {
+struct TMigration::BillKindRun {
     // period: periodOpening and the period's conditions, between headerSql.from and headerFilter.
-    BillKindRun(TMigrationBase& base, const BillKind& kind, const QString& period);
+    BillKindRun(TMigration& base, const BillKind& kind, const QString& period);
     ~BillKindRun();
     // Makes the next page of header rows the cursor (headers, on its first row): false when
     // every page has been walked.
@@ -286,12 +286,12 @@ struct TMigrationBase::BillKindRun {
     // source lacks, a code an earlier bill of the kind has, the header checks, a store the
     // target holds in several branches), or empty. With a bill, the stores decided go into
     // its billValues.
-    QString RefusalBeforeKey(TMigrationBase::BillRun* bill);
+    QString RefusalBeforeKey(TMigration::BillRun* bill);
     // A line's mapped store (nstoreid, named by store_name) decided against the bill's
     // branch: false with the refusal when it cannot be.
-    bool LineStoreDecided(TMigrationBase::BillRun& bill, QString& message);
+    bool LineStoreDecided(TMigration::BillRun& bill, QString& message);
 
-    TMigrationBase& base;
+    TMigration& base;
     const BillKind& kind;
     QString period;
     data::TADOQuery* headers = nullptr;                    // the page of header rows walked now
@@ -343,6 +343,10 @@ struct TMigrationBase::BillKindRun {
     std::vector<std::unique_ptr<ChildPages>> moreLines;    // one per further line set
 };
 
+// The bill kinds are free functions of the import library: they name the frame's types alone.
+using BillKind = TMigration::BillKind;
+using BillRun = TMigration::BillRun;
+
 namespace bills {
 
 // 53 hyphens after a banner text.
@@ -351,40 +355,40 @@ QString Banner(const QString& text);
 // Line checks of goods lines: the goods, then the unit, mapped into the target. A kind
 // whose unit message names the bill differently passes its own prefix. A line whose goods
 // the source itself lacks (its goods_name is NULL) refuses the bill naming the goods id.
-bool GoodsMapped(TMigrationBase& base, TMigrationBase::BillRun& bill, QString& message);
-TMigrationBase::BillKind::LineCheck UnitMapped(const QString& linePrefix = QString());
+bool GoodsMapped(TMigration& base, TMigration::BillRun& bill, QString& message);
+TMigration::BillKind::LineCheck UnitMapped(const QString& linePrefix = QString());
 // Goods the target costs piece by piece refuse the whole bill (the line query selects the
 // mapped goods' costtype).
-bool NotIndividuallyCosted(TMigrationBase& base, TMigrationBase::BillRun& bill, QString& message);
+bool NotIndividuallyCosted(TMigration& base, TMigration::BillRun& bill, QString& message);
 // A line whose refertype is one of kinds (source reference type -> the target lookup's kind
 // name) must find the bill it refers to in the target; sets the run's refKind/refBillId.
 // Any other reference type passes without a lookup.
-TMigrationBase::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds);
+TMigration::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds);
 // A line that names the bill it refers to (referbillid) but not its kind (refertype NULL):
 // false with "字段refertype为空,整单不能导入!", for the reference could be to any bill.
-bool ReferenceTypeGiven(TMigrationBase::BillRun& bill, QString& message);
+bool ReferenceTypeGiven(TMigration::BillRun& bill, QString& message);
 // A line referring (refertype, referbillid) to a source bill this run looked at and did not
 // write: false with the refusal, for a target bill of that code is some other bill. So is a
 // line referring to a bill this run did not write whose code bills of another source kind
 // writing the same target table carry too (purchase receipts, returns and cash purchases;
 // the sale bills): the target's bill of that code may be theirs.
-bool ReferredBillWritten(TMigrationBase& base, TMigrationBase::BillRun& bill, const QString& kindName,
+bool ReferredBillWritten(TMigration& base, TMigration::BillRun& bill, const QString& kindName,
                          QString& message);
 
 // A line whose record the source lacks (its nameColumn, read through a left join, is NULL):
 // false with the refusal naming what it is and the line's idColumn, e.g. "商品ID 99 ...", or,
 // where the idColumn itself is NULL, saying so ("字段goodsid为空,整单不能导入!").
-bool SourceRowPresent(TMigrationBase::BillRun& bill, const QString& nameColumn, const QString& idColumn,
+bool SourceRowPresent(TMigration::BillRun& bill, const QString& nameColumn, const QString& idColumn,
                       const QString& what, QString& message);
 // A line's goods the source lacks: false with the refusal naming the line's goodsid, or
 // saying it is empty ("字段goodsid为空,整单不能导入!").
-bool SourceGoodsPresent(TMigrationBase::BillRun& bill, QString& message);
+bool SourceGoodsPresent(TMigration::BillRun& bill, QString& message);
 // A line's unit the source lacks (its unit_name is NULL): false with the refusal naming the
 // line's unitid ("单位ID 77 在源账套中不存在,整单不能导入!"), or saying it is empty.
-bool SourceUnitPresent(TMigrationBase::BillRun& bill, QString& message);
+bool SourceUnitPresent(TMigration::BillRun& bill, QString& message);
 // 1 + taxrate / 100 of the current line (a NULL rate is no tax); a rate of -100, which
 // would divide by zero, refuses the bill naming the field.
-data::Decimal TaxFactor(const TMigrationBase::BillRun& bill);
+data::Decimal TaxFactor(const TMigration::BillRun& bill);
 
 // Whether a source column, of a header or of a line, is an amount the bill books into its
 // totals, payments, discounts, open amounts or the stock's value (amount, totalamt,
@@ -396,11 +400,11 @@ bool BookedAmount(const QString& column);
 void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value);
 // The line's quantity in its own unit (unitqty) into unitquantity and unitqty1 of the line
 // row, its sign turned for a bill that takes goods back; a line without it refuses the bill.
-void CopyUnitQuantity(TMigrationBase::BillRun& bill, bool negated = false);
+void CopyUnitQuantity(TMigration::BillRun& bill, bool negated = false);
 // The header fields every partner bill shares: kind, state 0, code, date and the mapped
 // trader (as trader and, with settlingTrader, as settling trader), branch, employee, operator
 // and department.
-void FillPartnerHeader(TMigrationBase::BillRun& bill, const data::Variant& billKind, bool settlingTrader = true);
+void FillPartnerHeader(TMigration::BillRun& bill, const data::Variant& billKind, bool settlingTrader = true);
 
 }  // namespace bills
-}  // namespace shell
+}  // namespace import

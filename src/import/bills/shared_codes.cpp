@@ -9,9 +9,9 @@
 
 #include "data/query.h"
 #include "import/code_keys.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -57,7 +57,7 @@ bool TableShared(const QString& table) {
 }  // namespace
 
 // Read once per run and table: each kind's codes, keyed as the target's billcode compares them.
-const TMigrationBase::SharedCodeTable& TMigrationBase::SharedCodesOf(const QString& table) {
+const TMigration::SharedCodeTable& TMigration::SharedCodesOf(const QString& table) {
     auto found = sharedBillCodes.find(table);
     if (found != sharedBillCodes.end()) return *found;
     SharedCodeTable codes;
@@ -83,14 +83,14 @@ const TMigrationBase::SharedCodeTable& TMigrationBase::SharedCodesOf(const QStri
     return *sharedBillCodes.insert(table, codes);
 }
 
-bool TMigrationBase::SharedBillCode(int sourceType, const QString& code) {
+bool TMigration::SharedBillCode(int sourceType, const QString& code) {
     const SharedCodeKind* k = FindSourceKind(sourceType);
     if (!k) return false;
     const SharedCodeTable& codes = SharedCodesOf(QString::fromLatin1(k->targetTable));
     return codes.shared.contains(codekeys::Key(code, codes.padded));
 }
 
-bool TMigrationBase::CodeTakenByEarlierKind(const QString& targetTable, const QString& codeSource,
+bool TMigration::CodeTakenByEarlierKind(const QString& targetTable, const QString& codeSource,
                                             const QString& code) {
     if (codeSource.isEmpty() || !TableShared(targetTable)) return false;
     int self = -1;
@@ -108,4 +108,4 @@ bool TMigrationBase::CodeTakenByEarlierKind(const QString& targetTable, const QS
     return codes.shared.contains(key) && codes.firstKind.value(key, self) < self;
 }
 
-}  // namespace shell
+}  // namespace import

@@ -1,8 +1,8 @@
 #include "import/masterdata/frame.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportBranches() {
+void TMigration::ImportBranches() {
     MasterDataKind kind;
     kind.label = QStringLiteral("分支机构");
     kind.sourceSql = QStringLiteral(R"(
@@ -28,4 +28,4 @@ void TMigrationBase::ImportBranches() {
     RunMasterDataKind(kind);
 }
 
-}  // namespace shell
+}  // namespace import

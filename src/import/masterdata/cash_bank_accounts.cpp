@@ -3,7 +3,7 @@
 #include "import/masterdata/frame.h"
 #include "import/source_partners.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::optional<int> IsCashOfFlag(const QString& letter) {
 
 }  // namespace
 
-void TMigrationBase::ImportCashBankAccounts() {
+void TMigration::ImportCashBankAccounts() {
     MasterDataKind kind;
     kind.label = QStringLiteral("现金银行");
     kind.errorLabel = QStringLiteral("现金银行账户");
@@ -63,7 +63,7 @@ void TMigrationBase::ImportCashBankAccounts() {
     RunMasterDataKind(kind);
 }
 
-data::Variant TMigrationBase::FindOrAddBank() {
+data::Variant TMigration::FindOrAddBank() {
     // Accounts at the same bank under the same number share one bank row. A missing name
     // or number is the empty text, never NULL (a null QString would be written as NULL).
     const QString bankName = QStringLiteral("") + adoqOld.FieldByName(QStringLiteral("bankname"))->AsString();
@@ -95,4 +95,4 @@ data::Variant TMigrationBase::FindOrAddBank() {
     return bank->FieldByName(QStringLiteral("bankid"))->Value();
 }
 
-}  // namespace shell
+}  // namespace import

@@ -1,8 +1,8 @@
 #include "import/masterdata/frame.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportCashFlowItems() {
+void TMigration::ImportCashFlowItems() {
     int written = 0;
 
     MasterDataKind kind;
@@ -68,4 +68,4 @@ void TMigrationBase::ImportCashFlowItems() {
     RunMasterDataKind(kind);
 }
 
-}  // namespace shell
+}  // namespace import

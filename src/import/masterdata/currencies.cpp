@@ -1,8 +1,8 @@
 #include "import/masterdata/frame.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportCurrencies() {
+void TMigration::ImportCurrencies() {
     MasterDataKind kind;
     kind.label = QStringLiteral("币种");
     kind.sourceSql = QStringLiteral(R"(
@@ -29,4 +29,4 @@ void TMigrationBase::ImportCurrencies() {
     RunMasterDataKind(kind);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -1,9 +1,9 @@
 #include "import/masterdata/frame.h"
 #include "import/source_partners.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportDepartments() {
+void TMigration::ImportDepartments() {
     MasterDataKind kind;
     kind.label = QStringLiteral("部门");
     kind.sourceSql = QStringLiteral(R"(
@@ -31,7 +31,7 @@ void TMigrationBase::ImportDepartments() {
     RunMasterDataKind(kind);
 }
 
-void TMigrationBase::ImportPositions() {
+void TMigration::ImportPositions() {
     MasterDataKind kind;
     kind.label = QStringLiteral("职位资料");
     kind.sourceSql = QStringLiteral(R"(
@@ -52,4 +52,4 @@ void TMigrationBase::ImportPositions() {
     RunMasterDataKind(kind);
 }
 
-}  // namespace shell
+}  // namespace import

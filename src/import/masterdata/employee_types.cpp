@@ -1,8 +1,8 @@
 #include "import/masterdata/frame.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportEmployeeTypes() {
+void TMigration::ImportEmployeeTypes() {
     MasterDataKind kind;
     kind.label = QStringLiteral("员工类别");
     kind.sourceSql = QStringLiteral(R"(
@@ -24,4 +24,4 @@ void TMigrationBase::ImportEmployeeTypes() {
     RunMasterDataKind(kind);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -1,7 +1,7 @@
 #include "import/masterdata/frame.h"
 #include "import/source_partners.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -25,7 +25,7 @@ const int kDutyKind = 122;
 
 }  // namespace
 
-void TMigrationBase::ImportEmployees() {
+void TMigration::ImportEmployees() {
     using masterdata::Copy;
     using masterdata::CopyFlag;
     std::unique_ptr<data::TADOQuery> duties;
@@ -127,7 +127,7 @@ void TMigrationBase::ImportEmployees() {
     RunMasterDataKind(kind);
 }
 
-data::Variant TMigrationBase::FindOrAddDuty(data::TADOQuery& duties, const QString& duty) {
+data::Variant TMigration::FindOrAddDuty(data::TADOQuery& duties, const QString& duty) {
     if (duties.Locate(QStringLiteral("name"), data::Variant(duty))) return duties.FieldByName(QStringLiteral("id"))->Value();
     // A duty the target spells otherwise is found as the source compares names.
     QStringList names;
@@ -162,4 +162,4 @@ data::Variant TMigrationBase::FindOrAddDuty(data::TADOQuery& duties, const QStri
     return data::Variant(id);
 }
 
-}  // namespace shell
+}  // namespace import

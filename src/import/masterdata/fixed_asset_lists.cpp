@@ -2,7 +2,7 @@
 // and statuses add a column or two, depreciation methods merge two source names.
 #include "import/masterdata/frame.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -47,8 +47,8 @@ const QString kStraightLine = QStringLiteral("平均年限法");
 }  // namespace
 
 // The kind of one list, matching by name and writing the name; the caller adds the rest.
-static TMigrationBase::MasterDataKind FixedAssetKind(TMigrationBase& base, const FixedAssetList& list) {
-    TMigrationBase::MasterDataKind kind;
+static TMigration::MasterDataKind FixedAssetKind(TMigration& base, const FixedAssetList& list) {
+    TMigration::MasterDataKind kind;
     kind.startBanner = QString::fromUtf8(list.startBanner);
     kind.label = QString::fromUtf8(list.label);
     kind.sourceSql = QString::fromUtf8(list.sourceSql);
@@ -64,7 +64,7 @@ static TMigrationBase::MasterDataKind FixedAssetKind(TMigrationBase& base, const
     return kind;
 }
 
-void TMigrationBase::ImportFixedAssetTypes() {
+void TMigration::ImportFixedAssetTypes() {
     MasterDataKind kind = FixedAssetKind(*this, kTypes);
     kind.fill = [this] {
         masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
@@ -76,7 +76,7 @@ void TMigrationBase::ImportFixedAssetTypes() {
     RunMasterDataKind(kind);
 }
 
-void TMigrationBase::ImportFixedAssetStatuses() {
+void TMigration::ImportFixedAssetStatuses() {
     MasterDataKind kind = FixedAssetKind(*this, kStatuses);
     kind.fill = [this, &kind] {
         const auto log = [this](const QString& line) { AddLog(line); };
@@ -86,7 +86,7 @@ void TMigrationBase::ImportFixedAssetStatuses() {
     RunMasterDataKind(kind);
 }
 
-void TMigrationBase::ImportDepreciationMethods() {
+void TMigration::ImportDepreciationMethods() {
     MasterDataKind kind = FixedAssetKind(*this, kDeprMethods);
     // The target product spells this method differently; its row is renamed on every run.
     kind.beforeOpen = [this] {
@@ -123,8 +123,8 @@ void TMigrationBase::ImportDepreciationMethods() {
     RunMasterDataKind(kind);
 }
 
-void TMigrationBase::ImportFixedAssetDecreaseTypes() { RunMasterDataKind(FixedAssetKind(*this, kDecreaseTypes)); }
+void TMigration::ImportFixedAssetDecreaseTypes() { RunMasterDataKind(FixedAssetKind(*this, kDecreaseTypes)); }
 
-void TMigrationBase::ImportFixedAssetIncreaseTypes() { RunMasterDataKind(FixedAssetKind(*this, kIncreaseTypes)); }
+void TMigration::ImportFixedAssetIncreaseTypes() { RunMasterDataKind(FixedAssetKind(*this, kIncreaseTypes)); }
 
-}  // namespace shell
+}  // namespace import

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace shell {
+namespace import {
 
 namespace masterdata {
 
@@ -23,7 +23,7 @@ QString NameKey(const QHash<QString, QString>& keys, const QString& text) {
     return key != keys.constEnd() ? *key : QStringLiteral("\x01") + text;
 }
 
-void SourceNameIndex::Load(TMigrationBase& base, const QStringList& targetTexts, const QStringList& sourceTexts) {
+void SourceNameIndex::Load(TMigration& base, const QStringList& targetTexts, const QStringList& sourceTexts) {
     keys_ = base.SourceNameKeys(targetTexts + sourceTexts);
     spellings_.clear();
     for (const QString& text : targetTexts) spellings_.insert(NameKey(keys_, text), text);
@@ -53,7 +53,7 @@ QString NameOr(const data::TDataSet& source, const QString& nameColumn, const QS
     return RecordText(source, source.FieldByName(nameColumn)->AsString(), columns);
 }
 
-QString RecordLine(const TMigrationBase::MasterDataKind& kind, const QString& reason) {
+QString RecordLine(const TMigration::MasterDataKind& kind, const QString& reason) {
     return QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() + QStringLiteral(")发生错误:") + reason;
 }
 
@@ -79,14 +79,14 @@ static bool KnownFlag(const data::Variant& flag) {
     return letter.isEmpty() || letter == QLatin1String("T") || letter == QLatin1String("F");
 }
 
-int FlagOf(const std::function<void(const QString&)>& log, const TMigrationBase::MasterDataKind& kind,
+int FlagOf(const std::function<void(const QString&)>& log, const TMigration::MasterDataKind& kind,
            const data::TDataSet& source, const QString& sourceColumn) {
     const data::Variant flag = source.FieldByName(sourceColumn)->Value();
     if (!KnownFlag(flag)) log(RecordLine(kind, refusals::FlagTakenAsNo(sourceColumn, flag)));
     return data::FlagFromText(flag);
 }
 
-void CopyFlag(const std::function<void(const QString&)>& log, const TMigrationBase::MasterDataKind& kind,
+void CopyFlag(const std::function<void(const QString&)>& log, const TMigration::MasterDataKind& kind,
               data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
               const QString& sourceColumn) {
     target.FieldByName(targetColumn)->SetAsInteger(FlagOf(log, kind, source, sourceColumn));
@@ -98,7 +98,7 @@ std::optional<QString> IdText(const data::Variant& id) {
     return QString::number(id.AsInt64());
 }
 
-data::Variant LinkOptional(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind,
+data::Variant LinkOptional(TMigration& base, const TMigration::MasterDataKind& kind,
                            const std::function<void(const QString&)>& log, const data::TDataSet& source,
                            const char* keyColumn, const partners::SourceList& list, const QString& name,
                            const std::function<data::Variant(const QString&)>& lookup) {
@@ -128,7 +128,7 @@ QString ChildRowText(const data::TDataSet& row, const QStringList& idColumns, co
     return text.join(QLatin1Char(' '));
 }
 
-void NameChildrenWithoutParent(TMigrationBase& base, const std::function<void(const QString&)>& log,
+void NameChildrenWithoutParent(TMigration& base, const std::function<void(const QString&)>& log,
                                const ChildrenWithoutParent& children) {
     // One anti-join, so that the statement reads each table once however many rows it holds.
     const std::unique_ptr<data::TADOQuery> rows = base.NewSourceQuery(
@@ -162,9 +162,9 @@ QString InventoryClassNameSql(const QString& column) {
 
 }  // namespace masterdata
 
-using MasterDataRun = TMigrationBase::MasterDataRun;
+using MasterDataRun = TMigration::MasterDataRun;
 
-MasterDataRun::MasterDataRun(TMigrationBase& b, const MasterDataKind& k) : base(b), kind(k) {}
+MasterDataRun::MasterDataRun(TMigration& b, const MasterDataKind& k) : base(b), kind(k) {}
 
 MasterDataRun::~MasterDataRun() = default;
 
@@ -207,7 +207,7 @@ namespace {
 // A kind's source rows in adoqOld: read whole, or a page at a time (MasterDataKind::pages).
 class SourceRows {
 public:
-    SourceRows(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind) : base_(base), kind_(kind) {}
+    SourceRows(TMigration& base, const TMigration::MasterDataKind& kind) : base_(base), kind_(kind) {}
 
     // The first page (or every row) in adoqOld, and the kind told of the keys.
     void Open() {
@@ -293,8 +293,8 @@ private:
         return keys;
     }
 
-    TMigrationBase& base_;
-    const TMigrationBase::MasterDataKind& kind_;
+    TMigration& base_;
+    const TMigration::MasterDataKind& kind_;
     std::optional<KeyPages> pages_;   // none when read whole
     std::optional<std::vector<QStringList>> matchTexts_;
 };
@@ -305,7 +305,7 @@ namespace {
 
 // The hook and flag combinations the loop cannot honour: one set without the flag or hook it
 // works with would be ignored, or read rows as the kind does not mean them, without a word.
-void RejectUnhonouredCombinations(const TMigrationBase::MasterDataKind& kind) {
+void RejectUnhonouredCombinations(const TMigration::MasterDataKind& kind) {
     const auto reject = [&kind](const char* why) {
         throw std::logic_error("master-data kind " + kind.label.toStdString() + ": " + why);
     };
@@ -322,7 +322,7 @@ void RejectUnhonouredCombinations(const TMigrationBase::MasterDataKind& kind) {
 
 }  // namespace
 
-void TMigrationBase::RunMasterDataKind(const MasterDataKind& kind) {
+void TMigration::RunMasterDataKind(const MasterDataKind& kind) {
     RejectUnhonouredCombinations(kind);
     // A restore step of afterOpen that fails: on the normal path the failure ends the run,
     // which reports it, and a kind that named the step (restoreFailure) says which setting
@@ -451,7 +451,7 @@ void MasterDataRun::LoadMatchValues() {
             const QString key = MatchValue(*this, text);
             matchValues[i].insert(key);
             Spellings& s = byKey[key];
-            const QString spelling = TMigrationBase::QuotedSpelling({text});
+            const QString spelling = TMigration::QuotedSpelling({text});
             if (!s.spellings.contains(spelling)) s.spellings << spelling;
             if (id) s.ids << QString::number(id->AsInt64());
         }
@@ -503,7 +503,7 @@ QStringList AheadKeysOf(const MasterDataRun& run, const data::TDataSet& source) 
 }
 
 // The child-key counts of the row base.adoqOld stands on; nullopt when one is not at hand.
-std::optional<std::vector<int>> ChildKeyCounts(const TMigrationBase::MasterDataKind& kind, bool ahead) {
+std::optional<std::vector<int>> ChildKeyCounts(const TMigration::MasterDataKind& kind, bool ahead) {
     std::vector<int> counts;
     for (const MasterDataChildKeys& child : kind.childKeys) {
         const std::optional<int> count = child.count(ahead);
@@ -524,7 +524,7 @@ struct KeysWanted {
 // (MasterDataKind::keysAhead); countedTo moves past the last row looked at, or stops at a
 // row whose child-key counts are not at hand yet, to count it once they are.
 KeysWanted CountAppending(MasterDataRun& run, int from, int limit) {
-    const TMigrationBase::MasterDataKind& kind = run.kind;
+    const TMigration::MasterDataKind& kind = run.kind;
     data::TADOQuery& adoqOld = run.base.adoqOld;
     data::TADOQuery& adoqNew = run.base.adoqNew;
     KeysWanted wanted{0, std::vector<int>(kind.childKeys.size(), 0)};
@@ -567,8 +567,8 @@ KeysWanted CountAppending(MasterDataRun& run, int from, int limit) {
 // The key of the row base.adoqOld stands on, which is appended (MasterDataKind::keysAhead),
 // and its child keys into run.rowChildKeys.
 int NextMasterDataKey(MasterDataRun& run) {
-    const TMigrationBase::MasterDataKind& kind = run.kind;
-    TMigrationBase& base = run.base;
+    const TMigration::MasterDataKind& kind = run.kind;
+    TMigration& base = run.base;
     if (!kind.keysAhead) return base.GetNewKey(kind.keyName);
     data::TADOQuery& adoqOld = base.adoqOld;
     const int here = adoqOld.RecNo();
@@ -830,17 +830,17 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
     }
 }
 
-void TMigrationBase::DiscardTargetRow() {
+void TMigration::DiscardTargetRow() {
     const data::TDataSetState state = adoqNew.State();
     if (state == data::TDataSetState::dsInsert || state == data::TDataSetState::dsEdit) adoqNew.Cancel();
     adoPG.RollbackIfOpen();
 }
 
-void TMigrationBase::ReloadTargetRows() {
+void TMigration::ReloadTargetRows() {
     // A rolled-back row is still among the rows in memory; reload them so that the
     // existence tests see what the target really holds.
     adoqNew.Close();
     adoqNew.Open();
 }
 
-}  // namespace shell
+}  // namespace import

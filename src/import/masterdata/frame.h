@@ -2,7 +2,7 @@
 // The one loop that carries a master-data kind from the source into the target.
 //
 // A kind is a description (texts, statements, key, match keys) plus a few hooks; the loop
-// lives only in TMigrationBase::RunMasterDataKind. What the loop does, in order:
+// lives only in TMigration::RunMasterDataKind. What the loop does, in order:
 //
 //   1. "导入" + label + "开始" + 53 hyphens.
 //   2. beforeOpen (optional): false ends the kind with the end banner and an empty line,
@@ -64,18 +64,18 @@
 #include "data/dataset.h"
 #include "data/variant.h"
 #include "import/source_partners.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 #include "core/services/keys_ahead.h"
 
-namespace shell {
+namespace import {
 
 // What the existence test decided for the current source row.
-enum class TMigrationBase::MasterDataRowAction {
+enum class TMigration::MasterDataRowAction {
     Skip,     // nothing is written (the test has logged what it had to)
     Append,   // a new target row under a new key
     Edit,     // the target row adoqNew stands on is updated
 };
-using MasterDataRowAction = TMigrationBase::MasterDataRowAction;
+using MasterDataRowAction = TMigration::MasterDataRowAction;
 
 // One existence test: a target row whose targetColumn equals the source sourceColumn.
 struct MasterDataMatch {
@@ -129,7 +129,7 @@ struct MasterDataLeftOut {
     QString condition;  // on a: the records left out for that column alone
 };
 
-struct TMigrationBase::MasterDataKind {
+struct TMigration::MasterDataKind {
     QString label;       // start banner and existing-record lines
     QString endLabel;    // end banner; empty: label
     QString errorLabel;  // failed-row lines; empty: label
@@ -217,10 +217,10 @@ struct TMigrationBase::MasterDataKind {
     std::vector<MasterDataChildKeys> childKeys;
 };
 
-// What one run of a kind keeps: made by TMigrationBase::RunMasterDataKind, which carries the
+// What one run of a kind keeps: made by TMigration::RunMasterDataKind, which carries the
 // kind through its steps, and handed to the hooks that need it (afterPost).
-struct TMigrationBase::MasterDataRun {
-    MasterDataRun(TMigrationBase& base, const MasterDataKind& kind);
+struct TMigration::MasterDataRun {
+    MasterDataRun(TMigration& base, const MasterDataKind& kind);
     ~MasterDataRun();
     MasterDataRun(const MasterDataRun&) = delete;
     MasterDataRun& operator=(const MasterDataRun&) = delete;
@@ -243,7 +243,7 @@ struct TMigrationBase::MasterDataRun {
     void LoadMatchValues();
     MasterDataRowAction TestMatches();
     // Names the records the kind's statement leaves out (MasterDataKind::leftOut), each once
-    // per run (TMigrationBase::recordsLeftOut).
+    // per run (TMigration::recordsLeftOut).
     void NameLeftOut();
     // True (and logged) when a key the record is found by is NULL.
     bool RefuseNullKey();
@@ -256,7 +256,7 @@ struct TMigrationBase::MasterDataRun {
     // as failed, in the order sent.
     void SettleUnits();
 
-    TMigrationBase& base;
+    TMigration& base;
     const MasterDataKind& kind;
     int count = 0;   // the records written (with units: committed)
 
@@ -309,7 +309,7 @@ QString NameKey(const QHash<QString, QString>& keys, const QString& text);
 class SourceNameIndex {
 public:
     // Keys the target's texts and the source's together, one question to the source.
-    void Load(TMigrationBase& base, const QStringList& targetTexts, const QStringList& sourceTexts);
+    void Load(TMigration& base, const QStringList& targetTexts, const QStringList& sourceTexts);
     // The target's spelling of a text, when the target holds it; nullopt when it does not.
     std::optional<QString> Find(const QString& text) const;
     // A record written under this text is held from here on.
@@ -327,7 +327,7 @@ QString RecordText(const data::TDataSet& source, const QString& text, const QStr
 QString NameOr(const data::TDataSet& source, const QString& nameColumn, const QStringList& columns);
 // A line about the source record adoqOld stands on, refused or left out before it is written:
 // "导入" + label + "(" + keyText() + ")发生错误:" + reason.
-QString RecordLine(const TMigrationBase::MasterDataKind& kind, const QString& reason);
+QString RecordLine(const TMigration::MasterDataKind& kind, const QString& reason);
 // The key text of kinds that match on code and name: code + " " + name.
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn = QStringLiteral("code"),
                     const QString& nameColumn = QStringLiteral("name"));
@@ -341,9 +341,9 @@ void CopyName(data::TDataSet& target, const QString& targetColumn, const data::T
 // A source text flag as 1 ("T") or 0 ("F", NULL or blanks), read by data::FlagFromText. A
 // value neither is written as 0 too, and a line names it with the record:
 // "导入<kind>(<record>)发生错误:字段sex为X,不是T或F,按F导入".
-int FlagOf(const std::function<void(const QString&)>& log, const TMigrationBase::MasterDataKind& kind,
+int FlagOf(const std::function<void(const QString&)>& log, const TMigration::MasterDataKind& kind,
            const data::TDataSet& source, const QString& sourceColumn);
-void CopyFlag(const std::function<void(const QString&)>& log, const TMigrationBase::MasterDataKind& kind,
+void CopyFlag(const std::function<void(const QString&)>& log, const TMigration::MasterDataKind& kind,
               data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
               const QString& sourceColumn);
 // An id as it goes into SQL text: a decimal integer; nothing for NULL.
@@ -356,7 +356,7 @@ QString InventoryClassNameSql(const QString& column);
 // The target id of an optional partner of the record `source` stands on (partners::LinkOptional:
 // the key in keyColumn, found by `name` through `lookup`), or 0 (the target's "none") after
 // logging, about the record, the line that says it is carried without it.
-data::Variant LinkOptional(TMigrationBase& base, const TMigrationBase::MasterDataKind& kind,
+data::Variant LinkOptional(TMigration& base, const TMigration::MasterDataKind& kind,
                            const std::function<void(const QString&)>& log, const data::TDataSet& source,
                            const char* keyColumn, const partners::SourceList& list, const QString& name,
                            const std::function<data::Variant(const QString&)>& lookup);
@@ -385,7 +385,7 @@ struct ChildrenWithoutParent {
 // row has with a value, as "<column> <value>", then the texts of nameColumns it has, those
 // that are not blank.
 QString ChildRowText(const data::TDataSet& row, const QStringList& idColumns, const QStringList& nameColumns);
-void NameChildrenWithoutParent(TMigrationBase& base, const std::function<void(const QString&)>& log,
+void NameChildrenWithoutParent(TMigration& base, const std::function<void(const QString&)>& log,
                                const ChildrenWithoutParent& children);
 
 // A kind's target dataset for the child rows of its records, before the next record: a row
@@ -394,4 +394,4 @@ void NameChildrenWithoutParent(TMigrationBase& base, const std::function<void(co
 void ReadyForNextRecord(data::TADOQuery& q);
 
 }  // namespace masterdata
-}  // namespace shell
+}  // namespace import

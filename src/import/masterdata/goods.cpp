@@ -6,7 +6,7 @@
 #include "import/source_partners.h"
 #include "core/services/child_pages.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -40,8 +40,8 @@ public:
         // Target goods the source cannot tell apart, by code and by name with specs.
         const QString id = goods.FieldByName(QStringLiteral("goodsid"))->AsString();
         const QStringList spellings{
-            TMigrationBase::QuotedSpelling({goods.FieldByName(QStringLiteral("code"))->AsString()}),
-            TMigrationBase::QuotedSpelling({goods.FieldByName(QStringLiteral("name"))->AsString(),
+            TMigration::QuotedSpelling({goods.FieldByName(QStringLiteral("code"))->AsString()}),
+            TMigration::QuotedSpelling({goods.FieldByName(QStringLiteral("name"))->AsString(),
                                             goods.FieldByName(QStringLiteral("specs"))->AsString()})};
         for (int i = 0; i < keys.size(); ++i) {
             Spellings& s = targetSpellings_[keys[i]];
@@ -56,7 +56,7 @@ public:
             const auto it = targetSpellings_.find(key);
             if (it == targetSpellings_.end() || it->said || it->spellings.size() < 2) continue;
             it->said = true;
-            return TMigrationBase::IndistinctNamesLine(QStringLiteral("货品"), it->spellings, it->ids,
+            return TMigration::IndistinctNamesLine(QStringLiteral("货品"), it->spellings, it->ids,
                                                        QStringLiteral("不再新增!"));
         }
         return QString();
@@ -119,8 +119,8 @@ QString GoodsKeyText(const data::TDataSet& goods) {
 
 }  // namespace
 
-struct TMigrationBase::GoodsChildren {
-    explicit GoodsChildren(TMigrationBase& base)
+struct TMigration::GoodsChildren {
+    explicit GoodsChildren(TMigration& base)
         : units(base, QStringLiteral("goodsid"),
                 [](const QString& first, const QString& last, const QString&) {
                     return QStringLiteral("select * from goodsunit where goodsid between %1 and %2 order by goodsid, unitid")
@@ -145,7 +145,7 @@ struct TMigrationBase::GoodsChildren {
     std::unique_ptr<data::TADOQuery> targetPrices;
 };
 
-void TMigrationBase::ImportGoods() {
+void TMigration::ImportGoods() {
     using masterdata::Copy;
     using masterdata::CopyFlag;
     GoodsMatchLists lists;
@@ -306,7 +306,7 @@ void TMigrationBase::ImportGoods() {
     RunMasterDataKind(kind);
 }
 
-void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsChildren& children,
+void TMigration::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsChildren& children,
                                                MasterDataRun& run) {
     using masterdata::Copy;
     const data::Variant sourceId = adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
@@ -390,7 +390,7 @@ void TMigrationBase::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, Goo
     adoPG.SendCommand(DefaultSkuSql(masterdata::IdText(goodsId)));
 }
 
-void TMigrationBase::LogPricesWithoutUnit() {
+void TMigration::LogPricesWithoutUnit() {
     auto orphans = NewSourceQuery(
         QStringLiteral(R"(select a.shopid, a.unitid
             from shopprice a
@@ -405,4 +405,4 @@ void TMigrationBase::LogPricesWithoutUnit() {
                QStringLiteral(")跳过:源账套中没有该单位"));
 }
 
-}  // namespace shell
+}  // namespace import

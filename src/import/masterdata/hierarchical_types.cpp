@@ -4,7 +4,7 @@
 #include "import/masterdata/frame.h"
 #include "import/masterdata/type_fullname_functions.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -63,7 +63,7 @@ struct TypeEntry {
 // One loop for the four type trees. The full-name map compares full names as the source
 // compares names (TMigrationBase::SourceNameKeys), as the lookups of the trader and goods
 // imports do, so a type the map calls present is the one they will find.
-static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::function<void(const QString&)>& log) {
+static void RunTypeKind(TMigration& base, const TypeKind& t, const std::function<void(const QString&)>& log) {
     using masterdata::Copy;
     QHash<QString, TypeEntry> byFullName;   // by the full name's key
     QHash<QString, QString> nameKeys;
@@ -86,7 +86,7 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
     data::TADOQuery& source = base.adoqOld;
     data::TADOQuery& target = base.adoqNew;
 
-    TMigrationBase::MasterDataKind kind;
+    TMigration::MasterDataKind kind;
     kind.label = t.label;
     kind.errorLabel = t.errorLabel;
     kind.sourceSql = t.sourceSql;
@@ -207,7 +207,7 @@ static void RunTypeKind(TMigrationBase& base, const TypeKind& t, const std::func
         };
     }
     // A child later in the loop finds its new parent through this entry.
-    kind.afterPost = [&](TMigrationBase::MasterDataRun&) {
+    kind.afterPost = [&](TMigration::MasterDataRun&) {
         byFullName.insert(key(source.FieldByName(QStringLiteral("fullname"))->AsString()), added);
     };
     base.RunMasterDataKind(kind);
@@ -275,11 +275,11 @@ TypeKind Describe(const TreeNames& n) {
 
 }  // namespace
 
-void TMigrationBase::ImportTraderTypes() { RunTypeKind(*this, Describe(kTraderTypes), [this](const QString& l) { AddLog(l); }); }
-void TMigrationBase::ImportIncomeExpenseTypes() {
+void TMigration::ImportTraderTypes() { RunTypeKind(*this, Describe(kTraderTypes), [this](const QString& l) { AddLog(l); }); }
+void TMigration::ImportIncomeExpenseTypes() {
     RunTypeKind(*this, Describe(kIncomeExpenseTypes), [this](const QString& l) { AddLog(l); });
 }
-void TMigrationBase::ImportGoodsTypes() { RunTypeKind(*this, Describe(kGoodsTypes), [this](const QString& l) { AddLog(l); }); }
-void TMigrationBase::ImportAreas() { RunTypeKind(*this, Describe(kAreas), [this](const QString& l) { AddLog(l); }); }
+void TMigration::ImportGoodsTypes() { RunTypeKind(*this, Describe(kGoodsTypes), [this](const QString& l) { AddLog(l); }); }
+void TMigration::ImportAreas() { RunTypeKind(*this, Describe(kAreas), [this](const QString& l) { AddLog(l); }); }
 
-}  // namespace shell
+}  // namespace import

@@ -1,8 +1,8 @@
 #include "import/masterdata/frame.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportInOutTypes() {
+void TMigration::ImportInOutTypes() {
     MasterDataKind kind;
     kind.label = QStringLiteral("出入库类型");
     kind.sourceSql = QStringLiteral(R"(
@@ -25,4 +25,4 @@ void TMigrationBase::ImportInOutTypes() {
     RunMasterDataKind(kind);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -1,8 +1,8 @@
 #include "import/masterdata/frame.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportInventoryClasses() {
+void TMigration::ImportInventoryClasses() {
     MasterDataKind kind;
     kind.label = QStringLiteral("存货类型");
     kind.errorLabel = QStringLiteral("存货类别");
@@ -46,4 +46,4 @@ void TMigrationBase::ImportInventoryClasses() {
     RunMasterDataKind(kind);
 }
 
-}  // namespace shell
+}  // namespace import

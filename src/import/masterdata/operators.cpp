@@ -1,9 +1,9 @@
 #include "import/masterdata/frame.h"
 #include "import/source_partners.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportOperators() {
+void TMigration::ImportOperators() {
     MasterDataKind kind;
     kind.label = QStringLiteral("操作员");
     kind.sourceSql = QStringLiteral(R"(
@@ -46,4 +46,4 @@ void TMigrationBase::ImportOperators() {
     RunMasterDataKind(kind);
 }
 
-}  // namespace shell
+}  // namespace import

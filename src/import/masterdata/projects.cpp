@@ -1,8 +1,8 @@
 #include "import/masterdata/frame.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportProjects() {
+void TMigration::ImportProjects() {
     MasterDataKind kind;
     kind.label = QStringLiteral("项目");
     kind.sourceSql = QStringLiteral(R"(
@@ -57,4 +57,4 @@ void TMigrationBase::ImportProjects() {
     RunMasterDataKind(kind);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -1,9 +1,9 @@
 #include "import/masterdata/frame.h"
 #include "import/source_partners.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportStores() {
+void TMigration::ImportStores() {
     MasterDataKind kind;
     kind.label = QStringLiteral("仓库");
     kind.sourceSql = QStringLiteral(R"(
@@ -31,7 +31,7 @@ void TMigrationBase::ImportStores() {
     RunMasterDataKind(kind);
 }
 
-void TMigrationBase::ImportPaymentMethods() {
+void TMigration::ImportPaymentMethods() {
     MasterDataKind kind;
     kind.label = QStringLiteral("付款方式");
     kind.sourceSql = QStringLiteral(R"(
@@ -61,4 +61,4 @@ void TMigrationBase::ImportPaymentMethods() {
     RunMasterDataKind(kind);
 }
 
-}  // namespace shell
+}  // namespace import

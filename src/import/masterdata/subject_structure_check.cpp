@@ -1,8 +1,8 @@
-#include "core/migration_base.h"
+#include "import/migration.h"
 
-namespace shell {
+namespace import {
 
-bool TMigrationBase::CheckSubjectStructure(QString& message) {
+bool TMigration::CheckSubjectStructure(QString& message) {
     // The structures are compared as the connection page shows them, before any setting is
     // read: a refusal here must not depend on settings the pair may lack.
     if (sourceFacts.subjectLev != targetFacts.subjectLev) {
@@ -20,4 +20,4 @@ bool TMigrationBase::CheckSubjectStructure(QString& message) {
     return false;
 }
 
-}  // namespace shell
+}  // namespace import

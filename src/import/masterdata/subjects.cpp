@@ -2,7 +2,7 @@
 
 #include "import/masterdata/frame.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -10,7 +10,7 @@ const QString kSubcode = QStringLiteral("subcode");
 
 }  // namespace
 
-void TMigrationBase::ImportSubjects() {
+void TMigration::ImportSubjects() {
     MasterDataKind kind;
     kind.label = QStringLiteral("科目");
     kind.sourceSql = QStringLiteral(R"(
@@ -136,7 +136,7 @@ void TMigrationBase::ImportSubjects() {
     RunMasterDataKind(kind);
 }
 
-QString TMigrationBase::GetTopSubjectSpecialCode(const QString& code) {
+QString TMigration::GetTopSubjectSpecialCode(const QString& code) {
     const int topLength = data::Variant(GetTargetParam(QStringLiteral("SC1Length"))).AsInteger();
     auto query = NewTargetQuery(QStringLiteral("select specialcode from al_subject where subcode = ") +
                                     data::Variant::QuotedStr(code.left(topLength)),
@@ -144,4 +144,4 @@ QString TMigrationBase::GetTopSubjectSpecialCode(const QString& code) {
     return query->IsEmpty() ? QString() : query->FieldByName(QStringLiteral("specialcode"))->AsString();
 }
 
-}  // namespace shell
+}  // namespace import

@@ -11,7 +11,7 @@
 #include "import/source_partners.h"
 #include "core/services/child_pages.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -60,7 +60,7 @@ QString TraderKey(const data::TDataSet& source) {
 // than its column costs that row alone: sent, the target would refuse it and with it the
 // trader and every other child row. The row is cancelled and a line names the trader, the
 // child row (by the first of idColumns it has and its texts in nameColumns) and the column.
-bool RefuseChildTooLong(TMigrationBase::MasterDataRun& run, data::TADOQuery& target, const data::TDataSet& trader,
+bool RefuseChildTooLong(TMigration::MasterDataRun& run, data::TADOQuery& target, const data::TDataSet& trader,
                         const QString& what, const data::TDataSet& child, const QStringList& idColumns,
                         const QStringList& nameColumns) {
     const QString tooLong = opening::TextTooLong(target);
@@ -76,8 +76,8 @@ bool RefuseChildTooLong(TMigrationBase::MasterDataRun& run, data::TADOQuery& tar
 // A trader's addresses and contacts, read for a page of traders at a time, and the two
 // target datasets that take them for the whole kind. They are ordered by the columns the
 // import reads: an id column of their own is not in every source.
-struct TMigrationBase::TraderChildren {
-    explicit TraderChildren(TMigrationBase& base)
+struct TMigration::TraderChildren {
+    explicit TraderChildren(TMigration& base)
         : addresses(base, QStringLiteral("clientid"),
                     [](const QString&, const QString&, const QString& list) {
                         return QStringLiteral("select * from clientaddress where clientid in (") + list +
@@ -96,7 +96,7 @@ struct TMigrationBase::TraderChildren {
     std::unique_ptr<data::TADOQuery> targetContacts;
 };
 
-void TMigrationBase::RestoreSwitchedSettings() {
+void TMigration::RestoreSwitchedSettings() {
     const auto note = NewTargetQuery(
         QStringLiteral("select datavalue from am_sysparam where name = 'isautopayrecsub_beforeimport'"), true);
     if (note->IsEmpty()) return;
@@ -104,7 +104,7 @@ void TMigrationBase::RestoreSwitchedSettings() {
     AddLog(QStringLiteral("上次导入未能恢复系统参数isautopayrecsub,现已恢复为0!"));
 }
 
-void TMigrationBase::ImportTraders() {
+void TMigration::ImportTraders() {
     using masterdata::Copy;
     const QString isBand = GetSourceOption(QStringLiteral("ISBAND"));
     data::Variant traderId;   // the key of the trader being written, for its child rows
@@ -315,14 +315,14 @@ void TMigrationBase::ImportTraders() {
     RunMasterDataKind(kind);
 }
 
-bool TMigrationBase::SourceHasTable(const QString& table) {
+bool TMigration::SourceHasTable(const QString& table) {
     auto q = NewSourceQuery(QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_NAME = ") +
                                 TSqlText(table),
                             true);
     return !q->IsEmpty();
 }
 
-bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64 clientId, TraderChildren& children,
+bool TMigration::ImportTraderAddresses(const data::Variant& traderId, qint64 clientId, TraderChildren& children,
                                            MasterDataRun& run, QString& failure) {
     data::TADOQuery& target = *children.targetAddresses;
     masterdata::ReadyForNextRecord(target);
@@ -376,7 +376,7 @@ bool TMigrationBase::ImportTraderAddresses(const data::Variant& traderId, qint64
     return true;
 }
 
-void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children,
+void TMigration::ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children,
                                           MasterDataRun& run) {
     data::TADOQuery& target = *children.targetContacts;
     masterdata::ReadyForNextRecord(target);
@@ -416,4 +416,4 @@ void TMigrationBase::ImportTraderContacts(const data::Variant& traderId, qint64 
     }
 }
 
-}  // namespace shell
+}  // namespace import

@@ -1,6 +1,6 @@
 #include "import/masterdata/type_fullname_functions.h"
 
-namespace shell::masterdata {
+namespace import::masterdata {
 
 QStringList SourceFunctionStatements(const TypeFunctionNames& n) {
     const QString drop = QStringLiteral(R"(
@@ -78,4 +78,4 @@ $BODY$;
     return {create, owner};
 }
 
-}  // namespace shell::masterdata
+}  // namespace import::masterdata

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace shell::masterdata {
+namespace import::masterdata {
 
 struct TypeFunctionNames {
     QString sourceFunction;   // gettradertypefullname
@@ -24,4 +24,4 @@ QStringList SourceFunctionStatements(const TypeFunctionNames& n);
 // Statements for the target connection: create or replace, then the owner.
 QStringList TargetFunctionStatements(const TypeFunctionNames& n);
 
-}  // namespace shell::masterdata
+}  // namespace import::masterdata

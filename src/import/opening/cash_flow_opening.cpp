@@ -8,9 +8,9 @@
 #include "import/line_refusals.h"
 #include "import/opening/opening_common.h"
 #include "import/opening/text_fit.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -27,7 +27,7 @@ void CopyColumn(data::TDataSet& target, const data::TDataSet& source, const char
 
 }  // namespace
 
-void TMigrationBase::ImportInitialCashFlow() {
+void TMigration::ImportInitialCashFlow() {
     const QString endBanner = QStringLiteral("导入现金流量初始化结束") + masterdata::BannerTail();
     AddLog(QStringLiteral("导入现金流量初始化开始") + masterdata::BannerTail());
 
@@ -181,4 +181,4 @@ void TMigrationBase::ImportInitialCashFlow() {
     AddLog(QString());
 }
 
-}  // namespace shell
+}  // namespace import

@@ -15,9 +15,9 @@
 #include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/opening_common.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -32,7 +32,7 @@ bool HoldsBalance(const data::TDataSet& row) {
 
 }  // namespace
 
-void TMigrationBase::ImportCashierBalances() {
+void TMigration::ImportCashierBalances() {
     const QString label = QStringLiteral("出纳初始化");
     AddLog(QStringLiteral("导入") + label + masterdata::BannerTail());
 
@@ -189,4 +189,4 @@ void TMigrationBase::ImportCashierBalances() {
     AddLog(QString());
 }
 
-}  // namespace shell
+}  // namespace import

@@ -5,7 +5,7 @@
 #include "import/opening/opening_bills.h"
 #include "import/opening/opening_common.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -46,7 +46,7 @@ QString ConsignmentLinesSql(const QString& lineTable, const QString& aprice, con
 
 }  // namespace
 
-void TMigrationBase::ImportInitialConsignments() {
+void TMigration::ImportInitialConsignments() {
     AddLog(openingbills::StartBanner(QStringLiteral("委托代销初始化")));
     const QDate cutOff = OpeningBillCutOff();
 
@@ -120,4 +120,4 @@ void TMigrationBase::ImportInitialConsignments() {
     RunOpeningBills(kind);
 }
 
-}  // namespace shell
+}  // namespace import

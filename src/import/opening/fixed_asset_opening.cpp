@@ -8,9 +8,9 @@
 #include "import/masterdata/frame.h"
 #include "import/opening/fixed_asset_opening.h"
 #include "import/opening/opening_common.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -97,7 +97,7 @@ QString LeftOutReason(const data::TDataSet& card) {
 // The detail subject of accumulated depreciation, 0 when the target has none. The code is
 // compared as text: the target keeps special codes in a text column, where a bare number
 // would not compare at all.
-int DepreciationSubjectId(TMigrationBase& base) {
+int DepreciationSubjectId(TMigration& base) {
     const std::unique_ptr<data::TADOQuery> q = base.NewTargetQuery(
         QStringLiteral(R"(
             select min(subjectid) as subjectid
@@ -117,7 +117,7 @@ QString FixedAssetCardName(const data::TDataSet& row, const QString& codeColumn,
 
 }  // namespace opening
 
-void TMigrationBase::ImportInitialFixedAssets() {
+void TMigration::ImportInitialFixedAssets() {
     const QString endBanner = QStringLiteral("导入固定资产初始化结束") + masterdata::BannerTail();
     AddLog(QStringLiteral("导入固定资产初始化开始") + masterdata::BannerTail());
     QString message;
@@ -180,4 +180,4 @@ void TMigrationBase::ImportInitialFixedAssets() {
     });
 }
 
-}  // namespace shell
+}  // namespace import

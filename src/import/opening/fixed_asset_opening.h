@@ -6,9 +6,9 @@ namespace data {
 class TDataSet;
 }
 
-namespace shell::opening {
+namespace import::opening {
 
 // How the log names a card: its code, or "ID " + its id when it has none.
 QString FixedAssetCardName(const data::TDataSet& row, const QString& codeColumn, const QString& idColumn);
 
-}  // namespace shell::opening
+}  // namespace import::opening

@@ -7,10 +7,10 @@
 #include "import/opening/fixed_asset_opening.h"
 #include "import/opening/opening_common.h"
 #include "import/opening/text_fit.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 #include "core/services/rounding.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -49,14 +49,14 @@ QString MissingCardPartner(const data::TDataSet& card) {
 }
 
 // A source statement that yields one number, read as 0 when NULL.
-data::Decimal SourceNumber(TMigrationBase& base, const QString& sql, const QString& column) {
+data::Decimal SourceNumber(TMigration& base, const QString& sql, const QString& column) {
     const std::unique_ptr<data::TADOQuery> q = base.NewSourceQuery(sql, true);
     return q->FieldByName(column)->AsDecimal();
 }
 
 }  // namespace
 
-bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId) {
+bool TMigration::ImportFixedAssetCard(data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId) {
     adoqOld.Close();
     adoqOld.SetSQL(cardSql);
     adoqOld.Open();
@@ -231,4 +231,4 @@ bool TMigrationBase::ImportFixedAssetCard(data::TADOQuery& balance, const QStrin
     return true;
 }
 
-}  // namespace shell
+}  // namespace import

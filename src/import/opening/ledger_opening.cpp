@@ -8,9 +8,9 @@
 #include "data/errors.h"
 #include "import/opening/opening_common.h"
 #include "import/opening/text_fit.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -178,7 +178,7 @@ void PostLedgerOpeningLine(data::TADOQuery& lines, const LedgerOpeningLine& line
 
 }  // namespace
 
-void TMigrationBase::ImportInitialLedger() {
+void TMigration::ImportInitialLedger() {
     const QString endBanner = QStringLiteral("导入财务初始化结束") + masterdata::BannerTail();
     AddLog(QStringLiteral("导入财务初始化开始") + masterdata::BannerTail());
     QString message;
@@ -321,4 +321,4 @@ void TMigrationBase::ImportInitialLedger() {
     });
 }
 
-}  // namespace shell
+}  // namespace import

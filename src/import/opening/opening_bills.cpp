@@ -10,7 +10,7 @@
 #include "import/opening/text_fit.h"
 #include "core/services/rounding.h"
 
-namespace shell {
+namespace import {
 
 namespace openingbills {
 
@@ -151,7 +151,7 @@ QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, cons
 
 }  // namespace openingbills
 
-QDate TMigrationBase::OpeningBillCutOff() {
+QDate TMigration::OpeningBillCutOff() {
     const int month = data::Variant(GetTargetParam(QStringLiteral("StartMonth"))).AsInteger();
     const int year = data::Variant(GetTargetParam(QStringLiteral("StartYear"))).AsInteger();
     // Bills dated before the first day of the start month, whatever their time of day: the
@@ -159,7 +159,7 @@ QDate TMigrationBase::OpeningBillCutOff() {
     return opening::MonthStart(year, month);
 }
 
-void TMigrationBase::RunOpeningBills(const OpeningBillKind& kind) {
+void TMigration::RunOpeningBills(const OpeningBillKind& kind) {
     int billId = -1;
     int count = 0;
     try {
@@ -199,7 +199,7 @@ void TMigrationBase::RunOpeningBills(const OpeningBillKind& kind) {
     adoqNew.Close();
 }
 
-void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPass& pass, int& billId,
+void TMigration::RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPass& pass, int& billId,
                                     int& count) {
     const QString code = adoqOld.FieldByName(QStringLiteral("billcode"))->AsString();
     const auto refuse = [&](const QString& reason) {
@@ -325,4 +325,4 @@ void TMigrationBase::RunOpeningBill(const OpeningBillKind& kind, const OpeningBi
     }
 }
 
-}  // namespace shell
+}  // namespace import

@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "import/bills/common/builders.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 #include "import/target_stores.h"
 
-namespace shell {
+namespace import {
 
 // One source statement of a kind: its bills, with the mapped target ids of their partners.
-struct TMigrationBase::OpeningBillPass {
+struct TMigration::OpeningBillPass {
     QString sourceSql;
     QString idColumn;          // the source bill's id among the statement's columns
     QString idName;            // the source table's own name of that key, for the log
@@ -54,7 +54,7 @@ struct Codes {
 
 }  // namespace openingbills
 
-struct TMigrationBase::OpeningBillKind {
+struct TMigration::OpeningBillKind {
     QString label;          // banners: "导入" + label + "开始" / "结束"
     QString headerTable;    // p_value, s_deputesale
     QString lineTable;      // p_valuedetail, s_deputesaledetail
@@ -94,4 +94,4 @@ QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, cons
                      const QString& billMatch, const QString& openCondition);
 
 }  // namespace openingbills
-}  // namespace shell
+}  // namespace import

@@ -7,11 +7,11 @@
 #include "data/variant.h"
 #include "import/bills/common/builders.h"
 #include "import/opening/text_fit.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 
 #include <exception>
 
-namespace shell::opening {
+namespace import::opening {
 
 int SettingInteger(const QString& text) { return data::Variant(text).AsInteger(); }
 
@@ -22,7 +22,7 @@ QDate MonthStart(int year, int month) {
     return first;
 }
 
-StartPeriod ReadStartPeriod(TMigrationBase& base) {
+StartPeriod ReadStartPeriod(TMigration& base) {
     StartPeriod period;
     period.year = SettingInteger(base.GetTargetParam(QStringLiteral("StartYear")));
     period.month = SettingInteger(base.GetTargetParam(QStringLiteral("StartMonth")));
@@ -30,7 +30,7 @@ StartPeriod ReadStartPeriod(TMigrationBase& base) {
     return period;
 }
 
-bool SourceHasColumn(TMigrationBase& base, const QString& table, const QString& column) {
+bool SourceHasColumn(TMigration& base, const QString& table, const QString& column) {
     const std::unique_ptr<data::TADOQuery> columns =
         base.NewSourceQuery(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=2 "), true);
     return columns->FindField(column) != nullptr;
@@ -85,7 +85,7 @@ void CancelPending(data::TDataSet& rows) {
     if (state == data::TDataSetState::dsInsert || state == data::TDataSetState::dsEdit) rows.Cancel();
 }
 
-QString PostOrRefuse(TMigrationBase& base, data::TDataSet& rows) {
+QString PostOrRefuse(TMigration& base, data::TDataSet& rows) {
     const auto cancel = [&rows] { CancelPending(rows); };
     const QString tooLong = TextTooLong(rows);
     if (!tooLong.isEmpty()) {
@@ -104,7 +104,7 @@ QString PostOrRefuse(TMigrationBase& base, data::TDataSet& rows) {
     }
 }
 
-QString AtSavepoint(TMigrationBase& base, const std::function<QString()>& write, const std::function<void()>& discard) {
+QString AtSavepoint(TMigration& base, const std::function<QString()>& write, const std::function<void()>& discard) {
     static const QString savepoint = QStringLiteral("opening_record");
     base.adoPG.Execute(QStringLiteral("SAVEPOINT ") + savepoint);
     try {
@@ -131,7 +131,7 @@ QString AtSavepoint(TMigrationBase& base, const std::function<QString()>& write,
     }
 }
 
-int ZeroRowsGoneFromSource(TMigrationBase& base, data::TADOQuery& rows, const QString& keyColumn,
+int ZeroRowsGoneFromSource(TMigration& base, data::TADOQuery& rows, const QString& keyColumn,
                            const QSet<qint64>& mapped, const QStringList& amountColumns, const QString& namesSql,
                            const std::function<bool(const QString& name)>& zero) {
     const std::unique_ptr<data::TADOQuery> names = base.NewSourceQuery(namesSql, true);
@@ -154,7 +154,7 @@ int ZeroRowsGoneFromSource(TMigrationBase& base, data::TADOQuery& rows, const QS
     return count;
 }
 
-void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>& body) {
+void WithGeneralQueriesClosed(TMigration& base, const std::function<void()>& body) {
     try {
         body();
     } catch (...) {
@@ -166,14 +166,14 @@ void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>&
     base.adoqNew.Close();
 }
 
-}  // namespace shell::opening
+}  // namespace import::opening
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::LogOpeningEnd(const QString& line, const QString& endBanner) {
+void TMigration::LogOpeningEnd(const QString& line, const QString& endBanner) {
     AddLog(line);
     AddLog(endBanner);
     AddLog(QString());
 }
 
-}  // namespace shell
+}  // namespace import

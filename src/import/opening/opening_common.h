@@ -12,9 +12,9 @@
 
 #include "data/connection.h"
 #include "data/query.h"
+#include "import/migration.h"
 
-namespace shell {
-class TMigrationBase;
+namespace import {
 
 namespace opening {
 
@@ -29,10 +29,10 @@ struct StartPeriod {
     QDate firstDay;   // the first day of the start month
 };
 // StartYear and StartMonth of the target, in that order.
-StartPeriod ReadStartPeriod(TMigrationBase& base);
+StartPeriod ReadStartPeriod(TMigration& base);
 
 // Whether the source's table has the column: asked once, where sources differ.
-bool SourceHasColumn(TMigrationBase& base, const QString& table, const QString& column);
+bool SourceHasColumn(TMigration& base, const QString& table, const QString& column);
 
 // A source record as a log line names it: by its name, or where it has none by its code
 // ("编号" + code), or where it has neither by its id ("ID " + id). A text of blanks is none.
@@ -70,25 +70,25 @@ void CancelPending(data::TDataSet& rows);
 // written. A text longer than its column, or a row the target refuses (a check, a figure
 // past its column), is cancelled and its reason returned: the caller refuses the one record
 // with a line and goes on. A lost connection ends the run.
-QString PostOrRefuse(TMigrationBase& base, data::TDataSet& rows);
+QString PostOrRefuse(TMigration& base, data::TDataSet& rows);
 
 // Runs `write` at a savepoint of the open target transaction: when it returns a refusal, or
 // the target raises one, discard() cancels what is pending, the transaction goes back to the
 // savepoint and the reason is returned; empty when written. The rest of the transaction
 // stays. A lost connection, or a session that cannot go back to the savepoint, ends the run.
-QString AtSavepoint(TMigrationBase& base, const std::function<QString()>& write, const std::function<void()>& discard);
+QString AtSavepoint(TMigration& base, const std::function<QString()>& write, const std::function<void()>& discard);
 
 // Of the opening rows, the first of each key (the one the routine sets) whose key no source
 // record lands on any more and that still holds a figure in one of the amount columns: `zero`
 // is called on it, with the rows standing on it and the key's name in the mapping table that
 // namesSql reads (key, name); it returns whether the row was set. Returns how many were. A re-run so leaves the target equal to the
 // source also where a record is gone from it.
-int ZeroRowsGoneFromSource(TMigrationBase& base, data::TADOQuery& rows, const QString& keyColumn,
+int ZeroRowsGoneFromSource(TMigration& base, data::TADOQuery& rows, const QString& keyColumn,
                            const QSet<qint64>& mapped, const QStringList& amountColumns, const QString& namesSql,
                            const std::function<bool(const QString& name)>& zero);
 
 // Runs the body and closes the two general queries however it ends.
-void WithGeneralQueriesClosed(TMigrationBase& base, const std::function<void()>& body);
+void WithGeneralQueriesClosed(TMigration& base, const std::function<void()>& body);
 
 }  // namespace opening
-}  // namespace shell
+}  // namespace import

@@ -14,9 +14,9 @@
 #include "import/opening/opening_stock_passes.h"
 #include "import/opening/opening_common.h"
 #include "import/opening/text_fit.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -25,7 +25,7 @@ const char* const kFlowKey = "AA_BILLFLOW";
 const char* const kBatchKey = "AA_BILLFLOWBATCH";
 
 // The day before the start period; the month is read (and so reported missing) first.
-QDate OpeningStockDate(TMigrationBase& base) {
+QDate OpeningStockDate(TMigration& base) {
     const int month = opening::SettingInteger(base.GetTargetParam(QStringLiteral("StartMonth")));
     const int year = opening::SettingInteger(base.GetTargetParam(QStringLiteral("StartYear")));
     return opening::MonthStart(year, month).addDays(-1);
@@ -111,7 +111,7 @@ QString SourceIdText(const data::TDataSet& row, const char* idColumn) {
 
 // One line per source store and goods whose flow rows no pass carries, for a reason of the
 // source's own or of the target's.
-QStringList StockNotCarriedLines(TMigrationBase& base) {
+QStringList StockNotCarriedLines(TMigration& base) {
     QStringList lines;
     const std::unique_ptr<data::TADOQuery> rows = base.NewSourceQuery(opening::SourceRowsNotCarriedSql(), true);
     for (rows->First(); !rows->Eof(); rows->Next()) {
@@ -148,7 +148,7 @@ QStringList StockNotCarriedLines(TMigrationBase& base) {
 
 // A position not carried (refused by the target, or left out with something in it), named by
 // its target store and goods.
-QString RefusedPositionLine(TMigrationBase& base, const data::TADOQuery& position, bool batched) {
+QString RefusedPositionLine(TMigration& base, const data::TADOQuery& position, bool batched) {
     const std::unique_ptr<data::TADOQuery> names = base.NewTargetQuery(
         QStringLiteral("select s.storeid, s.name as store_name, g.name as goods_name, g.specs as goods_specs"
                        " from l_store s, l_goods g where s.storeid = ") +
@@ -161,7 +161,7 @@ QString RefusedPositionLine(TMigrationBase& base, const data::TADOQuery& positio
 // One line per position a pass leaves out though something is in it: a quantity below zero
 // (more went out than came in, which the source should not hold), or none with an amount left;
 // or, of individually costed goods, that holds an issue naming no receipt.
-QStringList LeftOutPositionLines(TMigrationBase& base) {
+QStringList LeftOutPositionLines(TMigration& base) {
     QStringList lines;
     for (const opening::OpeningStockPass& pass : opening::OpeningStockPasses()) {
         const std::unique_ptr<data::TADOQuery> positions = base.NewSourceQuery(pass.leftOutSql, true);
@@ -184,7 +184,7 @@ QStringList LeftOutPositionLines(TMigrationBase& base) {
 // written, else the reason the target refuses it. The position goes back to a savepoint of
 // its own, so that the stock's transaction carries every other position; a lost connection
 // leaves, and the caller's roll-back takes the whole stock with it.
-QString WritePosition(TMigrationBase& base, data::TADOQuery& flows, data::TADOQuery& batches,
+QString WritePosition(TMigration& base, data::TADOQuery& flows, data::TADOQuery& batches,
                       const data::TADOQuery& position, bool batched, std::optional<int> batchKey, int flowId,
                       int itemNo, const QDate& date) {
     return opening::AtSavepoint(
@@ -207,7 +207,7 @@ QString WritePosition(TMigrationBase& base, data::TADOQuery& flows, data::TADOQu
 
 }  // namespace
 
-void TMigrationBase::ImportInitialInventory() {
+void TMigration::ImportInitialInventory() {
     const QString label = QString::fromUtf8(kKindLabel);
     AddLog(QStringLiteral("导入") + label + masterdata::BannerTail());
 
@@ -291,4 +291,4 @@ void TMigrationBase::ImportInitialInventory() {
     AddLog(QString());
 }
 
-}  // namespace shell
+}  // namespace import

@@ -2,7 +2,7 @@
 
 #include "core/services/temp_table_sql.h"
 
-namespace shell::opening {
+namespace import::opening {
 
 namespace {
 
@@ -191,7 +191,7 @@ QString PositionsNotCarriedSql() {
 
 QStringList UnknownStockTableSql() {
     return {
-        DropTempTableSql(QStringLiteral("#stockunknown")),
+        core::DropTempTableSql(QStringLiteral("#stockunknown")),
         QStringLiteral("create table #stockunknown (goodsid int, storeid int, figure int)"),
         QStringLiteral(R"(
             insert into #stockunknown (goodsid, storeid, figure)
@@ -208,4 +208,4 @@ const std::vector<OpeningStockPass>& OpeningStockPasses() {
     return passes;
 }
 
-}  // namespace shell::opening
+}  // namespace import::opening

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace shell::opening {
+namespace import::opening {
 
 enum class BatchRows {
     None,           // summed per store and goods only: no batch columns, no batch row
@@ -46,4 +46,4 @@ QString SourceRowsNotCarriedSql();
 // source store and goods order.
 QString PositionsNotCarriedSql();
 
-}  // namespace shell::opening
+}  // namespace import::opening

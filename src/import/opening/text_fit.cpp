@@ -4,7 +4,7 @@
 #include "data/errors.h"
 #include "data/field.h"
 
-namespace shell::opening {
+namespace import::opening {
 
 QString TextTooLong(const data::TDataSet& row) {
     for (int i = 0; i < row.FieldCount(); ++i) {
@@ -27,4 +27,4 @@ void RefuseTextTooLong(const data::TDataSet& row, const QString& what) {
     if (const QString reason = TextTooLong(row); !reason.isEmpty()) throw data::Exception(what + reason);
 }
 
-}  // namespace shell::opening
+}  // namespace import::opening

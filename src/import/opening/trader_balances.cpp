@@ -19,9 +19,9 @@
 #include "data/query.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/opening_common.h"
-#include "core/migration_base.h"
+#include "import/migration.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -36,7 +36,7 @@ bool IsZero(const data::Variant& amount) { return amount.IsNull() || amount.AsFl
 
 }  // namespace
 
-struct TMigrationBase::TraderBalanceKind {
+struct TMigration::TraderBalanceKind {
     int clientKind;           // source client.clientkind
     QString label;            // "客户往来初始化", "供应商往来初始化"
     QString missingPrefix;    // before the short name
@@ -44,17 +44,17 @@ struct TMigrationBase::TraderBalanceKind {
     QString countLabel;       // after the count
 };
 
-void TMigrationBase::ImportCustomerBalances() {
+void TMigration::ImportCustomerBalances() {
     ImportTraderBalances({1, QStringLiteral("客户往来初始化"), QStringLiteral("客户资料("), QStringLiteral(")不存在"),
                           QStringLiteral("条客户往来初始化记录!")});
 }
 
-void TMigrationBase::ImportSupplierBalances() {
+void TMigration::ImportSupplierBalances() {
     ImportTraderBalances({2, QStringLiteral("供应商往来初始化"), QStringLiteral("供应商资料("),
                           QStringLiteral(")目标账套不存在"), QStringLiteral("条供应商往来初始化记录!")});
 }
 
-void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
+void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
     AddLog(QStringLiteral("导入") + kind.label + masterdata::BannerTail());
 
     // Read once; each trader's row is set once per routine, with the sum of its clients.
@@ -243,4 +243,4 @@ void TMigrationBase::ImportTraderBalances(const TraderBalanceKind& kind) {
     AddLog(QString());
 }
 
-}  // namespace shell
+}  // namespace import

@@ -3,7 +3,7 @@
 #include "data/variant.h"
 #include "import/opening/opening_bills.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -14,7 +14,7 @@ const QString kOpenLine = QStringLiteral("unitqty is null or unitqty <> isnull(r
 
 }  // namespace
 
-void TMigrationBase::ImportInitialValuationReceipts() {
+void TMigration::ImportInitialValuationReceipts() {
     AddLog(openingbills::StartBanner(QStringLiteral("估价入库初始化")));
     const QDate cutOff = OpeningBillCutOff();
 
@@ -61,4 +61,4 @@ void TMigrationBase::ImportInitialValuationReceipts() {
     RunOpeningBills(kind);
 }
 
-}  // namespace shell
+}  // namespace import

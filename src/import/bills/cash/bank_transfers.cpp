@@ -2,13 +2,13 @@
 // from an out account to an in account; a bill without lines.
 #include "import/bills/cash/common.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
 using cashbills::BillRun;
 
-void FillTransfer(TMigrationBase&, BillRun& bill) {
+void FillTransfer(TMigration&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
     const bills::FromBill copy{h, bill};
     cashbills::FillBillIdentity(bill);
@@ -36,7 +36,7 @@ void FillTransfer(TMigrationBase&, BillRun& bill) {
 
 }  // namespace
 
-void TMigrationBase::ImportBankTransfers(const QDate& firstDay, const QDate& lastDay) {
+void ImportBankTransfers(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace cashbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("银行存取款单"));
@@ -70,7 +70,7 @@ void TMigrationBase::ImportBankTransfers(const QDate& firstDay, const QDate& las
         NotFound(QStringLiteral("ninaccountid"), QStringLiteral("inaccount_name"), QStringLiteral("转入账户:")),
     };
     kind.fillHeader = FillTransfer;
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

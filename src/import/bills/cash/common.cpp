@@ -1,7 +1,7 @@
 #include "import/bills/cash/common.h"
 
 
-namespace shell::cashbills {
+namespace import::cashbills {
 
 void SetTexts(BillKind& kind, const QString& word) {
     bills::SetTexts(kind, word, QStringLiteral("单据在目标账套已存在!"));
@@ -26,4 +26,4 @@ void FillBillIdentity(BillRun& bill) {
     bills::Copy(h, QStringLiteral("billdate"), bill.Bill(QStringLiteral("billdate")));
 }
 
-}  // namespace shell::cashbills
+}  // namespace import::cashbills

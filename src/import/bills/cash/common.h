@@ -6,10 +6,10 @@
 
 #include "import/bills/common/builders.h"
 
-namespace shell::cashbills {
+namespace import::cashbills {
 
-using BillKind = TMigrationBase::BillKind;
-using BillRun = TMigrationBase::BillRun;
+using BillKind = TMigration::BillKind;
+using BillRun = TMigration::BillRun;
 
 // The texts of a kind named by its log word; a code the target holds is "单据在目标账套已存在!".
 void SetTexts(BillKind& kind, const QString& word);
@@ -24,4 +24,4 @@ BillHeaderCheck NotFound(const QString& idColumn, const QString& nameColumn, con
 // The fields every header starts with after billid: state 0, kind 1, the code and date.
 void FillBillIdentity(BillRun& bill);
 
-}  // namespace shell::cashbills
+}  // namespace import::cashbills

@@ -4,13 +4,13 @@
 #include "import/bills/cash/common.h"
 #include "import/bills/stock/common.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
 using cashbills::BillRun;
 
-void FillDistribution(TMigrationBase&, BillRun& bill) {
+void FillDistribution(TMigration&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
     const bills::FromBill copy{h, bill};
     cashbills::FillBillIdentity(bill);
@@ -30,7 +30,7 @@ void FillDistribution(TMigrationBase&, BillRun& bill) {
     copy(QStringLiteral("remark"), QStringLiteral("memo"));
 }
 
-void FillDistributionLine(TMigrationBase&, BillRun& bill) {
+void FillDistributionLine(TMigration&, BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
     const bills::FromLine copy{l, bill};
     copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
@@ -44,7 +44,7 @@ void FillDistributionLine(TMigrationBase&, BillRun& bill) {
 
 }  // namespace
 
-void TMigrationBase::ImportDistributions(const QDate& firstDay, const QDate& lastDay) {
+void ImportDistributions(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace cashbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("配送单"));
@@ -83,7 +83,7 @@ void TMigrationBase::ImportDistributions(const QDate& firstDay, const QDate& las
                        bills::ReferenceFound({{41, QStringLiteral("请配单")}})};
     kind.fillHeader = FillDistribution;
     kind.fillLine = FillDistributionLine;
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -2,9 +2,9 @@
 // the part still unpaid in b_expensechild.
 #include "import/bills/cash/income_expense.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportExpenses(const QDate& firstDay, const QDate& lastDay) {
+void ImportExpenses(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     BillKind kind = cashbills::IncomeExpenseKind({
         .word = QStringLiteral("费用开支单"),
         .sourceTable = QStringLiteral("expense"),
@@ -14,7 +14,7 @@ void TMigrationBase::ImportExpenses(const QDate& firstDay, const QDate& lastDay)
         .targetTable = QStringLiteral("b_expense"),
     });
     kind.sourceBillType = 17;
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

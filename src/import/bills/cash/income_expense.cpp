@@ -1,6 +1,6 @@
 #include "import/bills/cash/income_expense.h"
 
-namespace shell::cashbills {
+namespace import::cashbills {
 
 namespace {
 
@@ -89,7 +89,7 @@ BillKind IncomeExpenseKind(const IncomeExpenseNames& names) {
          QStringLiteral("在目标账套中找不到!"), true},
     };
     const QString checkPrefix = kind.checkPrefix;
-    kind.lineChecks = {[checkPrefix](TMigrationBase&, BillRun& bill, QString& message) {
+    kind.lineChecks = {[checkPrefix](TMigration&, BillRun& bill, QString& message) {
         if (!bill.Line(QStringLiteral("nietypeid")).IsNull()) return true;
         if (!bills::SourceRowPresent(bill, QStringLiteral("ietype_name"), QStringLiteral("ietypeid"),
                                      QStringLiteral("收支类别"), message))
@@ -99,10 +99,10 @@ BillKind IncomeExpenseKind(const IncomeExpenseNames& names) {
                   bill.Line(QStringLiteral("ietype_name")).AsString() + QStringLiteral("在目标账套不存在!");
         return false;
     }};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) { FillHeader(bill); };
-    kind.beforeLines = [childTable](TMigrationBase&, BillRun& bill) { AppendOpenAmount(bill, childTable); };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillLine(bill); };
+    kind.fillHeader = [](TMigration&, BillRun& bill) { FillHeader(bill); };
+    kind.beforeLines = [childTable](TMigration&, BillRun& bill) { AppendOpenAmount(bill, childTable); };
+    kind.fillLine = [](TMigration&, BillRun& bill) { FillLine(bill); };
     return kind;
 }
 
-}  // namespace shell::cashbills
+}  // namespace import::cashbills

@@ -2,9 +2,9 @@
 // the open amount in b_incomechild.
 #include "import/bills/cash/income_expense.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportOtherIncomes(const QDate& firstDay, const QDate& lastDay) {
+void ImportOtherIncomes(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     BillKind kind = cashbills::IncomeExpenseKind({
         .word = QStringLiteral("其它收入单"),
         .sourceTable = QStringLiteral("income"),
@@ -14,7 +14,7 @@ void TMigrationBase::ImportOtherIncomes(const QDate& firstDay, const QDate& last
         .targetTable = QStringLiteral("b_income"),
     });
     kind.sourceBillType = 18;
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -8,9 +8,9 @@
 #include "import/source_partners.h"
 #include "core/services/rounding.h"
 
-namespace shell::bills {
+namespace import::bills {
 
-void SetTexts(TMigrationBase::BillKind& kind, const QString& word, const QString& existsText) {
+void SetTexts(TMigration::BillKind& kind, const QString& word, const QString& existsText) {
     kind.startBanner = QStringLiteral("导入") + word + QStringLiteral("开始");
     kind.endBanner = QStringLiteral("导入") + word + QStringLiteral("结束");
     kind.checkPrefix = QStringLiteral("导入") + word + QStringLiteral(" ");
@@ -19,7 +19,7 @@ void SetTexts(TMigrationBase::BillKind& kind, const QString& word, const QString
     kind.summaryTail = QStringLiteral("张") + word + QStringLiteral("数据!");
 }
 
-void SetSourceKey(TMigrationBase::BillKind& kind, const QString& sourceKeyColumn, const QString& alias,
+void SetSourceKey(TMigration::BillKind& kind, const QString& sourceKeyColumn, const QString& alias,
                   const QString& filter) {
     kind.keyAlias = alias;
     kind.headerFilter = filter;
@@ -165,4 +165,4 @@ bool FillReference(BillRun& bill, ReferredItem item, bool withCode) {
     return true;
 }
 
-}  // namespace shell::bills
+}  // namespace import::bills

@@ -10,17 +10,17 @@
 
 #include "import/bills/engine.h"
 
-namespace shell::bills {
+namespace import::bills {
 
-using BillRun = TMigrationBase::BillRun;
-using LineSql = TMigrationBase::BillKind::LineSql;
+using BillRun = TMigration::BillRun;
+using LineSql = TMigration::BillKind::LineSql;
 
 // The texts of a kind named by its word: "导入" + word + "开始", "导入" + word + " ", ...
-void SetTexts(TMigrationBase::BillKind& kind, const QString& word, const QString& existsText);
+void SetTexts(TMigration::BillKind& kind, const QString& word, const QString& existsText);
 
 // The period's bills in the order of their source key on the header's alias, which their
 // headers are paged by and their lines read by; filter (" and ...") follows the period.
-void SetSourceKey(TMigrationBase::BillKind& kind, const QString& sourceKeyColumn,
+void SetSourceKey(TMigration::BillKind& kind, const QString& sourceKeyColumn,
                   const QString& alias = QStringLiteral("m"), const QString& filter = QString());
 
 // The header's amount less what was paid, as the payment schedule writes it (two decimals, no
@@ -117,4 +117,4 @@ data::Variant Negated(const data::Variant& value);
 enum class ReferredItem { SourceLine, WholeBill };
 bool FillReference(BillRun& bill, ReferredItem item, bool withCode);
 
-}  // namespace shell::bills
+}  // namespace import::bills

@@ -3,9 +3,9 @@
 // against.
 #include "import/bills/payments/receipts_common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportAdvanceOffsets(const QDate& firstDay, const QDate& lastDay) {
+void ImportAdvanceOffsets(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("预收转应收"), QStringLiteral("预收冲应收"));
@@ -22,9 +22,9 @@ void TMigrationBase::ImportAdvanceOffsets(const QDate& firstDay, const QDate& la
     // No money changes hands: the bill's account is not needed.
     kind.headerChecks = ReceiptChecks(false);
     kind.lineChecks = {payments::SettledBillFound};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) { payments::FillOffsetHeader(bill, 1); };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) { payments::FillOffsetLine(bill); };
-    RunBillKind(kind, firstDay, lastDay);
+    kind.fillHeader = [](TMigration&, BillRun& bill) { payments::FillOffsetHeader(bill, 1); };
+    kind.fillLine = [](TMigration&, BillRun& bill) { payments::FillOffsetLine(bill); };
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

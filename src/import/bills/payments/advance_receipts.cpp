@@ -2,9 +2,9 @@
 // a_chargechild money row; they settle no bill, so they have no lines.
 #include "import/bills/payments/receipts_common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportAdvanceReceipts(const QDate& firstDay, const QDate& lastDay) {
+void ImportAdvanceReceipts(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("预收帐款"), QStringLiteral("预收款"));
@@ -20,11 +20,11 @@ void TMigrationBase::ImportAdvanceReceipts(const QDate& firstDay, const QDate& l
     kind.tables = {QStringLiteral("a_chargechild")};
     kind.headerChecks = ReceiptChecks(true);
     // The whole advance stays on the customer's account until it is offset.
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         FillReceiptHeader(bill, 1, bill.Bill(QStringLiteral("amount")));
     };
-    kind.beforeLines = [](TMigrationBase&, BillRun& bill) { AddMoneyRow(bill); };
-    RunBillKind(kind, firstDay, lastDay);
+    kind.beforeLines = [](TMigration&, BillRun& bill) { AddMoneyRow(bill); };
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

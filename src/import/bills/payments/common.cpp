@@ -2,7 +2,7 @@
 
 #include "import/bills/purchase/common.h"
 
-namespace shell::payments {
+namespace import::payments {
 
 void SetTexts(BillKind& kind, const QString& startWord, const QString& endWord) {
     SetSettlementTexts(kind, QStringLiteral("付款单"), startWord, endWord);
@@ -77,7 +77,7 @@ std::vector<BillHeaderCheck> HeaderChecks(bool paying) {
     return checks;
 }
 
-bool SettledBillFound(TMigrationBase& base, BillRun& bill, QString& message) {
+bool SettledBillFound(TMigration& base, BillRun& bill, QString& message) {
     if (!bills::ReferenceTypeGiven(bill, message)) return false;
     QString kindName;
     switch (bill.Line(QStringLiteral("refertype")).AsInteger()) {
@@ -180,4 +180,4 @@ void FillPayLine(BillRun& bill) {
     bills::CopyLineUserFields(bill);
 }
 
-}  // namespace shell::payments
+}  // namespace import::payments

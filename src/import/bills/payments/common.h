@@ -6,10 +6,10 @@
 
 #include "import/bills/common/builders.h"
 
-namespace shell::payments {
+namespace import::payments {
 
-using BillKind = TMigrationBase::BillKind;
-using BillRun = TMigrationBase::BillRun;
+using BillKind = TMigration::BillKind;
+using BillRun = TMigration::BillRun;
 
 // The banners and prefixes of these bills ("导入付款单 "/"导入付款单"); the kind is named one
 // way in the start banner and another in the summary and end banner.
@@ -38,7 +38,7 @@ std::vector<BillHeaderCheck> HeaderChecks(bool paying);
 
 // A line that settles a bill of a kind the target keeps must find it there; the bill alone
 // is looked up, not its lines.
-bool SettledBillFound(TMigrationBase& base, BillRun& bill, QString& message);
+bool SettledBillFound(TMigration& base, BillRun& bill, QString& message);
 
 // a_pay: the header of a payment or prepayment up to its amounts (forwardamt is the kind's).
 void FillPayHeader(BillRun& bill, int billKind);
@@ -57,4 +57,4 @@ void FillOffsetHeader(BillRun& bill, int billKind);
 // An offset's line: the amount, the user fields and the bill it settles.
 void FillOffsetLine(BillRun& bill);
 
-}  // namespace shell::payments
+}  // namespace import::payments

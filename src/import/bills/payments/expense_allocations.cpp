@@ -9,11 +9,11 @@
 #include "import/bills/purchase/common.h"
 #include "import/target_stores.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
-using BillRun = TMigrationBase::BillRun;
+using BillRun = TMigration::BillRun;
 
 // The source purchase bill a line allocates to, as the target knows it: its store (0 when
 // the source or the target lacks it) and the target branch of its own branch (NULL when the
@@ -24,7 +24,7 @@ struct ReferencedBill {
     data::Variant branch;
 };
 
-ReferencedBill FindReferencedBill(TMigrationBase& base, QHash<QString, ReferencedBill>& byCode, const BillRun& bill) {
+ReferencedBill FindReferencedBill(TMigration& base, QHash<QString, ReferencedBill>& byCode, const BillRun& bill) {
     if (bill.Line(QStringLiteral("referbillcode")).AsString().isEmpty()) return {};
     const QString code = bill.Line(QStringLiteral("referbillcode")).AsString();
     const auto cached = byCode.constFind(code);
@@ -54,12 +54,12 @@ ReferencedBill FindReferencedBill(TMigrationBase& base, QHash<QString, Reference
 // allocates to); a line whose store's only namesakes lie in another branch refuses the
 // allocation, naming them.
 struct AllocatedStores {
-    explicit AllocatedStores(TMigrationBase& base) : stores(base) {}
+    explicit AllocatedStores(TMigration& base) : stores(base) {}
     QHash<QString, ReferencedBill> byCode;
     TargetStores stores;
     int decided = 0;   // the store of the line checked last
 
-    bool Decide(TMigrationBase& base, BillRun& bill, QString& message) {
+    bool Decide(TMigration& base, BillRun& bill, QString& message) {
         const ReferencedBill referenced = FindReferencedBill(base, byCode, bill);
         decided = referenced.store;
         if (decided <= 0) return true;
@@ -76,7 +76,7 @@ struct AllocatedStores {
 };
 
 // Goods and units whose mapping failed, named without blanks between name and specs.
-bool AllocatedGoodsMapped(TMigrationBase&, BillRun& bill, QString& message) {
+bool AllocatedGoodsMapped(TMigration&, BillRun& bill, QString& message) {
     if (!bills::SourceGoodsPresent(bill, message)) return false;
     QString missing;
     if (bill.Line(QStringLiteral("ngoodsid")).IsNull())
@@ -94,7 +94,7 @@ bool AllocatedGoodsMapped(TMigrationBase&, BillRun& bill, QString& message) {
 
 }  // namespace
 
-void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, const QDate& lastDay) {
+void ImportPurchaseExpenseAllocations(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace payments;
     const QString childTable = QStringLiteral("p_ppurchaseappchild");
     const QString lineTable = QStringLiteral("p_ppurchaseappdetail");
@@ -117,15 +117,15 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
     kind.sendOrder = {lineTable, childTable};
     kind.tableStatements.insert(childTable, QStringLiteral("select * from p_ppurchaseappchild where 1=2"));
     kind.headerChecks = purchasebills::HeaderChecks(false, true);
-    AllocatedStores stores(*this);
+    AllocatedStores stores(m);
     kind.lineChecks = {AllocatedGoodsMapped,
                        bills::ReferenceFound({{7, QStringLiteral("采购收货单")},
                                               {8, QStringLiteral("采购退货单")},
                                               {26, QStringLiteral("现款采购单")}}),
-                       [&stores](TMigrationBase& base, BillRun& bill, QString& message) {
+                       [&stores](TMigration& base, BillRun& bill, QString& message) {
                            return stores.Decide(base, bill, message);
                        }};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         data::TADOQuery& h = *bill.header;
         const bills::FromBill copy{h, bill};
         bills::FillPartnerHeader(bill, 1);
@@ -146,7 +146,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         bills::CopyHeaderUserFields(bill);
         copy(QStringLiteral("remark"), QStringLiteral("memo"));
     };
-    kind.beforeLines = [childTable](TMigrationBase&, BillRun& bill) {
+    kind.beforeLines = [childTable](TMigration&, BillRun& bill) {
         // What is not yet paid stays owed to the supplier.
         const data::Decimal unpaid = bill.header->FieldByName(QStringLiteral("totalamt"))->AsDecimal() -
                                      bill.header->FieldByName(QStringLiteral("payamt"))->AsDecimal();
@@ -156,7 +156,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         bills::Copy(child, QStringLiteral("lcamount"), unpaid);
         child.Post();
     };
-    kind.fillLine = [&stores](TMigrationBase&, BillRun& bill) {
+    kind.fillLine = [&stores](TMigration&, BillRun& bill) {
         data::TADOQuery& l = bill.LineTable();
         const bills::FromLine copy{l, bill};
         copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
@@ -175,7 +175,7 @@ void TMigrationBase::ImportPurchaseExpenseAllocations(const QDate& firstDay, con
         bills::Copy(l, QStringLiteral("storeid"), stores.decided);
     };
     kind.sourceBillType = 43;
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -2,9 +2,9 @@
 // a_pay/a_paydetail with one a_paychild settlement row, each line tied to the bill it settles.
 #include "import/bills/payments/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportPayablePayments(const QDate& firstDay, const QDate& lastDay) {
+void ImportPayablePayments(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace payments;
     BillKind kind;
     // The start banner has always written the kind with 帐.
@@ -16,7 +16,7 @@ void TMigrationBase::ImportPayablePayments(const QDate& firstDay, const QDate& l
     kind.lineTable = QStringLiteral("a_paydetail");
     kind.headerChecks = HeaderChecks(true);
     kind.lineChecks = {SettledBillFound};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         FillPayHeader(bill, 2);
         // What was paid and discounted beyond the amount due stays on the supplier's account.
         bills::Copy(*bill.header, QStringLiteral("forwardamt"),
@@ -24,13 +24,13 @@ void TMigrationBase::ImportPayablePayments(const QDate& firstDay, const QDate& l
                         bill.Bill(QStringLiteral("amount")).AsDecimal());
         FillPayHeaderTail(bill);
     };
-    kind.beforeLines = [](TMigrationBase&, BillRun& bill) { AddSettlement(bill); };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+    kind.beforeLines = [](TMigration&, BillRun& bill) { AddSettlement(bill); };
+    kind.fillLine = [](TMigration&, BillRun& bill) {
         FillPayLine(bill);
         // A payment settles the bill as a whole, never one of its lines.
         bills::FillReference(bill, bills::ReferredItem::WholeBill, false);
     };
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -3,9 +3,9 @@
 // writes its offsets into the same tables as kind 1; these are kind 2.
 #include "import/bills/payments/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportPrepaymentOffsets(const QDate& firstDay, const QDate& lastDay) {
+void ImportPrepaymentOffsets(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace payments;
     BillKind kind;
     SetTexts(kind, QStringLiteral("预付转应付"), QStringLiteral("预付冲应付"));
@@ -16,9 +16,9 @@ void TMigrationBase::ImportPrepaymentOffsets(const QDate& firstDay, const QDate&
     kind.lineTable = QStringLiteral("a_counteractdetail");
     kind.headerChecks = HeaderChecks(false);
     kind.lineChecks = {SettledBillFound};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) { FillOffsetHeader(bill, 2); };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillOffsetLine(bill); };
-    RunBillKind(kind, firstDay, lastDay);
+    kind.fillHeader = [](TMigration&, BillRun& bill) { FillOffsetHeader(bill, 2); };
+    kind.fillLine = [](TMigration&, BillRun& bill) { FillOffsetLine(bill); };
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -3,9 +3,9 @@
 // its lines keep only the code of the payable bill they name.
 #include "import/bills/payments/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportPrepayments(const QDate& firstDay, const QDate& lastDay) {
+void ImportPrepayments(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace payments;
     BillKind kind;
     // The start banner has always written the kind with 帐.
@@ -16,15 +16,15 @@ void TMigrationBase::ImportPrepayments(const QDate& firstDay, const QDate& lastD
     kind.tables = {QStringLiteral("a_paydetail"), QStringLiteral("a_paychild")};
     kind.lineTable = QStringLiteral("a_paydetail");
     kind.headerChecks = HeaderChecks(true);
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         FillPayHeader(bill, 1);
         // All of a prepayment is still to be offset against later payables.
         bills::Copy(*bill.header, QStringLiteral("forwardamt"), bill.Bill(QStringLiteral("amount")));
         FillPayHeaderTail(bill);
     };
-    kind.beforeLines = [](TMigrationBase&, BillRun& bill) { AddSettlement(bill); };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillPayLine(bill); };
-    RunBillKind(kind, firstDay, lastDay);
+    kind.beforeLines = [](TMigration&, BillRun& bill) { AddSettlement(bill); };
+    kind.fillLine = [](TMigration&, BillRun& bill) { FillPayLine(bill); };
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

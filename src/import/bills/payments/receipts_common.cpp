@@ -1,6 +1,6 @@
 #include "import/bills/payments/receipts_common.h"
 
-namespace shell::receipts {
+namespace import::receipts {
 
 bills::LineSql ReceiptLineSql() {
     return payments::SettlingLineSql(QStringLiteral("chargedetail"), QStringLiteral("v_chargeselectbill"),
@@ -52,4 +52,4 @@ void FillReceiptHeader(BillRun& bill, int billKind, const data::Variant& forward
 
 void AddMoneyRow(BillRun& bill) { payments::AddSettlement(bill, QStringLiteral("a_chargechild")); }
 
-}  // namespace shell::receipts
+}  // namespace import::receipts

@@ -6,10 +6,10 @@
 #include "import/bills/payments/common.h"
 #include "import/bills/sales/common.h"
 
-namespace shell::receipts {
+namespace import::receipts {
 
-using BillKind = TMigrationBase::BillKind;
-using BillRun = TMigrationBase::BillRun;
+using BillKind = TMigration::BillKind;
+using BillRun = TMigration::BillRun;
 
 // The receipts: "导入收款单(" + startWord + ")开始", "导入收款单 ", ... and the summary and end
 // banner with endWord; the start banner has always spelt the kind its own way.
@@ -33,4 +33,4 @@ bills::LineSql ReceiptLineSql();
 // named as left out.
 void SetChargeFlow(BillKind& kind, int ispc);
 
-}  // namespace shell::receipts
+}  // namespace import::receipts

@@ -3,9 +3,9 @@
 // it settles.
 #include "import/bills/payments/receipts_common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate& lastDay) {
+void ImportReceivableReceipts(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("应收帐款"), QStringLiteral("应收账款"));
@@ -24,22 +24,22 @@ void TMigrationBase::ImportReceivableReceipts(const QDate& firstDay, const QDate
     kind.headerChecks = ReceiptChecks(true);
     // A receipt settles the same kinds of bills as a payment does.
     kind.lineChecks = {payments::SettledBillFound};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         // What was received and discounted beyond the amount due stays on the customer's account.
         FillReceiptHeader(bill, 2,
                           bill.Bill(QStringLiteral("factamount")).AsDecimal() +
                               bill.Bill(QStringLiteral("discamount")).AsDecimal() -
                               bill.Bill(QStringLiteral("amount")).AsDecimal());
     };
-    kind.beforeLines = [](TMigrationBase&, BillRun& bill) { AddMoneyRow(bill); };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+    kind.beforeLines = [](TMigration&, BillRun& bill) { AddMoneyRow(bill); };
+    kind.fillLine = [](TMigration&, BillRun& bill) {
         // Nothing of the receipt is cached yet: its first line carries the whole discount.
         payments::FillPayLineAmounts(bill);
         bills::CopyLineUserFields(bill);
         // A receipt settles the bill as a whole, never one of its lines.
         bills::FillReference(bill, bills::ReferredItem::WholeBill, true);
     };
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

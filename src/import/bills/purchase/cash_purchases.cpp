@@ -2,9 +2,9 @@
 // p_purchasedetail like the receipts, paid at once from the bill's account.
 #include "import/bills/purchase/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportCashPurchases(const QDate& firstDay, const QDate& lastDay) {
+void ImportCashPurchases(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace purchasebills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("现款采购单"), QStringLiteral("单据在目标账套已存在!"));
@@ -20,7 +20,7 @@ void TMigrationBase::ImportCashPurchases(const QDate& firstDay, const QDate& las
     // The unit line has always named the kind this way.
     SetPurchaseBillFlow(kind, QStringLiteral("crcvddetail"), QStringLiteral("crecievedid"), QStringLiteral("导入款采购单"));
     kind.headerChecks = HeaderChecks(true, true);
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         FillPurchaseBillHeader(bill);
         data::TADOQuery& h = *bill.header;
         bills::Copy(h, QStringLiteral("accountid"), bill.Bill(QStringLiteral("naccountid")));
@@ -30,13 +30,13 @@ void TMigrationBase::ImportCashPurchases(const QDate& firstDay, const QDate& las
         bills::Copy(h, QStringLiteral("lcpayamt"), h.FieldByName(QStringLiteral("payamt"))->Value());
     };
     // Paid in full on the bill date.
-    kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
+    kind.extraStatements = [](TMigration&, BillRun& bill) {
         return QStringList{PaymentRowSql(bill, bill.header->FieldByName(QStringLiteral("billdate"))->AsDateTime().date(),
                                          bill.BillNumber(QStringLiteral("totalamt")).AsString())};
     };
     kind.sourceBillType = 26;
     kind.codeSource = QStringLiteral("crecieved");
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -3,7 +3,7 @@
 #include "data/variant.h"
 #include "core/services/rounding.h"
 
-namespace shell::purchasebills {
+namespace import::purchasebills {
 
 std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account) {
     std::vector<BillHeaderCheck> checks = {
@@ -46,7 +46,7 @@ void SetPurchaseBillFlow(BillKind& kind, const QString& lineTable, const QString
     kind.tables = {QStringLiteral("p_purchasedetail")};
     kind.lineTable = QStringLiteral("p_purchasedetail");
     kind.lineChecks = PurchaseBillLineChecks(unitPrefix);
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+    kind.fillLine = [](TMigration&, BillRun& bill) {
         FillCommonLine(bill);
         FillStoreAndReference(bill);
     };
@@ -129,4 +129,4 @@ QString PaymentRowSql(const BillRun& bill, const QDate& payDate, const QString& 
     return bills::PaymentRowSql(QStringLiteral("p_purchasechild"), bill, payDate, amount);
 }
 
-}  // namespace shell::purchasebills
+}  // namespace import::purchasebills

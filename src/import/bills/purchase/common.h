@@ -6,10 +6,10 @@
 
 #include "import/bills/common/builders.h"
 
-namespace shell::purchasebills {
+namespace import::purchasebills {
 
-using BillKind = TMigrationBase::BillKind;
-using BillRun = TMigrationBase::BillRun;
+using BillKind = TMigration::BillKind;
+using BillRun = TMigration::BillRun;
 using bills::SetTexts;
 
 // Supplier, operator, branch, salesman; then the store and the payment account when asked.
@@ -51,4 +51,4 @@ std::vector<BillKind::LineCheck> PurchaseBillLineChecks(const QString& unitPrefi
 // The payment-schedule row of a purchase bill, due on payDate, for the amount text.
 QString PaymentRowSql(const BillRun& bill, const QDate& payDate, const QString& amount);
 
-}  // namespace shell::purchasebills
+}  // namespace import::purchasebills

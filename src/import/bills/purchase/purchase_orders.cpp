@@ -1,9 +1,9 @@
 // The purchase orders of the current period: porder/orderdetail into p_order/p_orderdetail.
 #include "import/bills/purchase/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportPurchaseOrders(const QDate& firstDay, const QDate& lastDay) {
+void ImportPurchaseOrders(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace purchasebills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("采购订单"), QStringLiteral("订单在目标账套已存在!"));
@@ -28,16 +28,16 @@ void TMigrationBase::ImportPurchaseOrders(const QDate& firstDay, const QDate& la
     kind.lineTable = QStringLiteral("p_orderdetail");
     kind.headerChecks = HeaderChecks(false, false);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped()};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         FillCommonHeader(bill, QStringLiteral("contactor"));
         bills::CopyHeader(bill, {{QStringLiteral("revdate"), QStringLiteral("revdate")},
                                  {QStringLiteral("billto"), QStringLiteral("billto")},
                                  {QStringLiteral("amount"), QStringLiteral("amount")},
                                  {QStringLiteral("lcamount"), QStringLiteral("amount")}});
     };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillCommonLine(bill); };
+    kind.fillLine = [](TMigration&, BillRun& bill) { FillCommonLine(bill); };
     kind.sourceBillType = 6;
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

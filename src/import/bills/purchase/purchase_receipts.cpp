@@ -2,9 +2,9 @@
 // p_purchasedetail, with one payment-schedule row per receipt.
 #include "import/bills/purchase/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportPurchaseReceipts(const QDate& firstDay, const QDate& lastDay) {
+void ImportPurchaseReceipts(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace purchasebills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("采购收货单"), QStringLiteral("单据在目标账套已存在!"));
@@ -18,14 +18,14 @@ void TMigrationBase::ImportPurchaseReceipts(const QDate& firstDay, const QDate& 
           left join crm_linkman lm on m.linkmanid = lm.id )");
     SetPurchaseBillFlow(kind, QStringLiteral("rcvddetail"), QStringLiteral("recievedid"));
     kind.headerChecks = HeaderChecks(true, false);
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         FillPurchaseBillHeader(bill);
         bills::CopyHeader(bill, {{QStringLiteral("termdays"), QStringLiteral("termdays")},
                                  {QStringLiteral("amount"), QStringLiteral("totalamt")},
                                  {QStringLiteral("lcamount"), QStringLiteral("totalamt")}});
     };
     // The receipt falls due after its payment term; no term means on the bill date.
-    kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
+    kind.extraStatements = [](TMigration&, BillRun& bill) {
         const data::TADOQuery& h = *bill.header;
         const QDate payDate = h.FieldByName(QStringLiteral("billdate"))
                                   ->AsDateTime()
@@ -36,7 +36,7 @@ void TMigrationBase::ImportPurchaseReceipts(const QDate& firstDay, const QDate& 
     };
     kind.sourceBillType = 7;
     kind.codeSource = QStringLiteral("recieved");
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -4,14 +4,14 @@
 
 #include "import/bills/purchase/common.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
 using purchasebills::BillKind;
 using purchasebills::BillRun;
 
-void FillReturnHeader(TMigrationBase&, BillRun& bill) {
+void FillReturnHeader(TMigration&, BillRun& bill) {
     purchasebills::FillPurchaseBillHeader(bill);
     data::TADOQuery& h = *bill.header;
     bills::Copy(h, QStringLiteral("billkind"), 2);
@@ -24,7 +24,7 @@ void FillReturnHeader(TMigrationBase&, BillRun& bill) {
     bills::Copy(h, QStringLiteral("lcpayamt"), h.FieldByName(QStringLiteral("payamt"))->Value());
 }
 
-void FillReturnLine(TMigrationBase&, BillRun& bill) {
+void FillReturnLine(TMigration&, BillRun& bill) {
     purchasebills::FillCommonLine(bill);
     data::TADOQuery& l = bill.LineTable();
     // What goes back leaves stock and payables: counts and amounts turn negative, prices not.
@@ -40,7 +40,7 @@ void FillReturnLine(TMigrationBase&, BillRun& bill) {
 }
 
 // The due-date row of what the supplier still owes back, by the rule every return keeps.
-QStringList DueRow(TMigrationBase&, BillRun& bill) {
+QStringList DueRow(TMigration&, BillRun& bill) {
     const std::optional<QString> rest = bills::OwedRest(bill);
     if (!rest) return {};
     return {purchasebills::PaymentRowSql(bill, bill.header->FieldByName(QStringLiteral("billdate"))->AsDateTime().date(),
@@ -49,7 +49,7 @@ QStringList DueRow(TMigrationBase&, BillRun& bill) {
 
 }  // namespace
 
-void TMigrationBase::ImportPurchaseReturns(const QDate& firstDay, const QDate& lastDay) {
+void ImportPurchaseReturns(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     BillKind kind;
     purchasebills::SetFamily(kind, QStringLiteral("采购退货单"), QStringLiteral("preturnid"), QStringLiteral("p_purchase"),
                          QStringLiteral("P_PURCHASE"), QStringLiteral("p_purchasedetail"));
@@ -75,7 +75,7 @@ void TMigrationBase::ImportPurchaseReturns(const QDate& firstDay, const QDate& l
     kind.extraStatements = DueRow;
     kind.sourceBillType = 8;
     kind.codeSource = QStringLiteral("preturn");
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -2,14 +2,14 @@
 // p_value/p_valuedetail, goods taken into stock at an estimated price.
 #include "import/bills/purchase/common.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
 using purchasebills::BillKind;
 using purchasebills::BillRun;
 
-void FillValuationHeader(TMigrationBase&, BillRun& bill) {
+void FillValuationHeader(TMigration&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
     const bills::FromBill copy{h, bill};
     bills::FillPartnerHeader(bill, bill.Bill(QStringLiteral("billtype")).AsInteger() == 0 ? 1 : 2);
@@ -22,7 +22,7 @@ void FillValuationHeader(TMigrationBase&, BillRun& bill) {
     copy(QStringLiteral("remark"), QStringLiteral("memo"));
 }
 
-void FillValuationLine(TMigrationBase&, BillRun& bill) {
+void FillValuationLine(TMigration&, BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
     const bills::FromLine copy{l, bill};
     bills::Copy(l, QStringLiteral("storeid"), bill.Bill(QStringLiteral("nstoreid")));
@@ -46,7 +46,7 @@ void FillValuationLine(TMigrationBase&, BillRun& bill) {
 
 }  // namespace
 
-void TMigrationBase::ImportValuationReceipts(const QDate& firstDay, const QDate& lastDay) {
+void ImportValuationReceipts(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     BillKind kind;
     purchasebills::SetFamily(kind, QStringLiteral("估价入库单"), QStringLiteral("billid"), QStringLiteral("p_value"),
                          QStringLiteral("P_VALUE"), QStringLiteral("p_valuedetail"));
@@ -65,7 +65,7 @@ void TMigrationBase::ImportValuationReceipts(const QDate& firstDay, const QDate&
     kind.fillHeader = FillValuationHeader;
     kind.fillLine = FillValuationLine;
     kind.sourceBillType = 22;
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

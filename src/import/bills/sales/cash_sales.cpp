@@ -2,9 +2,9 @@
 // sale bills paid in full when made.
 #include "import/bills/sales/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportCashSales(const QDate& firstDay, const QDate& lastDay) {
+void ImportCashSales(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("现款销售单"), QStringLiteral("单据在目标账套已存在!"));
@@ -12,7 +12,7 @@ void TMigrationBase::ImportCashSales(const QDate& firstDay, const QDate& lastDay
     kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{1, QStringLiteral("销售订单")}})};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         purchasebills::FillPurchaseBillHeader(bill);
         data::TADOQuery& h = *bill.header;
         bills::Copy(h, QStringLiteral("accountid"), bill.Bill(QStringLiteral("naccountid")));
@@ -20,13 +20,13 @@ void TMigrationBase::ImportCashSales(const QDate& firstDay, const QDate& lastDay
         for (const char* column : {"amount", "payamt", "lcamount", "lcpayamt"})
             bills::Copy(h, QString::fromLatin1(column), bill.Bill(QStringLiteral("totalamt")));
     };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+    kind.fillLine = [](TMigration&, BillRun& bill) {
         purchasebills::FillCommonLine(bill);
         purchasebills::FillStoreAndReference(bill);
     };
     kind.sourceBillType = 3;
     kind.codeSource = QStringLiteral("csale");
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

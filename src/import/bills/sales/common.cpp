@@ -4,7 +4,7 @@
 
 #include "core/services/rounding.h"
 
-namespace shell::salesbills {
+namespace import::salesbills {
 
 std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account) {
     // The same partners as a purchase bill, but the trader is a customer.
@@ -78,4 +78,4 @@ void FillPartners(BillRun& bill, int billKind) {
 }
 
 
-}  // namespace shell::salesbills
+}  // namespace import::salesbills

@@ -9,10 +9,10 @@
 #include "import/bills/common/builders.h"
 #include "import/bills/purchase/common.h"
 
-namespace shell::salesbills {
+namespace import::salesbills {
 
-using BillKind = TMigrationBase::BillKind;
-using BillRun = TMigrationBase::BillRun;
+using BillKind = TMigration::BillKind;
+using BillRun = TMigration::BillRun;
 
 // Customer, operator, branch, salesman; then the store and the paying account when asked.
 std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account);
@@ -51,4 +51,4 @@ BillHeaderCheck Optional(const QString& idColumn, const QString& nameColumn, con
 void FillPartners(BillRun& bill, int billKind);
 
 
-}  // namespace shell::salesbills
+}  // namespace import::salesbills

@@ -2,9 +2,9 @@
 // into s_sale (kind 3)/s_saledetail, with the unpaid rest in the payment schedule.
 #include "import/bills/sales/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const QDate& lastDay) {
+void ImportConsignmentSettlements(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("代销结算单"), QStringLiteral("单据在目标账套已存在!"));
@@ -24,7 +24,7 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
     kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{27, QStringLiteral("委托代销单")}})};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         data::TADOQuery& h = *bill.header;
         const bills::FromBill copy{h, bill};
         FillPartners(bill, 3);
@@ -41,18 +41,18 @@ void TMigrationBase::ImportConsignmentSettlements(const QDate& firstDay, const Q
         bills::CopyHeaderUserFields(bill);
         copy(QStringLiteral("remark"), QStringLiteral("memo"));
     };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+    kind.fillLine = [](TMigration&, BillRun& bill) {
         purchasebills::FillCommonLine(bill);
         purchasebills::FillStoreAndReference(bill);
     };
-    kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
+    kind.extraStatements = [](TMigration&, BillRun& bill) {
         const std::optional<QString> rest = bills::OwedRest(bill);
         if (!rest) return QStringList();
         return QStringList{PaymentRowSql(bill, DueDate(bill), *rest)};
     };
     kind.sourceBillType = 28;
     kind.codeSource = QStringLiteral("deputesettlement");
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

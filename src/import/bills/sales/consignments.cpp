@@ -2,9 +2,9 @@
 // s_deputesale/s_deputesaledetail. The settlements find them again by code and item number.
 #include "import/bills/sales/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportConsignments(const QDate& firstDay, const QDate& lastDay) {
+void ImportConsignments(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("委托代销单"), QStringLiteral("订单在目标账套已存在!"));
@@ -37,19 +37,19 @@ void TMigrationBase::ImportConsignments(const QDate& firstDay, const QDate& last
         Optional(QStringLiteral("nempid"), QStringLiteral("exeman_name"), QStringLiteral(" 时出错: 业务员")),
     };
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped()};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         purchasebills::FillCommonHeader(bill, QStringLiteral("linkman"));
         bills::CopyHeader(bill, {{QStringLiteral("billto"), QStringLiteral("shipto")},
                                  {QStringLiteral("amount"), QStringLiteral("totalamt")},
                                  {QStringLiteral("lcamount"), QStringLiteral("totalamt")}});
     };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+    kind.fillLine = [](TMigration&, BillRun& bill) {
         // The target keeps the store on the lines; the source on the header.
         bills::Copy(bill.LineTable(), QStringLiteral("storeid"), bill.Bill(QStringLiteral("nstoreid")));
         purchasebills::FillCommonLine(bill);
     };
     kind.sourceBillType = 27;
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -2,9 +2,9 @@
 // with one payment-schedule row per bill.
 #include "import/bills/sales/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportSalesInvoices(const QDate& firstDay, const QDate& lastDay) {
+void ImportSalesInvoices(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("销售开单"), QStringLiteral("单据在目标账套已存在!"));
@@ -19,24 +19,24 @@ void TMigrationBase::ImportSalesInvoices(const QDate& firstDay, const QDate& las
     kind.headerChecks = HeaderChecks(true, false);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{1, QStringLiteral("销售订单")}})};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         purchasebills::FillPurchaseBillHeader(bill);
         bills::CopyHeader(bill, {{QStringLiteral("termdays"), QStringLiteral("termdays")},
                                  {QStringLiteral("amount"), QStringLiteral("totalamt")},
                                  {QStringLiteral("lcamount"), QStringLiteral("totalamt")}});
     };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+    kind.fillLine = [](TMigration&, BillRun& bill) {
         purchasebills::FillCommonLine(bill);
         purchasebills::FillStoreAndReference(bill);
     };
     // The whole bill falls due after its payment term; no term means on the bill date.
-    kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
+    kind.extraStatements = [](TMigration&, BillRun& bill) {
         return QStringList{
             PaymentRowSql(bill, DueDate(bill), bill.BillNumber(QStringLiteral("totalamt")).AsString())};
     };
     kind.sourceBillType = 2;
     kind.codeSource = QStringLiteral("invoice");
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -1,9 +1,9 @@
 // The sales orders of the current period: sorder/sorderdetail into s_order/s_orderdetail.
 #include "import/bills/sales/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportSalesOrders(const QDate& firstDay, const QDate& lastDay) {
+void ImportSalesOrders(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("销售订单"), QStringLiteral("订单在目标账套已存在!"));
@@ -27,7 +27,7 @@ void TMigrationBase::ImportSalesOrders(const QDate& firstDay, const QDate& lastD
     kind.lineTable = QStringLiteral("s_orderdetail");
     kind.headerChecks = HeaderChecks(false, false);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped()};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         purchasebills::FillCommonHeader(bill, QStringLiteral("contactor"));
         data::TADOQuery& h = *bill.header;
         // The order keeps its contact in both columns of the target.
@@ -37,9 +37,9 @@ void TMigrationBase::ImportSalesOrders(const QDate& firstDay, const QDate& lastD
                                  {QStringLiteral("amount"), QStringLiteral("amount")},
                                  {QStringLiteral("lcamount"), QStringLiteral("amount")}});
     };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) { purchasebills::FillCommonLine(bill); };
+    kind.fillLine = [](TMigration&, BillRun& bill) { purchasebills::FillCommonLine(bill); };
     kind.sourceBillType = 1;
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -3,7 +3,7 @@
 #include "import/bills/sales/common.h"
 #include "core/services/rounding.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -44,7 +44,7 @@ void FillReturnLine(salesbills::BillRun& bill) {
 
 }  // namespace
 
-void TMigrationBase::ImportSalesReturns(const QDate& firstDay, const QDate& lastDay) {
+void ImportSalesReturns(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace salesbills;
     BillKind kind;
     purchasebills::SetTexts(kind, QStringLiteral("销售退货单"), QStringLiteral("单据在目标账套已存在!"));
@@ -54,7 +54,7 @@ void TMigrationBase::ImportSalesReturns(const QDate& firstDay, const QDate& last
                        bills::ReferenceFound({{1, QStringLiteral("销售订单")},
                                        {2, QStringLiteral("销售开单")},
                                        {3, QStringLiteral("现款销售单")}})};
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         purchasebills::FillPurchaseBillHeader(bill);
         data::TADOQuery& h = *bill.header;
         bills::Copy(h, QStringLiteral("billkind"), 2);
@@ -68,16 +68,16 @@ void TMigrationBase::ImportSalesReturns(const QDate& firstDay, const QDate& last
         bills::Copy(h, QStringLiteral("lcamount"), amount);
         bills::Copy(h, QStringLiteral("lcpayamt"), paid);
     };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) { FillReturnLine(bill); };
+    kind.fillLine = [](TMigration&, BillRun& bill) { FillReturnLine(bill); };
     // What was not paid back stays owed to the customer, due on the bill date.
-    kind.extraStatements = [](TMigrationBase&, BillRun& bill) {
+    kind.extraStatements = [](TMigration&, BillRun& bill) {
         const std::optional<QString> open = bills::OwedRest(bill);
         if (!open) return QStringList();
         return QStringList{PaymentRowSql(bill, DueDate(bill), *open)};
     };
     kind.sourceBillType = 4;
     kind.codeSource = QStringLiteral("sreturn");
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

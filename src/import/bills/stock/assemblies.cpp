@@ -3,14 +3,14 @@
 // i_discombindetail. Each line names its own store; the header names none.
 #include "import/bills/stock/common.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
 using namespace stockbills;
 
 BillKind::LineCheck StoreMapped(const QString& label) {
-    return [label](TMigrationBase&, BillRun& bill, QString& message) {
+    return [label](TMigration&, BillRun& bill, QString& message) {
         // A store the source itself lacks would leave the line without one.
         if (bills::KeySet(bill.Line(QStringLiteral("storeid"))) &&
             !bills::SourceRowPresent(bill, QStringLiteral("store_name"), QStringLiteral("storeid"), QStringLiteral("仓库"),
@@ -24,7 +24,7 @@ BillKind::LineCheck StoreMapped(const QString& label) {
     };
 }
 
-void FillLine(TMigrationBase&, BillRun& bill) {
+void FillLine(TMigration&, BillRun& bill) {
     CopyLine(bill, {{QStringLiteral("storeid"), QStringLiteral("nstoreid")}});
     CopyGoodsIds(bill);
     CopyPricedColumns(bill);
@@ -35,7 +35,7 @@ void FillLine(TMigrationBase&, BillRun& bill) {
 
 }  // namespace
 
-void TMigrationBase::ImportAssemblies(const QDate& firstDay, const QDate& lastDay) {
+void ImportAssemblies(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     BillKind kind;
     SetTexts(kind, QStringLiteral("组装拆卸单"));
     kind.headerSql.columns = QStringLiteral(R"(
@@ -49,7 +49,7 @@ void TMigrationBase::ImportAssemblies(const QDate& firstDay, const QDate& lastDa
     kind.keyName = QStringLiteral("I_ERPCOMBIN");
     kind.tables = {QStringLiteral("i_combindetail"), QStringLiteral("i_discombindetail")};
     kind.headerChecks = PartnerChecks();
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         bills::Copy(*bill.header, QStringLiteral("billstate"), 0);
         CopyHeader(bill, PartnerHeaderColumns());
         CopyHeaderTail(bill);
@@ -75,7 +75,7 @@ void TMigrationBase::ImportAssemblies(const QDate& firstDay, const QDate& lastDa
     received.fillLine = FillLine;
     kind.moreLines = {received};
 
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -1,7 +1,7 @@
 #include "import/bills/stock/common.h"
 
 
-namespace shell::stockbills {
+namespace import::stockbills {
 
 void SetTexts(BillKind& kind, const QString& word) {
     bills::SetTexts(kind, word, QStringLiteral("单据在目标账套已存在!"));
@@ -98,7 +98,7 @@ void CopyPricedColumns(BillRun& bill, bool returned) {
     bills::CopyUnitQuantity(bill, returned);
 }
 
-void FillPricedLine(TMigrationBase&, BillRun& bill) {
+void FillPricedLine(TMigration&, BillRun& bill) {
     CopyGoodsIds(bill);
     CopyPricedColumns(bill);
     CopyLineUserFields(bill);
@@ -124,4 +124,4 @@ ColumnMap PartnerHeaderColumns() {
             {QStringLiteral("projectid"), QStringLiteral("nprojectid")}};
 }
 
-}  // namespace shell::stockbills
+}  // namespace import::stockbills

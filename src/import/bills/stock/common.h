@@ -9,10 +9,10 @@
 
 #include "import/bills/common/builders.h"
 
-namespace shell::stockbills {
+namespace import::stockbills {
 
-using BillKind = TMigrationBase::BillKind;
-using BillRun = TMigrationBase::BillRun;
+using BillKind = TMigration::BillKind;
+using BillRun = TMigration::BillRun;
 
 using bills::ColumnMap;
 using bills::CopyHeader;
@@ -62,7 +62,7 @@ void CopyGoodsIds(BillRun& bill);
 // without its quantity in its own unit refuses the bill.
 void CopyPricedColumns(BillRun& bill, bool returned = false);
 // The whole line of a transfer or requisition: goods ids, the priced columns, user fields.
-void FillPricedLine(TMigrationBase& base, BillRun& bill);
+void FillPricedLine(TMigration& base, BillRun& bill);
 
 // A kind whose header names one store, its goods lines checked for costing, keyed under
 // keyName: texts, header statement, flow and checks. sourceStoreColumn is the header's store.
@@ -73,4 +73,4 @@ void SetOneStoreKind(BillKind& kind, const QString& word, const QString& sourceH
 // The bill's code and date and its mapped partners, branch to project, as the header takes them.
 ColumnMap PartnerHeaderColumns();
 
-}  // namespace shell::stockbills
+}  // namespace import::stockbills

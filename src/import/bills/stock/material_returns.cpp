@@ -3,7 +3,7 @@
 // requisition's goods linked to that requisition in the target.
 #include "import/bills/stock/common.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr int kSourceRequisition = 10;
 
 }  // namespace
 
-void TMigrationBase::ImportMaterialReturns(const QDate& firstDay, const QDate& lastDay) {
+void ImportMaterialReturns(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace stockbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("退料单"));
@@ -24,20 +24,20 @@ void TMigrationBase::ImportMaterialReturns(const QDate& firstDay, const QDate& l
     // A line that gives back a requisition's goods needs that requisition, and its line with
     // the same goods, in the target.
     kind.lineChecks.push_back(bills::ReferenceFound({{kSourceRequisition, QStringLiteral("领料单")}}));
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         FillOneStoreHeader(bill, 2);
         const data::Variant amount = bill.Bill(QStringLiteral("totalamt"));
         bills::Copy(*bill.header, QStringLiteral("amount"), bills::Negated(amount));
         CopyHeaderTail(bill);
     };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+    kind.fillLine = [](TMigration&, BillRun& bill) {
         CopyGoodsIds(bill);
         CopyPricedColumns(bill, true);
         CopyLineUserFields(bill);
         bills::FillReference(bill, bills::ReferredItem::SourceLine, false);
     };
     kind.codeSource = QStringLiteral("backdraw");
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -2,13 +2,13 @@
 // i_otherindetail, each filed under the in/out type "产品进仓".
 #include "import/bills/stock/common.h"
 
-namespace shell {
+namespace import {
 
 namespace {
 
 // The target's in/out type of product receipts, made inbound when the target lacks it. It is
 // written at once, outside every bill's transaction, so a later run finds it again.
-int ProductReceiptType(TMigrationBase& base) {
+int ProductReceiptType(TMigration& base) {
     std::unique_ptr<data::TADOQuery> types =
         base.NewTargetQuery(QStringLiteral("select * from l_iotype where name ='产品进仓' "), true);
     if (types->Eof()) {
@@ -25,9 +25,9 @@ int ProductReceiptType(TMigrationBase& base) {
 
 }  // namespace
 
-void TMigrationBase::ImportProductReceipts(const QDate& firstDay, const QDate& lastDay) {
+void ImportProductReceipts(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace stockbills;
-    const int ioTypeId = ProductReceiptType(*this);
+    const int ioTypeId = ProductReceiptType(m);
     BillKind kind;
     SetTexts(kind, QStringLiteral("产品进仓单"));
     kind.headerSql = OneStoreHeaderSql(QStringLiteral("inproduct"), QStringLiteral("exemanid"), QStringLiteral("insid"));
@@ -36,13 +36,13 @@ void TMigrationBase::ImportProductReceipts(const QDate& firstDay, const QDate& l
     kind.headerChecks = OneStoreChecks();
     // Goods received from production may be costed one by one: no costing check here.
     kind.lineChecks = GoodsLineChecks(false);
-    kind.fillHeader = [ioTypeId](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [ioTypeId](TMigration&, BillRun& bill) {
         FillOneStoreHeader(bill, 1);
         bills::Copy(*bill.header, QStringLiteral("iotypeid"), ioTypeId);
         CopyHeader(bill, {{QStringLiteral("amount"), QStringLiteral("totalamt")}});
         CopyHeaderTail(bill);
     };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+    kind.fillLine = [](TMigration&, BillRun& bill) {
         CopyGoodsIds(bill);
         CopyLine(bill, {{QStringLiteral("price"), QStringLiteral("price")},
                         {QStringLiteral("quantity"), QStringLiteral("quantity")},
@@ -54,7 +54,7 @@ void TMigrationBase::ImportProductReceipts(const QDate& firstDay, const QDate& l
         bills::CopyUnitQuantity(bill);
         CopyLineUserFields(bill);
     };
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

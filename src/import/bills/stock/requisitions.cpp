@@ -2,9 +2,9 @@
 // i_drawdetail as bills of kind 1.
 #include "import/bills/stock/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportRequisitions(const QDate& firstDay, const QDate& lastDay) {
+void ImportRequisitions(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace stockbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("领料单"));
@@ -13,7 +13,7 @@ void TMigrationBase::ImportRequisitions(const QDate& firstDay, const QDate& last
                  QStringLiteral("drawdetail"), QStringLiteral("drawitemid"));
     kind.headerChecks = OneStoreChecks();
     kind.lineChecks = GoodsLineChecks(true);
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         FillOneStoreHeader(bill, 1);
         CopyHeader(bill, {{QStringLiteral("amount"), QStringLiteral("totalamt")}});
         CopyHeaderTail(bill);
@@ -21,7 +21,7 @@ void TMigrationBase::ImportRequisitions(const QDate& firstDay, const QDate& last
     kind.fillLine = FillPricedLine;
     kind.sourceBillType = 10;
     kind.codeSource = QStringLiteral("drawitem");
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

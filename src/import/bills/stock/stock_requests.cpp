@@ -2,15 +2,15 @@
 // d_request/d_requestdetail. The distribution bills find them there by code.
 #include "import/bills/stock/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportStockRequests(const QDate& firstDay, const QDate& lastDay) {
+void ImportStockRequests(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace stockbills;
     BillKind kind;
     SetOneStoreKind(kind, QStringLiteral("请配单"), QStringLiteral("askdeliver"), QStringLiteral("storeid"),
                     QStringLiteral("askdeliverdetail"), QStringLiteral("askid"), QStringLiteral("d_request"),
                     QStringLiteral("d_requestdetail"), QStringLiteral("D_REQUEST"));
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         bills::Copy(*bill.header, QStringLiteral("billstate"), 0);
         bills::Copy(*bill.header, QStringLiteral("billkind"), 1);
         // A request carried over is answered by the branch that made it.
@@ -26,14 +26,14 @@ void TMigrationBase::ImportStockRequests(const QDate& firstDay, const QDate& las
                           {QStringLiteral("storeid"), QStringLiteral("nstoreid")}});
         CopyHeaderTail(bill);
     };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+    kind.fillLine = [](TMigration&, BillRun& bill) {
         CopyGoodsIds(bill);
         CopyLine(bill, {{QStringLiteral("quantity"), QStringLiteral("quantity")}});
         bills::CopyUnitQuantity(bill);
         CopyLineUserFields(bill);
     };
     kind.sourceBillType = 41;
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

@@ -1,15 +1,15 @@
 // The stocktakes of the current period: balitem/baldetail into i_balitem/i_balitemdetail.
 #include "import/bills/stock/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportStocktakes(const QDate& firstDay, const QDate& lastDay) {
+void ImportStocktakes(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace stockbills;
     BillKind kind;
     SetOneStoreKind(kind, QStringLiteral("盘点单"), QStringLiteral("balitem"), QStringLiteral("balsid"),
                     QStringLiteral("baldetail"), QStringLiteral("balitemid"), QStringLiteral("i_balitem"),
                     QStringLiteral("i_balitemdetail"), QStringLiteral("I_BALITEM"));
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         bills::Copy(*bill.header, QStringLiteral("billstate"), 0);
         bills::Copy(*bill.header, QStringLiteral("billkind"), 1);
         CopyHeader(bill, PartnerHeaderColumns());
@@ -17,14 +17,14 @@ void TMigrationBase::ImportStocktakes(const QDate& firstDay, const QDate& lastDa
                           {QStringLiteral("amount"), QStringLiteral("totalamt")}});
         CopyHeaderTail(bill);
     };
-    kind.fillLine = [](TMigrationBase&, BillRun& bill) {
+    kind.fillLine = [](TMigration&, BillRun& bill) {
         CopyGoodsIds(bill);
         // The book quantity of the source does not carry over: the target's stock differs.
         bills::Copy(bill.LineTable(), QStringLiteral("accqty"), 0);
         CopyPricedColumns(bill);
         CopyLineUserFields(bill);
     };
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import

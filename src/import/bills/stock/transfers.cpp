@@ -2,9 +2,9 @@
 // transfer names two stores, and each brings its own target branch.
 #include "import/bills/stock/common.h"
 
-namespace shell {
+namespace import {
 
-void TMigrationBase::ImportTransfers(const QDate& firstDay, const QDate& lastDay) {
+void ImportTransfers(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace stockbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("调拨单"));
@@ -30,7 +30,7 @@ void TMigrationBase::ImportTransfers(const QDate& firstDay, const QDate& lastDay
                    {QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("ninshopid"),
                     QStringLiteral("ninstore_shopid")}};
     kind.lineChecks = GoodsLineChecks(true);
-    kind.fillHeader = [](TMigrationBase&, BillRun& bill) {
+    kind.fillHeader = [](TMigration&, BillRun& bill) {
         bills::Copy(*bill.header, QStringLiteral("billstate"), 0);
         // The goods leave from the outgoing store, so the bill belongs to that store's branch.
         CopyHeader(bill, {{QStringLiteral("billcode"), QStringLiteral("code")},
@@ -48,7 +48,7 @@ void TMigrationBase::ImportTransfers(const QDate& firstDay, const QDate& lastDay
         CopyHeaderTail(bill);
     };
     kind.fillLine = FillPricedLine;
-    RunBillKind(kind, firstDay, lastDay);
+    m.RunBillKind(kind, firstDay, lastDay);
 }
 
-}  // namespace shell
+}  // namespace import
