@@ -846,12 +846,10 @@ bool TMigration::SendBill(BillKindRun& run, BillRun& bill) {
         adoPG.RollbackIfOpen();
         for (data::TADOQuery* q : batches) q->CancelBatch();
     };
-    bool sending = false;
     try {
         for (data::TADOQuery* q : batches) q->UpdateBatch();
         if (kind.extraStatements)
             for (const QString& sql : kind.extraStatements(*this, bill)) adoPG.SendCommand(sql);
-        sending = true;
         adoPG.EndUnit();
         run.sent.push_back({bill.sourceId, written, bill.Failure(QString()),
                             (kind.linePrefix.startsWith(QStringLiteral("导入")) ? kind.linePrefix.mid(2)
@@ -861,16 +859,14 @@ bool TMigration::SendBill(BillKindRun& run, BillRun& bill) {
         return true;
     } catch (const data::Exception& e) {
         rollBack();
-        if (sending && ConnectionLost(e)) {
-            // Part of the bill may have gone out with the connection: the bills before it are
-            // told of as they ended, and it is among those that may or may not be written.
+        // Part of the bill may have gone out with the connection, or the loss of it showed
+        // first in a statement the bill waited for: it is not named as not written.
+        if (ConnectionLost(e)) {
             SettleUnits();
             TellUnknownOutcomes();
             throw;
         }
         AddLog(bill.Failure(e.Message()));
-        // Every later bill would fail the same way: the run ends here, once.
-        if (ConnectionLost(e)) throw;
         return false;
     } catch (...) {
         // Whatever ends the run must not leave half a bill in an open transaction.

@@ -777,7 +777,7 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
     // unit opens after guardedFill: what that writes (an employee's new duty) is the kind's
     // own and stays even when the record fails, as it does outside a unit.
     const bool transaction = !asUnit && kind.oneTransaction;
-    bool sending = false;   // the unit is going out
+    bool unitBegun = false;
     try {
         if (kind.fill) kind.fill();
         if (transaction) base.adoPG.BeginTrans(true);
@@ -785,12 +785,12 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
         if (asUnit) {
             base.adoPG.BeginUnit();
             inUnit = true;
+            unitBegun = true;
         }
         adoqNew.Post();
         posted = true;
         if (kind.afterPost) kind.afterPost(*this);
         if (asUnit) {
-            sending = true;
             base.adoPG.EndUnit();
             inUnit = false;
             SentRecord record{failure(), name(), SentKeysOf(*this, adoqOld), std::exchange(heldLines, {}),
@@ -808,18 +808,19 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
     } catch (const data::Exception& e) {
         base.DiscardTargetRow();
         inUnit = false;
-        if (sending && base.ConnectionLost(e)) {
-            // Part of the record may have gone out with the connection: the records before it
-            // are told of as they ended, and it is among those that may or may not be written.
-            heldLines.clear();
+        // Part of the record may have gone out with the connection, or the loss of it showed
+        // first in a statement the record waited for: it is not named as not written.
+        const QStringList held = std::exchange(heldLines, {});
+        const bool lost = base.ConnectionLost(e);
+        if (lost && unitBegun) {
             base.SettleUnits();
             base.TellUnknownOutcomes();
             throw;
         }
-        for (const QString& line : std::exchange(heldLines, {})) base.AddLog(line);
+        for (const QString& line : held) base.AddLog(line);
         base.AddLog(failure() + e.Message());
         // Every later record would fail the same way: the run ends here, once.
-        if (base.ConnectionLost(e)) throw;
+        if (lost) throw;
         if (posted && (transaction || asUnit)) base.ReloadTargetRows();
         return false;
     } catch (...) {
