@@ -859,14 +859,17 @@ bool TMigration::SendBill(BillKindRun& run, BillRun& bill) {
         return true;
     } catch (const data::Exception& e) {
         rollBack();
-        // Part of the bill may have gone out with the connection, or the loss of it showed
-        // first in a statement the bill waited for: it is not named as not written.
-        if (ConnectionLost(e)) {
+        // Part of the bill may have gone out with the target connection, or the loss of it
+        // showed first in a statement the bill waited for: it is not named as not written.
+        const bool lost = ConnectionLost(e);
+        if (lost && !adoPG.Responds()) {
             SettleUnits();
             TellUnknownOutcomes();
             throw;
         }
         AddLog(bill.Failure(e.Message()));
+        // Every later bill would fail the same way (the source went): the run ends here, once.
+        if (lost) throw;
         return false;
     } catch (...) {
         // Whatever ends the run must not leave half a bill in an open transaction.

@@ -812,7 +812,9 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
         // first in a statement the record waited for: it is not named as not written.
         const QStringList held = std::exchange(heldLines, {});
         const bool lost = base.ConnectionLost(e);
-        if (lost && unitBegun) {
+        // Only the target's loss leaves the record's outcome unknown: with the source gone it
+        // was never written, and is named.
+        if (lost && unitBegun && !base.adoPG.Responds()) {
             base.SettleUnits();
             base.TellUnknownOutcomes();
             throw;
