@@ -311,9 +311,9 @@ TEST_F(AwkwardOpeningRunTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
          " (33, 1, 6, 2, 4, 0, 40, 0, 0, 0, NULL, 'P2')",
          nullptr,
          "^初始化库存",
-         {"初始化库存(仓库主仓, 商品手机 X, 数量9)未导入: 字段refqty为空!",
-          "初始化库存(仓库主仓, 商品电脑 Y, 数量9)未导入: 字段batchrefid为-1,不能导入!",
-          "初始化库存(仓库东区仓, 商品手机 X, 数量9)未导入: 字段refamt为空!"},
+         {"初始化库存(仓库主仓, 商品手机 X, 批号S1, 数量9)未导入: 字段refqty为空!",
+          "初始化库存(仓库主仓, 商品电脑 Y, 批号P1, 数量9)未导入: 字段batchrefid为-1,不能导入!",
+          "初始化库存(仓库东区仓, 商品手机 X, 批号S2, 数量9)未导入: 字段refamt为空!"},
          "select g.code, s.name, b.quantity::float8, b.amount::float8 from aa_billflow b"
          " join l_goods g on g.goodsid = b.goodsid join l_store s on s.storeid = b.storeid"
          " where g.code in ('G005', 'G006') order by g.code",
@@ -366,6 +366,18 @@ TEST_F(AwkwardOpeningRunTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
           "初始化库存(仓库ID 3, 商品可乐 500ml, 数量2)未导入: 字段inamt为空!"},
          "select count(*) from aa_billflow",
          {{"2"}}},
+        {"stock a row of unknown quantity leaves out is named by each of its batches",
+         {kStock},
+         "INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty, outqty, inamt, outamt, batchcode) VALUES"
+         " (42, 1, 2, 2, 4, 0, 32, 0, 'B02');"
+         "UPDATE detailbillflow SET inqty = NULL WHERE id = 3",
+         nullptr,
+         "^初始化库存",
+         {"初始化库存(仓库东区仓, 商品毛巾 大号, 批号B01, 数量为空)未导入: 字段inqty为空!",
+          "初始化库存(仓库东区仓, 商品毛巾 大号, 批号B02, 数量4)未导入: 其他批号的字段inqty为空!"},
+         "select g.code, s.name, b.batchcode, b.quantity::float8 from aa_billflow b join l_goods g on g.goodsid = b.goodsid"
+         " join l_store s on s.storeid = b.storeid order by g.code, b.batchcode",
+         {{"G001", "主仓", "", "60"}}},
         {"individually costed stock used up with value left is named by store, goods and batch",
          {kStock},
          COSTED_GOODS("(30, 1, 5, 1, 5, 0, 50, 0, 5, 40, NULL, 'S1')"),

@@ -204,6 +204,18 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
           "初始化库存(仓库旧仓, 商品螺丝 M6, 数量5)未导入: 仓库在目标账套中找不到!",
           "初始化库存(仓库旧仓, 商品螺母 , 数量-1)未导入: 仓库在目标账套中找不到!",
           "初始化库存(仓库旧仓, 商品新品 X, 数量4)未导入: 仓库和商品在目标账套中找不到!"}},
+        {"stock of goods the target keeps by batch is named per batch whatever leaves it out; other goods' per store",
+         "(1, 1, 3, 2, 2, 0, 20, 0, 0, 0, 'B1', NULL), (2, 1, 3, 2, 3, 0, 30, 0, 0, 0, 'B2', NULL),"
+         "(3, 1, 1, 4, 4, 0, 40, 0, 0, 0, 'P1', NULL), (4, NULL, 1, 4, 1, 0, 10, 0, 0, 0, 'P1', NULL),"
+         "(5, 1, NULL, 3, 1, 0, 10, 0, 0, 0, 'S9', NULL),"
+         "(6, 1, 3, 1, 2, 0, 20, 0, 0, 0, 'X1', NULL), (7, 1, 3, 1, 3, 0, 30, 0, 0, 0, 'X2', NULL)",
+         {{"4", "10", "P1", "4", "40"}},
+         {{"4", "10", "P1", "4"}},
+         {"初始化库存(仓库ID为空, 商品轴承 B, 批号S9, 数量1)未导入: 仓库在源账套中不存在!",
+          "初始化库存(仓库主仓, 商品油漆 C, 批号P1, 数量1)未导入: 字段billtype为空!",
+          "初始化库存(仓库旧仓, 商品螺丝 M6, 数量5)未导入: 仓库在目标账套中找不到!",
+          "初始化库存(仓库旧仓, 商品垫片 A, 批号B1, 数量2)未导入: 仓库在目标账套中找不到!",
+          "初始化库存(仓库旧仓, 商品垫片 A, 批号B2, 数量3)未导入: 仓库在目标账套中找不到!"}},
         {"goods without a base unit or of an unknown costing or batch kind contribute nothing, named",
          "(4, 1, 1, 5, 5, 0, 50, 0, 0, 0, NULL, NULL),"
          "(5, 1, 1, 9, 5, 0, 50, 0, 0, 0, 'B', NULL), (6, 1, 1, 10, 5, 0, 50, 0, 0, 0, 'B', NULL)",
@@ -224,7 +236,8 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
           "初始化库存(仓库主仓, 商品ID为空, 数量4)未导入: 商品在源账套中不存在!",
           "初始化库存(仓库主仓, 商品螺丝 M6, 数量6)未导入: 字段billtype为空!",
           "初始化库存(仓库主仓, 商品ID 99, 数量2)未导入: 商品在源账套中不存在!"}},
-        {"a row of unknown quantity or amount leaves out its goods' stock in that store, named",
+        {"a row of unknown quantity or amount leaves out its goods' stock in that store, named by batch where the "
+         "target keeps batches",
          "(1, 1, 1, 1, NULL, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, 1, 3, 0, 30, 0, 0, 0, NULL, NULL),"
          "(3, 1, 1, 2, 5, 0, 50, 0, 0, 0, 'B1', NULL), (4, 1, 1, 2, 1, NULL, 10, 0, 0, 0, 'B2', NULL),"
          "(5, 1, 1, 3, 2, 0, NULL, 0, 0, 0, 'S', NULL), (6, 1, 1, 4, 2, 0, 20, NULL, 0, 0, 'P', NULL),"
@@ -233,9 +246,10 @@ TEST_F(OpeningStockTest, SumsEachPassAsItsCostingTypeKeepsStock) {
          {{"1", "11", "NULL", "2", "20"}, {"8", "10", "NULL", "2", "8"}},
          {},
          {"初始化库存(仓库主仓, 商品螺丝 M6, 数量3)未导入: 字段inqty为空!",
-          "初始化库存(仓库主仓, 商品垫片 A, 数量5)未导入: 字段outqty为空!",
-          "初始化库存(仓库主仓, 商品轴承 B, 数量2)未导入: 字段inamt为空!",
-          "初始化库存(仓库主仓, 商品油漆 C, 数量2)未导入: 字段outamt为空!"}},
+          "初始化库存(仓库主仓, 商品垫片 A, 批号B1, 数量5)未导入: 其他批号的字段outqty为空!",
+          "初始化库存(仓库主仓, 商品垫片 A, 批号B2, 数量为空)未导入: 字段outqty为空!",
+          "初始化库存(仓库主仓, 商品轴承 B, 批号S, 数量2)未导入: 字段inamt为空!",
+          "初始化库存(仓库主仓, 商品油漆 C, 批号P, 数量2)未导入: 字段outamt为空!"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

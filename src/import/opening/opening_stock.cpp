@@ -1,6 +1,7 @@
 // The opening stock: the source's stock flow summed per store and goods (and batch) becomes
 // the target's first stock-flow rows, dated the day before its start period.
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 #include <exception>
 #include <memory>
@@ -109,23 +110,47 @@ QString SourceIdText(const data::TDataSet& row, const char* idColumn) {
     return id.IsNull() ? QStringLiteral("ID为空") : QStringLiteral("ID ") + id.AsString();
 }
 
-// One line per source store and goods whose flow rows no pass carries, for a reason of the
-// source's own or of the target's.
+// The batch a line about stock not carried names, one rule for every such line whatever its
+// reason: the position's where the target keeps the goods by batch, else none. A pass says
+// whether it keeps batches (`batched`); the statements of stock not carried give the batch
+// only for such goods, NULL otherwise, which reads as none (as a NULL batch code does).
+QString LineBatch(const data::TDataSet& row, bool batched) {
+    return batched ? Get(row, "batchcode").AsString() : QString();
+}
+
+// Why flow rows are not carried, by the field found unknown: a receipt row the source does
+// not hold, or an empty field.
+QString FieldReason(const QString& field, const data::Variant& batchrefid) {
+    return field == QLatin1String("batchrefid") ? refusals::RecordLeftOut(QStringLiteral("batchrefid"), batchrefid)
+                                                : QStringLiteral("字段") + field + QStringLiteral("为空!");
+}
+
+// One line per source store and goods (and batch, where the target keeps the goods by batch)
+// whose flow rows no pass carries, for a reason of the source's own or of the target's. A row
+// of unknown figures leaves out its goods' whole stock in that store: a batch of it whose own
+// rows are all known is named with the field of another batch that is not ("其他批号的…").
 QStringList StockNotCarriedLines(TMigration& base) {
     QStringList lines;
     const std::unique_ptr<data::TADOQuery> rows = base.NewSourceQuery(opening::SourceRowsNotCarriedSql(), true);
+    const auto stockKey = [&rows] { return Get(*rows, "storeid").AsString() + u'|' + Get(*rows, "goodsid").AsString(); };
+    QHash<QString, QString> unknownOfStock;  // store|goods -> the reason of its first batch with an unknown field
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        const QString field = Get(*rows, "field").AsString();
+        if (!field.isEmpty() && field != QLatin1String("billtype") && !unknownOfStock.contains(stockKey()))
+            unknownOfStock.insert(stockKey(), FieldReason(field, Get(*rows, "batchrefid")));
+    }
     for (rows->First(); !rows->Eof(); rows->Next()) {
         const bool noStore = Get(*rows, "no_store").AsInteger() != 0;
         const bool noGoods = Get(*rows, "no_goods").AsInteger() != 0;
         const QString store = noStore ? SourceIdText(*rows, "storeid") : StoreText(*rows, "store_name", "storeid");
         const QString goods = noGoods ? SourceIdText(*rows, "goodsid") : GoodsText(*rows);
+        const QString field = Get(*rows, "field").AsString();
         const QString reason = noStore && noGoods ? QStringLiteral("仓库和商品在源账套中不存在!")
                                : noStore          ? QStringLiteral("仓库在源账套中不存在!")
                                : noGoods          ? QStringLiteral("商品在源账套中不存在!")
-                               : Get(*rows, "field").AsString() == QLatin1String("batchrefid")
-                                   ? refusals::RecordLeftOut(QStringLiteral("batchrefid"), Get(*rows, "batchrefid"))
-                                   : QStringLiteral("字段") + Get(*rows, "field").AsString() + QStringLiteral("为空!");
-        lines << StockLine(store, goods, QString(), Get(*rows, "endqty")) + reason;
+                               : field.isEmpty()  ? QStringLiteral("其他批号的") + unknownOfStock.value(stockKey())
+                                                  : FieldReason(field, Get(*rows, "batchrefid"));
+        lines << StockLine(store, goods, LineBatch(*rows, true), Get(*rows, "endqty")) + reason;
     }
     const std::unique_ptr<data::TADOQuery> positions = base.NewSourceQuery(opening::PositionsNotCarriedSql(), true);
     for (positions->First(); !positions->Eof(); positions->Next()) {
@@ -139,8 +164,8 @@ QStringList StockNotCarriedLines(TMigration& base) {
                 ? QStringLiteral("商品在目标账套中没有基本单位!")
                 : QStringLiteral("商品在目标账套中的计价方式(costtype=") + Get(*positions, "costtype").AsString() +
                       QStringLiteral(",isbatch=") + Get(*positions, "isbatch").AsString() + QStringLiteral(")不支持!");
-        lines << StockLine(StoreText(*positions, "store_name", "storeid"), GoodsText(*positions), QString(),
-                           Get(*positions, "endqty")) +
+        lines << StockLine(StoreText(*positions, "store_name", "storeid"), GoodsText(*positions),
+                           LineBatch(*positions, true), Get(*positions, "endqty")) +
                      reason;
     }
     return lines;
@@ -154,8 +179,8 @@ QString RefusedPositionLine(TMigration& base, const data::TADOQuery& position, b
                        " from l_store s, l_goods g where s.storeid = ") +
             Get(position, "storeid").AsString() + QStringLiteral(" and g.goodsid = ") + Get(position, "goodsid").AsString(),
         true);
-    const QString batch = batched ? Get(position, "batchcode").AsString() : QString();
-    return StockLine(StoreText(*names, "store_name", "storeid"), GoodsText(*names), batch, Get(position, "endqty"));
+    return StockLine(StoreText(*names, "store_name", "storeid"), GoodsText(*names), LineBatch(position, batched),
+                     Get(position, "endqty"));
 }
 
 // One line per position a pass leaves out though something is in it: a quantity below zero

@@ -20,6 +20,15 @@ const QString kUnknownTaken = QStringLiteral(
 // A missing specs matches a missing or empty one, as the bills match their goods.
 const QString kSameGoods = QStringLiteral("g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')");
 
+// Goods whose stock the target keeps by batch, as passes 2 to 4 carry it: a line about such
+// stock not carried names its batch, one line per batch; other stock is named per store and
+// goods. The goods of one name and specs are joined once, whatever the target holds twice.
+const QString kBatchedGoods = QStringLiteral(
+    " left join (select distinct ng.name, isnull(ng.specs,'') as specs from #goods ng"
+    " where ng.costtype = 2 or ng.costtype = 4 or ((ng.costtype = 1 or ng.costtype = 3) and ng.isbatch = 1)) bg"
+    " on bg.name = g.name and bg.specs = isnull(g.specs,'') ");
+const QString kLineBatch = QStringLiteral("case when bg.name is null then null else a.batchcode end");
+
 // Both rules of the individually costed passes.
 QString UnknownOrTaken() { return QStringLiteral("(") + kUnknownFigure + QStringLiteral(" or ") + kUnknownTaken + QLatin1Char(')'); }
 
@@ -114,12 +123,13 @@ std::vector<OpeningStockPass> BuildPasses() {
 }  // namespace
 
 // In three parts: rows naming a store or goods the source does not hold (an id NULL, 0, -1
-// or gone); rows whose bill type is unknown, as whether they count cannot be told; goods and
-// stores with a row of unknown quantity or amount, which the passes leave out. Rows without
-// an id first, as the source server orders NULL.
+// or gone); rows whose bill type is unknown, as whether they count cannot be told; the stock
+// of goods and stores with a row of unknown quantity or amount, which the passes leave out
+// whole (#stockunknown, filled before). Per batch where the target keeps the goods by batch.
+// Rows without an id first, as the source server orders NULL.
 QString SourceRowsNotCarriedSql() {
-    QString unknownFigure = kUnknownFigure;
-    unknownFigure.replace(QStringLiteral("n."), QStringLiteral("a."));
+    const QString costedOne =
+        QStringLiteral("exists (select 1 from #goods ng where %1 and (ng.costtype = 2 or ng.costtype = 4))").arg(kSameGoods);
     return QStringLiteral(R"(
         select * from (
             select %1
@@ -127,13 +137,13 @@ QString SourceRowsNotCarriedSql() {
                    case when g.goodsid is null then 1 else 0 end as no_goods , '' as field , max(case when 1 = 0 then a.batchrefid end) as batchrefid
               from detailbillflow a
               left join store s on a.storeid = s.storeid
-              left join goods g on a.goodsid = g.goodsid
+              left join goods g on a.goodsid = g.goodsid %5
              where (s.storeid is null or g.goodsid is null) and isnull(a.billtype,0) <> 12
             %2
             union all
             select %1
                    0 as no_store , 0 as no_goods , 'billtype' as field , max(case when 1 = 0 then a.batchrefid end) as batchrefid
-              from detailbillflow a , store s , goods g
+              from detailbillflow a , store s , goods g %5
              where a.storeid = s.storeid and a.goodsid = g.goodsid and a.billtype is null
             %2
             union all
@@ -141,34 +151,36 @@ QString SourceRowsNotCarriedSql() {
                    0 as no_store , 0 as no_goods ,
                    max(case when a.inqty is null then 'inqty' when a.outqty is null then 'outqty'
                             when a.inamt is null then 'inamt' when a.outamt is null then 'outamt'
-                            when %5 and a.refqty is null then 'refqty'
-                            when %5 and a.refamt is null then 'refamt'
-                            when %5 and %4 then 'batchrefid' else '' end) as field ,
-                   max(case when %5 and %4 then a.batchrefid end) as batchrefid
-              from detailbillflow a , store s , goods g
+                            when %4 and a.refqty is null then 'refqty'
+                            when %4 and a.refamt is null then 'refamt'
+                            when %4 and %3 then 'batchrefid' else '' end) as field ,
+                   max(case when %4 and %3 then a.batchrefid end) as batchrefid
+              from detailbillflow a , store s , goods g %5
              where a.storeid = s.storeid and a.goodsid = g.goodsid and a.billtype <> 12
+               and exists (select 1 from #stockunknown u where u.goodsid = a.goodsid and u.storeid = a.storeid
+                                                          and (u.figure = 1 or %4))
             %2
-            having sum(case when %3 or (%5 and (a.refqty is null or a.refamt is null or %4)) then 1 else 0 end) > 0
         ) x
         order by case when x.storeid is null then 0 else 1 end,x.storeid,
-                 case when x.goodsid is null then 0 else 1 end,x.goodsid,x.field
-    )").arg(QStringLiteral("a.storeid,a.goodsid,s.name as store_name,g.name as goods_name,g.specs as goods_specs, "
-                           "sum(a.inqty-a.outqty) as endqty ,"),
-            QStringLiteral("group by a.storeid,a.goodsid,s.storeid,s.name,g.goodsid,g.name,g.specs"), unknownFigure,
+                 case when x.goodsid is null then 0 else 1 end,x.goodsid,
+                 case when x.batchcode is null then 0 else 1 end,x.batchcode,x.field
+    )").arg(QStringLiteral("a.storeid,a.goodsid,s.name as store_name,g.name as goods_name,g.specs as goods_specs, ") +
+                kLineBatch + QStringLiteral(" as batchcode , sum(a.inqty-a.outqty) as endqty ,"),
+            QStringLiteral("group by a.storeid,a.goodsid,s.storeid,s.name,g.goodsid,g.name,g.specs,") + kLineBatch,
             QStringLiteral("(a.batchrefid is not null and not exists (select 1 from detailbillflow r where r.id = a.batchrefid))"),
-            QStringLiteral("exists (select 1 from #goods ng where %1 and (ng.costtype = 2 or ng.costtype = 4))").arg(kSameGoods));
+            costedOne, kBatchedGoods);
 }
 
 // The costing types the passes carry: 2 and 4, and 1 and 3 summed with or without batches.
 // Stock with a row of unknown quantity or amount is named by SourceRowsNotCarriedSql already:
 // once is enough. Stock below zero, or of none with an amount left, is read too, so that it is
 // named for what the target lacks; where the target has all it needs, the passes' own
-// statements name it.
+// statements name it. Per batch where the target keeps the goods by batch.
 QString PositionsNotCarriedSql() {
     return QStringLiteral(R"(
         select * from (
             select s.storeid,g.goodsid,s.name as store_name,g.name as goods_name, g.specs as goods_specs,
-                   sum(a.inqty-a.outqty) as endqty ,
+                   %4 as batchcode , sum(a.inqty-a.outqty) as endqty ,
                    (select count(*) from #store ns where s.name = ns.name) as target_stores ,
                    (select count(*) from #goods ng where %1) as target_goods ,
                    (select count(*) from #goods ng , #goodsunit nu
@@ -179,14 +191,14 @@ QString PositionsNotCarriedSql() {
                        as carried_costtypes ,
                    (select max(ng.costtype) from #goods ng where %1) as costtype ,
                    (select max(ng.isbatch) from #goods ng where %1) as isbatch
-              from detailbillflow a , goods g , store s
+              from detailbillflow a , goods g %3 , store s
              where a.goodsid = g.goodsid and a.storeid = s.storeid and a.billtype <> 12
                and %2
-             group by s.storeid,s.name,g.goodsid,g.name,g.specs
+             group by s.storeid,s.name,g.goodsid,g.name,g.specs,%4
             having sum(a.inqty-a.outqty) <> 0 or sum(a.inamt-a.outamt) <> 0 ) x
          where x.target_stores = 0 or x.target_goods = 0 or x.base_units = 0 or x.carried_costtypes = 0
-         order by x.storeid,x.goodsid
-    )").arg(kSameGoods, UnknownStock(false));
+         order by x.storeid,x.goodsid,case when x.batchcode is null then 0 else 1 end,x.batchcode
+    )").arg(kSameGoods, UnknownStock(false), kBatchedGoods, kLineBatch);
 }
 
 QStringList UnknownStockTableSql() {

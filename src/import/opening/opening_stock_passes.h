@@ -31,19 +31,21 @@ QStringList UnknownStockTableSql();
 // costing type 2, costing type 4.
 const std::vector<OpeningStockPass>& OpeningStockPasses();
 
-// Source flow rows that no pass carries, per source store and goods: rows whose store or
-// goods the source does not hold (no_store, no_goods), rows of unknown bill type (field
-// "billtype"), and the goods and stores of which a row's quantity or amount is unknown (field
-// the first of inqty, outqty, inamt, outamt found NULL; for goods the target costs
-// individually also refqty, refamt, or batchrefid where it names no source row, with that
-// value in batchrefid); with store_name, goods_name, goods_specs and endqty, in source store
-// and goods order.
+// Source flow rows that no pass carries, per source store and goods, and per batch (column
+// batchcode, else NULL) where the target keeps the goods by batch: rows whose store or goods
+// the source does not hold (no_store, no_goods), rows of unknown bill type (field
+// "billtype"), and the stock of goods and stores of which a row's quantity or amount is
+// unknown (field the first of inqty, outqty, inamt, outamt found NULL; for goods the target
+// costs individually also refqty, refamt, or batchrefid where it names no source row, with
+// that value in batchrefid); a batch left out with such stock whose own rows are all known
+// has field ''. With store_name, goods_name, goods_specs and endqty, in source store, goods
+// and batch order. Reads #stockunknown (UnknownStockTableSql).
 QString SourceRowsNotCarriedSql();
 // The source's stock on hand (above or below zero, or none with an amount left) per store and
-// goods that no pass can carry because of the target: how many target stores (target_stores)
-// and goods (target_goods) match, how many of those goods have a base unit (base_units) and a
-// costing type the passes carry (carried_costtypes), with the goods' costtype and isbatch, in
-// source store and goods order.
+// goods, and batch as above, that no pass can carry because of the target: how many target
+// stores (target_stores) and goods (target_goods) match, how many of those goods have a base
+// unit (base_units) and a costing type the passes carry (carried_costtypes), with the goods'
+// costtype and isbatch, in source store, goods and batch order.
 QString PositionsNotCarriedSql();
 
 }  // namespace import::opening
