@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "support/fixtures.h"
+#include "sweep.h"
 
 namespace sweep {
 
@@ -66,6 +67,22 @@ void Compare(const QString& kind, const Side& source, const Side& target, std::v
 }
 
 QString Id(const QString& id) { return id.isNull() ? QStringLiteral("ID为空") : QStringLiteral("ID ") + id; }
+
+// A stock position as a line names it: its store (by name or id), its goods (by name and
+// specs, or id) and, where it has one, its batch, all in the one line's record part, each
+// after its label ("仓库主仓, 商品可乐 500ml, 批号B01"). A line naming the store or the batch
+// alone is about another position.
+QString PositionName(const QStringList& stores, const QStringList& goods, const QString& batch) {
+    QStringList groups;
+    for (const QStringList& alternatives : {stores, goods}) {
+        QStringList kept;
+        for (const QString& a : alternatives)
+            if (!a.trimmed().isEmpty()) kept << a.trimmed();
+        groups << kept.join(kAlternative);
+    }
+    if (!batch.trimmed().isEmpty()) groups << batch.trimmed();
+    return groups.join(kAllOf);
+}
 
 // A figure pair "quantity @ amount" and the like.
 QString Pair(const QString& a, const QString& b) { return Num(a) + QStringLiteral(" @ ") + Num(b); }
@@ -130,7 +147,7 @@ void Stock(const QString& sourceDb, const QString& targetDb, std::vector<FigureM
             const QString store = r[1].isNull() ? Id(r[0]) : r[1];
             const QString goods = r[3].isNull() ? Id(r[2]) : r[3] + QLatin1Char(' ') + r[4];
             source.Add(store + QLatin1Char('/') + goods + QStringLiteral("/batch ") + r[5], Pair(qty, amt),
-                       {store, r[3].isNull() ? Id(r[2]) : r[3], goods, r[5], Id(r[0]), Id(r[2])});
+                       {PositionName({r[1], Id(r[0])}, {r[3].isNull() ? QString() : goods, Id(r[2])}, r[5])});
         }
     }
     Side target;
@@ -142,7 +159,7 @@ void Stock(const QString& sourceDb, const QString& targetDb, std::vector<FigureM
                             " left join l_goods g on g.goodsid = b.goodsid where b.billtype < 0"
                             " group by s.name, g.name, g.specs, b.batchcode")))
         target.Add(r[0] + QLatin1Char('/') + r[1] + QLatin1Char(' ') + r[2] + QStringLiteral("/batch ") + r[3],
-                   Pair(r[4], r[5]), {r[0], r[1], r[1] + QLatin1Char(' ') + r[2], r[3]});
+                   Pair(r[4], r[5]), {PositionName({r[0]}, {r[1] + QLatin1Char(' ') + r[2]}, r[3])});
     Compare(QStringLiteral("stock"), source, target, out);
 }
 

@@ -11,7 +11,8 @@ namespace sweep {
 // the target lacks, or the other way round).
 struct FigureMismatch {
     QString what;       // what differs, e.g. "stock 主仓/手机 X/batch 3: source 5 @ 50.00, target 4 @ 40.00"
-    QStringList names;  // the codes and names a log line may name it by (store, goods, trader, account, subject, card)
+    QStringList names;  // the codes and names a log line may name it by (trader, account, subject, card; a stock
+                        // position by all of store, goods and batch, see kAllOf)
     QString wholeKind;  // the start of a line that leaves the figure's kind out as a whole (empty: none)
 };
 

@@ -282,10 +282,6 @@ const QString kOpeningStart = QStringLiteral("2024-03-01");
 const QString kPeriodFirst = QStringLiteral("2024-06-01");
 const QString kPeriodEnd = QStringLiteral("2024-07-01");
 
-// A name made of parts that must all stand in a record part (kAllOf), each by one of its
-// alternatives (kAlternative).
-const QChar kAllOf(0x1e);
-const QChar kAlternative(0x1f);
 
 struct RecordNames {
     QStringList names;  // what a line's record part may name the record by

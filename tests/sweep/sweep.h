@@ -31,6 +31,11 @@ namespace sweep {
 
 enum class Mode { MasterData, Opening, Bills };
 
+// A name made of parts that must all stand in a line's record part (kAllOf), each by one of
+// its alternatives (kAlternative), right after its label as in "仓库东区仓".
+inline constexpr QChar kAllOf{char16_t(0x1e)};
+inline constexpr QChar kAlternative{char16_t(0x1f)};
+
 QString ModeName(Mode mode);  // "masterdata", "opening", "bills"
 
 // One account-set pair of the end-to-end tests that a mode is swept on.

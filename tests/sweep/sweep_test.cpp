@@ -63,14 +63,18 @@ QString KnownReason(const Case& c) {
 // A few cases of each mode, chosen so that each rule has one that breaks when the code
 // under test drops what it should keep: a partner id the source lacks, a blank key, a text
 // past the target's column, a NULL trader balance, a quantity below zero, a negative
-// amount, a header refused before its key, a line's unit quantity left empty. (The whole
-// sweep runs the rest; the sample stays under two minutes.)
+// amount, stock left out by batch, a header refused before its key, a line's unit quantity
+// left empty. (The whole sweep runs the rest; the sample stays under two minutes.)
 const Case kSample[] = {
     {"masterdata", "goods", "gcmid", "77"},
     {"masterdata", "client", "shortname", "blanks"},
     {"masterdata", "bank", "bankname", "300 chars"},
     {"opening", "client", "balance", "NULL"},
     {"opening", "detailbillflow", "inqty", "-1"},
+    // Stock left out is named position by position: store, goods and batch in one line.
+    {"opening", "detailbillflow", "inqty", "NULL"},
+    // A position of goods without batches, named by store and goods after their labels.
+    {"opening", "@target", "a branch renamed", "state"},
     // A negative amount is carried as it is (and a field written otherwise is a breach).
     {"bills", "porder", "amount", "-1"},
     // A header refused before its key is named by its own line, not by a later bill's.
