@@ -39,9 +39,8 @@ QColor ColorToQColor(TColor c) {
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
-TColor ColorToRGB(TColor c) {
-    const QColor q = ColorToQColor(c);
-    return TColor(q.red() | (q.green() << 8) | (q.blue() << 16));
-}
+TColor QColorToColor(const QColor& q) { return TColor(q.red() | (q.green() << 8) | (q.blue() << 16)); }
+
+TColor ColorToRGB(TColor c) { return QColorToColor(ColorToQColor(c)); }
 
 }  // namespace grid

@@ -22,5 +22,7 @@ constexpr TColor clWindow = SystemColor(5), clWindowText = SystemColor(8), clHig
 QColor ColorToQColor(TColor c);
 // 0x00BBGGRR of a colour as it shows (system colours resolved).
 TColor ColorToRGB(TColor c);
+// 0x00BBGGRR of a colour Qt paints with.
+TColor QColorToColor(const QColor& q);
 
 }  // namespace grid

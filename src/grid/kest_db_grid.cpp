@@ -329,12 +329,32 @@ void TKestCustomDBGrid::SetFooterFont(const QFont& f) {
 }
 
 void TKestCustomDBGrid::SetFooterColor(TColor c) {
+    if (!IsLoading()) parentColor_ = false;
     footerColor_ = c;
     if (footerRowCount_ > 0) InvalidateGrid();
 }
 
+void TKestCustomDBGrid::SetParentColor(bool v) {
+    if (v == parentColor_) return;
+    parentColor_ = v;
+    ParentColorChanged();
+}
+
+// The parent's colour reaches the grid as a palette handed down to it, or with a new parent.
+void TKestCustomDBGrid::ParentColorChanged() {
+    const QWidget* parent = parentWidget();
+    if (!parentColor_ || !parent) return;
+    SetColor(QColorToColor(parent->palette().color(parent->backgroundRole())));
+    footerColor_ = Color();
+    InvalidateGrid();
+}
+
 void TKestCustomDBGrid::changeEvent(QEvent* e) {
     TCustomGrid::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) {
+        ParentColorChanged();
+        return;
+    }
     if (e->type() != QEvent::FontChange) return;
     Guarded([&] {
         if (parentFont_) {

@@ -89,7 +89,12 @@ public:
     QFont FooterFont() const { return footerFont_; }
     void SetFooterFont(const QFont& f);
     TColor FooterColor() const { return footerColor_; }
+    // Giving the footer a colour of its own ends ParentColor.
     void SetFooterColor(TColor c);
+    // With ParentColor the grid and its footer take the background colour of the widget the
+    // grid sits on, and follow it when it changes.
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool v);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool v) { readOnly_ = v; }
     TKestDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
@@ -423,6 +428,7 @@ protected:
     void Resized() override;
     void FocusLeaving() override;
     void TopLeftChanged() override;
+    void ParentColorChanged();
     void RowHeightsChanged() override;
     void changeEvent(QEvent* e) override;
     void CreateWnd();
@@ -507,6 +513,7 @@ private:
     QFont footerFont_;
     bool parentFont_ = true;
     TColor footerColor_ = 14543080;
+    bool parentColor_ = false;
     uint16_t editButtonShortCut_ = 0x8028;
     TColor rowSingleColor_ = clWindow;
     TColor rowDoubleColor_ = 15724519;
@@ -546,6 +553,8 @@ private:
     // A layout was asked for while BeginUpdate held the grid: the last EndUpdate runs it.
     bool layoutRefused_ = false;
     bool inUpdateRowCount_ = false;
+    // The rows of a whole-row grid are counted again inside a layout: the view stays put.
+    bool keepingLeftCol_ = false;
     bool thumbTracked_ = false;
     bool toggleSelection_ = false;
     TShiftState keyShift_;

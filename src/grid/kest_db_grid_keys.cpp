@@ -324,6 +324,16 @@ void TKestCustomDBGrid::VScroll(int code, int pos) {
             // The thumb means a record: go there, once. A tracked drag is already there.
             if (thumbTracked_) {
                 thumbTracked_ = false;
+            } else if (!ds->IsSequenced()) {
+                // The bar only knows start, middle and end (0..4): the thumb left between
+                // them goes a page back or on, in the middle it stays.
+                switch (pos) {
+                case 0: ds->First(); break;
+                case 1: dataLink_->MoveBy(-VisibleDataRowCount()); break;
+                case 3: dataLink_->MoveBy(VisibleDataRowCount()); break;
+                case 4: ds->Last(); break;
+                default: break;
+                }
             } else if (pos <= 1) {
                 ds->First();
             } else if (pos >= ds->RecordCount()) {

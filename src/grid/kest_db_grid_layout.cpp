@@ -136,7 +136,25 @@ void TKestCustomDBGrid::InternalLayout() {
         titleLeafs_.clear();
     }
     SetColumnAttributes();
-    UpdateRowCount();
+    if (options_.Has(O::dgRowSelect)) {
+        // A whole-row grid keeps the view where the user scrolled it sideways; nothing is
+        // painted while the rows are counted again.
+        const int left = LeftCol();
+        keepingLeftCol_ = true;
+        struct Clear {
+            bool& flag;
+            ~Clear() { flag = false; }
+        } clear{keepingLeftCol_};
+        try {
+            UpdateRowCount();
+        } catch (...) {
+            SetLeftCol(left);
+            throw;
+        }
+        SetLeftCol(left);
+    } else {
+        UpdateRowCount();
+    }
     UpdateActive();
     InvalidateGrid();
     if (selection_->SelectionType() == TKestDBGridSelectionType::gstColumns) selection_->Columns().Refresh();

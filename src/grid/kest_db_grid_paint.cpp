@@ -62,6 +62,7 @@ private:
 }  // namespace
 
 void TKestCustomDBGrid::Paint() {
+    if (keepingLeftCol_) return;
     TCustomGrid::Paint();
     QPainter& p = *Canvas();
     if (options_.Has(O::dgTitles) && multiTitle_) titleRoot_.DoForAllNode([this](TKestHeadTreeNode* n) { ClearPainted(n); });

@@ -176,8 +176,7 @@ void TKestCustomDBGrid::DefaultDrawFooterCell(const TRect& rect, int dataCol, in
         r.Inflate(-1, -1);
         inset = 1;
     }
-    const QColor brush = p.brush().color();
-    TColor background = (brush.blue() << 16) | (brush.green() << 8) | brush.red();
+    TColor background = QColorToColor(p.brush().color());
     QString text;
     TAlignment alignment = column ? column->Alignment() : TAlignment::taLeftJustify;
     QFont font = this->font();
@@ -267,12 +266,13 @@ int TKestCustomDBGrid::EditButtonWidth(TKestColumn* column) const {
 
 // ---- indicator column ------------------------------------------------------------------------------
 
-// The record's position in the data set; a record being inserted counts after the last.
+// The record's position in the data set; a record being inserted counts after the last. The
+// rows below the last record go on counting, as the lines of a paper ledger do; only the
+// first footer row, which holds the totals, has no number.
 void TKestCustomDBGrid::DrawSerialNo(int dataRow, const TRect& r, int inset) {
     data::TDataSet* ds = dataLink_->DataSet();
     if (!showSerialNo_ || dataRow < 0 || !ds) return;
-    if (footerRowCount_ > 0 && dataRow >= RowCount() - footerRowCount_ - 1 - titleOffset_) return;
-    if (dataRow >= dataLink_->RecordCount()) return;
+    if (footerRowCount_ > 0 && dataRow == RowCount() - footerRowCount_ - titleOffset_) return;
     const int active = dataLink_->ActiveRecord();
     const int number = ds->RecNo() > 0 ? ds->RecNo() + dataRow - active : ds->RecordCount() + dataRow - active + 1;
     QPainter& p = *Canvas();

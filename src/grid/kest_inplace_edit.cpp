@@ -566,7 +566,15 @@ void TKestInplaceEdit::AcceptDataList(TKestColumn* column, const data::Variant& 
     data::TField* keyField = column->FieldToEdit();
     if (!f || !keyField || !keyField->CanModify() || !column->CanModify(true)) return;
     f->DataSet()->Edit();
-    keyField->SetValue(key);
+    try {
+        keyField->SetValue(key);
+    } catch (...) {
+        // The line was not taken: the cell shows the field's text with a blank after it, so
+        // it reads as typed and not yet stored, and the error goes on to the user.
+        setText(f->Text() + QLatin1Char(' '));
+        Grid()->SetEditTextValue(Text());
+        throw;
+    }
     Grid()->SetLookupKeyValue(key);
     setText(dataList_->SelectedItem());
     Grid()->SetEditTextValue(Text());

@@ -243,5 +243,52 @@ TEST_F(CellStyles, ARectangleSelectionShowsItsCellsHighlighted) {
     EXPECT_EQ(img.pixel(indicator.left() + 2, indicator.top() + 2), grid::ColorToQColor(grid->FixedColor()).rgb());
 }
 
+
+// Below the last record the indicator goes on numbering, through the filler row; the first
+// footer row, which holds the totals, has no number. A row carries a number when its
+// indicator cell changes as the numbers are switched on.
+enum class RowKind { kLastRecord, kFiller, kFirstFooter };
+
+struct NumberedRowCase {
+    int records;
+    int footerRows;
+    RowKind row;
+    bool numbered;
+};
+
+class NumberedRows : public LedgerGridTest, public ::testing::WithParamInterface<NumberedRowCase> {};
+
+TEST_P(NumberedRows, GoOnBelowTheLastRecordButNotOnTheTotals) {
+    const NumberedRowCase c = GetParam();
+    Open(Ledger(c.records), QSize(300, 260));
+    grid::TDBGridOptions o = grid->Options();
+    o.Include(grid::TDBGridOption::dgIndicator);
+    grid->SetOptions(o);
+    grid->SetIndicatorBarWidth(28);
+    AddColumn(QStringLiteral("name"), QStringLiteral("名称"), 120);
+    grid->SetFooterRowCount(c.footerRows);
+    grid->SetShowCalcRow(true);
+    const int filler = grid->RowCount() - c.footerRows - 1 - grid->TitleOffset();
+    const int dataRow = c.row == RowKind::kLastRecord ? std::max(c.records - 1, 0)
+                        : c.row == RowKind::kFiller   ? filler
+                                                      : filler + 1;
+    const QRect r = grid->CellRect(0, grid->TitleOffset() + dataRow).ToQRect();
+    ASSERT_GT(r.height(), 4) << "the row shows";
+    ASSERT_LT(dataRow, grid->RowCount() - grid->TitleOffset());
+    const QImage plain = Grab().copy(r);
+    grid->SetShowSerialNo(true);
+    const QImage numbered = Grab().copy(r);
+    EXPECT_EQ(numbered != plain, c.numbered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NumberedRows,
+                         ::testing::Values(NumberedRowCase{3, 1, RowKind::kLastRecord, true},
+                                           NumberedRowCase{3, 1, RowKind::kFiller, true},
+                                           NumberedRowCase{3, 1, RowKind::kFirstFooter, false},
+                                           NumberedRowCase{3, 2, RowKind::kFiller, true},
+                                           NumberedRowCase{3, 2, RowKind::kFirstFooter, false},
+                                           // An empty ledger's single row is the first line to fill.
+                                           NumberedRowCase{0, 1, RowKind::kLastRecord, true}));
+
 }  // namespace
 }  // namespace gridtest

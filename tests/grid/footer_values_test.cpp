@@ -1,6 +1,8 @@
 // Footer aggregates over the whole data set, an empty value counting as 0, kept current by data events but
 // not by scrolling; and the footer row that shows them, as text or as money digits.
+#include <QApplication>
 #include <QPainter>
+#include <functional>
 
 #include "grid/kest_calc_data_link.h"
 #include "grid/kest_money_text.h"
@@ -178,6 +180,53 @@ TEST_F(FooterValues, TheFooterEventsGiveTextsAndColours) {
     EXPECT_EQ(img.copy(m), expected);
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::pair{0, 0}), drawn.end());
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::pair{1, 0}), drawn.end());
+}
+
+// With ParentColor the grid and its footer take the colour of the form the grid is put on and
+// follow it; a footer colour of the program's own ends that, and the form's later colours
+// leave the footer alone. The footer's colour is read from its pixels.
+TEST(FooterParentColor, FollowsTheFormUntilTheFooterIsGivenAColourOfItsOwn) {
+    QWidget form;
+    form.resize(320, 200);
+    const auto paintForm = [&](QColor c) {
+        QPalette p = form.palette();
+        p.setColor(QPalette::Window, c);
+        form.setPalette(p);
+    };
+    paintForm(QColor(10, 120, 200));
+    grid::TVelmDBGrid* g = new grid::TVelmDBGrid;
+    g->SetShowCalcRow(true);
+    g->SetParentColor(true);
+    EXPECT_EQ(g->FooterColor(), 14543080) << "no form yet";
+    g->setParent(&form);
+    g->setGeometry(0, 0, 320, 200);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto footer = [&] {
+        QApplication::processEvents();
+        const QImage img = g->viewport()->grab().toImage();
+        return img.pixelColor(g->CellRect(0, g->RowCount() - 1).ToQRect().center());
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        QColor footer;
+        bool parentColor;
+    } steps[] = {
+        {"put on the form", [] {}, QColor(10, 120, 200), true},
+        {"the form changes colour", [&] { paintForm(QColor(200, 60, 30)); }, QColor(200, 60, 30), true},
+        {"a footer colour of its own", [&] { g->SetFooterColor(0x00FF00); }, QColor(0, 255, 0), false},
+        {"the form changes again", [&] { paintForm(QColor(90, 90, 20)); }, QColor(0, 255, 0), false},
+        {"following the form again", [&] { g->SetParentColor(true); }, QColor(90, 90, 20), true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.act();
+        EXPECT_EQ(g->ParentColor(), s.parentColor);
+        EXPECT_EQ(grid::ColorToQColor(g->FooterColor()), s.footer);
+        EXPECT_EQ(footer(), s.footer);
+    }
+    EXPECT_EQ(grid::ColorToQColor(g->Color()), QColor(90, 90, 20)) << "the grid's own background follows too";
 }
 
 }  // namespace

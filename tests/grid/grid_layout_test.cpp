@@ -1,6 +1,7 @@
 // Rows, heights and the vertical bar follow the record count and the grid's height.
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <utility>
 
 #include "selection_grid_fixture.h"
 
@@ -154,6 +155,56 @@ TEST_F(SelectionGridTest, ReopeningTheDataSetWithControlsDisabledRebindsTheColum
     EXPECT_EQ(grid->Columns()->Items(1)->DisplayText(), QStringLiteral("新资料"));
     EXPECT_EQ(grid->DataLink()->RecordCount(), 1);
     grid->viewport()->grab();  // paints every cell through the columns
+}
+
+}  // namespace
+}  // namespace gridtest
+
+namespace gridtest {
+namespace {
+
+// A grid whose view goes back to the left edge, and is painted at once, whenever its top row
+// moves, as a platform grid may do while the rows are counted again.
+class SnappingGrid : public grid::TVelmDBGrid {
+public:
+    bool snap = false;
+
+protected:
+    void TopLeftChanged() override {
+        TVelmDBGrid::TopLeftChanged();
+        if (!std::exchange(snap, false)) return;
+        SetLeftCol(FixedCols());
+        viewport()->repaint();
+    }
+};
+
+TEST(RowSelectLayout, KeepsTheViewScrolledSidewaysAndPaintsNothingMeanwhile) {
+    const auto list = MakeSelectionList(Names(40));
+    data::TDataSource source(list.get());
+    SnappingGrid g;
+    for (const char* f : {"selected", "basename"}) {
+        grid::TKestColumn* c = g.Columns()->Add();
+        c->SetFieldName(QString::fromLatin1(f));
+        c->SetWidth(150);
+    }
+    g.SetOptions(g.Options() | grid::TDBGridOptions{grid::TDBGridOption::dgRowSelect});
+    g.SetDataSource(&source);
+    g.resize(200, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    int paints = 0;
+    g.OnPaint = [&](auto*) { ++paints; };
+    g.horizontalScrollBar()->setValue(1);
+    ASSERT_EQ(g.LeftCol(), 1);
+    // The layout puts the first data row back on top, which moves the view.
+    g.SetTopRow(g.FixedRows() + 1);
+    g.snap = true;
+    g.SetTitleHeight(20);
+    EXPECT_FALSE(g.snap) << "the top row did not move";
+    EXPECT_EQ(g.LeftCol(), 1);
+    EXPECT_EQ(paints, 0);
+    g.viewport()->repaint();
+    EXPECT_EQ(paints, 1) << "painting resumes after the layout";
 }
 
 }  // namespace

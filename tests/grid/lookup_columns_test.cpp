@@ -214,5 +214,59 @@ TEST(PassthroughColumns, AlignmentIndexWidthAndCaptionReachTheFields) {
     EXPECT_EQ(columns, fields);
 }
 
+// A line of the lookup list whose key the line's key field cannot hold is not taken: the key
+// stays, the cell shows the field's text with a blank after it, and the user is told why.
+TEST(LookupAccept, AKeyTheFieldCannotHoldIsRefusedAndTheCellMarked) {
+    QStringList errors;
+    struct Restore {
+        grid::ExceptionHandler previous;
+        ~Restore() { grid::SetExceptionHandler(previous); }
+    } restore{grid::SetExceptionHandler([&](const QString& m) { errors << m; })};
+    data::TClientDataSet goods;
+    goods.AddFieldDef(QStringLiteral("id"), TFieldType::ftLargeint);
+    goods.AddFieldDef(QStringLiteral("name"), TFieldType::ftString, 20);
+    goods.CreateDataSet();
+    for (auto [id, name] : {std::pair{int64_t(1), "Apple"}, std::pair{int64_t(5000000000), "Far"}}) {
+        goods.Append();
+        goods.FieldByName(QStringLiteral("id"))->SetValue(Variant(id));
+        goods.FieldByName(QStringLiteral("name"))->SetAsString(QString::fromLatin1(name));
+        goods.Post();
+    }
+    data::TClientDataSet lines;
+    lines.AddFieldDef(QStringLiteral("goodsid"), TFieldType::ftInteger);
+    data::FieldDef look;
+    look.name = QStringLiteral("goodsname");
+    look.size = 20;
+    lines.AddLookupField(look, {QStringLiteral("goodsid"), &goods, QStringLiteral("id"), QStringLiteral("name")});
+    lines.CreateDataSet();
+    lines.Append();
+    lines.FieldByName(QStringLiteral("goodsid"))->SetAsInteger(1);
+    lines.Post();
+    data::TDataSource source(&lines);
+    grid::TVelmDBGrid g;
+    grid::TKestColumn* c = g.Columns()->Add();
+    c->SetFieldName(QStringLiteral("goodsname"));
+    c->SetWidth(150);
+    g.SetDataSource(&source);
+    g.resize(300, 120);
+    g.show();
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    g.setFocus();
+    QTest::keyClick(g.viewport(), Qt::Key_F2);
+    grid::TKestInplaceEdit* editor = g.InplaceEditor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(editor->ActiveList() && editor->ActiveList()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(editor->Text(), QStringLiteral("Far"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(editor->ActiveList()->isVisible());
+    EXPECT_EQ(lines.FieldByName(QStringLiteral("goodsid"))->AsInteger(), 1);
+    EXPECT_EQ(editor->Text(), QStringLiteral("Apple "));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("5000000000"))) << errors.first().toStdString();
+}
+
 }  // namespace
 }  // namespace gridtest
