@@ -505,10 +505,13 @@ private:
         grid_->SetSelectedIndex(c->Index());
         grid_->setFocus();
         QTest::keyClick(Target(), Qt::Key_F2);
+        if (!grid_) return;
         QTest::keyClick(Target(), Qt::Key_Down, Qt::AltModifier);
         static const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_1, Qt::Key_Plus,
                                        Qt::Key_Return, Qt::Key_Escape};
         for (int i = 0; i < 1 + a.d % 3; ++i) {
+            // A handler may have let the grid go while the drop-down ran its own loop.
+            if (!grid_) return;
             QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
                           : QApplication::activeWindow()    ? QApplication::activeWindow()->focusWidget()
                                                             : nullptr;
@@ -516,6 +519,7 @@ private:
             QTest::keyClick(to, keys[size_t(a.a + i) % std::size(keys)]);
             QApplication::processEvents();
         }
+        if (!grid_) return;
         if (a.a % 2) QTest::keyClick(Target(), Qt::Key_Escape);
         // A calculator left open is closed as a user would.
         for (QWidget* w : QApplication::topLevelWidgets())
