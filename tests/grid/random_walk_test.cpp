@@ -134,6 +134,7 @@ public:
             if (armed_ >= 0) Paint();
             armed_ = -1;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            retiredSets_.clear();
             if (!grid_) Build(kind_);
             if (i % 40 == 0) Paint();
         }
@@ -348,6 +349,7 @@ private:
         otherSource_.reset();
         set_.reset();
         other_.reset();
+        retiredSets_.clear();
     }
 
     grid::TKestColumn* Col(int i) const { return grid_->Columns()->Items(i); }
@@ -397,10 +399,11 @@ private:
         const Reaction r = Reaction(armed_ / hCount);
         armed_ = -1;
         std::fprintf(stderr, " <handler %d reacts %d>", int(h), int(r));
-        React(r, h == hLink);
+        React(r, h);
     }
 
-    void React(Reaction r, bool fromLink) {
+    void React(Reaction r, Handler h) {
+        const bool fromLink = h == hLink;
         if (!grid_) return;
         grid::TKestDBGridColumns* cols = grid_->Columns();
         data::TDataSet* ds = grid_->DataLink()->DataSet();
@@ -424,7 +427,10 @@ private:
             case rReplaceData: {
                 if (disabledSet_) return;
                 // From a notice of the data set itself the old one is kept (it is still at work
-                // on the stack); from the grid's handlers it is freed at once.
+                // on the stack). From the grid's paint handlers it is freed at once: painting
+                // runs from the event loop, never inside a call of the data set. From the other
+                // handlers it may be (the editor's notice of a post, a scroll), so there it is
+                // replaced at once and freed once the action is over, as a program would.
                 if (fromLink) {
                     source_->SetDataSet(source_->DataSet() == set_.get() ? other_.get() : set_.get());
                     return;
@@ -432,6 +438,7 @@ private:
                 auto fresh = MakeSet(kind_);
                 for (data::TDataSource* s : {source_.get(), otherSource_.get()})
                     if (s->DataSet() == set_.get()) s->SetDataSet(fresh.get());
+                if (!PaintHandler(h)) retiredSets_.push_back(std::move(set_));
                 set_ = std::move(fresh);
                 return;
             }
@@ -448,6 +455,14 @@ private:
                 return;
             case rThrow:
             case rCount: throw data::Exception(QStringLiteral("the program's handler failed"));
+        }
+    }
+
+    static bool PaintHandler(Handler h) {
+        switch (h) {
+            case hGetCellParams: case hDrawColumnCell: case hDrawDataCell: case hPaint: case hGetFooterParams:
+            case hDrawFooterCell: case hGetBtnParams: case hGetIndicatorParams: return true;
+            default: return false;
         }
     }
 
@@ -1021,6 +1036,7 @@ private:
     std::unique_ptr<grid::TKestImageList> images_;
     std::unique_ptr<data::TClientDataSet> set_;
     std::unique_ptr<data::TClientDataSet> other_;
+    std::vector<std::unique_ptr<data::TClientDataSet>> retiredSets_;  // replaced during the action
     std::unique_ptr<data::TDataSource> source_;
     std::unique_ptr<data::TDataSource> otherSource_;
     std::unique_ptr<grid::TVelmDBGrid> grid_;
