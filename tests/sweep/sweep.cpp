@@ -454,6 +454,23 @@ bool Carries(const QJsonValue& field, const QString& type, int scale, QString so
 
 bool IsDateType(const QString& type) { return type.startsWith(QStringLiteral("timestamp")) || type == QStringLiteral("date"); }
 
+// Whether the target holds one of a record's names (its code, its name, its header's code) as
+// a text: the record, or the bill it belongs to, was written. Bare numbers name nothing there
+// (every figure is text in a dump).
+bool HoldsAName(const TargetDump& dump, const QStringList& names) {
+    QSet<QString> wanted;
+    for (const QString& n : names) {
+        bool digits = true;
+        for (QChar ch : n) digits = digits && ch.isDigit();
+        if (!digits && !n.contains(kAllOf) && !n.contains(kAlternative)) wanted.insert(n);
+    }
+    for (const TargetTable& t : dump)
+        for (const QJsonObject& row : t.rows)
+            for (auto f = row.constBegin(); f != row.constEnd(); ++f)
+                if (f.value().isString() && wanted.contains(f.value().toString().trimmed())) return true;
+    return false;
+}
+
 }  // namespace
 
 QString ModeName(Mode mode) { return Folder(mode); }
@@ -1418,6 +1435,13 @@ Result PairSweep::Run(const Case& c) {
                 }
             }
         }
+        // A one-letter flag set to a value neither T nor F (nor NULL, nor blanks) is read as F:
+        // where the record held F, every field stays as it was, and only a line tells the
+        // target's F from what the source now holds. A record written must be named.
+        const bool flagColumn = IsTextType(col->type) && col->length == 1;
+        if (flagColumn && !nv.text.isNull() && !nv.text.trimmed().isEmpty() && !IsFlag(nv.text) &&
+            HoldsAName(runs.dump1, names))
+            lost << QStringLiteral("%1.%2 %3 read as F").arg(c.table, c.column, Literal(nv.text.left(40)));
         lost.removeDuplicates();
         if (!lost.isEmpty()) r.rules << QStringLiteral("R4 without a line: ") + lost.mid(0, 6).join(QStringLiteral("; "));
     }
