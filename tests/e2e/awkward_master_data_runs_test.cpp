@@ -285,19 +285,23 @@ const AwkwardRun kRuns[] = {
      {{"0,0,1", "0", "0", "0,0"}}},
     // A bill's flags neither T nor F are read as F, as NULL is: the bill is written and a line
     // names it with the column, once it is known written. A bill refused for another reason
-    // says only that (PO-NOPRICE's flag is X too: the first pattern matches once).
+    // says only that: PO-NOGOODS's first line is read (its flag X said of it) before its
+    // second refuses it, and the first pattern matches one line.
     {"BillFlagsNeitherTNorF", true,
-     "UPDATE orderdetail SET ispresent = 'X' WHERE orderid IN (1, 5);"
+     "UPDATE orderdetail SET ispresent = 'X' WHERE orderid = 1; UPDATE orderdetail SET itemno = 2 WHERE orderid = 6;"
+     "INSERT INTO orderdetail (orderid, itemno, goodsid, unitid, price, quantity, unitprice, nprice, amount, unitqty,"
+     " goodsamt, taxamt, ispresent) VALUES (6, 1, 1, 1, 2, 2, 2, 2, 4, 2, 4, 0, 'X');"
      "INSERT INTO sreturn (returnid, code, billdate, clientid, shopid, opid, storeid, totalamt, backmoney) VALUES"
      " (41, 'SR-Y', '2024-06-16', 2, 1, 2, 1, 3, 'Y');"
      "INSERT INTO returndetail (returnid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice,"
      " taxamt, goodsamt, ispresent) VALUES (41, 1, 1, 1, 3, 1, 3, 3, 1, 3, 0, 3, '是');",
      nullptr, true,
      {"^导入采购订单PO-\\S*时出错: 字段ispresent为X,不是T或F,按F导入$",
+      "^导入采购订单PO-NOGOODS时出错: 商品ID 99 在源账套中不存在,整单不能导入!$",
       "^导入销售退货单SR-Y时出错: 字段backmoney为Y,不是T或F,按F导入$",
       "^导入销售退货单SR-Y时出错: 字段ispresent为是,不是T或F,按F导入$"},
      "select (select string_agg(d.islargess::text, ',') from p_order b join p_orderdetail d on d.billid = b.billid"
-     "  where b.billcode = 'PO-1'), (select count(*) from p_order where billcode = 'PO-NOPRICE'),"
+     "  where b.billcode = 'PO-1'), (select count(*) from p_order where billcode = 'PO-NOGOODS'),"
      " (select b.payamt::float8 || ',' || count(c.billid) || ',' || string_agg(d.islargess::text, ',') from s_sale b"
      "  left join s_salechild c on c.billid = b.billid join s_saledetail d on d.billid = b.billid"
      "  where b.billcode = 'SR-Y' group by b.payamt)",

@@ -563,6 +563,15 @@ struct PairSweep::Impl {
 
     void ReadSourceTables() {
         const QString mine = SourceText(Folder(pair.mode));
+        // The columns the mode's statements read through a flag rule ("...Flag...(...,
+        // "column")"): the source's text columns all look alike here, whatever they held.
+        static const QRegularExpression flagCall(QStringLiteral("flag\\w*\\(([^;{]*)"));
+        static const QRegularExpression literal(QStringLiteral("qstringliteral\\(\"(\\w+)\"\\)"));
+        for (auto call = flagCall.globalMatch(mine); call.hasNext();) {
+            QString last;
+            for (auto l = literal.globalMatch(call.next().captured(1)); l.hasNext();) last = l.next().captured(1);
+            if (!last.isEmpty()) flagColumns.insert(last);
+        }
         const QString master = pair.mode == Mode::MasterData ? QString() : SourceText(Folder(Mode::MasterData));
         std::unique_ptr<data::Session> s = Connect(sourceTemplate);
         const Rows cols = Query(*s, QStringLiteral(
@@ -650,6 +659,7 @@ struct PairSweep::Impl {
         }
     }
     QSet<QString> readColumns;
+    QSet<QString> flagColumns;   // read through a flag rule by the mode
     struct Lookup {
         QStringList keys;
         QStringList nameColumns;
@@ -1435,10 +1445,11 @@ Result PairSweep::Run(const Case& c) {
                 }
             }
         }
-        // A one-letter flag set to a value neither T nor F (nor NULL, nor blanks) is read as F:
+        // A flag (the record held T or F, or the mode reads the column as one) set to a value
+        // neither T nor F (nor NULL, nor blanks) is read as F:
         // where the record held F, every field stays as it was, and only a line tells the
         // target's F from what the source now holds. A record written must be named.
-        const bool flagColumn = IsTextType(col->type) && col->length == 1;
+        const bool flagColumn = IsTextType(col->type) && (IsFlag(before) || d->flagColumns.contains(c.column));
         if (flagColumn && !nv.text.isNull() && !nv.text.trimmed().isEmpty() && !IsFlag(nv.text) &&
             HoldsAName(runs.dump1, names))
             lost << QStringLiteral("%1.%2 %3 read as F").arg(c.table, c.column, Literal(nv.text.left(40)));
