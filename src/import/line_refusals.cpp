@@ -32,6 +32,13 @@ QString FlagTakenAsNo(const QString& column, const data::Variant& value) {
     return QStringLiteral("字段") + column + QStringLiteral("为") + value.AsString() + QStringLiteral(",不是T或F,按F导入");
 }
 
+int FlagValue(const data::Variant& value, const QString& column, QString& said) {
+    const QString letter = data::FlagLetter(value);
+    const bool known = letter.isEmpty() || letter == QLatin1String("T") || letter == QLatin1String("F");
+    said = known ? QString() : FlagTakenAsNo(column, value);
+    return data::FlagFromText(value);
+}
+
 QString NoBillCode() { return QStringLiteral("单据编号为空,不能导入!"); }
 QString RepeatedBillCode() { return QStringLiteral("单据编号在源账套中重复使用,不能导入!"); }
 QString NoBillDate() { return QStringLiteral("单据日期为空,不能导入!"); }

@@ -34,6 +34,10 @@ QString CarriedWithout(const QString& column, const data::Variant& value);
 // any other value), e.g. "字段sex为X,不是T或F,按F导入": said, as the source meant something
 // the target cannot hold.
 QString FlagTakenAsNo(const QString& column, const data::Variant& value);
+// The one rule for text flags read as 1 or 0: "T" is 1; "F", NULL and blanks are 0 without a
+// word; any other value is 0 too, and FlagTakenAsNo is what is said of it (returned here;
+// empty for the values the source writes). Letter case and surrounding blanks do not count.
+int FlagValue(const data::Variant& value, const QString& column, QString& said);
 
 // A bill without a code ("单据编号为空,不能导入!"): it could not be told from the next one.
 QString NoBillCode();

@@ -126,11 +126,12 @@ const AwkwardRun kRuns[] = {
      " (select string_agg(name, ',' order by name) from al_fadeltype),"
      " (select string_agg(name, ',' order by name) from al_fanewtype)",
      {{"不计提折旧,平均年限法", "出售,报废", "购入"}}},
-    // A bank account whose bank the target refuses (a name wider than its column) is refused
-    // alone: the pay method naming it is written without it, and the kinds after it run.
+    // A bank account whose bank the target cannot take (a name wider than its column) is
+    // refused alone, naming the column: the pay method naming it is written without it, and
+    // the kinds after it run.
     {"OneBankAccountTheTargetRefuses", false, "UPDATE bank SET bankname = repeat('银', 61) WHERE bankid = 2;", nullptr,
      true,
-     {"^导入现金银行账户\\(工行基本户\\)发生错误:.*value too long",
+     {"^导入现金银行账户\\(工行基本户\\)发生错误:字段bankname超过目标账套的长度60,不能导入!$",
       "^导入付款方式\\(转账\\)发生错误:账户\\(工行基本户\\)在目标账套中不存在,不带此项导入$", "^导入项目结束"},
      "select (select count(*) from ac_account where name = '工行基本户'),"
      " (select count(*) from l_paymethod where name = '转账' and accountid = 0),"
@@ -242,6 +243,32 @@ const AwkwardRun kRuns[] = {
      "select (select count(*) from l_trader where code = 'C002'), (select string_agg(detailaddress, ',') from l_traderaddress),"
      " (select string_agg(code, ',' order by code) from c_contact)",
      {{"1", "北京路", "L1"}}},
+    // A goods' unit or price the target cannot take costs that row alone, named with the
+    // goods, the row and the column: a text past its column, or a rate unknown (a unit
+    // without one cannot be counted in base units). The prices of a unit refused are skipped
+    // by name; the base unit holds itself once, and goods whose base unit cannot be written
+    // are refused, naming it.
+    {"GoodsUnitsTheTargetCannotTake", false,
+     "UPDATE goodsunit SET unitname = '大箱' WHERE unitid = 2; UPDATE goodsunit SET rate = NULL WHERE unitid IN (3, 4);"
+     "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (5, 3, '大包', 0, 1);",
+     "ALTER TABLE l_goodsunit ALTER COLUMN unitname TYPE varchar(1);", true,
+     {"^导入货品\\(G001 可乐 500ml\\)发生错误:单位\\(unitid 2 大箱\\)字段unitname超过目标账套的长度1,不能导入!$",
+      "^导入货品\\(G001 可乐 500ml\\)发生错误:单位\\(unitid 3 托\\)字段rate为空,不能导入!$",
+      "^导入货品资料\\(G001 可乐 500ml\\)跳过价格:没有单位大箱$",
+      "^导入货品\\(G002 毛巾 大号\\)发生错误:单位\\(unitid 4 条\\)字段rate为空,基本单位按1导入$",
+      "^导入货品资料\\(G003 纸巾 \\)发生错误:基本单位\\(unitid 5 大包\\)字段unitname超过目标账套的长度1,不能导入!$"},
+     "select (select string_agg(g.code || ' ' || u.unitname || ' ' || u.rate::float8, ',' order by g.code, u.sequence)"
+     "  from l_goods g join l_goodsunit u on u.goodsid = g.goodsid where u.unittype = 0),"
+     " (select count(*) from l_goodsprice), (select count(*) from l_goods where code = 'G003')",
+     {{"G001 瓶 1,G002 条 1", "2", "0"}}},
+    // A text past its target column refuses its record naming the column, in every kind: an
+    // income/expense type (the type below it goes with it), as a bank account.
+    {"TextsPastTheirColumnNameTheColumn", false,
+     "UPDATE ietype SET memo = '日常开支' WHERE ietypeid = 2;",
+     "ALTER TABLE l_ietype ALTER COLUMN remark TYPE varchar(2);", true,
+     {"^导入收支类别\\(费用->办公费\\)发生错误:字段remark超过目标账套的长度2,不能导入!$",
+      "^导入收支类别\\(费用->办公费->文具\\)发生错误:上级类别\\(费用->办公费\\)不存在!$"},
+     "select string_agg(name, ',' order by name) from l_ietype", {{"收入,费用"}}},
     // Flags neither T nor F (letter case and blanks aside) are written as F, as NULL is, and
     // each is named with its record and column.
     {"FlagsNeitherTNorF", false,
@@ -256,6 +283,29 @@ const AwkwardRun kRuns[] = {
      "select (select string_agg(sex::text, ',' order by code) from l_employ), (select stype from l_ietype where name = '收入'),"
      " (select needdepr from al_fastatus where name = '在用'), (select string_agg(isin::text, ',' order by code) from al_cashflow)",
      {{"0,0,1", "0", "0", "0,0"}}},
+    // A bill's flags neither T nor F are read as F, as NULL is: the bill is written and a line
+    // names it with the column, once it is known written. A bill refused for another reason
+    // says only that: PO-NOGOODS's first line is read (its flag X said of it) before its
+    // second refuses it, and the first pattern matches one line.
+    {"BillFlagsNeitherTNorF", true,
+     "UPDATE orderdetail SET ispresent = 'X' WHERE orderid = 1; UPDATE orderdetail SET itemno = 2 WHERE orderid = 6;"
+     "INSERT INTO orderdetail (orderid, itemno, goodsid, unitid, price, quantity, unitprice, nprice, amount, unitqty,"
+     " goodsamt, taxamt, ispresent) VALUES (6, 1, 1, 1, 2, 2, 2, 2, 4, 2, 4, 0, 'X');"
+     "INSERT INTO sreturn (returnid, code, billdate, clientid, shopid, opid, storeid, totalamt, backmoney) VALUES"
+     " (41, 'SR-Y', '2024-06-16', 2, 1, 2, 1, 3, 'Y');"
+     "INSERT INTO returndetail (returnid, itemno, goodsid, unitid, price, quantity, unitprice, amount, unitqty, nprice,"
+     " taxamt, goodsamt, ispresent) VALUES (41, 1, 1, 1, 3, 1, 3, 3, 1, 3, 0, 3, '是');",
+     nullptr, true,
+     {"^导入采购订单PO-\\S*时出错: 字段ispresent为X,不是T或F,按F导入$",
+      "^导入采购订单PO-NOGOODS时出错: 商品ID 99 在源账套中不存在,整单不能导入!$",
+      "^导入销售退货单SR-Y时出错: 字段backmoney为Y,不是T或F,按F导入$",
+      "^导入销售退货单SR-Y时出错: 字段ispresent为是,不是T或F,按F导入$"},
+     "select (select string_agg(d.islargess::text, ',') from p_order b join p_orderdetail d on d.billid = b.billid"
+     "  where b.billcode = 'PO-1'), (select count(*) from p_order where billcode = 'PO-NOGOODS'),"
+     " (select b.payamt::float8 || ',' || count(c.billid) || ',' || string_agg(d.islargess::text, ',') from s_sale b"
+     "  left join s_salechild c on c.billid = b.billid join s_saledetail d on d.billid = b.billid"
+     "  where b.billcode = 'SR-Y' group by b.payamt)",
+     {{"0", "0", "0,1,0"}}},
     // A level whose codes are used up refuses the record that needs one, with its line, and
     // the run goes on: the next records and kinds are written.
     {"CodeLevelUsedUp", false, nullptr,

@@ -450,6 +450,23 @@ bool Carries(const QJsonValue& field, const QString& type, int scale, QString so
 
 bool IsDateType(const QString& type) { return type.startsWith(QStringLiteral("timestamp")) || type == QStringLiteral("date"); }
 
+// Whether the target holds one of a record's names (its code, its name, its header's code) as
+// a text: the record, or the bill it belongs to, was written. Bare numbers name nothing there
+// (every figure is text in a dump).
+bool HoldsAName(const TargetDump& dump, const QStringList& names) {
+    QSet<QString> wanted;
+    for (const QString& n : names) {
+        bool digits = true;
+        for (QChar ch : n) digits = digits && ch.isDigit();
+        if (!digits && !n.contains(kAllOf) && !n.contains(kAlternative)) wanted.insert(n);
+    }
+    for (const TargetTable& t : dump)
+        for (const QJsonObject& row : t.rows)
+            for (auto f = row.constBegin(); f != row.constEnd(); ++f)
+                if (f.value().isString() && wanted.contains(f.value().toString().trimmed())) return true;
+    return false;
+}
+
 }  // namespace
 
 QString ModeName(Mode mode) { return Folder(mode); }
@@ -542,6 +559,15 @@ struct PairSweep::Impl {
 
     void ReadSourceTables() {
         const QString mine = SourceText(Folder(pair.mode));
+        // The columns the mode's statements read through a flag rule ("...Flag...(...,
+        // "column")"): the source's text columns all look alike here, whatever they held.
+        static const QRegularExpression flagCall(QStringLiteral("flag\\w*\\(([^;{]*)"));
+        static const QRegularExpression literal(QStringLiteral("qstringliteral\\(\"(\\w+)\"\\)"));
+        for (auto call = flagCall.globalMatch(mine); call.hasNext();) {
+            QString last;
+            for (auto l = literal.globalMatch(call.next().captured(1)); l.hasNext();) last = l.next().captured(1);
+            if (!last.isEmpty()) flagColumns.insert(last);
+        }
         const QString master = pair.mode == Mode::MasterData ? QString() : SourceText(Folder(Mode::MasterData));
         std::unique_ptr<data::Session> s = Connect(sourceTemplate);
         const Rows cols = Query(*s, QStringLiteral(
@@ -629,6 +655,7 @@ struct PairSweep::Impl {
         }
     }
     QSet<QString> readColumns;
+    QSet<QString> flagColumns;   // read through a flag rule by the mode
     struct Lookup {
         QStringList keys;
         QStringList nameColumns;
@@ -1414,6 +1441,14 @@ Result PairSweep::Run(const Case& c) {
                 }
             }
         }
+        // A flag (the record held T or F, or the mode reads the column as one) set to a value
+        // neither T nor F (nor NULL, nor blanks) is read as F:
+        // where the record held F, every field stays as it was, and only a line tells the
+        // target's F from what the source now holds. A record written must be named.
+        const bool flagColumn = IsTextType(col->type) && (IsFlag(before) || d->flagColumns.contains(c.column));
+        if (flagColumn && !nv.text.isNull() && !nv.text.trimmed().isEmpty() && !IsFlag(nv.text) &&
+            HoldsAName(runs.dump1, names))
+            lost << QStringLiteral("%1.%2 %3 read as F").arg(c.table, c.column, Literal(nv.text.left(40)));
         lost.removeDuplicates();
         if (!lost.isEmpty()) r.rules << QStringLiteral("R4 without a line: ") + lost.mid(0, 6).join(QStringLiteral("; "));
     }

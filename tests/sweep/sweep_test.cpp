@@ -64,11 +64,14 @@ QString KnownReason(const Case& c) {
 // under test drops what it should keep: a partner id the source lacks, a blank key, a text
 // past the target's column, a NULL trader balance, a quantity below zero, a negative
 // amount, stock left out by batch, a header refused before its key, a line's unit quantity
-// left empty. (The whole sweep runs the rest; the sample stays under two minutes.)
+// left empty, flags neither T nor F. (The whole sweep runs the rest; the sample stays under
+// two minutes.)
 const Case kSample[] = {
     {"masterdata", "goods", "gcmid", "77"},
     {"masterdata", "client", "shortname", "blanks"},
     {"masterdata", "bank", "bankname", "300 chars"},
+    // A flag neither T nor F where the record held F: read as F, so only a line tells.
+    {"masterdata", "goods", "cancmb", "300 chars"},
     {"opening", "client", "balance", "NULL"},
     {"opening", "detailbillflow", "inqty", "-1"},
     // Stock left out is named position by position: store, goods and batch in one line.
@@ -82,6 +85,7 @@ const Case kSample[] = {
     // A line's quantity in its unit left empty is refused or carried, never lost.
     {"bills", "orderdetail", "unitqty", "NULL"},
     {"bills", "orderdetail", "goodsid", "77"},
+    {"bills", "orderdetail", "ispresent", "300 chars"},
     {"bills", "allot", "insid", "77"},
 };
 

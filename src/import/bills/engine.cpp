@@ -274,6 +274,18 @@ TMigration::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds) 
     };
 }
 
+namespace {
+int NotedFlag(TMigration::BillRun& bill, const data::Variant& value, const QString& column) {
+    QString said;
+    const int flag = refusals::FlagValue(value, column, said);
+    if (!said.isEmpty()) bill.Note(said);
+    return flag;
+}
+}  // namespace
+
+int LineFlag(TMigration::BillRun& bill, const QString& column) { return NotedFlag(bill, bill.Line(column), column); }
+int HeaderFlag(TMigration::BillRun& bill, const QString& column) { return NotedFlag(bill, bill.Bill(column), column); }
+
 void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value) {
     target.FieldByName(targetColumn)->SetValue(value);
 }
@@ -582,7 +594,9 @@ void TMigration::BillKindRun::Settle() {
         const SentBill bill = std::move(sent.front());
         sent.pop_front();
         sentCodes.remove(CodeKey(bill.written));
+        const QStringList said = notes.take(bill.sourceId);
         if (outcome.committed) {
+            for (const QString& line : said) base.AddLog(line);
             ++count;
             codes.insert(CodeKey(bill.written));
             if (kind.sourceBillType) base.billsWritten.insert({kind.sourceBillType, bill.sourceId});
@@ -768,6 +782,7 @@ void TMigration::RunBill(BillKindRun& run) {
     }
     // Sent, the bill is told of when its unit is answered.
     refused = !SendBill(run, bill);
+    if (!refused && !bill.notes.isEmpty()) run.notes.insert(bill.sourceId, std::move(bill.notes));
 }
 
 bool TMigration::CacheBill(BillKindRun& run, BillRun& bill, int billId) {

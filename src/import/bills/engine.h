@@ -115,6 +115,11 @@ struct TMigration::BillRun {
     int refKind = 0;
     int refBillId = 0;
 
+    // A line about the bill that does not stop it (a flag read as F): linePrefix + code +
+    // "时出错: " + reason, held until the bill is known written and logged then; a bill that
+    // is refused (for whatever reason) takes it with it.
+    void Note(const QString& reason) { notes << Failure(reason); }
+    QStringList notes;
     // linePrefix + code + "时出错: " + reason: the line of a bill that fails after its checks.
     QString Failure(const QString& reason) const { return Failure(linePrefix, reason); }
     QString Failure(const QString& prefix, const QString& reason) const {
@@ -339,6 +344,7 @@ struct TMigration::BillKindRun {
     };
     std::deque<SentBill> sent;
     QSet<QString> sentCodes;                               // their codes
+    QHash<qint64, QStringList> notes;                      // their BillRun::notes, by source key
     std::unique_ptr<ChildPages> lines;                     // the kind's own lines
     std::vector<std::unique_ptr<ChildPages>> moreLines;    // one per further line set
 };
@@ -395,6 +401,12 @@ data::Decimal TaxFactor(const TMigration::BillRun& bill);
 // factamount, discamount, paidamt, appamt, taxamt, goodsamt): read NULL, it refuses the bill
 // with "字段<column>为空,整单不能导入!".
 bool BookedAmount(const QString& column);
+
+// A text flag of the current line, or of the bill's header, as 1 ("T") or 0, by the flag
+// rule of every kind (refusals::FlagValue): a value neither T nor F, NULL nor blanks, is 0 and
+// the bill says so (BillRun::Note), e.g. "导入采购订单PO-1时出错: 字段ispresent为X,不是T或F,按F导入".
+int LineFlag(TMigration::BillRun& bill, const QString& column);
+int HeaderFlag(TMigration::BillRun& bill, const QString& column);
 
 // Copies source values into the target row the dataset is editing, NULL staying NULL.
 void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value);

@@ -1,6 +1,7 @@
 #include "data/errors.h"
 #include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
+#include "import/opening/text_fit.h"
 #include "import/source_partners.h"
 
 namespace import {
@@ -90,6 +91,7 @@ data::Variant TMigration::FindOrAddBank() {
         bank->FieldByName(QStringLiteral("bankid"))->SetAsInteger(GetNewKey(QStringLiteral("AL_BANK")));
         bank->FieldByName(QStringLiteral("bankname"))->SetAsString(bankName);
         bank->FieldByName(QStringLiteral("accountno"))->SetAsString(accountNo);
+        opening::RefuseTextTooLong(*bank);
         bank->Post();
     }
     return bank->FieldByName(QStringLiteral("bankid"))->Value();

@@ -1,4 +1,5 @@
 #include "import/masterdata/frame.h"
+#include "import/opening/text_fit.h"
 #include "import/source_partners.h"
 
 namespace import {
@@ -154,6 +155,7 @@ data::Variant TMigration::FindOrAddDuty(data::TADOQuery& duties, const QString& 
     duties.FieldByName(QStringLiteral("name"))->SetAsString(duty);
     duties.FieldByName(QStringLiteral("kindname"))->SetAsString(QStringLiteral("职务"));
     try {
+        opening::RefuseTextTooLong(duties);
         duties.Post();
     } catch (...) {
         if (duties.State() == data::TDataSetState::dsInsert) duties.Cancel();

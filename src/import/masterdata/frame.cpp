@@ -4,6 +4,7 @@
 
 #include "data/errors.h"
 #include "import/line_refusals.h"
+#include "import/opening/text_fit.h"
 #include "core/services/key_pages.h"
 
 #include <QSet>
@@ -72,18 +73,12 @@ void CopyName(data::TDataSet& target, const QString& targetColumn, const data::T
     target.FieldByName(targetColumn)->SetValue(data::EmptyKey(name) ? data::Variant() : name);
 }
 
-// Whether a text flag is one the source writes: "T", "F", or none (NULL, blanks). Any other
-// value reads as "F" too, but is not the source's "no": the record that holds it is named.
-static bool KnownFlag(const data::Variant& flag) {
-    const QString letter = data::FlagLetter(flag);
-    return letter.isEmpty() || letter == QLatin1String("T") || letter == QLatin1String("F");
-}
-
 int FlagOf(const std::function<void(const QString&)>& log, const TMigration::MasterDataKind& kind,
            const data::TDataSet& source, const QString& sourceColumn) {
-    const data::Variant flag = source.FieldByName(sourceColumn)->Value();
-    if (!KnownFlag(flag)) log(RecordLine(kind, refusals::FlagTakenAsNo(sourceColumn, flag)));
-    return data::FlagFromText(flag);
+    QString said;
+    const int flag = refusals::FlagValue(source.FieldByName(sourceColumn)->Value(), sourceColumn, said);
+    if (!said.isEmpty()) log(RecordLine(kind, said));
+    return flag;
 }
 
 void CopyFlag(const std::function<void(const QString&)>& log, const TMigration::MasterDataKind& kind,
@@ -141,6 +136,22 @@ void NameChildrenWithoutParent(TMigration& base, const std::function<void(const 
             QStringLiteral(")发生错误:") +
             refusals::RecordLeftOut(children.parentColumn, rows->FieldByName(children.parentColumn)->Value()));
     }
+}
+
+QString ChildRow::Text() const {
+    return what + QLatin1Char('(') + ChildRowText(source, idColumns, nameColumns) + QLatin1Char(')');
+}
+
+void RefuseChildRow(TMigration::MasterDataRun& run, data::TADOQuery& target, const ChildRow& row, const QString& reason) {
+    target.Cancel();
+    run.RecordLog(row.head + row.Text() + reason);
+}
+
+bool RefuseChildTooLong(TMigration::MasterDataRun& run, data::TADOQuery& target, const ChildRow& row) {
+    const QString tooLong = opening::TextTooLong(target);
+    if (tooLong.isEmpty()) return false;
+    RefuseChildRow(run, target, row, tooLong);
+    return true;
 }
 
 void ReadyForNextRecord(data::TADOQuery& q) {
@@ -782,6 +793,9 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
         if (kind.fill) kind.fill();
         if (transaction) base.adoPG.BeginTrans(true);
         if (kind.guardedFill) kind.guardedFill();
+        // A text longer than its target column refuses the record by the column, for every
+        // kind alike, rather than by the server's bare "value too long".
+        opening::RefuseTextTooLong(adoqNew);
         if (asUnit) {
             base.adoPG.BeginUnit();
             inUnit = true;

@@ -23,7 +23,9 @@
 //      b. Append (and the key from the key procedure into keyColumn, drawn ahead with those of
 //         the rows after it with keysAhead) or Edit, as the test said;
 //      c. the per-row handler: fill (the plain column copies, with whatever look-up, code or
-//         key they draw), guardedFill, Post, afterPost, then the count. A data::Exception
+//         key they draw), guardedFill, the lengths of the row's texts (one longer than its
+//         target column refuses the record: "字段name超过目标账套的长度60,不能导入!"), Post,
+//         afterPost, then the count. A data::Exception
 //         here discards the row (pending append or edit cancelled; with oneTransaction the
 //         record's target transaction rolled back, so its child rows go too) and logs
 //         "导入" + errorLabel + "(" + keyText() + ")发生错误:" + message; the loop goes on,
@@ -387,6 +389,25 @@ struct ChildrenWithoutParent {
 QString ChildRowText(const data::TDataSet& row, const QStringList& idColumns, const QStringList& nameColumns);
 void NameChildrenWithoutParent(TMigration& base, const std::function<void(const QString&)>& log,
                                const ChildrenWithoutParent& children);
+
+// A child row of the record adoqOld stands on (a goods' unit or price, a trader's address or
+// contact) that the target cannot take costs that row alone: sent, the target would refuse
+// it and with it the record and every other child row. The row being appended in `target` is
+// cancelled, and a line about the record (head, e.g. "导入客户(C002 好客超市)发生错误:") names the
+// row, as what + "(" + ChildRowText + ")", and the reason: "导入客户(C002 好客超市)发生错误:联系人
+// (linkmanid 2 L2 孙经理)字段duty超过目标账套的长度2,不能导入!". The line is held with the record.
+struct ChildRow {
+    QString head;
+    QString what;
+    const data::TDataSet& source;
+    QStringList idColumns;
+    QStringList nameColumns;
+    QString Text() const;   // what + "(" + ChildRowText + ")"
+};
+void RefuseChildRow(TMigration::MasterDataRun& run, data::TADOQuery& target, const ChildRow& row, const QString& reason);
+// The same when a text of the row is longer than its target column (the first such column
+// named); false, and nothing done, when every text fits.
+bool RefuseChildTooLong(TMigration::MasterDataRun& run, data::TADOQuery& target, const ChildRow& row);
 
 // A kind's target dataset for the child rows of its records, before the next record: a row
 // a failed record left unposted is dropped (the record's transaction has gone), and a full

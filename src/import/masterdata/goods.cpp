@@ -2,7 +2,9 @@
 #include <map>
 
 #include "data/errors.h"
+#include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
+#include "import/opening/text_fit.h"
 #include "import/source_partners.h"
 #include "core/services/child_pages.h"
 
@@ -320,18 +322,33 @@ void TMigration::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsCh
     // The keys of the goods' units and of its closing unit, drawn together.
     const int unitCount = hasSourceId ? children.units.CountOf(sourceGoodsId) : 0;
     const std::vector<int> unitKeys = run.TakeChildKeys(0, unitCount + 1);
+    // The lines about a unit or a price name the goods, then the row.
+    const QString head = masterdata::RecordLine(run.kind, QString());
+    size_t nextKey = 0;
     int sequence = 0;
     for (data::TADOQuery* sourceUnits = hasSourceId ? &children.units.Of(sourceGoodsId) : nullptr;
          sourceUnits && children.units.AtChildOf(sourceGoodsId); sourceUnits->Next()) {
         const data::TADOQuery& s = *sourceUnits;
+        const int isBase = s.FieldByName(QStringLiteral("unittype"))->AsInteger() == 0 ? 1 : 0;
+        const masterdata::ChildRow row{head, QStringLiteral("单位"), s, {QStringLiteral("unitid")},
+                                       {QStringLiteral("unitname")}};
         units->Append();
-        const int unitId = unitKeys.at(size_t(sequence));
+        // A unit refused alone has used its key up, as a refused record has.
+        const int unitId = unitKeys.at(nextKey++);
         units->FieldByName(QStringLiteral("unitid"))->SetAsInteger(unitId);
         units->FieldByName(QStringLiteral("goodsid"))->SetValue(goodsId);
         masterdata::CopyName(*units, QStringLiteral("unitname"), s, QStringLiteral("unitname"));
         units->FieldByName(QStringLiteral("unittype"))->SetAsInteger(0);
-        Copy(*units, QStringLiteral("rate"), s, QStringLiteral("rate"));
-        const int isBase = s.FieldByName(QStringLiteral("unittype"))->AsInteger() == 0 ? 1 : 0;
+        // A unit's rate is how many base units it holds: the later kinds multiply every
+        // quantity in it by the rate, so a unit without one cannot be used. The base unit
+        // holds itself once.
+        const data::Variant rate = s.FieldByName(QStringLiteral("rate"))->Value();
+        if (rate.IsNull() && !isBase) {
+            masterdata::RefuseChildRow(run, *units, row, refusals::RecordLeftOut(QStringLiteral("rate"), rate));
+            continue;
+        }
+        if (rate.IsNull()) run.RecordLog(head + row.Text() + QStringLiteral("字段rate为空,基本单位按1导入"));
+        units->FieldByName(QStringLiteral("rate"))->SetValue(rate.IsNull() ? data::Variant(1) : rate);
         units->FieldByName(QStringLiteral("isbase"))->SetAsInteger(isBase);
         for (const char* column : {"sprice", "pprice", "lprice1", "lprice2", "lprice3", "lprice4", "lprice5", "vipprice"})
             Copy(*units, QLatin1String(column), s, QLatin1String(column));
@@ -340,6 +357,14 @@ void TMigration::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsCh
         units->FieldByName(QStringLiteral("ispurchase"))->SetAsInteger(0);
         units->FieldByName(QStringLiteral("isstore"))->SetAsInteger(isBase);
         Copy(*units, QStringLiteral("barcode"), s, QStringLiteral("barcode"));
+        // A text past its column costs the unit alone; but goods without their base unit
+        // could hold no stock, so then the goods is refused, naming the unit.
+        if (isBase) {
+            if (const QString tooLong = opening::TextTooLong(*units); !tooLong.isEmpty())
+                throw data::Exception(QStringLiteral("基本") + row.Text() + tooLong);
+        } else if (masterdata::RefuseChildTooLong(run, *units, row)) {
+            continue;
+        }
         units->FieldByName(QStringLiteral("sequence"))->SetAsInteger(++sequence);
         units->Post();
         unitOfSourceUnit[s.FieldByName(QStringLiteral("unitid"))->AsInt64()] = data::Variant(unitId);
@@ -382,6 +407,10 @@ void TMigration::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsCh
         prices->FieldByName(QStringLiteral("unitid"))->SetValue(unit->second);
         for (const char* column : {"sprice", "pprice", "lprice1", "lprice2", "lprice3", "lprice4", "lprice5", "vipprice"})
             Copy(*prices, QLatin1String(column), s, QLatin1String(column));
+        if (masterdata::RefuseChildTooLong(
+                run, *prices,
+                {head, QStringLiteral("价格"), s, {QStringLiteral("unitid")}, {QStringLiteral("unitname"), QStringLiteral("shopname")}}))
+            continue;
         prices->Post();
     }
     prices->UpdateBatch();

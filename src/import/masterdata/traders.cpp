@@ -7,7 +7,6 @@
 #include "data/errors.h"
 #include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
-#include "import/opening/text_fit.h"
 #include "import/source_partners.h"
 #include "core/services/child_pages.h"
 
@@ -56,19 +55,9 @@ QString TraderKey(const data::TDataSet& source) {
     return masterdata::CodeAndName(source, QStringLiteral("code"), QStringLiteral("shortname"));
 }
 
-// A child row of the trader adoqOld stands on (an address, a contact) with a text longer
-// than its column costs that row alone: sent, the target would refuse it and with it the
-// trader and every other child row. The row is cancelled and a line names the trader, the
-// child row (by the first of idColumns it has and its texts in nameColumns) and the column.
-bool RefuseChildTooLong(TMigration::MasterDataRun& run, data::TADOQuery& target, const data::TDataSet& trader,
-                        const QString& what, const data::TDataSet& child, const QStringList& idColumns,
-                        const QStringList& nameColumns) {
-    const QString tooLong = opening::TextTooLong(target);
-    if (tooLong.isEmpty()) return false;
-    target.Cancel();
-    run.RecordLog(QStringLiteral("导入客户(") + TraderKey(trader) + QStringLiteral(")发生错误:") + what + QLatin1Char('(') +
-                  masterdata::ChildRowText(child, idColumns, nameColumns) + QLatin1Char(')') + tooLong);
-    return true;
+// The head of the lines about a trader's child rows.
+QString TraderLineHead(const data::TDataSet& trader) {
+    return QStringLiteral("导入客户(") + TraderKey(trader) + QStringLiteral(")发生错误:");
 }
 
 }  // namespace
@@ -347,8 +336,10 @@ bool TMigration::ImportTraderAddresses(const data::Variant& traderId, qint64 cli
             masterdata::Copy(target, QStringLiteral("detailaddress"), source, QStringLiteral("shipto"));
             masterdata::Copy(target, QStringLiteral("goodsreceiver"), source, QStringLiteral("consignee"));
             masterdata::Copy(target, QStringLiteral("phonenumber"), source, QStringLiteral("consigneephone"));
-            if (RefuseChildTooLong(run, target, adoqOld, QStringLiteral("送货地址"), source, {QStringLiteral("addressid")},
-                                   {QStringLiteral("shipto"), QStringLiteral("consignee")}))
+            if (masterdata::RefuseChildTooLong(run, target,
+                                               {TraderLineHead(adoqOld), QStringLiteral("送货地址"), source,
+                                                {QStringLiteral("addressid")},
+                                                {QStringLiteral("shipto"), QStringLiteral("consignee")}}))
                 continue;
             target.Post();
             if (!asUnit) adoPG.SendCommand(savepoint);
@@ -409,8 +400,9 @@ void TMigration::ImportTraderContacts(const data::Variant& traderId, qint64 link
         target.FieldByName(QStringLiteral("closed"))->SetAsInteger(0);
         target.FieldByName(QStringLiteral("opid"))->SetAsInteger(0);
         target.FieldByName(QStringLiteral("opdate"))->SetValue(data::Variant(QDate::currentDate()));
-        if (RefuseChildTooLong(run, target, adoqOld, QStringLiteral("联系人"), source, {QStringLiteral("linkmanid")},
-                               {QStringLiteral("code"), QStringLiteral("name")}))
+        if (masterdata::RefuseChildTooLong(run, target,
+                                           {TraderLineHead(adoqOld), QStringLiteral("联系人"), source,
+                                            {QStringLiteral("linkmanid")}, {QStringLiteral("code"), QStringLiteral("name")}}))
             continue;
         target.Post();
     }

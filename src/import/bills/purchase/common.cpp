@@ -116,7 +116,7 @@ void FillCommonLine(BillRun& bill) {
     copy(QStringLiteral("productdate"), QStringLiteral("produceddate"));
     copy(QStringLiteral("origtaxprice"), QStringLiteral("nprice"));
     bills::Copy(l, QStringLiteral("origprice"), bill.LineNumber(QStringLiteral("nprice")) / taxFactor);
-    bills::Copy(l, QStringLiteral("islargess"), data::FlagFromText(bill.Line(QStringLiteral("ispresent"))));
+    bills::Copy(l, QStringLiteral("islargess"), bills::LineFlag(bill, QStringLiteral("ispresent")));
     bills::CopyLineUserFields(bill);
 }
 

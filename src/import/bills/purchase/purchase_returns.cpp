@@ -16,7 +16,7 @@ void FillReturnHeader(TMigration&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
     bills::Copy(h, QStringLiteral("billkind"), 2);
     const data::Variant amount = bills::Negated(bill.Bill(QStringLiteral("totalamt")));
-    const bool refunded = data::FlagFromText(bill.Bill(QStringLiteral("backmoney"))) == 1;
+    const bool refunded = bills::HeaderFlag(bill, QStringLiteral("backmoney")) == 1;
     bills::Copy(h, QStringLiteral("amount"), amount);
     bills::Copy(h, QStringLiteral("payamt"), refunded ? amount : data::Variant(0));
     if (refunded) bills::Copy(h, QStringLiteral("accountid"), bill.Bill(QStringLiteral("naccountid")));

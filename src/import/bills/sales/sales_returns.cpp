@@ -37,7 +37,7 @@ void FillReturnLine(salesbills::BillRun& bill) {
     copy(QStringLiteral("productdate"), QStringLiteral("produceddate"));
     copy(QStringLiteral("origtaxprice"), QStringLiteral("nprice"));
     bills::Copy(l, QStringLiteral("origprice"), bill.LineNumber(QStringLiteral("nprice")) / data::Variant(taxFactor));
-    bills::Copy(l, QStringLiteral("islargess"), data::FlagFromText(bill.Line(QStringLiteral("ispresent"))));
+    bills::Copy(l, QStringLiteral("islargess"), bills::LineFlag(bill, QStringLiteral("ispresent")));
     bills::CopyLineUserFields(bill);
     purchasebills::FillStoreAndReference(bill);
 }
@@ -60,7 +60,7 @@ void ImportSalesReturns(TMigration& m, const QDate& firstDay, const QDate& lastD
         bills::Copy(h, QStringLiteral("billkind"), 2);
         const data::Variant amount = bills::Negated(bill.Bill(QStringLiteral("totalamt")));
         // Money paid back with the return settles it at once, from the named account.
-        const bool paidBack = data::FlagFromText(bill.Bill(QStringLiteral("backmoney"))) == 1;
+        const bool paidBack = bills::HeaderFlag(bill, QStringLiteral("backmoney")) == 1;
         const data::Variant paid = paidBack ? amount : data::Variant(0);
         bills::Copy(h, QStringLiteral("amount"), amount);
         bills::Copy(h, QStringLiteral("payamt"), paid);
