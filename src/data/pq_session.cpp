@@ -336,7 +336,8 @@ public:
             Drain();
             const Params p(params);
             const QString sent = NumberedPlaceholders(sql);
-            r.reset(PQexecParams(conn_, sent.toUtf8().constData(), p.Count(), nullptr, p.Values(), nullptr, nullptr, 0));
+            r = Awaited(PQsendQueryParams(conn_, sent.toUtf8().constData(), p.Count(), nullptr, p.Values(), nullptr,
+                                          nullptr, 0));
             Check(r.get(), sent);
         }
         const int affected = Affected(r.get());
@@ -651,16 +652,31 @@ private:
     // Runs a text statement (one or several) once everything sent before has been answered.
     Result Exec(const QString& sql) {
         Drain();
-        Result r(PQexec(conn_, sql.toUtf8().constData()));
+        Result r = Awaited(PQsendQuery(conn_, sql.toUtf8().constData()));
         Check(r.get(), sql);
         return r;
+    }
+
+    // The results of the request just sent (sent: whether it went), read as PQexec reads them,
+    // but with the server's own failure kept: when the server ends the session in answer to
+    // the request, libpq's word that the connection closed comes after it, and would hide that
+    // the server answered. A request that did not go is a failure with the connection's word.
+    Result Awaited(int sent) {
+        if (!sent) return Result(PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR));
+        Result kept;
+        while (PGresult* raw = PQgetResult(conn_)) {
+            Result r(raw);
+            if (!kept || Succeeded(kept.get())) kept = std::move(r);
+        }
+        return kept;
     }
 
     std::vector<Record> QueryParams(const QString& sql, const std::vector<Variant>& params) {
         Drain();
         const Params p(params);
         const QString sent = NumberedPlaceholders(sql);
-        Result r(PQexecParams(conn_, sent.toUtf8().constData(), p.Count(), nullptr, p.Values(), nullptr, nullptr, 0));
+        Result r = Awaited(
+            PQsendQueryParams(conn_, sent.toUtf8().constData(), p.Count(), nullptr, p.Values(), nullptr, nullptr, 0));
         Check(r.get(), sent);
         std::vector<FieldDef> defs;
         std::vector<Record> rows;

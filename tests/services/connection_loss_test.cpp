@@ -63,6 +63,9 @@ const LossCase kLosses[] = {
     {"ARefusedStatement", LossCase::Loss::None, true, "insert into no_such_table values (1)", TSide::None, false},
     // Gone without a word: what it was sent may have been written.
     {"TargetCut", LossCase::Loss::TargetCut, true, "select 1", TSide::Target, true},
+    // The server said, in answer to the statement, that it ends the session: it was not run.
+    {"TargetEndedByServer", LossCase::Loss::None, true, "select pg_terminate_backend(pg_backend_pid())", TSide::Target,
+     false},
     {"SourceCut", LossCase::Loss::SourceCut, false, "select 1", TSide::Source, false},
 };
 
