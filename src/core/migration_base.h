@@ -216,11 +216,25 @@ public:
     bool FindRefBill(const QString& kindName, const QString& billCode, int itemNo, const QString& goodsName,
                      const QString& goodsSpecs, int& kind, int& billId, QString& message,
                      const data::Variant& goodsId = data::Variant());
-    // After a record or bill failed with `failure`: true when that was the loss of a
-    // connection, or either connection no longer answers. The caller then lets the failure
-    // end the run, once, with the server's own reason, instead of logging every later record
-    // as a failure of its own.
-    bool ConnectionLost(const data::Exception& failure);
+    // After a record or bill failed with `failure`: which connection went with it, if any
+    // (true when one did). The caller then lets the failure end the run, once, with the
+    // server's own reason, instead of logging every later record as a failure of its own.
+    // A session a failure lost knows it; otherwise each connection is asked once.
+    struct TConnectionLoss {
+        // Other: a session beside the run's two (one drawing keys) went, both of them answer.
+        enum class TSide { None, Target, Source, Other };
+        TSide side = TSide::None;
+        // The target's session went without the server's answer to what failed: whatever it
+        // was sent unanswered may be written or not, and no record of it is named as failed.
+        bool unknownOutcome = false;
+        explicit operator bool() const { return side != TSide::None; }
+    };
+    TConnectionLoss ConnectionLost(const data::Exception& failure);
+    // After a record or bill failed with `failure`: names it (nameRecord logs its lines),
+    // unless the target went without answering, when it is among those that may or may not
+    // be written and the log says so instead (TellUnknownOutcomes). True when a connection
+    // went: the caller raises the failure again, which ends the run.
+    bool FailureEndsRun(const data::Exception& failure, const std::function<void()>& nameRecord);
 
     // ---- run loops -------------------------------------------------------------------
 
@@ -260,8 +274,9 @@ public:
     QString lastKnownWritten;
     // The target connection went while records or bills were on their way and the answers
     // to some were never read: names the last one known written and says that those sent
-    // after it may or may not be in the target.
+    // after it may or may not be in the target. Said once a run.
     void TellUnknownOutcomes();
+    bool unknownOutcomesTold_ = false;
     // The loops of the three lists: each ticked row's routine in list order.
     void ImportBaseData();
     void ImportInitData();
@@ -283,7 +298,7 @@ protected:
     void AddLog(const QString& text) {
         SettleUnits();
         adoPG.WaitForSent();
-        if (frmRuning) frmRuning->AddLog(LockWaitText(text));
+        if (frmRuning) frmRuning->AddLog(text);
     }
     // A routine that sends its records as units of the target session
     // (data::TADOConnection::BeginUnit) sets settleUnits_ while they may be unanswered: it

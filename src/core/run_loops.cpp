@@ -149,6 +149,10 @@ void TMigrationBase::ReleaseRunLock() {
 }
 
 void TMigrationBase::TellUnknownOutcomes() {
+    // The records sent before are told of as they ended first: the last one known written
+    // may be among them.
+    SettleUnits();
+    if (std::exchange(unknownOutcomesTold_, true)) return;
     const QString tail = QStringLiteral("其后发出的数据可能已写入目标账套,也可能未写入,重新导入一次即可确定!");
     AddLog(lastKnownWritten.isEmpty()
                ? QStringLiteral("与目标账套的连接已断开,本次导入尚无确认已写入的数据,") + tail
@@ -168,6 +172,7 @@ void TMigrationBase::RunImport(TImportMode mode) {
     runningStep_.clear();
     StartRun();
     lastKnownWritten.clear();
+    unknownOutcomesTold_ = false;
     if (frmRuning) {
         frmRuning->SetProgressMaximum(CountSelected(mode));
         frmRuning->SetRunning(true);
@@ -196,11 +201,22 @@ void TMigrationBase::RunImport(TImportMode mode) {
         if (frmRuning) frmRuning->SetRunning(false);
         throw;
     } catch (const std::exception& e) {
+        // Wherever the target's loss showed (a record's statement, a key drawn, a test of what
+        // the target holds, the answers read), what it was sent unanswered may or may not be
+        // written: the log says so, once.
+        if (const auto* failure = dynamic_cast<const data::Exception*>(&e);
+            failure && ConnectionLost(*failure).unknownOutcome) {
+            try {
+                TellUnknownOutcomes();
+            } catch (const data::Exception&) {
+                // Told while settling the records sent: this failure ends the run all the same.
+            }
+        }
         if (locked) ReleaseRunLock();
         // The saved log has to say why the run stopped, not only the message box; both say
         // it in the same words.
         const QString sentence = QStringLiteral("导入") + runningStep_ + QStringLiteral("时出错,导入中止: ") +
-                                 LockWaitText(ExceptionText(e));
+                                 ExceptionText(e);
         AddLog(sentence);
         if (frmRuning) frmRuning->SetRunning(false);
         throw ERunFailed(sentence);

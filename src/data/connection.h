@@ -58,6 +58,9 @@ public:
     // Whether the server still answers a trivial statement: after a failed statement, tells
     // a refused record from a lost connection. Outside a transaction only.
     bool Responds();
+    // The session is known gone (a failure on it lost it), asking the server nothing; a
+    // closed connection is not gone.
+    bool Gone() const { return session_ && session_->Gone(); }
 
     // The open session; raises EDatabaseError when closed.
     Session& GetSession() const;

@@ -62,19 +62,22 @@ QString LockWaitRelation(const PGresult* r, const QString& sent) {
     return m.hasMatch() ? m.captured(1).remove(QLatin1Char('"')) : QString();
 }
 
+// The table a statement gave up waiting for another session's lock on (lock_timeout, 55P03);
+// empty for any other failure, or when no table is found.
+QString LockWaitTable(const PGresult* r, const QString& sent) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state && std::strcmp(state, "55P03") == 0 ? LockWaitRelation(r, sent) : QString();
+}
+
 // The server's message and its SQLSTATE, as the Qt driver words a failed statement. A lock
-// wait given up is worded `relation "name": ` + the server's own sentence + "(55P03)", so
-// that whoever tells the user can say which table another session holds.
+// wait given up is worded `relation "name": ` + the server's own sentence + "(55P03)".
 QString ResultMessage(const PGresult* r, PGconn* conn, const QString& sent = QString()) {
     QString message = Utf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
     if (message.isEmpty()) message = Utf8(PQerrorMessage(conn));
     const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-    if (state && std::strcmp(state, "55P03") == 0) {
-        const QString table = LockWaitRelation(r, sent);
-        if (!table.isEmpty())
-            message = QStringLiteral("relation \"") + table + QStringLiteral("\": ") +
-                      Utf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
-    }
+    if (const QString table = LockWaitTable(r, sent); !table.isEmpty())
+        message = QStringLiteral("relation \"") + table + QStringLiteral("\": ") +
+                  Utf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
     if (state) message += QLatin1Char('(') + QString::fromLatin1(state) + QLatin1Char(')');
     return message;
 }
@@ -333,7 +336,8 @@ public:
             Drain();
             const Params p(params);
             const QString sent = NumberedPlaceholders(sql);
-            r.reset(PQexecParams(conn_, sent.toUtf8().constData(), p.Count(), nullptr, p.Values(), nullptr, nullptr, 0));
+            r = Awaited(PQsendQueryParams(conn_, sent.toUtf8().constData(), p.Count(), nullptr, p.Values(), nullptr,
+                                          nullptr, 0));
             Check(r.get(), sent);
         }
         const int affected = Affected(r.get());
@@ -389,7 +393,7 @@ public:
         for (int i = 0; i < times; ++i) {
             Enqueue(sql, inputs, true);
             if (!eachAlone) continue;
-            if (!PQpipelineSync(conn_)) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
+            if (!PQpipelineSync(conn_)) RaiseSessionFailure();
             pending_.push_back({Pending::Kind::Sync, QByteArray(), false, false, QString()});
         }
         std::vector<Result> results;
@@ -542,27 +546,55 @@ public:
         inUnit_ = false;
         std::vector<UnitStatement> statements = std::exchange(unit_, {});
         if (statements.empty()) {
-            outcomes_.push_back({true, QString()});
+            // Its outcome comes after those of the units still waiting for their answers.
+            if (pending_.empty())
+                outcomes_.push_back({true, QString()});
+            else
+                pending_.push_back({Pending::Kind::EmptyUnit, QByteArray(), false, true, QString()});
             return;
         }
         EnterPipeline();
-        std::vector<QByteArray> names;
-        for (const UnitStatement& st : statements) names.push_back(NameFor(st.sql, true));
-        for (size_t i = 0; i < statements.size(); ++i)
-            SendExecution(statements[i].sql, names[i], statements[i].params, false, true);
-        if (!PQpipelineSync(conn_)) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
+        const size_t sentBefore = pending_.size();
+        try {
+            std::vector<QByteArray> names;
+            for (const UnitStatement& st : statements) names.push_back(NameFor(st.sql, true));
+            for (size_t i = 0; i < statements.size(); ++i)
+                SendExecution(statements[i].sql, names[i], statements[i].params, false, true);
+            if (!PQpipelineSync(conn_)) RaiseSessionFailure();
+        } catch (const EConnectionLost&) {
+            // The server rolls back what it had of the unit when the session ends.
+            throw;
+        } catch (const EDatabaseError&) {
+            AbandonSent(sentBefore);
+            throw;
+        }
         pending_.push_back({Pending::Kind::Sync, QByteArray(), false, true, QString()});
         ++unitsInFlight_;
         for (const UnitStatement& st : statements) AfterCommand(st.sql);
         // The window: the oldest units are answered before more go out. Nothing but units
         // travels with them (every other request reads its answers at once), so whatever
         // fails here is a unit's outcome.
-        while (unitsInFlight_ > kUnitWindow && !pending_.empty()) ReadFront(nullptr, [](const QString&) {});
+        while (unitsInFlight_ > kUnitWindow && !pending_.empty())
+            ReadFront(nullptr, [](const QString&, bool, const QString&) {});
     }
 
     void CancelUnit() override {
         inUnit_ = false;
         unit_.clear();
+    }
+
+    // A unit that could not be sent whole: what went of it would be committed at the next
+    // unit's sync, with that unit. A statement that fails (so the server skips the rest and
+    // rolls back what ran) and a sync of its own end it, and its answers are read as nothing:
+    // the caller names it with the failure raised.
+    void AbandonSent(size_t sentBefore) {
+        if (pending_.size() == sentBefore) return;
+        for (size_t i = sentBefore; i < pending_.size(); ++i) pending_[i].discard = true;
+        static const char* const kGiveUp = "DO $$BEGIN RAISE EXCEPTION 'unit given up'; END$$";
+        if (!PQsendQueryParams(conn_, kGiveUp, 0, nullptr, nullptr, nullptr, nullptr, 0)) RaiseSessionFailure();
+        pending_.push_back({Pending::Kind::Command, QByteArray(), false, true, QString(), true});
+        if (!PQpipelineSync(conn_)) RaiseSessionFailure();
+        pending_.push_back({Pending::Kind::Sync, QByteArray(), false, true, QString(), true});
     }
 
     std::vector<UnitOutcome> SettleUnits() override {
@@ -571,6 +603,8 @@ public:
     }
 
     QStringList PrimaryKey(const QString& table) override { return shapes_.PrimaryKey(table); }
+
+    bool Gone() const override { return PQstatus(conn_) == CONNECTION_BAD; }
 
     QString QuoteIdentifier(const QString& name) const override { return pg::QuoteIdentifier(name); }
 
@@ -591,12 +625,15 @@ public:
 private:
     // A statement sent in pipeline mode whose answer is still to be read.
     struct Pending {
-        enum class Kind { Command, Prepare, Commit, Sync };
+        // EmptyUnit: a unit with nothing to send, sent nothing; its outcome takes its place
+        // among those of the units sent before it.
+        enum class Kind { Command, Prepare, Commit, Sync, EmptyUnit };
         Kind kind;
         QByteArray statementName;   // of a Prepare, or the prepared statement a Command runs
         bool keep;                  // the caller wants the result
         bool unit = false;          // part of a unit: a failure is the unit's, not the caller's
         QString sql;                // the statement, for the table a lock wait names
+        bool discard = false;       // of a unit given up while sent: its answers mean nothing
     };
     // A statement of the open unit, sent at EndUnit.
     struct UnitStatement {
@@ -615,16 +652,31 @@ private:
     // Runs a text statement (one or several) once everything sent before has been answered.
     Result Exec(const QString& sql) {
         Drain();
-        Result r(PQexec(conn_, sql.toUtf8().constData()));
+        Result r = Awaited(PQsendQuery(conn_, sql.toUtf8().constData()));
         Check(r.get(), sql);
         return r;
+    }
+
+    // The results of the request just sent (sent: whether it went), read as PQexec reads them,
+    // but with the server's own failure kept: when the server ends the session in answer to
+    // the request, libpq's word that the connection closed comes after it, and would hide that
+    // the server answered. A request that did not go is a failure with the connection's word.
+    Result Awaited(int sent) {
+        if (!sent) return Result(PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR));
+        Result kept;
+        while (PGresult* raw = PQgetResult(conn_)) {
+            Result r(raw);
+            if (!kept || Succeeded(kept.get())) kept = std::move(r);
+        }
+        return kept;
     }
 
     std::vector<Record> QueryParams(const QString& sql, const std::vector<Variant>& params) {
         Drain();
         const Params p(params);
         const QString sent = NumberedPlaceholders(sql);
-        Result r(PQexecParams(conn_, sent.toUtf8().constData(), p.Count(), nullptr, p.Values(), nullptr, nullptr, 0));
+        Result r = Awaited(
+            PQsendQueryParams(conn_, sent.toUtf8().constData(), p.Count(), nullptr, p.Values(), nullptr, nullptr, 0));
         Check(r.get(), sent);
         std::vector<FieldDef> defs;
         std::vector<Record> rows;
@@ -636,8 +688,16 @@ private:
         if (Succeeded(r)) return;
         // On a session the server has ended, the result says only that it is gone; the
         // connection's own message holds the server's reason when it came with this call.
-        throw EDatabaseError(PQstatus(conn_) == CONNECTION_BAD ? Lost(Utf8(PQerrorMessage(conn_)))
-                                                               : ResultMessage(r, conn_, sent));
+        if (PQstatus(conn_) == CONNECTION_BAD)
+            throw EConnectionLost(Lost(Utf8(PQerrorMessage(conn_))), AnsweredByServer(r));
+        throw EDatabaseError(ResultMessage(r, conn_, sent), LockWaitTable(r, sent));
+    }
+
+    // A request libpq could not send: the connection's loss when it has gone with it.
+    [[noreturn]] void RaiseSessionFailure() {
+        const QString message = Utf8(PQerrorMessage(conn_));
+        if (PQstatus(conn_) == CONNECTION_BAD) throw EConnectionLost(Lost(message));
+        throw EDatabaseError(message);
     }
 
     // Why the server ended the session (the first message after which it was gone, or its
@@ -655,13 +715,13 @@ private:
 
     void EnterPipeline() {
         if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) return;
-        if (!PQenterPipelineMode(conn_)) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
+        if (!PQenterPipelineMode(conn_)) RaiseSessionFailure();
     }
 
     void EnqueueCommand(const QString& sql, Pending::Kind kind) {
         EnterPipeline();
         if (!PQsendQueryParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
-            throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
+            RaiseSessionFailure();
         pending_.push_back({kind, QByteArray(), false, false, sql});
     }
 
@@ -679,7 +739,7 @@ private:
         if (seen_.contains(sql) && prepared_.size() < kMaxPrepared) {
             const QByteArray name = "mig_" + QByteArray::number(++statementCounter_);
             if (!PQsendPrepare(conn_, name.constData(), NumberedPlaceholders(sql).toUtf8().constData(), 0, nullptr))
-                throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
+                RaiseSessionFailure();
             pending_.push_back({Pending::Kind::Prepare, name, false, unit, sql});
             prepared_.insert(sql, name);
             return name;
@@ -694,7 +754,7 @@ private:
                              ? PQsendQueryPrepared(conn_, name.constData(), p.Count(), p.Values(), nullptr, nullptr, 0)
                              : PQsendQueryParams(conn_, NumberedPlaceholders(sql).toUtf8().constData(), p.Count(),
                                                  nullptr, p.Values(), nullptr, nullptr, 0);
-        if (!sent) throw EDatabaseError(Utf8(PQerrorMessage(conn_)));
+        if (!sent) RaiseSessionFailure();
         pending_.push_back({Pending::Kind::Command, name, keep, unit, sql});
     }
 
@@ -711,15 +771,21 @@ private:
         // is nothing to answer, and the failure that closed it has been raised already.
         if (pending_.empty() && PQstatus(conn_) == CONNECTION_BAD) return;
         QString firstError;
-        const auto fail = [&](const QString& message) {
-            if (firstError.isEmpty()) firstError = message;
+        bool firstAnswered = false;
+        QString firstLockWait;
+        const auto fail = [&](const QString& message, bool answered, const QString& lockWaitTable) {
+            if (!firstError.isEmpty()) return;
+            firstError = message;
+            firstAnswered = answered;
+            firstLockWait = lockWaitTable;
         };
         // Units end with their own sync; anything sent after the last one needs one.
-        if (pending_.empty() || pending_.back().kind != Pending::Kind::Sync) {
+        if (pending_.empty() ||
+            (pending_.back().kind != Pending::Kind::Sync && pending_.back().kind != Pending::Kind::EmptyUnit)) {
             if (PQpipelineSync(conn_))
                 pending_.push_back({Pending::Kind::Sync, QByteArray(), false, false, QString()});
             else
-                fail(Utf8(PQerrorMessage(conn_)));
+                fail(Utf8(PQerrorMessage(conn_)), false, QString());
         }
         bool own = false;   // the caller's statements among them, not only units
         while (!pending_.empty()) {
@@ -729,13 +795,14 @@ private:
         if (PQstatus(conn_) == CONNECTION_BAD) {
             // A unit's failure is its outcome: the session's loss is the caller's only when it
             // waited for statements of its own.
-            if (own) fail(Utf8(PQerrorMessage(conn_)));
+            if (own) fail(Utf8(PQerrorMessage(conn_)), false, QString());
         } else if (!PQexitPipelineMode(conn_)) {
-            fail(Utf8(PQerrorMessage(conn_)));
+            fail(Utf8(PQerrorMessage(conn_)), false, QString());
         }
         if (!firstError.isEmpty()) {
             kept.clear();
-            throw EDatabaseError(firstError);
+            if (PQstatus(conn_) == CONNECTION_BAD) throw EConnectionLost(firstError, firstAnswered);
+            throw EDatabaseError(firstError, firstLockWait);
         }
     }
 
@@ -743,26 +810,33 @@ private:
     // unit's (its first one is its outcome); any other goes to fail. kept takes the results
     // the callers asked for. Answers that came before the connection went are still read:
     // a unit the server committed is committed, whatever happened to the session after it.
-    void ReadFront(std::vector<Result>* kept, const std::function<void(const QString&)>& fail) {
+    void ReadFront(std::vector<Result>* kept,
+                   const std::function<void(const QString&, bool, const QString&)>& fail) {
         const Pending p = std::move(pending_.front());
         pending_.pop_front();
+        if (p.kind == Pending::Kind::EmptyUnit) {
+            outcomes_.push_back({true, QString()});
+            return;
+        }
         // answered: the server itself answered the failure (it carries an SQLSTATE).
-        const auto failed = [&](const QString& message, bool answered) {
+        const auto failed = [&](const QString& message, bool answered, const QString& lockWaitTable) {
             if (PQstatus(conn_) == CONNECTION_BAD) Lost(message);
+            if (p.discard) return;
             if (!p.unit) {
-                fail(message);
+                fail(message, answered, lockWaitTable);
             } else if (unitError_.isEmpty()) {
                 unitError_ = message;
                 unitAnswered_ = answered;
+                unitLockWait_ = lockWaitTable;
             }
         };
-        const auto gone = [&] { failed(Utf8(PQerrorMessage(conn_)), false); };
-        const auto serverFailure = [&](const PGresult* r, QString message) {
+        const auto gone = [&] { failed(Utf8(PQerrorMessage(conn_)), false, QString()); };
+        const auto serverFailure = [&](const PGresult* r, const QString& message, const QString& lockWaitTable) {
             if (EndsSession(r)) {
                 Lost(message);
                 endedByServer_ = true;
             }
-            failed(message, AnsweredByServer(r));
+            failed(message, AnsweredByServer(r), lockWaitTable);
         };
         if (p.kind == Pending::Kind::Sync) {
             // The sync's own answer; a commit at the sync that fails is answered before it.
@@ -779,7 +853,7 @@ private:
                     break;
                 }
                 if (status == PGRES_PIPELINE_ABORTED || Succeeded(r.get())) continue;
-                serverFailure(r.get(), ResultMessage(r.get(), conn_));
+                serverFailure(r.get(), ResultMessage(r.get(), conn_), LockWaitTable(r.get(), QString()));
                 // A failure libpq made when the connection went: nothing more comes.
                 if (!AnsweredByServer(r.get()) && PQstatus(conn_) == CONNECTION_BAD) break;
             }
@@ -798,15 +872,16 @@ private:
                 }
                 if (!Succeeded(r.get())) {
                     answered = answered || AnsweredByServer(r.get());
-                    QString message = ResultMessage(r.get(), conn_, NumberedPlaceholders(p.sql));
+                    const QString sent = NumberedPlaceholders(p.sql);
+                    Failure failure{ResultMessage(r.get(), conn_, sent), LockWaitTable(r.get(), sent)};
                     if (p.kind == Pending::Kind::Prepare) {
                         prepared_.remove(prepared_.key(p.statementName));
-                        failedPrepares_.insert(p.statementName, message);
+                        failedPrepares_.insert(p.statementName, failure);
                     } else if (!p.statementName.isEmpty() && failedPrepares_.contains(p.statementName)) {
                         // Run by a name whose making failed: the reason is why it was not made.
-                        message = failedPrepares_.value(p.statementName);
+                        failure = failedPrepares_.value(p.statementName);
                     }
-                    serverFailure(r.get(), message);
+                    serverFailure(r.get(), failure.message, failure.lockWaitTable);
                     // A failure libpq made when the connection went: nothing more comes.
                     if (!AnsweredByServer(r.get()) && PQstatus(conn_) == CONNECTION_BAD) break;
                     continue;
@@ -814,19 +889,20 @@ private:
                 answered = true;
                 // COMMIT of a transaction the server has already aborted answers ROLLBACK.
                 if (p.kind == Pending::Kind::Commit && std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
-                    failed(QStringLiteral("Could not commit transaction"), true);
+                    failed(QStringLiteral("Could not commit transaction"), true, QString());
                 if (p.keep && kept) kept->push_back(std::move(r));
             }
             // A unit's statement answered in full is told of by the unit's sync.
             if (PQstatus(conn_) == CONNECTION_BAD && (!p.unit || !answered)) gone();
         }
-        if (p.kind == Pending::Kind::Sync && p.unit) {
+        if (p.kind == Pending::Kind::Sync && p.unit && !p.discard) {
             // Unanswered: the connection went before the server said how the unit ended; once
             // the server has ended the session itself, nothing sent after was run.
             const bool unknown = !unitError_.isEmpty() && !unitAnswered_ && !endedByServer_;
-            outcomes_.push_back({unitError_.isEmpty(), unitError_, unknown});
+            outcomes_.push_back({unitError_.isEmpty(), unitError_, unknown, unitLockWait_});
             unitError_.clear();
             unitAnswered_ = false;
+            unitLockWait_.clear();
             --unitsInFlight_;
         }
     }
@@ -972,10 +1048,16 @@ private:
     int unitsInFlight_ = 0;
     QString unitError_;                    // the first failure of the unit being read
     bool unitAnswered_ = false;            // ... answered by the server itself
+    QString unitLockWait_;                 // ... a lock wait given up on this table
     bool endedByServer_ = false;           // the server ended the session with a message
     QString lostReason_;                   // see Lost
     std::vector<UnitOutcome> outcomes_;    // of units answered, until settled
-    QHash<QByteArray, QString> failedPrepares_;   // prepared name -> why making it failed
+    // A failure's text and the table of a lock wait given up (see EDatabaseError).
+    struct Failure {
+        QString message;
+        QString lockWaitTable;
+    };
+    QHash<QByteArray, Failure> failedPrepares_;   // prepared name -> why making it failed
     QHash<QString, QByteArray> prepared_;   // statement text -> its prepared name
     QSet<QString> seen_;                    // texts run once, prepared when run again
     quint64 statementCounter_ = 0;

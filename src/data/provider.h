@@ -22,6 +22,8 @@ struct UnitOutcome {
     // The connection went before the unit's answer was read: the server may have committed
     // it or not. Only a failure the server itself answered makes a unit known not written.
     bool unknown = false;
+    // The failure was a statement that gave up waiting for another session's lock on this table.
+    QString lockWaitTable{};
 };
 
 // The whole result of a statement that returns rows.
@@ -102,6 +104,8 @@ public:
     virtual QStringList PrimaryKey(const QString& table) = 0;
     virtual QString QuoteIdentifier(const QString& name) const = 0;
     virtual void SetCommandTimeout(int seconds) = 0;
+    // The session knows itself gone (a failure lost it), without asking the server.
+    virtual bool Gone() const { return false; }
 
 private:
     std::vector<UnitOutcome> unitOutcomes_;   // of the base's units, until settled

@@ -24,6 +24,7 @@ public:
     void CommitTrans() override;
     void RollbackTrans() override;
     QString QuoteIdentifier(const QString& name) const override;
+    bool Gone() const override { return !lostReason_.isEmpty(); }
 
     // The message of a driver error as the driver wrote it.
     static QString DriverMessage(const QSqlError& error);

@@ -101,6 +101,9 @@ public:
     void SetCommandTimeout(int seconds) override {
         Run([&] { inner_->SetCommandTimeout(seconds); });
     }
+    bool Gone() const override {
+        return const_cast<ThreadedSession*>(this)->Run([&] { return inner_->Gone(); });
+    }
 
 private:
     // Queues the work after everything asked before; the handle gives its result.

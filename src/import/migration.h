@@ -29,7 +29,7 @@ using core::InvalidPeriodText;
 using core::KeyPages;
 using core::KeyReserve;
 using core::KeysAhead;
-using core::LockWaitText;
+using core::FailureText;
 using core::MonthPeriod;
 using core::RoundValue;
 using core::TempTableColumnDefinition;

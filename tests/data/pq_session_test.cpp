@@ -315,6 +315,37 @@ TEST_F(PqSessionTest, UnitsAreWrittenEachWholeOrNotAtAllAndToldInOrder) {
     EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}, {"10", "z"}, {"3", "c"}, {"4", "d"}}));
 }
 
+// A unit's outcome keeps its place among the units sent before it: an empty unit, which sends
+// nothing, is told after the ones still unanswered. A unit that cannot be sent whole on a live
+// connection fails at once with the reason and leaves nothing of it behind: what went of it
+// is not committed with the next unit.
+TEST_F(PqSessionTest, EachUnitIsToldInItsPlaceAndOneSentInPartLeavesNothing) {
+    auto s = Pq();
+    const QString byId = "insert into lines (id, code) values (?, ?)";
+    s->BeginUnit();
+    s->SendRowChange(byId, {Variant(1), Variant()});   // refused: code is not null
+    s->EndUnit();
+    s->BeginUnit();
+    s->EndUnit();
+    // More bound values than a statement can carry: libpq refuses to send it.
+    s->BeginUnit();
+    s->SendRowChange(byId, {Variant(2), Variant(QString("b"))});
+    s->SendRowChange("update lines set code = ? where id = ?", std::vector<Variant>(70000, Variant(1)));
+    const QString refused = testsupport::DatabaseErrorOf([&] { s->EndUnit(); });
+    EXPECT_TRUE(refused.contains("65535")) << refused.toStdString();
+    s->BeginUnit();
+    s->SendRowChange(byId, {Variant(3), Variant(QString("c"))});
+    s->EndUnit();
+
+    const std::vector<UnitOutcome> outcomes = s->SettleUnits();
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_FALSE(outcomes[0].committed);
+    EXPECT_TRUE(outcomes[0].error.contains("(23502)")) << outcomes[0].error.toStdString();
+    EXPECT_TRUE(outcomes[1].committed) << outcomes[1].error.toStdString();
+    EXPECT_TRUE(outcomes[2].committed) << outcomes[2].error.toStdString();
+    EXPECT_EQ(Lines(), (QList<QStringList>{{"3", "c"}}));
+}
+
 // A statement kept waiting by another session's lock gives up within the command time-out
 // with the server's lock-wait error, worded so that it names the table held: a row held (the
 // server names the table) and a whole table held (the statement does), for a statement run
@@ -324,24 +355,34 @@ TEST_F(PqSessionTest, ALockWaitGivesUpWithinTheTimeOutNamingTheTable) {
     auto s = Pq();
     s->SetCommandTimeout(2);
     ExecSql(db_, "insert into lines (id, code) values (1, 'a')");
+    // The failure's text, and the table it says the lock wait was for.
+    using Failure = std::pair<QString, QString>;
     struct Case {
         const char* hold;
-        std::function<QString()> wait;
+        std::function<Failure()> wait;
     };
-    const auto unitWait = [&] {
+    const auto failureOf = [](const std::function<void()>& statement) -> Failure {
+        try {
+            statement();
+        } catch (const EDatabaseError& e) {
+            return {e.Message(), e.LockWaitTable()};
+        }
+        return {"<no failure>", QString()};
+    };
+    const auto unitWait = [&]() -> Failure {
         s->BeginUnit();
         s->SendRowChange("insert into lines (id, code) values (?, ?)", {Variant(2), Variant(QString("b"))});
         s->EndUnit();
         const std::vector<UnitOutcome> outcomes = s->SettleUnits();
-        return outcomes.size() == 1 && !outcomes[0].committed && !outcomes[0].unknown ? outcomes[0].error
-                                                                                   : QString("<no refusal>");
+        if (outcomes.size() == 1 && !outcomes[0].committed && !outcomes[0].unknown)
+            return {outcomes[0].error, outcomes[0].lockWaitTable};
+        return {"<no refusal>", QString()};
     };
     const Case cases[] = {
         {"select * from lines where id = 1 for update",
-         [&] { return testsupport::DatabaseErrorOf([&] { s->Execute("update lines set code = 'b' where id = 1"); }); }},
-        {"lock table lines in access exclusive mode", [&] {
-             return testsupport::DatabaseErrorOf([&] { s->Execute("insert into lines (id, code) values (2, 'b')"); });
-         }},
+         [&] { return failureOf([&] { s->Execute("update lines set code = 'b' where id = 1"); }); }},
+        {"lock table lines in access exclusive mode",
+         [&] { return failureOf([&] { s->Execute("insert into lines (id, code) values (2, 'b')"); }); }},
         {"lock table lines in access exclusive mode", unitWait},
         {"lock table lines in access exclusive mode", unitWait},   // now prepared
     };
@@ -349,10 +390,13 @@ TEST_F(PqSessionTest, ALockWaitGivesUpWithinTheTimeOutNamingTheTable) {
         SCOPED_TRACE(c.hold);
         holder->BeginTrans();
         holder->Execute(c.hold);
-        const QString message = c.wait();
+        const auto [message, table] = c.wait();
         holder->RollbackTrans();
         EXPECT_TRUE(message.startsWith("relation \"lines\": ") && message.endsWith("(55P03)")) << message.toStdString();
+        EXPECT_EQ(table, "lines");
     }
+    // Any other failure is no lock wait.
+    EXPECT_EQ(failureOf([&] { s->Execute("insert into lines (id, code) values (1, 'a')"); }).second, QString());
     EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}}));
 }
 

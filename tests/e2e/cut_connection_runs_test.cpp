@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -25,7 +26,9 @@ struct CutCase {
     bool bills;           // the bill mode, else the master-data mode
     const char* source;   // many records of one kind
     // The table and code column the records are written to, and the code from which on they
-    // wait for another session: the ones from there on stay unanswered until the cut.
+    // wait for another session: the ones from there on stay unanswered until the cut. With no
+    // such code, the table is held locked whole instead: the first statement of the run that
+    // reads or writes it waits, and what it waits for stays unanswered.
     const char* table;
     const char* codeColumn;
     const char* heldFrom;
@@ -45,12 +48,12 @@ void PrintTo(const CutCase& c, std::ostream* os) { *os << c.title; }
 // Cuts the form's target session once its backend waits for the lock the test holds, which
 // the records from the case's code on wait for: those and whatever the tool sends after them
 // stay unanswered. The tool is given a moment to send more and wait itself; then the session
-// is cut and the lock let go, so that the backend goes on with what it had received by then.
-// Works beside the form, which runs on the test's thread.
+// is cut and the lock let go (letGo), so that the backend goes on with what it had received by
+// then. Works beside the form, which runs on the test's thread.
 class CutWhileHeld {
 public:
-    CutWhileHeld(data::TADOConnection& holder, int holdKey)
-        : holder_(holder), holdKey_(holdKey), thread_([this] { Watch(); }) {}
+    CutWhileHeld(data::TADOConnection& holder, std::function<void()> letGo)
+        : holder_(holder), letGo_(std::move(letGo)), thread_([this] { Watch(); }) {}
     ~CutWhileHeld() {
         stop_ = true;
         thread_.join();
@@ -75,7 +78,7 @@ private:
                     QThread::msleep(300);
                     testsupport::CutSocket(port);
                     cut = true;
-                    holder_.Execute(QStringLiteral("select pg_advisory_unlock(%1)").arg(holdKey_));
+                    letGo_();
                     return;
                 }
                 waiting.Close();
@@ -85,7 +88,7 @@ private:
     }
 
     data::TADOConnection& holder_;
-    int holdKey_;
+    std::function<void()> letGo_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -104,22 +107,33 @@ protected:
 
     void TearDown() override {
         if (other.Connected()) other.Close();
+        if (locker.Connected()) locker.Close();
     }
 
     // From the case's code on, each record's row waits for a lock a session of the test holds,
     // so that the records from there on stay unanswered while the ones after them are sent.
     void HoldBack() {
         const CutCase& c = GetParam();
-        const QString prefix = QString::fromUtf8(c.heldFrom).section(u'-', 0, 0) + QStringLiteral("-%");
+        other.SetConnectionString(testsupport::TargetConnectionString(sets.target));
+        other.Open();
+        if (!c.heldFrom) {
+            // Held on a session of its own: one in a transaction reads the activity it watches
+            // as it was when the transaction began.
+            locker.SetConnectionString(testsupport::TargetConnectionString(sets.target));
+            locker.Open();
+            locker.Execute(QStringLiteral("begin"));
+            locker.Execute(QStringLiteral("lock table %1 in access exclusive mode").arg(QString::fromUtf8(c.table)));
+            return;
+        }
+        const QString held = QString::fromUtf8(c.heldFrom);
+        const QString prefix =
+            held.contains(u'-') ? held.section(u'-', 0, 0) + QStringLiteral("-%") : held.left(1) + u'%';
         testsupport::ExecSql(sets.target, QStringLiteral(
             "create function hold_back() returns trigger language plpgsql as $$ begin"
             "  perform pg_advisory_xact_lock_shared(%1); return new; end $$;"
             "create trigger hold_back before insert on %2 for each row"
             "  when (new.%3 like '%4' and new.%3 >= '%5') execute function hold_back()")
-            .arg(kHoldKey).arg(QString::fromUtf8(c.table), QString::fromUtf8(c.codeColumn), prefix,
-                               QString::fromUtf8(c.heldFrom)));
-        other.SetConnectionString(testsupport::TargetConnectionString(sets.target));
-        other.Open();
+            .arg(kHoldKey).arg(QString::fromUtf8(c.table), QString::fromUtf8(c.codeColumn), prefix, held));
         other.Execute(QStringLiteral("select pg_advisory_lock(%1)").arg(kHoldKey));
     }
 
@@ -136,8 +150,17 @@ protected:
         FAIL() << "the cut session's backend never ended";
     }
 
+    // Lets go of what HoldBack holds.
+    void LetGo() {
+        if (locker.Connected())
+            locker.Execute(QStringLiteral("rollback"));
+        else
+            other.Execute(QStringLiteral("select pg_advisory_unlock(%1)").arg(kHoldKey));
+    }
+
     static constexpr int kHoldKey = 4242;
     data::TADOConnection other;
+    data::TADOConnection locker;
 
     // The mode and ticks of the case, with keys drawn in small chunks so that a chunk is
     // drawn beside the connection many times while records are on their way.
@@ -178,7 +201,7 @@ TEST_P(CutConnectionRunTest, NamesNoWrittenRecordAsNotImportedAndARunAfterItEnds
     HoldBack();
     QStringList log;
     {
-        CutWhileHeld cutter(other, kHoldKey);
+        CutWhileHeld cutter(other, [this] { LetGo(); });
         log = RunThroughMainForm(Choose(&cutter), false);
         ASSERT_TRUE(cutter.cut) << log.join(QLatin1Char('\n')).toStdString();
         AwaitEnd(cutter.pid);
@@ -202,7 +225,9 @@ TEST_P(CutConnectionRunTest, NamesNoWrittenRecordAsNotImportedAndARunAfterItEnds
     EXPECT_FALSE(Target(QString::fromUtf8(c.lastInTarget).arg(Quoted(last.captured(1)))).isEmpty()) << shown;
     // The record the target's session was held at when cut is written all the same: the log
     // must not have named it.
-    EXPECT_TRUE(InTarget(QString::fromUtf8(c.heldFrom))) << shown;
+    if (c.heldFrom) {
+        EXPECT_TRUE(InTarget(QString::fromUtf8(c.heldFrom))) << shown;
+    }
     // The run ends there.
     EXPECT_FALSE(Matching(log.mid(log.size() - 1), QStringLiteral("时出错,导入中止: ")).isEmpty()) << shown;
 
@@ -264,6 +289,23 @@ const CutCase kCuts[] = {
      "select t.code, t.name, t.fullname, string_agg(a.detailaddress, ',' order by a.detailaddress),"
      " count(*) over (partition by t.code)"
      " from l_trader t left join l_traderaddress a on a.traderid = t.traderid group by t.traderid order by 1"},
+    // Written one by one, each committing by itself, outside units: the one whose commit went
+    // out unanswered is not named either.
+    {"CashFlowItems", false,
+     "insert into flow (cashid, name, dcflag, detailflag)"
+     " select 2000 + i, '现金流量' || i, 'T', 'T' from generate_series(1, 150) i",
+     "al_cashflow", "code", "2060", "^导入现金流量项目\\((\\S+) [^)]*\\)发生错误:", "现金流量项目\\((\\S+) [^)]*\\)",
+     "select 1 from al_cashflow where code = %1", "select code, name, count(*) over (partition by code) from al_cashflow order by 1"},
+    // The kind's own table held from the start: the loss shows first in the statement with
+    // which the first bill tests what the target holds, outside any unit, with nothing of the
+    // bills sent. What was written last is a master-data record.
+    {"BillsExistenceTest", true, kOrders, "p_order", "billcode", nullptr, "^导入采购订单(\\S+)时出错",
+     "现金流量项目\\(\\S+ (\\S+)\\)", "select 1 from al_cashflow where name = %1", kOrdersWritten},
+    // The next kind's table held: the purchase orders are all answered, and the loss shows
+    // first in the statement with which the receipts' first bill tests what the target holds.
+    {"NextKindsExistenceTest", true, kOrders, "p_purchase", "billcode", nullptr, "^导入\\S*?(PN-\\d+)时出错",
+     "采购订单(\\S+)", "select 1 from p_order where billcode = %1",
+     "select 'p_order', billcode from p_order union all select 'p_purchase', billcode from p_purchase order by 1, 2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CutConnectionRunTest, ::testing::ValuesIn(kCuts),

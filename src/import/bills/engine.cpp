@@ -611,9 +611,9 @@ void TMigration::BillKindRun::Settle() {
             base.TellUnknownOutcomes();
             throw data::EConnectionLost(outcome.error);
         }
-        base.AddLog(bill.failure + outcome.error);
+        base.AddLog(bill.failure + FailureText(outcome));
         if (kind.sourceBillType) base.billsNotWritten.insert({kind.sourceBillType, bill.sourceId});
-        const data::EDatabaseError failure(outcome.error);
+        const data::EDatabaseError failure(outcome.error, outcome.lockWaitTable);
         // Every later bill would fail the same way: the run ends here, once.
         if (base.ConnectionLost(failure)) {
             sent.clear();
@@ -875,16 +875,9 @@ bool TMigration::SendBill(BillKindRun& run, BillRun& bill) {
     } catch (const data::Exception& e) {
         rollBack();
         // Part of the bill may have gone out with the target connection, or the loss of it
-        // showed first in a statement the bill waited for: it is not named as not written.
-        const bool lost = ConnectionLost(e);
-        if (lost && !adoPG.Responds()) {
-            SettleUnits();
-            TellUnknownOutcomes();
-            throw;
-        }
-        AddLog(bill.Failure(e.Message()));
-        // Every later bill would fail the same way (the source went): the run ends here, once.
-        if (lost) throw;
+        // showed first in a statement the bill waited for: then it is not named as not
+        // written. Every later bill would fail the same way: the run ends here, once.
+        if (FailureEndsRun(e, [&] { AddLog(bill.Failure(ExceptionText(e))); })) throw;
         return false;
     } catch (...) {
         // Whatever ends the run must not leave half a bill in an open transaction.

@@ -345,9 +345,9 @@ void TMigration::RunMasterDataKind(const MasterDataKind& kind) {
             restore();
         } catch (const data::Exception& e) {
             if (!kind.restoreFailure.isEmpty())
-                AddLog(kind.restoreFailure + e.Message());
+                AddLog(kind.restoreFailure + ExceptionText(e));
             else if (errorPath && !ConnectionLost(e))
-                AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束时发生错误:") + e.Message());
+                AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束时发生错误:") + ExceptionText(e));
             if (!errorPath) throw;
         }
     };
@@ -723,14 +723,14 @@ void MasterDataRun::SettleUnits() {
             base.TellUnknownOutcomes();
             throw data::EConnectionLost(outcome.error);
         }
-        const data::EDatabaseError failure(outcome.error);
-        const bool lost = base.ConnectionLost(failure);
+        const data::EDatabaseError failure(outcome.error, outcome.lockWaitTable);
+        const bool lost = bool(base.ConnectionLost(failure));
         if (kind.retryAlone && !lost && record.key) {
             RetryAlone(*this, record);
             continue;
         }
         for (const QString& line : record.lines) base.AddLog(line);
-        base.AddLog(record.failure + outcome.error);
+        base.AddLog(record.failure + FailureText(outcome));
         // Every later record would fail the same way: the run ends here, once.
         if (lost) {
             sent.clear();
@@ -788,7 +788,6 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
     // unit opens after guardedFill: what that writes (an employee's new duty) is the kind's
     // own and stays even when the record fails, as it does outside a unit.
     const bool transaction = !asUnit && kind.oneTransaction;
-    bool unitBegun = false;
     try {
         if (kind.fill) kind.fill();
         if (transaction) base.adoPG.BeginTrans(true);
@@ -799,7 +798,6 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
         if (asUnit) {
             base.adoPG.BeginUnit();
             inUnit = true;
-            unitBegun = true;
         }
         adoqNew.Post();
         posted = true;
@@ -822,21 +820,16 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
     } catch (const data::Exception& e) {
         base.DiscardTargetRow();
         inUnit = false;
-        // Part of the record may have gone out with the connection, or the loss of it showed
-        // first in a statement the record waited for: it is not named as not written.
+        // Part of the record may have gone out with the target connection (its commit, its
+        // unit), or the loss of it showed first in a statement the record waited for: then it
+        // is not named as not written. With the source gone it was never written, and is
+        // named. Every later record would fail the same way: the run ends here, once.
         const QStringList held = std::exchange(heldLines, {});
-        const bool lost = base.ConnectionLost(e);
-        // Only the target's loss leaves the record's outcome unknown: with the source gone it
-        // was never written, and is named.
-        if (lost && unitBegun && !base.adoPG.Responds()) {
-            base.SettleUnits();
-            base.TellUnknownOutcomes();
+        if (base.FailureEndsRun(e, [&] {
+                for (const QString& line : held) base.AddLog(line);
+                base.AddLog(failure() + ExceptionText(e));
+            }))
             throw;
-        }
-        for (const QString& line : held) base.AddLog(line);
-        base.AddLog(failure() + e.Message());
-        // Every later record would fail the same way: the run ends here, once.
-        if (lost) throw;
         if (posted && (transaction || asUnit)) base.ReloadTargetRows();
         return false;
     } catch (...) {

@@ -351,7 +351,7 @@ bool TMigration::ImportTraderAddresses(const data::Variant& traderId, qint64 cli
         const std::exception_ptr failed = std::current_exception();
         masterdata::ReadyForNextRecord(target);
         if (asUnit) {
-            failure = e.Message();
+            failure = ExceptionText(e);
             return false;
         }
         try {
@@ -361,7 +361,7 @@ bool TMigration::ImportTraderAddresses(const data::Variant& traderId, qint64 cli
             // row itself), and it is the trader's failure, with its own message.
             std::rethrow_exception(failed);
         }
-        failure = e.Message();
+        failure = ExceptionText(e);
         return false;
     }
     return true;

@@ -219,9 +219,8 @@ bool TMigration::ImportFixedAssetCard(data::TADOQuery& balance, const QString& c
     } catch (const data::Exception& e) {
         DiscardTargetRow();
         adoqOld.Close();
-        AddLog(failure + e.Message());
         // Every later card would fail the same way: the run ends here, once.
-        if (ConnectionLost(e)) throw;
+        if (FailureEndsRun(e, [&] { AddLog(failure + ExceptionText(e)); })) throw;
         if (posted) ReloadTargetRows();
         return false;
     } catch (...) {

@@ -312,7 +312,7 @@ void TMigration::ImportInitialLedger() {
             // Every later kind would fail the same way: the run ends here, once.
             if (ConnectionLost(e)) throw;
             AddLog(QStringLiteral("导入财务初始化(") + (record.isEmpty() ? QStringLiteral("凭证") : record) +
-                   QStringLiteral(")发生错误:") + e.Message());
+                   QStringLiteral(")发生错误:") + ExceptionText(e));
             LogOpeningEnd(QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!"), endBanner);
         } catch (...) {
             adoPG.RollbackIfOpen();

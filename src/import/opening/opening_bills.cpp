@@ -313,10 +313,12 @@ void TMigration::RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPa
         --billId;
     } catch (const data::Exception& e) {
         DiscardTargetRow();
-        AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code + QStringLiteral(")发生错误:") +
-               e.Message());
         // Every later bill would fail the same way: the run ends here, once.
-        if (ConnectionLost(e)) throw;
+        if (FailureEndsRun(e, [&] {
+                AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code +
+                       QStringLiteral(")发生错误:") + ExceptionText(e));
+            }))
+            throw;
         // A failed commit ends the transaction too, so the reload goes by the post alone.
         if (posted) ReloadTargetRows();
     } catch (...) {

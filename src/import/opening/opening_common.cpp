@@ -100,7 +100,7 @@ QString PostOrRefuse(TMigration& base, data::TDataSet& rows) {
         // Every later record would fail the same way: the run ends here, once, with the
         // server's reason.
         if (base.ConnectionLost(e)) throw;
-        return e.Message();
+        return ExceptionText(e);
     }
 }
 
@@ -116,6 +116,7 @@ QString AtSavepoint(TMigration& base, const std::function<QString()>& write, con
         base.adoPG.Execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
         return refusal;
     } catch (const data::EConnectionLost&) {
+        discard();
         throw;
     } catch (const data::Exception& e) {
         const std::exception_ptr failure = std::current_exception();
@@ -127,7 +128,7 @@ QString AtSavepoint(TMigration& base, const std::function<QString()>& write, con
         } catch (const data::Exception&) {
             std::rethrow_exception(failure);
         }
-        return e.Message();
+        return ExceptionText(e);
     }
 }
 
