@@ -133,6 +133,11 @@ public:
             // The paint the action asked for belongs to it: an armed paint handler fires there.
             if (armed_ >= 0) Paint();
             armed_ = -1;
+            if (deleteGridLater_ && grid_) {
+                QObject::connect(grid_.get(), &QObject::destroyed, [this] { (void)grid_.release(); });
+                grid_->deleteLater();
+            }
+            deleteGridLater_ = false;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             retiredSets_.clear();
             if (!grid_) Build(kind_);
@@ -449,9 +454,11 @@ private:
             case rDropSource: grid_->SetDataSource(nullptr); return;
             case rHideGrid: grid_->hide(); return;
             case rDeleteLater:
-                if (fromLink) return;
-                QObject::connect(grid_.get(), &QObject::destroyed, [this] { (void)grid_.release(); });
-                grid_->deleteLater();
+                // Asked for here, done once the action is over. A program asks from inside the
+                // event loop, whose deferred deletes wait for that loop; the walk drives the grid
+                // from outside any loop, where the first loop the grid opens (a message box, a
+                // drop-down) would run them under it.
+                if (!fromLink) deleteGridLater_ = true;
                 return;
             case rThrow:
             case rCount: throw data::Exception(QStringLiteral("the program's handler failed"));
@@ -1037,6 +1044,7 @@ private:
     std::unique_ptr<data::TClientDataSet> set_;
     std::unique_ptr<data::TClientDataSet> other_;
     std::vector<std::unique_ptr<data::TClientDataSet>> retiredSets_;  // replaced during the action
+    bool deleteGridLater_ = false;  // a handler let the grid go during the action
     std::unique_ptr<data::TDataSource> source_;
     std::unique_ptr<data::TDataSource> otherSource_;
     std::unique_ptr<grid::TVelmDBGrid> grid_;
