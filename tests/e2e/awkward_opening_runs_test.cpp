@@ -14,7 +14,7 @@ using namespace e2e;
 
 namespace {
 
-struct Case {
+struct OpeningCase {
     const char* name;
     QStringList kinds;            // the opening rows ticked
     const char* source;           // source rows before the first run
@@ -74,7 +74,7 @@ protected:
 };
 
 TEST_F(AwkwardOpeningRunTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName) {
-    const Case cases[] = {
+    const OpeningCase cases[] = {
         {"a valuation line without a unit price refuses its bill",
          {kValuations},
          "INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid) VALUES"
@@ -497,7 +497,7 @@ TEST_F(AwkwardOpeningRunTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
          {{"101", "2", "500"}},
          "INSERT INTO al_cashflow (flowid, code, name) VALUES (90, 'A01', '其他')"},
     };
-    for (const Case& c : cases) {
+    for (const OpeningCase& c : cases) {
         SCOPED_TRACE(c.name);
         LoadAccountSets({QStringLiteral("source_account_set.sql"), QStringLiteral("opening_source.sql")},
                         {QStringLiteral("target_account_set.sql"), QStringLiteral("opening_target.sql")});
