@@ -1468,7 +1468,12 @@ Result PairSweep::Run(const Case& c) {
         // where the record held F, every field stays as it was, and only a line tells the
         // target's F from what the source now holds. A record this run wrote must be named (one
         // the target held before is matched, and its flag never read).
-        if (flagColumn && !nv.text.isNull() && !nv.text.trimmed().isEmpty() && !IsFlag(nv.text) &&
+        // A record the unchanged run already refused by name, refused here by the same line, was
+        // not written either.
+        bool refusedBoth = false;
+        for (const QString& l : d->base1.log)
+            refusedBoth = refusedBoth || (NamesRecord(l, names) && runs.first.log.contains(l));
+        if (flagColumn && !nv.text.isNull() && !nv.text.trimmed().isEmpty() && !IsFlag(nv.text) && !refusedBoth &&
             HoldsAName(runs.dump1, names) && !HoldsAName(d->targetBefore, names))
             lost << QStringLiteral("%1.%2 %3 read as F").arg(c.table, c.column, Literal(nv.text.left(40)));
         lost.removeDuplicates();

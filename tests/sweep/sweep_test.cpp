@@ -46,6 +46,15 @@ const KnownBreach kKnown[] = {
     {"masterdata|shopprice.sprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills|saledetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills|orderdetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|combin_i.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|combin_i.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|baldetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|deputesaledetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|deputesettlementdetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|csaledetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    // A settlement whose rest owed is within a cent of nothing gets no payment-schedule row.
+    {"bills-more-kinds|deputesettlement.totalamt=0", "by rule: nothing owed, no payment-schedule row"},
+    {"bills-more-kinds|deputesettlement.totalamt=0.005", "by rule: at most a cent owed, no payment-schedule row"},
     {"bills-references|backdetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills-more-kinds|backdetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
     // A NULL flag reads as F (as blanks do): the flag rule, not a lost value. The sweep knows
