@@ -43,7 +43,7 @@ void CashBillsTest::SetUp() {
         // Stock requests are referred to by code; the source's own request table does not
         // matter to the distributions.
         "create or replace function dbo.getreferbillcode(_refertype integer, _referbillid integer) "
-        "returns varchar as $$ select case _refertype when 41 then 'RQ' || _referbillid end $$ language sql"));
+        "returns bpchar as $$ select case _refertype when 41 then 'RQ' || _referbillid end $$ language sql"));
 }
 
 QString Start(const QString& word) { return Banner(QStringLiteral("导入") + word + QStringLiteral("开始")); }

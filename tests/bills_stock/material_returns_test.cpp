@@ -15,7 +15,7 @@ protected:
         // The source's own function knows the requisitions among the bills a line refers to.
         Source(QStringLiteral(
             "create or replace function dbo.getreferbillcode(_refertype integer, _referbillid integer) "
-            "returns varchar as $$ select case _refertype when 10 then "
+            "returns bpchar as $$ select case _refertype when 10 then "
             "(select code from dbo.drawitem where drawitemid = _referbillid) end $$ language sql stable"));
         // A requisition already in the target: 螺丝 M6 on line 1, 垫片 on line 2.
         Target(QStringLiteral(

@@ -261,6 +261,15 @@ const AwkwardRun kRuns[] = {
      "  from l_goods g join l_goodsunit u on u.goodsid = g.goodsid where u.unittype = 0),"
      " (select count(*) from l_goodsprice), (select count(*) from l_goods where code = 'G003')",
      {{"G001 瓶 1,G002 条 1", "2", "0"}}},
+    // A rate of 0 or below counts nothing in base units: such a unit is refused alone, as one
+    // without a rate; the base unit holds itself once whatever the source says.
+    {"GoodsUnitsWithoutAUsableRate", false,
+     "UPDATE goodsunit SET rate = 0 WHERE unitid = 3; UPDATE goodsunit SET rate = -1 WHERE unitid = 4;", nullptr, true,
+     {"^导入货品\\(G001 可乐 500ml\\)发生错误:单位\\(unitid 3 托\\)字段rate为0,不能导入!$",
+      "^导入货品\\(G002 毛巾 大号\\)发生错误:单位\\(unitid 4 条\\)字段rate为-1,基本单位按1导入$"},
+     "select string_agg(g.code || ' ' || u.unitname || ' ' || u.rate::float8, ',' order by g.code, u.sequence)"
+     " from l_goods g join l_goodsunit u on u.goodsid = g.goodsid where u.unittype = 0",
+     {{"G001 瓶 1,G001 箱 24,G002 条 1"}}},
     // A text past its target column refuses its record naming the column, in every kind: an
     // income/expense type (the type below it goes with it), as a bank account.
     {"TextsPastTheirColumnNameTheColumn", false,

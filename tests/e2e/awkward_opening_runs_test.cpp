@@ -109,9 +109,11 @@ TEST_F(AwkwardOpeningRunTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
          {"导入委托代销初始化单(WT101)发生错误:可乐 500ml 单位:瓶 字段unitqty为空,整单不能导入!"},
          kConsignmentRows,
          {}},
-        {"a line in a unit of rate 0 refuses its bill",
+        // The master data never write a unit of rate 0 (a source unit of rate 0 is refused, or as
+        // the base unit written with rate 1); a target unit of rate 0 is the target's own.
+        {"a line in a unit the target holds with rate 0 refuses its bill",
          {kValuations},
-         "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate, sprice, pprice) VALUES (5, 2, '包', 0, 0, 1, 1);"
+         "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate, sprice, pprice) VALUES (5, 2, '包', 1, 12, 1, 1);"
          "INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid) VALUES"
          " (102, 'GJ102', '2024-02-01', 0, 1, 1, 1);"
          "INSERT INTO valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) VALUES"
@@ -120,7 +122,10 @@ TEST_F(AwkwardOpeningRunTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
          "GJ102",
          {"导入估价入库初始化单(GJ102)发生错误:毛巾 大号 单位:包 字段unitrate为0,整单不能导入!"},
          kValuationRows,
-         {}},
+         {},
+         "CREATE FUNCTION public.unit_rate_zero() RETURNS trigger LANGUAGE plpgsql AS"
+         " $$ BEGIN IF NEW.unitname = '包' THEN NEW.rate := 0; END IF; RETURN NEW; END $$;"
+         "CREATE TRIGGER unit_rate_zero BEFORE INSERT ON l_goodsunit FOR EACH ROW EXECUTE FUNCTION public.unit_rate_zero()"},
         {"opening bills without a date are refused, named",
          {kConsignments, kValuations},
          "INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid) VALUES"

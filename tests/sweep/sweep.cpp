@@ -524,6 +524,7 @@ struct PairSweep::Impl {
     QMap<QString, QMap<QString, TargetColumn>> targetTypes;  // target table -> column -> type
     e2e::FormRun base1, base2;
     TargetDump baseDump1, baseDump2;
+    TargetDump targetBefore;  // the target as the pair holds it before any run
     QStringList rewritten;
     bool baselineDone = false;
     QStringList baselineBreaches;
@@ -901,6 +902,7 @@ void PairSweep::Impl::EnsureBaseline() {
                                      .toStdString());
     base1 = base.first;
     base2 = base.second;
+    targetBefore = Dump(targetTemplate);
     baseDump1 = base.dump1;
     baseDump2 = base.dump2;
     for (const FigureMismatch& m : base.figures) baseFigures.insert(m.what);
@@ -1030,6 +1032,17 @@ QString RecordPart(const QString& line) {
     return part;
 }
 
+// A child row refused alone names itself right after the reason's start, by its label and
+// its source key: "导入客户(C002 好客超市)发生错误:联系人(linkmanid 1 L1 钱经理)字段…",
+// "…发生错误:基本单位(unitid 5 大包)字段…". Its brackets are that row's record part; empty
+// when the line holds none.
+QString ChildPart(const QString& line) {
+    static const QRegularExpression child(
+        QStringLiteral("(?:发生错误|时出错)[:：]\\s*[^\\x{0}-\\x{7f}(（:：]{1,8}(\\([a-z_]+id [^)]*\\))"));
+    const QRegularExpressionMatch m = child.match(line);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
 // The opening kinds' part of an opening run's log: from the first opening kind's banner on
 // (the master data come before it); the whole log when it has none.
 QStringList OpeningPart(const QStringList& log) {
@@ -1048,9 +1061,15 @@ bool Separator(QChar c) {
 // `name` stands in the record part as a whole: between separators, or a code right after
 // the kind's words ("采购订单PO-1") or right before a label.
 bool StandsIn(const QString& part, const QString& n, bool afterLabel = false);
+bool NamesRecordIn(const QString& part, const QStringList& names);
 
 bool NamesRecord(const QString& line, const QStringList& names) {
-    const QString part = RecordPart(line);
+    const QString child = ChildPart(line);
+    if (!child.isEmpty() && NamesRecordIn(child, names)) return true;
+    return NamesRecordIn(RecordPart(line), names);
+}
+
+bool NamesRecordIn(const QString& part, const QStringList& names) {
     for (const QString& n : names) {
         if (n.isEmpty()) continue;
         if (n.contains(kAllOf) || n.contains(kAlternative)) {
@@ -1401,6 +1420,9 @@ Result PairSweep::Run(const Case& c) {
         // partner it loses nothing. 77 and -1 name no row.
         const bool idValue = idColumn && (c.value == QStringLiteral("77") || c.value == QStringLiteral("-1"));
         const bool nullAmount = c.value == QStringLiteral("NULL") && IsNumberType(col->type) && !idColumn;
+        const bool flagColumn = IsTextType(col->type) && (IsFlag(before) || d->flagColumns.contains(c.column));
+        // The flag rule: a flag of NULL or blanks is F.
+        const QString sourceNow = flagColumn && nv.text.trimmed().isEmpty() ? QStringLiteral("F") : nv.text;
         QStringList lost;
         for (auto it = runs.dump1.cbegin(); it != runs.dump1.cend(); ++it) {
             // The target's list of distinct texts (duties, kinds) is numbered anew when a
@@ -1433,7 +1455,7 @@ Result PairSweep::Run(const Case& c) {
                     if (f.key().endsWith(QStringLiteral("id")) && !IsDateType(tc.type) && IsIntegerType(tc.type)) continue;
                     const bool padded = col->type == QStringLiteral("character");
                     if (!Carries(before1, tc.type, tc.scale, before, padded)) continue;
-                    if (Carries(f.value(), tc.type, tc.scale, nv.text, padded)) continue;
+                    if (Carries(f.value(), tc.type, tc.scale, sourceNow, padded)) continue;
                     // A name or code of blanks is no name: written empty (NULL or ''), it is carried.
                     const bool noName = IsKeyColumn(c.column) && !nv.text.isNull() && nv.text.trimmed().isEmpty();
                     if (noName && (f.value().isNull() || (f.value().isString() && f.value().toString().trimmed().isEmpty()))) continue;
@@ -1444,10 +1466,15 @@ Result PairSweep::Run(const Case& c) {
         // A flag (the record held T or F, or the mode reads the column as one) set to a value
         // neither T nor F (nor NULL, nor blanks) is read as F:
         // where the record held F, every field stays as it was, and only a line tells the
-        // target's F from what the source now holds. A record written must be named.
-        const bool flagColumn = IsTextType(col->type) && (IsFlag(before) || d->flagColumns.contains(c.column));
-        if (flagColumn && !nv.text.isNull() && !nv.text.trimmed().isEmpty() && !IsFlag(nv.text) &&
-            HoldsAName(runs.dump1, names))
+        // target's F from what the source now holds. A record this run wrote must be named (one
+        // the target held before is matched, and its flag never read).
+        // A record the unchanged run already refused by name, refused here by the same line, was
+        // not written either.
+        bool refusedBoth = false;
+        for (const QString& l : d->base1.log)
+            refusedBoth = refusedBoth || (NamesRecord(l, names) && runs.first.log.contains(l));
+        if (flagColumn && !nv.text.isNull() && !nv.text.trimmed().isEmpty() && !IsFlag(nv.text) && !refusedBoth &&
+            HoldsAName(runs.dump1, names) && !HoldsAName(d->targetBefore, names))
             lost << QStringLiteral("%1.%2 %3 read as F").arg(c.table, c.column, Literal(nv.text.left(40)));
         lost.removeDuplicates();
         if (!lost.isEmpty()) r.rules << QStringLiteral("R4 without a line: ") + lost.mid(0, 6).join(QStringLiteral("; "));

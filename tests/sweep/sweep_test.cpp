@@ -45,11 +45,25 @@ const KnownBreach kKnown[] = {
     {"masterdata|shopprice.pprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"masterdata|shopprice.sprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills|saledetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills|orderdetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|combin_i.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|combin_i.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|baldetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|deputesaledetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|deputesettlementdetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|csaledetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    // A settlement whose rest owed is within a cent of nothing gets no payment-schedule row.
+    {"bills-more-kinds|deputesettlement.totalamt=0", "by rule: nothing owed, no payment-schedule row"},
+    {"bills-more-kinds|deputesettlement.totalamt=0.005", "by rule: at most a cent owed, no payment-schedule row"},
     {"bills-references|backdetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills-more-kinds|backdetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
-    // A NULL flag reads as F (as blanks do): the flag rule, not a lost value.
+    // A NULL flag reads as F (as blanks do): the flag rule, not a lost value. The sweep knows
+    // it for text flags; a contact's sex is a number in the source.
     {"masterdata|crm_linkman.sex=NULL", "by rule: a NULL flag is F"},
-    {"masterdata|sat.isin=NULL", "by rule: a NULL flag is F"},
+    // A contact is not matched by its code: one without a code takes its name for one, and a
+    // code of blanks is the source's own and carried as it stands.
+    {"masterdata|crm_linkman.code=NULL", "by rule: a contact without a code takes its name for one"},
+    {"masterdata|crm_linkman.code=blanks", "carried as the source holds it: a contact's code of blanks is its own"},
     {"opening|assetcard.usedall=NULL",
      "carried as the source holds it: months used before the card was taken on unknown, so are the months used so far"},
 };

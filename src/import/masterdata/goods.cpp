@@ -340,15 +340,18 @@ void TMigration::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsCh
         masterdata::CopyName(*units, QStringLiteral("unitname"), s, QStringLiteral("unitname"));
         units->FieldByName(QStringLiteral("unittype"))->SetAsInteger(0);
         // A unit's rate is how many base units it holds: the later kinds multiply every
-        // quantity in it by the rate, so a unit without one cannot be used. The base unit
-        // holds itself once.
+        // quantity in it by the rate, so a unit without one, or with none above 0, cannot be
+        // used. The base unit holds itself once.
         const data::Variant rate = s.FieldByName(QStringLiteral("rate"))->Value();
-        if (rate.IsNull() && !isBase) {
+        const bool usable = !rate.IsNull() && rate.AsDecimal().Sign() > 0;
+        if (!usable && !isBase) {
             masterdata::RefuseChildRow(run, *units, row, refusals::RecordLeftOut(QStringLiteral("rate"), rate));
             continue;
         }
-        if (rate.IsNull()) run.RecordLog(head + row.Text() + QStringLiteral("字段rate为空,基本单位按1导入"));
-        units->FieldByName(QStringLiteral("rate"))->SetValue(rate.IsNull() ? data::Variant(1) : rate);
+        if (!usable)
+            run.RecordLog(head + row.Text() + QStringLiteral("字段rate为") +
+                          (rate.IsNull() ? QStringLiteral("空") : rate.AsString()) + QStringLiteral(",基本单位按1导入"));
+        units->FieldByName(QStringLiteral("rate"))->SetValue(usable ? rate : data::Variant(1));
         units->FieldByName(QStringLiteral("isbase"))->SetAsInteger(isBase);
         for (const char* column : {"sprice", "pprice", "lprice1", "lprice2", "lprice3", "lprice4", "lprice5", "vipprice"})
             Copy(*units, QLatin1String(column), s, QLatin1String(column));
