@@ -6,9 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
 export QT_QPA_PLATFORM=offscreen
-# Each test program (or shard) waits mostly on its own database cluster: up to six run at once.
-jobs=$(nproc)
-if [ "$jobs" -gt 6 ]; then jobs=6; fi
+# Each test program (or shard) waits mostly on its own database cluster, so six run at once
+# however many processors there are: on two, the processors are still not all busy.
+jobs=6
 # The plain pass builds what scripts/run.sh builds (Release), so the warnings an
 # optimised build finds are seen here too, and fail the build.
 scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Release -DMIG_WERROR=ON

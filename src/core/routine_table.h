@@ -13,6 +13,10 @@
 
 namespace core {
 
+// The tick column of the three selection lists: the lists' builder and the run loops
+// read it by this name.
+inline const QString kSelectedField = QStringLiteral("selected");
+
 struct TRoutineEntry {
     const char* name;                            // the row name, UTF-8
     void (*routine)(TMigrationBase& context);    // nullptr: cannot be imported yet

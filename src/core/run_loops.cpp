@@ -8,12 +8,10 @@ namespace core {
 
 namespace {
 
-const QString kSelected = QStringLiteral("selected");
-
 int CountTicked(data::TClientDataSet& list) {
     int n = 0;
     for (list.First(); !list.Eof(); list.Next())
-        if (list.FieldByName(kSelected)->AsBoolean()) ++n;
+        if (list.FieldByName(kSelectedField)->AsBoolean()) ++n;
     list.First();
     return n;
 }
@@ -35,7 +33,7 @@ int TMigrationBase::CountSelected(TImportMode mode) {
 void TMigrationBase::RunList(data::TClientDataSet& list, const QString& nameField,
                              const std::function<void(const QString& name)>& runRow) {
     for (list.First(); !list.Eof(); list.Next()) {
-        if (!list.FieldByName(kSelected)->AsBoolean()) continue;
+        if (!list.FieldByName(kSelectedField)->AsBoolean()) continue;
         const QString name = list.FieldByName(nameField)->AsString();
         if (frmRuning) {
             frmRuning->StepProgress();

@@ -7,17 +7,15 @@ namespace core {
 
 namespace {
 
-const QString kSelected = QStringLiteral("selected");
-
 void CreateList(data::TClientDataSet& list, const QString& nameField) {
-    list.AddFieldDef(kSelected, data::TFieldType::ftBoolean);
+    list.AddFieldDef(kSelectedField, data::TFieldType::ftBoolean);
     list.AddFieldDef(nameField, data::TFieldType::ftString, 64);
     list.CreateDataSet();
 }
 
 void AddRow(data::TClientDataSet& list, const QString& nameField, const QString& name) {
     list.Append();
-    list.FieldByName(kSelected)->SetAsBoolean(false);
+    list.FieldByName(kSelectedField)->SetAsBoolean(false);
     list.FieldByName(nameField)->SetAsString(name);
     list.Post();
 }

@@ -16,7 +16,7 @@ QString UniqueConnectionName(const QString& driverType) {
 
 // Plain row changes keep every table's shape; anything else (DDL, a procedure call that
 // may run DDL) can change it.
-bool IsPlainDml(const QString& sql) {
+bool KeepsTableShapes(const QString& sql) {
     const QString text = sql.trimmed();
     qsizetype n = 0;
     while (n < text.size() && text[n].isLetter())
@@ -175,7 +175,7 @@ FieldDef QtSqlSession::Describe(const QSqlField& field) const {
 }
 
 void QtSqlSession::AfterCommand(const QString& sql) {
-    if (!IsPlainDml(sql))
+    if (!KeepsTableShapes(sql))
         SchemaMayHaveChanged();
 }
 

@@ -15,7 +15,7 @@ namespace grid {
 
 using O = TDBGridOption;
 using OX = TKestDBGridOption;
-using DS = TGridDrawStateItem;
+using GD = TGridDrawStateItem;
 
 namespace {
 
@@ -81,7 +81,7 @@ void TKestCustomDBGrid::DrawCell(int col, int row, TRect rect, TGridDrawState st
     const int f = footerRowCount_;
     const int filler = RowCount() - f - 1 - titleOffset_;
     const bool isFooter = f > 0 && w > filler;
-    const bool fixed = state.Has(DS::gdFixed);
+    const bool fixed = state.Has(GD::gdFixed);
     const bool frame =
         (optionsEx_.Has(OX::dghFixed3D) && fixed && (c < 0 || w < 0) && !(f > 0 && w == filler && c < 0)) ||
         (optionsEx_.Has(OX::dghFooter3D) && isFooter) ||
@@ -348,7 +348,7 @@ void TKestCustomDBGrid::PaintDataCell(int dataCol, int dataRow, TRect r, TGridDr
     if (column->DisplayStyle() == TKestDisplayStyle::dsCheckBoxes) DrawCheckBox(column, r, highlight);
     DrawMoneyColumnLines(dataCol, dataRow, r);
 
-    if (defaultDrawing_ && state.Has(DS::gdSelected) &&
+    if (defaultDrawing_ && state.Has(GD::gdSelected) &&
         (options_.Has(O::dgAlwaysShowSelection) || hasFocus()) && !IsDesigning() &&
         !options_.Has(O::dgRowSelect) && updateLock_ == 0 && IsActiveControl())
         DrawFocusRect(p, r);
@@ -363,9 +363,9 @@ bool TKestCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString&, 
     if (rowHighlight_ && currentRow && selection_->SelectionType() == TKestDBGridSelectionType::gstNon &&
         DataToRawColumn(dataCol) != Col()) {
         focusHighlight = true;
-        state.Include(DS::gdSelected);
+        state.Include(GD::gdSelected);
     }
-    if ((state.Has(DS::gdSelected) || (currentRow && options_.Has(O::dgRowSelect))) &&
+    if ((state.Has(GD::gdSelected) || (currentRow && options_.Has(O::dgRowSelect))) &&
         (options_.Has(O::dgAlwaysShowSelection) || focusHighlight))
         return updateLock_ == 0 || options_.Has(O::dgRowSelect);
     return false;

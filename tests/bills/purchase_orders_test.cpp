@@ -7,16 +7,16 @@ namespace billtest {
 namespace {
 
 const QString kWord = QStringLiteral("采购订单");
-const QString kHeaders = QStringLiteral(
+const QString kOrderHeaders = QStringLiteral(
     "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
     "departmentid, projectid, moneyid, exrate, contactphone, contactor, revdate, billto, amount, lcamount, "
     "userdef1, userdef15, remark from p_order order by billid");
-const QString kLines = QStringLiteral(
+const QString kOrderLines = QStringLiteral(
     "select billid, itemno, goodsid, skuid, unitid, price, quantity, disc, taxrate, amount, unitprice, taxprice, "
     "lctaxprice, lcprice, lcunitprice, lcamount, lctaxamt, lcgoodsamt, unitquantity, unitqty1, taxamt, goodsamt, "
     "batchcode, productdate, validdate, origtaxprice, origprice, islargess, userdef1, userdef15 "
     "from p_orderdetail order by billid, itemno");
-const QString kCodes = QStringLiteral("select billid, billcode from p_order order by billid");
+const QString kOrderCodes = QStringLiteral("select billid, billcode from p_order order by billid");
 
 QString Start() { return Banner(QStringLiteral("导入采购订单开始")); }
 
@@ -41,11 +41,11 @@ TEST_F(PurchaseOrdersTest, CarriesAnOrderWithItsHeaderFieldsAndPricedLines) {
     Run();
 
     ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 1));
-    EXPECT_EQ(TargetRows(kHeaders),
+    EXPECT_EQ(TargetRows(kOrderHeaders),
               Rows({{"1", "1", "0", "PO-1", "2024-06-05", "20", "20", "1", "50", "40", "30", "60", "0", "1", "0571-1",
                      "钱七", "2024-06-20", "杭州", "217.3", "217.3", "u1", "u15", "备注"}}));
     // 85.47 × 1.17 = 99.9999; 100 / 1.17 is not rounded; without a tax rate the factor is 1.
-    EXPECT_EQ(TargetRows(kLines),
+    EXPECT_EQ(TargetRows(kOrderLines),
               Rows({{"1", "1", "70", "700", "81", "7.1225", "24", "100", "17", "170.94", "85.47", "99.9999", "99.9999",
                      "7.1225", "85.47", "170.94", "29.06", "200", "2", "2", "29.06", "200", "B1", "2024-01-01",
                      "2025-01-01", "100", "85.4700854701", "1", "l1", "l15"},
@@ -136,7 +136,7 @@ TEST_F(PurchaseOrdersTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
     ExpectLog(TakeLog(), {Start(), QStringLiteral("导入采购订单OLD时出错: 订单在目标账套已存在!"),
                           QStringLiteral("导入采购订单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"), Closing(kWord, 2)[0],
                           Closing(kWord, 2)[1], QString()});
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"500", "OLD"}, {"501", "TWICE"}, {"502", "O'Brien"}}));
+    EXPECT_EQ(TargetRows(kOrderCodes), Rows({{"500", "OLD"}, {"501", "TWICE"}, {"502", "O'Brien"}}));
 
     // A second run over the same period carries nothing again.
     Run();
@@ -145,7 +145,7 @@ TEST_F(PurchaseOrdersTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
                           QStringLiteral("导入采购订单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"),
                           QStringLiteral("导入采购订单O'Brien时出错: 订单在目标账套已存在!"), Closing(kWord, 0)[0],
                           Closing(kWord, 0)[1], QString()});
-    EXPECT_EQ(TargetRows(kCodes).size(), 3);
+    EXPECT_EQ(TargetRows(kOrderCodes).size(), 3);
 }
 
 TEST_F(PurchaseOrdersTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
@@ -171,7 +171,7 @@ TEST_F(PurchaseOrdersTest, DropsTheWholeBillAtItsFirstUnmappableLine) {
                QStringLiteral("导入采购订单NOSOURCE时出错: 商品ID 42 在源账套中不存在,整单不能导入!"),
                Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});
     // Each dropped bill used its key; nothing of it was sent.
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"5", "FINE"}}));
+    EXPECT_EQ(TargetRows(kOrderCodes), Rows({{"5", "FINE"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, goodsid, unitid from p_orderdetail")),
               Rows({{"5", "1", "71", "82"}}));
 }
@@ -202,7 +202,7 @@ TEST_F(PurchaseOrdersTest, NamesTheSourceCannotTellApartRefuseTheirBills) {
                           Start(), QStringLiteral("导入采购订单 TRADER 时出错: 供应商Acme在目标账套不存在!"),
                           QStringLiteral("导入采购订单GOODS时出错: BOLT M6 在目标账套中找不到!")} +
                   Closing(kWord, 0));
-    EXPECT_TRUE(TargetRows(kCodes).isEmpty());
+    EXPECT_TRUE(TargetRows(kOrderCodes).isEmpty());
 }
 
 TEST_F(PurchaseOrdersTest, RollsBackABillTheTargetRefusesAndGoesOn) {
@@ -220,7 +220,7 @@ TEST_F(PurchaseOrdersTest, RollsBackABillTheTargetRefusesAndGoesOn) {
                           Closing(kWord, 2)[1], QString()});
     EXPECT_TRUE(log.lines[1].contains(QStringLiteral("no_thirteen"))) << log.lines[1].toStdString();
     // A bill without lines is carried as its header; the refused bill left no row behind.
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"2", "EMPTY"}, {"3", "GOOD"}}));
+    EXPECT_EQ(TargetRows(kOrderCodes), Rows({{"2", "EMPTY"}, {"3", "GOOD"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, quantity from p_orderdetail")),
               Rows({{"3", "1", "2"}}));
 }
@@ -242,7 +242,7 @@ TEST_F(PurchaseOrdersTest, APriceTheArithmeticCannotUseRefusesItsBillAndTheRunGo
                                      QStringLiteral("导入采购订单NOUNITPRICE时出错: 字段unitprice为空,整单不能导入!"),
                                      QStringLiteral("导入采购订单TAXLESS时出错: 字段taxrate为-100,价格无法换算,整单不能导入!")} +
                              Closing(kWord, 2));
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"1", "FIRST"}, {"5", "LATER"}}));
+    EXPECT_EQ(TargetRows(kOrderCodes), Rows({{"1", "FIRST"}, {"5", "LATER"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from p_orderdetail order by billid")),
               Rows({{"1", "1"}, {"5", "1"}}));
 }

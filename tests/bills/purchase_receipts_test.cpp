@@ -8,16 +8,16 @@ namespace {
 
 const QString kReceipt = QStringLiteral("采购收货单");
 const QString kCash = QStringLiteral("现款采购单");
-const QString kHeaders = QStringLiteral(
+const QString kReceiptHeaders = QStringLiteral(
     "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, departmentid, "
     "projectid, moneyid, exrate, contactphone, linkman, notetype, contactfax, termdays, accountid, amount, lcamount, "
     "payamt, lcpayamt, userdef1, remark from p_purchase order by billid");
-const QString kLines = QStringLiteral(
+const QString kReceiptLines = QStringLiteral(
     "select billid, itemno, storeid, goodsid, unitid, taxprice, origprice, referbilltype, referbillid, referitemno, "
     "referbillcode from p_purchasedetail order by billid, itemno");
 const QString kPayments =
     QStringLiteral("select billid, itemno, paydate, amount, lcamount from p_purchasechild order by billid");
-const QString kCodes = QStringLiteral("select billid, billcode from p_purchase order by billid");
+const QString kReceiptCodes = QStringLiteral("select billid, billcode from p_purchase order by billid");
 
 QStringList Log(const QString& word, const QStringList& lines, int count) {
     return QStringList{Banner(QStringLiteral("导入") + word + QStringLiteral("开始"))} + lines + Closing(word, count);
@@ -60,10 +60,10 @@ TEST_F(PurchaseReceiptsTest, CarriesAReceiptWithItsStoreReferencesAndPaymentRow)
     Receipts();
 
     ExpectLog(log.lines, Log(kReceipt, {}, 1));
-    EXPECT_EQ(TargetRows(kHeaders),
+    EXPECT_EQ(TargetRows(kReceiptHeaders),
               Rows({{"1", "1", "0", "R-1", "2024-06-10", "20", "20", "1", "50", "40", "30", "60", "0", "1", "0571-1",
                      "收货人", "3", "0571-2", "30", "NULL", "123.4", "123.4", "NULL", "NULL", "u1", "备注"}}));
-    EXPECT_EQ(TargetRows(kLines),
+    EXPECT_EQ(TargetRows(kReceiptLines),
               Rows({{"1", "1", "10", "70", "80", "99.9999", "85.4700854701", "2", "1", "1", "PO-1"},
                     {"1", "2", "10", "70", "81", "10", "10", "3", "300", "4", "VR-1"},
                     {"1", "3", "10", "71", "82", "10", "10", "NULL", "NULL", "NULL", "NULL"}}));
@@ -87,7 +87,7 @@ TEST_F(PurchaseReceiptsTest, SchedulesThePaymentAfterTheTermAndRefusesAReceiptWi
     EXPECT_EQ(TargetRows(kPayments), Rows({{"1", "1", "2024-07-10", "50", "50"},
                                            {"2", "1", "2024-06-10", "0", "0"},
                                            {"3", "1", "2024-06-10", "7.5", "7.5"}}));
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"1", "T30"}, {"2", "T0"}, {"3", "TNULL"}}));
+    EXPECT_EQ(TargetRows(kReceiptCodes), Rows({{"1", "T30"}, {"2", "T0"}, {"3", "TNULL"}}));
     EXPECT_TRUE(TargetRows(QStringLiteral("select * from p_purchasedetail")).isEmpty());
 }
 
@@ -140,13 +140,13 @@ TEST_F(PurchaseReceiptsTest, CarriesACashPurchasePaidFromItsAccount) {
 
     ExpectLog(log.lines,
               Log(kCash, {QStringLiteral("导入现款采购单 C-BANK 时出错: 付款账户银行在目标账套不存在!")}, 2));
-    EXPECT_EQ(TargetRows(kHeaders),
+    EXPECT_EQ(TargetRows(kReceiptHeaders),
               Rows({{"1", "1", "0", "C-1", "2024-06-10", "20", "20", "1", "NULL", "40", "NULL", "NULL", "0", "1",
                      "NULL", "钱七", "4", "NULL", "NULL", "90", "99.5", "99.5", "99.5", "99.5", "NULL", "NULL"},
                     {"2", "1", "0", "C-NOACCOUNT", "2024-06-12", "20", "20", "1", "NULL", "40", "NULL", "NULL", "0",
                      "1", "NULL", "NULL", "4", "NULL", "NULL", "NULL", "8", "8", "8", "8", "NULL", "NULL"}}));
-    EXPECT_EQ(TargetRows(kLines), Rows({{"1", "1", "10", "70", "80", "99.9999", "85.4700854701", "3", "300", "4",
-                                         "VR-1"}}));
+    EXPECT_EQ(TargetRows(kReceiptLines), Rows({{"1", "1", "10", "70", "80", "99.9999", "85.4700854701", "3", "300", "4",
+                                                "VR-1"}}));
     EXPECT_EQ(TargetRows(kPayments),
               Rows({{"1", "1", "2024-06-10", "99.5", "99.5"}, {"2", "1", "2024-06-12", "8", "8"}}));
 }
@@ -170,7 +170,7 @@ TEST_F(PurchaseReceiptsTest, ReceiptsAndCashPurchasesShareTheirCodes) {
                              {QStringLiteral("导入现款采购单SAME时出错: 单据编号在源账套中重复使用,不能导入!"),
                               QStringLiteral("导入款采购单UNIT时出错: 垫片  单位:箱在目标账套中找不到!")},
                              0));
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"1", "SAME"}}));
+    EXPECT_EQ(TargetRows(kReceiptCodes), Rows({{"1", "SAME"}}));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 namespace cashtest {
 namespace {
 
-const QString kWord = QStringLiteral("银行存取款单");
-const QString kCodes = QStringLiteral("select billid, billcode from b_move order by billid");
+const QString kTransferWord = QStringLiteral("银行存取款单");
+const QString kTransferCodes = QStringLiteral("select billid, billcode from b_move order by billid");
 
 class BankTransfersTest : public CashBillsTest {
 protected:
@@ -27,7 +27,7 @@ TEST_F(BankTransfersTest, CarriesTransfersWithTheBranchesOfTheirAccounts) {
     Run();
 
     // A transfer stamped during the last day is inside the period.
-    ExpectLog(log.lines, QStringList{Start(kWord)} + Closing(kWord, 3));
+    ExpectLog(log.lines, QStringList{Start(kTransferWord)} + Closing(kTransferWord, 3));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, shopid, empid, opid, checkno, "
                   "outaccountid, outshopid, outamount, outmoneyid, outexrate, inaccountid, inshopid, inmoneyid, "
@@ -60,7 +60,7 @@ TEST_F(BankTransfersTest, RefusesATransferWhosePartnersTheTargetLacks) {
         {"1, 2, 1, 2", "业务员赵六在目标账套不存在!"},
     };
     int id = 0;
-    QStringList expected{Start(kWord)};
+    QStringList expected{Start(kTransferWord)};
     for (const Case& c : cases) {
         ++id;
         Source(QStringLiteral("insert into movemoney (moveid, code, billdate, shopid, opid, empid, outbankid, "
@@ -75,8 +75,8 @@ TEST_F(BankTransfersTest, RefusesATransferWhosePartnersTheTargetLacks) {
 
     Run();
 
-    ExpectLog(log.lines, expected + Closing(kWord, 0));
-    EXPECT_TRUE(TargetRows(kCodes).isEmpty());
+    ExpectLog(log.lines, expected + Closing(kTransferWord, 0));
+    EXPECT_TRUE(TargetRows(kTransferCodes).isEmpty());
     EXPECT_EQ(LastKey(QStringLiteral("AC_MOVE")), QStringLiteral("NULL"));
 }
 
@@ -90,17 +90,17 @@ TEST_F(BankTransfersTest, RefusesKnownCodesAndRollsBackATransferTheTargetRefuses
     Map();
 
     Run();
-    ExpectLog(TakeLog(), {Start(kWord), QStringLiteral("导入银行存取款单OLD时出错: 单据在目标账套已存在!"),
-                          QStringLiteral("导入银行存取款单BAD时出错: …"), Closing(kWord, 1)[0], Closing(kWord, 1)[1],
-                          QString()});
+    ExpectLog(TakeLog(), {Start(kTransferWord), QStringLiteral("导入银行存取款单OLD时出错: 单据在目标账套已存在!"),
+                          QStringLiteral("导入银行存取款单BAD时出错: …"), Closing(kTransferWord, 1)[0],
+                          Closing(kTransferWord, 1)[1], QString()});
     // The rolled-back transfer used its key.
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"2", "O'Brien"}, {"500", "OLD"}}));
+    EXPECT_EQ(TargetRows(kTransferCodes), Rows({{"2", "O'Brien"}, {"500", "OLD"}}));
 
     Run();
-    ExpectLog(TakeLog(), {Start(kWord), QStringLiteral("导入银行存取款单OLD时出错: 单据在目标账套已存在!"),
+    ExpectLog(TakeLog(), {Start(kTransferWord), QStringLiteral("导入银行存取款单OLD时出错: 单据在目标账套已存在!"),
                           QStringLiteral("导入银行存取款单BAD时出错: …"),
-                          QStringLiteral("导入银行存取款单O'Brien时出错: 单据在目标账套已存在!"), Closing(kWord, 0)[0],
-                          Closing(kWord, 0)[1], QString()});
+                          QStringLiteral("导入银行存取款单O'Brien时出错: 单据在目标账套已存在!"), Closing(kTransferWord, 0)[0],
+                          Closing(kTransferWord, 0)[1], QString()});
     EXPECT_EQ(LastKey(QStringLiteral("AC_MOVE")), QStringLiteral("3"));
 }
 

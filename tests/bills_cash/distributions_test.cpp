@@ -5,7 +5,7 @@
 namespace cashtest {
 namespace {
 
-const QString kWord = QStringLiteral("配送单");
+const QString kDistributionWord = QStringLiteral("配送单");
 const QString kHeaders = QStringLiteral(
     "select billid, billstate, billkind, billcode, billdate, senddate, billto, shopid, srcshopid, dstshopid, "
     "srcstoreid, dststoreid, empid, opid, departmentid, userdef1, userdef15, remark from d_distribute "
@@ -13,7 +13,7 @@ const QString kHeaders = QStringLiteral(
 const QString kLines = QStringLiteral(
     "select billid, itemno, goodsid, skuid, unitid, quantity, unitquantity, unitqty1, userdef1, userdef15, "
     "referbilltype, referbillid, referitemno, referbillcode from d_distributedetail order by billid, itemno");
-const QString kCodes = QStringLiteral("select billid, billcode from d_distribute order by billid");
+const QString kDistributionCodes = QStringLiteral("select billid, billcode from d_distribute order by billid");
 
 class DistributionsTest : public CashBillsTest {
 protected:
@@ -41,7 +41,7 @@ TEST_F(DistributionsTest, CarriesADistributionBetweenStoresWithItsLinesAndRefere
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(kWord)} + Closing(kWord, 1));
+    ExpectLog(log.lines, QStringList{Start(kDistributionWord)} + Closing(kDistributionWord, 1));
     EXPECT_EQ(TargetRows(kHeaders),
               Rows({{"6", "0", "1", "PS-1", "2024-06-05", "2024-06-08", "杭州", "1", "1", "2", "10", "11", "50", "40",
                      "30", "u1", "u15", "备注"}}));
@@ -64,8 +64,8 @@ TEST_F(DistributionsTest, TakesTheBillsOfThePeriodInSourceOrder) {
     Run();
 
     // A bill stamped during the last day is inside the period.
-    ExpectLog(log.lines, QStringList{Start(kWord)} + Closing(kWord, 3));
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"6", "E-late"}, {"7", "B-last"}, {"8", "A-first"}}));
+    ExpectLog(log.lines, QStringList{Start(kDistributionWord)} + Closing(kDistributionWord, 3));
+    EXPECT_EQ(TargetRows(kDistributionCodes), Rows({{"6", "E-late"}, {"7", "B-last"}, {"8", "A-first"}}));
 }
 
 TEST_F(DistributionsTest, RefusesABillWhosePartnersTheTargetLacks) {
@@ -88,7 +88,7 @@ TEST_F(DistributionsTest, RefusesABillWhosePartnersTheTargetLacks) {
     };
     Source(QStringLiteral("insert into employ (empid, name) values (3, '  ')"));
     int id = 0;
-    QStringList expected{Start(kWord)};
+    QStringList expected{Start(kDistributionWord)};
     for (const Case& c : cases) {
         ++id;
         Source(QStringLiteral("insert into deliver (deliverid, code, billdate, opid, shopid, exemanid, outstoreid, "
@@ -105,7 +105,7 @@ TEST_F(DistributionsTest, RefusesABillWhosePartnersTheTargetLacks) {
 
     Run();
 
-    ExpectLog(log.lines, expected + Closing(kWord, 1));
+    ExpectLog(log.lines, expected + Closing(kDistributionWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, empid, departmentid, srcstoreid, dststoreid, "
                                         "dstshopid from d_distribute")),
               Rows({{"6", "OK", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
@@ -127,10 +127,10 @@ TEST_F(DistributionsTest, TheDeliveringStoreIsChosenByItsOwnBranch) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(kWord),
+    ExpectLog(log.lines, QStringList{Start(kDistributionWord),
                                      QStringLiteral("导入配送单NONE时出错: 仓库分仓在目标账套的多个分支机构中都有,"
                                                     "它在源账套所属的分支机构中没有或不止一个,整单不能导入!")} +
-                             Closing(kWord, 1));
+                             Closing(kDistributionWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billcode, shopid, dststoreid, dstshopid from d_distribute")),
               Rows({{"OWN", "1", "11", "2"}}));
 }
@@ -142,15 +142,15 @@ TEST_F(DistributionsTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {
     Map();
 
     Run();
-    ExpectLog(TakeLog(), {Start(kWord), QStringLiteral("导入配送单OLD时出错: 单据在目标账套已存在!"),
-                          Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});
+    ExpectLog(TakeLog(), {Start(kDistributionWord), QStringLiteral("导入配送单OLD时出错: 单据在目标账套已存在!"),
+                          Closing(kDistributionWord, 1)[0], Closing(kDistributionWord, 1)[1], QString()});
     // The key counts on from the stock requests, not from the distributions.
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"6", "O'Brien"}, {"500", "OLD"}}));
+    EXPECT_EQ(TargetRows(kDistributionCodes), Rows({{"6", "O'Brien"}, {"500", "OLD"}}));
 
     Run();
-    ExpectLog(TakeLog(), {Start(kWord), QStringLiteral("导入配送单OLD时出错: 单据在目标账套已存在!"),
-                          QStringLiteral("导入配送单O'Brien时出错: 单据在目标账套已存在!"), Closing(kWord, 0)[0],
-                          Closing(kWord, 0)[1], QString()});
+    ExpectLog(TakeLog(), {Start(kDistributionWord), QStringLiteral("导入配送单OLD时出错: 单据在目标账套已存在!"),
+                          QStringLiteral("导入配送单O'Brien时出错: 单据在目标账套已存在!"), Closing(kDistributionWord, 0)[0],
+                          Closing(kDistributionWord, 0)[1], QString()});
     EXPECT_EQ(LastKey(QStringLiteral("D_REQUEST")), QStringLiteral("6"));
 }
 
@@ -172,7 +172,7 @@ TEST_F(DistributionsTest, DropsTheWholeBillAtItsFirstUnfitLine) {
         {"42, 1, NULL, NULL, NULL", "商品ID 42 在源账套中不存在,整单不能导入!"},
     };
     int id = 0;
-    QStringList expected{Start(kWord)};
+    QStringList expected{Start(kDistributionWord)};
     for (const Case& c : cases) {
         ++id;
         // Two good lines before the unfit one: the bill goes whole or not at all.
@@ -191,9 +191,9 @@ TEST_F(DistributionsTest, DropsTheWholeBillAtItsFirstUnfitLine) {
 
     Run();
 
-    ExpectLog(log.lines, expected + Closing(kWord, 1));
+    ExpectLog(log.lines, expected + Closing(kDistributionWord, 1));
     // Every dropped bill used its key; nothing of it was sent.
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"14", "FINE"}}));
+    EXPECT_EQ(TargetRows(kDistributionCodes), Rows({{"14", "FINE"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from d_distributedetail")), Rows({{"14", "1"}}));
 }
 
@@ -208,11 +208,11 @@ TEST_F(DistributionsTest, RollsBackABillTheTargetRefusesAndGoesOn) {
 
     Run();
 
-    ExpectLog(log.lines, {Start(kWord), QStringLiteral("导入配送单BAD时出错: …"), Closing(kWord, 2)[0],
-                          Closing(kWord, 2)[1], QString()});
+    ExpectLog(log.lines, {Start(kDistributionWord), QStringLiteral("导入配送单BAD时出错: …"), Closing(kDistributionWord, 2)[0],
+                          Closing(kDistributionWord, 2)[1], QString()});
     EXPECT_TRUE(log.lines[1].contains(QStringLiteral("refused_row"))) << log.lines[1].toStdString();
     // A bill without lines is carried as its header; the refused bill left no row behind.
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"7", "EMPTY"}, {"8", "GOOD"}}));
+    EXPECT_EQ(TargetRows(kDistributionCodes), Rows({{"7", "EMPTY"}, {"8", "GOOD"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, quantity from d_distributedetail")),
               Rows({{"8", "1", "2"}}));
 }
@@ -223,8 +223,8 @@ TEST_F(DistributionsTest, WithoutTheMappingTablesTheRunEndsAfterTheBanner) {
 
     EXPECT_ANY_THROW(Run());
 
-    ExpectLog(log.lines, {Start(kWord)});
-    EXPECT_TRUE(TargetRows(kCodes).isEmpty());
+    ExpectLog(log.lines, {Start(kDistributionWord)});
+    EXPECT_TRUE(TargetRows(kDistributionCodes).isEmpty());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ struct Kind {
     void (*run)(import::TMigration&, const QDate&, const QDate&);
 };
 
-const Kind kKinds[] = {
+const Kind kIncomeExpenseKinds[] = {
     {"其它收入单", "income", "clientid", "客户", "b_income", &import::ImportOtherIncomes},
     {"费用开支单", "expense", "traderid", "往来单位", "b_expense", &import::ImportExpenses},
 };
@@ -179,7 +179,7 @@ TEST_P(IncomeExpenseTest, WithoutTheSourceFullNameFunctionTheRunEndsAtTheFirstLi
     EXPECT_TRUE(Codes().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, IncomeExpenseTest, ::testing::ValuesIn(kKinds),
+INSTANTIATE_TEST_SUITE_P(Kinds, IncomeExpenseTest, ::testing::ValuesIn(kIncomeExpenseKinds),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return std::string(info.param.source);
                          });

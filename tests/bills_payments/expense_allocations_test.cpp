@@ -7,9 +7,9 @@ namespace billtest {
 namespace {
 
 const QString kWord = QStringLiteral("采购费用分摊单");
-const QString kCodes = QStringLiteral("select billid, billcode from p_ppurchaseapp order by billid");
+const QString kAllocationCodes = QStringLiteral("select billid, billcode from p_ppurchaseapp order by billid");
 
-QStringList Log(const QStringList& lines, int count) {
+QStringList AllocationLog(const QStringList& lines, int count) {
     return QStringList{Banner(QStringLiteral("导入采购费用分摊单开始"))} + lines + Closing(kWord, count);
 }
 
@@ -46,7 +46,7 @@ TEST_F(ExpenseAllocationsTest, CarriesAnAllocationWithItsReferencesStoresAndUnpa
     Run();
 
     // A bill without the amount it allocates is refused, not written with a NULL amount.
-    ExpectLog(log.lines, Log({QStringLiteral("导入采购费用分摊单A-3时出错: 字段appamt为空,整单不能导入!")}, 2));
+    ExpectLog(log.lines, AllocationLog({QStringLiteral("导入采购费用分摊单A-3时出错: 字段appamt为空,整单不能导入!")}, 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, moneyid, accountid, paymethodid, appamt, taxrate, taxamt, totalamt, payamt, exrate, "
@@ -96,14 +96,14 @@ TEST_F(ExpenseAllocationsTest, RefusesAnAllocationWhosePartnersGoodsOrReferences
 
     Run();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入采购费用分摊单 ACC 时出错: 付款账户银行在目标账套不存在!"),
-                              QStringLiteral("导入采购费用分摊单OLD时出错: 单据在目标账套已存在!"),
-                              QStringLiteral("导入采购费用分摊单GOODS时出错: 螺母M8在目标账套中找不到!"),
-                              QStringLiteral("导入采购费用分摊单UNIT时出错: 垫片的单位在目标账套中找不到!"),
-                              QStringLiteral("导入采购费用分摊单GONE时出错: 引用的采购收货单R-GONE在目标账套中找不到!"),
-                              QStringLiteral("导入采购费用分摊单OTHER时出错: 引用的明细行 垫片 在目标账套中商品不一样!")},
-                             1));
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"700", "OLD"}, {"705", "OK"}}));
+    ExpectLog(log.lines, AllocationLog({QStringLiteral("导入采购费用分摊单 ACC 时出错: 付款账户银行在目标账套不存在!"),
+                                        QStringLiteral("导入采购费用分摊单OLD时出错: 单据在目标账套已存在!"),
+                                        QStringLiteral("导入采购费用分摊单GOODS时出错: 螺母M8在目标账套中找不到!"),
+                                        QStringLiteral("导入采购费用分摊单UNIT时出错: 垫片的单位在目标账套中找不到!"),
+                                        QStringLiteral("导入采购费用分摊单GONE时出错: 引用的采购收货单R-GONE在目标账套中找不到!"),
+                                        QStringLiteral("导入采购费用分摊单OTHER时出错: 引用的明细行 垫片 在目标账套中商品不一样!")},
+                                       1));
+    EXPECT_EQ(TargetRows(kAllocationCodes), Rows({{"700", "OLD"}, {"705", "OK"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, storeid from p_ppurchaseappdetail")),
               Rows({{"705", "1", "10"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, amount from p_ppurchaseappchild")), Rows({{"705", "1"}}));

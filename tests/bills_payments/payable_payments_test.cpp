@@ -16,14 +16,14 @@ const QString kSettlements = QStringLiteral(
 const QString kLines = QStringLiteral(
     "select billid, itemno, moneyid, amount, lcamount, disc, discamt, factamt, lcfactamt, referbillcode, "
     "referbilltype, referbillid, referitemno, userdef2 from a_paydetail order by billid, itemno");
-const QString kCodes = QStringLiteral("select billid, billcode from a_pay order by billid");
+const QString kPaymentCodes = QStringLiteral("select billid, billcode from a_pay order by billid");
 
 // A payment with every partner mapped; the code, the amount and what follows are the case's.
 const QString kPay = QStringLiteral(
     "insert into pay (payid, code, billdate, ispp, clientid, shopid, opid, bankid, paytypeid, amount, "
     "discamount, factamount) values ");
 
-QStringList Log(const QStringList& lines, int count) {
+QStringList PayableLog(const QStringList& lines, int count) {
     return PaymentLog(QStringLiteral("应付帐款"), QStringLiteral("应付账款"), lines, count);
 }
 
@@ -52,7 +52,7 @@ TEST_F(PayablePaymentsTest, CarriesAPaymentWithItsSettlementAndTheDiscountOnItsF
 
     Run();
 
-    ExpectLog(log.lines, Log({}, 2));
+    ExpectLog(log.lines, PayableLog({}, 2));
     EXPECT_EQ(TargetRows(kHeaders),
               Rows({{"1", "2", "0", "P-1", "2024-06-10", "20", "1", "50", "40", "30", "100", "95", "5", "95", "0", "u1",
                      "u15", "备注"},
@@ -101,8 +101,8 @@ TEST_F(PayablePaymentsTest, RefusesAPaymentWhosePartnersTheTargetLacks) {
 
     Run();
 
-    ExpectLog(log.lines, Log(expected, 1));
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"1", "OK"}}));
+    ExpectLog(log.lines, PayableLog(expected, 1));
+    EXPECT_EQ(TargetRows(kPaymentCodes), Rows({{"1", "OK"}}));
     // Refused before a key was drawn.
     EXPECT_EQ(LastKey(QStringLiteral("A_PAY")), QStringLiteral("1"));
 }
@@ -160,9 +160,9 @@ TEST_F(PayablePaymentsTest, LinksEachKindOfSettledBillAndRefusesAPaymentWhoseBil
 
     Run();
 
-    ExpectLog(log.lines, Log(refused, int(codes.size())));
+    ExpectLog(log.lines, PayableLog(refused, int(codes.size())));
     // The keys of the refused bills are spent.
-    EXPECT_EQ(TargetRows(kCodes), codes);
+    EXPECT_EQ(TargetRows(kPaymentCodes), codes);
     EXPECT_EQ(LastKey(QStringLiteral("A_PAY")), QString::number(payId));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, referbillcode, referbilltype, referbillid, referitemno "
                                         "from a_paydetail order by billid, itemno")),
@@ -181,9 +181,9 @@ TEST_F(PayablePaymentsTest, RefusesCodesTheTargetHoldsInAnyKindAndImportsEachCod
 
     Run();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入付款单PRE-1时出错: 单据在目标账套已存在!"),
-                              QStringLiteral("导入付款单TWICE时出错: 单据编号在源账套中重复使用,不能导入!")},
-                             1));
+    ExpectLog(log.lines, PayableLog({QStringLiteral("导入付款单PRE-1时出错: 单据在目标账套已存在!"),
+                                     QStringLiteral("导入付款单TWICE时出错: 单据编号在源账套中重复使用,不能导入!")},
+                                    1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, amount from a_pay order by billid")),
               Rows({{"700", "PRE-1", "NULL"}, {"701", "TWICE", "10"}}));
 }
@@ -197,8 +197,8 @@ TEST_F(PayablePaymentsTest, RollsBackAPaymentTheTargetRefusesAndGoesOn) {
 
     Run();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入付款单BAD时出错: …")}, 1));
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"2", "GOOD"}}));
+    ExpectLog(log.lines, PayableLog({QStringLiteral("导入付款单BAD时出错: …")}, 1));
+    EXPECT_EQ(TargetRows(kPaymentCodes), Rows({{"2", "GOOD"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from a_paydetail")), Rows({{"2", "1"}}));
 }
 
@@ -215,10 +215,10 @@ TEST_F(PayablePaymentsTest, AFirstLineOrDiscountWithoutValueRefusesItsBillAndThe
 
     Run();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入付款单NOAMOUNT时出错: 字段amount为空,整单不能导入!"),
-                              QStringLiteral("导入付款单NODISCOUNT时出错: 字段discamount为空,整单不能导入!")},
-                             2));
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"1", "FIRST"}, {"4", "LATER"}}));
+    ExpectLog(log.lines, PayableLog({QStringLiteral("导入付款单NOAMOUNT时出错: 字段amount为空,整单不能导入!"),
+                                     QStringLiteral("导入付款单NODISCOUNT时出错: 字段discamount为空,整单不能导入!")},
+                                    2));
+    EXPECT_EQ(TargetRows(kPaymentCodes), Rows({{"1", "FIRST"}, {"4", "LATER"}}));
 }
 
 // The header's discount lands on item 1 even when the source returns its lines in another order.
@@ -230,7 +230,7 @@ TEST_F(PayablePaymentsTest, TheDiscountGoesOnItemOneWhateverOrderTheLinesAreStor
 
     Run();
 
-    ExpectLog(log.lines, Log({}, 1));
+    ExpectLog(log.lines, PayableLog({}, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select itemno, amount, discamt, factamt from a_paydetail order by itemno")),
               Rows({{"1", "60", "5", "55"}, {"2", "40", "0", "40"}}));
 }

@@ -5,9 +5,9 @@
 namespace billtest {
 namespace {
 
-const QString kCodes = QStringLiteral("select billid, billcode, billkind from a_counteract order by billid");
+const QString kOffsetCodes = QStringLiteral("select billid, billcode, billkind from a_counteract order by billid");
 
-QStringList Log(const QStringList& lines, int count) {
+QStringList OffsetLog(const QStringList& lines, int count) {
     return PaymentLog(QStringLiteral("预付转应付"), QStringLiteral("预付冲应付"), lines, count);
 }
 
@@ -35,7 +35,7 @@ TEST_F(PrepaymentOffsetsTest, CarriesAnOffsetWithTheBillsItSettles) {
 
     Run();
 
-    ExpectLog(log.lines, Log({}, 2));
+    ExpectLog(log.lines, OffsetLog({}, 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, moneyid, exrate, amount, lcamount, userdef15, remark from a_counteract order by billid")),
@@ -71,13 +71,13 @@ TEST_F(PrepaymentOffsetsTest, RefusesAnOffsetWhoseSalesmanOrSettledBillTheTarget
     Run();
 
     ExpectLog(log.lines,
-              Log({QStringLiteral("导入付款单GONE时出错: 引用的采购收货单R-GONE在目标账套中找不到!"),
-                   QStringLiteral("导入付款单NOVIEW时出错: 引用的采购费用分摊单在目标账套中找不到!"),
-                   QStringLiteral("导入付款单 NOEMP 时出错: 业务员赵六在目标账套不存在!"),
-                   QStringLiteral("导入付款单SALES-OFF时出错: 单据在目标账套已存在!"),
-                   QStringLiteral("导入付款单RET时出错: 引用的采购退货单在目标账套中找不到!")},
-                  0));
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"700", "SALES-OFF", "1"}}));
+              OffsetLog({QStringLiteral("导入付款单GONE时出错: 引用的采购收货单R-GONE在目标账套中找不到!"),
+                         QStringLiteral("导入付款单NOVIEW时出错: 引用的采购费用分摊单在目标账套中找不到!"),
+                         QStringLiteral("导入付款单 NOEMP 时出错: 业务员赵六在目标账套不存在!"),
+                         QStringLiteral("导入付款单SALES-OFF时出错: 单据在目标账套已存在!"),
+                         QStringLiteral("导入付款单RET时出错: 引用的采购退货单在目标账套中找不到!")},
+                        0));
+    EXPECT_EQ(TargetRows(kOffsetCodes), Rows({{"700", "SALES-OFF", "1"}}));
     EXPECT_TRUE(TargetRows(QStringLiteral("select * from a_counteractdetail")).isEmpty());
     // The three offsets dropped at a line spent their keys.
     EXPECT_EQ(LastKey(QStringLiteral("A_COUNTERACT")), QStringLiteral("703"));

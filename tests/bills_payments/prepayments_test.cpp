@@ -5,7 +5,7 @@
 namespace billtest {
 namespace {
 
-QStringList Log(const QStringList& lines, int count) {
+QStringList PrepaymentLog(const QStringList& lines, int count) {
     return PaymentLog(QStringLiteral("预付帐款"), QStringLiteral("预付款"), lines, count);
 }
 
@@ -30,7 +30,7 @@ TEST_F(PrepaymentsTest, CarriesAPrepaymentWholeAsForwardAmountWithItsLinesUnchec
 
     Run();
 
-    ExpectLog(log.lines, Log({}, 2));
+    ExpectLog(log.lines, PrepaymentLog({}, 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, shopid, empid, opid, departmentid, "
                   "amount, disc, discamt, factamt, forwardamt, userdef3, remark from a_pay order by billid")),
@@ -63,11 +63,11 @@ TEST_F(PrepaymentsTest, RefusesAPrepaymentWithoutAccountOrPayMethodOrWithACodeTh
 
     Run();
 
-    ExpectLog(log.lines, Log({QStringLiteral("导入付款单NOBANK时出错: 字段bankid为空,整单不能导入!"),
-                              QStringLiteral("导入付款单NOPT时出错: 字段paytypeid为空,整单不能导入!"),
-                              QStringLiteral("导入付款单 NOEMP 时出错: 业务员赵六在目标账套不存在!"),
-                              QStringLiteral("导入付款单PAID时出错: 单据在目标账套已存在!")},
-                             1));
+    ExpectLog(log.lines, PrepaymentLog({QStringLiteral("导入付款单NOBANK时出错: 字段bankid为空,整单不能导入!"),
+                                        QStringLiteral("导入付款单NOPT时出错: 字段paytypeid为空,整单不能导入!"),
+                                        QStringLiteral("导入付款单 NOEMP 时出错: 业务员赵六在目标账套不存在!"),
+                                        QStringLiteral("导入付款单PAID时出错: 单据在目标账套已存在!")},
+                                       1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, billkind from a_pay order by billid")),
               Rows({{"700", "PAID", "2"}, {"701", "OK", "1"}}));
 }

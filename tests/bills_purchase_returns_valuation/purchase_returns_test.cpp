@@ -6,12 +6,12 @@
 namespace billtest {
 namespace {
 
-const QString kWord = QStringLiteral("采购退货单");
-const QString kHeaders = QStringLiteral(
+const QString kReturnWord = QStringLiteral("采购退货单");
+const QString kReturnHeaders = QStringLiteral(
     "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, departmentid, "
     "projectid, moneyid, notetype, contactphone, contactfax, linkman, amount, payamt, accountid, exrate, lcamount, "
     "lcpayamt, termdays, userdef1, userdef15, remark from p_purchase where billkind = 2 order by billid");
-const QString kLines = QStringLiteral(
+const QString kReturnLines = QStringLiteral(
     "select billid, itemno, storeid, goodsid, skuid, unitid, price, quantity, unitprice, disc, taxrate, taxprice, "
     "amount, lcprice, lcunitprice, lctaxprice, lctaxamt, lcgoodsamt, lcamount, unitquantity, unitqty1, taxamt, "
     "goodsamt, batchcode, productdate, validdate, origtaxprice, origprice, islargess, userdef1, userdef15, "
@@ -19,10 +19,10 @@ const QString kLines = QStringLiteral(
     "order by billid, itemno");
 const QString kDueRows =
     QStringLiteral("select billid, itemno, paydate, amount, lcamount from p_purchasechild order by billid");
-const QString kCodes = QStringLiteral("select billid, billcode from p_purchase order by billid");
+const QString kReturnCodes = QStringLiteral("select billid, billcode from p_purchase order by billid");
 
-QStringList Log(const QStringList& lines, int count) {
-    return QStringList{Banner(QStringLiteral("导入采购退货单开始"))} + lines + Closing(kWord, count);
+QStringList ReturnLog(const QStringList& lines, int count) {
+    return QStringList{Banner(QStringLiteral("导入采购退货单开始"))} + lines + Closing(kReturnWord, count);
 }
 
 class PurchaseReturnsTest : public BillsTest {
@@ -77,14 +77,14 @@ TEST_F(PurchaseReturnsTest, CarriesARefundedReturnWithNegativeQuantitiesAndItsRe
 
     Run();
 
-    ExpectLog(log.lines, Log({}, 1));
+    ExpectLog(log.lines, ReturnLog({}, 1));
     // The target's own purchase bills hold keys up to 401: the new one comes after them.
-    EXPECT_EQ(TargetRows(kHeaders),
+    EXPECT_EQ(TargetRows(kReturnHeaders),
               Rows({{"402", "2", "0", "PR-1", "2024-06-10", "20", "20", "1", "50", "40", "30", "60", "0", "3",
                      "0571-1", "0571-2", "钱七", "-250", "-250", "90", "1", "-250", "-250", "NULL", "u1", "u15",
                      "备注"}}));
     // 10 × 1.17 = 11.7 with tax; 11.7 / 1.17 = 10 without.
-    EXPECT_EQ(TargetRows(kLines),
+    EXPECT_EQ(TargetRows(kReturnLines),
               Rows({{"402", "1", "10", "70", "700", "80", "10", "-3", "10", "100", "17", "11.7", "-35.1", "10", "10",
                      "11.7", "-5.1", "-30", "-35.1", "-3", "-3", "-5.1", "-30", "B1", "2024-01-01", "2025-01-01",
                      "11.7", "10", "1", "l1", "l15", "2", "200", "1", "PO-1"},
@@ -137,7 +137,7 @@ TEST_F(PurchaseReturnsTest, SchedulesTheUnrefundedRestOverACent) {
 
     Run();
 
-    ExpectLog(log.lines, Log(refusals, written));
+    ExpectLog(log.lines, ReturnLog(refusals, written));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, amount, payamt, accountid from p_purchase where billkind = 2 "
                                         "order by billid")),
               headers);
@@ -177,7 +177,7 @@ TEST_F(PurchaseReturnsTest, RefusesAReturnWhosePartnersTheTargetLacks) {
 
     Run();
 
-    ExpectLog(log.lines, Log(expected, 2));
+    ExpectLog(log.lines, ReturnLog(expected, 2));
     EXPECT_EQ(TargetRows(QStringLiteral("select billcode, empid, departmentid, projectid from p_purchase "
                                         "where billkind = 2 order by billid")),
               Rows({{"X1", "NULL", "NULL", "NULL"}, {"X9", "NULL", "NULL", "NULL"}}));
@@ -209,12 +209,12 @@ TEST_F(PurchaseReturnsTest, DropsTheWholeReturnAtItsFirstRefusedLine) {
     Run();
 
     ExpectLog(log.lines,
-              Log({QStringLiteral("导入采购退货单L1时出错: 螺母 M8 在目标账套中是个别计价商品,整单不能导入!"),
-                   QStringLiteral("导入采购退货单L2时出错: 垫圈  在目标账套中找不到!"),
-                   QStringLiteral("导入采购退货单L3时出错: 单位ID 9 在源账套中不存在,整单不能导入!"),
-                   QStringLiteral("导入采购退货单L4时出错: 引用的采购收货单R-GONE在目标账套中找不到!"),
-                   QStringLiteral("导入采购退货单L5时出错: 引用的明细行 螺丝 M6在目标账套中商品不一样!")},
-                  2));
+              ReturnLog({QStringLiteral("导入采购退货单L1时出错: 螺母 M8 在目标账套中是个别计价商品,整单不能导入!"),
+                         QStringLiteral("导入采购退货单L2时出错: 垫圈  在目标账套中找不到!"),
+                         QStringLiteral("导入采购退货单L3时出错: 单位ID 9 在源账套中不存在,整单不能导入!"),
+                         QStringLiteral("导入采购退货单L4时出错: 引用的采购收货单R-GONE在目标账套中找不到!"),
+                         QStringLiteral("导入采购退货单L5时出错: 引用的明细行 螺丝 M6在目标账套中商品不一样!")},
+                        2));
     // Each refused return used up its key; nothing of it was sent.
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, referbilltype, referbillid, referitemno, "
                                         "referbillcode from p_purchasedetail where billid > 401 order by billid, itemno")),
@@ -222,7 +222,7 @@ TEST_F(PurchaseReturnsTest, DropsTheWholeReturnAtItsFirstRefusedLine) {
                     {"407", "2", "3", "300", "2", "VR-1"},
                     {"407", "3", "4", "401", "1", "C-1"},
                     {"408", "1", "NULL", "NULL", "NULL", "NULL"}}));
-    EXPECT_EQ(TargetRows(kCodes).size(), 4);
+    EXPECT_EQ(TargetRows(kReturnCodes).size(), 4);
 }
 
 TEST_F(PurchaseReturnsTest, RefusesACodeAnyPurchaseBillHolds) {
@@ -233,8 +233,8 @@ TEST_F(PurchaseReturnsTest, RefusesACodeAnyPurchaseBillHolds) {
     Run();
 
     // R-1 is a receipt's code in the source too: told as repeated there, not as the target's.
-    ExpectLog(log.lines, Log({QStringLiteral("导入采购退货单R-1时出错: 单据编号在源账套中重复使用,不能导入!")}, 1));
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"400", "R-1"}, {"401", "C-1"}, {"402", "PR-2"}}));
+    ExpectLog(log.lines, ReturnLog({QStringLiteral("导入采购退货单R-1时出错: 单据编号在源账套中重复使用,不能导入!")}, 1));
+    EXPECT_EQ(TargetRows(kReturnCodes), Rows({{"400", "R-1"}, {"401", "C-1"}, {"402", "PR-2"}}));
 }
 
 TEST_F(PurchaseReturnsTest, RollsBackAReturnWhoseDueRowTheTargetRefuses) {
@@ -250,9 +250,9 @@ TEST_F(PurchaseReturnsTest, RollsBackAReturnWhoseDueRowTheTargetRefuses) {
     ASSERT_EQ(log.lines.size(), 5);
     EXPECT_TRUE(log.lines[1].startsWith(QStringLiteral("导入采购退货单SMALL时出错: ")));
     EXPECT_TRUE(log.lines[1].contains(QStringLiteral("no_small"))) << log.lines[1].toStdString();
-    ExpectLog(log.lines.mid(2), Closing(kWord, 1));
+    ExpectLog(log.lines.mid(2), Closing(kReturnWord, 1));
     // Header and lines went back with the refused due-date row.
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"400", "R-1"}, {"401", "C-1"}, {"403", "BIG"}}));
+    EXPECT_EQ(TargetRows(kReturnCodes), Rows({{"400", "R-1"}, {"401", "C-1"}, {"403", "BIG"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid from p_purchasedetail where billid > 401")), Rows({{"403"}}));
     EXPECT_EQ(TargetRows(kDueRows), Rows({{"403", "1", "2024-06-10", "-50", "-50"}}));
 }
@@ -260,7 +260,7 @@ TEST_F(PurchaseReturnsTest, RollsBackAReturnWhoseDueRowTheTargetRefuses) {
 TEST_F(PurchaseReturnsTest, APeriodWithoutReturnsLogsTheCountZero) {
     Map();
     Run();
-    ExpectLog(log.lines, Log({}, 0));
+    ExpectLog(log.lines, ReturnLog({}, 0));
 }
 
 }  // namespace

@@ -6,19 +6,19 @@
 namespace billtest {
 namespace {
 
-const QString kWord = QStringLiteral("估价入库单");
-const QString kHeaders = QStringLiteral(
+const QString kValuationWord = QStringLiteral("估价入库单");
+const QString kValuationHeaders = QStringLiteral(
     "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, departmentid, "
     "projectid, moneyid, amount, exrate, lcamount, userdef1, userdef15, remark from p_value where billid > 300 "
     "order by billid");
-const QString kLines = QStringLiteral(
+const QString kValuationLines = QStringLiteral(
     "select billid, itemno, storeid, goodsid, skuid, unitid, unitprice, price, quantity, amount, lcamount, lcprice, "
     "lcunitprice, unitquantity, unitqty1, batchcode, productdate, validdate, userdef1, userdef15, referbilltype, "
     "referbillid, referitemno from p_valuedetail where billid > 300 order by billid, itemno");
-const QString kCodes = QStringLiteral("select billid, billcode from p_value order by billid");
+const QString kValuationCodes = QStringLiteral("select billid, billcode from p_value order by billid");
 
-QStringList Log(const QStringList& lines, int count) {
-    return QStringList{Banner(QStringLiteral("导入估价入库单开始"))} + lines + Closing(kWord, count);
+QStringList ValuationLog(const QStringList& lines, int count) {
+    return QStringList{Banner(QStringLiteral("导入估价入库单开始"))} + lines + Closing(kValuationWord, count);
 }
 
 class ValuationReceiptsTest : public BillsTest {
@@ -58,10 +58,10 @@ TEST_F(ValuationReceiptsTest, CarriesAReceiptWithItsStoreAndReferences) {
 
     Run();
 
-    ExpectLog(log.lines, Log({}, 1));
-    EXPECT_EQ(TargetRows(kHeaders), Rows({{"301", "1", "0", "V-1", "2024-06-10", "20", "20", "1", "50", "40", "30",
-                                           "60", "0", "123.4", "1", "123.4", "u1", "u15", "备注"}}));
-    EXPECT_EQ(TargetRows(kLines),
+    ExpectLog(log.lines, ValuationLog({}, 1));
+    EXPECT_EQ(TargetRows(kValuationHeaders), Rows({{"301", "1", "0", "V-1", "2024-06-10", "20", "20", "1", "50", "40",
+                                                    "30", "60", "0", "123.4", "1", "123.4", "u1", "u15", "备注"}}));
+    EXPECT_EQ(TargetRows(kValuationLines),
               Rows({{"301", "1", "10", "70", "700", "80", "8.5", "8.5", "10", "85", "85", "8.5", "8.5", "10", "10",
                      "B1", "2024-01-01", "2025-01-01", "l1", "l15", "2", "200", "1"},
                     {"301", "2", "10", "71", "710", "82", "NULL", "NULL", "0", "0", "0", "NULL", "NULL",
@@ -83,7 +83,7 @@ TEST_F(ValuationReceiptsTest, TakesEveryReceiptOfThePeriodWithItsKindFromTheSour
 
     Run();
 
-    ExpectLog(log.lines, Log({}, 5));
+    ExpectLog(log.lines, ValuationLog({}, 5));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, billkind from p_value where billid > 300 "
                                         "order by billid")),
               Rows({{"301", "T5", "2"}, {"302", "TNULL", "1"}, {"303", "T1", "2"}, {"304", "T0", "1"},
@@ -120,7 +120,7 @@ TEST_F(ValuationReceiptsTest, RefusesAReceiptWhosePartnersTheTargetLacks) {
 
     Run();
 
-    ExpectLog(log.lines, Log(expected, 1));
+    ExpectLog(log.lines, ValuationLog(expected, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billcode, empid, departmentid, projectid from p_value "
                                         "where billid > 300")),
               Rows({{"X6", "NULL", "NULL", "NULL"}}));
@@ -147,13 +147,13 @@ TEST_F(ValuationReceiptsTest, DropsTheWholeReceiptAtItsFirstRefusedLine) {
     Run();
 
     // VR-GONE has no date: no run reads it, so the receipt that follows it cannot go either.
-    ExpectLog(log.lines, Log({QStringLiteral("导入估价入库单VR-GONE时出错: 单据日期为空,不能导入!"),
-                              QStringLiteral("导入估价入库单L1时出错: 螺母 M8 在目标账套中找不到!"),
-                              QStringLiteral("导入估价入库单L2时出错: 垫片  单位:箱在目标账套中找不到!"),
-                              QStringLiteral("导入估价入库单L3时出错: 引用的估价入库单VR-GONE本次未导入,整单不能导入!"),
-                              QStringLiteral("导入估价入库单L4时出错: 引用的明细行 螺丝 M6在目标账套中找不到!"),
-                              QStringLiteral("导入估价入库单L5时出错: 商品ID 99 在源账套中不存在,整单不能导入!")},
-                             1));
+    ExpectLog(log.lines, ValuationLog({QStringLiteral("导入估价入库单VR-GONE时出错: 单据日期为空,不能导入!"),
+                                       QStringLiteral("导入估价入库单L1时出错: 螺母 M8 在目标账套中找不到!"),
+                                       QStringLiteral("导入估价入库单L2时出错: 垫片  单位:箱在目标账套中找不到!"),
+                                       QStringLiteral("导入估价入库单L3时出错: 引用的估价入库单VR-GONE本次未导入,整单不能导入!"),
+                                       QStringLiteral("导入估价入库单L4时出错: 引用的明细行 螺丝 M6在目标账套中找不到!"),
+                                       QStringLiteral("导入估价入库单L5时出错: 商品ID 99 在源账套中不存在,整单不能导入!")},
+                                      1));
     // Each refused receipt used up its key; nothing of it was sent.
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode from p_value where billid > 300")),
               Rows({{"306", "L6"}}));
@@ -170,19 +170,19 @@ TEST_F(ValuationReceiptsTest, RefusesCodesTheTargetHoldsAndImportsEachReceiptOnc
     Map();
 
     Run();
-    ExpectLog(TakeLog(), Log({QStringLiteral("导入估价入库单VR-OLD时出错: 单据在目标账套已存在!"),
-                              QStringLiteral("导入估价入库单TWICE时出错: 单据编号在源账套中重复使用,不能导入!")},
-                             2));
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"300", "VR-OLD"}, {"301", "TWICE"}, {"302", "O'Hara"}}));
+    ExpectLog(TakeLog(), ValuationLog({QStringLiteral("导入估价入库单VR-OLD时出错: 单据在目标账套已存在!"),
+                                       QStringLiteral("导入估价入库单TWICE时出错: 单据编号在源账套中重复使用,不能导入!")},
+                                      2));
+    EXPECT_EQ(TargetRows(kValuationCodes), Rows({{"300", "VR-OLD"}, {"301", "TWICE"}, {"302", "O'Hara"}}));
 
     // A second run over the same period carries nothing again.
     Run();
-    ExpectLog(TakeLog(), Log({QStringLiteral("导入估价入库单VR-OLD时出错: 单据在目标账套已存在!"),
-                              QStringLiteral("导入估价入库单TWICE时出错: 单据在目标账套已存在!"),
-                              QStringLiteral("导入估价入库单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"),
-                              QStringLiteral("导入估价入库单O'Hara时出错: 单据在目标账套已存在!")},
-                             0));
-    EXPECT_EQ(TargetRows(kCodes).size(), 3);
+    ExpectLog(TakeLog(), ValuationLog({QStringLiteral("导入估价入库单VR-OLD时出错: 单据在目标账套已存在!"),
+                                       QStringLiteral("导入估价入库单TWICE时出错: 单据在目标账套已存在!"),
+                                       QStringLiteral("导入估价入库单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"),
+                                       QStringLiteral("导入估价入库单O'Hara时出错: 单据在目标账套已存在!")},
+                                      0));
+    EXPECT_EQ(TargetRows(kValuationCodes).size(), 3);
 }
 
 TEST_F(ValuationReceiptsTest, RollsBackAReceiptTheTargetRefusesAndGoesOn) {
@@ -198,16 +198,16 @@ TEST_F(ValuationReceiptsTest, RollsBackAReceiptTheTargetRefusesAndGoesOn) {
     ASSERT_EQ(log.lines.size(), 5);
     EXPECT_TRUE(log.lines[1].startsWith(QStringLiteral("导入估价入库单BAD时出错: ")));
     EXPECT_TRUE(log.lines[1].contains(QStringLiteral("no_thirteen"))) << log.lines[1].toStdString();
-    ExpectLog(log.lines.mid(2), Closing(kWord, 1));
+    ExpectLog(log.lines.mid(2), Closing(kValuationWord, 1));
     // A receipt without lines is carried as its header; the refused one left no row behind.
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"300", "VR-OLD"}, {"302", "EMPTY"}}));
+    EXPECT_EQ(TargetRows(kValuationCodes), Rows({{"300", "VR-OLD"}, {"302", "EMPTY"}}));
     EXPECT_TRUE(TargetRows(QStringLiteral("select billid from p_valuedetail where billid > 300")).isEmpty());
 }
 
 TEST_F(ValuationReceiptsTest, APeriodWithoutReceiptsLogsTheCountZero) {
     Map();
     Run();
-    ExpectLog(log.lines, Log({}, 0));
+    ExpectLog(log.lines, ValuationLog({}, 0));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 namespace billtest {
 namespace {
 
-const QString kWord = QStringLiteral("收款单(预收冲应收)");
-QString Start() { return Banner(QStringLiteral("导入收款单(预收转应收)开始")); }
+const QString kOffsetWord = QStringLiteral("收款单(预收冲应收)");
+QString OffsetStart() { return Banner(QStringLiteral("导入收款单(预收转应收)开始")); }
 
 class AdvanceOffsetsTest : public ReceiptsTest {
 protected:
@@ -27,7 +27,7 @@ TEST_F(AdvanceOffsetsTest, CarriesAnOffsetWithTheBillsItSettles) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 2));
+    ExpectLog(log.lines, QStringList{OffsetStart()} + Closing(kOffsetWord, 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, moneyid, exrate, amount, lcamount, userdef1, userdef15, remark from a_counteract "
@@ -58,11 +58,11 @@ TEST_F(AdvanceOffsetsTest, RefusesUnmappedPartnersAndOffsetsOfBillsTheTargetLack
     Run();
 
     ExpectLog(log.lines,
-              QStringList{Start(), QStringLiteral("导入收款单 X1 时出错: 分支机构分店在目标账套不存在!"),
+              QStringList{OffsetStart(), QStringLiteral("导入收款单 X1 时出错: 分支机构分店在目标账套不存在!"),
                           QStringLiteral("导入收款单 X2 时出错: 业务员赵六在目标账套不存在!"),
                           QStringLiteral("导入收款单MISSING时出错: 引用的销售开单INV-GONE在目标账套中找不到!"),
                           QStringLiteral("导入收款单HELD时出错: 单据在目标账套已存在!")} +
-                  Closing(kWord, 1));
+                  Closing(kOffsetWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode from a_counteract order by billid")),
               Rows({{"300", "HELD"}, {"302", "FINE"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, referbillid from a_counteractdetail")),

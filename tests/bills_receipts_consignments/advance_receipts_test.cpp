@@ -4,8 +4,8 @@
 namespace billtest {
 namespace {
 
-const QString kWord = QStringLiteral("收款单(预收款)");
-QString Start() { return Banner(QStringLiteral("导入收款单(预收帐款)开始")); }
+const QString kAdvanceWord = QStringLiteral("收款单(预收款)");
+QString AdvanceStart() { return Banner(QStringLiteral("导入收款单(预收帐款)开始")); }
 
 class AdvanceReceiptsTest : public ReceiptsTest {
 protected:
@@ -28,8 +28,8 @@ TEST_F(AdvanceReceiptsTest, CarriesAnAdvanceWithItsMoneyRow) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入收款单HELD时出错: 单据在目标账套已存在!")} +
-                             Closing(kWord, 2));
+    ExpectLog(log.lines, QStringList{AdvanceStart(), QStringLiteral("导入收款单HELD时出错: 单据在目标账套已存在!")} +
+                             Closing(kAdvanceWord, 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, shopid, empid, opid, departmentid, "
                   "amount, disc, discamt, factamt, forwardamt, userdef1, userdef15, remark from a_charge order by billid")),
@@ -57,11 +57,11 @@ TEST_F(AdvanceReceiptsTest, RefusesAnAdvanceWithoutItsAccountOrPaymentMethod) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入收款单 X1 时出错: 客户丙单位在目标账套不存在!"),
+    ExpectLog(log.lines, QStringList{AdvanceStart(), QStringLiteral("导入收款单 X1 时出错: 客户丙单位在目标账套不存在!"),
                                      QStringLiteral("导入收款单 X2 时出错: 业务员赵六在目标账套不存在!"),
                                      QStringLiteral("导入收款单X3时出错: 收款账户:银行 在目标账套中找不到!"),
                                      QStringLiteral("导入收款单X4时出错: 字段paytypeid为空,整单不能导入!")} +
-                             Closing(kWord, 0));
+                             Closing(kAdvanceWord, 0));
     EXPECT_EQ(LastKey(QStringLiteral("A_CHARGE")), QStringLiteral("NULL"));
 }
 

@@ -5,8 +5,8 @@
 namespace billtest {
 namespace {
 
-const QString kWord = QStringLiteral("代销结算单");
-QString Start() { return Banner(QStringLiteral("导入代销结算单开始")); }
+const QString kSettlementWord = QStringLiteral("代销结算单");
+QString SettlementStart() { return Banner(QStringLiteral("导入代销结算单开始")); }
 
 class ConsignmentSettlementsTest : public BillsTest {
 protected:
@@ -39,7 +39,7 @@ TEST_F(ConsignmentSettlementsTest, CarriesASettlementWithItsConsignmentLinks) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 2));
+    ExpectLog(log.lines, QStringList{SettlementStart()} + Closing(kSettlementWord, 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, projectid, moneyid, notetype, accountid, amount, payamt, exrate, lcamount, lcpayamt, "
@@ -104,7 +104,8 @@ TEST_F(ConsignmentSettlementsTest, SchedulesTheUnpaidRestAboveOneCent) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + refusals + Closing(kWord, id - int(refusals.size())));
+    ExpectLog(log.lines,
+              QStringList{SettlementStart()} + refusals + Closing(kSettlementWord, id - int(refusals.size())));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, paydate, amount, lcamount from s_salechild order by billid")),
               expected);
 }
@@ -125,7 +126,7 @@ TEST_F(ConsignmentSettlementsTest, RefusesUnmappedPartnersAndNamedButUnmappedOne
         {"1, 1, 1, 1, 1, 2", "付款账户银行在目标账套不存在!"},
     };
     int id = 0;
-    QStringList expected{Start()};
+    QStringList expected{SettlementStart()};
     for (const Case& c : cases) {
         ++id;
         Source(QStringLiteral("insert into deputesettlement (deputesettlementid, code, billdate, clientid, opid, "
@@ -140,7 +141,7 @@ TEST_F(ConsignmentSettlementsTest, RefusesUnmappedPartnersAndNamedButUnmappedOne
 
     Run();
 
-    ExpectLog(log.lines, expected + Closing(kWord, 0));
+    ExpectLog(log.lines, expected + Closing(kSettlementWord, 0));
     EXPECT_EQ(LastKey(QStringLiteral("S_SALE")), QStringLiteral("NULL"));
 }
 
@@ -164,12 +165,12 @@ TEST_F(ConsignmentSettlementsTest, DropsTheWholeSettlementAtItsFirstRefusedLine)
     Run();
 
     ExpectLog(log.lines,
-              QStringList{Start(),
+              QStringList{SettlementStart(),
                           QStringLiteral("导入代销结算单COST时出错: 垫片  在目标账套中是个别计价商品,整单不能导入!"),
                           QStringLiteral("导入代销结算单GONE时出错: 引用的委托代销单DS-GONE在目标账套中找不到!"),
                           QStringLiteral("导入代销结算单OTHER时出错: 引用的明细行 螺丝 M6在目标账套中商品不一样!"),
                           QStringLiteral("导入代销结算单SOLD时出错: 单据在目标账套已存在!")} +
-                  Closing(kWord, 1));
+                  Closing(kSettlementWord, 1));
     // Keys 801 to 803 went to the dropped settlements; nothing of them reached the target.
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode from s_sale order by billid")),
               Rows({{"800", "SOLD"}, {"804", "FINE"}}));
@@ -189,7 +190,8 @@ TEST_F(ConsignmentSettlementsTest, RollsBackASettlementWhosePaymentRowIsRefused)
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入代销结算单BIG时出错: …")} + Closing(kWord, 1));
+    ExpectLog(log.lines, QStringList{SettlementStart(), QStringLiteral("导入代销结算单BIG时出错: …")} +
+                             Closing(kSettlementWord, 1));
     // Header and lines went back with the refused payment row.
     EXPECT_EQ(TargetRows(QStringLiteral("select billcode from s_sale where billkind = 3")), Rows({{"SMALL"}}));
     EXPECT_TRUE(TargetRows(QStringLiteral("select billid from s_saledetail")).isEmpty());

@@ -5,8 +5,8 @@
 namespace billtest {
 namespace {
 
-const QString kWord = QStringLiteral("委托代销单");
-QString Start() { return Banner(QStringLiteral("导入委托代销单开始")); }
+const QString kConsignmentWord = QStringLiteral("委托代销单");
+QString ConsignmentStart() { return Banner(QStringLiteral("导入委托代销单开始")); }
 
 class ConsignmentsTest : public BillsTest {
 protected:
@@ -36,7 +36,7 @@ TEST_F(ConsignmentsTest, CarriesABillWithItsHeaderAndTheStoreOnEveryLine) {
     Run();
 
     // DS-late, stamped during the period's last day, is inside the period.
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 3));
+    ExpectLog(log.lines, QStringList{ConsignmentStart()} + Closing(kConsignmentWord, 3));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, projectid, moneyid, contactphone, linkman, billto, amount, exrate, lcamount, userdef1, "
@@ -77,7 +77,7 @@ TEST_F(ConsignmentsTest, RefusesABillWhosePartnersOrStoreTheTargetLacks) {
         {"1, 1, 1, 1, 2", "业务员赵六在目标账套不存在!"},
     };
     int id = 0;
-    QStringList expected{Start()};
+    QStringList expected{ConsignmentStart()};
     for (const Case& c : cases) {
         ++id;
         Source(QStringLiteral("insert into deputesale (deputesaleid, code, billdate, clientid, opid, shopid, storeid, "
@@ -91,7 +91,7 @@ TEST_F(ConsignmentsTest, RefusesABillWhosePartnersOrStoreTheTargetLacks) {
 
     Run();
 
-    ExpectLog(log.lines, expected + Closing(kWord, 0));
+    ExpectLog(log.lines, expected + Closing(kConsignmentWord, 0));
     EXPECT_TRUE(TargetRows(QStringLiteral("select billid from s_deputesale")).isEmpty());
     EXPECT_EQ(LastKey(QStringLiteral("S_ORDER")), QStringLiteral("NULL"));
 }
@@ -107,21 +107,21 @@ TEST_F(ConsignmentsTest, RefusesHeldCodesAndBillsWithAnUnmappableLine) {
     Map();
 
     Run();
-    ExpectLog(TakeLog(), QStringList{Start(), QStringLiteral("导入委托代销单OLD时出错: 订单在目标账套已存在!"),
+    ExpectLog(TakeLog(), QStringList{ConsignmentStart(), QStringLiteral("导入委托代销单OLD时出错: 订单在目标账套已存在!"),
                                      QStringLiteral("导入委托代销单GOODS时出错: 螺母 M8 在目标账套中找不到!"),
                                      QStringLiteral("导入委托代销单UNIT时出错: 垫片  单位:箱在目标账套中找不到!")} +
-                             Closing(kWord, 1));
+                             Closing(kConsignmentWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode from s_deputesale order by billid")),
               Rows({{"3", "O'K"}, {"500", "OLD"}}));
     // The dropped bills used up keys 1 and 2; nothing of them was written.
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from s_deputesaledetail")), Rows({{"3", "1"}}));
 
     Run();
-    ExpectLog(TakeLog(), QStringList{Start(), QStringLiteral("导入委托代销单OLD时出错: 订单在目标账套已存在!"),
+    ExpectLog(TakeLog(), QStringList{ConsignmentStart(), QStringLiteral("导入委托代销单OLD时出错: 订单在目标账套已存在!"),
                                      QStringLiteral("导入委托代销单GOODS时出错: 螺母 M8 在目标账套中找不到!"),
                                      QStringLiteral("导入委托代销单UNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
                                      QStringLiteral("导入委托代销单O'K时出错: 订单在目标账套已存在!")} +
-                             Closing(kWord, 0));
+                             Closing(kConsignmentWord, 0));
 }
 
 }  // namespace

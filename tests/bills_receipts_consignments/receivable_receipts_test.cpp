@@ -5,9 +5,9 @@
 namespace billtest {
 namespace {
 
-const QString kWord = QStringLiteral("收款单(应收账款)");
+const QString kReceiptWord = QStringLiteral("收款单(应收账款)");
 // The start banner has always spelt the kind with 帐.
-QString Start() { return Banner(QStringLiteral("导入收款单(应收帐款)开始")); }
+QString ReceiptStart() { return Banner(QStringLiteral("导入收款单(应收帐款)开始")); }
 
 class ReceivableReceiptsTest : public ReceiptsTest {
 protected:
@@ -30,8 +30,8 @@ TEST_F(ReceivableReceiptsTest, CarriesAReceiptWithItsSettledBillsAndMoneyRow) {
 
     // Without the amount received, the receipt's forward amount would be an advance the
     // source does not hold: R-2 is refused whole.
-    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入收款单R-2时出错: 字段factamount为空,整单不能导入!")} +
-                             Closing(kWord, 1));
+    ExpectLog(log.lines, QStringList{ReceiptStart(), QStringLiteral("导入收款单R-2时出错: 字段factamount为空,整单不能导入!")} +
+                             Closing(kReceiptWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, shopid, empid, opid, departmentid, "
                   "amount, disc, discamt, factamt, forwardamt, userdef1, userdef15, remark from a_charge order by billid")),
@@ -69,7 +69,7 @@ TEST_F(ReceivableReceiptsTest, RefusesAReceiptWithoutPartnersAccountOrPaymentMet
         {"1, 1, 1, 1, 1, NULL", "导入收款单X8时出错: 字段paytypeid为空,整单不能导入!"},
     };
     int id = 0;
-    QStringList expected{Start()};
+    QStringList expected{ReceiptStart()};
     for (const Case& c : cases) {
         ++id;
         Source(QStringLiteral("insert into charge (chargeid, code, billdate, ispc, amount, clientid, opid, shopid, "
@@ -82,7 +82,7 @@ TEST_F(ReceivableReceiptsTest, RefusesAReceiptWithoutPartnersAccountOrPaymentMet
 
     Run();
 
-    ExpectLog(log.lines, expected + Closing(kWord, 0));
+    ExpectLog(log.lines, expected + Closing(kReceiptWord, 0));
     EXPECT_EQ(LastKey(QStringLiteral("A_CHARGE")), QStringLiteral("NULL"));
 }
 
@@ -100,10 +100,10 @@ TEST_F(ReceivableReceiptsTest, DropsTheWholeReceiptWhenASettledBillIsMissing) {
     Run();
 
     ExpectLog(log.lines,
-              QStringList{Start(), QStringLiteral("导入收款单MISSING时出错: 引用的销售开单INV-GONE在目标账套中找不到!"),
+              QStringList{ReceiptStart(), QStringLiteral("导入收款单MISSING时出错: 引用的销售开单INV-GONE在目标账套中找不到!"),
                           QStringLiteral("导入收款单NOVIEW时出错: 引用的代销结算单在目标账套中找不到!"),
                           QStringLiteral("导入收款单HELD时出错: 单据在目标账套已存在!")} +
-                  Closing(kWord, 1));
+                  Closing(kReceiptWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode from a_charge order by billid")),
               Rows({{"600", "HELD"}, {"603", "FINE"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from a_chargedetail")), Rows({{"603", "1"}}));

@@ -5,10 +5,9 @@
 namespace salestest {
 namespace {
 
-const QString kWord = QStringLiteral("现款销售单");
-const QString kCodes = QStringLiteral("select billid, billcode from s_sale order by billid");
+const QString kCashSaleWord = QStringLiteral("现款销售单");
 
-QString Start() { return Banner(QStringLiteral("导入现款销售单开始")); }
+QString CashSaleStart() { return Banner(QStringLiteral("导入现款销售单开始")); }
 
 class CashSalesTest : public SalesTest {
 protected:
@@ -33,7 +32,7 @@ TEST_F(CashSalesTest, CarriesASalePaidInFull) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 2));
+    ExpectLog(log.lines, QStringList{CashSaleStart()} + Closing(kCashSaleWord, 2));
     // Without an account still paid in full; an unknown department or project stays empty.
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
@@ -83,13 +82,13 @@ TEST_F(CashSalesTest, DropsTheWholeSaleAtItsFirstLineThatCannotBeCarried) {
     Run();
 
     ExpectLog(log.lines,
-              {Start(), QStringLiteral("导入现款销售单GOODS时出错: 螺母 M8 在目标账套中找不到!"),
+              {CashSaleStart(), QStringLiteral("导入现款销售单GOODS时出错: 螺母 M8 在目标账套中找不到!"),
                QStringLiteral("导入现款销售单NOUNIT时出错: 字段unitid为空,整单不能导入!"),
                QStringLiteral("导入现款销售单COSTED时出错: 垫片  在目标账套中是个别计价商品,整单不能导入!"),
                QStringLiteral("导入现款销售单NOORDER时出错: 引用的销售订单SO-8在目标账套中找不到!"),
-               Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});
+               Closing(kCashSaleWord, 1)[0], Closing(kCashSaleWord, 1)[1], QString()});
     // Each dropped sale used its key.
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"5", "REF"}}));
+    EXPECT_EQ(TargetRows(kSaleCodes), Rows({{"5", "REF"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select itemno, referbilltype, referbillid, referitemno, referbillcode "
                                         "from s_saledetail order by itemno")),
               Rows({{"1", "12", "800", "1", "SO-9"}, {"2", "NULL", "NULL", "NULL", "NULL"}}));
@@ -107,18 +106,18 @@ TEST_F(CashSalesTest, RefusesCodesAnyTargetSaleBillHoldsAndRollsBackWhatTheTarge
     Map();
 
     Run();
-    ExpectLog(TakeLog(), {Start(), QStringLiteral("导入现款销售单OLD时出错: 单据在目标账套已存在!"),
-                          QStringLiteral("导入现款销售单BAD时出错: …"), Closing(kWord, 1)[0], Closing(kWord, 1)[1],
-                          QString()});
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"500", "OLD"}, {"502", "GOOD"}}));
+    ExpectLog(TakeLog(), {CashSaleStart(), QStringLiteral("导入现款销售单OLD时出错: 单据在目标账套已存在!"),
+                          QStringLiteral("导入现款销售单BAD时出错: …"), Closing(kCashSaleWord, 1)[0],
+                          Closing(kCashSaleWord, 1)[1], QString()});
+    EXPECT_EQ(TargetRows(kSaleCodes), Rows({{"500", "OLD"}, {"502", "GOOD"}}));
 
     // Once the target takes it, a second run carries only the bill refused before.
     Target(QStringLiteral("alter table s_saledetail drop constraint no_thirteen"));
     Run();
-    ExpectLog(TakeLog(), {Start(), QStringLiteral("导入现款销售单OLD时出错: 单据在目标账套已存在!"),
-                          QStringLiteral("导入现款销售单GOOD时出错: 单据在目标账套已存在!"), Closing(kWord, 1)[0],
-                          Closing(kWord, 1)[1], QString()});
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"500", "OLD"}, {"502", "GOOD"}, {"503", "BAD"}}));
+    ExpectLog(TakeLog(), {CashSaleStart(), QStringLiteral("导入现款销售单OLD时出错: 单据在目标账套已存在!"),
+                          QStringLiteral("导入现款销售单GOOD时出错: 单据在目标账套已存在!"), Closing(kCashSaleWord, 1)[0],
+                          Closing(kCashSaleWord, 1)[1], QString()});
+    EXPECT_EQ(TargetRows(kSaleCodes), Rows({{"500", "OLD"}, {"502", "GOOD"}, {"503", "BAD"}}));
 }
 
 }  // namespace

@@ -11,6 +11,11 @@ using billtest::kFirstDay;
 using billtest::kLastDay;
 using billtest::Rows;
 
+// The kinds written into s_sale: their bills' codes and their s_salechild payment rows.
+inline const QString kSaleCodes = QStringLiteral("select billid, billcode from s_sale order by billid");
+inline const QString kSaleChildren =
+    QStringLiteral("select billid, itemno, paydate, amount, lcamount from s_salechild order by billid");
+
 class SalesTest : public billtest::BillsTest {
 protected:
     void SetUp() override {

@@ -5,12 +5,9 @@
 namespace salestest {
 namespace {
 
-const QString kWord = QStringLiteral("销售开单");
-const QString kCodes = QStringLiteral("select billid, billcode from s_sale order by billid");
-const QString kChildren =
-    QStringLiteral("select billid, itemno, paydate, amount, lcamount from s_salechild order by billid");
+const QString kInvoiceWord = QStringLiteral("销售开单");
 
-QString Start() { return Banner(QStringLiteral("导入销售开单开始")); }
+QString InvoiceStart() { return Banner(QStringLiteral("导入销售开单开始")); }
 
 class SalesInvoicesTest : public SalesTest {
 protected:
@@ -35,7 +32,7 @@ TEST_F(SalesInvoicesTest, CarriesABillWithItsHeaderLinesAndPaymentRow) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 2));
+    ExpectLog(log.lines, QStringList{InvoiceStart()} + Closing(kInvoiceWord, 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, projectid, moneyid, exrate, notetype, contactphone, contactfax, linkman, termdays, "
@@ -57,7 +54,7 @@ TEST_F(SalesInvoicesTest, CarriesABillWithItsHeaderLinesAndPaymentRow) {
                     {"1", "2", "10", "71", "710", "82", "5", "3", "NULL", "15", "5", "5", "5", "15", "0", "15", "3",
                      "3", "5", "5", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
     // Due after the term; without a term on the bill date.
-    EXPECT_EQ(TargetRows(kChildren),
+    EXPECT_EQ(TargetRows(kSaleChildren),
               Rows({{"1", "1", "2024-07-15", "1200.5", "1200.5"}, {"2", "1", "2024-06-30", "1200", "1200"}}));
     EXPECT_EQ(LastKey(QStringLiteral("S_SALE")), QStringLiteral("2"));
 }
@@ -72,18 +69,18 @@ TEST_F(SalesInvoicesTest, RefusesCodesAnyTargetSaleBillHoldsAndImportsEachBillOn
     Map();
 
     Run();
-    ExpectLog(TakeLog(), {Start(), QStringLiteral("导入销售开单OLD时出错: 单据在目标账套已存在!"),
-                          QStringLiteral("导入销售开单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"), Closing(kWord, 2)[0],
-                          Closing(kWord, 2)[1], QString()});
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"500", "OLD"}, {"501", "TWICE"}, {"502", "O'Brien"}}));
+    ExpectLog(TakeLog(), {InvoiceStart(), QStringLiteral("导入销售开单OLD时出错: 单据在目标账套已存在!"),
+                          QStringLiteral("导入销售开单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"), Closing(kInvoiceWord, 2)[0],
+                          Closing(kInvoiceWord, 2)[1], QString()});
+    EXPECT_EQ(TargetRows(kSaleCodes), Rows({{"500", "OLD"}, {"501", "TWICE"}, {"502", "O'Brien"}}));
 
     Run();
-    ExpectLog(TakeLog(), {Start(), QStringLiteral("导入销售开单OLD时出错: 单据在目标账套已存在!"),
+    ExpectLog(TakeLog(), {InvoiceStart(), QStringLiteral("导入销售开单OLD时出错: 单据在目标账套已存在!"),
                           QStringLiteral("导入销售开单TWICE时出错: 单据在目标账套已存在!"),
                           QStringLiteral("导入销售开单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"),
-                          QStringLiteral("导入销售开单O'Brien时出错: 单据在目标账套已存在!"), Closing(kWord, 0)[0],
-                          Closing(kWord, 0)[1], QString()});
-    EXPECT_EQ(TargetRows(kChildren).size(), 2);
+                          QStringLiteral("导入销售开单O'Brien时出错: 单据在目标账套已存在!"), Closing(kInvoiceWord, 0)[0],
+                          Closing(kInvoiceWord, 0)[1], QString()});
+    EXPECT_EQ(TargetRows(kSaleChildren).size(), 2);
 }
 
 TEST_F(SalesInvoicesTest, DropsTheWholeBillAtItsFirstLineThatCannotBeCarried) {
@@ -109,18 +106,18 @@ TEST_F(SalesInvoicesTest, DropsTheWholeBillAtItsFirstLineThatCannotBeCarried) {
     Run();
 
     ExpectLog(log.lines,
-              {Start(),
+              {InvoiceStart(),
                QStringLiteral("导入销售开单COSTED时出错: 垫片  在目标账套中是个别计价商品,整单不能导入!"),
                QStringLiteral("导入销售开单NOORDER时出错: 引用的销售订单SO-8在目标账套中找不到!"),
                QStringLiteral("导入销售开单OTHERGOODS时出错: 引用的明细行 螺丝 M6在目标账套中商品不一样!"),
                QStringLiteral("导入销售开单UNIT时出错: 螺丝 M6 单位:箱在目标账套中找不到!"),
-               Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"5", "REF"}}));
+               Closing(kInvoiceWord, 1)[0], Closing(kInvoiceWord, 1)[1], QString()});
+    EXPECT_EQ(TargetRows(kSaleCodes), Rows({{"5", "REF"}}));
     // Only a sales order is followed; a line referring elsewhere is carried without reference.
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, referbilltype, referbillid, referitemno, "
                                         "referbillcode from s_saledetail order by itemno")),
               Rows({{"5", "1", "12", "800", "1", "SO-9"}, {"5", "2", "NULL", "NULL", "NULL", "NULL"}}));
-    EXPECT_EQ(TargetRows(kChildren).size(), 1);
+    EXPECT_EQ(TargetRows(kSaleChildren).size(), 1);
 }
 
 TEST_F(SalesInvoicesTest, RollsBackABillWhosePaymentRowTheTargetRefuses) {
@@ -134,11 +131,11 @@ TEST_F(SalesInvoicesTest, RollsBackABillWhosePaymentRowTheTargetRefuses) {
     Run();
 
     // Without an amount the payment row has none either, which the target does not take.
-    ExpectLog(log.lines, {Start(), QStringLiteral("导入销售开单NOAMOUNT时出错: …"), Closing(kWord, 1)[0],
-                          Closing(kWord, 1)[1], QString()});
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"2", "GOOD"}}));
+    ExpectLog(log.lines, {InvoiceStart(), QStringLiteral("导入销售开单NOAMOUNT时出错: …"), Closing(kInvoiceWord, 1)[0],
+                          Closing(kInvoiceWord, 1)[1], QString()});
+    EXPECT_EQ(TargetRows(kSaleCodes), Rows({{"2", "GOOD"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid from s_saledetail")), Rows({{"2"}}));
-    EXPECT_EQ(TargetRows(kChildren), Rows({{"2", "1", "2024-06-11", "7", "7"}}));
+    EXPECT_EQ(TargetRows(kSaleChildren), Rows({{"2", "1", "2024-06-11", "7", "7"}}));
 }
 
 }  // namespace

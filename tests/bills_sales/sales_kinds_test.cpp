@@ -19,7 +19,7 @@ struct Kind {
     const char* priceColumn;   // a line price whose NULL the arithmetic refuses
 };
 
-const Kind kKinds[] = {
+const Kind kSaleKinds[] = {
     {"销售订单", "sorder", "sorderid", "sorderdetail", "s_order", &import::ImportSalesOrders, false,
      false, "amount", "unitprice"},
     {"销售开单", "invoice", "invoiceid", "saledetail", "s_sale", &import::ImportSalesInvoices, true,
@@ -130,7 +130,7 @@ TEST_P(SalesKindsTest, APeriodWithoutBillsLogsTheCountZero) {
     EXPECT_TRUE(Codes().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SalesKindsTest, ::testing::ValuesIn(kKinds),
+INSTANTIATE_TEST_SUITE_P(Kinds, SalesKindsTest, ::testing::ValuesIn(kSaleKinds),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return std::string(info.param.header);
                          });

@@ -5,7 +5,7 @@
 namespace salestest {
 namespace {
 
-const QString kWord = QStringLiteral("销售订单");
+const QString kOrderWord = QStringLiteral("销售订单");
 const QString kHeaders = QStringLiteral(
     "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
     "departmentid, projectid, moneyid, exrate, contactphone, contactor, linkman, revdate, billto, amount, lcamount, "
@@ -15,9 +15,9 @@ const QString kLines = QStringLiteral(
     "lctaxprice, lcprice, lcunitprice, lcamount, lctaxamt, lcgoodsamt, unitquantity, unitqty1, taxamt, goodsamt, "
     "batchcode, productdate, validdate, origtaxprice, origprice, islargess, userdef1, userdef15 "
     "from s_orderdetail order by billid, itemno");
-const QString kCodes = QStringLiteral("select billid, billcode from s_order order by billid");
+const QString kOrderCodes = QStringLiteral("select billid, billcode from s_order order by billid");
 
-QString Start() { return Banner(QStringLiteral("导入销售订单开始")); }
+QString OrderStart() { return Banner(QStringLiteral("导入销售订单开始")); }
 
 class SalesOrdersTest : public SalesTest {
 protected:
@@ -41,7 +41,7 @@ TEST_F(SalesOrdersTest, CarriesAnOrderWithItsHeaderFieldsAndPricedLines) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 1));
+    ExpectLog(log.lines, QStringList{OrderStart()} + Closing(kOrderWord, 1));
     EXPECT_EQ(TargetRows(kHeaders),
               Rows({{"1", "1", "0", "SO-1", "2024-06-05", "21", "21", "1", "50", "40", "30", "60", "0", "1", "0571-1",
                      "钱七", "钱七", "2024-06-20", "杭州", "217.3", "217.3", "u1", "u15", "备注"}}));
@@ -75,8 +75,8 @@ TEST_F(SalesOrdersTest, TakesConfirmedOrUndropshippedOrdersOfThePeriodInSourceOr
     Run();
 
     // A drop-shipped order without a status is neither confirmed nor waiting: it is named.
-    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入销售订单D-TNULL时出错: 字段billstatus为空,不能导入!")} +
-                             Closing(kWord, 4));
+    ExpectLog(log.lines, QStringList{OrderStart(), QStringLiteral("导入销售订单D-TNULL时出错: 字段billstatus为空,不能导入!")} +
+                             Closing(kOrderWord, 4));
     // Keys follow the source ids; no contact person: the order's own contator, in both columns.
     // An order stamped during the last day is inside the period.
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, contactor, linkman from s_order order by billid")),
@@ -93,18 +93,18 @@ TEST_F(SalesOrdersTest, RefusesCodesTheTargetHoldsAndImportsEachOrderOnce) {
     Map();
 
     Run();
-    ExpectLog(TakeLog(), {Start(), QStringLiteral("导入销售订单OLD时出错: 订单在目标账套已存在!"),
-                          QStringLiteral("导入销售订单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"), Closing(kWord, 2)[0],
-                          Closing(kWord, 2)[1], QString()});
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"500", "OLD"}, {"501", "TWICE"}, {"502", "O'Brien"}}));
+    ExpectLog(TakeLog(), {OrderStart(), QStringLiteral("导入销售订单OLD时出错: 订单在目标账套已存在!"),
+                          QStringLiteral("导入销售订单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"), Closing(kOrderWord, 2)[0],
+                          Closing(kOrderWord, 2)[1], QString()});
+    EXPECT_EQ(TargetRows(kOrderCodes), Rows({{"500", "OLD"}, {"501", "TWICE"}, {"502", "O'Brien"}}));
 
     Run();
-    ExpectLog(TakeLog(), {Start(), QStringLiteral("导入销售订单OLD时出错: 订单在目标账套已存在!"),
+    ExpectLog(TakeLog(), {OrderStart(), QStringLiteral("导入销售订单OLD时出错: 订单在目标账套已存在!"),
                           QStringLiteral("导入销售订单TWICE时出错: 订单在目标账套已存在!"),
                           QStringLiteral("导入销售订单TWICE时出错: 单据编号在源账套中重复使用,不能导入!"),
-                          QStringLiteral("导入销售订单O'Brien时出错: 订单在目标账套已存在!"), Closing(kWord, 0)[0],
-                          Closing(kWord, 0)[1], QString()});
-    EXPECT_EQ(TargetRows(kCodes).size(), 3);
+                          QStringLiteral("导入销售订单O'Brien时出错: 订单在目标账套已存在!"), Closing(kOrderWord, 0)[0],
+                          Closing(kOrderWord, 0)[1], QString()});
+    EXPECT_EQ(TargetRows(kOrderCodes).size(), 3);
 }
 
 TEST_F(SalesOrdersTest, DropsTheWholeOrderAtItsFirstUnmappableLine) {
@@ -122,11 +122,11 @@ TEST_F(SalesOrdersTest, DropsTheWholeOrderAtItsFirstUnmappableLine) {
     Run();
 
     ExpectLog(log.lines,
-              {Start(), QStringLiteral("导入销售订单GOODS时出错: 螺母 M8 在目标账套中找不到!"),
+              {OrderStart(), QStringLiteral("导入销售订单GOODS时出错: 螺母 M8 在目标账套中找不到!"),
                QStringLiteral("导入销售订单UNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
                QStringLiteral("导入销售订单NOSOURCE时出错: 商品ID 42 在源账套中不存在,整单不能导入!"),
-               Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"4", "FINE"}}));
+               Closing(kOrderWord, 1)[0], Closing(kOrderWord, 1)[1], QString()});
+    EXPECT_EQ(TargetRows(kOrderCodes), Rows({{"4", "FINE"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, goodsid, unitid from s_orderdetail")),
               Rows({{"4", "1", "71", "82"}}));
 }
@@ -142,10 +142,10 @@ TEST_F(SalesOrdersTest, RollsBackAnOrderTheTargetRefusesAndGoesOn) {
 
     Run();
 
-    ExpectLog(log.lines, {Start(), QStringLiteral("导入销售订单BAD时出错: …"), Closing(kWord, 2)[0],
-                          Closing(kWord, 2)[1], QString()});
+    ExpectLog(log.lines, {OrderStart(), QStringLiteral("导入销售订单BAD时出错: …"), Closing(kOrderWord, 2)[0],
+                          Closing(kOrderWord, 2)[1], QString()});
     EXPECT_TRUE(log.lines[1].contains(QStringLiteral("no_thirteen"))) << log.lines[1].toStdString();
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"2", "EMPTY"}, {"3", "GOOD"}}));
+    EXPECT_EQ(TargetRows(kOrderCodes), Rows({{"2", "EMPTY"}, {"3", "GOOD"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, quantity from s_orderdetail")),
               Rows({{"3", "1", "2"}}));
 }

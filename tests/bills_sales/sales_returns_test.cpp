@@ -5,12 +5,9 @@
 namespace salestest {
 namespace {
 
-const QString kWord = QStringLiteral("销售退货单");
-const QString kCodes = QStringLiteral("select billid, billcode from s_sale order by billid");
-const QString kChildren =
-    QStringLiteral("select billid, itemno, paydate, amount, lcamount from s_salechild order by billid");
+const QString kReturnWord = QStringLiteral("销售退货单");
 
-QString Start() { return Banner(QStringLiteral("导入销售退货单开始")); }
+QString ReturnStart() { return Banner(QStringLiteral("导入销售退货单开始")); }
 
 class SalesReturnsTest : public SalesTest {
 protected:
@@ -34,7 +31,7 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 1));
+    ExpectLog(log.lines, QStringList{ReturnStart()} + Closing(kReturnWord, 1));
     // Not paid back: nothing paid, no account, the whole amount owed on the bill date.
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
@@ -42,7 +39,7 @@ TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {
                   "amount, lcamount, payamt, lcpayamt, accountid, userdef1, userdef15, remark from s_sale")),
               Rows({{"1", "2", "0", "SR-1", "2024-06-15", "21", "21", "1", "50", "40", "30", "60", "0", "1", "3",
                      "0571-1", "0571-2", "钱七", "NULL", "-150", "-150", "0", "0", "NULL", "u1", "u15", "备注"}}));
-    EXPECT_EQ(TargetRows(kChildren), Rows({{"1", "1", "2024-06-15", "-150", "-150"}}));
+    EXPECT_EQ(TargetRows(kSaleChildren), Rows({{"1", "1", "2024-06-15", "-150", "-150"}}));
     // Quantities and amounts turn round, prices keep their sign; empty values besides the
     // amounts stay empty and a line without a tax rate has its unit price with tax.
     EXPECT_EQ(TargetRows(QStringLiteral(
@@ -87,9 +84,9 @@ TEST_F(SalesReturnsTest, ARefundSettlesTheReturnWhileAnOpenOneGetsItsPaymentRow)
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入销售退货单EMPTY时出错: 字段totalamt为空,整单不能导入!"),
+    ExpectLog(log.lines, QStringList{ReturnStart(), QStringLiteral("导入销售退货单EMPTY时出错: 字段totalamt为空,整单不能导入!"),
                                      QStringLiteral("导入销售退货单EMPTYOPEN时出错: 字段totalamt为空,整单不能导入!")} +
-                             Closing(kWord, 5));
+                             Closing(kReturnWord, 5));
     id = 0;
     for (const Case& c : cases) {
         ++id;
@@ -134,11 +131,11 @@ TEST_F(SalesReturnsTest, FollowsReferencesToOrdersSaleBillsAndCashSales) {
     Run();
 
     // Individually costed goods are returned like any other.
-    ExpectLog(log.lines, {Start(), QStringLiteral("导入销售退货单MISSING时出错: 引用的销售开单SI-8在目标账套中找不到!"),
+    ExpectLog(log.lines, {ReturnStart(), QStringLiteral("导入销售退货单MISSING时出错: 引用的销售开单SI-8在目标账套中找不到!"),
                           QStringLiteral("导入销售退货单UNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
                           // A line naming a bill without its kind could refer to any bill.
                           QStringLiteral("导入销售退货单NOKIND时出错: 字段refertype为空,整单不能导入!"),
-                          Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});
+                          Closing(kReturnWord, 1)[0], Closing(kReturnWord, 1)[1], QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select d.itemno, d.referbilltype, d.referbillid, d.referitemno, "
                                         "d.referbillcode from s_saledetail d join s_sale h on h.billid = d.billid "
                                         "where h.billcode = 'REF' order by d.itemno")),
@@ -158,14 +155,14 @@ TEST_F(SalesReturnsTest, RefusesCodesAnyTargetSaleBillHoldsAndImportsEachReturnO
     Map();
 
     Run();
-    ExpectLog(TakeLog(), {Start(), QStringLiteral("导入销售退货单OLD时出错: 单据在目标账套已存在!"),
-                          Closing(kWord, 1)[0], Closing(kWord, 1)[1], QString()});
+    ExpectLog(TakeLog(), {ReturnStart(), QStringLiteral("导入销售退货单OLD时出错: 单据在目标账套已存在!"),
+                          Closing(kReturnWord, 1)[0], Closing(kReturnWord, 1)[1], QString()});
     Run();
-    ExpectLog(TakeLog(), {Start(), QStringLiteral("导入销售退货单OLD时出错: 单据在目标账套已存在!"),
-                          QStringLiteral("导入销售退货单NEW时出错: 单据在目标账套已存在!"), Closing(kWord, 0)[0],
-                          Closing(kWord, 0)[1], QString()});
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"500", "OLD"}, {"501", "NEW"}}));
-    EXPECT_EQ(TargetRows(kChildren), Rows({{"501", "1", "2024-06-30", "-5", "-5"}}));
+    ExpectLog(TakeLog(), {ReturnStart(), QStringLiteral("导入销售退货单OLD时出错: 单据在目标账套已存在!"),
+                          QStringLiteral("导入销售退货单NEW时出错: 单据在目标账套已存在!"), Closing(kReturnWord, 0)[0],
+                          Closing(kReturnWord, 0)[1], QString()});
+    EXPECT_EQ(TargetRows(kSaleCodes), Rows({{"500", "OLD"}, {"501", "NEW"}}));
+    EXPECT_EQ(TargetRows(kSaleChildren), Rows({{"501", "1", "2024-06-30", "-5", "-5"}}));
 }
 
 TEST_F(SalesReturnsTest, RollsBackAReturnWhosePaymentRowTheTargetRefuses) {
@@ -179,10 +176,10 @@ TEST_F(SalesReturnsTest, RollsBackAReturnWhosePaymentRowTheTargetRefuses) {
 
     Run();
 
-    ExpectLog(log.lines, {Start(), QStringLiteral("导入销售退货单BIG时出错: …"), Closing(kWord, 1)[0],
-                          Closing(kWord, 1)[1], QString()});
+    ExpectLog(log.lines, {ReturnStart(), QStringLiteral("导入销售退货单BIG时出错: …"), Closing(kReturnWord, 1)[0],
+                          Closing(kReturnWord, 1)[1], QString()});
     EXPECT_TRUE(log.lines[1].contains(QStringLiteral("not_big"))) << log.lines[1].toStdString();
-    EXPECT_EQ(TargetRows(kCodes), Rows({{"2", "GOOD"}}));
+    EXPECT_EQ(TargetRows(kSaleCodes), Rows({{"2", "GOOD"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid from s_saledetail")), Rows({{"2"}}));
 }
 

@@ -5,8 +5,8 @@
 namespace stocktest {
 namespace {
 
-const QString kWord = QStringLiteral("退料单");
-QString Start() { return Banner(QStringLiteral("导入退料单开始")); }
+const QString kReturnWord = QStringLiteral("退料单");
+QString ReturnStart() { return Banner(QStringLiteral("导入退料单开始")); }
 
 class MaterialReturnsTest : public StockBillsTest {
 protected:
@@ -44,7 +44,7 @@ TEST_F(MaterialReturnsTest, CarriesAReturnNegatedAndLinkedToItsRequisitionLines)
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 2));
+    ExpectLog(log.lines, QStringList{ReturnStart()} + Closing(kReturnWord, 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, shopid, empid, opid, departmentid, "
                   "projectid, storeid, amount, userdef1, userdef15, remark from i_draw where billid <> 300 order by billid")),
@@ -79,7 +79,7 @@ TEST_F(MaterialReturnsTest, RefusesAReturnWhoseRequisitionOrItsLineTheTargetLack
         {"3, 4, 10, 2, 1", "螺母 M8 在目标账套中找不到!"},
     };
     int id = 0;
-    QStringList expected{Start()};
+    QStringList expected{ReturnStart()};
     for (const Case& c : cases) {
         ++id;
         // A good first line does not save the bill.
@@ -102,7 +102,7 @@ TEST_F(MaterialReturnsTest, RefusesAReturnWhoseRequisitionOrItsLineTheTargetLack
 
     Run();
 
-    ExpectLog(log.lines, expected + Closing(kWord, 0));
+    ExpectLog(log.lines, expected + Closing(kReturnWord, 0));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_draw")), Rows({{"2"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_drawdetail")), Rows({{"2"}}));
 }

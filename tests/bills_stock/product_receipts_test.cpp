@@ -5,16 +5,16 @@
 namespace stocktest {
 namespace {
 
-const QString kWord = QStringLiteral("产品进仓单");
-const QString kHeaders = QStringLiteral(
+const QString kReceiptWord = QStringLiteral("产品进仓单");
+const QString kReceiptHeaders = QStringLiteral(
     "select billid, billkind, billstate, billcode, billdate, shopid, empid, opid, departmentid, projectid, storeid, "
     "iotypeid, amount, userdef1, userdef15, remark from i_otherin order by billid");
-const QString kLines = QStringLiteral(
+const QString kReceiptLines = QStringLiteral(
     "select billid, itemno, goodsid, skuid, unitid, price, quantity, amount, unitquantity, unitprice, unitqty1, "
     "batchcode, productdate, validdate, userdef1, userdef15 from i_otherindetail order by billid, itemno");
 const QString kTypes = QStringLiteral("select iotypeid, name, code, ioflag from l_iotype order by iotypeid");
 
-QString Start() { return Banner(QStringLiteral("导入产品进仓单开始")); }
+QString ReceiptStart() { return Banner(QStringLiteral("导入产品进仓单开始")); }
 
 class ProductReceiptsTest : public StockBillsTest {
 protected:
@@ -39,20 +39,20 @@ TEST_F(ProductReceiptsTest, MakesTheTypeOnceAndFilesEveryReceiptUnderIt) {
     Run();
     Run();
 
-    const QStringList first{Start()};
-    ExpectLog(log.lines, first + Closing(kWord, 2) + first +
+    const QStringList first{ReceiptStart()};
+    ExpectLog(log.lines, first + Closing(kReceiptWord, 2) + first +
                              QStringList{QStringLiteral("导入产品进仓单CP-1时出错: 单据在目标账套已存在!"),
                                          QStringLiteral("导入产品进仓单CP-2时出错: 单据在目标账套已存在!")} +
-                             Closing(kWord, 0));
+                             Closing(kReceiptWord, 0));
     EXPECT_EQ(TargetRows(kTypes), Rows({{"7", "其它入库", "QT", "1"}, {"8", "产品进仓", "产品进仓", "1"}}));
     EXPECT_EQ(LastKey(QStringLiteral("L_IOTYPE")), QStringLiteral("8"));
-    EXPECT_EQ(TargetRows(kHeaders),
+    EXPECT_EQ(TargetRows(kReceiptHeaders),
               Rows({{"1", "1", "0", "CP-1", "2024-06-03", "2", "50", "40", "30", "60", "11", "8", "50", "u1", "u15",
                      "备注"},
                     {"2", "1", "0", "CP-2", "2024-06-04", "2", "NULL", "40", "NULL", "NULL", "NULL", "8", "0", "NULL",
                      "NULL", "NULL"}}));
     // The line's own price, not the average price.
-    EXPECT_EQ(TargetRows(kLines),
+    EXPECT_EQ(TargetRows(kReceiptLines),
               Rows({{"1", "1", "70", "700", "81", "2.5", "12", "30", "1", "30", "1", "B1", "2024-01-01", "2025-01-01",
                      "l1", "l15"},
                     {"1", "2", "71", "710", "82", "4", "5", "20", "5", "4", "5", "NULL", "NULL", "NULL", "NULL",
@@ -64,14 +64,14 @@ TEST_F(ProductReceiptsTest, UsesATypeTheTargetHoldsAndMakesItEvenForAnEmptyPerio
     // Without any receipt the type is made all the same.
     Run();
     EXPECT_EQ(TargetRows(kTypes), Rows({{"1", "产品进仓", "产品进仓", "1"}}));
-    ExpectLog(TakeLog(), QStringList{Start()} + Closing(kWord, 0));
+    ExpectLog(TakeLog(), QStringList{ReceiptStart()} + Closing(kReceiptWord, 0));
 
     // An outbound type of that name is taken as it is.
     Target(QStringLiteral("update l_iotype set iotypeid = 40, ioflag = -1"));
     Source(QStringLiteral("insert into inproduct (inproductid, code, billdate, shopid, opid) values "
                           "(1, 'CP', '2024-06-30', 1, 1)"));
     Run();
-    ExpectLog(TakeLog(), QStringList{Start()} + Closing(kWord, 1));
+    ExpectLog(TakeLog(), QStringList{ReceiptStart()} + Closing(kReceiptWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billcode, iotypeid from i_otherin")), Rows({{"CP", "40"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_iotype")), Rows({{"1"}}));
 }
@@ -88,13 +88,13 @@ TEST_F(ProductReceiptsTest, RefusesUnmappablePartnersAndLines) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入产品进仓单A时出错: 字段opid为空,整单不能导入!"),
+    ExpectLog(log.lines, QStringList{ReceiptStart(), QStringLiteral("导入产品进仓单A时出错: 字段opid为空,整单不能导入!"),
                                      QStringLiteral("导入产品进仓单B时出错: 字段shopid为空,整单不能导入!"),
                                      QStringLiteral("导入产品进仓单 C 时出错: 业务员赵六在目标账套不存在!"),
                                      QStringLiteral("导入产品进仓单 D 时出错: 仓库废仓在目标账套不存在!"),
                                      QStringLiteral("导入产品进仓单E时出错: 螺母 M8 在目标账套中找不到!"),
                                      QStringLiteral("导入产品进仓单F时出错: 字段unitid为空,整单不能导入!")} +
-                             Closing(kWord, 0));
+                             Closing(kReceiptWord, 0));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_otherin")), Rows({{"0"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_otherindetail")), Rows({{"0"}}));
     // Two bills reached their lines and drew a key each.

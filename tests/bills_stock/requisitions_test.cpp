@@ -5,16 +5,16 @@
 namespace stocktest {
 namespace {
 
-const QString kWord = QStringLiteral("领料单");
-const QString kHeaders = QStringLiteral(
+const QString kRequisitionWord = QStringLiteral("领料单");
+const QString kRequisitionHeaders = QStringLiteral(
     "select billid, billkind, billstate, billcode, billdate, shopid, empid, opid, departmentid, projectid, storeid, "
     "amount, userdef1, userdef15, remark from i_draw order by billid");
-const QString kLines = QStringLiteral(
+const QString kRequisitionLines = QStringLiteral(
     "select billid, itemno, goodsid, skuid, unitid, price, unitprice, aprice, quantity, amount, unitquantity, "
     "unitqty1, batchcode, productdate, validdate, userdef1, userdef15, referbilltype, referbillid, referitemno "
     "from i_drawdetail order by billid, itemno");
 
-QString Start() { return Banner(QStringLiteral("导入领料单开始")); }
+QString RequisitionStart() { return Banner(QStringLiteral("导入领料单开始")); }
 
 class RequisitionsTest : public StockBillsTest {
 protected:
@@ -36,13 +36,13 @@ TEST_F(RequisitionsTest, CarriesARequisitionAsKindOneWithItsLinesUnchanged) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 2));
-    EXPECT_EQ(TargetRows(kHeaders),
+    ExpectLog(log.lines, QStringList{RequisitionStart()} + Closing(kRequisitionWord, 2));
+    EXPECT_EQ(TargetRows(kRequisitionHeaders),
               Rows({{"1", "1", "0", "LL-1", "2024-06-03", "2", "50", "40", "30", "60", "11", "84.5", "u1", "u15", "备注"},
                     {"2", "1", "0", "LL-2", "2024-06-04", "2", "NULL", "40", "NULL", "NULL", "NULL", "0", "NULL",
                      "NULL", "NULL"}}));
     // The line's own reference is not carried; the goods the source does not know are left out.
-    EXPECT_EQ(TargetRows(kLines),
+    EXPECT_EQ(TargetRows(kRequisitionLines),
               Rows({{"1", "1", "70", "700", "81", "1.5", "18", "1.5", "24", "36", "2", "2", "B1", "2024-01-01",
                      "2025-01-01", "l1", "l15", "NULL", "NULL", "NULL"},
                     {"1", "2", "71", "710", "82", "16.1666666667", "NULL", "16.1666666667", "3", "48.5", "3", "3",
@@ -64,13 +64,13 @@ TEST_F(RequisitionsTest, RefusesPartnersTheTargetLacksAndCodesItHolds) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入领料单 A 时出错: 操作员王五在目标账套不存在!"),
+    ExpectLog(log.lines, QStringList{RequisitionStart(), QStringLiteral("导入领料单 A 时出错: 操作员王五在目标账套不存在!"),
                                      QStringLiteral("导入领料单 B 时出错: 分支机构门市在目标账套不存在!"),
                                      QStringLiteral("导入领料单 C 时出错: 业务员赵六在目标账套不存在!"),
                                      QStringLiteral("导入领料单 D 时出错: 仓库废仓在目标账套不存在!"),
                                      QStringLiteral("导入领料单RET时出错: 单据在目标账套已存在!"),
                                      QStringLiteral("导入领料单E时出错: 螺丝 M6 在目标账套中是个别计价商品,整单不能导入!")} +
-                             Closing(kWord, 1));
+                             Closing(kRequisitionWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, billkind from i_draw order by billid")),
               Rows({{"500", "RET", "2"}, {"502", "F", "1"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, quantity from i_drawdetail")),

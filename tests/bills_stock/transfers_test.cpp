@@ -5,15 +5,15 @@
 namespace stocktest {
 namespace {
 
-const QString kWord = QStringLiteral("调拨单");
-const QString kHeaders = QStringLiteral(
+const QString kTransferWord = QStringLiteral("调拨单");
+const QString kTransferHeaders = QStringLiteral(
     "select billid, billkind, billstate, billcode, billdate, shopid, empid, opid, departmentid, projectid, "
     "instoreid, storeid, srcshopid, dstshopid, amount, userdef1, userdef15, remark from i_allot order by billid");
-const QString kLines = QStringLiteral(
+const QString kTransferLines = QStringLiteral(
     "select billid, itemno, goodsid, skuid, unitid, price, unitprice, aprice, quantity, amount, unitquantity, "
     "unitqty1, batchcode, productdate, validdate, userdef1, userdef15 from i_allotdetail order by billid, itemno");
 
-QString Start() { return Banner(QStringLiteral("导入调拨单开始")); }
+QString TransferStart() { return Banner(QStringLiteral("导入调拨单开始")); }
 
 class TransfersTest : public StockBillsTest {
 protected:
@@ -34,11 +34,11 @@ TEST_F(TransfersTest, CarriesABillWithBothStoresAndTheOutgoingStoresBranch) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start()} + Closing(kWord, 1));
-    EXPECT_EQ(TargetRows(kHeaders), Rows({{"1", "NULL", "0", "DB-1", "2024-06-03", "2", "50", "40", "30", "60", "10",
-                                           "11", "2", "1", "-12.5", "u1", "u15", "备注"}}));
+    ExpectLog(log.lines, QStringList{TransferStart()} + Closing(kTransferWord, 1));
+    EXPECT_EQ(TargetRows(kTransferHeaders), Rows({{"1", "NULL", "0", "DB-1", "2024-06-03", "2", "50", "40", "30", "60",
+                                                   "10", "11", "2", "1", "-12.5", "u1", "u15", "备注"}}));
     // price is the average price, not the source's own price; signs as the source holds them.
-    EXPECT_EQ(TargetRows(kLines),
+    EXPECT_EQ(TargetRows(kTransferLines),
               Rows({{"1", "1", "70", "700", "81", "1.5", "18", "1.5", "24", "36", "2", "2", "B1", "2024-01-01",
                      "2025-01-01", "l1", "l15"},
                     {"1", "2", "71", "710", "82", "NULL", "NULL", "NULL", "-3", "-48.5", "-3", "-3", "NULL", "NULL",
@@ -64,7 +64,7 @@ TEST_F(TransfersTest, RefusesABillWhosePartnersOrStoresTheTargetLacks) {
         {"1, 1, 1, 3, 3", "调入仓库废仓在目标账套不存在!"},
     };
     int id = 0;
-    QStringList expected{Start()};
+    QStringList expected{TransferStart()};
     for (const Case& c : cases) {
         ++id;
         Source(QStringLiteral("insert into allot (allotid, code, billdate, exemanid, shopid, opid, insid, outsid) "
@@ -85,7 +85,7 @@ TEST_F(TransfersTest, RefusesABillWhosePartnersOrStoresTheTargetLacks) {
     Run();
 
     expected << QStringLiteral("导入调拨单GHOST时出错: 仓库ID 77 在源账套中不存在,整单不能导入!");
-    ExpectLog(log.lines, expected + Closing(kWord, 1));
+    ExpectLog(log.lines, expected + Closing(kTransferWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, shopid, empid, departmentid, projectid, instoreid, "
                                         "storeid, srcshopid, dstshopid from i_allot")),
               Rows({{"1", "OK", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
@@ -108,11 +108,11 @@ TEST_F(TransfersTest, RefusesTheWholeBillAtItsFirstUnmappableLine) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{Start(), QStringLiteral("导入调拨单NOGOODS时出错: 螺母 M8 在目标账套中找不到!"),
+    ExpectLog(log.lines, QStringList{TransferStart(), QStringLiteral("导入调拨单NOGOODS时出错: 螺母 M8 在目标账套中找不到!"),
                                      QStringLiteral("导入调拨单NOUNIT时出错: 垫片  单位:箱在目标账套中找不到!"),
                                      QStringLiteral("导入调拨单NOSRCUNIT时出错: 单位ID 99 在源账套中不存在,整单不能导入!"),
                                      QStringLiteral("导入调拨单COSTED时出错: 垫片  在目标账套中是个别计价商品,整单不能导入!")} +
-                             Closing(kWord, 1));
+                             Closing(kTransferWord, 1));
     // Each refused bill drew its key before its lines were read.
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode from i_allot")), Rows({{"5", "EMPTY"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from i_allotdetail")), Rows({{"0"}}));
@@ -132,10 +132,11 @@ TEST_F(TransfersTest, RefusesCodesTheTargetHoldsSoASecondRunWritesNothing) {
     const QStringList exists{QStringLiteral("导入调拨单OLD时出错: 单据在目标账套已存在!"),
                              QStringLiteral("导入调拨单TWICE时出错: 单据编号在源账套中重复使用,不能导入!")};
     // Out of the period: the evening of May's last day; in it, the evening of the period's last day.
-    ExpectLog(log.lines, QStringList{Start()} + exists + Closing(kWord, 2) + QStringList{Start()} + exists.mid(0, 1) +
+    ExpectLog(log.lines, QStringList{TransferStart()} + exists + Closing(kTransferWord, 2) +
+                             QStringList{TransferStart()} + exists.mid(0, 1) +
                              QStringList{QStringLiteral("导入调拨单TWICE时出错: 单据在目标账套已存在!")} + exists.mid(1) +
                              QStringList{QStringLiteral("导入调拨单LATE时出错: 单据在目标账套已存在!")} +
-                             Closing(kWord, 0));
+                             Closing(kTransferWord, 0));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, remark from i_allot order by billid")),
               Rows({{"500", "OLD", "原有"}, {"501", "TWICE", "NULL"}, {"502", "LATE", "NULL"}}));
 }

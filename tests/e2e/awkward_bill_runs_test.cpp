@@ -15,7 +15,7 @@ using namespace e2e;
 
 namespace {
 
-struct Case {
+struct BillCase {
     const char* name;
     QStringList lines;        // what the case's bills log, in this order
     const char* query;        // the target rows the case's bills leave
@@ -38,8 +38,8 @@ protected:
     }
 
     // The lines of each case in its order, each once, and its target rows.
-    void ExpectCases(const QStringList& log, const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
+    void ExpectCases(const QStringList& log, const std::vector<BillCase>& cases) {
+        for (const BillCase& c : cases) {
             SCOPED_TRACE(c.name);
             qsizetype at = 0;
             for (const QString& line : c.lines) {
@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(AwkwardBillRunTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) {
-    const std::vector<Case> cases = {
+    const std::vector<BillCase> cases = {
         {"a bill without a date",
          {"导入采购订单PO-NODATE时出错: 单据日期为空,不能导入!"},
          "select billcode from p_order where billcode = 'PO-NODATE'",
@@ -132,7 +132,7 @@ TEST_F(AwkwardBillRunTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) 
 }
 
 TEST_F(BillReferencePartnerRunTest, RefusesByNameWhatItCannotTellAndPlacesWhatItCan) {
-    const std::vector<Case> cases = {
+    const std::vector<BillCase> cases = {
         {"a receipt's referenced line compared by the target goods both lines were mapped to",
          {},
          "select p.billcode, l.goodsid::text, (l.referbillid = o.billid)::text from p_purchase p"

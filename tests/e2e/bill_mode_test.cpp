@@ -99,7 +99,9 @@ const KindTexts kKinds[] = {
     {"银行存取款单开始", "银行存取款单结束", "银行存取款单"},
 };
 
-QString Banner(const char* text) { return QStringLiteral("导入") + QString::fromUtf8(text) + QString(53, QLatin1Char('-')); }
+QString BillBanner(const char* text) {
+    return QStringLiteral("导入") + QString::fromUtf8(text) + QString(53, QLatin1Char('-'));
+}
 
 // The whole bill pass's log; `lines` gives, by count word, what a kind logs before its count
 // and how many bills it writes (none when not named).
@@ -107,9 +109,9 @@ QStringList BillLog(const QMap<QString, std::pair<QStringList, int>>& lines) {
     QStringList log;
     for (const KindTexts& kind : kKinds) {
         const auto found = lines.value(QString::fromUtf8(kind.word));
-        log << Banner(kind.start) << found.first
-            << QStringLiteral("成功导入%1张%2数据!").arg(found.second).arg(QString::fromUtf8(kind.word)) << Banner(kind.end)
-            << QString();
+        log << BillBanner(kind.start) << found.first
+            << QStringLiteral("成功导入%1张%2数据!").arg(found.second).arg(QString::fromUtf8(kind.word))
+            << BillBanner(kind.end) << QString();
     }
     return log;
 }

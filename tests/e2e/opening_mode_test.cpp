@@ -16,12 +16,12 @@ namespace {
 
 const QString kHyphens(53, QLatin1Char('-'));
 
-QString Banner(const char* text) { return QString::fromUtf8(text) + kHyphens; }
+QString OpeningBanner(const char* text) { return QString::fromUtf8(text) + kHyphens; }
 
 // The log of one opening kind: its start banner, the lines between, its end banner and the
 // empty line that closes it.
 QStringList KindLog(const char* start, const QStringList& lines, const char* end) {
-    return QStringList{Banner(start)} + lines + QStringList{Banner(end), QString()};
+    return QStringList{OpeningBanner(start)} + lines + QStringList{OpeningBanner(end), QString()};
 }
 
 class OpeningModeTest : public MainFormTest {
@@ -43,7 +43,7 @@ protected:
     // The log from the opening pass's first banner on; every master-data banner comes
     // before it.
     static QStringList OpeningPart(const QStringList& log) {
-        const qsizetype first = log.indexOf(Banner("导入初始化库存"));
+        const qsizetype first = log.indexOf(OpeningBanner("导入初始化库存"));
         EXPECT_GE(first, 0) << log.join(QLatin1Char('\n')).toStdString();
         if (first < 0) return {};
         const QStringList masterPart = log.mid(0, first);

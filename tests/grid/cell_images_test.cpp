@@ -58,7 +58,7 @@ TEST_F(LookupGridTest, MemoAndPictureCellsShowGlyphsOrWhatTheyHold) {
     QImage img = Grab();
     img.save(testsupport::GrabPath(QStringLiteral("grid_blob_glyphs.png")));
     const QColor memoInk = grid::EditButtonImage(grid::TEditButtonGlyph::Memo).toImage().pixelColor(memoDot);
-    EXPECT_EQ(GlyphPixel(img, Cell(kNote, 0), memoDot.x(), memoDot.y()), memoInk);
+    EXPECT_EQ(GlyphPixel(img, Cell(kLookupNote, 0), memoDot.x(), memoDot.y()), memoInk);
     EXPECT_EQ(GlyphPixel(img, Cell(kPicture, 0), pictureDot.x(), pictureDot.y()),
               grid::EditButtonImage(grid::TEditButtonGlyph::Graphic).toImage().pixelColor(pictureDot));
 
@@ -67,7 +67,7 @@ TEST_F(LookupGridTest, MemoAndPictureCellsShowGlyphsOrWhatTheyHold) {
                                                                grid::TKestDBGridOption::dghDrawGraphic});
     img = Grab();
     img.save(testsupport::GrabPath(QStringLiteral("grid_blob_drawn.png")));
-    EXPECT_NE(GlyphPixel(img, Cell(kNote, 0), memoDot.x(), memoDot.y()), memoInk);
+    EXPECT_NE(GlyphPixel(img, Cell(kLookupNote, 0), memoDot.x(), memoDot.y()), memoInk);
     EXPECT_EQ(img.pixelColor(Cell(kPicture, 0).center()), QColor(Qt::blue));
     // A record without a picture shows an empty cell.
     const QRect none = Cell(kPicture, 1);
@@ -80,8 +80,8 @@ TEST_F(LookupGridTest, ATitleWithAnImageShowsTheImageAndNoCaption) {
     red.fill(Qt::red);
     titles.Add(red);
     g->SetTitleImages(&titles);
-    Column(kQty)->Title()->SetImageIndex(0);
-    const QRect title = g->CellRect(g->DataToRawColumn(kQty), 0).ToQRect();
+    Column(kLookupQty)->Title()->SetImageIndex(0);
+    const QRect title = g->CellRect(g->DataToRawColumn(kLookupQty), 0).ToQRect();
     QImage img = Grab();
     img.save(testsupport::GrabPath(QStringLiteral("grid_title_image.png")));
     EXPECT_EQ(img.pixelColor(title.center()), QColor(Qt::red));
@@ -92,7 +92,7 @@ TEST_F(LookupGridTest, ATitleWithAnImageShowsTheImageAndNoCaption) {
             ink += img.pixelColor(x, y) != img.pixelColor(title.left() + 3, title.top() + 3) ? 1 : 0;
     EXPECT_EQ(ink, 0);
     // Without an image the caption is back.
-    Column(kQty)->Title()->SetImageIndex(-1);
+    Column(kLookupQty)->Title()->SetImageIndex(-1);
     img = Grab();
     EXPECT_NE(img.pixelColor(title.center()), QColor(Qt::red));
 }
@@ -121,14 +121,14 @@ TEST_F(LookupGridTest, AFooterHandlerDrawsTheDefaultCellWithTheProgramsTextAndCo
     g->SetShowCalcRow(true);
     g->OnGetFooterParams = [](grid::TKestCustomDBGrid*, int dataCol, int, grid::TKestColumn*, QFont&,
                               grid::TColor& background, grid::TAlignment&, grid::TGridDrawState, QString& text) {
-        if (dataCol != kQty) return;
+        if (dataCol != kLookupQty) return;
         background = 0x00FFFF;  // yellow
         text = QStringLiteral("合计");
     };
     int drawn = 0;
     g->OnDrawFooterCell = [&](grid::TKestCustomDBGrid* sender, int dataCol, int footerRow, grid::TKestColumn* column,
                               const grid::TRect& rect, grid::TGridDrawState state) {
-        if (dataCol != kQty) return;
+        if (dataCol != kLookupQty) return;
         ++drawn;
         sender->Canvas()->fillRect(rect.ToQRect(), Qt::black);
         sender->DefaultDrawFooterCell(rect, dataCol, footerRow, column, state);
@@ -137,7 +137,7 @@ TEST_F(LookupGridTest, AFooterHandlerDrawsTheDefaultCellWithTheProgramsTextAndCo
     img.save(testsupport::GrabPath(QStringLiteral("grid_footer_default.png")));
     EXPECT_GT(drawn, 0);
     const int footerRow = g->RowCount() - 1;
-    const QRect cell = g->CellRect(g->DataToRawColumn(kQty), footerRow).ToQRect();
+    const QRect cell = g->CellRect(g->DataToRawColumn(kLookupQty), footerRow).ToQRect();
     int yellow = 0, ink = 0;
     for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
         for (int x = cell.left() + 2; x < cell.right() - 1; ++x) {

@@ -14,9 +14,6 @@ using grid::TKestSortMarker;
 using O = grid::TDBGridOption;
 using OX = grid::TKestDBGridOption;
 
-constexpr int kCheckCol = 0;
-constexpr int kNameCol = 1;
-
 class ColumnMechanics : public SelectionGridTest {
 protected:
     // The point on the title row right at the right border of a column.

@@ -14,8 +14,6 @@ namespace {
 using data::TFieldType;
 using ES = grid::TKestEditStyle;
 
-bool IsRed(QColor c) { return c.red() > 190 && c.green() < 80 && c.blue() < 80; }
-
 // One record with a field of every type the grid tells apart (all NULL); the test fills in
 // what it reads.
 std::unique_ptr<data::TClientDataSet> MakeTyped() {

@@ -85,4 +85,6 @@ int CountPixels(const QImage& img, const QRect& r, const std::function<bool(QCol
 
 bool IsDark(QColor c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; }
 
+bool IsRed(QColor c) { return c.red() > 190 && c.green() < 80 && c.blue() < 80; }
+
 }  // namespace gridtest

@@ -48,5 +48,6 @@ protected:
 // Pixels of r (in img) for which test holds.
 int CountPixels(const QImage& img, const QRect& r, const std::function<bool(QColor)>& test);
 bool IsDark(QColor c);
+bool IsRed(QColor c);
 
 }  // namespace gridtest

@@ -15,16 +15,16 @@ using grid::TKestEditStyle;
 TEST_F(LookupGridTest, ColumnTypesEditStylesAndWhatMayChange) {
     data::TField* note = lines.FieldByName(QStringLiteral("note"));
     struct Case {
-        Col col;
+        LookupCol col;
         TKestColumnType type;
         TKestEditStyle style;
         bool canModify;
     };
     const Case cases[] = {
         {kGoods, TKestColumnType::ctLookupField, TKestEditStyle::esDataList, true},
-        {kQty, TKestColumnType::ctCommon, TKestEditStyle::esSimple, true},
+        {kLookupQty, TKestColumnType::ctCommon, TKestEditStyle::esSimple, true},
         // A memo is typed into only through a handler the program gives; a picture never.
-        {kNote, TKestColumnType::ctCommon, TKestEditStyle::esSimple, false},
+        {kLookupNote, TKestColumnType::ctCommon, TKestEditStyle::esSimple, false},
         {kPicture, TKestColumnType::ctCommon, TKestEditStyle::esSimple, false},
         {kState, TKestColumnType::ctKeyImageList, TKestEditStyle::esSimple, true},
     };
@@ -35,7 +35,7 @@ TEST_F(LookupGridTest, ColumnTypesEditStylesAndWhatMayChange) {
         EXPECT_EQ(Column(c.col)->CanModify(false), c.canModify);
     }
     note->OnSetText = [](data::TField& f, const QString& t) { f.SetAsString(t); };
-    EXPECT_TRUE(Column(kNote)->CanModify(false));
+    EXPECT_TRUE(Column(kLookupNote)->CanModify(false));
 
     // A lookup column changes its key field: a read-only key makes it read-only, and takes its
     // tab stop and its drop-down.
@@ -47,7 +47,7 @@ TEST_F(LookupGridTest, ColumnTypesEditStylesAndWhatMayChange) {
     g->SetSelectedIndex(kState);
     QTest::keyClick(g->viewport(), Qt::Key_Tab);
     EXPECT_EQ(lines.RecNo(), 2);
-    EXPECT_EQ(g->SelectedIndex(), int(kQty)) << "Tab passes over the lookup column";
+    EXPECT_EQ(g->SelectedIndex(), int(kLookupQty)) << "Tab passes over the lookup column";
 }
 
 TEST_F(LookupGridTest, SteppingALookupColumnWalksTheLookupSetAndWraps) {

@@ -21,7 +21,7 @@ namespace gridtest {
 using data::TFieldType;
 using data::Variant;
 
-enum Col { kGoods, kQty, kNote, kPicture, kState };
+enum LookupCol { kGoods, kLookupQty, kLookupNote, kPicture, kState };
 
 class LookupGridTest : public ::testing::Test {
 protected:
@@ -86,11 +86,11 @@ protected:
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("; ")).toStdString();
     }
 
-    grid::TKestColumn* Column(Col c) const { return g->Columns()->Items(int(c)); }
+    grid::TKestColumn* Column(LookupCol c) const { return g->Columns()->Items(int(c)); }
     data::TField* Key() const { return lines.FieldByName(QStringLiteral("goodsid")); }
     grid::TKestInplaceEdit* Editor() const { return g->InplaceEditor(); }
     QWidget* Focused() const { return QApplication::focusWidget(); }
-    void Edit(Col c) {
+    void Edit(LookupCol c) {
         g->SetSelectedIndex(int(c));
         QTest::keyClick(g->viewport(), Qt::Key_F2);
         ASSERT_NE(Editor(), nullptr);

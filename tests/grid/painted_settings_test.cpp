@@ -14,8 +14,6 @@ namespace {
 
 using DS = grid::TKestDisplayStyle;
 
-bool IsRed(QColor c) { return c.red() > 190 && c.green() < 80 && c.blue() < 80; }
-
 class PaintedSettings : public LedgerGridTest {
 protected:
     QRect Footer(int dataCol) const {

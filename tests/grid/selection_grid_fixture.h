@@ -19,6 +19,10 @@ struct Row {
     int selected = 0;
 };
 
+// The grid's two columns, raw: the tick and the name.
+inline constexpr int kCheckCol = 0;
+inline constexpr int kNameCol = 1;
+
 std::unique_ptr<data::TClientDataSet> MakeSelectionList(const std::vector<Row>& rows);
 std::vector<Row> Names(int count, int selected = 0);
 

@@ -11,8 +11,6 @@ namespace {
 
 using data::TDataSetState;
 
-constexpr int kCheckCol = 0;
-constexpr int kNameCol = 1;
 constexpr int kFirstDataRow = 1;
 
 TEST_F(SelectionGridTest, ClickOnCheckCellFlipsThatRecordAndTheNextMovePostsIt) {

@@ -5,13 +5,14 @@
 namespace opentest {
 namespace {
 
-const QString kHeaders = QStringLiteral(
+const QString kConsignmentHeaders = QStringLiteral(
     "select billid, billcode, billkind, billdate, shopid, opid, traderid, ctraderid, departmentid, empid, projectid, "
     "moneyid, exrate, amount, lcamount from s_deputesale order by billid desc");
-const QString kLines = QStringLiteral(
+const QString kConsignmentLines = QStringLiteral(
     "select billid, itemno, storeid, goodsid, skuid, unitid, unitquantity, quantity, unitprice, price, amount, "
     "lcamount, lcunitprice, lcprice, aprice from s_deputesaledetail order by billid desc, itemno");
-const QString kIdsAndCodes = QStringLiteral("select billid, billcode from s_deputesale order by billid desc");
+const QString kConsignmentIdsAndCodes =
+    QStringLiteral("select billid, billcode from s_deputesale order by billid desc");
 
 QStringList Log(const QStringList& lines, int count) {
     return QStringList{Banner(QStringLiteral("导入委托代销初始化开始"))} + lines +
@@ -73,7 +74,7 @@ TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithT
 
     ExpectLog(log.lines, Log({}, 4));
     // moneyid and exrate keep the table's defaults; only the bills of the second pass carry a project.
-    EXPECT_EQ(TargetRows(kHeaders),
+    EXPECT_EQ(TargetRows(kConsignmentHeaders),
               Rows({{"-1", "初始化~CI1", "1", "2025-05-01", "1", "40", "21", "21", "30", "50", "NULL", "0", "1",
                      "12.5", "12.5"},
                     {"-2", "初始化~CS1", "1", "2023-12-30", "1", "40", "21", "21", "30", "50", "60", "0", "1", "3.7",
@@ -82,7 +83,7 @@ TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithT
                     {"-4", "初始化~CS4", "1", "2023-11-01", "NULL", "NULL", "21", "21", "NULL", "NULL", "NULL", "0",
                      "1", "3", "3"}}));
     // 10 - 3 - 2 = 5 boxes of 12 = 60 pieces at 2.5 = 12.5, no aprice = 0; 3 × 1.234 -> 3.70.
-    EXPECT_EQ(TargetRows(kLines),
+    EXPECT_EQ(TargetRows(kConsignmentLines),
               Rows({{"-1", "1", "10", "70", "700", "81", "5", "60", "2.5", "0.21", "12.5", "12.5", "2.5", "0.21", "0"},
                     {"-2", "1", "10", "70", "700", "80", "3", "3", "1.234", "1.234", "3.7", "3.7", "1.234", "1.234",
                      "1.1"},
@@ -110,7 +111,7 @@ TEST_F(ConsignmentsTest, ChecksDuplicateThenClientThenStoreAcrossBothPasses) {
                               QStringLiteral("导入委托代销单(初始化~C)发生错误:仓库 旧仓在目标账套不存在 "),
                               QStringLiteral("导入委托代销初始化单(D)发生错误:单据编号在源账套中重复使用,不能导入!")},
                              2));
-    EXPECT_EQ(TargetRows(kIdsAndCodes),
+    EXPECT_EQ(TargetRows(kConsignmentIdsAndCodes),
               Rows({{"-1", "初始化~Z"}, {"-3", "X3"}, {"-7", "X7"}, {"-8", "初始化~D"}, {"-9", "初始化~E"}}));
 }
 
@@ -129,7 +130,7 @@ TEST_F(ConsignmentsTest, RefusesABillWhoseClientIdNamesNoSourceRow) {
               Log({QStringLiteral("导入委托代销初始化单(A)发生错误:往来单位ID 99 在源账套中不存在,整单不能导入!"),
                    QStringLiteral("导入委托代销初始化单(B)发生错误:往来单位ID 99 在源账套中不存在,整单不能导入!")},
                   1));
-    EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~C"}}));
+    EXPECT_EQ(TargetRows(kConsignmentIdsAndCodes), Rows({{"-1", "初始化~C"}}));
 }
 
 // A source whose consignment-out lines keep no aprice: those lines carry 0, as a NULL aprice

@@ -6,13 +6,13 @@
 namespace opentest {
 namespace {
 
-const QString kHeaders = QStringLiteral(
+const QString kValuationHeaders = QStringLiteral(
     "select billid, billcode, billkind, billdate, shopid, opid, traderid, ctraderid, departmentid, empid, projectid, "
     "moneyid, exrate, amount, lcamount from p_value order by billid desc");
-const QString kLines = QStringLiteral(
+const QString kValuationLines = QStringLiteral(
     "select billid, itemno, storeid, goodsid, skuid, unitid, unitquantity, quantity, unitprice, price, amount, "
     "lcamount, lcunitprice, lcprice from p_valuedetail order by billid desc, itemno");
-const QString kIdsAndCodes = QStringLiteral("select billid, billcode from p_value order by billid desc");
+const QString kValuationIdsAndCodes = QStringLiteral("select billid, billcode from p_value order by billid desc");
 
 QStringList Summary(int count) {
     return {QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("张单据!"),
@@ -62,13 +62,13 @@ TEST_F(ValuationReceiptsTest, CarriesOpenReceiptsBeforeTheCutOffWithTheirOpenLin
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
                                      QStringLiteral("导入估价入库初始化单(VR005)发生错误:螺母 M8 在目标账套中找不到!")} +
                              Summary(2));
-    EXPECT_EQ(TargetRows(kHeaders),
+    EXPECT_EQ(TargetRows(kValuationHeaders),
               Rows({{"-1", "初始化~VR001", "1", "2024-02-28", "1", "40", "20", "20", "30", "50", "60", "0", "1", "25.7",
                      "25.7"},
                     {"-2", "初始化~VR002", "1", "2024-02-29", "1", "40", "20", "20", "30", "50", "60", "0", "1", "1",
                      "1"}}));
     // 10 - 4 = 6 boxes of 12 = 72 pieces at 2.5 = 15; 7 × 1 = 7; 3 × 1.234 = 3.702 -> 3.70.
-    EXPECT_EQ(TargetRows(kLines),
+    EXPECT_EQ(TargetRows(kValuationLines),
               Rows({{"-1", "1", "10", "70", "700", "81", "6", "72", "2.5", "0.2083", "15", "15", "2.5", "0.2083"},
                     {"-1", "2", "10", "71", "710", "82", "7", "7", "1", "1", "7", "7", "1", "1"},
                     {"-1", "3", "10", "70", "700", "80", "3", "3", "1.234", "1.234", "3.7", "3.7", "1.234", "1.234"},
@@ -88,14 +88,14 @@ TEST_F(ValuationReceiptsTest, CountsDownBelowTheLowestOpeningBillAndNeverWritesA
     ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")), repeated} + Summary(2));
     const auto written = Rows({{"9", "初始化~B"}, {"-1", "X1"}, {"-2", "X2"}, {"-3", "X3"}, {"-4", "X4"},
                                {"-5", "X5"}, {"-6", "初始化~A"}, {"-7", "初始化~B"}});
-    EXPECT_EQ(TargetRows(kIdsAndCodes), written);
+    EXPECT_EQ(TargetRows(kValuationIdsAndCodes), written);
 
     base.ImportInitialValuationReceipts();
     ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
                                      QStringLiteral("导入估价入库单(初始化~A)发生错误:单据已存在"),
                                      QStringLiteral("导入估价入库单(初始化~B)发生错误:单据已存在"), repeated} +
                              Summary(0));
-    EXPECT_EQ(TargetRows(kIdsAndCodes), written);
+    EXPECT_EQ(TargetRows(kValuationIdsAndCodes), written);
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from p_valuedetail")), Rows({{"2"}}));
 }
 
@@ -158,7 +158,7 @@ TEST_F(ValuationReceiptsTest, RefusesABillWithoutACode) {
                                      QStringLiteral("导入估价入库初始化单(billid=1)发生错误:单据编号为空,不能导入!"),
                                      QStringLiteral("导入估价入库初始化单(billid=2)发生错误:单据编号为空,不能导入!")} +
                              Summary(1));
-    EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~C"}}));
+    EXPECT_EQ(TargetRows(kValuationIdsAndCodes), Rows({{"-1", "初始化~C"}}));
 }
 
 TEST_F(ValuationReceiptsTest, RefusesABillWhoseVendorTheTargetLacksAndGivesItsIdToTheNext) {
@@ -176,7 +176,7 @@ TEST_F(ValuationReceiptsTest, RefusesABillWhoseVendorTheTargetLacksAndGivesItsId
                           QStringLiteral("导入估价入库单初始化(初始化~A 时出错: 供应商丙单位在目标账套不存在!"),
                           QStringLiteral("导入估价入库单初始化(初始化~B 时出错: 供应商在目标账套不存在!")} +
                   Summary(1));
-    EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~C"}}));
+    EXPECT_EQ(TargetRows(kValuationIdsAndCodes), Rows({{"-1", "初始化~C"}}));
 }
 
 // A vendor id that names no source row would be written as no vendor at all: the bill is
@@ -193,7 +193,7 @@ TEST_F(ValuationReceiptsTest, RefusesABillWhoseVendorIdNamesNoSourceRow) {
               QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
                           QStringLiteral("导入估价入库初始化单(A)发生错误:往来单位ID 99 在源账套中不存在,整单不能导入!")} +
                   Summary(1));
-    EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~B"}}));
+    EXPECT_EQ(TargetRows(kValuationIdsAndCodes), Rows({{"-1", "初始化~B"}}));
 }
 
 // A bill that fails while it is written leaves nothing behind: header and lines go in one
@@ -230,7 +230,7 @@ TEST_F(ValuationReceiptsTest, ABillThatFailsLeavesNothingAndIsCarriedByALaterRun
                                          QStringLiteral("导入估价入库初始化单(A)发生错误:") +
                                              QString::fromUtf8(c.message)} +
                                  Summary(1));
-        EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~B"}}));
+        EXPECT_EQ(TargetRows(kValuationIdsAndCodes), Rows({{"-1", "初始化~B"}}));
         EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno from p_valuedetail")), Rows({{"-1", "1"}}));
 
         Target(QString::fromUtf8(c.repairTarget));
@@ -239,7 +239,7 @@ TEST_F(ValuationReceiptsTest, ABillThatFailsLeavesNothingAndIsCarriedByALaterRun
         ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
                                          QStringLiteral("导入估价入库单(初始化~B)发生错误:单据已存在")} +
                                  Summary(1));
-        EXPECT_EQ(TargetRows(kIdsAndCodes), Rows({{"-1", "初始化~B"}, {"-2", "初始化~A"}}));
+        EXPECT_EQ(TargetRows(kValuationIdsAndCodes), Rows({{"-1", "初始化~B"}, {"-2", "初始化~A"}}));
         EXPECT_EQ(TargetRows(QStringLiteral("select billid, unitquantity, quantity from p_valuedetail "
                                             "order by billid desc")),
                   Rows({{"-1", "5", "5"}, {"-2", "200", "2400"}}));

@@ -5,8 +5,8 @@
 namespace openingtest {
 namespace {
 
-const QString kStartBanner = Banner(QStringLiteral("导入出纳初始化"));
-const QString kEndBanner = Banner(QStringLiteral("导入出纳初始化结束"));
+const QString kCashStartBanner = Banner(QStringLiteral("导入出纳初始化"));
+const QString kCashEndBanner = Banner(QStringLiteral("导入出纳初始化结束"));
 const QString kMonthRows = QStringLiteral(
     "select accountid, shopid, moneyid, nyear, nmonth, bmbala, bysumdebit, bysumcredit, isinit, standardbala,"
     " foreignbala, remark from aa_mscash order by nyear, nmonth, accountid");
@@ -53,7 +53,7 @@ TEST_F(CashOpeningTest, AddsOrRewritesEachAccountsRow) {
     Run();
 
     ExpectLog(TakeLog(),
-              {kStartBanner, QStringLiteral("出纳账户(招行)不存在 "), QStringLiteral("导入了3条出纳初始化记录!"), kEndBanner,
+              {kCashStartBanner, QStringLiteral("出纳账户(招行)不存在 "), QStringLiteral("导入了3条出纳初始化记录!"), kCashEndBanner,
                QString()},
               true);
     const QList<QStringList> rows =
@@ -75,8 +75,8 @@ TEST_F(CashOpeningTest, AccountsOfOneNameAreSummedIntoTheRow) {
     Source(QStringLiteral("insert into bank (bankid, name, balance) values (1, '工行', 10), (2, '工行', 20)"));
     Run();
     ExpectLog(TakeLog(),
-              {kStartBanner, QStringLiteral("出纳初始化: 源账套账户工行(ID 1)、工行(ID 2)对应目标账套的同一账户工行,余额已合计!"),
-               QStringLiteral("导入了2条出纳初始化记录!"), kEndBanner, QString()});
+              {kCashStartBanner, QStringLiteral("出纳初始化: 源账套账户工行(ID 1)、工行(ID 2)对应目标账套的同一账户工行,余额已合计!"),
+               QStringLiteral("导入了2条出纳初始化记录!"), kCashEndBanner, QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select accountid, bmbala, standardbala, foreignbala from aa_mscash")),
               Rows({{"2", "30", "30", "30"}}));
 }
@@ -94,9 +94,9 @@ TEST_F(CashOpeningTest, ABalanceGoneToZeroSetsItsRowToZero) {
     Source(QStringLiteral("update bank set balance = 0 where bankid in (1, 3); update bank set balance = NULL where bankid = 2"));
     Run();
     ExpectLog(TakeLog(),
-              {kStartBanner, QStringLiteral("出纳初始化: 源账套账户现金(ID 1)余额已为0,目标账套账户现金的期初余额改为0!"),
+              {kCashStartBanner, QStringLiteral("出纳初始化: 源账套账户现金(ID 1)余额已为0,目标账套账户现金的期初余额改为0!"),
                QStringLiteral("导入出纳初始化(工行(ID 2))发生错误:字段balance为空,不能导入!"),
-               QStringLiteral("导入了2条出纳初始化记录!"), kEndBanner, QString()});
+               QStringLiteral("导入了2条出纳初始化记录!"), kCashEndBanner, QString()});
     const QList<QStringList> rows = Rows({{"1", "3", "0", "2024", "2", "0", "0", "0", "1", "0", "0", "NULL"},
                                           {"2", "4", "0", "2024", "2", "2000", "0", "0", "1", "2000", "2000", "NULL"},
                                           {"3", "NULL", "0", "2024", "2", "7", "0", "0", "1", "7", "7", "NULL"}});
@@ -104,8 +104,8 @@ TEST_F(CashOpeningTest, ABalanceGoneToZeroSetsItsRowToZero) {
 
     // Nothing left to change but the unknown balance, refused again: the same rows.
     Run();
-    ExpectLog(TakeLog(), {kStartBanner, QStringLiteral("导入出纳初始化(工行(ID 2))发生错误:字段balance为空,不能导入!"),
-                          QStringLiteral("导入了1条出纳初始化记录!"), kEndBanner, QString()});
+    ExpectLog(TakeLog(), {kCashStartBanner, QStringLiteral("导入出纳初始化(工行(ID 2))发生错误:字段balance为空,不能导入!"),
+                          QStringLiteral("导入了1条出纳初始化记录!"), kCashEndBanner, QString()});
     EXPECT_EQ(TargetRows(kMonthRows), rows);
 }
 
@@ -127,7 +127,7 @@ TEST_F(CashOpeningTest, ABadStartPeriodEndsTheRoutine) {
         SetStart(2024, 1);
         Target(QString::fromUtf8(c.setup));
         EXPECT_EQ(ErrorOf([&] { base.ImportCashierBalances(); }), c.error);
-        ExpectLog(TakeLog(), {kStartBanner});
+        ExpectLog(TakeLog(), {kCashStartBanner});
         EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_mscash")), Rows({{"0"}}));
     }
 }

@@ -5,8 +5,8 @@
 namespace openingtest {
 namespace {
 
-const QString kStartBanner = Banner(QStringLiteral("导入初始化库存"));
-const QString kEndBanner = Banner(QStringLiteral("导入初始化库存结束"));
+const QString kStockStartBanner = Banner(QStringLiteral("导入初始化库存"));
+const QString kStockEndBanner = Banner(QStringLiteral("导入初始化库存结束"));
 
 const QString kFlowPositions = QStringLiteral(
     "select goodsid, storeid, batchcode, quantity, amount from aa_billflow order by goodsid, storeid, batchcode");
@@ -66,7 +66,7 @@ TEST_F(OpeningStockTest, WritesPositionsUnderOneCountedKey) {
         "update detailbillflow set produceddate = '2023-02-01', validdate = '2025-06-01' where id = 6;"));
     Run();
 
-    ExpectLog(TakeLog(), {kStartBanner, QStringLiteral("导入了5条初始化库存记录!"), kEndBanner, QString()});
+    ExpectLog(TakeLog(), {kStockStartBanner, QStringLiteral("导入了5条初始化库存记录!"), kStockEndBanner, QString()});
     // The positions of the first pass come first, whatever their order within the pass.
     EXPECT_EQ(TargetRows(QStringLiteral("select id from aa_billflow where batchcode is null and goodsid <> 2 "
                                         "or goodsid = 1 order by id")),
@@ -110,7 +110,7 @@ TEST_F(OpeningStockTest, RefusesWhenTheStockFlowHoldsRows) {
     Flows(QStringLiteral("(1, 1, 1, 1, 10, 0, 100, 0, 0, 0, NULL, NULL)"));
     Run();
 
-    ExpectLog(TakeLog(), {kStartBanner, QStringLiteral("已有库存初始业务,不能再导入!"), QString()});
+    ExpectLog(TakeLog(), {kStockStartBanner, QStringLiteral("已有库存初始业务,不能再导入!"), QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select id, billcode from aa_billflow")), Rows({{"1", "别的"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_billflowbatch")), Rows({{"0"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from as_tablekeys")), Rows({{"0"}}));
@@ -121,7 +121,7 @@ TEST_F(OpeningStockTest, WithoutPositionsResetsTheRegisterToZero) {
     Target(QStringLiteral("insert into as_tablekeys (tablename, maxkey) values ('AA_BILLFLOW', 5)"));
     Run();
 
-    ExpectLog(TakeLog(), {kStartBanner, QStringLiteral("导入了0条初始化库存记录!"), kEndBanner, QString()});
+    ExpectLog(TakeLog(), {kStockStartBanner, QStringLiteral("导入了0条初始化库存记录!"), kStockEndBanner, QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys")), Rows({{"AA_BILLFLOW", "0"}}));
 }
 
@@ -281,12 +281,12 @@ TEST_F(OpeningStockTest, APositionTheTargetRefusesIsRefusedAlone) {
     RefuseInTarget(QStringLiteral("aa_billflowbatch"), QStringLiteral("batchcode <> 'BAD'"));
     Run();
 
-    ExpectLog(TakeLog(), {kStartBanner, QStringLiteral("初始化库存(仓库主仓, 商品垫片 A, 批号BAD, 数量3)未导入: …"),
+    ExpectLog(TakeLog(), {kStockStartBanner, QStringLiteral("初始化库存(仓库主仓, 商品垫片 A, 批号BAD, 数量3)未导入: …"),
                           QStringLiteral("初始化库存(仓库主仓, 商品垫片 A, 批号LONG5, 数量2)未导入: "
                                          "字段batchcode超过目标账套的长度4,不能导入!"),
                           QStringLiteral("初始化库存(仓库主仓, 商品轴承 B, 批号批号超长了, 数量4)未导入: "
                                          "字段batchcode超过目标账套的长度4,不能导入!"),
-                          QStringLiteral("导入了3条初始化库存记录!"), kEndBanner, QString()},
+                          QStringLiteral("导入了3条初始化库存记录!"), kStockEndBanner, QString()},
               true);
     EXPECT_EQ(TargetRows(QStringLiteral("select id, itemno, goodsid, batchcode from aa_billflow order by id")),
               Rows({{"10", "1", "1", "NULL"}, {"11", "2", "2", "FOUR"}, {"12", "3", "4", "四个汉字"}}));
@@ -309,7 +309,7 @@ TEST_F(OpeningStockTest, ALostConnectionEndsTheRunWithNothingWritten) {
 
     base.BuildMappingTables();
     EXPECT_TRUE(ErrorOf([&] { base.ImportInitialInventory(); }).contains(QStringLiteral("terminating connection")));
-    ExpectLog(TakeLog(), {kStartBanner});
+    ExpectLog(TakeLog(), {kStockStartBanner});
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_billflow")), Rows({{"0"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys order by 1")),
               Rows({{"AA_BILLFLOW", "1"}, {"AA_BILLFLOWBATCH", "41"}}));
@@ -340,7 +340,7 @@ TEST_F(OpeningStockTest, ABadStartPeriodStopsBeforeWriting) {
                               " ('StartMonth', '1') on conflict do nothing"));
         Target(QString::fromUtf8(c.setup));
         EXPECT_EQ(ErrorOf([&] { base.ImportInitialInventory(); }), c.error);
-        ExpectLog(TakeLog(), {kStartBanner});
+        ExpectLog(TakeLog(), {kStockStartBanner});
         EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_billflow")), Rows({{"0"}}));
         EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from as_tablekeys")), Rows({{"0"}}));
     }

@@ -85,7 +85,7 @@ QString PositionName(const QStringList& stores, const QStringList& goods, const 
 }
 
 // A figure pair "quantity @ amount" and the like.
-QString Pair(const QString& a, const QString& b) { return Num(a) + QStringLiteral(" @ ") + Num(b); }
+QString FigurePair(const QString& a, const QString& b) { return Num(a) + QStringLiteral(" @ ") + Num(b); }
 
 struct Period {
     int year = 0;
@@ -146,7 +146,7 @@ void Stock(const QString& sourceDb, const QString& targetDb, std::vector<FigureM
             if (!figureUnknown && Num(qty) == QLatin1String("0") && Num(amt) == QLatin1String("0")) continue;
             const QString store = r[1].isNull() ? Id(r[0]) : r[1];
             const QString goods = r[3].isNull() ? Id(r[2]) : r[3] + QLatin1Char(' ') + r[4];
-            source.Add(store + QLatin1Char('/') + goods + QStringLiteral("/batch ") + r[5], Pair(qty, amt),
+            source.Add(store + QLatin1Char('/') + goods + QStringLiteral("/batch ") + r[5], FigurePair(qty, amt),
                        {PositionName({r[1], Id(r[0])}, {r[3].isNull() ? QString() : goods, Id(r[2])}, r[5])});
         }
     }
@@ -159,7 +159,7 @@ void Stock(const QString& sourceDb, const QString& targetDb, std::vector<FigureM
                             " left join l_goods g on g.goodsid = b.goodsid where b.billtype < 0"
                             " group by s.name, g.name, g.specs, b.batchcode")))
         target.Add(r[0] + QLatin1Char('/') + r[1] + QLatin1Char(' ') + r[2] + QStringLiteral("/batch ") + r[3],
-                   Pair(r[4], r[5]), {PositionName({r[0]}, {r[1] + QLatin1Char(' ') + r[2]}, r[3])});
+                   FigurePair(r[4], r[5]), {PositionName({r[0]}, {r[1] + QLatin1Char(' ') + r[2]}, r[3])});
     Compare(QStringLiteral("stock"), source, target, out);
 }
 
@@ -179,7 +179,7 @@ void Traders(const QString& sourceDb, const QString& targetDb, std::vector<Figur
         if (r[0] == held) continue;  // suppliers of a name the customers hold
         // A NULL adds nothing to a sum and two NULLs stay NULL, as the kind sums; a client with
         // nothing but zeros and NULLs holds no figure to set.
-        const QString value = Pair(r[2], r[3]);
+        const QString value = FigurePair(r[2], r[3]);
         if (QStringList{Num(r[2]), Num(r[3])}.filter(QRegularExpression(QStringLiteral("^(0|unknown)$"))).size() == 2) continue;
         held = r[0];
         QStringList names{r[0]};
@@ -192,8 +192,8 @@ void Traders(const QString& sourceDb, const QString& targetDb, std::vector<Figur
              targetDb, QStringLiteral("select rtrim(t.name), sum(b.bsuramt)::numeric::text, sum(b.bbalamt)::numeric::text"
                                       " from l_traderbalance b join l_trader t on t.traderid = b.traderid"
                                       " group by t.name")))
-        if (source.values.contains(r[0]) || Pair(r[1], r[2]) != QLatin1String("0 @ 0"))
-            target.Add(r[0], Pair(r[1], r[2]), {r[0]});
+        if (source.values.contains(r[0]) || FigurePair(r[1], r[2]) != QLatin1String("0 @ 0"))
+            target.Add(r[0], FigurePair(r[1], r[2]), {r[0]});
     Compare(QStringLiteral("trader"), source, target, out);
 }
 
@@ -257,7 +257,7 @@ void Ledger(const QString& sourceDb, const QString& targetDb, const Period& p, s
         if (!amount.isNull() && !raw.isNull() && Num(amount) == QLatin1String("0") && Num(raw) == QLatin1String("0"))
             return;
         source.Add(subject + QLatin1Char('/') + currency + QStringLiteral("/kind ") + QString::number(kind),
-                   Pair(amount, raw), names);
+                   FigurePair(amount, raw), names);
     };
     for (const QStringList& r : balances) {
         const QString subject = r[1].isNull() ? Id(r[0]) : r[1];
@@ -279,7 +279,7 @@ void Ledger(const QString& sourceDb, const QString& targetDb, const Period& p, s
             const QString subject = r[1].isNull() ? Id(r[0]) : r[1];
             const QString value = isDebit.value(subject, 1) == 1 ? r[3] : r[4];
             // Every profit-and-loss row gives a line, a zero one too.
-            source.Add(subject + QStringLiteral("//kind 4"), Pair(value, value), subjectNames(r));
+            source.Add(subject + QStringLiteral("//kind 4"), FigurePair(value, value), subjectNames(r));
         }
     }
     Side target;
@@ -290,7 +290,8 @@ void Ledger(const QString& sourceDb, const QString& targetDb, const Period& p, s
                             " (coalesce(i.rawdebit,0)-coalesce(i.rawcredit,0))::numeric::text"
                             " from aa_creditem i left join al_subject s on s.subjectid = i.subjectid"
                             " left join al_money m on m.moneyid = i.moneyid where i.credid in (-1, -2)")))
-        target.Add(r[0] + QLatin1Char('/') + r[2] + QStringLiteral("/kind ") + r[3], Pair(r[4], r[5]), {r[0], r[1], r[2]});
+        target.Add(r[0] + QLatin1Char('/') + r[2] + QStringLiteral("/kind ") + r[3], FigurePair(r[4], r[5]),
+                   {r[0], r[1], r[2]});
     // The opening vouchers are written whole or not at all: a line refusing them leaves every
     // ledger figure as the target held it.
     Compare(QStringLiteral("ledger"), source, target, out, QStringLiteral("财务初始化凭证未导入"));
@@ -313,7 +314,7 @@ void CashFlow(const QString& sourceDb, const QString& targetDb, const Period& p,
         QStringList names{r[0], r[1], QStringLiteral("现金流量项目") + r[0], Id(r[0])};
         for (const QString& id : r[7].split(QLatin1Char('|'))) names << QStringLiteral("凭证") + Id(id);
         source.Add(r[0] + QLatin1Char('/') + r[2] + QLatin1Char('-') + r[3],
-                   unknown ? Pair(QString(), QString()) : Pair(r[4], r[5]), names);
+                   unknown ? FigurePair(QString(), QString()) : FigurePair(r[4], r[5]), names);
     }
     Side target;
     for (const QStringList& r : testsupport::QueryRows(
@@ -321,7 +322,7 @@ void CashFlow(const QString& sourceDb, const QString& targetDb, const Period& p,
                                       " sum(i.debit)::numeric::text, sum(i.credit)::numeric::text from ac_cfallotinit i"
                                       " left join al_cashflow c on c.flowid = i.flowid"
                                       " group by c.code, c.name, i.nyear, i.nmonth")))
-        target.Add(r[0] + QLatin1Char('/') + r[2] + QLatin1Char('-') + r[3], Pair(r[4], r[5]),
+        target.Add(r[0] + QLatin1Char('/') + r[2] + QLatin1Char('-') + r[3], FigurePair(r[4], r[5]),
                    {r[0], r[1], QStringLiteral("现金流量项目") + r[0]});
     Compare(QStringLiteral("cash flow"), source, target, out);
 }

@@ -21,12 +21,10 @@ namespace import {
 
 namespace {
 
-bool IsZero(const data::Variant& amount) { return amount.IsNull() || amount.AsFloat() == 0.0; }
-
 // Whether an account's month row still holds a balance.
 bool HoldsBalance(const data::TDataSet& row) {
     for (const char* column : {"bmbala", "standardbala", "foreignbala"})
-        if (!IsZero(row.FieldByName(QString::fromUtf8(column))->Value())) return true;
+        if (!opening::IsZero(row.FieldByName(QString::fromUtf8(column))->Value())) return true;
     return false;
 }
 
@@ -81,7 +79,7 @@ void TMigration::ImportCashierBalances() {
             unknown.insert(field("accountid")->AsInt64());
             continue;
         }
-        if (IsZero(field("balance")->Value())) {
+        if (opening::IsZero(field("balance")->Value())) {
             zeroNames[field("accountid")->AsInt64()] << name;
             continue;
         }
@@ -120,7 +118,7 @@ void TMigration::ImportCashierBalances() {
                    QStringLiteral(")发生错误:") + refusals::RecordLeftOut(QStringLiteral("balance"), data::Variant()));
             continue;
         }
-        if (IsZero(field("balance")->Value()) && !field("balance")->IsNull()) {
+        if (opening::IsZero(field("balance")->Value()) && !field("balance")->IsNull()) {
             // Only a row that still holds an earlier figure changes; a target account that a
             // non-zero source account also lands on takes that one's figure below.
             if (accountId.IsNull() || sums.contains(accountId.AsInt64()) || written.contains(accountId.AsInt64()))

@@ -33,7 +33,7 @@ QString ConsignmentColumns(bool withProject) {
 // A line is open while part of it is neither returned nor settled; nothing returned or
 // settled is what a NULL says. A line without a quantity, or with more returned and settled
 // than sent, is read too, so that it refuses its bill instead of vanishing.
-const QString kOpenLine =
+const QString kConsignmentOpenLine =
     QStringLiteral("unitqty is null or unitqty <> isnull(returnqty,0) + isnull(settledqty,0)");
 
 QString ConsignmentLinesSql(const QString& lineTable, const QString& aprice, const QString& billMatch) {
@@ -81,7 +81,7 @@ void TMigration::ImportInitialConsignments() {
             on m.deputesaleinitid = b.deputesaleinitid
                %3
          order by m.deputesaleinitid
-    )").arg(ConsignmentColumns(false), kOpenLine, openingbills::PartnerJoins(Partners(false)));
+    )").arg(ConsignmentColumns(false), kConsignmentOpenLine, openingbills::PartnerJoins(Partners(false)));
     openings.idColumn = QStringLiteral("billid");
     openings.idName = QStringLiteral("deputesaleinitid");
     openings.traderColumn = QStringLiteral("traderid");
@@ -101,7 +101,7 @@ void TMigration::ImportInitialConsignments() {
                %3
          where (m.billdate < '%4' or m.billdate is null) and %5
          order by m.deputesaleid
-    )").arg(ConsignmentColumns(true), kOpenLine, openingbills::PartnerJoins(Partners(true)),
+    )").arg(ConsignmentColumns(true), kConsignmentOpenLine, openingbills::PartnerJoins(Partners(true)),
             data::Variant::FormatSqlDate(cutOff), openingbills::BillTypeCondition());
     bills.idColumn = QStringLiteral("deputesaleid");
     bills.idName = QStringLiteral("deputesaleid");

@@ -48,6 +48,8 @@ QString RecordCode(const QString& code, const QString& id) {
 
 data::Variant CopiedName(const data::Variant& name) { return data::EmptyKey(name) ? data::Variant() : name; }
 
+bool IsZero(const data::Variant& amount) { return amount.IsNull() || amount.AsFloat() == 0.0; }
+
 QString MissingInSource(const QString& what, const QString& id) {
     return what + QStringLiteral("ID ") + id + QStringLiteral(" 在源账套中不存在,不能导入!");
 }

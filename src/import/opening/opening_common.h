@@ -43,6 +43,8 @@ QString RecordCode(const QString& code, const QString& id);
 // A name copied from the source: one of blanks is no name and is written as a missing one
 // is (NULL), as the master data writes names.
 data::Variant CopiedName(const data::Variant& name);
+// An amount that holds no figure: NULL or zero.
+bool IsZero(const data::Variant& amount);
 // A partner key that names no row of the source's list, e.g. "部门ID 77 在源账套中不存在,不能导入!".
 QString MissingInSource(const QString& what, const QString& id);
 

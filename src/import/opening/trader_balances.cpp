@@ -32,8 +32,6 @@ data::Variant Sum(const data::Variant& a, const data::Variant& b) {
     return a + b;
 }
 
-bool IsZero(const data::Variant& amount) { return amount.IsNull() || amount.AsFloat() == 0.0; }
-
 }  // namespace
 
 struct TMigration::TraderBalanceKind {
@@ -79,8 +77,8 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
     };
     // Zero clients are read too: they say which earlier opening figures no longer hold.
     const auto isZeroClient = [&clients]() {
-        return IsZero(clients->FieldByName(QStringLiteral("suramt"))->Value()) &&
-               IsZero(clients->FieldByName(QStringLiteral("balance"))->Value());
+        return opening::IsZero(clients->FieldByName(QStringLiteral("suramt"))->Value()) &&
+               opening::IsZero(clients->FieldByName(QStringLiteral("balance"))->Value());
     };
     // A client in a line of codes: by its code, or by its id where it has none.
     const auto clientCode = [&clients]() {
@@ -144,7 +142,7 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
             if (!balances->Locate(QStringLiteral("traderid"), traderId)) continue;
             bool changes = false;
             for (const char* column : {"bsuramt", "bbalamt", "blcsuramt", "blcbalamt"})
-                changes = changes || !IsZero(balances->FieldByName(QString::fromUtf8(column))->Value());
+                changes = changes || !opening::IsZero(balances->FieldByName(QString::fromUtf8(column))->Value());
             if (!changes) continue;
             const QString codes = zeroCodes.value(traderId.AsInt64()).join(QStringLiteral("、"));
             if (!setToZero(codes)) continue;

@@ -10,7 +10,7 @@ namespace {
 // A line is open while part of it is not returned; nothing returned is what a NULL says. A
 // line without a quantity, or with more returned than received, is read too, so that it
 // refuses its bill instead of vanishing.
-const QString kOpenLine = QStringLiteral("unitqty is null or unitqty <> isnull(returnqty,0)");
+const QString kValuationOpenLine = QStringLiteral("unitqty is null or unitqty <> isnull(returnqty,0)");
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void TMigration::ImportInitialValuationReceipts() {
                %3
          where (m.billdate <'%4' or m.billdate is null) and %5
          order by m.billid
-    )").arg(openingbills::SourcePartnerColumns(partners), kOpenLine, openingbills::PartnerJoins(partners),
+    )").arg(openingbills::SourcePartnerColumns(partners), kValuationOpenLine, openingbills::PartnerJoins(partners),
             data::Variant::FormatSqlDate(cutOff), openingbills::BillTypeCondition());
     pass.idColumn = QStringLiteral("billid");
     pass.idName = QStringLiteral("billid");
