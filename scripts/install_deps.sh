@@ -5,7 +5,7 @@ SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
 PKGS="build-essential cmake g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libqt6sql6-odbc
       unixodbc unixodbc-dev tdsodbc qtkeychain-qt6-dev fonts-noto-cjk postgresql postgresql-contrib
-      libpq-dev lld libgtest-dev libgmock-dev libbenchmark-dev libgl-dev"
+      libpq-dev libgtest-dev libgmock-dev libbenchmark-dev libgl-dev"
 missing=""
 for p in $PKGS; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
