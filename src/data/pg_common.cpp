@@ -5,6 +5,21 @@
 
 namespace data::pg {
 
+QStringView FirstWord(const QString& sql) {
+    qsizetype begin = 0;
+    while (begin < sql.size() && sql[begin].isSpace()) ++begin;
+    qsizetype end = begin;
+    while (end < sql.size() && sql[end].isLetter()) ++end;
+    return QStringView(sql).mid(begin, end - begin);
+}
+
+bool KeepsTableShapes(const QString& sql) {
+    const QStringView head = FirstWord(sql);
+    for (const char* word : {"select", "with", "insert", "update", "delete", "savepoint", "release"})
+        if (head.compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
 Variant DateTimeFromText(const QString& s) {
     if (s.size() <= 10) return Variant(QDate::fromString(s, Qt::ISODate));
     static const QRegularExpression zoneAtEnd(QStringLiteral("[+-]\\d\\d(:?\\d\\d)?(:\\d\\d)?$"));

@@ -1,7 +1,8 @@
 #pragma once
 // What the libpq session shares with the tests' QPSQL session (tests/support): the field
-// type of a column type, identifier quoting, the catalogue questions about a table and the
-// rule that decides which result columns are a table's own.
+// type of a column type, identifier quoting, the catalogue questions about a table, which
+// statements may change a table's shape, and the rule that decides which result columns are
+// a table's own.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,14 @@ Variant DecimalFromText(const char* text, qsizetype length);
 Variant DateTimeFromText(const QString& text);
 // "name" (a schema-qualified name part by part), inner quotes doubled.
 QString QuoteIdentifier(const QString& name);
+
+// A statement's first word, after any leading blanks.
+QStringView FirstWord(const QString& sql);
+// Whether a statement leaves every table's shape as it was: a read or plain row change
+// (select, with, insert, update, delete), or a savepoint set or released, so that a record
+// that sets one per child row does not make the session forget what it learnt each time.
+// Anything else (DDL, a procedure call that may run DDL) may change a shape.
+bool KeepsTableShapes(const QString& sql);
 
 // What a session has learnt about table shapes: each table's primary key and columns,
 // asked of the catalogue once; Clear after a statement that may have changed them.

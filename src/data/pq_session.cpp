@@ -242,36 +242,10 @@ Variant ValueOf(const char* text, int length, Oid oid) {
     }
 }
 
-// The statement's first word, after any leading blanks.
-QStringView FirstWord(const QString& sql) {
-    qsizetype begin = 0;
-    while (begin < sql.size() && sql[begin].isSpace()) ++begin;
-    qsizetype end = begin;
-    while (end < sql.size() && sql[end].isLetter()) ++end;
-    return QStringView(sql).mid(begin, end - begin);
-}
-
 bool IsWord(QStringView word, QLatin1StringView what) { return word.compare(what, Qt::CaseInsensitive) == 0; }
 
-// Plain row changes and reads keep every table's shape; anything else can change it.
-bool IsPlainDml(const QString& sql) {
-    const QStringView head = FirstWord(sql);
-    return IsWord(head, QLatin1StringView("insert")) || IsWord(head, QLatin1StringView("update")) ||
-           IsWord(head, QLatin1StringView("delete")) || IsWord(head, QLatin1StringView("select")) ||
-           IsWord(head, QLatin1StringView("with"));
-}
-
-// A savepoint set or released changes no table either: a record that sets one per child
-// row must not make the session forget its prepared statements each time.
-bool KeepsShapes(const QString& sql) {
-    if (IsPlainDml(sql)) return true;
-    const QStringView text = QStringView(sql).trimmed();
-    return text.startsWith(QLatin1StringView("savepoint"), Qt::CaseInsensitive) ||
-           text.startsWith(QLatin1StringView("release"), Qt::CaseInsensitive);
-}
-
 bool IsRowChange(const QString& sql) {
-    const QStringView head = FirstWord(sql);
+    const QStringView head = pg::FirstWord(sql);
     return IsWord(head, QLatin1StringView("insert")) || IsWord(head, QLatin1StringView("update")) ||
            IsWord(head, QLatin1StringView("delete"));
 }
@@ -957,7 +931,7 @@ private:
 
     // A statement that may have changed table shapes forgets what was learnt about them.
     void AfterCommand(const QString& sql) {
-        if (KeepsShapes(sql)) return;
+        if (pg::KeepsTableShapes(sql)) return;
         shapes_.Clear();
         tableNames_.clear();
         if (!prepared_.isEmpty()) {

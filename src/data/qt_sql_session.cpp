@@ -14,18 +14,6 @@ QString UniqueConnectionName(const QString& driverType) {
     return QStringLiteral("mig-%1-%2").arg(driverType).arg(++counter);
 }
 
-// Plain row changes keep every table's shape; anything else (DDL, a procedure call that
-// may run DDL) can change it.
-bool KeepsTableShapes(const QString& sql) {
-    const QString text = sql.trimmed();
-    qsizetype n = 0;
-    while (n < text.size() && text[n].isLetter())
-        ++n;
-    const QString head = text.left(n).toLower();
-    return head == QLatin1String("insert") || head == QLatin1String("update") || head == QLatin1String("delete") ||
-           head == QLatin1String("select") || head == QLatin1String("with");
-}
-
 }  // namespace
 
 QtSqlSession::QtSqlSession(const QString& driverType) : connectionName_(UniqueConnectionName(driverType)) {
@@ -116,7 +104,7 @@ void QtSqlSession::Query(const QString& sql, std::vector<FieldDef>& defs, std::v
         if (q.lastError().isValid())
             RaiseFrom(q);
     }
-    AfterCommand(sql);
+    CommandRan(sql);
     ResolveBaseColumns(defs);
 }
 
@@ -149,13 +137,13 @@ int QtSqlSession::Execute(const QString& sql) {
     }
     if (q.lastError().isValid())
         RaiseFrom(q);
-    AfterCommand(sql);
+    CommandRan(sql);
     return affected;
 }
 
 int QtSqlSession::ExecuteParams(const QString& sql, const std::vector<Variant>& params) {
     const int affected = RunBound(sql, params).numRowsAffected();
-    AfterCommand(sql);
+    CommandRan(sql);
     return affected;
 }
 
@@ -174,10 +162,6 @@ FieldDef QtSqlSession::Describe(const QSqlField& field) const {
     return d;
 }
 
-void QtSqlSession::AfterCommand(const QString& sql) {
-    if (!KeepsTableShapes(sql))
-        SchemaMayHaveChanged();
-}
 
 void QtSqlSession::ResolveBaseColumns(std::vector<FieldDef>& defs) {
     for (FieldDef& d : defs)

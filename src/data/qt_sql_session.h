@@ -53,8 +53,9 @@ protected:
     virtual Variant ReadValue(QSqlQuery& q, int i, const FieldDef& def) const;
     // A value as it is bound into a statement.
     virtual QVariant BindValue(const Variant& v) const { return v.ToQVariant(); }
-    // Called after a command that may have changed table shapes (anything but plain DML).
-    virtual void SchemaMayHaveChanged() {}
+    // Called after each command that ran through, with its text: a session that keeps what it
+    // learnt of table shapes forgets it here when the command may have changed one.
+    virtual void CommandRan(const QString& sql) { Q_UNUSED(sql); }
     // Whether the connection has gone after a failed call. A driver that stops calling itself
     // open (libpq's closed session) says so; Qt then refuses every later call without an error
     // text, so the reason has to be kept from the failure that lost it.
@@ -66,7 +67,6 @@ private:
     // What a result column is, from the driver's description of it; the base table is the
     // one the driver names (none for an expression).
     FieldDef Describe(const QSqlField& field) const;
-    void AfterCommand(const QString& sql);
 
     QString connectionName_;
     QString lostReason_;   // the first failure's text once the connection has gone

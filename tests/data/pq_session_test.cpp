@@ -76,6 +76,33 @@ TEST_F(PqSessionTest, ReadsEveryColumnAsTheQtSessionDoes) {
     }
 }
 
+// Both sessions keep what they learnt of a table's shape across reads, row changes and
+// savepoints (a record sets one per child row), and forget it after a statement that may
+// change a shape.
+TEST_F(PqSessionTest, ATableShapeIsForgottenOnlyAfterAStatementThatMayChangeIt) {
+    for (const bool pq : {false, true}) {
+        SCOPED_TRACE(pq ? "libpq" : "QPSQL");
+        const QString column = pq ? QStringLiteral("extra_pq") : QStringLiteral("extra_qt");
+        auto session = OpenPg(pq);
+        const auto baseColumnOfLast = [&](const QString& sql) {
+            std::vector<FieldDef> defs;
+            std::vector<Record> rows;
+            session->Query(sql, defs, rows);
+            return defs.back().baseColumn;
+        };
+        EXPECT_EQ(baseColumnOfLast("select id, code from lines"), "code");
+        ExecSql(db_, "alter table lines add column " + column + " integer");   // behind the session's back
+        session->BeginTrans();
+        session->Execute("savepoint child");
+        session->Execute("insert into lines (id, code) values (90, 'x')");
+        session->Execute("release savepoint child");
+        session->RollbackTrans();
+        EXPECT_EQ(baseColumnOfLast("select id, " + column + " from lines"), "") << "the shape learnt is kept";
+        session->Execute("create temporary table scratch (id integer)");
+        EXPECT_EQ(baseColumnOfLast("select id, " + column + " from lines"), column) << "the shape is asked again";
+    }
+}
+
 // A numeric column is an exact decimal both ways, on both sessions: every digit of a figure
 // past a double's 15 goes out as a parameter and comes back as it was, with the column's
 // precision and scale; double precision stays a float.

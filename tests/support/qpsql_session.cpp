@@ -100,7 +100,9 @@ protected:
         });
     }
 
-    void SchemaMayHaveChanged() override { shapes_.Clear(); }
+    void CommandRan(const QString& sql) override {
+        if (!pg::KeepsTableShapes(sql)) shapes_.Clear();
+    }
 
 private:
     pg::TableShapes shapes_{[this](const QString& sql, const QString& table) {
