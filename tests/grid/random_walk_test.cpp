@@ -465,9 +465,12 @@ private:
         }
     }
 
+    // The handlers only painting calls. The cell parameters are not among them: the editor,
+    // a hint and the test of whether a cell may be edited ask for them too, the editor from
+    // inside the data set's notice of a post.
     static bool PaintHandler(Handler h) {
         switch (h) {
-            case hGetCellParams: case hDrawColumnCell: case hDrawDataCell: case hPaint: case hGetFooterParams:
+            case hDrawColumnCell: case hDrawDataCell: case hPaint: case hGetFooterParams:
             case hDrawFooterCell: case hGetBtnParams: case hGetIndicatorParams: return true;
             default: return false;
         }
@@ -885,6 +888,8 @@ private:
                 if (!ds || !ds->Active()) return;
                 Log("data edit field");
                 ds->Edit();
+                // A handler the edit fired may have closed the data set.
+                if (!ds->Active() || !ds->FieldCount()) return;
                 if (data::TField* f = ds->Fields(a.b % ds->FieldCount()); f && f->DataType() == TFieldType::ftString)
                     f->SetAsString(QStringLiteral("改%1").arg(a.c % 100));
                 return;
