@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
+# The two builds and the test clusters take about 6 GB: when a run ends for want of space,
+# this says what there was.
+df -h . "${TMPDIR:-/tmp}" || true
 export QT_QPA_PLATFORM=offscreen
 # Each test program (or shard) waits mostly on its own database cluster, so six run at once
 # however many processors there are: on two, the processors are still not all busy.

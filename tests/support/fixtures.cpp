@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "data/errors.h"
 #include "support/qpsql_session.h"
@@ -26,6 +28,7 @@ struct State {
     bool targetTemplate = false;
     bool sourceTemplate = false;
     int counter = 0;
+    QStringList ofTheTest;  // made while the test at hand runs; dropped when it ends
     std::unique_ptr<data::Session> admin;
     std::list<std::pair<QString, std::unique_ptr<data::Session>>> sessions;  // most recent first
 };
@@ -49,6 +52,7 @@ State& Current() {
         s.sessions.clear();
         s.admin.reset();
         s.targetTemplate = s.sourceTemplate = false;
+        s.ofTheTest.clear();
         s.generation = generation;
     }
     return s;
@@ -149,8 +153,40 @@ QString CreateDatabase(const QString& prefix, Kind kind) {
     // Per-database settings do not travel with a template.
     if (kind == Kind::Source)
         SetSourceSearchPath(s, name);
+    if (::testing::UnitTest::GetInstance()->current_test_info())
+        s.ofTheTest << name;
     return name;
 }
+
+// A database is about 11 MB, and as much again in the server's log of changes: a program that
+// kept all of its tests' databases filled gigabytes of disk. Those a test made are dropped when
+// it ends, whatever still holds a connection to them; those made outside a test (a suite's
+// shared ones) stay until the cluster goes.
+void DropTheTestsDatabases() {
+    State& raw = TheState();
+    std::lock_guard lock(raw.mutex);
+    State& s = Current();
+    const QStringList names = std::exchange(s.ofTheTest, {});
+    for (const QString& name : names) {
+        s.sessions.remove_if([&](const auto& entry) { return entry.first == name; });
+        try {
+            Admin(s).Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        } catch (const data::EDatabaseError& e) {
+            // Only disk is lost; the next test does not depend on it.
+            std::fprintf(stderr, "test cluster: could not drop database %s: %s\n", qPrintable(name),
+                         qPrintable(e.Message()));
+        }
+    }
+}
+
+class DropDatabasesAtTestEnd : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { DropTheTestsDatabases(); }
+};
+
+const bool kDropsDatabasesAtTestEnd = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DropDatabasesAtTestEnd);
+    return true;
+}();
 
 }  // namespace
 

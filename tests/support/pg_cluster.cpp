@@ -200,7 +200,10 @@ void PgCluster::Start() {
             port_ = FreePort();
             const std::string options = "-p " + std::to_string(port_) + " -k " + dir_ +
                                         " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
-                                        " -c full_page_writes=off -c max_connections=300";
+                                        " -c full_page_writes=off -c max_connections=300"
+                                        // The log of changes is kept short: copying a database
+                                        // writes it whole there, which otherwise grows to 1 GB.
+                                        " -c max_wal_size=64MB -c min_wal_size=32MB";
             int rc = Run(AsClusterOwner({BinDir() + "/pg_ctl", "-D", dir_ + "/data", "-l", dir_ + "/server.log",
                                          "-o", options, "-w", "-t", "60", "start"}),
                          log);
