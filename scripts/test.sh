@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
-# The two builds and the test clusters take about 6 GB: when a run ends for want of space,
+# The two builds and the test clusters take about 5 GB: when a run ends for want of space,
 # this says what there was.
 df -h . "${TMPDIR:-/tmp}" || true
 export QT_QPA_PLATFORM=offscreen
@@ -17,6 +17,9 @@ jobs=6
 scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Release -DMIG_WERROR=ON
 (cd build-test && ctest --output-on-failure -j"$jobs")
 if [ "${MIG_SKIP_SANITIZERS:-0}" != "1" ]; then
+  # The plain pass passed: its programs run again without their precompiled headers (1.2 GB),
+  # which make room for the second build (the next run of this script builds them again).
+  find build-test -name '*.gch' -delete
   # Line tables only: enough for the sanitizers' reports to name file and line.
   scripts/build.sh build-asan -DMIG_SANITIZE=ON -DMIG_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1"
