@@ -17,8 +17,8 @@ using namespace sweep;
 
 namespace {
 
-// Breaches the fixed sample meets on the code as it stands, each reported but not failing
-// the sample: a fault being mended elsewhere, or a value carried as the source holds it that
+// Breaches the fixed sample and the full sweep meet on the code as it stands, each reported
+// (by the full sweep with its reason) but not failing the sample: a fault being mended elsewhere, or a value carried as the source holds it that
 // rule R4 cannot tell from a lost one.
 const KnownBreach kKnown[] = {
     {"opening|client.balance=NULL", "carried as the source holds it: a NULL trader balance stays NULL"},
@@ -52,6 +52,21 @@ const KnownBreach kKnown[] = {
     {"bills-more-kinds|deputesaledetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills-more-kinds|deputesettlementdetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills-more-kinds|csaledetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|drawdetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|indetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|indetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|purchaseappdetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|purchaseappdetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|sorderdetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|valuedrcvddetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills-more-kinds|valuedrcvddetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    // An expense allocation is written with the source's figures; the row of what is still owed
+    // on it is written only for an amount unpaid.
+    {"bills-more-kinds|purchaseapp.totalamt=0", "by rule: nothing unpaid, no row of what is still owed"},
+    {"bills-more-kinds|purchaseapp.totalamt=-1", "by rule: nothing unpaid, no row of what is still owed"},
+    {"bills-more-kinds|purchaseapp.totalamt=-12345.675", "by rule: nothing unpaid, no row of what is still owed"},
+    {"bills-more-kinds|purchaseapp.paidamt=12345678901234.56", "by rule: paid beyond its total, no row of what is still owed"},
+    {"bills-more-kinds|purchaseapp.paidamt=1234567890123456.78", "by rule: paid beyond its total, no row of what is still owed"},
     // A settlement whose rest owed is within a cent of nothing gets no payment-schedule row.
     {"bills-more-kinds|deputesettlement.totalamt=0", "by rule: nothing owed, no payment-schedule row"},
     {"bills-more-kinds|deputesettlement.totalamt=0.005", "by rule: at most a cent owed, no payment-schedule row"},
