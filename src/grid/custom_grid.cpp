@@ -5,8 +5,10 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "grid/grid_errors.h"
+#include "grid/grid_step.h"
 
 namespace grid {
 
@@ -292,13 +294,16 @@ int TCustomGrid::GridHeight() const {
 
 bool TCustomGrid::SelectCell(int, int) { return true; }
 
+// The program's own moves are steps too: the cell's handlers run inside them.
 void TCustomGrid::SetCol(int c) {
     if (c == current_.X) return;
+    TGridStep step;
     if (SelectCell(c, current_.Y)) MoveColRow(c, current_.Y, true, true);
 }
 
 void TCustomGrid::SetRow(int r) {
     if (r == current_.Y) return;
+    TGridStep step;
     if (SelectCell(current_.X, r)) MoveColRow(current_.X, r, true, true);
 }
 
@@ -507,12 +512,52 @@ void TCustomGrid::Paint() {
     if (gh < ClientHeight()) p.fillRect(QRect(0, gh, gw, ClientHeight() - gh), back);
 }
 
+namespace {
+
+// Holds back the window's repaints while the grid paints. A dialog that a paint handler opens
+// turns the event loop, and the window's repaint run there would end the paint of the window
+// the grid's painter is still drawing into. The window is asked to repaint once the grid's
+// paint is over.
+class WindowRepaintHold : public QObject {
+public:
+    explicit WindowRepaintHold(QWidget* window) : window_(window) { window_->installEventFilter(this); }
+    ~WindowRepaintHold() override {
+        if (!window_) return;
+        window_->removeEventFilter(this);
+        if (held_) QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+    WindowRepaintHold(const WindowRepaintHold&) = delete;
+    WindowRepaintHold& operator=(const WindowRepaintHold&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::UpdateRequest) return false;
+        held_ = true;
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    bool held_ = false;
+};
+
+}  // namespace
+
 void TCustomGrid::paintEvent(QPaintEvent*) {
     // While a painting error is on screen the message box's own loop repaints the grid: that
     // paint would fail again and stack up message boxes.
     if (reportingPaintError_) return;
+    // A paint handler that opens a dialog turns the event loop inside this paint, which may
+    // paint the grid again: the outer paint goes on with its painter and its cells, so the
+    // inner one is refused and its area painted anew once the outer one is done.
+    if (canvas_) {
+        paintRefused_ = true;
+        return;
+    }
     std::exception_ptr error;
     {
+        TGridStep step(true);
+        WindowRepaintHold hold(window());
         QPainter p(viewport());
         canvas_ = &p;
         try {
@@ -523,6 +568,7 @@ void TCustomGrid::paintEvent(QPaintEvent*) {
         }
         canvas_ = nullptr;
     }
+    if (std::exchange(paintRefused_, false)) viewport()->update();
     if (!error) return;
     // Reported only once the painter is finished with the viewport.
     reportingPaintError_ = true;

@@ -281,7 +281,8 @@ private:
     bool editorMode_ = false;
     bool charKilled_ = false;
     bool settingHorz_ = false;
-    QPainter* canvas_ = nullptr;
+    QPainter* canvas_ = nullptr;        // the painter of the paint under way
+    bool paintRefused_ = false;          // a paint came inside it (a handler's modal loop)
     bool reportingPaintError_ = false;
     int wheelAccumulator_ = 0;           // wheel turns below one notch, kept for the next event
     TGridState gridState_ = TGridState::gsNormal;

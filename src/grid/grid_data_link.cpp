@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "grid/grid_errors.h"
+#include "grid/grid_step.h"
 #include "grid/kest_db_grid.h"
 
 namespace grid {
@@ -66,22 +67,38 @@ int TKestGridDataLink::MappedIndex(int i) const {
     return (i >= 0 && i < fieldCount_) ? fieldMap_[size_t(i)] : -1;
 }
 
-void TKestGridDataLink::ActiveChanged() { grid_->LinkActive(Active()); }
+// Each notice runs the grid as one step: the data set moves or changes on the program's call
+// as well as on the grid's own, and what the grid does then reaches the program's handlers.
+void TKestGridDataLink::ActiveChanged() {
+    TGridStep step;
+    grid_->LinkActive(Active());
+}
 
-void TKestGridDataLink::FieldsFreeing() { grid_->FieldsFreeing(); }
+void TKestGridDataLink::FieldsFreeing() {
+    TGridStep step;
+    grid_->FieldsFreeing();
+}
 
 void TKestGridDataLink::DataSetChanged() {
+    TGridStep step;
     grid_->SelectionRecordsChanged();
     grid_->DataChanged();
     modified_ = false;
 }
 
-void TKestGridDataLink::DataSetScrolled(int distance) { grid_->Scroll(distance); }
+void TKestGridDataLink::DataSetScrolled(int distance) {
+    TGridStep step;
+    grid_->Scroll(distance);
+}
 
-void TKestGridDataLink::EditingChanged() { grid_->EditingChanged(); }
+void TKestGridDataLink::EditingChanged() {
+    TGridStep step;
+    grid_->EditingChanged();
+}
 
 void TKestGridDataLink::FocusControl(data::TField** field) {
     if (!field || !*field) return;
+    TGridStep step;
     grid_->SetSelectedField(*field);
     if (grid_->SelectedField() == *field && grid_->AcquireFocus()) {
         *field = nullptr;
@@ -90,6 +107,7 @@ void TKestGridDataLink::FocusControl(data::TField** field) {
 }
 
 void TKestGridDataLink::LayoutChanged() {
+    TGridStep step;
     grid_->Touch();
     const bool saved = grid_->LayoutFromDataSet();
     grid_->SetLayoutFromDataSet(true);
@@ -104,11 +122,13 @@ void TKestGridDataLink::LayoutChanged() {
 }
 
 void TKestGridDataLink::RecordChanged(data::TField* field) {
+    TGridStep step;
     grid_->RecordChanged(field);
     modified_ = false;
 }
 
 void TKestGridDataLink::UpdateData() {
+    TGridStep step;
     inUpdateData_ = true;
     try {
         if (modified_) grid_->UpdateData();

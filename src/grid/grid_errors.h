@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "data/errors.h"
+#include "grid/grid_step.h"
 
 namespace grid {
 
@@ -27,10 +28,12 @@ QString ExceptionMessage(const std::exception& e);
 using ExceptionHandler = std::function<void(const QString& message)>;
 ExceptionHandler SetExceptionHandler(ExceptionHandler handler);
 
-// Runs an event's work and routes whatever it throws to HandleException.
+// Runs an event's work as one step of the grid (what a handler retires outlives it) and
+// routes whatever it throws to HandleException once the step has ended.
 template <typename F>
 void Guarded(F&& f) {
     try {
+        TGridStep step(true);
         f();
     } catch (const std::exception& e) {
         HandleException(e);
@@ -46,6 +49,7 @@ void GuardedPaint(bool& reporting, F&& f) {
     if (reporting) return;
     std::exception_ptr error;
     try {
+        TGridStep step(true);
         f();
     } catch (const std::exception&) {
         error = std::current_exception();

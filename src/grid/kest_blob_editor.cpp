@@ -45,8 +45,12 @@ QString ProgramFolder() {
 
 // Text files are read and written in GB18030 both ways: it is GBK for every character GBK
 // holds and holds every other, so a text saved opens as the same characters. The bytes are
-// never looked at to guess another code page (GBK text is often valid UTF-8 too).
+// never looked at to guess another code page (GBK text is often valid UTF-8 too); only a file
+// that says it is UTF-8, by the byte-order mark other editors write first, is read as UTF-8
+// (the mark's bytes mean nothing sensible in GB18030).
 QString DecodeText(const QByteArray& bytes) {
+    static const QByteArray utf8Mark("\xEF\xBB\xBF");
+    if (bytes.startsWith(utf8Mark)) return QString::fromUtf8(bytes.mid(utf8Mark.size()));
     QStringDecoder decoder("GB18030");
     if (!decoder.isValid()) throw data::Exception(QStringLiteral("系统不支持GB18030编码"));
     return decoder.decode(bytes);

@@ -262,9 +262,13 @@ QStringList& TKestColumn::PickList() {
     return *pickList_;
 }
 
+// A list taken or changed is one a step may hold across the program's handler that did it:
+// the grid counts it among the changes its steps look for.
 void TKestColumn::SetPickList(const QStringList* lines) {
+    if (lines ? pickList_ == *lines : !pickList_) return;
     if (!lines) pickList_.reset();
     else pickList_ = *lines;
+    if (TKestCustomDBGrid* g = Grid()) g->Touch();
 }
 
 QStringList& TKestColumn::KeyList() {
@@ -273,6 +277,8 @@ QStringList& TKestColumn::KeyList() {
 }
 
 void TKestColumn::SetKeyList(const QStringList* lines) {
+    if (lines ? keyList_ == *lines : !keyList_) return;
+    if (TKestCustomDBGrid* g = Grid()) g->Touch();
     if (!lines) {
         keyList_.reset();
         return;

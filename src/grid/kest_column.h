@@ -179,7 +179,17 @@ public:
     bool ShowCalcValue() const { return showCalcValue_; }
     void SetShowCalcValue(bool v);
     double CalcValue() const { return calcValue_; }
-    void SetCalcValue(double v) { calcValue_ = v; }
+    void SetCalcValue(double v) {
+        calcValue_ = v;
+        calcExact_.reset();
+    }
+    // The aggregate of a currency or BCD field to the last digit (CalcValue is its nearest
+    // double); none for other fields.
+    const std::optional<data::Decimal>& CalcExact() const { return calcExact_; }
+    void SetCalcExact(const data::Decimal& v) {
+        calcValue_ = v.ToDouble();
+        calcExact_ = v;
+    }
     TKestCalcDataLink* CalcDataLink() const { return calcLink_.get(); }
     bool PromptOnEmpty() const { return promptOnEmpty_; }
     void SetPromptOnEmpty(bool v) { promptOnEmpty_ = v; }
@@ -281,6 +291,7 @@ private:
     TKestDisplayStyle displayStyle_ = TKestDisplayStyle::dsNormal;
     TKestCalcType calcType_ = TKestCalcType::ctNone;
     double calcValue_ = 0;
+    std::optional<data::Decimal> calcExact_;
     bool showCalcValue_ = false;
     bool promptOnEmpty_ = false;
     QString promptText_ = QStringLiteral("<提示信息>");

@@ -92,20 +92,23 @@ data::TField* TKestColumn::FieldToEdit() const {
     return f->DataSet()->FindField(f->KeyFields());
 }
 
+// The program's cell handler and its links on the data set run inside: a column they dropped
+// or unbound, or a data set they changed, is not one to edit any more.
 bool TKestColumn::CanModify(bool tryEdit) {
     TKestCustomDBGrid* g = Grid();
     bool r = EditAllowed();
-    if (g) {
-        QFont font = Font();
-        TColor background = Color();
-        bool readOnly = !r;
-        g->GetCellParams(this, font, background, readOnly, TGridDrawState{TGridDrawStateItem::gdFocused});
-        r = !readOnly;
-    }
+    if (!g) return false;  // a dropped column edits nothing (EditAllowed says so too)
+    const quint64 generation = g->Generation();
+    QFont font = Font();
+    TColor background = Color();
+    bool readOnly = !r;
+    g->GetCellParams(this, font, background, readOnly, TGridDrawState{TGridDrawStateItem::gdFocused});
+    r = !readOnly && g->ProgramLeftAlone(generation);
     if (tryEdit && r) {
         TKestGridDataLink* link = g->DataLink();
         r = link->Edit();
         if (r) link->Modified();
+        r = r && g->ProgramLeftAlone(generation);
     }
     return r;
 }
@@ -113,10 +116,15 @@ bool TKestColumn::CanModify(bool tryEdit) {
 void TKestColumn::SetNextFieldValue(long double increment) {
     if (displayStyle_ != TKestDisplayStyle::dsCheckBoxes && !dblClickNextValue_) return;
     if (!EditAllowed()) return;
-    TKestGridDataLink* link = Grid()->DataLink();
+    TKestCustomDBGrid* g = Grid();
+    const quint64 generation = g->Generation();
+    TKestGridDataLink* link = g->DataLink();
     if (!link->Edit()) return;
     link->Modified();
+    // The data set's links (the program's among them) heard of the edit.
+    if (!g->ProgramLeftAlone(generation)) return;
     data::TField* f = Field();
+    if (!f) return;
     if (displayStyle_ == TKestDisplayStyle::dsCheckBoxes) {
         SetCheckBoxState(GetCheckBoxState() == TCheckBoxState::cbChecked ? TCheckBoxState::cbUnchecked
                                                                           : TCheckBoxState::cbChecked);

@@ -4,6 +4,7 @@
 
 #include "data/dataset.h"
 #include "grid/grid_errors.h"
+#include "grid/grid_step.h"
 #include "grid/kest_db_grid.h"
 
 namespace grid {
@@ -11,6 +12,7 @@ namespace grid {
 TKestDBGridColumns::~TKestDBGridColumns() {
     ++updateCount_;  // no notifications while the grid goes away
     FreeAll();
+    TGridStep::Forget(this);
     retired_.clear();
 }
 
@@ -62,11 +64,7 @@ void TKestDBGridColumns::Retire(int i) {
         return;
     }
     retired_.emplace_back(c);
-    if (retired_.size() == 1) {
-        TKestCustomDBGrid* g = grid_;
-        QMetaObject::invokeMethod(
-            g, [g] { g->Columns()->FreeRetired(); }, Qt::QueuedConnection);
-    }
+    TGridStep::Release(this, [this] { FreeRetired(); });
     Changed(nullptr);
 }
 

@@ -29,10 +29,10 @@ public:
     void Delete(int i);
     void Clear();
     // How a column leaves a grid's list, by the program or by the layout dropping generated
-    // columns: it leaves the list and the grid's lists at once but is freed only once control
-    // is back in the event loop, since the step that dropped it may run inside a setter of
-    // that very column, or inside a handler the grid called while painting or handling it, and
-    // the caller goes on with it afterwards. A dropped column belongs to no grid any more: its
+    // columns: it leaves the list and the grid's lists at once but is freed only once no step
+    // of a grid is running (TGridStep), since it may have been dropped inside a setter of that
+    // very column, or inside a handler the grid called while painting or handling it, and the
+    // caller goes on with it afterwards. A dropped column belongs to no grid any more: its
     // setters change only the column itself.
     void Retire(int i);
     void RetireAll();

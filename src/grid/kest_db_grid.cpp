@@ -485,10 +485,63 @@ void TKestCustomDBGrid::SetColWidths(int i, int w) {
     LayoutChanged();
 }
 
-void TKestCustomDBGrid::SetCol(int c) {
+void TKestCustomDBGrid::MoveToCol(int c) {
     if (c == Col()) return;
     if (c >= indicatorOffset_ && c < FixedCols()) MoveColRow(c, Row(), false, false);
     else TCustomGrid::SetCol(c);
+}
+
+// A program that moves the cell under an open editor means the move a user makes: the text
+// typed goes to the field it was typed for, never to the cell reached, and a drop-down open
+// for the old cell closes instead of opening on the new one.
+void TKestCustomDBGrid::SetCol(int c) {
+    if (c == Col()) return;
+    // A whole row is selected: no editor, no cell to leave.
+    if (options_.Has(O::dgRowSelect)) {
+        MoveToCol(c);
+        return;
+    }
+    LeaveEditorCell();
+    MoveCol(c, 0, false);
+}
+
+void TKestCustomDBGrid::SetRow(int r) {
+    if (r == Row()) return;
+    if (!dataLink_->Active()) {
+        TCustomGrid::SetRow(r);
+        return;
+    }
+    // Only a record's row can be current; the move goes to that record, as a click does.
+    if (r < titleOffset_ || r >= titleOffset_ + dataLink_->RecordCount()) return;
+    LeaveEditorCell();
+    dataLink_->MoveBy(r - Row());
+}
+
+// ---- actions and the saved position --------------------------------------------------------------
+
+bool TKestCustomDBGrid::ExecuteAction(data::TDataSetAction& action) {
+    return dataLink_ && data::ExecuteAction(*dataLink_, action);
+}
+
+bool TKestCustomDBGrid::UpdateAction(data::TDataSetAction& action) {
+    return dataLink_ && data::UpdateAction(*dataLink_, action);
+}
+
+void TKestCustomDBGrid::SaveBookmark() {
+    data::TDataSet* ds = LinkedDataSet();
+    if (!ds) return;
+    const int records = dataLink_->RecordCount();
+    savedOffset_ = dataLink_->ActiveRecord() - records / 2 + (records + 1) % 2;
+    ds->MoveBy(-savedOffset_);
+    savedBookmark_ = ds->GetBookmark();
+}
+
+void TKestCustomDBGrid::RestoreBookmark() {
+    data::TDataSet* ds = LinkedDataSet();
+    // A record deleted meanwhile, or another data set, has no position to go back to.
+    if (!ds || savedBookmark_ == 0 || !ds->BookmarkValid(savedBookmark_)) return;
+    ds->GotoBookmark(savedBookmark_);
+    ds->MoveBy(savedOffset_);
 }
 
 bool TKestCustomDBGrid::SelectCell(int col, int row) {

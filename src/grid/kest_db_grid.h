@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "data/data_source.h"
+#include "data/dataset_action.h"
 #include "grid/custom_grid.h"
 #include "grid/grid_data_link.h"
 #include "grid/kest_check_glyphs.h"
@@ -163,7 +164,20 @@ public:
     int IndicatorOffset() const { return indicatorOffset_; }
     int ColWidths(int i) const { return ColWidth(i); }
     void SetColWidths(int i, int w);
+    // The program's moves: as a user's, they leave the editor's cell first (its text kept
+    // for the record, its list closed) and load the editor of the cell they reach. SetRow
+    // moves to the record of a data row.
     void SetCol(int c) override;
+    void SetRow(int r);
+    // The current cell moves to the raw column, nothing else: the step of a move.
+    void MoveToCol(int c);
+    // A data-set action runs on (or is updated by) the grid's data source: true when it did.
+    bool ExecuteAction(data::TDataSetAction& action);
+    bool UpdateAction(data::TDataSetAction& action);
+    // Around reading the records elsewhere: the data set goes to the middle of the records
+    // shown, and comes back to the record it was on (not when that record went meanwhile).
+    void SaveBookmark();
+    void RestoreBookmark();
     int DataRowCount() const;
     int VisibleDataRowCount() const;
     TRect DataRect() const;
@@ -500,6 +514,9 @@ private:
     void StopTimer();
 
     std::unique_ptr<TKestGridDataLink> dataLink_;
+    // Where SaveBookmark left the data set, and how far from the record it was on.
+    TBookmark savedBookmark_ = 0;
+    int savedOffset_ = 0;
     std::unique_ptr<TKestDBGridColumns> columns_;
     std::unique_ptr<TKestCheckGlyphs> checkGlyphs_;
     std::unique_ptr<TKestDBGridScrollBar> horzScrollBar_;

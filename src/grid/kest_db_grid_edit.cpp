@@ -172,10 +172,13 @@ bool TKestCustomDBGrid::CanEditModifyText() {
     if (f->IsBlob() && !f->OnSetText &&
         !(optionsEx_.Has(OX::dghDrawMemoText) && f->DataType() == data::TFieldType::ftMemo))
         return false;
-    if (!column->CanModify(true)) return false;
+    // Asking the column runs the program's cell handler, and putting the data set into edit
+    // its links: whatever either changed, the cell the key was meant for is not there any more.
+    const quint64 generation = generation_;
+    if (!column->CanModify(true) || !ProgramLeftAlone(generation)) return false;
     const bool editing = dataLink_->Edit();
     if (editing) dataLink_->Modified();
-    return editing;
+    return editing && ProgramLeftAlone(generation);
 }
 
 bool TKestCustomDBGrid::CanEditModify() {

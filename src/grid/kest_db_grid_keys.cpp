@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "data/dataset.h"
+#include "grid/grid_step.h"
 #include "grid/kest_db_grid.h"
 #include "grid/kest_inplace_edit.h"
 
@@ -164,7 +165,7 @@ void TKestCustomDBGrid::KeyDown(int& key, TShiftState shift) {
     TKestColumn* column = SelectedColumn();
     if (k == VK_DELETE && IsCheckColumn(column) && !options_.Has(O::dgRowSelect) && column->Field() &&
         !column->Field()->Def().required && column->CanModify(true))
-        column->Field()->Clear();
+        if (data::TField* f = column->Field()) f->Clear();
 }
 
 void TKestCustomDBGrid::KeyUp(int& key, TShiftState shift) {
@@ -254,6 +255,8 @@ void TKestCustomDBGrid::Tab(bool goForward) {
 }
 
 void TKestCustomDBGrid::MoveCol(int rawCol, int direction, bool select) {
+    // The program moves the cell by this too (SetSelectedIndex, SetSelectedField).
+    TGridStep step;
     const bool selectCells = select && !options_.Has(O::dgRowSelect) && dataLink_->Active();
     if (selectCells && selection_->SelectionType() != TKestDBGridSelectionType::gstRectangle)
         selection_->Rect().Select(SelectedIndex(), ActiveBookmark(), false);
@@ -284,7 +287,7 @@ void TKestCustomDBGrid::MoveCol(int rawCol, int direction, bool select) {
         if (Col() != before) return;
     }
     if (!options_.Has(O::dgAlwaysShowEditor)) HideEditor();
-    if (!options_.Has(O::dgRowSelect)) SetCol(rawCol);
+    if (!options_.Has(O::dgRowSelect)) MoveToCol(rawCol);
     TKestColumn* column = SelectedColumn();
     if (options_.Has(O::dgAlwaysShowEditor) && !IsCheckColumn(column)) ShowEditor();
     ColEnter();

@@ -63,7 +63,7 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
     if (nextRowClickAppend_ && button == TMouseButton::mbLeft && !readOnly_ && options_.Has(O::dgEditing) &&
         cell.Y >= RowCount() - titleOffset_ - footerRowCount_ && dataCol && ds && ds->Active()) {
         if (AllowedOperationAppend()) ds->Append();
-        SetCol(cell.X);
+        MoveToCol(cell.X);
         PlaceMoneyEditor();
         return;
     }

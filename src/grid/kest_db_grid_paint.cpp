@@ -219,14 +219,9 @@ void TKestCustomDBGrid::DrawCheckBox(TKestColumn* column, const TRect& r, bool) 
     const TRect box{r.Left + (r.Width() - bw) / 2, r.Top + (r.Height() - bh) / 2,
                     r.Left + (r.Width() - bw) / 2 + bw, r.Top + (r.Height() - bh) / 2 + bh};
     const TCheckBoxState state = column->GetCheckBoxState();
+    // A null value (or one of neither list) is neither ticked nor empty: the cell shows no box.
+    if (state == TCheckBoxState::cbGrayed) return;
     DrawFrameCheckBox(p, box, state == TCheckBoxState::cbChecked);
-    if (state == TCheckBoxState::cbGrayed) {
-        // A null value is neither ticked nor empty: the grey tick says so.
-        TRect inner = box;
-        inner.Inflate(-2, -2);
-        p.fillRect(inner.ToQRect(), ColorToQColor(clBtnFace));
-        p.drawPixmap(inner.ToQRect(), checkGlyphs_->Gray());
-    }
 }
 
 void TKestCustomDBGrid::DrawFillerStrips(TKestColumn* column, const TRect& r, int start) {

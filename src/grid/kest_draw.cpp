@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTextLayout>
 
 #include "data/field.h"
 
@@ -16,6 +17,46 @@ QString EllipsisText(const QFontMetrics& fm, const QString& text, int width) {
         if (fm.horizontalAdvance(candidate) <= width) return candidate;
     }
     return QStringLiteral("...");
+}
+
+namespace {
+
+// shown, with more text after it: as much of it as fits with "..." behind.
+QString EllipsisAfter(const QFontMetrics& fm, const QString& shown, int width) {
+    for (qsizetype n = shown.size(); n > 0; --n) {
+        const QString candidate = shown.left(n) + QStringLiteral("...");
+        if (fm.horizontalAdvance(candidate) <= width) return candidate;
+    }
+    return QStringLiteral("...");
+}
+
+}  // namespace
+
+QString WrappedEllipsisText(const QFont& font, const QString& text, int width, int height) {
+    const QFontMetrics fm(font);
+    QString laid = text;
+    laid.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(laid, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const int room = std::max(1, height / std::max(1, fm.height()));
+    QStringList lines;
+    bool cut = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (lines.size() == room) {
+            cut = true;
+            break;
+        }
+        line.setLineWidth(std::max(0, width));
+        QString shown = laid.mid(line.textStart(), line.textLength());
+        while (!shown.isEmpty() && (shown.back() == QChar::LineSeparator || shown.back().isSpace())) shown.chop(1);
+        lines << (fm.horizontalAdvance(shown) > width ? EllipsisText(fm, shown, width) : shown);
+    }
+    layout.endLayout();
+    if (cut && !lines.isEmpty()) lines.last() = EllipsisAfter(fm, lines.last(), width);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void KestWriteText(QPainter& canvas, const TRect& ARect, int DX, int DY, const QString& Text,
@@ -40,12 +81,14 @@ void KestWriteText(QPainter& canvas, const TRect& ARect, int DX, int DY, const Q
     flags |= Alignment == TAlignment::taLeftJustify ? Qt::AlignLeft
              : Alignment == TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignHCenter;
     TRect r{ARect.Left + DX + LeftMargin, ARect.Top + DY, ARect.Right - DX - RightMargin, ARect.Bottom - DY};
+    // Wrapped text that goes on past the lines the cell shows ends its last line in "...".
+    const QString text = EndEllipsis ? WrappedEllipsisText(canvas.font(), Text, r.Width(), r.Height()) : Text;
     int h = 0;
-    if (Layout != TTextLayout::tlTop) h = fm.boundingRect(r.ToQRect(), flags, Text).height();
+    if (Layout != TTextLayout::tlTop) h = fm.boundingRect(r.ToQRect(), flags, text).height();
     if (Layout == TTextLayout::tlCenter) r.Top = r.Top + r.Height() / 2 - h / 2;
     else if (Layout == TTextLayout::tlBottom) r.Top = r.Bottom - h;
     if (DX > 0) r.Bottom += 1;
-    canvas.drawText(r.ToQRect(), flags, Text);
+    canvas.drawText(r.ToQRect(), flags, text);
     canvas.restore();
 }
 

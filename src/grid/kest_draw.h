@@ -20,6 +20,10 @@ void KestWriteText(QPainter& canvas, const TRect& ARect, int DX, int DY, const Q
                    int RightMargin);
 // The text cut with "..." to fit width, as the direct path of KestWriteText shortens it.
 QString EllipsisText(const QFontMetrics& fm, const QString& text, int width);
+// Text wrapped at width into the lines that height takes (one at least), joined by "\n": a
+// line too wide for width (one long word) is cut with "...", and the last line ends in "..."
+// when the text goes on past it. What the word-wrap path writes with EndEllipsis.
+QString WrappedEllipsisText(const QFont& font, const QString& text, int width, int height);
 
 enum class TEdgeStyle { RaisedInner, SunkenInner };
 // One-pixel bevel along the given sides of r.

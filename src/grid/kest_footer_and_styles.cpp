@@ -22,11 +22,6 @@ namespace {
 
 constexpr TColor clTeal = 0x808000;
 
-// Fields whose footer falls back to two decimals without a display format of their own.
-bool IsFloatField(const data::TField* f) {
-    return f && (f->DataType() == data::TFieldType::ftFloat || f->DataType() == data::TFieldType::ftCurrency);
-}
-
 }  // namespace
 
 // ---- footer ----------------------------------------------------------------------------------------
@@ -34,13 +29,7 @@ bool IsFloatField(const data::TField* f) {
 // The aggregate as the column's field shows its numbers: with the field's display format, or,
 // without one, with two decimals for float and currency fields and as the general number text
 // for the others.
-QString TKestCustomDBGrid::FooterText(TKestColumn* column) const {
-    const double v = column->CalcValue();
-    const data::TField* f = column->Field();
-    const QString format = f ? f->DisplayFormat() : QString();
-    if (format.isEmpty() && IsFloatField(f)) return data::FormatFloat(QStringLiteral("0.00"), v);
-    return data::FormatFloat(format, v);
-}
+QString TKestCustomDBGrid::FooterText(TKestColumn* column) const { return FooterValueText(*column); }
 
 void TKestCustomDBGrid::GetFooterParams(int dataCol, int footerRow, TKestColumn* column, QFont& font,
                                         TColor& background, TAlignment& alignment, TGridDrawState state,
@@ -134,7 +123,7 @@ void TKestCustomDBGrid::DrawFooterCell(int dataCol, int dataRow, TRect r, TGridD
                 ApplyRedWord(value, true);
                 WriteFooterText(r, inset, value, column->Alignment(), column);
             } else if (style == TKestDisplayStyle::dsMoney) {
-                QString value = FloatToMoneyText(v);
+                QString value = FooterMoneyText(*column);
                 ApplyRedWord(value, true);
                 PaintMoneyText(p, value, r, v >= 0, footerColor_, column->MoneyColCount(), false, rowSingleColor_,
                                rowDoubleColor_, dataRow);

@@ -448,6 +448,9 @@ void TKestInplaceEdit::PlaceList(QWidget* list) {
 void TKestInplaceEdit::DropDown() {
     TKestColumn* column = CurrentColumn();
     if (!column) return;
+    // An editor loaded for another cell (the program moved the cell under it) has that cell's
+    // list: it drops down only once it is loaded for this one.
+    if (GetColumnEditStyle(column) != editStyle_) return;
     if (editStyle_ == ES::esCalculator) {
         auto* form = new TfrmCalculator(nullptr);
         calculator_ = form;
@@ -526,6 +529,7 @@ void TKestInplaceEdit::DropDown() {
         pickList_->clearSelection();
         if (pickList_->currentItem()) pickList_->currentItem()->setSelected(true);
     }
+    listColumn_ = column;
     PlaceList(activeList_);
 }
 
@@ -588,7 +592,9 @@ void TKestInplaceEdit::CloseUp(bool accept) {
         if (shownList_) shownList_->hide();
         listVisible_ = false;
     }
-    if (listVisible_ && !column) {
+    // A list closes into the column it was opened for only: the cell under it is another's
+    // now, so nothing is chosen.
+    if (listVisible_ && (!column || column != listColumn_)) {
         activeList_->hide();
         listVisible_ = false;
     }
@@ -617,10 +623,10 @@ void TKestInplaceEdit::CloseUp(bool accept) {
                     f->SetAsDateTime(QDateTime(DateTimeToDate(d), QTime(0, 0)));
                 }
             } else if (activeList_ == pickList_) {
-                // A key list with no line chosen has nothing to write: field and text stay.
-                const bool keyed = HasKeyLines(column);
-                if (!(keyed && !chosen) && g->CanEditModifyText()) {
-                    if (keyed) setText(pickList_->item(pickList_->currentRow())->text());
+                // No line chosen has nothing to write: field and text stay, as for the data list
+                // (a value not in the list, "Cherry", is not emptied by a look at the list).
+                if (chosen && g->CanEditModifyText()) {
+                    if (HasKeyLines(column)) setText(pickList_->item(pickList_->currentRow())->text());
                     f->SetAsString(choice);
                 }
             }

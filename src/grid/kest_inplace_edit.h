@@ -149,6 +149,8 @@ private:
     QPointer<TKestMoneyEdit> moneyEdit_;
     QPointer<TfrmCalculator> calculator_;
     QPointer<QWidget> shownList_;  // the list the last drop-down showed
+    // The column the open list was dropped down for; only compared, never read through.
+    const TKestColumn* listColumn_ = nullptr;
     // The part of the open list that a drag from the button pressed: the rest of the drag and
     // the release are its, as the mouse stays with the editor that was pressed.
     QPointer<QWidget> listReceiver_;

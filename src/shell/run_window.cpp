@@ -57,22 +57,25 @@ TfrmRuning::TfrmRuning(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
-static QString OneLogLine(const QString& text) {
-    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]+"));
-    if (!text.contains(breaks)) return text;
-    // A server message of several lines (a message, its detail, its hint) stays one entry:
-    // one line on screen and one in the saved file, whose line ends are CR LF only.
-    QStringList parts = text.split(breaks);
-    parts.removeIf([](const QString& part) { return part.trimmed().isEmpty(); });
-    return parts.join(QStringLiteral(" / "));
+// A text of several lines (a server message, its detail, its hint) keeps its lines, on screen
+// and in the saved file, whose line ends are CR LF only: the first line takes the time stamp,
+// the others follow as written. A break at the very end ends the last line and adds none.
+static QStringList LogLines(const QString& text) {
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+    QStringList lines = text.split(breaks);
+    if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
+    return lines;
 }
 
 void TfrmRuning::AddLog(const QString& text) {
-    const QString one = OneLogLine(text);
-    const QString line = one.isEmpty()
-                             ? QString()
-                             : QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                                   QLatin1Char(' ') + one;
+    QStringList lines = LogLines(text);
+    if (!text.isEmpty())
+        lines.first().prepend(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                              QLatin1Char(' '));
+    for (const QString& line : lines) AppendLine(line);
+}
+
+void TfrmRuning::AppendLine(const QString& line) {
     lines_ << line;
     // An empty document already looks like one empty line, and appending fills that line
     // instead of adding one: a leading empty line needs a block of its own, or the window

@@ -50,6 +50,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void AppendLine(const QString& line);
+
     QStringList lines_;
     int progressMaximum_ = 100;
     bool running_ = false;

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -335,6 +336,40 @@ TEST_F(BlobEditorTest, ASavedMemoKeepsTheFieldsLineBreaksInTheCodePageOpeningRea
         form.tbtnOpen->trigger();
         EXPECT_EQ(form.dbmMemo->toPlainText(),
                   QString(c.saved).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        if (ds.State() != data::TDataSetState::dsBrowse) ds.Cancel();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+}
+
+// A text file that starts with UTF-8's byte-order mark (as other editors save UTF-8) opens
+// as UTF-8, the mark left out; every other file opens in GB18030 as before, also when its
+// bytes would be valid UTF-8 or hold the mark further on.
+TEST_F(BlobEditorTest, AFileWithUtf8sByteOrderMarkOpensAsUtf8AndOthersAsGb18030) {
+    const struct {
+        const char* how;
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {"UTF-8 with the mark", QByteArray("\xEF\xBB\xBF\xE6\x91\x98\xE8\xA6\x81\r\n\xF0\xA0\xAE\xB7"),
+         QStringLiteral("摘要\n\U00020BB7")},
+        {"the mark alone", QByteArray("\xEF\xBB\xBF"), QString()},
+        {"GB18030 without the mark", QByteArray("\xd5\xaa\xd2\xaa"), QStringLiteral("摘要")},
+        {"UTF-8 bytes without the mark", QByteArray("\xE5\xA4\x87\xE6\xB3\xA8"), QStringLiteral("澶囨敞")},
+        {"the mark after the first line", QByteArray("\xd2\xbb\r\n\xEF\xBB\xBF\xd2\xbb"),
+         QStringDecoder("GB18030").decode(QByteArray("\xd2\xbb\n\xEF\xBB\xBF\xd2\xbb"))},
+    };
+    ShowMemo();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString file = QStringLiteral("in%1.txt").arg(int(&c - cases));
+        QFile f(dir.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(c.bytes), c.bytes.size());
+        f.close();
+        QString name, filter;
+        Answer(form.OpenDialog1, file, &name, &filter);
+        form.tbtnOpen->trigger();
+        EXPECT_EQ(form.dbmMemo->toPlainText(), c.shown);
         if (ds.State() != data::TDataSetState::dsBrowse) ds.Cancel();
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();

@@ -157,24 +157,42 @@ TEST_F(PaintedSettings, SettingsTakeEffect) {
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, Cell(1, 0).center());
 }
 
-// A check-box cell shows the grid's check glyphs: another glyph set shows instead.
-TEST_F(PaintedSettings, CheckBoxCellsShowTheGridsGlyphs) {
-    Open({{QStringLiteral("a"), std::nullopt, 1}});
-    grid::TKestColumn* c = AddColumn(QStringLiteral("amount"), QStringLiteral("选"), 40, DS::dsCheckBoxes);
-    (void)c;
-    const QImage before = Grab();
-    QPixmap magenta(grid->CheckGlyphs()->Gray().size());
-    magenta.fill(Qt::magenta);
-    {
-        // The corner's colour is the transparent one.
-        QPainter p(&magenta);
-        p.setPen(Qt::white);
-        p.drawPoint(0, magenta.height() - 1);
+// A check-box cell draws the box of its state: ticked, empty, or, for a null value (or one of
+// neither list), nothing at all; the grid's grey glyph never shows in a cell, whatever it is.
+TEST_F(PaintedSettings, ANullCheckBoxCellDrawsNoBoxWhateverTheGlyphs) {
+    const struct {
+        const char* how;
+        std::optional<double> amount;
+        bool box;
+    } cases[] = {
+        {"null", std::nullopt, false},
+        {"checked", 1, true},
+        {"unchecked", 0, true},
+        {"in neither list", 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        // The cell looked at is on the second row, away from the current cell's marks.
+        Open({{QStringLiteral("a"), 1, 1}, {QStringLiteral("b"), c.amount, 1}});
+        grid::TKestColumn* column = AddColumn(QStringLiteral("amount"), QStringLiteral("选"), 40, DS::dsCheckBoxes);
+        column->SetValueChecked(QStringLiteral("1"));
+        column->SetValueUnchecked(QStringLiteral("0"));
+        QPixmap magenta(grid->CheckGlyphs()->Gray().size());
+        magenta.fill(Qt::magenta);
+        {
+            // The corner's colour is the transparent one.
+            QPainter p(&magenta);
+            p.setPen(Qt::white);
+            p.drawPoint(0, magenta.height() - 1);
+        }
+        grid->CheckGlyphs()->SetGray(magenta);
+        const QImage img = Grab();
+        const QColor background = img.pixelColor(Cell(0, 1).topLeft() + QPoint(1, 1));
+        const int drawn = CountPixels(img, Cell(0, 1).adjusted(1, 1, -1, -1), [&](QColor p) { return p != background; });
+        EXPECT_EQ(drawn > 0, c.box) << drawn << " pixels drawn";
+        EXPECT_EQ(CountPixels(img, Cell(0, 1), [](QColor p) { return p == QColor(Qt::magenta); }), 0);
+        Close();
     }
-    grid->CheckGlyphs()->SetGray(magenta);
-    const QImage after = Grab();
-    EXPECT_EQ(CountPixels(before, Cell(0, 0), [](QColor p) { return p == QColor(Qt::magenta); }), 0);
-    EXPECT_GT(CountPixels(after, Cell(0, 0), [](QColor p) { return p == QColor(Qt::magenta); }), 0);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 // re-creation; a second grid and a program's own data link on the same source; handlers of the
 // program on every event the grid raises, each armed by an action to react once (deleting,
 // moving or clearing columns, closing, replacing or freeing the data set, deleting the record,
-// changing or dropping the data source, hiding or deleting the grid, throwing). Each walk runs in a child process of this program, so that a sanitizer report,
+// changing or dropping the data source, hiding or deleting the grid, throwing, opening a modal
+// dialog (alone or after deleting the current column), posting, cancelling or moving the
+// record, changing the data set's field list). Each walk runs in a child process of this program, so that a sanitizer report,
 // a hang or a Qt warning ends the child, not the tests; a failed walk is then cut down, action
 // by action, to the few that still fail, and the seed and that list are printed.
 //
@@ -14,6 +16,7 @@
 // GRID_WALK_SEEDS the sweep is skipped. The child reads GRID_WALK_SEED and GRID_WALK_KEEP.
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
@@ -47,9 +50,17 @@ using data::TFieldType;
 using DS = grid::TKestDisplayStyle;
 using BS = grid::TKestColumnButtonStyle;
 
-// Seeds and length of the walks every test run makes (under each build of CI).
-constexpr int kCiSeeds[] = {1, 2, 3, 4};
-constexpr int kCiActions = 250;
+// Modal dialogs the program's handlers have open now.
+int dialogsOpen = 0;
+
+// Seeds and length of the walks every test run makes (under each build of CI): one seed per
+// kind of grid (the kind is the seed modulo 5), chosen so that a guard put back fails them, not
+// only the long walk: 12 (action 125) fails without the re-check after the cell handler in the
+// data cell's paint; 19 (action 10) when retired columns are freed at the loop's next turn
+// instead of once no step runs; 4 (action 12) and 25 (action 35) when a nested paint may
+// paint, and end the window's paint, under the outer one.
+constexpr int kCiSeeds[] = {25, 1, 12, 3, 4, 19};
+constexpr int kCiActions = 170;
 
 // The program's handlers the walk installs, by the index an action arms; kLink is the
 // program's own data link.
@@ -63,7 +74,8 @@ enum Handler {
 // What an armed handler does, once.
 enum Reaction {
     rDeleteColumn, rMoveColumn, rClearColumns, rCloseData, rReopenData, rReplaceData, rDeleteRecord, rOtherSource,
-    rDropSource, rHideGrid, rDeleteLater, rThrow, rCount
+    rDropSource, rHideGrid, rDeleteLater, rDialog, rDeleteAndDialog, rPost, rCancel, rMoveRecord, rFieldList,
+    rThrow, rCount
 };
 
 enum class Kind {
@@ -176,7 +188,9 @@ private:
                     ds->FieldByName(QStringLiteral("qty"))->SetAsInteger(10 * i);
                     ds->FieldByName(QStringLiteral("price"))->SetAsFloat(2.5 * i);
                     ds->FieldByName(QStringLiteral("day"))->SetAsDateTime(QDateTime(QDate(2024, 3, 10 + i), QTime()));
-                    ds->FieldByName(QStringLiteral("fruit"))->SetAsString(QStringLiteral("Apple"));
+                    // One record holds a fruit the column's pick list does not have.
+                    ds->FieldByName(QStringLiteral("fruit"))->SetAsString(i == 2 ? QStringLiteral("Cherry")
+                                                                                 : QStringLiteral("Apple"));
                     ds->FieldByName(QStringLiteral("code"))->SetAsString(QStringLiteral("B"));
                     if (i % 3) ds->FieldByName(QStringLiteral("amount"))->SetAsFloat(12.34 * i - 20);
                     ds->FieldByName(QStringLiteral("note"))->SetAsString(QStringLiteral("n%1").arg(i));
@@ -460,9 +474,49 @@ private:
                 // drop-down) would run them under it.
                 if (!fromLink) deleteGridLater_ = true;
                 return;
+            case rDialog: return ShowModalDialog();
+            case rDeleteAndDialog:
+                // The current column, the one the step is most likely to hold.
+                if (cols->Count()) cols->Delete(std::clamp(grid_->SelectedIndex(), 0, cols->Count() - 1));
+                return ShowModalDialog();
+            // A link's notice comes from inside the data set's own step: the program does not
+            // post, cancel or move it from there.
+            case rPost:
+                if (ds && ds->Active() && !fromLink) ds->CheckBrowseMode();
+                return;
+            case rCancel:
+                if (ds && ds->Active() && !fromLink) ds->Cancel();
+                return;
+            case rMoveRecord:
+                if (ds && ds->Active() && !fromLink) ds->MoveBy(h % 2 ? 1 : -1);
+                return;
+            case rFieldList:
+                if (ds && !fromLink) ChangeFieldList(ds, int(h));
+                return;
             case rThrow:
             case rCount: throw data::Exception(QStringLiteral("the program's handler failed"));
         }
+    }
+
+    // A modal dialog of the program's: its loop runs until the child's closer closes it.
+    static void ShowModalDialog() {
+        QDialog dialog;
+        ++dialogsOpen;
+        dialog.exec();
+        --dialogsOpen;
+    }
+
+    // The program changes the data set's fields: moves one, or defines one more and creates
+    // the data set anew (its records go).
+    void ChangeFieldList(data::TDataSet* ds, int n) {
+        auto* client = dynamic_cast<data::TClientDataSet*>(ds);
+        if (ds->Active() && ds->FieldCount() > 1 && (n % 2 || !client)) {
+            ds->MoveField(n % ds->FieldCount(), (n / 2) % ds->FieldCount());
+            return;
+        }
+        if (!client || disabledSet_) return;
+        client->AddFieldDef(QStringLiteral("extra%1").arg(++extraFields_), TFieldType::ftString, 10);
+        client->CreateDataSet();
     }
 
     // The handlers only painting calls. The cell parameters are not among them: the editor,
@@ -531,6 +585,14 @@ private:
         grid_->setFocus();
         QTest::keyClick(Target(), Qt::Key_F2);
         if (!grid_) return;
+        if (a.c % 4 == 1) {
+            // A letter typed into the editor, then the program moves the cell under it.
+            QTest::keyClick(Target(), Qt::Key_A);
+            if (!grid_) return;
+            std::fprintf(stderr, " program SetCol under the editor");
+            grid_->SetCol(a.d % (grid_->ColCount() + 1));
+            if (!grid_) return;
+        }
         QTest::keyClick(Target(), Qt::Key_Down, Qt::AltModifier);
         static const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_1, Qt::Key_Plus,
                                        Qt::Key_Return, Qt::Key_Escape};
@@ -1062,6 +1124,7 @@ private:
     int columnUpdates_ = 0;
     int disabled_ = 0;
     data::TDataSet* disabledSet_ = nullptr;
+    int extraFields_ = 0;
 };
 
 // What ends a walk in the child: a message the whole program reads as a failure.
@@ -1076,6 +1139,12 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     // The offscreen platform plugin's own notes are no fault of the grid.
     const QString category = QString::fromLatin1(context.category ? context.category : "");
     if (category.startsWith(QLatin1String("qt.qpa")) || message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    // A dialog a paint handler opens lets the window's repaint run inside the paint under way:
+    // Qt itself refuses to paint the widget again, and ends the window's inner paint while the
+    // grid's painter is still at work, each with a note. They are the program's doing.
+    if (dialogsOpen > 0 && (message == QLatin1String("QWidget::repaint: Recursive repaint detected") ||
+                            message.startsWith(QLatin1String("QBackingStore::endPaint() called with active painter"))))
         return;
     Fail(QStringLiteral("Qt warning: %1").arg(message));
 }

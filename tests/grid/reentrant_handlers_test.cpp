@@ -11,6 +11,7 @@
 
 #include "data/data_source.h"
 #include "editor_grid_fixture.h"
+#include "grid/grid_step.h"
 #include "grid/kest_columns.h"
 
 namespace gridtest {
@@ -36,15 +37,20 @@ protected:
     }
 };
 
-// A column that counts its end: a column the program drops from a handler must outlive the
-// step that called the handler, and be freed once control is back in the event loop.
+// A column that counts its end, and its ends while a step of a grid ran: a column the program
+// drops from a handler must outlive the step that called the handler, and be freed once no
+// step runs any more.
 class CountedColumn : public grid::TKestColumn {
 public:
-    explicit CountedColumn(int* freed) : freed_(freed) {}
-    ~CountedColumn() override { ++*freed_; }
+    CountedColumn(int* freed, int* underStep) : freed_(freed), underStep_(underStep) {}
+    ~CountedColumn() override {
+        ++*freed_;
+        if (grid::TGridStep::Running()) ++*underStep_;
+    }
 
 private:
     int* freed_;
+    int* underStep_;
 };
 
 class ProgramHandlers : public EditorGridTest {
@@ -53,14 +59,17 @@ protected:
         keep.reset();
         EditorGridTest::TearDown();
     }
-    grid::TKestColumn* AddFixtureColumn() override { return grid->Columns()->AddItem(new CountedColumn(&freed)); }
-    // Runs the user's step, then checks that what the handler dropped lives on to the step's
-    // end and is freed when the event loop turns.
+    grid::TKestColumn* AddFixtureColumn() override {
+        return grid->Columns()->AddItem(new CountedColumn(&freed, &freedUnderStep));
+    }
+    // Runs the user's step, then checks that what the handler dropped lived on to the end of
+    // the grid's step and is freed by the time the event loop has turned.
     void StepAndTurn(const std::function<void()>& step) {
         const int before = freed;
         dropped = 0;
+        freedUnderStep = 0;
         step();
-        EXPECT_EQ(freed, before) << "a column dropped by the handler was freed inside the step";
+        EXPECT_EQ(freedUnderStep, 0) << "a column dropped by the handler was freed while a step of the grid ran";
         QApplication::processEvents();
         EXPECT_EQ(freed, before + dropped) << "the dropped columns are freed once the event loop turns";
     }
@@ -100,6 +109,7 @@ protected:
 
     std::shared_ptr<void> keep;  // what a row keeps alive for the step, a program link
     int freed = 0;               // columns freed so far
+    int freedUnderStep = 0;      // of them, freed while a step of a grid ran
     int dropped = 0;             // columns the reaction of this step dropped
 };
 
@@ -107,11 +117,13 @@ protected:
 // user's that calls it. Whatever the handler freed, the step ends without touching it.
 TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
     using Self = std::remove_pointer_t<decltype(this)>;
-    const auto once = [](std::function<void()> reaction) {
-        auto fired = std::make_shared<bool>(false);
-        return [fired, reaction] {
-            if (*fired) return;
-            *fired = true;
+    // The handler's calls are counted: a row whose step never calls its handler tests nothing.
+    int calls = 0;
+    bool fired = false;
+    const auto once = [&calls, &fired](std::function<void()> reaction) {
+        return [&calls, &fired, reaction] {
+            ++calls;
+            if (std::exchange(fired, true)) return;
             reaction();
         };
     };
@@ -210,6 +222,7 @@ TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
          }},
         {"a column deleted from OnGetFooterParams",
          [](Self* t, auto react) {
+             t->grid->SetShowCalcRow(true);
              t->grid->SetFooterRowCount(1);
              t->Column(kQty)->SetCalcType(grid::TKestCalcType::ctSum);
              t->Column(kQty)->SetShowCalcValue(true);
@@ -229,8 +242,12 @@ TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
         SCOPED_TRACE(row.how);
         TearDown();
         SetUp();
+        calls = 0;
+        fired = false;
         row.install(this, once([this, &row] { row.reaction(this); }));
         StepAndTurn([this, &row] { row.step(this); });
+        EXPECT_GE(calls, 1) << "the step called the handler";
+        EXPECT_TRUE(fired) << "the handler reacted";
         Paint();
         EXPECT_TRUE(grid->isVisible());
         keep.reset();

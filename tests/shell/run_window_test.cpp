@@ -48,31 +48,43 @@ TEST(RunWindow, AddLogStampsNonEmptyTextsOnly) {
     EXPECT_EQ(w.Memo1->toPlainText(), w.Lines().join(QLatin1Char('\n')));
 }
 
-// A text of several lines (a server message with its detail) is one entry, on screen and
-// in the saved file, which then holds no line end but its CR LFs.
-TEST(RunWindow, LineBreaksInATextJoinIntoOneLine) {
+// A text of several lines (a server message with its detail) keeps its lines, on screen and in
+// the saved file: the first one stamped, the others as written, every line ended by CR LF and
+// by nothing else. A break at the very end ends the last line and adds none.
+TEST(RunWindow, LineBreaksInATextKeepItsLines) {
     const struct {
         const char* text;
-        const char* line;
+        QStringList lines;   // the first without its stamp
     } cases[] = {
-        {"ERROR:  bad\nDETAIL:  why\n", "ERROR:  bad / DETAIL:  why"},
-        {"a\r\nb\rc", "a / b / c"},
-        {"a\n\n  \nb", "a / b"},
-        {"no break", "no break"},
+        {"ERROR:  bad\nDETAIL:  why\n", {"ERROR:  bad", "DETAIL:  why"}},
+        {"a\r\nb\rc", {"a", "b", "c"}},
+        {"a\n\n  \nb", {"a", "", "  ", "b"}},
+        {"\n", {""}},
+        {"甲\xe2\x80\xa8乙", {"甲", "乙"}},
+        {"no break", {"no break"}},
     };
     const QString folder = shelltest::TempFolder();
     AnsweringRunWindow w;
+    QStringList expected;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const qsizetype before = w.Lines().size();
         w.AddLog(QString::fromUtf8(c.text));
-        EXPECT_EQ(w.Lines().last().mid(20), QString::fromUtf8(c.line)) << c.text;
+        const QStringList added = w.Lines().mid(before);
+        ASSERT_EQ(added.size(), c.lines.size());
+        EXPECT_EQ(added.first().size(), 20 + c.lines.first().size()) << "one stamp, on the first line";
+        EXPECT_EQ(added.first().mid(20), c.lines.first());
+        EXPECT_EQ(added.mid(1), c.lines.mid(1));
+        expected << added;
     }
-    EXPECT_EQ(w.Memo1->document()->blockCount(), int(std::size(cases)));
-    w.answer = QDir(folder).filePath(QStringLiteral("joined.log"));
+    EXPECT_EQ(w.Memo1->document()->blockCount(), expected.size());
+    EXPECT_EQ(w.Memo1->toPlainText(), expected.join(QLatin1Char('\n')));
+    w.answer = QDir(folder).filePath(QStringLiteral("lines.log"));
     w.Button1Click();
     const QByteArray saved = shelltest::ReadFileBytes(w.answer);
-    EXPECT_EQ(saved.count('\n'), qsizetype(std::size(cases)));
-    EXPECT_EQ(saved.count('\r'), qsizetype(std::size(cases)));
-    EXPECT_EQ(saved.count("\r\n"), qsizetype(std::size(cases)));
+    EXPECT_EQ(saved.count('\n'), expected.size());
+    EXPECT_EQ(saved.count('\r'), expected.size());
+    EXPECT_EQ(saved.count("\r\n"), expected.size());
 }
 
 TEST(RunWindow, LeadingEmptyLinesAreShownInTheWindow) {
