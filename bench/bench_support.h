@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "data/pq_session.h"
@@ -85,6 +86,8 @@ inline double CopySeconds(const QString& target, const QMap<QString, qint64>& be
         testsupport::ExecSql(floorDb, QStringLiteral("TRUNCATE %1").arg(it.key()));
         load += QStringLiteral("COPY %1 FROM '%2';").arg(it.key(), file);
     }
+    // A run that wrote nothing has no floor: the bench then fails on the count, not here.
+    if (load.isEmpty()) return 0.001;
     QElapsedTimer timer;
     timer.start();
     testsupport::ExecSql(floorDb, load);
@@ -159,6 +162,7 @@ inline void CarryMasterDataUntimed(core::TMigrationBase& base, const QElapsedTim
 
 // The run of one import mode, timed, with the rows it wrote and its peak memory.
 struct TimedRun {
+    QMap<QString, qint64> grown;   // the rows the run added, by target table
     qint64 rows = 0;
     double seconds = 0;
     double copySeconds = 0;
@@ -186,9 +190,20 @@ inline TimedRun TimeRun(core::TMigrationBase& base, CountingLog& log, const QStr
     run.peakMb = PeakRssMb();
     const QMap<QString, qint64> after = RowCounts(target);
     run.rows = RowsWritten(before, after);
+    for (auto it = after.begin(); it != after.end(); ++it) run.grown[it.key()] = it.value() - before.value(it.key());
     run.copySeconds = CopySeconds(target, before, after);
     run.keyFloorSeconds = KeyFloorSeconds(keysBefore, LastKeys(target), run.keyCalls);
     return run;
+}
+
+// A run that wrote fewer records than the account set holds measures refusals, not writing:
+// the bench fails (its exit status is not 0), so that a generator the tool cannot write all
+// of is seen at once.
+inline void RequireWritten(const QString& what, qint64 written, qint64 generated) {
+    std::printf("  %s: %lld of %lld written\n", qPrintable(what), static_cast<long long>(written),
+                static_cast<long long>(generated));
+    if (written < generated)
+        throw std::runtime_error(QStringLiteral("%1: only %2 of %3 written").arg(what).arg(written).arg(generated).toStdString());
 }
 
 // The closing line of one size: what the run wrote, how long it took and its ratio to COPY.

@@ -36,6 +36,9 @@ void RunBills(double count) {
     const bench::TimedRun run = bench::TimeRun(base, log, target, core::TImportMode::Business);
     std::printf("  %d failed-bill lines; %.2f ms per bill\n", log.errors, run.seconds * 1000.0 / bills);
     bench::PrintSize("bills", QString::number(bills), run);
+    bench::RequireWritten(QStringLiteral("bills"), run.grown.value(QStringLiteral("p_purchase")) +
+                                                       run.grown.value(QStringLiteral("s_sale")),
+                          bills);
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ double AddColumns(ShownGrid& g, int count, bool bracketed) {
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// A size whose grid lost columns fails the whole bench (its exit status is not 0).
+bool failed = false;
+
 void Run(benchmark::State& state, bool bracketed) {
     const int count = int(state.range(0));
     double total = 0;
@@ -67,6 +70,7 @@ void Run(benchmark::State& state, bool bracketed) {
         const double seconds = AddColumns(g, count, bracketed);
         if (g.grid->Columns()->Count() != count) {
             state.SkipWithError("the grid does not hold the columns added");
+            failed = true;
             return;
         }
         state.SetIterationTime(seconds);
@@ -95,5 +99,5 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -14,6 +14,13 @@
 
 namespace {
 
+// Every goods, trader and employee of the account set is written.
+void RequireAllWritten(const bench::SyntheticSize& size, const bench::TimedRun& run) {
+    bench::RequireWritten(QStringLiteral("goods"), run.grown.value(QStringLiteral("l_goods")), size.goods);
+    bench::RequireWritten(QStringLiteral("traders"), run.grown.value(QStringLiteral("l_trader")), size.traders);
+    bench::RequireWritten(QStringLiteral("employees"), run.grown.value(QStringLiteral("l_employ")), size.employees);
+}
+
 bench::TimedRun RunMasterData(const bench::SyntheticSize& size, bench::CountingLog& log) {
     const QString source = testsupport::CreateSourceDatabase(QStringLiteral("bench"));
     const QString target = testsupport::CreateTargetDatabase(QStringLiteral("bench"));
@@ -39,6 +46,7 @@ void RunScale(double scale) {
     const bench::TimedRun run = RunMasterData(size, log);
     std::printf("  %d failed-row lines; %.2f ms per goods\n", log.errors, run.seconds * 1000.0 / size.goods);
     bench::PrintSize("master-data", QStringLiteral("scale %1").arg(scale), run);
+    RequireAllWritten(size, run);
 }
 
 void RunGoods(double count) {
@@ -51,6 +59,7 @@ void RunGoods(double count) {
     const double goodsSeconds = log.kindSeconds.value(QStringLiteral("导入货品结束"));
     std::printf("goods %d: goods kind %.2f s, %.3f ms per goods; whole master data %.2f s, %d failed-row lines\n",
                 size.goods, goodsSeconds, goodsSeconds * 1000.0 / size.goods, run.seconds, log.errors);
+    RequireAllWritten(size, run);
 }
 
 }  // namespace

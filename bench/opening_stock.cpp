@@ -51,6 +51,7 @@ void RunPositions(double count) {
     std::printf("  %lld positions written, %d failed lines; %.3f ms per position\n", static_cast<long long>(written),
                 log.errors, run.seconds * 1000.0 / positions);
     bench::PrintSize("opening stock", QString::number(positions), run);
+    bench::RequireWritten(QStringLiteral("positions"), written, positions);
 }
 
 }  // namespace

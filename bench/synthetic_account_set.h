@@ -108,7 +108,9 @@ constexpr int kBillLines = 5;
 // Bills of the target's current period (June 2024) on top of SyntheticSourceSql(n): the
 // first half purchase receipts, the rest sales bills, each with kBillLines lines of
 // different goods in their base unit. Every partner, goods and unit they name is one the
-// master-data mode carries, so each bill can be written whole.
+// master-data mode carries, and each bill's store belongs to the bill's own branch (store s
+// is branch 1 + s % 5's, bill i is branch 1 + i % 5's: store 5 + i % 15), so each bill can be
+// written whole.
 inline QStringList SyntheticBillSql(const SyntheticSize& n, int bills) {
     const QString goods = QString::number(n.goods);
     const QString traders = QString::number(n.traders);
@@ -134,7 +136,7 @@ inline QStringList SyntheticBillSql(const SyntheticSize& n, int bills) {
         sql << QStringLiteral("INSERT INTO %1 (%2, code, billdate, clientid, shopid, opid, storeid, exemanid, departmentid,"
                               " termdays, totalamt)"
                               " SELECT i, '%3' || lpad(i::text, 8, '0'), timestamp '2024-06-01' + (i % 30) * interval '1 day',"
-                              "  1 + i % %4, 1 + i % 5, 1 + i % 50, 1 + i % 20, 1 + i % %5, 1 + i % 50, 30, %6 * %7 * 45"
+                              "  1 + i % %4, 1 + i % 5, 1 + i % 50, 5 + i % 15, 1 + i % %5, 1 + i % 50, 30, %6 * %7 * 45"
                               " FROM generate_series(1, %8) i")
                    .arg(QLatin1String(f.header), QLatin1String(f.key), QLatin1String(f.prefix), traders, employees,
                         lines, QLatin1String(f.price), count);

@@ -64,7 +64,7 @@ ConnectionSettings DefaultConnectionSettings() {
 }
 
 ConnectionSettings LoadConnectionSettings(const QString& path, ISecretStore& secrets) {
-    const IniFile ini = IniFile::Load(path, IniFile::Encoding::Gb18030);
+    const IniFile ini = IniFile::Load(path, IniFile::Encoding::Gb18030OrUtf8);
     const ConnectionSettings d = DefaultConnectionSettings();
     ConnectionSettings s;
     s.source.server = Text(ini, kSource, kServer, d.source.server);
@@ -82,7 +82,7 @@ ConnectionSettings LoadConnectionSettings(const QString& path, ISecretStore& sec
 }
 
 void SaveConnectionSettings(const QString& path, const ConnectionSettings& s, ISecretStore& secrets) {
-    IniFile ini = IniFile::Load(path, IniFile::Encoding::Gb18030);
+    IniFile ini = IniFile::Load(path, IniFile::Encoding::Gb18030OrUtf8);
     ini.SetValue(kSource, kServer, s.source.server);
     ini.SetValue(kSource, kInstance, s.source.instance);
     ini.SetValue(kSource, kPort, QString::number(s.source.port));

@@ -28,14 +28,44 @@ QString OneLine(const QString& value) {
 
 const char* CodecName(IniFile::Encoding e) { return e == IniFile::Encoding::Utf8 ? "UTF-8" : "GB18030"; }
 
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+bool IsAscii(QByteArrayView bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool IsUtf8(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    (void)QString(decoder.decode(bytes));
+    return !decoder.hasError();
+}
+
+IniFile::Encoding Resolved(IniFile::Encoding asked, QByteArrayView bytes) {
+    if (bytes.startsWith(kUtf8Mark)) return IniFile::Encoding::Utf8;
+    if (asked != IniFile::Encoding::Gb18030OrUtf8) return asked;
+    return !IsAscii(bytes) && IsUtf8(bytes) ? IniFile::Encoding::Utf8 : IniFile::Encoding::Gb18030;
+}
+
+QStringDecoder MakeDecoder(IniFile::Encoding e) {
+    QStringDecoder decoder(CodecName(e));
+    if (!decoder.isValid()) throw Exception(QStringLiteral("系统不支持GB18030编码"));
+    return decoder;
+}
+
+// One line's text; the decoder is the caller's, so that a file's lines share one.
+QString DecodeLine(QStringDecoder& decoder, QByteArrayView raw) {
+    if (IsAscii(raw)) return QString::fromLatin1(raw);
+    decoder.resetState();
+    return decoder.decode(raw);
+}
+
 }  // namespace
 
 QString IniFile::Decode(const QByteArray& bytes) const {
-    QStringDecoder decoder(CodecName(encoding_));
-    if (!decoder.isValid()) throw Exception(QStringLiteral("系统不支持GB18030编码"));
-    QString text = decoder.decode(bytes);
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    return text;
+    QStringDecoder decoder = MakeDecoder(encoding_);
+    return DecodeLine(decoder, bytes);
 }
 
 QByteArray IniFile::Encode(const QString& text) const {
@@ -54,34 +84,58 @@ IniFile IniFile::Load(const QString& path, Encoding encoding) { return FromBytes
 
 IniFile IniFile::Parse(const QString& text) { return FromBytes(text.toUtf8(), Encoding::Utf8); }
 
-IniFile IniFile::FromBytes(const QByteArray& bytes, Encoding encoding) {
+IniFile IniFile::FromBytes(const QByteArray& fileBytes, Encoding encoding) {
     IniFile ini;
-    ini.encoding_ = encoding;
+    ini.encoding_ = Resolved(encoding, fileBytes);
+    QByteArrayView bytes(fileBytes);
+    if (bytes.startsWith(kUtf8Mark)) {
+        ini.bom_ = QByteArray(kUtf8Mark);
+        bytes = bytes.sliced(ini.bom_.size());
+    }
+    QStringDecoder decoder = MakeDecoder(ini.encoding_);
+    static const QByteArray kLf("\n"), kCrLf("\r\n");
+    bool endSeen = false;
     QString section;
     qsizetype at = 0;
     // A line ends at LF: neither encoding has that byte inside a character.
     while (at < bytes.size()) {
         const qsizetype lf = bytes.indexOf('\n', at);
-        const qsizetype next = lf < 0 ? bytes.size() : lf + 1;
-        Line line;
-        line.raw = bytes.mid(at, (lf < 0 ? bytes.size() : lf) - at);
-        if (lf >= 0) line.end = "\n";
-        if (lf >= 0 && line.raw.endsWith('\r')) {
-            line.raw.chop(1);
-            line.end = "\r\n";
+        QByteArrayView raw = bytes.sliced(at, (lf < 0 ? bytes.size() : lf) - at);
+        const QByteArray* end = nullptr;
+        if (lf >= 0) end = &kLf;
+        if (lf >= 0 && raw.endsWith('\r')) {
+            raw.chop(1);
+            end = &kCrLf;
         }
-        at = next;
-        const QString raw = ini.Decode(line.raw);
-        const QString t = raw.trimmed();
+        at = lf < 0 ? bytes.size() : lf + 1;
+        if (end && !endSeen) {
+            ini.newLineEnd_ = *end;
+            endSeen = true;
+        }
+        Line line;
+        const QString text = raw.isEmpty() ? QString() : DecodeLine(decoder, raw);
+        const QString t = text.trimmed();
         if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
             section = t.mid(1, t.size() - 2).trimmed();
             line.header = true;
         } else if (!t.startsWith(QLatin1Char(';'))) {
-            const qsizetype eq = raw.indexOf(QLatin1Char('='));
-            if (eq > 0) line.key = raw.left(eq).trimmed();
+            const qsizetype eq = text.indexOf(QLatin1Char('='));
+            if (eq > 0) line.key = text.left(eq).trimmed();
         }
+        // A line that is neither joins the run of such lines before it.
+        if (!line.header && line.key.isEmpty() && !ini.lines_.empty()) {
+            Line& last = ini.lines_.back();
+            if (!last.header && last.key.isEmpty()) {
+                last.raw += last.end;
+                last.raw += raw;
+                last.end = end ? *end : QByteArray();
+                continue;
+            }
+        }
+        line.raw = raw.toByteArray();
+        if (end) line.end = *end;
         line.section = section;
-        ini.lines_.push_back(line);
+        ini.lines_.push_back(std::move(line));
     }
     return ini;
 }
@@ -108,15 +162,8 @@ QStringList IniFile::Keys(const QString& section) const {
     return keys;
 }
 
-// New lines end as the file's lines do; a new file's as the system's own initialisation files.
-QByteArray IniFile::NewLineEnd() const {
-    for (const Line& l : lines_)
-        if (!l.end.isEmpty()) return l.end;
-    return "\r\n";
-}
-
 IniFile::Line IniFile::MakeLine(const QString& text, const QString& section, const QString& key, bool header) const {
-    return Line{Encode(text), NewLineEnd(), section, key, header};
+    return Line{Encode(text), newLineEnd_, section, key, header};
 }
 
 void IniFile::SetValue(const QString& section, const QString& key, const QString& value) {
@@ -128,7 +175,7 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
         return;
     }
     // A last line without its end gets one before anything follows it.
-    if (!lines_.empty() && lines_.back().end.isEmpty()) lines_.back().end = NewLineEnd();
+    if (!lines_.empty() && lines_.back().end.isEmpty()) lines_.back().end = newLineEnd_;
     // After the last key line of the section, so blank lines before the next section stay there.
     int insertAt = -1;
     for (size_t j = 0; j < lines_.size(); ++j) {
@@ -148,12 +195,19 @@ void IniFile::EraseKeys(const QString& section) {
 }
 
 QByteArray IniFile::Bytes() const {
+    qsizetype size = bom_.size();
+    for (const Line& l : lines_) size += l.raw.size() + l.end.size();
     QByteArray out;
-    for (const Line& l : lines_) out += l.raw + l.end;
+    out.reserve(size);
+    out += bom_;
+    for (const Line& l : lines_) {
+        out += l.raw;
+        out += l.end;
+    }
     return out;
 }
 
-QString IniFile::Text() const { return Decode(Bytes()); }
+QString IniFile::Text() const { return Decode(Bytes().sliced(bom_.size())); }
 
 void IniFile::Save(const QString& path, const QString& failureText) const {
     // A new file may hold connection settings: readable by its owner only from the start.

@@ -15,7 +15,19 @@ class IniFile {
 public:
     // The tool's own files are 8-bit text in the Chinese code page (GB18030, which is GBK for
     // every character GBK has); files that other programs wrote may be UTF-8.
-    enum class Encoding { Gb18030, Utf8 };
+    //
+    // Whatever is asked, a file that starts with UTF-8's byte-order mark is UTF-8: no file in
+    // the code page starts with those bytes (a rare character, then a broken one), and an
+    // editor that saves "as UTF-8" writes them. The mark is written back on save.
+    //
+    // Gb18030OrUtf8 reads a file without the mark as UTF-8 when its bytes are valid UTF-8 and
+    // hold some non-ASCII text, as GB18030 otherwise (ASCII alone reads the same either way and
+    // is written as GB18030). Chinese text in the code page is seldom valid UTF-8, but a short
+    // one can be (摘要 is), so this suits only files that always hold longer Chinese text, such
+    // as config.ini: its section names in the code page are never valid UTF-8.
+    //
+    // A file is written back in the encoding it was read in.
+    enum class Encoding { Gb18030, Utf8, Gb18030OrUtf8 };
 
     // A missing or unreadable file reads as an empty one in the given encoding.
     static IniFile Load(const QString& path, Encoding encoding);
@@ -23,6 +35,9 @@ public:
     static IniFile Parse(const QString& text);   // UTF-8 underneath
     // The bytes of the file at path as they stand (empty when there is none).
     static QByteArray ReadBytes(const QString& path);
+
+    // The encoding the file was read in (never Gb18030OrUtf8).
+    Encoding FileEncoding() const { return encoding_; }
 
     // The text after the first "=" of the key's line, as it stands.
     std::optional<QString> Value(const QString& section, const QString& key) const;
@@ -43,8 +58,11 @@ public:
     void Save(const QString& path, const QString& failureText) const;
 
 private:
+    // Loading and saving stay linear in the file's size: a run of lines that are neither
+    // headings nor keys (comments, blank lines) is kept as one entry, since nothing is ever
+    // inserted inside it, and each line is decoded once.
     struct Line {
-        QByteArray raw;   // the line's bytes without its end
+        QByteArray raw;   // the line's bytes without its end; a run's lines with their ends but the last
         QByteArray end;   // "\r\n", "\n" or nothing (the last line of a file without a final end)
         QString section;  // the section the line belongs to (or heads)
         QString key;      // empty unless a key line
@@ -52,11 +70,12 @@ private:
     };
     QString Decode(const QByteArray& bytes) const;
     QByteArray Encode(const QString& text) const;
-    QByteArray NewLineEnd() const;
     Line MakeLine(const QString& text, const QString& section, const QString& key, bool header) const;
     int FindKey(const QString& section, const QString& key) const;
 
     Encoding encoding_ = Encoding::Gb18030;
+    QByteArray bom_;               // UTF-8's byte-order mark when the file starts with it
+    QByteArray newLineEnd_ = "\r\n";  // the file's first line end; a new file's as the system's own files
     std::vector<Line> lines_;
 };
 

@@ -1,8 +1,9 @@
-// config.ini: GB18030 text, the two sections and their keys, defaults, passwords in the
+// config.ini: GB18030 text (or UTF-8 when another editor saved it so), the two sections and their keys, defaults, passwords in the
 // secret store, and where the file lives.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -112,6 +113,67 @@ TEST(ConfigFile, SavingKeepsOtherSectionsKeysAndCommentsAndTakesAnOldClearPasswo
     EXPECT_EQ(text.count(QStringLiteral("[源账套数据库]")), 1);
     EXPECT_FALSE(text.contains(QStringLiteral("old")));
     EXPECT_EQ(LoadConnectionSettings(path, secrets).source.password, QStringLiteral("old"));
+}
+
+// A config.ini another editor saved: read in its encoding, saved back in it (the byte-order
+// mark kept), each section once however often it is saved, the other lines byte for byte.
+// The tool's section names in GBK are never valid UTF-8, so a GBK file whose values would
+// pass for UTF-8 (摘要) is still GBK.
+TEST(ConfigFile, EachEncodingIsReadAndSavedBackInItselfWithEachSectionOnce) {
+    const struct {
+        const char* title;
+        const char* codec;
+        bool mark;         // starts with UTF-8's byte-order mark
+        const char* end;   // the file's line end
+    } cases[] = {
+        {"GBK", "GB18030", false, "\r\n"},
+        {"UTF-8", "UTF-8", false, "\n"},
+        {"UTF-8 with a byte-order mark", "UTF-8", true, "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const QString end = QString::fromLatin1(c.end);
+        const auto lines = [&](const QStringList& l) { return l.join(end) + end; };
+        const auto encode = [&](const QString& text) {
+            return QByteArray(c.mark ? "\xEF\xBB\xBF" : "") + QByteArray(QStringEncoder(c.codec).encode(text));
+        };
+        // The tool's section first, right after the mark.
+        const QString head = lines({QStringLiteral("[源账套数据库]"), QStringLiteral("服务器=源服务器"), QStringLiteral("登录名=用户甲")});
+        const QString others = lines({QString(), QStringLiteral("; 说明"), QStringLiteral("[其他]"), QStringLiteral("x=摘要"),
+                                      QString(), QStringLiteral("[目标账套数据库]")});
+        // The last line without its end.
+        const QString original = head + others + QStringLiteral("数据库=账套𩸽");
+        const QString path = ConfigIn(shelltest::TempFolder());
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(encode(original));
+        }
+        MemorySecretStore secrets;
+        ConnectionSettings s = LoadConnectionSettings(path, secrets);
+        EXPECT_EQ(s.source.server, QStringLiteral("源服务器"));
+        EXPECT_EQ(s.source.login, QStringLiteral("用户甲"));
+        EXPECT_EQ(s.target.database, QStringLiteral("账套𩸽"));
+
+        s.target.login = QStringLiteral("新用户");
+        SaveConnectionSettings(path, s, secrets);
+        const QByteArray saved = shelltest::ReadFileBytes(path);
+        const QString expected =
+            head +
+            lines({QStringLiteral("实例=默认实例"), QStringLiteral("端口=1433"), QStringLiteral("密码="), QStringLiteral("数据库=")}) +
+            others +
+            lines({QStringLiteral("数据库=账套𩸽"), QStringLiteral("服务器=localhost"), QStringLiteral("端口=5432"),
+                   QStringLiteral("登录名=新用户"), QStringLiteral("密码=")});
+        EXPECT_EQ(saved, encode(expected)) << saved.toHex().constData();
+
+        // Read back as saved, and saved again to the same bytes.
+        const ConnectionSettings back = LoadConnectionSettings(path, secrets);
+        EXPECT_EQ(back.target.login, QStringLiteral("新用户"));
+        EXPECT_EQ(back.target.database, QStringLiteral("账套𩸽"));
+        EXPECT_EQ(back.source.server, QStringLiteral("源服务器"));
+        SaveConnectionSettings(path, back, secrets);
+        EXPECT_EQ(shelltest::ReadFileBytes(path), saved);
+    }
 }
 
 // A line break pasted into a field must not write keys or sections of its own: control
