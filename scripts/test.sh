@@ -16,6 +16,20 @@ jobs=6
 # optimised build finds are seen here too, and fail the build.
 scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Release -DMIG_WERROR=ON
 (cd build-test && ctest --output-on-failure -j"$jobs")
+# Each benchmark once at a small size, so that none rots unseen: a bench fails when the tool
+# writes fewer records than the bench generated (or its grid holds fewer columns than added).
+for bench in "bench_masterdata_mode 0.02" "bench_bill_mode 200" "bench_opening_stock 200" "bench_ini_file 1" \
+  "bench_grid_columns --benchmark_filter=/1000$"; do
+  echo "== $bench"
+  build-test/$bench
+done
+# A unity build compiles a target's files together, so a file-local name given twice, or a
+# header a file uses without including it, goes unseen there. The libraries and the program
+# are compiled once more file by file, without optimisation (the plain pass has seen what an
+# optimised build warns of), and the folder removed.
+scripts/build.sh build-files -DCMAKE_UNITY_BUILD=OFF -DMIG_BUILD_TESTS=OFF -DMIG_BUILD_BENCH=OFF \
+  -DMIG_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0
+rm -rf build-files
 if [ "${MIG_SKIP_SANITIZERS:-0}" != "1" ]; then
   # The plain pass passed: its programs run again without their precompiled headers (1.2 GB),
   # which make room for the second build (the next run of this script builds them again).

@@ -2,6 +2,7 @@
 #include "data/connection_string.h"
 #include "data/errors.h"
 #include "core/account_facts.h"
+#include "core/connect_check.h"
 #include "core/migration_base.h"
 
 namespace core {
@@ -17,7 +18,25 @@ struct SettingsTableCheck {
     // the server refuses for the login's rights when the table is there. Empty: the
     // catalogue shows every table, readable or not.
     QString readSql;
+    // Where the connection string says the side is, for the sentence of a failed connection.
+    ConnectPlace (*place)(const QMap<QString, QString>& params);
+    data::TSide side;
 };
+
+ConnectPlace SourcePlace(const QMap<QString, QString>& params) {
+    // "server\instance,port"
+    const QString dataSource = params.value(QStringLiteral("data source")).trimmed();
+    const qsizetype comma = dataSource.lastIndexOf(QLatin1Char(','));
+    const QString server = comma < 0 ? dataSource : dataSource.left(comma);
+    return {server.section(QLatin1Char('\\'), 0, 0).trimmed(), comma < 0 ? QString() : dataSource.mid(comma + 1).trimmed(),
+            params.value(QStringLiteral("user id")), params.value(QStringLiteral("initial catalog"))};
+}
+
+ConnectPlace TargetPlace(const QMap<QString, QString>& params) {
+    const QString port = params.value(QStringLiteral("port")).trimmed();
+    return {params.value(QStringLiteral("server")), port.isEmpty() ? QStringLiteral("5432") : port,
+            params.value(QStringLiteral("uid")), params.value(QStringLiteral("database"))};
+}
 
 const SettingsTableCheck kSourceSettingsTable = {
     QStringLiteral("accoptions"), QStringLiteral("user id"),
@@ -26,20 +45,19 @@ const SettingsTableCheck kSourceSettingsTable = {
     QStringLiteral("select count(*) as held, count(*) as readable from INFORMATION_SCHEMA.TABLES "
                    "where TABLE_NAME = 'accoptions'"),
     // No row is wanted, only the server's leave to read.
-    QStringLiteral("select optionname from accoptions where 1 = 0")};
+    QStringLiteral("select optionname from accoptions where 1 = 0"), &SourcePlace, data::TSide::Source};
 
 const SettingsTableCheck kTargetSettingsTable = {
     QStringLiteral("am_sysparam"), QStringLiteral("uid"),
     QStringLiteral("select to_regclass('am_sysparam') is not null as held, "
                    "coalesce(has_table_privilege(to_regclass('am_sysparam'), 'select'), false) as readable"),
-    QString()};
+    QString(), &TargetPlace, data::TSide::Target};
 
-// The server refused a statement for the login's rights: SQL Server says "The SELECT
-// permission was denied ..." or "... 的 SELECT 权限。" by the login's language, PostgreSQL
-// "permission denied for table ...". A missing table is worded otherwise on all three.
+// The server refused the settings table's read for the login's rights: PostgreSQL's 42501;
+// SQL Server's refusal (error 229) comes through ODBC in the class 42000, which for this read
+// means nothing else, as a missing table is 42S02.
 bool IsPermissionDenied(const data::EDatabaseError& e) {
-    return e.Message().contains(QStringLiteral("permission"), Qt::CaseInsensitive) ||
-           e.Message().contains(QStringLiteral("权限"));
+    return e.SqlState() == QLatin1String("42501") || e.SqlState() == QLatin1String("42000");
 }
 
 // Whether the settings table the catalogue did not show is there after all: the read goes
@@ -66,10 +84,19 @@ bool HiddenButHeld(const SettingsTableCheck& check,
 void OpenAccountSet(data::TADOConnection& connection, const QString& connectionString,
                     const std::function<void()>& prepare,
                     const std::function<std::unique_ptr<data::TADOQuery>(const QString&)>& query,
-                    const SettingsTableCheck& check) {
+                    const SettingsTableCheck& check,
+                    const std::function<QStringList()>& missingNeeds = {}) {
     if (connection.Connected()) connection.Close();
     connection.SetConnectionString(connectionString);
-    connection.Open();
+    try {
+        connection.Open();
+    } catch (const data::EDatabaseError& e) {
+        const QString text = ConnectFailureText(e, check.place(data::ParseConnectionString(connectionString)));
+        if (text.isEmpty()) throw;
+        // The sentence has told what the state meant: the failure is not raised again as a
+        // lost connection of a side that was never reached.
+        throw data::EDatabaseError(text, QString(), QString(), check.side);
+    }
     try {
         prepare();
         const auto found = query(check.sql);
@@ -82,6 +109,10 @@ void OpenAccountSet(data::TADOConnection& connection, const QString& connectionS
             const QString login = data::ParseConnectionString(connectionString).value(check.loginKey);
             throw data::EDatabaseError(QStringLiteral("登录名%1没有读取%2表的权限。").arg(login, check.table));
         }
+        // What the run will need of the side, told now: found by the run, it would end it part way.
+        if (missingNeeds)
+            if (const QStringList missing = missingNeeds(); !missing.isEmpty())
+                throw data::EDatabaseError(missing.join(QString()), QString(), QString(), check.side);
     } catch (...) {
         connection.Close();
         throw;
@@ -102,9 +133,9 @@ void TMigrationBase::OpenSource(const QString& connectionString) {
 
 void TMigrationBase::OpenTarget(const QString& connectionString) {
     targetFacts.Clear();
-    OpenAccountSet(
-        adoPG, connectionString, [] {}, [this](const QString& sql) { return NewTargetQuery(sql, true); },
-        kTargetSettingsTable);
+    const auto query = [this](const QString& sql) { return NewTargetQuery(sql, true); };
+    OpenAccountSet(adoPG, connectionString, [] {}, query, kTargetSettingsTable,
+                   [&query] { return MissingTargetNeeds(query); });
 }
 
 namespace {

@@ -8,11 +8,16 @@
 
 namespace core {
 
+// "源账套" or "目标账套": the side a failure came from, as the log names it.
+QString SideName(data::TSide side);
+
 // A statement that gave up waiting for another session's lock: the user reads which table of
-// the target another session holds.
-inline QString LockWaitText(const QString& table) {
-    return QStringLiteral("目标账套的表") + table + QStringLiteral("被另一个会话锁定,等待超时!");
-}
+// which account set another session holds.
+QString LockWaitText(const QString& table, data::TSide side = data::TSide::Target);
+
+// A failure of a whole side (data::TFailureClass::WholeSide): one sentence naming the side and
+// the cause, the driver's own text after it. Empty for a failure of one record.
+QString WholeSideText(const data::Exception& failure);
 
 // The driver's message, or for a lock wait given up on a table (the database layer says on
 // which), the words for it.
@@ -20,13 +25,10 @@ inline QString FailureText(const QString& message, const QString& lockWaitTable)
     return lockWaitTable.isEmpty() ? message : LockWaitText(lockWaitTable);
 }
 
-inline QString FailureText(const data::UnitOutcome& outcome) { return FailureText(outcome.error, outcome.lockWaitTable); }
+QString FailureText(const data::UnitOutcome& outcome);
 
-inline QString ExceptionText(const std::exception& e) {
-    if (auto* database = dynamic_cast<const data::EDatabaseError*>(&e))
-        return FailureText(database->Message(), database->LockWaitTable());
-    if (auto* ours = dynamic_cast<const data::Exception*>(&e)) return ours->Message();
-    return QString::fromUtf8(e.what());
-}
+// The failure as the log and the message box give it: the sentence of a whole side's failure,
+// else the driver's (or this program's) own text.
+QString ExceptionText(const std::exception& e);
 
 }  // namespace core

@@ -3,6 +3,8 @@
 namespace core {
 
 TMigrationBase::TMigrationBase() {
+    adoSQLServer.SetSide(data::TSide::Source);
+    adoPG.SetSide(data::TSide::Target);
     adoSQLServer.SetCommandTimeout(300);
     // Its pages of child rows are read ahead while the records of the page before are carried.
     adoSQLServer.SetOwnThread(true);

@@ -230,10 +230,14 @@ public:
         explicit operator bool() const { return side != TSide::None; }
     };
     TConnectionLoss ConnectionLost(const data::Exception& failure);
+    // The one rule for whether a failure ends the run: a connection went with it, or it is a
+    // failure of a whole side (data::ClassOf) that every later record would meet as well.
+    // Otherwise it refuses only the record it came with.
+    bool EndsRun(const data::Exception& failure);
     // After a record or bill failed with `failure`: names it (nameRecord logs its lines),
     // unless the target went without answering, when it is among those that may or may not
-    // be written and the log says so instead (TellUnknownOutcomes). True when a connection
-    // went: the caller raises the failure again, which ends the run.
+    // be written and the log says so instead (TellUnknownOutcomes). True when the failure ends
+    // the run (EndsRun): the caller raises it again, which ends the run with its sentence.
     bool FailureEndsRun(const data::Exception& failure, const std::function<void()>& nameRecord);
 
     // ---- run loops -------------------------------------------------------------------

@@ -21,6 +21,11 @@ void TADOConnection::SetCommandTimeout(int seconds) {
         session_->SetCommandTimeout(seconds);
 }
 
+void TADOConnection::SetSide(TSide side) {
+    side_ = side;
+    if (session_) session_->SetSide(side);
+}
+
 void TADOConnection::Open() {
     if (session_)
         return;
@@ -34,6 +39,7 @@ void TADOConnection::Open() {
     std::unique_ptr<Session> session =
         ownThread_ ? OpenOnOwnThread([&factory, &params] { return factory(params); }) : factory(params);
     session->SetCommandTimeout(commandTimeout_);
+    session->SetSide(side_);
     session_ = std::move(session);
     inTransaction_ = false;
     inUnit_ = false;

@@ -26,6 +26,9 @@ public:
     // Whether the session runs on a thread of its own (data::OpenOnOwnThread), so that it
     // can read ahead while the caller goes on; takes effect at the next Open.
     void SetOwnThread(bool own) { ownThread_ = own; }
+    // Which side of the migration this connection serves; every failure its sessions raise
+    // says so. Takes effect at once and at every later Open.
+    void SetSide(TSide side);
 
     void Open();            // parses the string, finds the provider, opens the session
     void Close();
@@ -70,6 +73,7 @@ private:
     int commandTimeout_ = 300;
     int connectionTimeout_ = 15;
     bool ownThread_ = false;
+    TSide side_ = TSide::Unknown;
     std::unique_ptr<Session> session_;
     bool inTransaction_ = false;
     bool inUnit_ = false;

@@ -1,11 +1,16 @@
 #pragma once
 // Exceptions of the data layer. Every database failure arrives as an EDatabaseError
-// carrying the driver's own message unchanged; the other classes mirror the errors the
-// tool's users know from the original product (conversion, variant arithmetic).
+// carrying the driver's own message unchanged, and beside it what the tool decides by: the
+// SQLSTATE (or ODBC state) the server or driver gave, which side of the migration the
+// session serves, and the table of a lock wait given up. The other classes mirror the
+// errors the tool's users know from the original product (conversion, variant arithmetic).
 #include <QString>
 #include <stdexcept>
 
 namespace data {
+
+// Which database of the migration a session serves; set by whoever opens it.
+enum class TSide { Unknown, Source, Target };
 
 // Base of every error the tool raises or reports; Message() is the text shown or logged.
 class Exception : public std::runtime_error {
@@ -18,16 +23,31 @@ private:
     QString message_;
 };
 
-// lockWaitTable: the statement gave up waiting for another session's lock on this table of
-// the database (empty for any other failure); the message is the driver's all the same.
+// What a failed statement said, as one value: the driver's text (Message, its cause), its
+// SQLSTATE where the server or driver gave one, and the table of a lock wait given up
+// (lock_timeout, 55P03; empty for any other failure).
+struct TFailure {
+    QString message;
+    QString sqlState{};
+    QString lockWaitTable{};
+};
+
 class EDatabaseError : public Exception {
 public:
-    explicit EDatabaseError(const QString& message, const QString& lockWaitTable = QString())
-        : Exception(message), lockWaitTable_(lockWaitTable) {}
+    explicit EDatabaseError(const QString& message, const QString& lockWaitTable = QString(),
+                            const QString& sqlState = QString(), TSide side = TSide::Unknown)
+        : Exception(message), lockWaitTable_(lockWaitTable), sqlState_(sqlState), side_(side) {}
+    EDatabaseError(const TFailure& failure, TSide side)
+        : EDatabaseError(failure.message, failure.lockWaitTable, failure.sqlState, side) {}
     const QString& LockWaitTable() const { return lockWaitTable_; }
+    // Five characters, or empty when the failure came from this program or the driver gave none.
+    const QString& SqlState() const { return sqlState_; }
+    TSide Side() const { return side_; }
 
 private:
     QString lockWaitTable_;
+    QString sqlState_;
+    TSide side_;
 };
 
 // The connection itself has gone (the server ended the session, the network dropped): not
@@ -39,8 +59,9 @@ private:
 // an answer to it, and whatever the session had sent unanswered may have taken effect or not.
 class EConnectionLost : public EDatabaseError {
 public:
-    explicit EConnectionLost(const QString& message, bool answered = false)
-        : EDatabaseError(message), answered_(answered) {}
+    explicit EConnectionLost(const QString& message, bool answered = false, TSide side = TSide::Unknown,
+                             const QString& sqlState = QString())
+        : EDatabaseError(message, QString(), sqlState, side), answered_(answered) {}
     bool Answered() const { return answered_; }
 
 private:
@@ -58,5 +79,47 @@ class EVariantError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// The one rule for what a failure means to a run.
+enum class TFailureClass {
+    // The record's own data: a value the column cannot hold, a text too long, a constraint,
+    // or any failure of one statement that says nothing of the database as a whole. The
+    // record is refused with its line; the run goes on.
+    Record,
+    // The database as a whole cannot take more: a lock another session holds, a full disk or
+    // memory, a read-only database, a right the login lacks, a lost or refused connection, a
+    // statement time-out. Every later record would fail alike: the run ends, once.
+    WholeSide,
+};
+
+// The cause of a WholeSide failure, for the sentence that ends the run.
+enum class TSideCause { None, LockHeld, DiskFull, OutOfMemory, TooManyConnections, ReadOnly, NoPrivilege,
+                        ConnectionLost, TimedOut, ServerIo };
+
+TSideCause SideCauseOf(const Exception& failure);
+inline TFailureClass ClassOf(const Exception& failure) {
+    return SideCauseOf(failure) == TSideCause::None ? TFailureClass::Record : TFailureClass::WholeSide;
+}
+
+// A failure that ends the run, met and told where it came (the records it came with named, or
+// the records of unknown outcome said), raised again from wherever the run then stands. The
+// record being carried there is not its cause: every rule lets it by (ClassOf gives WholeSide,
+// and core's FailureEndsRun names no record for it). Message, state and side are the failure's.
+class ERunEnding : public EDatabaseError {
+public:
+    explicit ERunEnding(const EDatabaseError& failure)
+        : EDatabaseError(failure.Message(), failure.LockWaitTable(), failure.SqlState(), failure.Side()),
+          cause_(SideCauseOf(failure)) {}
+    TSideCause Cause() const { return cause_; }
+
+private:
+    TSideCause cause_;
+};
+
+// SQLSTATEs this program gives the failures it finds itself before a value reaches the
+// server, as the server would for the same value.
+inline const char* const kNumericOutOfRange = "22003";
+inline const char* const kStringTooLong = "22001";
+inline const char* const kCharacterNotInRepertoire = "22021";
 
 }  // namespace data

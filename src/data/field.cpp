@@ -103,22 +103,42 @@ void TField::SetIndex(int i) { dataSet_->MoveField(index_, i); }
 Variant TField::FitDecimal(const Decimal& d) const {
     if (def_.precision <= 0) return Variant(d);
     const int scale = std::clamp(def_.size, 0, def_.precision);
-    return Variant(d.Scale() > scale ? d.Rounded(scale) : d);
+    if (d.Scale() <= scale) return Variant(d);
+    const Decimal rounded = d.Rounded(scale);
+    // Rounded as the server would; but a figure rounded away whole would be written as a
+    // zero the source never held: the record is refused instead, as for too many digits.
+    if (rounded.IsZero() && !d.IsZero())
+        throw EDatabaseError(QStringLiteral("numeric field cannot hold %4: %1 numeric(%2,%3) would store 0")
+                                 .arg(ColumnName())
+                                 .arg(def_.precision)
+                                 .arg(scale)
+                                 .arg(d.ToString()),
+                             QString(), QString::fromLatin1(kNumericOutOfRange));
+    return Variant(rounded);
+}
+
+QString TField::ColumnName() const {
+    return def_.baseTable.isEmpty() || def_.baseColumn.isEmpty() ? def_.name : def_.baseTable + u'.' + def_.baseColumn;
 }
 
 void TField::CheckFits(const Variant& v) const {
+    // No database text holds U+0000; the driver would cut the value there without a word.
+    const bool text = def_.type == TFieldType::ftString || def_.type == TFieldType::ftMemo ||
+                      def_.type == TFieldType::ftFmtMemo;
+    if (text && v.type() == Variant::Type::String && v.AsString().contains(QChar(0)))
+        throw EDatabaseError(QStringLiteral("invalid byte sequence for encoding \"UTF8\": 0x00 in %1").arg(ColumnName()),
+                             QString(), QString::fromLatin1(kCharacterNotInRepertoire));
     if (def_.precision <= 0 || v.type() != Variant::Type::Decimal) return;
     if (def_.type != TFieldType::ftBCD && def_.type != TFieldType::ftCurrency) return;
     const int scale = std::clamp(def_.size, 0, def_.precision);
     const Decimal d = v.AsDecimal();
     if (d.IntegerDigits() <= def_.precision - scale) return;
-    const QString column =
-        def_.baseTable.isEmpty() || def_.baseColumn.isEmpty() ? def_.name : def_.baseTable + u'.' + def_.baseColumn;
     throw EDatabaseError(QStringLiteral("numeric field overflow: %1 numeric(%2,%3) cannot hold %4")
-                             .arg(column)
+                             .arg(ColumnName())
                              .arg(def_.precision)
                              .arg(scale)
-                             .arg(d.ToString()));
+                             .arg(d.ToString()),
+                         QString(), QString::fromLatin1(kNumericOutOfRange));
 }
 
 Variant TField::Coerce(const Variant& v) const {

@@ -121,8 +121,9 @@ public:
     // field's type (text "12" into an integer field gives 12; a bad text raises
     // EConvertError); NULL is stored as NULL and marks the column as assigned. A field that
     // holds a data set takes no value (EDatabaseError). A decimal field of a known precision
-    // rounds the value to its scale (halves away from zero, as the server does); one with
-    // more whole digits than it holds is refused when the record is posted (CheckFits).
+    // rounds the value to its scale (halves away from zero, as the server does), but refuses
+    // (EDatabaseError, SQLSTATE 22003) a figure that would round to 0 from another value; one
+    // with more whole digits than it holds is refused when the record is posted (CheckFits).
     void SetValue(const Variant& v);
     void SetAsString(const QString& v) { SetValue(Variant(v)); }
     void SetAsInteger(int32_t v) { SetValue(Variant(v)); }
@@ -139,11 +140,14 @@ public:
     Variant Coerce(const Variant& v) const;
     // A decimal with more whole digits than this field's column holds raises
     // EDatabaseError("numeric field overflow: <table>.<column> numeric(p,s) cannot hold <v>"),
-    // as the server refuses it but with the column named; any other value passes.
+    // as the server refuses it but with the column named; a text holding U+0000, which no
+    // database text holds, raises one of SQLSTATE 22021; any other value passes.
     void CheckFits(const Variant& v) const;
 
 private:
     Variant FitDecimal(const Decimal& d) const;
+    // "<table>.<column>" where the column's base is known, else the field's name.
+    QString ColumnName() const;
 
     TDataSet* dataSet_;
     FieldDef def_;

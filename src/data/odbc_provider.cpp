@@ -1,8 +1,13 @@
 #include "data/odbc_provider.h"
 
+#include <sql.h>
+#include <sqlext.h>
+
 #include <QHash>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <algorithm>
+#include <string>
 
 #include "data/errors.h"
 #include "data/qt_sql_session.h"
@@ -46,9 +51,69 @@ TFieldType TypeOf(int sqlType) {
     return types.value(sqlType, TFieldType::ftOther);
 }
 
+// The login time-out of the driver's connect options (OdbcConnectOptions); 0: none.
+SQLULEN LoginTimeout(const QString& connectOptions) {
+    static const QString key = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=");
+    for (const QString& option : connectOptions.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (option.trimmed().startsWith(key)) return option.trimmed().mid(key.size()).toULong();
+    return 0;
+}
+
+QString FromWide(const SQLWCHAR* text, int length) {
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+}
+
+// Logs in once through the ODBC API itself and out again. The Qt driver frees the connection's
+// handle when its login fails, and with it the ODBC state of each of the driver's records
+// (08001/08S01 no server reached, HYT00 no answer in time, 28000 login refused); it keeps only
+// their texts. A refused login raises here with the texts, as the Qt driver joins them, and
+// the state of the first record that is not a warning.
+void LogInOnce(const QString& connectionText, const QString& connectOptions, TSide side) {
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    struct Handles {
+        SQLHENV& env;
+        SQLHDBC& dbc;
+        ~Handles() {
+            if (dbc != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+            if (env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env);
+        }
+    } handles{env, dbc};
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)) ||
+        !SQL_SUCCEEDED(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)) ||
+        !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc)))
+        throw EDatabaseError(QStringLiteral("The ODBC driver manager cannot be used"), QString(), QString(), side);
+    if (const SQLULEN timeout = LoginTimeout(connectOptions))
+        SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(timeout), 0);
+    std::u16string text = connectionText.toStdU16String();
+    const SQLRETURN r = SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS, nullptr, 0,
+                                          nullptr, SQL_DRIVER_NOPROMPT);
+    if (SQL_SUCCEEDED(r)) {
+        SQLDisconnect(dbc);
+        return;
+    }
+    QStringList texts;
+    QString state;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLWCHAR recordState[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLINTEGER native = 0;
+        SQLWCHAR message[SQL_MAX_MESSAGE_LENGTH + 1] = {};
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_DBC, dbc, i, recordState, &native, message,
+                                          SQL_MAX_MESSAGE_LENGTH + 1, &length)))
+            break;
+        const QString code = FromWide(recordState, SQL_SQLSTATE_SIZE);
+        if (state.isEmpty() && !code.startsWith(QLatin1String("01"))) state = code;
+        texts << FromWide(message, std::min<int>(length, SQL_MAX_MESSAGE_LENGTH));
+    }
+    if (texts.isEmpty()) texts << QStringLiteral("Unable to connect");
+    throw EDatabaseError(texts.join(QLatin1Char(' ')), QString(), state, side);
+}
+
 class OdbcSession : public QtSqlSession {
 public:
     OdbcSession(const QString& connectionText, const QString& connectOptions) : QtSqlSession(QStringLiteral("QODBC")) {
+        LogInOnce(connectionText, connectOptions, side_);
         QSqlDatabase db = Database();
         db.setDatabaseName(connectionText);
         db.setConnectOptions(connectOptions);

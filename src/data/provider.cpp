@@ -66,7 +66,7 @@ void Session::EndUnit() {
         } catch (const EDatabaseError&) {
             // A session that has gone cannot roll back; the unit's failure is the one to tell.
         }
-        unitOutcomes_.push_back({false, e.Message(), false, e.LockWaitTable()});
+        unitOutcomes_.push_back({false, e.Message(), false, e.LockWaitTable(), e.SqlState(), side_});
     }
 }
 

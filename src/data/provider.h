@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/dataset.h"
+#include "data/errors.h"
 
 namespace data {
 
@@ -24,6 +25,13 @@ struct UnitOutcome {
     bool unknown = false;
     // The failure was a statement that gave up waiting for another session's lock on this table.
     QString lockWaitTable{};
+    QString sqlState{};          // of the failure, where the server gave one
+    TSide side = TSide::Unknown; // of the session the unit went to
+    // Cancelled, not written, because a unit before it failed for the whole database
+    // (data::TFailureClass::WholeSide): that unit's failure is the one to tell.
+    bool abandoned = false;
+    // The failure as the error it would have raised.
+    EDatabaseError Failure() const { return EDatabaseError(error, lockWaitTable, sqlState, side); }
 };
 
 // The whole result of a statement that returns rows.
@@ -106,6 +114,12 @@ public:
     virtual void SetCommandTimeout(int seconds) = 0;
     // The session knows itself gone (a failure lost it), without asking the server.
     virtual bool Gone() const { return false; }
+    // Which side of the migration this session serves: every failure it raises says so.
+    virtual void SetSide(TSide side) { side_ = side; }
+    TSide Side() const { return side_; }
+
+protected:
+    TSide side_ = TSide::Unknown;
 
 private:
     std::vector<UnitOutcome> unitOutcomes_;   // of the base's units, until settled

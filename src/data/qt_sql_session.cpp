@@ -37,14 +37,23 @@ QString QtSqlSession::DriverMessage(const QSqlError& error) {
     return text.isEmpty() ? error.text() : text;
 }
 
+QString QtSqlSession::StateOf(const QSqlError& error) const {
+    // QPSQL gives the server's SQLSTATE as the error's code; QODBC gives the native number of
+    // its last diagnostic record (SQL Server's 229, FreeTDS's 20009), which is no state: a
+    // failure on it is classed by its kind alone.
+    if (!Database().driverName().startsWith(QLatin1String("QPSQL"))) return QString();
+    const QString code = error.nativeErrorCode().trimmed();
+    return code.size() == 5 ? code : QString();
+}
+
 void QtSqlSession::Raise(const QSqlError& error) {
     const QString message = DriverMessage(error);
     if (!lostReason_.isEmpty() || ConnectionGone()) {
         if (lostReason_.isEmpty())
             lostReason_ = message.isEmpty() ? QStringLiteral("The connection to the database server was lost.") : message;
-        throw EConnectionLost(lostReason_);
+        throw EConnectionLost(lostReason_, false, side_, StateOf(error));
     }
-    throw EDatabaseError(message);
+    throw EDatabaseError(message, QString(), StateOf(error), side_);
 }
 
 void QtSqlSession::RaiseFrom(QSqlQuery& q) {
@@ -59,7 +68,7 @@ bool QtSqlSession::ConnectionGone() const { return !Database().isOpen(); }
 void QtSqlSession::OpenDatabase() {
     QSqlDatabase db = Database();
     if (!db.open())
-        throw EDatabaseError(DriverMessage(db.lastError()));
+        throw EDatabaseError(DriverMessage(db.lastError()), QString(), StateOf(db.lastError()), side_);
 }
 
 QSqlQuery QtSqlSession::Run(const QString& sql) {

@@ -28,6 +28,8 @@ public:
 
     // The message of a driver error as the driver wrote it.
     static QString DriverMessage(const QSqlError& error);
+    // The SQLSTATE of a driver's error, where the driver gives one; else empty.
+    QString StateOf(const QSqlError& error) const;
     // Raises a failed call's error: as EConnectionLost when the connection has gone with it,
     // carrying the reason the connection was lost, else as EDatabaseError.
     [[noreturn]] void Raise(const QSqlError& error);

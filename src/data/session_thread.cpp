@@ -101,6 +101,10 @@ public:
     void SetCommandTimeout(int seconds) override {
         Run([&] { inner_->SetCommandTimeout(seconds); });
     }
+    void SetSide(TSide side) override {
+        side_ = side;
+        Run([&] { inner_->SetSide(side); });
+    }
     bool Gone() const override {
         return const_cast<ThreadedSession*>(this)->Run([&] { return inner_->Gone(); });
     }

@@ -36,6 +36,31 @@ QString NotInTargetOptional(const SourceList& list, const QString& name) {
     return QString::fromUtf8(list.what) + QLatin1Char('(') + name + QStringLiteral(")在目标账套中不存在,不带此项导入");
 }
 
+QString MissingLevel(TMigration& base, const SourceList& list, const QString& id, const QString& outcome) {
+    if (!list.levelColumn) return QString();
+    const QString table = QString::fromLatin1(list.table), level = QString::fromLatin1(list.levelColumn);
+    const auto quoted = [](const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+    const std::unique_ptr<data::TADOQuery> own = base.NewSourceQuery(
+        QStringLiteral("select ") + level + QStringLiteral(" from ") + table + QStringLiteral(" where ") +
+            QString::fromLatin1(list.keyColumn) + QStringLiteral(" = ") + quoted(id),
+        true);
+    if (own->Eof()) return QString();
+    const QString code = own->Fields(0)->AsString().trimmed();
+    // The levels above it, from the top: the full name is made by walking them.
+    for (int length = 2; length < code.size(); length += 2) {
+        const QString parent = code.left(length);
+        const std::unique_ptr<data::TADOQuery> row = base.NewSourceQuery(
+            QStringLiteral("select name from ") + table + QStringLiteral(" where ") + level + QStringLiteral(" = ") + quoted(parent),
+            true);
+        const QString head = QString::fromUtf8(list.what) + QStringLiteral("ID ") + id;
+        if (row->Eof())
+            return head + QStringLiteral(" 的上级编码(") + parent + QStringLiteral(")在源账套中不存在,") + outcome;
+        if (row->Fields(0)->IsNull())
+            return head + QStringLiteral(" 的上级类别(") + parent + QStringLiteral(")名称为空,") + outcome;
+    }
+    return QString();
+}
+
 OptionalLink LinkOptional(TMigration& base, const data::TField* key, const SourceList& list, const QString& name,
                           const std::function<data::Variant(const QString&)>& lookup) {
     if (!key || key->IsNull()) return {data::Variant(0), std::nullopt};
@@ -44,12 +69,23 @@ OptionalLink LinkOptional(TMigration& base, const data::TField* key, const Sourc
         return {data::Variant(0), KeySet(key) ? std::optional<QString>(LackingOptional(list, key->AsString())) : std::nullopt};
     // A record the source holds without a name is the source's fault: the target is not
     // blamed for lacking it.
-    if (data::EmptyKey(name))
-        return {data::Variant(0),
-                refusals::NamelessInSource(QString::fromUtf8(list.what), key->AsString(), QStringLiteral("不带此项导入"))};
+    if (data::EmptyKey(name)) {
+        // In a tree, a named record under a level the source lacks has no full name: that
+        // level is the fault, not a name.
+        const QString level = MissingLevel(base, list, key->AsString(), QStringLiteral("不带此项导入"));
+        return {data::Variant(0), !level.isEmpty() ? level
+                                                   : refusals::NamelessInSource(QString::fromUtf8(list.what), key->AsString(),
+                                                                                QStringLiteral("不带此项导入"))};
+    }
     const data::Variant id = lookup(name);
     if (id.IsNull() || id.AsInteger() == 0) return {data::Variant(0), NotInTargetOptional(list, name)};
     return {id, std::nullopt};
+}
+
+data::Variant DepartmentIdByName(TMigration& base, const QString& name) {
+    const data::Variant id =
+        base.LookupValue(QStringLiteral("l_department"), QStringLiteral("name"), QStringLiteral("departmentid"), name);
+    return id.IsNull() ? data::Variant(0) : id;
 }
 
 int RequiredBranch(TMigration& base, const data::TDataSet& source, const QString& keyColumn, const QString& nameColumn) {

@@ -6,6 +6,7 @@
 // lists its kinds in a table and runs these checks over it.
 #include <gtest/gtest.h>
 
+#include "core/exception_text.h"
 #include "bills/bills_env.h"
 #include "data/errors.h"
 
@@ -264,7 +265,9 @@ protected:
             Run();
             ADD_FAILURE() << "the run went on";
         } catch (const data::EDatabaseError& e) {
-            reason = e.Message();
+            // As the user reads it: the side and the cause, the server's words after them.
+            reason = core::ExceptionText(e);
+            EXPECT_TRUE(reason.endsWith(e.Message())) << reason.toStdString();
         }
 
         EXPECT_FALSE(reason.trimmed().isEmpty());

@@ -61,4 +61,11 @@ QStringList Closing(const QString& word, int count) {
             Banner(QStringLiteral("导入") + word + QStringLiteral("结束")), QString()};
 }
 
+QStringList WithoutPartners(const QString& word, const QString& code, bool project) {
+    const QString prefix = QStringLiteral("导入") + word + code + QStringLiteral("时出错: ");
+    QStringList lines{prefix + QStringLiteral("部门(后勤部)在目标账套中不存在,不带此项导入")};
+    if (project) lines << prefix + QStringLiteral("项目(项目B)在目标账套中不存在,不带此项导入");
+    return lines;
+}
+
 }  // namespace billtest

@@ -31,4 +31,8 @@ protected:
 // The closing lines of a kind: the count, the end banner, an empty line.
 QStringList Closing(const QString& word, int count);
 
+// The lines of a bill written without the department (and the project) the target lacks: the
+// partner lists hold 后勤部 and 项目B in the source only.
+QStringList WithoutPartners(const QString& word, const QString& code, bool project = true);
+
 }  // namespace billtest

@@ -1,6 +1,7 @@
 // The bill loop with a kind of its own: child rows built from the header, tables made in
 // one order and sent in another, a header check worded like a line, lines without checks,
 // a kind without source lines, and the lines of many bills read in pages.
+#include "core/exception_text.h"
 #include "bills_env.h"
 #include "data/errors.h"
 #include "import/bills/engine.h"
@@ -335,7 +336,7 @@ TEST_F(BillEngineTest, ALostConnectionAmongBillsOnTheirWayLeavesWholeBillsAndARe
         base.RunBillKind(TestKind(), kFirstDay, kLastDay);
         ADD_FAILURE() << "the run went on";
     } catch (const data::EDatabaseError& e) {
-        reason = e.Message();
+        reason = core::ExceptionText(e);  // as the user reads it
     }
     EXPECT_FALSE(reason.trimmed().isEmpty());
     EXPECT_EQ(log.lines, (QStringList{Banner(QStringLiteral("导入测试单开始")),

@@ -109,18 +109,24 @@ TEST_F(PurchaseOrdersTest, RefusesAnOrderWhosePartnersTheTargetLacks) {
         expected << (c.empty ? QStringLiteral("导入采购订单X%1时出错: ") : QStringLiteral("导入采购订单 X%1 时出错: ")).arg(id) +
                         QString::fromUtf8(c.logged);
     }
-    // No salesman, a department and a project the target lacks: carried with NULL ids.
-    Source(QStringLiteral("insert into porder (orderid, code, billdate, clientid, opid, shopid, exemanid, departmentid, "
-                          "projectid, amount) values (99, 'OK', '2024-06-10', 1, 1, 1, NULL, 2, 2, 0)"));
+    // No salesman, a department and a project the target lacks, a department the source holds
+    // without a name: carried with NULL ids, each partner left out said with a line.
+    Source(QStringLiteral("insert into department (id, code, name) values (3, 'D3', '  ');"
+                          "insert into porder (orderid, code, billdate, clientid, opid, shopid, exemanid, departmentid, "
+                          "projectid, amount) values (99, 'OK', '2024-06-10', 1, 1, 1, NULL, 2, 2, 0),"
+                          " (100, 'OK2', '2024-06-10', 1, 1, 1, NULL, 3, NULL, 0)"));
+    expected << QStringLiteral("导入采购订单OK时出错: 部门(后勤部)在目标账套中不存在,不带此项导入")
+             << QStringLiteral("导入采购订单OK时出错: 项目(项目B)在目标账套中不存在,不带此项导入")
+             << QStringLiteral("导入采购订单OK2时出错: 部门ID 3 名称为空,不带此项导入");
     Map();
 
     Run();
 
-    ExpectLog(log.lines, expected + Closing(kWord, 1));
-    EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, empid, departmentid, projectid from p_order")),
+    ExpectLog(log.lines, expected + Closing(kWord, 2));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, empid, departmentid, projectid from p_order where billcode = 'OK'")),
               Rows({{"1", "OK", "NULL", "NULL", "NULL"}}));
-    // Refused before any key was drawn.
-    EXPECT_EQ(LastKey(QStringLiteral("P_ORDER")), QStringLiteral("1"));
+    // The refused ones were refused before any key was drawn: one key for each order written.
+    EXPECT_EQ(LastKey(QStringLiteral("P_ORDER")), QStringLiteral("2"));
 }
 
 TEST_F(PurchaseOrdersTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {

@@ -98,9 +98,11 @@ TEST_F(DistributionsTest, RefusesABillWhosePartnersTheTargetLacks) {
         expected << (c.empty ? QStringLiteral("导入配送单X%1时出错: ") : QStringLiteral("导入配送单 X%1 时出错: ")).arg(id) +
                         QString::fromUtf8(c.logged);
     }
-    // No salesman, no stores, a department and a project the target lacks: carried with NULL ids.
+    // No salesman, no stores, a department and a project the target lacks: carried with NULL ids,
+    // the department said with a line (a distribution writes no project).
     Source(QStringLiteral("insert into deliver (deliverid, code, billdate, opid, shopid, departmentid, projectid) "
                           "values (99, 'OK', '2024-06-10', 1, 1, 2, 2)"));
+    expected << QStringLiteral("导入配送单OK时出错: 部门(后勤部)在目标账套中不存在,不带此项导入");
     Map();
 
     Run();
@@ -133,6 +135,25 @@ TEST_F(DistributionsTest, TheDeliveringStoreIsChosenByItsOwnBranch) {
                              Closing(kDistributionWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billcode, shopid, dststoreid, dstshopid from d_distribute")),
               Rows({{"OWN", "1", "11", "2"}}));
+}
+
+// Goods go between two branches: the receiving store too is the one of its source store's own
+// branch, whichever branch the bill belongs to (a bill of 总部 receiving into 二店's 分仓 is no
+// bill on 总部's 分仓).
+TEST_F(DistributionsTest, TheReceivingStoreIsChosenByItsOwnBranch) {
+    Target(QStringLiteral("insert into l_store (storeid, name, shopid) values (12, '分仓', 1)"));
+    Source(QStringLiteral(
+        "update store set shopid = 3 where storeid = 3;"
+        "insert into deliver (deliverid, code, billdate, opid, shopid, outstoreid, instoreid) values "
+        "  (7, 'IN', '2024-06-10', 1, 1, 1, 3)"));
+    Map();
+    TakeLog();
+
+    Run();
+
+    ExpectLog(log.lines, QStringList{Start(kDistributionWord)} + Closing(kDistributionWord, 1));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billcode, shopid, srcshopid, srcstoreid, dststoreid, dstshopid from d_distribute")),
+              Rows({{"IN", "1", "1", "11", "10", "1"}}));
 }
 
 TEST_F(DistributionsTest, RefusesCodesTheTargetHoldsAndImportsEachBillOnce) {

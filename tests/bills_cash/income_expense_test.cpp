@@ -110,9 +110,11 @@ TEST_P(IncomeExpenseTest, RefusesABillWhosePartnersTheTargetLacks) {
                         .replace(QStringLiteral("{t}"), trader)
                         .arg(QStringLiteral("X") + QString::number(id));
     }
-    // A department and a project the target lacks are carried as NULL.
+    // A department and a project the target lacks are carried as NULL, each said with a line.
     Source(Sql(QStringLiteral("insert into {src} ({src}id, code, billdate, opid, shopid, departmentid, projectid, "
                               "settlementtype, amount) values (99, 'OK', '2024-06-10', 1, 1, 2, 2, 0, 0)")));
+    expected << QStringLiteral("导入") + Word() + QStringLiteral("OK时出错: 部门(后勤部)在目标账套中不存在,不带此项导入")
+             << QStringLiteral("导入") + Word() + QStringLiteral("OK时出错: 项目(项目B)在目标账套中不存在,不带此项导入");
     Map();
 
     Run();

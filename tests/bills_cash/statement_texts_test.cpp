@@ -40,7 +40,8 @@ TEST_F(CashStatementTextsTest, Distributions) {
                                  " npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,"
                                  " nw1.storeid as noutstoreid,w1.name as outstore_name, nw1.shopid as ninshopid, "
                                  " nsw1.shopid as noutstore_shopid, "
-                                 " nw2.storeid as ninstoreid,w2.name as instore_name,nw2.shopid as noutshopid "
+                                 " nw2.storeid as ninstoreid,w2.name as instore_name,nw2.shopid as noutshopid, "
+                                 " nsw2.shopid as ninstore_shopid "
                                  "  from deliver m "
                                  "   left join employ e on m.exemanid=e.empid "
                                  "   left join #employ ne  on e.name = ne.name ") +
@@ -51,7 +52,9 @@ TEST_F(CashStatementTextsTest, Distributions) {
                                  "   left join shop sw1 on w1.shopid = sw1.shopid "
                                  "   left join #shop nsw1 on sw1.name = nsw1.name "
                                  "   left join store w2 on m.instoreid = w2.storeid"
-                                 "   left join #store nw2 on w2.name = nw2.name ") +
+                                 "   left join #store nw2 on w2.name = nw2.name "
+                                 "   left join shop sw2 on w2.shopid = sw2.shopid "
+                                 "   left join #shop nsw2 on sw2.name = nsw2.name ") +
                       QString::fromUtf8(kPeriod) + QStringLiteral(" order by m.deliverid "),
                   QStringLiteral(
                       " select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "

@@ -46,7 +46,9 @@ TEST_F(ExpenseAllocationsTest, CarriesAnAllocationWithItsReferencesStoresAndUnpa
     Run();
 
     // A bill without the amount it allocates is refused, not written with a NULL amount.
-    ExpectLog(log.lines, AllocationLog({QStringLiteral("导入采购费用分摊单A-3时出错: 字段appamt为空,整单不能导入!")}, 2));
+    ExpectLog(log.lines, AllocationLog(billtest::WithoutPartners(QStringLiteral("采购费用分摊单"), QStringLiteral("A-2"), false) +
+                                           QStringList{QStringLiteral("导入采购费用分摊单A-3时出错: 字段appamt为空,整单不能导入!")},
+                                       2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, moneyid, accountid, paymethodid, appamt, taxrate, taxamt, totalamt, payamt, exrate, "

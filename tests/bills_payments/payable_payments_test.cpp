@@ -52,7 +52,7 @@ TEST_F(PayablePaymentsTest, CarriesAPaymentWithItsSettlementAndTheDiscountOnItsF
 
     Run();
 
-    ExpectLog(log.lines, PayableLog({}, 2));
+    ExpectLog(log.lines, PayableLog(billtest::WithoutPartners(QStringLiteral("付款单"), QStringLiteral("P-2"), false), 2));
     EXPECT_EQ(TargetRows(kHeaders),
               Rows({{"1", "2", "0", "P-1", "2024-06-10", "20", "1", "50", "40", "30", "100", "95", "5", "95", "0", "u1",
                      "u15", "备注"},
@@ -101,7 +101,7 @@ TEST_F(PayablePaymentsTest, RefusesAPaymentWhosePartnersTheTargetLacks) {
 
     Run();
 
-    ExpectLog(log.lines, PayableLog(expected, 1));
+    ExpectLog(log.lines, PayableLog(expected + billtest::WithoutPartners(QStringLiteral("付款单"), QStringLiteral("OK"), false), 1));
     EXPECT_EQ(TargetRows(kPaymentCodes), Rows({{"1", "OK"}}));
     // Refused before a key was drawn.
     EXPECT_EQ(LastKey(QStringLiteral("A_PAY")), QStringLiteral("1"));

@@ -35,7 +35,7 @@ TEST_F(PrepaymentOffsetsTest, CarriesAnOffsetWithTheBillsItSettles) {
 
     Run();
 
-    ExpectLog(log.lines, OffsetLog({}, 2));
+    ExpectLog(log.lines, OffsetLog(billtest::WithoutPartners(QStringLiteral("付款单"), QStringLiteral("OFF-2"), false), 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, moneyid, exrate, amount, lcamount, userdef15, remark from a_counteract order by billid")),

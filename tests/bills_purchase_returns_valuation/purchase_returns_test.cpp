@@ -177,7 +177,7 @@ TEST_F(PurchaseReturnsTest, RefusesAReturnWhosePartnersTheTargetLacks) {
 
     Run();
 
-    ExpectLog(log.lines, ReturnLog(expected, 2));
+    ExpectLog(log.lines, ReturnLog(expected + billtest::WithoutPartners(QStringLiteral("采购退货单"), QStringLiteral("X9")), 2));
     EXPECT_EQ(TargetRows(QStringLiteral("select billcode, empid, departmentid, projectid from p_purchase "
                                         "where billkind = 2 order by billid")),
               Rows({{"X1", "NULL", "NULL", "NULL"}, {"X9", "NULL", "NULL", "NULL"}}));

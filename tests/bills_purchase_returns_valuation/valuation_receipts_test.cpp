@@ -120,7 +120,7 @@ TEST_F(ValuationReceiptsTest, RefusesAReceiptWhosePartnersTheTargetLacks) {
 
     Run();
 
-    ExpectLog(log.lines, ValuationLog(expected, 1));
+    ExpectLog(log.lines, ValuationLog(expected + billtest::WithoutPartners(QStringLiteral("估价入库单"), QStringLiteral("X6")), 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billcode, empid, departmentid, projectid from p_value "
                                         "where billid > 300")),
               Rows({{"X6", "NULL", "NULL", "NULL"}}));

@@ -27,7 +27,8 @@ TEST_F(AdvanceOffsetsTest, CarriesAnOffsetWithTheBillsItSettles) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{OffsetStart()} + Closing(kOffsetWord, 2));
+    ExpectLog(log.lines, QStringList{OffsetStart()} + billtest::WithoutPartners(QStringLiteral("收款单"), QStringLiteral("O-2"), false) +
+                             Closing(kOffsetWord, 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, moneyid, exrate, amount, lcamount, userdef1, userdef15, remark from a_counteract "

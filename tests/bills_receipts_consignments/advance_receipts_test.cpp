@@ -28,7 +28,8 @@ TEST_F(AdvanceReceiptsTest, CarriesAnAdvanceWithItsMoneyRow) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{AdvanceStart(), QStringLiteral("导入收款单HELD时出错: 单据在目标账套已存在!")} +
+    ExpectLog(log.lines, QStringList{AdvanceStart()} + billtest::WithoutPartners(QStringLiteral("收款单"), QStringLiteral("A-2"), false) +
+                             QStringList{QStringLiteral("导入收款单HELD时出错: 单据在目标账套已存在!")} +
                              Closing(kAdvanceWord, 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, shopid, empid, opid, departmentid, "

@@ -39,7 +39,8 @@ TEST_F(ConsignmentSettlementsTest, CarriesASettlementWithItsConsignmentLinks) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{SettlementStart()} + Closing(kSettlementWord, 2));
+    ExpectLog(log.lines, QStringList{SettlementStart()} + billtest::WithoutPartners(QStringLiteral("代销结算单"), QStringLiteral("ST-2"), false) +
+                             Closing(kSettlementWord, 2));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, projectid, moneyid, notetype, accountid, amount, payamt, exrate, lcamount, lcpayamt, "

@@ -36,7 +36,8 @@ TEST_F(ConsignmentsTest, CarriesABillWithItsHeaderAndTheStoreOnEveryLine) {
     Run();
 
     // DS-late, stamped during the period's last day, is inside the period.
-    ExpectLog(log.lines, QStringList{ConsignmentStart()} + Closing(kConsignmentWord, 3));
+    ExpectLog(log.lines, QStringList{ConsignmentStart()} + billtest::WithoutPartners(QStringLiteral("委托代销单"), QStringLiteral("DS-2")) +
+                             Closing(kConsignmentWord, 3));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "
                   "departmentid, projectid, moneyid, contactphone, linkman, billto, amount, exrate, lcamount, userdef1, "

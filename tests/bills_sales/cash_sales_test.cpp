@@ -32,7 +32,9 @@ TEST_F(CashSalesTest, CarriesASalePaidInFull) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{CashSaleStart()} + Closing(kCashSaleWord, 2));
+    // The second sale names a department and a project the target lacks: written without them, said.
+    ExpectLog(log.lines, QStringList{CashSaleStart()} + billtest::WithoutPartners(QStringLiteral("现款销售单"), QStringLiteral("CS-2")) +
+                             Closing(kCashSaleWord, 2));
     // Without an account still paid in full; an unknown department or project stays empty.
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, traderid, ctraderid, shopid, empid, opid, "

@@ -86,7 +86,7 @@ TEST_P(SalesKindsTest, RefusesABillWhosePartnersTheTargetLacks) {
 
     Run();
 
-    ExpectLog(log.lines, expected + Closing(Word(), 1));
+    ExpectLog(log.lines, expected + billtest::WithoutPartners(Word(), QStringLiteral("OK")) + Closing(Word(), 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, empid, departmentid, projectid from %1")
                              .arg(QString::fromUtf8(GetParam().target))),
               Rows({{"1", "OK", "NULL", "NULL", "NULL"}}));

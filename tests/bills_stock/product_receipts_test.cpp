@@ -40,7 +40,7 @@ TEST_F(ProductReceiptsTest, MakesTheTypeOnceAndFilesEveryReceiptUnderIt) {
     Run();
 
     const QStringList first{ReceiptStart()};
-    ExpectLog(log.lines, first + Closing(kReceiptWord, 2) + first +
+    ExpectLog(log.lines, first + billtest::WithoutPartners(QStringLiteral("产品进仓单"), QStringLiteral("CP-2")) + Closing(kReceiptWord, 2) + first +
                              QStringList{QStringLiteral("导入产品进仓单CP-1时出错: 单据在目标账套已存在!"),
                                          QStringLiteral("导入产品进仓单CP-2时出错: 单据在目标账套已存在!")} +
                              Closing(kReceiptWord, 0));

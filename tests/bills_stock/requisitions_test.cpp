@@ -36,7 +36,8 @@ TEST_F(RequisitionsTest, CarriesARequisitionAsKindOneWithItsLinesUnchanged) {
 
     Run();
 
-    ExpectLog(log.lines, QStringList{RequisitionStart()} + Closing(kRequisitionWord, 2));
+    ExpectLog(log.lines, QStringList{RequisitionStart()} + billtest::WithoutPartners(QStringLiteral("领料单"), QStringLiteral("LL-2")) +
+                             Closing(kRequisitionWord, 2));
     EXPECT_EQ(TargetRows(kRequisitionHeaders),
               Rows({{"1", "1", "0", "LL-1", "2024-06-03", "2", "50", "40", "30", "60", "11", "84.5", "u1", "u15", "备注"},
                     {"2", "1", "0", "LL-2", "2024-06-04", "2", "NULL", "40", "NULL", "NULL", "NULL", "0", "NULL",

@@ -84,7 +84,8 @@ TEST_F(TransfersTest, RefusesABillWhosePartnersOrStoresTheTargetLacks) {
 
     Run();
 
-    expected << QStringLiteral("导入调拨单GHOST时出错: 仓库ID 77 在源账套中不存在,整单不能导入!");
+    expected << billtest::WithoutPartners(kTransferWord, QStringLiteral("OK"))
+             << QStringLiteral("导入调拨单GHOST时出错: 仓库ID 77 在源账套中不存在,整单不能导入!");
     ExpectLog(log.lines, expected + Closing(kTransferWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, shopid, empid, departmentid, projectid, instoreid, "
                                         "storeid, srcshopid, dstshopid from i_allot")),

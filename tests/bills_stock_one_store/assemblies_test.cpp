@@ -111,7 +111,7 @@ TEST_F(AssembliesTest, RefusesABillWhosePartnersTheTargetLacks) {
 
     Run();
 
-    ExpectLog(log.lines, expected + Closing(kWord, 1));
+    ExpectLog(log.lines, expected + billtest::WithoutPartners(kWord, QStringLiteral("OK")) + Closing(kWord, 1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode, empid, departmentid, projectid from i_erpcombin")),
               Rows({{"1", "OK", "NULL", "NULL", "NULL"}}));
     EXPECT_EQ(LastKey(QStringLiteral("I_ERPCOMBIN")), QStringLiteral("1"));

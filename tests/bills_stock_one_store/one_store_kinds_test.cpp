@@ -94,11 +94,13 @@ TEST_P(OneStoreKindsTest, RefusesABillWhosePartnersTheTargetLacks) {
                         QString::fromUtf8(c.logged);
     }
     // No salesman and no store: carried with NULL ids, as are a department and a project the
-    // target lacks. A salesman or store id the source's lists lack refuses the bill, naming
+    // target lacks, each said with a line. A salesman or store id the source's lists lack refuses the bill, naming
     // it. Bills outside the period are not read.
     Bill(90, QStringLiteral("OK"), QStringLiteral("1, 1, NULL, NULL"), QStringLiteral("2024-06-30"));
     Bill(91, QStringLiteral("GHOST-EMP"), QStringLiteral("1, 1, 77, NULL"), QStringLiteral("2024-06-01"));
     Bill(94, QStringLiteral("GHOST-STORE"), QStringLiteral("1, 1, NULL, 77"), QStringLiteral("2024-06-01"));
+    // The department and project left out are said on the bill (a stock request writes no project).
+    expected << billtest::WithoutPartners(Word(), QStringLiteral("OK"), QString::fromUtf8(K().targetHeader) != QStringLiteral("d_request"));
     expected << QStringLiteral("导入") + Word() + QStringLiteral("GHOST-EMP时出错: 职员ID 77 在源账套中不存在,整单不能导入!")
              << QStringLiteral("导入") + Word() + QStringLiteral("GHOST-STORE时出错: 仓库ID 77 在源账套中不存在,整单不能导入!");
     Bill(92, QStringLiteral("MAY"), QStringLiteral("2, 1, NULL, 1"), QStringLiteral("2024-05-31"));

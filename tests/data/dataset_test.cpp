@@ -680,6 +680,42 @@ TEST_F(FieldCoercion, DecimalBeyondTheColumnIsRefusedByName) {
     EXPECT_EQ(ds.RecordCount(), 1);
 }
 
+// A figure its column cannot hold but as 0 (a balance of 0.004 in numeric(18,2)) is refused
+// with SQLSTATE 22003 naming the column, never written as a zero the source did not hold; one
+// that rounds to another figure is rounded as the server does; 0.000 is a zero.
+TEST_F(FieldCoercion, AFigureRoundedAwayWholeIsRefused) {
+    data::TField* f = ds.FieldByName("bcd");
+    for (const char* value : {"0.004", "-0.0049999"}) {
+        SCOPED_TRACE(value);
+        try {
+            f->SetValue(Variant(data::Decimal::FromString(QString::fromLatin1(value))));
+            ADD_FAILURE() << "taken as " << f->AsString().toStdString();
+        } catch (const data::EDatabaseError& e) {
+            EXPECT_EQ(e.SqlState(), "22003");
+            EXPECT_EQ(e.Message(), QStringLiteral("numeric field cannot hold %1: bcd numeric(18,2) would store 0")
+                                       .arg(QString::fromLatin1(value)));
+        }
+    }
+    f->SetValue(Variant(data::Decimal::FromString("0.005")));
+    EXPECT_EQ(f->AsString(), "0.01");
+    f->SetValue(Variant(data::Decimal::FromString("0.000")));
+    EXPECT_TRUE(f->AsDecimal().IsZero());
+}
+
+// A text holding U+0000 is refused when the record is posted, naming the field, with the
+// state the server gives the character; the record stays in the buffer for Cancel.
+TEST_F(FieldCoercion, ATextHoldingNulIsRefusedByName) {
+    ds.FieldByName("s")->SetValue(Variant(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")));
+    try {
+        ds.Post();
+        ADD_FAILURE() << "posted";
+    } catch (const data::EDatabaseError& e) {
+        EXPECT_EQ(e.SqlState(), "22021");
+        EXPECT_EQ(e.Message(), QStringLiteral("invalid byte sequence for encoding \"UTF8\": 0x00 in s"));
+    }
+    EXPECT_EQ(ds.State(), TDataSetState::dsInsert);
+}
+
 // Number fields show their value through DisplayFormat; other fields ignore it.
 TEST_F(FieldCoercion, DisplayFormatShapesNumberFields) {
     struct Case {

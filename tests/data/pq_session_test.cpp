@@ -427,6 +427,90 @@ TEST_F(PqSessionTest, ALockWaitGivesUpWithinTheTimeOutNamingTheTable) {
     EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}}));
 }
 
+// A failure carries the server's SQLSTATE and the session's side as fields, run at once and
+// in a unit alike; the side is the one the session was given.
+TEST_F(PqSessionTest, AFailureCarriesItsStateAndSide) {
+    auto s = Pq();
+    s->SetSide(TSide::Target);
+    try {
+        s->Execute("insert into lines (id, code) values (1, null)");
+        ADD_FAILURE() << "no failure";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.SqlState(), "23502");
+        EXPECT_EQ(e.Side(), TSide::Target);
+        EXPECT_EQ(ClassOf(e), TFailureClass::Record);
+    }
+    s->BeginUnit();
+    s->SendRowChange("insert into lines (id, code) values (?, ?)", {Variant(1), Variant()});
+    s->EndUnit();
+    const std::vector<UnitOutcome> outcomes = s->SettleUnits();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].sqlState, "23502");
+    EXPECT_EQ(outcomes[0].Failure().Side(), TSide::Target);
+}
+
+// Units sent behind one that fails for the whole database (another session's lock) would each
+// wait as long: they are cancelled and told abandoned, not written, so the caller waits once.
+// A unit behind one refused for its own data goes on as before.
+TEST_F(PqSessionTest, UnitsBehindAFailureOfTheWholeDatabaseAreAbandoned) {
+    auto holder = Pq();
+    auto s = Pq();
+    s->SetCommandTimeout(4);   // a lock wait of 2 s
+    const auto unit = [&](int id) {
+        s->BeginUnit();
+        s->SendRowChange("insert into lines (id, code) values (?, ?)", {Variant(id), Variant(QString("x"))});
+        s->EndUnit();
+    };
+    holder->BeginTrans();
+    holder->Execute("lock table lines in access exclusive mode");
+    for (int id = 1; id <= 6; ++id) unit(id);
+    const std::vector<UnitOutcome> outcomes = s->SettleUnits();
+    holder->RollbackTrans();
+    ASSERT_EQ(outcomes.size(), 6u);
+    EXPECT_FALSE(outcomes[0].committed);
+    EXPECT_FALSE(outcomes[0].abandoned);
+    EXPECT_EQ(outcomes[0].sqlState, "55P03");
+    EXPECT_EQ(ClassOf(outcomes[0].Failure()), TFailureClass::WholeSide);
+    for (size_t i = 1; i < outcomes.size(); ++i) {
+        // Each either cancelled or, had the cancel come between two statements, as it ended.
+        EXPECT_TRUE(outcomes[i].abandoned || outcomes[i].committed) << i << ": " << outcomes[i].error.toStdString();
+        EXPECT_FALSE(outcomes[i].unknown) << i;
+    }
+    const int committed = int(std::count_if(outcomes.begin(), outcomes.end(), [](const UnitOutcome& o) { return o.committed; }));
+    EXPECT_EQ(int(Lines().size()), committed);
+    // Cancelling ended with the units: the next unit and statement are the session's as ever.
+    unit(7);
+    const std::vector<UnitOutcome> after = s->SettleUnits();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(after[0].committed) << after[0].error.toStdString();
+}
+
+// No text of the database holds U+0000, and libpq would end a value or a statement there: a
+// value or a statement holding it is refused as the server refuses the character, never cut.
+TEST_F(PqSessionTest, ATextHoldingNulIsRefusedNotCut) {
+    auto s = Pq();
+    const QString nul = QStringLiteral("ab") + QChar(0) + QStringLiteral("cd");
+    const auto stateOf = [](const std::function<void()>& statement) -> QString {
+        try {
+            statement();
+        } catch (const EDatabaseError& e) {
+            return e.SqlState();
+        }
+        return "<no failure>";
+    };
+    EXPECT_EQ(stateOf([&] { s->ExecuteParams("insert into lines (id, code) values (?, ?)", {Variant(1), Variant(nul)}); }),
+              "22021");
+    EXPECT_EQ(stateOf([&] { s->Execute("insert into lines (id, code) values (2, '" + nul + "')"); }), "22021");
+    s->BeginUnit();
+    EXPECT_EQ(stateOf([&] {
+                  s->SendRowChange("insert into lines (id, code) values (?, ?)", {Variant(3), Variant(nul)});
+                  s->EndUnit();
+              }),
+              "22021");
+    s->CancelUnit();
+    EXPECT_TRUE(Lines().isEmpty());
+}
+
 // Keys drawn together are the keys drawn one by one.
 TEST_F(PqSessionTest, ProcedureCallsSentTogetherGiveTheKeysOfSingleCalls) {
     auto s = Pq();

@@ -126,9 +126,18 @@ TEST_F(QueryTest, FiguresAreWrittenExactlyAndOnesPastTheColumnRefusedByName) {
             q->Append();
             q->FieldByName("id")->SetAsInteger(++id);
             q->FieldByName("amt")->SetAsString(QString::fromLatin1(amt));
-            q->FieldByName("qty")->SetValue(q->FieldByName("amt")->Value() * Variant(Decimal::FromString("0.000001")));
+            q->FieldByName("qty")->SetValue(q->FieldByName("amt")->Value() *
+                                            Variant(Decimal::FromString(id < 3 ? "0.000001" : "0.0001")));
             q->Post();
         }
+        // A figure the column would hold only as 0 is refused, naming the column.
+        q->Append();
+        q->FieldByName("id")->SetAsInteger(8);
+        EXPECT_EQ(datatest::MessageOf<EDatabaseError>([&] {
+                      q->FieldByName("qty")->SetValue(Variant(Decimal::FromString("-0.00000001")));
+                  }),
+                  "numeric field cannot hold -0.00000001: money.qty numeric(18,6) would store 0");
+        q->Cancel();
         q->Append();
         q->FieldByName("id")->SetAsInteger(9);
         q->FieldByName("amt")->SetValue(Variant(Decimal::FromString("1E17")));
@@ -139,7 +148,7 @@ TEST_F(QueryTest, FiguresAreWrittenExactlyAndOnesPastTheColumnRefusedByName) {
         EXPECT_EQ(QueryRows(db_, "select amt::text, qty::text from money order by id"),
                   QList<QStringList>({{"1234567890123456.78", "1234567890.123457"},
                                       {"99999999999999.99", "100000000.000000"},
-                                      {"-0.01", "0.000000"}}));
+                                      {"-0.01", "-0.000001"}}));
     }
 }
 

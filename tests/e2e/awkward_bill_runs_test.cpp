@@ -108,6 +108,10 @@ TEST_F(AwkwardBillRunTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) 
          "select b.billcode, b.shopid::text, l.storeid::text from p_ppurchaseapp b"
          " join p_ppurchaseappdetail l on l.billid = b.billid where b.billcode = 'FT-EAST'",
          {{"FT-EAST", "1", "902"}}},
+        {"a distribution between two branches: each store is the one of its source store's branch",
+         {},
+         "select b.billcode, b.shopid::text, b.srcstoreid::text from d_distribute b where b.billcode = 'PS-EAST'",
+         {{"PS-EAST", "1", "902"}}},
         {"a store whose only namesake lies in another branch: the bill is refused, naming the store and the branch",
          {"导入销售开单SI-MAIN3时出错: 仓库主仓在目标账套中只属于分支机构总店,本单的分支机构东区店中没有,整单不能导入!",
           "导入调拨单DB-MAIN3时出错: 仓库主仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,"

@@ -63,3 +63,9 @@ INSERT INTO purchaseapp (purchaseappid, code, billdate, clientid, shopid, opid, 
 INSERT INTO purchaseappdetail (purchaseappid, itemno, goodsid, unitid, refertype, referbillid, referitemno, price, quantity,
                                goodsamt, appamt, unitqty, unitprice) VALUES
     (21, 1, 1, 1, 7, 24, 1, 2, 2, 4, 1, 2, 2);
+-- A distribution entered under 总店 (a distribution belongs to the receiving side, here the
+-- source says otherwise) delivering from 主仓 into 东区店's 东区仓: the receiving store is the one
+-- of its source store's branch, not 总店's namesake.
+INSERT INTO deliver (deliverid, code, billdate, shopid, opid, exemanid, outstoreid, instoreid, delidate) VALUES
+    (21, 'PS-EAST', '2024-06-18', 1, 2, 1, 1, 2, '2024-06-19');
+INSERT INTO deliverdetail (deliverid, itemno, goodsid, unitid, quantity, unitqty) VALUES (21, 1, 1, 1, 2, 2);

@@ -315,6 +315,35 @@ const AwkwardRun kRuns[] = {
      "  left join s_salechild c on c.billid = b.billid join s_saledetail d on d.billid = b.billid"
      "  where b.billcode = 'SR-Y' group by b.payamt)",
      {{"0", "0", "0,1,0"}}},
+    // A bill's department the target lacks, or one the source holds without a name, is left
+    // out with a line on the bill, as a master-data record is carried without such a partner.
+    {"ABillsDepartmentIsNeverDroppedSilently", true,
+     "INSERT INTO department (id, code, name, shopid) VALUES (3, 'D3', NULL, 1), (4, 'D4', '设计部', 77);"
+     "UPDATE porder SET departmentid = 3 WHERE orderid = 1; UPDATE porder SET departmentid = 4 WHERE orderid = 3;",
+     nullptr, true,
+     {"^导入采购订单PO-1时出错: 部门ID 3 名称为空,不带此项导入$",
+      "^导入采购订单PO-LATE时出错: 部门\\(设计部\\)在目标账套中不存在,不带此项导入$"},
+     "select billcode, coalesce(departmentid::text, 'NULL') from p_order where billcode in ('PO-1', 'PO-LATE') order by billcode",
+     {{"PO-1", "NULL"}, {"PO-LATE", "NULL"}}},
+    // A type or area under a level the source lacks has no full name: the records filed under
+    // it are told of that level, not of an empty name.
+    {"ARecordUnderAMissingLevelNamesTheLevel", false,
+     "INSERT INTO goodstype (goodstypeid, lcode, name) VALUES (9, '0901', '孤儿类');"
+     "INSERT INTO area (areaid, lcode, name) VALUES (9, '0901', '孤岛');"
+     "UPDATE goods SET goodstypeid = 9 WHERE code = 'G001'; UPDATE client SET areaid = 9 WHERE code = 'C001';",
+     nullptr, true,
+     {"^导入货品\\(G001 [^)]*\\)发生错误:货品类别ID 9 的上级编码\\(09\\)在源账套中不存在,不带此项导入$",
+      "^导入往来单位\\(C001 [^)]*\\)发生错误:地区ID 9 的上级编码\\(09\\)在源账套中不存在,不带此项导入$"},
+     // (The goods 可乐 the target already holds keeps its own type.)
+     "select (select count(*) from l_trader where code = 'C001' and areaid is null)",
+     {{"1"}}},
+    // A department is one record by its name wherever it is looked for: a target 采购部 under
+    // another code is the source's, and its employees and traders link to it.
+    {"ADepartmentIsFoundByItsNameWhateverItsCode", false, nullptr,
+     "INSERT INTO l_department (departmentid, code, name, shopid) VALUES (950, 'X9', '采购部', 1);",
+     true, {},
+     "select (select count(*) from l_employ where departmentid = 950), (select count(*) from l_trader where departmentid = 950)",
+     {{"1", "1"}}},
     // A level whose codes are used up refuses the record that needs one, with its line, and
     // the run goes on: the next records and kinds are written.
     {"CodeLevelUsedUp", false, nullptr,

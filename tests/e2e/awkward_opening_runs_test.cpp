@@ -53,7 +53,11 @@ const char* const kCostedStock =
 const char* const kLedgerLines =
     "select credid, orderno, (coalesce(debit, 0) + coalesce(credit, 0))::float8 from aa_creditem"
     " order by credid, itemno";
-const char* const kLedgerPattern = "^导入财务初始化\\(|^成功导入.*财务初始化";
+const char* const kLedgerPattern = "^导入财务初始化\\(|^成功导入.*财务初始化|财务初始化凭证未导入|^源账套没有";
+// The two opening vouchers of the fixtures' month, as a run writes them.
+const QList<QStringList> kFixtureVouchers = {{"-2", "1", "1000"}, {"-1", "2", "300"}, {"-1", "3", "100"}, {"-1", "4", "-800"}};
+const char* const kNotWritten = "财务初始化凭证未导入,目标账套原有的初始化凭证未改变!";
+const char* const kAssetPattern = "^导入固定资产\\(|^成功导入.*固定资产|^源账套没有";
 
 const char* const kValuationRows =
     "select v.billcode, l.itemno, l.unitquantity::float8, l.quantity::float8, l.amount::float8 from p_value v"
@@ -421,9 +425,9 @@ const OpeningCase kOpeningCases[] = {
      "",
      nullptr,
      kLedgerPattern,
-     {"导入财务初始化(库存现金)发生错误:币种人民币在目标账套中找不到,余额不能导入!", "成功导入1条财务初始化数据!"},
+     {"导入财务初始化(库存现金)发生错误:币种人民币在目标账套中找不到,余额不能导入!", kNotWritten},
      kLedgerLines,
-     {{"-1", "4", "-800"}},
+     {},
      "UPDATE al_money SET name = '本位币', code = 'BWB' WHERE moneyid = 1;"
      "ALTER TABLE al_money ADD CONSTRAINT local_named CHECK (name <> '人民币')"},
     {"a ledger balance whose subject the master data refused is named",
@@ -433,19 +437,18 @@ const OpeningCase kOpeningCases[] = {
      "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit) VALUES (202402, 6, 0, 70, 70)",
      nullptr,
      kLedgerPattern,
-     {"导入财务初始化(应收账款)发生错误:科目应收账款在目标账套中找不到,余额不能导入!", "成功导入2条财务初始化数据!"},
+     {"导入财务初始化(应收账款)发生错误:科目应收账款在目标账套中找不到,余额不能导入!", kNotWritten},
      kLedgerLines,
-     {{"-2", "1", "1000"}, {"-1", "2", "300"}, {"-1", "3", "100"}, {"-1", "4", "-800"}},
+     {},
      "ALTER TABLE al_subject ADD CONSTRAINT refuse_subject CHECK (subcode <> '1122')"},
     {"a profit-and-loss row of a subject the target no longer names is named",
      {kLedger},
      "",
      nullptr,
      kLedgerPattern,
-     {"导入财务初始化(主营业务收入)发生错误:科目主营业务收入在目标账套中找不到,余额不能导入!",
-      "成功导入1条财务初始化数据!"},
+     {"导入财务初始化(主营业务收入)发生错误:科目主营业务收入在目标账套中找不到,余额不能导入!", kNotWritten},
      kLedgerLines,
-     {{"-2", "1", "1000"}, {"-1", "2", "300"}, {"-1", "3", "100"}},
+     {},
      "UPDATE al_subject SET name = '营业收入', allsubname = '营业收入' WHERE subjectid = 4;"
      "ALTER TABLE al_subject ADD CONSTRAINT renamed CHECK (allsubname <> '主营业务收入')"},
     {"a profit-and-loss row of a subject the source lacks is named",
@@ -453,9 +456,109 @@ const OpeningCase kOpeningCases[] = {
      "INSERT INTO profitloss (yearmon, subid, ydebit, ycredit) VALUES (202402, 77, 5, 0)",
      nullptr,
      kLedgerPattern,
-     {"导入财务初始化(科目ID 77)发生错误:科目ID 77 在源账套中不存在,余额不能导入!", "成功导入2条财务初始化数据!"},
+     {"导入财务初始化(科目ID 77)发生错误:科目ID 77 在源账套中不存在,余额不能导入!", kNotWritten},
      kLedgerLines,
-     {{"-2", "1", "1000"}, {"-1", "2", "300"}, {"-1", "3", "100"}, {"-1", "4", "-800"}}},
+     {}},
+    {"a month the source never closed leaves the ledger's vouchers of an earlier run as they are, naming the month",
+     {kLedger},
+     "",
+     "UPDATE balance SET yearmon = 202401; UPDATE profitloss SET yearmon = 202401",
+     kLedgerPattern,
+     {"源账套没有202402期间的月结数据(balance),财务初始化不能导入!", kNotWritten},
+     kLedgerLines,
+     kFixtureVouchers},
+    {"a ledger row that cannot be placed on a second run keeps the vouchers of the first, whole",
+     {kLedger},
+     "",
+     "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit) VALUES (202402, 77, 0, 70, 70)",
+     kLedgerPattern,
+     {"导入财务初始化(科目ID 77)发生错误:科目ID 77 在源账套中不存在,余额不能导入!", kNotWritten},
+     kLedgerLines,
+     kFixtureVouchers},
+    {"a balance on a subject the target keeps as no detail subject is named and refuses the vouchers",
+     {kLedger},
+     "",
+     nullptr,
+     kLedgerPattern,
+     {"导入财务初始化(库存现金)发生错误:科目库存现金在目标账套中不是明细科目,余额不能导入!", kNotWritten},
+     kLedgerLines,
+     {},
+     "UPDATE al_subject SET isdetail = 0 WHERE subcode = '1001';"
+     "ALTER TABLE al_subject ADD CONSTRAINT summary_subject CHECK (subcode <> '1001' OR isdetail = 0)"},
+    {"a start month the source never closed writes no card and names the month",
+     {kAssets},
+     "DELETE FROM astbalance WHERE yearmon = '202403'",
+     nullptr,
+     kAssetPattern,
+     {"源账套没有202403期间的月结数据(AstBalance),固定资产初始化不能导入!"},
+     "select assetcode from af_fixedassetinitdata",
+     {}},
+    {"a card held at the start without a balance row of the start month is named",
+     {kAssets},
+     "INSERT INTO assetcard (id, code, name, startdate, rawvalue, assettypeid, usedtypeid, incrdecrid, deptid,"
+     " depreciateid, subid, assetsubid, shopid) VALUES (20, 'FA20', '无余额', '2023-05-01', 100, 2, 1, 1, 1, 2, 1, 3, 1),"
+     " (21, 'FA21', '以后购入', '2024-05-01', 100, 2, 1, 1, 1, 2, 1, 3, 1)",
+     nullptr,
+     kAssetPattern,
+     {"导入固定资产(FA20)发生错误:源账套没有它202403期间的余额(AstBalance),不能导入!", "成功导入1条固定资产!"},
+     "select trim(assetcode) from af_fixedassetinitdata",
+     {{"FA01"}}},
+    {"balances the user keeps on a trader and an account no source record lands on stay after two runs",
+     {kCustomers, kSuppliers, kCash},
+     "",
+     "SELECT 1",
+     "改为0|^导入了",
+     {"导入了2条客户往来初始化记录!", "导入了1条供应商往来初始化记录!", "导入了2条出纳初始化记录!"},
+     "select t.name, b.bbalamt::float8 from l_traderbalance b join l_trader t on t.traderid = b.traderid union all"
+     " select a.name, m.bmbala::float8 from aa_mscash m join ac_account a on a.accountid = m.accountid order by 1",
+     {{"农行", "55"}, {"可乐厂", "1200"}, {"好客超市", "375"}, {"工行基本户", "10000"}, {"现金", "888.5"}, {"老客户", "55"}},
+     "INSERT INTO ac_account (accountid, name, shopid) VALUES (9001, '农行', 1);"
+     "INSERT INTO aa_mscash (accountid, shopid, moneyid, nyear, nmonth, bmbala, standardbala, foreignbala) VALUES"
+     " (9001, 1, 0, 2024, 2, 55, 55, 55);"
+     "INSERT INTO l_trader (traderid, code, name, shopid) VALUES (9001, 'U01', '老客户', 1);"
+     "INSERT INTO l_traderbalance (traderid, moneyid, bsuramt, bbalamt, blcsuramt, blcbalamt) VALUES"
+     " (9001, 0, 0, 55, 0, 55)"},
+    {"a customer whose balance became unknown refuses its trader by name, its row kept",
+     {kCustomers},
+     "",
+     "UPDATE client SET balance = NULL WHERE clientid = 3",
+     "^导入客户往来初始化\\(|^导入了",
+     {"导入客户往来初始化(C002、C003)发生错误:字段balance为空,不能导入!", "导入了0条客户往来初始化记录!"},
+     "select t.name, b.bbalamt::float8 from l_traderbalance b join l_trader t on t.traderid = b.traderid order by 1",
+     {{"好客超市", "375"}}},
+    {"a cash balance the target's column would round to 0 is refused by name and not counted",
+     {kCash},
+     "ALTER TABLE bank ALTER COLUMN balance TYPE numeric(18,3); UPDATE bank SET balance = 0.004 WHERE bankid = 1",
+     nullptr,
+     "^导入出纳初始化\\(|^导入了.*出纳",
+     {"导入出纳初始化(现金(ID 1))发生错误:numeric field cannot hold 0.004: aa_mscash.bmbala numeric(18,2) would store 0",
+      "导入了1条出纳初始化记录!"},
+     "select a.name, m.bmbala::float8 from aa_mscash m join ac_account a on a.accountid = m.accountid order by 1",
+     {{"工行基本户", "10000"}}},
+    {"opening stock of a store whose only namesake lies in another branch is refused, named",
+     {kStock},
+     "UPDATE store SET shopid = 2 WHERE storeid = 1",
+     nullptr,
+     "^初始化库存",
+     {"初始化库存(仓库主仓, 商品可乐 500ml, 数量60)未导入: 仓库主仓在目标账套中只属于分支机构总店,"
+      "它在源账套所属的分支机构东区店中没有,整单不能导入!"},
+     "select g.code, s.name, b.quantity::float8 from aa_billflow b join l_goods g on g.goodsid = b.goodsid"
+     " join l_store s on s.storeid = b.storeid order by g.code",
+     {{"G002", "东区仓", "10"}},
+     "INSERT INTO l_store (storeid, code, name, shopid) VALUES (9001, 'S01', '主仓', 1)"},
+    {"a batch spelled differently across its rows is carried once, in one spelling without trailing blanks",
+     {kStock},
+     "INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty, outqty, inamt, outamt, batchcode) VALUES"
+     " (20, 1, 2, 2, 5, 0, 40, 0, 'b02  '), (21, 1, 2, 2, 2, 0, 16, 0, 'B02'), (22, 1, 2, 2, 3, 0, 24, 0, 'Ｃ０３'),"
+     " (23, 1, 2, 2, 1, 0, 8, 0, 'C03 '), (24, 1, 2, 2, 4, 0, 32, 0, 'p5 ')",
+     nullptr,
+     "^初始化库存",
+     {},
+     "select 'flow', b.batchcode, b.quantity::float8 from aa_billflow b where b.goodsid = (select goodsid from l_goods"
+     " where code = 'G002') union all select 'batch', b.batchcode, b.quantity::float8 from aa_billflowbatch b"
+     " order by 1 desc, 2",
+     {{"flow", "B01", "10"}, {"flow", "B02", "7"}, {"flow", "C03", "4"}, {"flow", "p5", "4"},
+      {"batch", "B01", "10"}, {"batch", "B02", "7"}, {"batch", "C03", "4"}, {"batch", "p5", "4"}}},
     {"a fixed-asset card whose department the target lacks is refused, named",
      {kAssets},
      "",

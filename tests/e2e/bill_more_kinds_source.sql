@@ -44,8 +44,9 @@ INSERT INTO askdeliver (askid, code, billdate, shopid, opid, exemanid, storeid, 
 VALUES (61, 'QP-61', '2024-06-14', 1, 2, 1, 1, '东区', '2024-06-16', '请配');
 INSERT INTO askdeliverdetail (askid, itemno, goodsid, unitid, quantity, unitqty)
 VALUES (61, 1, 1, 1, 6, 6);
+-- A distribution belongs to the receiving side: 东区店 receives into its 东区仓 from 总店's 主仓.
 INSERT INTO deliver (deliverid, code, billdate, shopid, opid, exemanid, outstoreid, instoreid, delidate, billto, memo)
-VALUES (61, 'PS-61', '2024-06-15', 1, 2, 1, 1, 2, '2024-06-16', '东区', '配送');
+VALUES (61, 'PS-61', '2024-06-15', 2, 2, 1, 1, 2, '2024-06-16', '东区', '配送');
 INSERT INTO deliverdetail (deliverid, itemno, goodsid, unitid, quantity, unitqty)
 VALUES (61, 1, 1, 1, 6, 6);
 INSERT INTO income (incomeid, code, billdate, shopid, opid, empid, clientid, bankid, paytypeid, amount, settlementtype, memo)
@@ -66,3 +67,13 @@ INSERT INTO combin_o (combinid, itemno, goodsid, unitid, storeid, price, unitpri
 VALUES (61, 1, 1, 1, 1, 2, 2, 2, 2, 4);
 INSERT INTO combin_i (combinid, itemno, goodsid, unitid, storeid, price, unitprice, quantity, unitqty, amount)
 VALUES (61, 1, 2, 4, 1, 4, 4, 1, 1, 4);
+-- A bill of each of the four prepayment and advance kinds: a prepayment and an advance receipt,
+-- and an offset of each against a bill of this set (the expense allocation, the settlement).
+INSERT INTO pay (payid, code, billdate, clientid, shopid, opid, bankid, paytypeid, ispp, amount, disc, discamount, factamount)
+VALUES (62, 'YF-62', '2024-06-21', 1, 1, 2, 1, 1, 1, 20, 100, 0, 20),
+       (63, 'YC-63', '2024-06-22', 1, 1, 2, 1, 1, 2, 5, 100, 0, 5);
+INSERT INTO paydetail (payid, itemno, refertype, referbillid, amount) VALUES (62, 1, NULL, NULL, 20), (63, 1, 43, 61, 5);
+INSERT INTO charge (chargeid, code, billdate, clientid, shopid, opid, bankid, paytypeid, ispc, amount, disc, discamount, factamount)
+VALUES (62, 'YS-62', '2024-06-21', 2, 1, 2, 1, 1, 1, 20, 100, 0, 20),
+       (63, 'YSC-63', '2024-06-22', 2, 1, 2, 1, 1, 2, 5, 100, 0, 5);
+INSERT INTO chargedetail (chargeid, itemno, refertype, referbillid, amount) VALUES (62, 1, NULL, NULL, 20), (63, 1, 28, 61, 5);

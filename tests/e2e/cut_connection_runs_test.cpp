@@ -228,8 +228,11 @@ TEST_P(CutConnectionRunTest, NamesNoWrittenRecordAsNotImportedAndARunAfterItEnds
     if (c.heldFrom) {
         EXPECT_TRUE(InTarget(QString::fromUtf8(c.heldFrom))) << shown;
     }
-    // The run ends there.
-    EXPECT_FALSE(Matching(log.mid(log.size() - 1), QStringLiteral("时出错,导入中止: ")).isEmpty()) << shown;
+    // The run ends there: its sentence is the last line the run logs (the server's reason may
+    // run over several lines after it).
+    const qsizetype ended = log.indexOf(QRegularExpression(QStringLiteral(".*时出错,导入中止: .*")));
+    ASSERT_GE(ended, 0) << shown;
+    EXPECT_TRUE(Matching(log.mid(ended + 1), QStringLiteral("^(导入|成功导入)")).isEmpty()) << shown;
 
     RunThroughMainForm(Choose(nullptr));
 

@@ -38,6 +38,29 @@ struct NameCase {
     const char* orderTrader;          // the trader the order PO-1 is written for; nullptr: not written
 };
 
+// A name longer than any text column of the source can index and than a varchar(8000) holds
+// in GBK: "{long}" in a case stands for it.
+const QString kLongName(9000, QChar(u'长'));
+// What the fixture's run refuses whatever the names: nothing else is refused and no run ends.
+const QStringList kOtherFailures{
+    QStringLiteral("导入分支机构(S1 总店)发生错误:代码已存在"),
+    QStringLiteral("导入货品(G003 纸巾 )发生错误:存货类别ID 9 在源账套中不存在,不带此项导入"),
+    QStringLiteral("导入仓库(东区仓)发生错误:名称已存在"),
+    QStringLiteral("导入操作员(001 系统管理员)发生错误:编码已存在"),
+    QStringLiteral("导入固定资产折旧方法(不计提折旧)发生错误:名称已存在"),
+    QStringLiteral("导入采购订单(orderid=4)时出错: 单据编号为空,不能导入!"),
+    QStringLiteral("导入调拨单DB-1时出错: 仓库东区仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,整单不能导入!"),
+    QStringLiteral("导入费用开支单FY-NOTYPE时出错: 收支类别ID 99 在源账套中不存在,整单不能导入!"),
+};
+// Orders of the supplier refused for their own faults once the supplier is in the target
+// (without it they are refused for the supplier).
+const QStringList kFailuresOfTheSupplier{
+    QStringLiteral("导入采购订单PO-NOPRICE时出错: 字段nprice为空,整单不能导入!"),
+    QStringLiteral("导入采购订单PO-NOGOODS时出错: 商品ID 99 在源账套中不存在,整单不能导入!"),
+};
+
+QString Spelled(const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("{long}"), kLongName); }
+
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.title; }
 
 const NameCase kNameCases[] = {
@@ -50,28 +73,44 @@ const NameCase kNameCases[] = {
      {"目标账套的往来单位有源账套不能区分的名称: 'abc trading','ABC TRADING' (ID 901,902),不再新增!",
       "导入往来单位(C001 ABC Trading)发生错误:名称已存在"},
      nullptr},
+    // A name of 9,000 characters matches or is refused alone: it ends no run and costs no
+    // other record. The target's column is widened to hold it where the target has it.
+    {"LongNameOfAnotherTraderInTheTarget", "ABC Trading", {"abc trading", "{long}"},
+     {"导入往来单位(C001 ABC Trading)发生错误:名称已存在"}, "901"},
+    {"LongNameMatched", "{long}", {"{long}"}, {"导入往来单位(C001 {long})发生错误:名称已存在"}, "901"},
+    {"LongNameTheTargetCannotHoldRefusedAlone", "{long}", {}, {"导入客户(C001 {long})发生错误:字段name超过目标账套的长度100,不能导入!"},
+     nullptr},
 };
 
 class NameRuleCaseTest : public NameRuleRunTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(NameRuleCaseTest, TheTargetsRecordIsFoundAndTheBillsMapToIt) {
     const NameCase& c = GetParam();
-    testsupport::ExecSql(sets.source, QStringLiteral("UPDATE client SET shortname = '%1' WHERE clientid = 1")
-                                          .arg(QString::fromUtf8(c.source)));
+    const QString source = Spelled(c.source);
+    testsupport::ExecSql(sets.source, QStringLiteral("UPDATE client SET shortname = '%1' WHERE clientid = 1").arg(source));
     int id = 901;
-    for (const char* name : c.target)
+    for (const char* name : c.target) {
+        if (Spelled(name).size() > 100) testsupport::ExecSql(sets.target, QStringLiteral("ALTER TABLE l_trader ALTER name TYPE text"));
         testsupport::ExecSql(sets.target, QStringLiteral("INSERT INTO l_trader (traderid, code, name) VALUES (%1, 'T%1', '%2')")
                                               .arg(id++)
-                                              .arg(QString::fromUtf8(name)));
+                                              .arg(Spelled(name)));
+    }
     const QStringList log = RunBillMode();
     QStringList expected;
-    for (const char* line : c.lines) expected << QString::fromUtf8(line);
-    EXPECT_EQ(Matching(log, QStringLiteral("C001|不能区分")).mid(0, expected.size()), expected)
-        << log.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Matching(log, QStringLiteral("有源账套不能区分的名称: .*不再新增")).size(), c.target.size() > 1 ? 1 : 0);
+    for (const char* line : c.lines) expected << Spelled(line);
+    const QStringList said = Matching(log, QStringLiteral("C001|不能区分"));
+    EXPECT_EQ(said.mid(0, expected.size()), expected) << said.join(QLatin1Char('\n')).left(2000).toStdString();
+    // Nothing else refused, no run ended: the other lines of failure are the fixture's own.
+    QStringList others = Matching(log, QStringLiteral("出错|发生错误|中止"));
+    others.removeIf([&](const QString& line) { return said.contains(line) || line.contains(source); });
+    const QStringList fixtures =
+        c.orderTrader ? kOtherFailures.mid(0, 6) + kFailuresOfTheSupplier + kOtherFailures.mid(6) : kOtherFailures;
+    EXPECT_EQ(others, fixtures) << others.join(QLatin1Char('\n')).left(4000).toStdString();
+    const QString indistinct = QStringLiteral("有源账套不能区分的名称: .*不再新增");
+    EXPECT_EQ(Matching(log, indistinct).size(), Matching(expected, indistinct).size());
     // No second trader of that name: the target's are all there is.
     EXPECT_EQ(Target(QStringLiteral("select count(*) from l_trader where lower(trim(name)) in ('abc trading', 'sprite co')"
-                                    " or name in ('好客超市(浦东)', '好客超市（浦东）')")),
+                                    " or name in ('好客超市(浦东)', '好客超市（浦东）', repeat('长', 9000))")),
               QList<QStringList>({{QString::number(c.target.size())}}));
     const QList<QStringList> order = Target(QStringLiteral("select traderid::text from p_order where billcode = 'PO-1'"));
     if (c.orderTrader) {
@@ -79,7 +118,8 @@ TEST_P(NameRuleCaseTest, TheTargetsRecordIsFoundAndTheBillsMapToIt) {
         EXPECT_TRUE(Matching(log, QStringLiteral("在目标账套不存在")).isEmpty()) << log.join(QLatin1Char('\n')).toStdString();
     } else {
         EXPECT_TRUE(order.isEmpty());
-        EXPECT_FALSE(Matching(log, QStringLiteral("供应商ABC Trading在目标账套不存在!")).isEmpty())
+        EXPECT_FALSE(Matching(log, QRegularExpression::escape(QStringLiteral("供应商") + source + QStringLiteral("在目标账套不存在!")))
+                         .isEmpty())
             << log.join(QLatin1Char('\n')).toStdString();
     }
 }
@@ -115,8 +155,12 @@ TEST_F(NameRuleRunTest, ASourceStatementPastItsTimeOutEndsTheRunWithTheServersWo
             form.ckbSelAll2->click();
         },
         false);
-    ASSERT_FALSE(log.isEmpty());
-    EXPECT_TRUE(log.last().contains(QStringLiteral("statement timeout"))) << log.join(QLatin1Char('\n')).toStdString();
+    // Said once, as the source's time-out, the server's words after it.
+    const QStringList ended = Matching(log, QStringLiteral("导入中止"));
+    ASSERT_EQ(ended.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(ended.first().contains(QStringLiteral("导入中止: 源账套的语句执行超时: ")) &&
+                ended.first().contains(QStringLiteral("statement timeout")))
+        << log.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

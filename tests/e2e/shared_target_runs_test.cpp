@@ -121,7 +121,9 @@ TEST_F(SharedTargetRunTest, ASettingLeftSwitchedByALostConnectionIsPutBackByTheN
 struct HeldLockCase {
     const char* title;
     const char* hold;    // what the other session holds, inside its open transaction
-    const char* first;   // the first line that names the lock: a run ended, or a record refused alone
+    // Every line that names the lock, in order: the record whose statement waited, if any,
+    // then the sentence that ends the run. The wait is waited once.
+    std::vector<const char*> named;
 };
 
 void PrintTo(const HeldLockCase& c, std::ostream* os) { *os << c.title; }
@@ -130,7 +132,8 @@ class HeldLockTest : public SharedTargetRunTest, public ::testing::WithParamInte
 
 // Another session holds a lock a statement of the run waits for (a row it updates, a table it
 // reads): the wait ends well within the command time-out (4 s here) with a line naming the
-// table and saying another session holds it; a record's own look-up refuses that record alone.
+// table and saying another session holds it, and ends the run there: every later record would
+// wait as long, and fail alike.
 TEST_P(HeldLockTest, TheWaitEndsNamingTheTableAnotherSessionHolds) {
     const HeldLockCase& c = GetParam();
     OtherSession().BeginTrans();
@@ -142,18 +145,22 @@ TEST_P(HeldLockTest, TheWaitEndsNamingTheTableAnotherSessionHolds) {
         },
         false);
     other.RollbackIfOpen();
-    const QStringList named = Matching(log, QStringLiteral("被另一个会话锁定,等待超时!$"));
-    EXPECT_EQ(named.value(0), QString::fromUtf8(c.first)) << log.join(QLatin1Char('\n')).toStdString();
+    QStringList expected;
+    for (const char* line : c.named) expected << QString::fromUtf8(line);
+    EXPECT_EQ(Matching(log, QStringLiteral("被另一个会话锁定,等待超时!$")), expected)
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.last(), expected.last());
     EXPECT_EQ(Setting(), QStringLiteral("isautopayrecsub=0"));
 }
 
 const HeldLockCase kHeldLocks[] = {
     // The setting the traders switch.
     {"ARowItUpdates", "select * from am_sysparam where name = 'isautopayrecsub' for update",
-     "导入往来单位时出错,导入中止: 目标账套的表am_sysparam被另一个会话锁定,等待超时!"},
+     {"导入往来单位时出错,导入中止: 目标账套的表am_sysparam被另一个会话锁定,等待超时!"}},
     // The traders, which a goods reads for its supplier.
     {"ATableItReads", "lock table l_trader in access exclusive mode",
-     "导入货品资料(G001 可乐 500ml)发生错误:目标账套的表l_trader被另一个会话锁定,等待超时!"},
+     {"导入货品资料(G001 可乐 500ml)发生错误:目标账套的表l_trader被另一个会话锁定,等待超时!",
+      "导入货品时出错,导入中止: 目标账套的表l_trader被另一个会话锁定,等待超时!"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Locks, HeldLockTest, ::testing::ValuesIn(kHeldLocks),

@@ -2,6 +2,7 @@
 // isautopayrecsub switch around the run.
 #include <functional>
 
+#include "core/exception_text.h"
 #include "data/errors.h"
 #include "masterdata_env.h"
 
@@ -267,7 +268,7 @@ TEST_F(TraderTest, ALostTargetConnectionLeavesWholeTradersAndASecondRunCompletes
         base.ImportTraders();
         ADD_FAILURE() << "the run went on";
     } catch (const data::EDatabaseError& e) {
-        reason = e.Message();
+        reason = core::ExceptionText(e);  // as the user reads it
     }
     const QStringList lines = TakeLog();
     EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();
@@ -372,7 +373,7 @@ TEST_F(TraderTest, ALostSourceConnectionEndsTheRunWithItsReason) {
         base.ImportTraders();
         ADD_FAILURE() << "the run went on";
     } catch (const data::EDatabaseError& e) {
-        reason = e.Message();
+        reason = core::ExceptionText(e);  // as the user reads it
     }
 
     EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();

@@ -63,7 +63,7 @@ TEST_P(EmployeePagesTest, WritesEmployeesWithDutiesAndLogsTheRest) {
                // Position, type and department the target lacks: written without them, each said.
                QStringLiteral("导入员工(E4 李四)发生错误:职位(无此职)在目标账套中不存在,不带此项导入"),
                QStringLiteral("导入员工(E4 李四)发生错误:员工类别(临时)在目标账套中不存在,不带此项导入"),
-               QStringLiteral("导入员工(E4 李四)发生错误:部门(D2)在目标账套中不存在,不带此项导入"),
+               QStringLiteral("导入员工(E4 李四)发生错误:部门(缺部)在目标账套中不存在,不带此项导入"),
                QStringLiteral("导入员工(E5 王五)发生错误:分支机构(分店)不存在!"),
                QStringLiteral("导入员工(E6 赵六)发生错误:字段shopid为空,不能导入!"), QStringLiteral("导入员工(E7 坏)发生错误:…"),
                QStringLiteral("导入员工(E8 孙八)发生错误:…"),
@@ -115,7 +115,7 @@ TEST_F(EmployeesTest, SourceWithoutPositionTableIsReadWithoutPositions) {
 
 // Any other failure of the source statement is not hidden behind the second form.
 TEST_F(EmployeesTest, OtherSourceFailureEndsTheRun) {
-    Source(QStringLiteral("ALTER TABLE department RENAME COLUMN code TO deptcode;"));
+    Source(QStringLiteral("ALTER TABLE department RENAME COLUMN name TO deptname;"));
     EXPECT_THROW(base.ImportEmployees(), data::Exception);
     EXPECT_FALSE(base.adoqOld.Active());
     EXPECT_FALSE(base.adoqNew.Active());

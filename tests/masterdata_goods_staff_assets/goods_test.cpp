@@ -1,5 +1,6 @@
 // Goods: the three refusals, the goods row with its units, closing unit and prices written
 // together, the default SKUs, and a second run that writes nothing new.
+#include "core/exception_text.h"
 #include "data/errors.h"
 #include "import/masterdata/frame.h"
 #include "masterdata/masterdata_env.h"
@@ -232,7 +233,7 @@ TEST_F(GoodsTest, ALostTargetConnectionLeavesWholeGoodsAndASecondRunCompletesThe
         base.ImportGoods();
         ADD_FAILURE() << "the run went on";
     } catch (const data::EDatabaseError& e) {
-        reason = e.Message();
+        reason = core::ExceptionText(e);  // as the user reads it
     }
     const QStringList log = TakeLog();
     EXPECT_TRUE(reason.contains(QStringLiteral("terminating connection"))) << reason.toStdString();

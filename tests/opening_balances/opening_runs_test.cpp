@@ -70,12 +70,13 @@ protected:
             "INSERT INTO l_goodsunit (unitid, goodsid, unitname, isbase, unittype, rate) VALUES (80, 70, '个', 1, 0, 1);"
             "INSERT INTO ac_account (accountid, name, shopid) VALUES (90, '现金', 1), (91, '工行', 1);"
             "INSERT INTO al_money (moneyid, code, name) VALUES (1, 'RMB', '人民币');"
-            "INSERT INTO al_subject (subjectid, subcode, allsubname, isdebit) VALUES (11, '1001', '库存现金', 1);"
+            "INSERT INTO al_subject (subjectid, subcode, allsubname, isdebit, isdetail) VALUES (11, '1001', '库存现金', 1, 1);"
             "INSERT INTO al_cashflow (flowid, code, name) VALUES (12, '101', '销售收款');"));
         Source(QStringLiteral(
             "INSERT INTO shop (shopid, code, name) VALUES (1, 'S1', '总部');"
             "INSERT INTO store (storeid, name) VALUES (1, '主仓');"
-            "INSERT INTO client (clientid, code, shortname, clientkind) VALUES (1, 'G1', '甲供应商', 2), (2, 'K1', '乙客户', 1);"
+            "INSERT INTO client (clientid, code, shortname, clientkind, suramt, balance) VALUES (1, 'G1', '甲供应商', 2, 0, 0),"
+            " (2, 'K1', '乙客户', 1, 0, 0);"
             "INSERT INTO department (id, name) VALUES (1, '销售部');"
             "INSERT INTO operator (opid, opname) VALUES (1, '张三');"
             "INSERT INTO employ (empid, name) VALUES (1, '李四');"
@@ -177,7 +178,7 @@ const Case kCases[] = {
          {},
          "select billcode from p_value",
          {{"初始化~GJ-OK"}}},
-        {"records a statement leaves out for a NULL or unknown tested column are named",
+        {"records a statement leaves out for a NULL or unknown tested column are named (a ledger row: no vouchers)",
          {kValuations, kConsignments, kCustomers, kLedger, kCashFlow},
          "",
          (Receipt(1, "'GJ-T'", "1, 1, 1, NULL") + Receipt(2, "'GJ-U'", "1, 1, 1, 5") +
@@ -199,13 +200,14 @@ const Case kCases[] = {
           QStringLiteral("导入委托代销初始化单(WD-T)发生错误:单据类型为空,不能导入!"),
           QStringLiteral("客户往来初始化: 源账套往来单位丙公司的往来单位类型为空,余额不能导入!"),
           QStringLiteral("导入财务初始化(库存现金)发生错误:币种ID 0 在源账套中不存在,余额不能导入!"),
+          QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!"),
           QStringLiteral("导入现金流量初始化(凭证ID 7)发生错误:凭证日期为空,不能导入!")},
          {},
          "select 'p', count(*) from p_value union all select 's', count(*) from s_deputesale union all"
          " select 't', count(*) from l_traderbalance union all select 'c', count(*) from aa_creditem union all"
          " select 'f', sum(debit) from ac_cfallotinit",
-         {{"p", "0"}, {"s", "0"}, {"t", "0"}, {"c", "1"}, {"f", "6"}}},
-        {"a trader or cash account gone from the source has its balance set to zero on a second run",
+         {{"p", "0"}, {"s", "0"}, {"t", "0"}, {"c", "0"}, {"f", "6"}}},
+        {"a trader or cash account no source record lands on any more keeps its row on a second run",
          {kCustomers, kSuppliers, kCash},
          "",
          "UPDATE client SET suramt = 10, balance = 12 WHERE clientid = 2;"
@@ -213,12 +215,10 @@ const Case kCases[] = {
          "INSERT INTO bank (bankid, name, balance) VALUES (1, '现金', 7), (2, '工行', 8);",
          "DELETE FROM client WHERE clientid = 2; UPDATE bank SET name = '旧工行' WHERE bankid = 2;",
          {},
-         {QStringLiteral("客户往来初始化: 源账套已没有对应目标账套往来单位乙客户的客户或供应商,其期初余额改为0!"),
-          QStringLiteral("出纳账户(旧工行)不存在 "),
-          QStringLiteral("出纳初始化: 源账套已没有对应目标账套账户工行的账户,其期初余额改为0!")},
+         {QStringLiteral("出纳账户(旧工行)不存在 ")},
          "select 't', traderid, bsuramt, bbalamt from l_traderbalance union all"
          " select 'a', accountid, bmbala, standardbala from aa_mscash order by 1, 2",
-         {{"a", "90", "7", "7"}, {"a", "91", "0", "0"}, {"t", "20", "3", "4"}, {"t", "21", "0", "0"}}},
+         {{"a", "90", "7", "7"}, {"a", "91", "8", "8"}, {"t", "20", "3", "4"}, {"t", "21", "10", "12"}}},
         {"records without a name are named by code or id",
          {kCustomers, kSuppliers, kCash, kConsignments},
          "",
@@ -245,7 +245,7 @@ const Case kCases[] = {
          "INSERT INTO al_cashflow (flowid, code, name) VALUES (13, '102', '购货付款');",
          "UPDATE client SET balance = 666 WHERE clientid = 1;"
          "UPDATE client SET balance = 12 WHERE clientid = 2;"
-         "INSERT INTO client (clientid, code, shortname, clientkind, balance) VALUES (3, 'K3', '丙公司', 1, 666);"
+         "INSERT INTO client (clientid, code, shortname, clientkind, suramt, balance) VALUES (3, 'K3', '丙公司', 1, 0, 666);"
          "INSERT INTO bank (bankid, name, balance) VALUES (1, '现金', 666), (2, '工行', 8);"
          "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit) VALUES (202402, 1, 1, 666, 666);"
          "INSERT INTO flow (cashid, name) VALUES (102, '购货付款');"
@@ -275,16 +275,18 @@ const Case kCases[] = {
           QStringLiteral("客户往来初始化: 源账套往来单位丁的往来单位类型为0,余额不能导入!"),
           QStringLiteral("客户往来初始化: 源账套往来单位戊的往来单位类型为-1,余额不能导入!"),
           QStringLiteral("导入财务初始化(科目ID 77)发生错误:科目ID 77 在源账套中不存在,余额不能导入!"),
+          QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!"),
           QStringLiteral("导入现金流量初始化(凭证ID为空, 现金流量项目ID 101)发生错误:字段credid为空,不能导入!"),
           QStringLiteral("导入现金流量初始化(凭证ID 8)发生错误:现金流量项目ID 555 在源账套中不存在,不能导入!"),
           QStringLiteral("导入现金流量初始化(凭证ID 70, 现金流量项目ID 101)发生错误:凭证ID 70 在源账套中不存在,不能导入!")},
          {},
          "select 'f', flowid, debit from ac_cfallotinit",
          {{"f", "12", "6"}}},
-        {"ledger balance and profit-and-loss rows with a figure unknown are refused by name, the others written",
+        {"ledger balance and profit-and-loss rows with a figure unknown are refused by name; the earlier vouchers stay",
          {kLedger},
-         "INSERT INTO al_subject (subjectid, subcode, allsubname, isdebit) VALUES (13, '1002', '银行存款', 1),"
-         " (14, '6001', '主营业务收入', 0), (15, '6601', '销售费用', 1);",
+         "INSERT INTO al_subject (subjectid, subcode, allsubname, isdebit, isdetail) VALUES (13, '1002', '银行存款', 1, 1),"
+         " (14, '6001', '主营业务收入', 0, 1), (15, '6601', '销售费用', 1, 1);"
+         "INSERT INTO aa_creditem (credid, itemno, orderno, subjectid, debit) VALUES (-2, 0, 1, 11, 5);",
          "INSERT INTO subject (subid, subcode, fullname) VALUES (2, '1002', '银行存款'), (3, '6001', '主营业务收入'),"
          " (4, '6601', '销售费用');"
          "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit) VALUES (202402, 1, 1, 10, 10);"
@@ -295,11 +297,12 @@ const Case kCases[] = {
          nullptr,
          {QStringLiteral("导入财务初始化(银行存款)发生错误:字段ybdebit为空,余额不能导入!"),
           QStringLiteral("导入财务初始化(销售费用)发生错误:字段ycredit为空,余额不能导入!"),
-          QStringLiteral("导入财务初始化(主营业务收入)发生错误:字段ycredit为空,余额不能导入!")},
+          QStringLiteral("导入财务初始化(主营业务收入)发生错误:字段ycredit为空,余额不能导入!"),
+          QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!")},
          {},
          "select credid, orderno, subjectid, coalesce(debit, 0) + coalesce(credit, 0) from aa_creditem"
          " order by credid, itemno",
-         {{"-2", "1", "11", "10"}, {"-1", "4", "15", "7"}}},
+         {{"-2", "1", "11", "5"}}},
         {"a cash-flow item's month with a line of unknown debit or credit is refused, named; the other months written",
          {kCashFlow},
          "INSERT INTO al_cashflow (flowid, code, name) VALUES (13, '102', '购货付款');",
@@ -317,7 +320,7 @@ const Case kCases[] = {
          {kCustomers},
          "",
          "UPDATE client SET balance = 4 WHERE clientid = 2;"
-         "INSERT INTO client (clientid, code, shortname, clientkind, balance) VALUES (5, '  ', '乙客户', 1, 3);",
+         "INSERT INTO client (clientid, code, shortname, clientkind, suramt, balance) VALUES (5, '  ', '乙客户', 1, 0, 3);",
          nullptr,
          {QStringLiteral("客户往来初始化: 源账套ID 5、K1对应目标账套的同一往来单位乙客户,余额已合计!")},
          {},
@@ -375,7 +378,7 @@ class LostConnectionTest : public OpeningRunsBase, public ::testing::WithParamIn
 const LostCase kLostCases[] = {
     {"trader balances", kCustomers, "l_traderbalance",
      "UPDATE client SET balance = 12 WHERE clientid = 2;"
-     "INSERT INTO client (clientid, code, shortname, clientkind, balance) VALUES (3, 'K3', '丙公司', 1, 5);"},
+     "INSERT INTO client (clientid, code, shortname, clientkind, suramt, balance) VALUES (3, 'K3', '丙公司', 1, 0, 5);"},
     {"cash", kCash, "aa_mscash", "INSERT INTO bank (bankid, name, balance) VALUES (1, '现金', 7), (2, '工行', 8);"},
     {"ledger", kLedger, "aa_creditem",
      "INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit, ydebit, yrawdebit) VALUES"

@@ -31,26 +31,26 @@ TEST_F(TraderBalancesTest, CustomersSetOrCreateTheTradersRows) {
         " (3, '丙公司', 1, 0, 0),"         // nothing to carry, not logged
         " (4, '丙公司', 2, 70, 70),"       // a supplier of no customer's trader: not this routine's
         " (5, '无此客户', 1, 10, 0),"      // no target trader
-        " (6, '丁公司', 1, NULL, 40);"));  // a NULL amount stays NULL
+        " (6, '丁公司', 1, NULL, 40);"));  // an amount unknown: the trader is refused, no row
     BuildMappingTables();
+    const QStringList lines = {Banner(QStringLiteral("导入客户往来初始化")), QStringLiteral("客户资料(无此客户)不存在"),
+                               QStringLiteral("导入客户往来初始化(ID 6)发生错误:字段suramt为空,不能导入!"),
+                               QStringLiteral("导入了2条客户往来初始化记录!"),
+                               Banner(QStringLiteral("导入客户往来初始化结束")), QString()};
 
     base.ImportCustomerBalances();
-    ExpectLog(TakeLog(),
-              {Banner(QStringLiteral("导入客户往来初始化")), QStringLiteral("客户资料(无此客户)不存在"),
-               QStringLiteral("导入了3条客户往来初始化记录!"), Banner(QStringLiteral("导入客户往来初始化结束")), QString()});
+    ExpectLog(TakeLog(), lines);
     EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "8", "8", "8", "8", "本币"},
                                            {"1", "5", "2", "3", "100", "250.5", "100", "250.5", "外币"},
-                                           {"2", "0", "1", "1", "0", "120", "0", "120", "NULL"},
-                                           {"4", "0", "1", "1", "NULL", "40", "NULL", "40", "NULL"}}));
+                                           {"2", "0", "1", "1", "0", "120", "0", "120", "NULL"}}));
 
     // A second run writes the same figures into the same rows. (Which of a trader's
     // several rows comes first is the target's read order, which an update may change.)
     Target(QStringLiteral("DELETE FROM l_traderbalance WHERE moneyid = 5;"));
     base.ImportCustomerBalances();
-    EXPECT_EQ(TakeLog().value(2), QStringLiteral("导入了3条客户往来初始化记录!"));
+    ExpectLog(TakeLog(), lines);
     EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "100", "250.5", "100", "250.5", "本币"},
-                                           {"2", "0", "1", "1", "0", "120", "0", "120", "NULL"},
-                                           {"4", "0", "1", "1", "NULL", "40", "NULL", "40", "NULL"}}));
+                                           {"2", "0", "1", "1", "0", "120", "0", "120", "NULL"}}));
 }
 
 // A customer and a supplier of one name land on the one target trader: the customer's
@@ -92,14 +92,18 @@ TEST_F(TraderBalancesTest, ASupplierNeverReplacesTheBalanceOfACustomerOfOneTrade
     EXPECT_EQ(TargetRows(kBalances), both);
 }
 
-// Two clients of one name land on one row: their figures are summed there (NULL adds
-// nothing) and the sum is logged with both codes; a second run writes the same sum.
+// Two clients of one name land on one row: their figures are summed there and the sum is
+// logged with both codes; a second run writes the same sum. One client of unknown figure
+// (NULL) makes the sum unknown: its trader is refused, named by all its clients' codes, and
+// gets no row.
 TEST_F(TraderBalancesTest, ClientsOfOneTraderAreSummedIntoItsRow) {
     Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, suramt, balance) VALUES"
-                          " (1, 'K2', '乙公司', 1, 10, 11), (2, 'K1', '乙公司', 1, 20, NULL), (3, 'K3', '甲公司', 1, 5, 5);"));
+                          " (1, 'K2', '乙公司', 1, 10, 11), (2, 'K1', '乙公司', 1, 20, 0), (3, 'K3', '甲公司', 1, 5, 5),"
+                          " (4, 'K4', '丙公司', 1, 3, 3), (5, 'K5', '丙公司', 1, 4, NULL);"));
     BuildMappingTables();
     const QStringList expected = {Banner(QStringLiteral("导入客户往来初始化")),
                                   QStringLiteral("客户往来初始化: 源账套K1、K2对应目标账套的同一往来单位乙公司,余额已合计!"),
+                                  QStringLiteral("导入客户往来初始化(K4、K5)发生错误:字段balance为空,不能导入!"),
                                   QStringLiteral("导入了3条客户往来初始化记录!"),
                                   Banner(QStringLiteral("导入客户往来初始化结束")), QString()};
     const QList<QStringList> balances = Rows({{"1", "0", "1", "1", "5", "5", "5", "5", "NULL"},
@@ -114,33 +118,42 @@ TEST_F(TraderBalancesTest, ClientsOfOneTraderAreSummedIntoItsRow) {
 
 // A failing post ends the routine with the database's message and no count line.
 // A second run after balances went to zero in the source sets those rows to zero, one line per
-// trader naming its clients; a trader that a client of the other kind still has a figure for
-// keeps it, and a zero client without a row writes none.
+// trader naming its clients, counted by client; a trader that a client of the other kind
+// still has a figure for keeps it, and a zero client without a row writes none. A figure gone
+// unknown (NULL) is no zero one: that trader is refused and its row stays as it was.
 TEST_F(TraderBalancesTest, BalancesGoneToZeroSetTheirRowsToZero) {
+    Target(QStringLiteral("INSERT INTO l_trader (traderid, name) VALUES (5, '戊公司');"));
     Source(QStringLiteral("INSERT INTO client (clientid, code, shortname, clientkind, suramt, balance) VALUES"
                           " (1, 'C1', '甲公司', 1, 100, 250), (2, 'C2', '乙公司', 1, 0, 120), (3, 'C3', '乙公司', 1, 0, 30),"
-                          " (4, 'S1', '丙公司', 2, 70, 70), (5, 'C5', '丙公司', 1, 0, 0), (6, 'C6', '丁公司', 1, 0, 0);"));
+                          " (4, 'S1', '丙公司', 2, 70, 70), (5, 'C5', '丙公司', 1, 0, 0), (6, 'C6', '丁公司', 1, 0, 0),"
+                          " (7, 'C7', '戊公司', 1, 9, 9);"));
     BuildMappingTables();
     base.ImportSupplierBalances();
     base.ImportCustomerBalances();
     TakeLog();
-    Source(QStringLiteral("UPDATE client SET suramt = 0, balance = 0 WHERE clientid = 1;"
-                          "UPDATE client SET suramt = NULL, balance = 0 WHERE clientid IN (2, 3);"));
+    Source(QStringLiteral("UPDATE client SET suramt = 0, balance = 0 WHERE clientid IN (1, 2, 3);"
+                          "UPDATE client SET suramt = NULL, balance = 0 WHERE clientid = 7;"));
 
+    const QStringList refused = {QStringLiteral("导入客户往来初始化(C7)发生错误:字段suramt为空,不能导入!")};
     base.ImportCustomerBalances();
     ExpectLog(TakeLog(),
-              {Banner(QStringLiteral("导入客户往来初始化")),
-               QStringLiteral("客户往来初始化: 源账套C1余额已为0,目标账套往来单位甲公司的期初余额改为0!"),
-               QStringLiteral("客户往来初始化: 源账套C2、C3余额已为0,目标账套往来单位乙公司的期初余额改为0!"),
-               QStringLiteral("导入了2条客户往来初始化记录!"), Banner(QStringLiteral("导入客户往来初始化结束")), QString()});
+              QStringList{Banner(QStringLiteral("导入客户往来初始化")),
+                          QStringLiteral("客户往来初始化: 源账套C1余额已为0,目标账套往来单位甲公司的期初余额改为0!"),
+                          QStringLiteral("客户往来初始化: 源账套C2、C3余额已为0,目标账套往来单位乙公司的期初余额改为0!")} +
+                  refused +
+                  QStringList{QStringLiteral("导入了3条客户往来初始化记录!"),
+                              Banner(QStringLiteral("导入客户往来初始化结束")), QString()});
     const QList<QStringList> rows = Rows({{"1", "0", "1", "1", "0", "0", "0", "0", "NULL"},
                                           {"2", "0", "1", "1", "0", "0", "0", "0", "NULL"},
-                                          {"3", "0", "1", "1", "70", "70", "70", "70", "NULL"}});
+                                          {"3", "0", "1", "1", "70", "70", "70", "70", "NULL"},
+                                          {"5", "0", "1", "1", "9", "9", "9", "9", "NULL"}});
     EXPECT_EQ(TargetRows(kBalances), rows);
 
-    // Nothing left to change: no line, the same rows.
+    // Nothing left to change: no line but the refusal, the same rows.
     base.ImportCustomerBalances();
-    EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入了0条客户往来初始化记录!"));
+    ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入客户往来初始化"))} + refused +
+                             QStringList{QStringLiteral("导入了0条客户往来初始化记录!"),
+                                         Banner(QStringLiteral("导入客户往来初始化结束")), QString()});
     EXPECT_EQ(TargetRows(kBalances), rows);
 }
 

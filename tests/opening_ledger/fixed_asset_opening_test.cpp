@@ -136,7 +136,10 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
     SeedCards();
     base.ImportInitialFixedAssets();
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产初始化开始")),
-                          // The cards held at the start that no statement takes are named first.
+                          // The cards held at the start that no statement takes are named first: one
+                          // without a balance row of the start month, then those the balance statement
+                          // leaves out.
+                          QStringLiteral("导入固定资产(A007)发生错误:源账套没有它202403期间的余额(AstBalance),不能导入!"),
                           QStringLiteral("导入固定资产(A006)发生错误:字段depreciateid为0,不能导入!"),
                           QStringLiteral("导入固定资产(A008)发生错误:分支机构ID 9 在源账套中不存在,不能导入!"),
                           QStringLiteral("导入固定资产(A012)发生错误:字段shopid为空,不能导入!"),
@@ -204,7 +207,9 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
 TEST_F(FixedAssetOpeningTest, NothingToTakeAndRefusal) {
     BuildMappingTables();
     base.ImportInitialFixedAssets();
-    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产初始化开始")), QStringLiteral("成功导入0条固定资产!"),
+    // A start month the source never closed: nothing to take, and said so.
+    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产初始化开始")),
+                          QStringLiteral("源账套没有202403期间的月结数据(AstBalance),固定资产初始化不能导入!"),
                           Banner(QStringLiteral("导入固定资产初始化结束")), QString()});
 
     SeedCards();
@@ -229,7 +234,7 @@ TEST_F(FixedAssetOpeningTest, ACardTheTargetRefusesIsRefusedAlone) {
     RefuseInTarget(QStringLiteral("af_fixinit"), QStringLiteral("fixedassetid <> 52"));
     base.ImportInitialFixedAssets();
     const QStringList lines = TakeLog();
-    ExpectLog(lines.mid(5), {QStringLiteral("导入固定资产(A001)发生错误:附属设备1字段remark超过目标账套的长度1,不能导入!"),
+    ExpectLog(lines.mid(6), {QStringLiteral("导入固定资产(A001)发生错误:附属设备1字段remark超过目标账套的长度1,不能导入!"),
                              QStringLiteral("导入固定资产(A002)发生错误:…"),
                              QStringLiteral("导入固定资产(OLD1)发生错误:固定资产已存在!"),
                              QStringLiteral("导入固定资产(A001)发生错误:单据编号在源账套中重复使用,不能导入!"),
@@ -239,7 +244,7 @@ TEST_F(FixedAssetOpeningTest, ACardTheTargetRefusesIsRefusedAlone) {
                              QStringLiteral("导入固定资产(A015)发生错误:分支机构分店在目标账套中找不到,不能导入!"),
                              QStringLiteral("成功导入1条固定资产!"), Banner(QStringLiteral("导入固定资产初始化结束")),
                              QString()});
-    EXPECT_TRUE(lines.value(6).contains(QStringLiteral("refused_row"))) << lines.value(6).toStdString();
+    EXPECT_TRUE(lines.value(7).contains(QStringLiteral("refused_row"))) << lines.value(7).toStdString();
     const QString cards = QStringLiteral(
         "select a.fixedassetid, a.assetcode, a.name, (select count(*) from af_attachinit t where t.fixedassetid ="
         " a.fixedassetid), (select count(*) from af_ownerdepinit o where o.fixedassetid = a.fixedassetid),"

@@ -33,9 +33,9 @@ protected:
         Target(QStringLiteral(
             "insert into al_money (moneyid, code, name) values (1, 'RMB', '人民币'), (2, 'USD', '美元'),"
             " (3, 'ZH', '综合');"
-            "insert into al_subject (subjectid, subcode, allsubname, isdebit) values"
-            " (11, '1001', '库存现金', 1), (12, '2202', '应付账款', 0), (13, '1122', '应收账款', 1),"
-            " (14, '6001', '主营业务收入', 0), (15, '6601', '销售费用', 1), (16, '1002', '银行存款', 1);"
+            "insert into al_subject (subjectid, subcode, allsubname, isdebit, isdetail) values"
+            " (11, '1001', '库存现金', 1, 1), (12, '2202', '应付账款', 0, 1), (13, '1122', '应收账款', 1, 1),"
+            " (14, '6001', '主营业务收入', 0, 1), (15, '6601', '销售费用', 1, 1), (16, '1002', '银行存款', 1, 1);"
             // Earlier opening vouchers and an ordinary one.
             "insert into aa_cred (credid, credno) values (-2, 0), (-1, 0), (-5, 0), (7, 7);"
             "insert into aa_creditem (credid, itemno, subjectid, debit) values"
@@ -60,26 +60,33 @@ protected:
             " (202402, 3, 1, 0, 0, 500, 500, 0, 0, 0, 0, 0, 0),"
             // Foreign currency: 700 local for 100; the debit total has no foreign amount.
             " (202402, 4, 2, 700, 100, 0, 0, 70, 0, 0, 0, 770, 100),"
-            // Named and left out: a currency and a subject the target has no namesake for. Not
-            // read: currency 99, balances zero at both ends, another month.
-            " (202402, 1, 3, 10, 10, 0, 0, 0, 0, 0, 0, 10, 10),"
-            " (202402, 7, 1, 10, 10, 0, 0, 0, 0, 0, 0, 10, 10),"
+            // Not read: currency 99, balances zero at both ends, another month.
             " (202402, 1, 99, 10, 10, 0, 0, 0, 0, 0, 0, 10, 10),"
             " (202402, 6, 1, 0, 0, 0, 0, 50, 50, 0, 0, 0, 0),"
             " (202401, 2, 1, 0, 0, 900, 900, 0, 0, 0, 0, 0, 0);"
             "insert into profitloss (yearmon, subid, ydebit, ycredit) values"
-            " (202402, 5, 0, 300), (202402, 6, 0, 0), (202402, 8, 40, 0), (202401, 6, 99, 0);"));
+            " (202402, 5, 0, 300), (202402, 6, 0, 0), (202401, 6, 99, 0);"));
         BuildMappingTables();
+    }
+
+    // Rows of the month that cannot be placed: a currency and a subject the target has no
+    // namesake for, a profit-and-loss subject without one.
+    void SeedUnplaceableRows() {
+        Source(QStringLiteral(
+            "insert into balance (yearmon, subid, moneyid, ybdebit, ybrawdebit, ybcredit, ybrawcredit, ydebit, yrawdebit,"
+            " ycredit, yrawcredit, edebit, erawdebit) values"
+            " (202402, 1, 3, 10, 10, 0, 0, 0, 0, 0, 0, 10, 10),"
+            " (202402, 7, 1, 10, 10, 0, 0, 0, 0, 0, 0, 10, 10);"
+            "insert into profitloss (yearmon, subid, ydebit, ycredit) values (202402, 8, 40, 0);"));
     }
 };
 
+// Then a row of the month that cannot be placed: each such row is named and neither voucher is
+// written, as without it the opening ledger would not balance; the earlier vouchers stay.
 TEST_F(LedgerOpeningTest, WritesTheYearOpeningAndYearToDateVouchers) {
     SeedMarchLedger();
     base.ImportInitialLedger();
     const QStringList expectedLog = {Banner(QStringLiteral("导入财务初始化开始")),
-                                     QStringLiteral("导入财务初始化(无此科目)发生错误:科目无此科目在目标账套中找不到,余额不能导入!"),
-                                     QStringLiteral("导入财务初始化(库存现金)发生错误:币种日元在目标账套中找不到,余额不能导入!"),
-                                     QStringLiteral("导入财务初始化(管理费用)发生错误:科目管理费用在目标账套中找不到,余额不能导入!"),
                                      QStringLiteral("成功导入6条财务初始化数据!"),
                                      Banner(QStringLiteral("导入财务初始化结束")), QString()};
     ExpectLog(TakeLog(), expectedLog);
@@ -116,6 +123,21 @@ TEST_F(LedgerOpeningTest, WritesTheYearOpeningAndYearToDateVouchers) {
     EXPECT_EQ(TargetRows(kLines), lines);
     EXPECT_EQ(TargetRows(kProfitLossLines), profitLoss);
     EXPECT_EQ(TargetRows(kProfitLossNumbers), Rows({{"3"}, {"4"}}));
+
+    SeedUnplaceableRows();
+    base.ImportInitialLedger();
+    ExpectLog(TakeLog(),
+              {Banner(QStringLiteral("导入财务初始化开始")),
+               QStringLiteral("导入财务初始化(无此科目)发生错误:科目无此科目在目标账套中找不到,余额不能导入!"),
+               QStringLiteral("导入财务初始化(库存现金)发生错误:币种日元在目标账套中找不到,余额不能导入!"),
+               QStringLiteral("导入财务初始化(管理费用)发生错误:科目管理费用在目标账套中找不到,余额不能导入!"),
+               QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!"),
+               Banner(QStringLiteral("导入财务初始化结束")), QString()});
+    EXPECT_EQ(TargetRows(kHeaders), headers);
+    EXPECT_EQ(TargetRows(kLines), lines);
+    EXPECT_EQ(TargetRows(kProfitLossLines), profitLoss);
+    EXPECT_FALSE(base.adoPG.InTransaction());
+    EXPECT_FALSE(base.adoqOld.Active());
 }
 
 // January: the year opening comes from December's end balances, the year-to-date voucher
@@ -188,8 +210,6 @@ TEST_F(LedgerOpeningTest, FailedWriteLeavesTheEarlierVouchersWhole) {
     const auto before = TargetRows(kOldVouchers);
     EXPECT_NO_THROW(base.ImportInitialLedger());
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入财务初始化开始")),
-                          QStringLiteral("导入财务初始化(无此科目)发生错误:科目无此科目在目标账套中找不到,余额不能导入!"),
-                          QStringLiteral("导入财务初始化(库存现金)发生错误:币种日元在目标账套中找不到,余额不能导入!"),
                           QStringLiteral("导入财务初始化(银行存款)发生错误:ERROR:  new row for relation \"aa_creditem\" "
                                          "violates check constraint \"refused_row\"…"),
                           QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!"),

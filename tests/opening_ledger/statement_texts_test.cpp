@@ -25,6 +25,7 @@ protected:
 
 TEST_F(OpeningStatementsTest, Ledger) {
     SetSourceLedgerPeriod(2024, 3);
+    Source(QStringLiteral("insert into balance (yearmon, subid, moneyid) values (202402, 1, 0)"));
     BuildMappingTables();
     source_ = {};
     target_ = {};
@@ -32,8 +33,10 @@ TEST_F(OpeningStatementsTest, Ledger) {
 
     EXPECT_EQ(OneBlank(Sent(source_.queries)),
               OneBlank(QStringList{
+                  // Whether the month was closed at all.
+                  QStringLiteral("select count(*) as n from balance where yearmon = '202402'"),
                   QStringLiteral(R"(
-                      select m.*,s.subjectid,mo.moneyid,s.isdebit
+                      select m.*,s.subjectid,mo.moneyid,s.isdebit,s.isdetail
                         from ( select s.fullname,s.subcode,s.subid as src_subid,c.name as currencyname,
                                       ybdebit,ybcredit,ybrawdebit,ybrawcredit,edebit,ecredit,erawdebit,erawcredit,
                                       ybrawdebit - ybrawcredit as ybrawamt ,
@@ -71,7 +74,7 @@ TEST_F(OpeningStatementsTest, Ledger) {
                   )"),
                   // Every profit-and-loss row of the month: one the source or the target cannot place is named.
                   QStringLiteral(R"(
-                      select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit,s.fullname,s.subcode,a.subid as src_subid,
+                      select ns.subjectid,ns.isdebit,ns.isdetail,a.ydebit,a.ycredit,s.fullname,s.subcode,a.subid as src_subid,
                              s.subid as found_subject
                         from profitloss a
                         left join subject s on a.subid = s.subid
@@ -142,6 +145,17 @@ TEST_F(OpeningStatementsTest, FixedAssets) {
     };
     EXPECT_EQ(OneBlank(Sent(source_.queries)),
               OneBlank(QStringList{
+                  // Whether the start month was closed at all.
+                  QStringLiteral("select count(*) as n from AstBalance where YearMon = '202403'"),
+                  // The cards held at the start without a balance row of the month, to name them.
+                  QStringLiteral(R"(
+                      select ast.id, ast.code
+                        from AssetCard ast
+                       where ast.id Not In (Select id From AstClear Where ClearDate<'2024-03-01')
+                         and (ast.startdate is null or ast.startdate < '2024-04-01')
+                         and not exists (select 1 from AstBalance a where a.ID = ast.ID and a.YearMon between '202403' and '202403')
+                       order by ast.id
+                  )"),
                   // The cards held at the start that the balance statement leaves out, to name them.
                   QStringLiteral(R"(
                       select ast.id, ast.code, ast.shopid, ast.depreciateid, s.shopid as source_shopid

@@ -291,7 +291,7 @@ TEST_F(OpeningStockTest, APositionTheTargetRefusesIsRefusedAlone) {
     EXPECT_EQ(TargetRows(QStringLiteral("select id, itemno, goodsid, batchcode from aa_billflow order by id")),
               Rows({{"10", "1", "1", "NULL"}, {"11", "2", "2", "FOUR"}, {"12", "3", "4", "四个汉字"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select billflowid, goodsid, batchcode from aa_billflowbatch order by 1")),
-              Rows({{"11", "2", "FOUR    "}, {"12", "4", "四个汉字"}}));
+              Rows({{"11", "2", "FOUR"}, {"12", "4", "四个汉字"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select maxkey from as_tablekeys where tablename = 'AA_BILLFLOW'")),
               Rows({{"12"}}));
 }

@@ -15,7 +15,8 @@ using import::opening::BatchRows;
 
 const QString kUnknown = QStringLiteral("(n.inqty is null or n.outqty is null or n.inamt is null or n.outamt is null)");
 
-// The goods and stores of the target, matched by name (and specs) for each flow row; the
+// The goods and stores of the target, matched by name (and specs) for each flow row, with the
+// target branch of the source store's branch, in which the store is decided; the
 // pass's own columns, filter, grouping and having are set in. A store and goods with a row of
 // unknown quantity or amount is left out, looked up in #stockunknown; individually costed
 // goods also where a row's taken quantity or amount is unknown or its batch reference names
@@ -23,14 +24,16 @@ const QString kUnknown = QStringLiteral("(n.inqty is null or n.outqty is null or
 QString Pass(const QString& columns, const QString& filter, const QString& group, const QString& having,
              bool costedSingly = false) {
     return QStringLiteral(R"(
-        select ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
-          from detailbillflow a , goods g , #goods ng , store s , #store ns , #goodsunit nu
+        select ns.storeid,nsh.shopid as nshopid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
+          from detailbillflow a , goods g , #goods ng ,
+               store s left join shop sh on s.shopid = sh.shopid left join #shop nsh on sh.name = nsh.name ,
+               #store ns , #goodsunit nu
          where a.goodsid = g.goodsid and g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
            and a.storeid = s.storeid and s.name = ns.name
            and ng.goodsid = nu.goodsid and nu.isbase = 1
            and not exists (select 1 from #stockunknown u where u.goodsid = a.goodsid and u.storeid = a.storeid%5)
            and %2
-         group by ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
+         group by ns.storeid,nsh.shopid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
         having %4
     )").arg(columns, filter, group, having, costedSingly ? QString() : QStringLiteral(" and u.figure = 1"));
 }
@@ -54,7 +57,7 @@ struct PassParts {
                     QStringLiteral("%1 < 0 or (%1 = 0 and %2 <> 0)").arg(sum, amount) +
                         (refused.isEmpty() ? QString() : QStringLiteral(" or ") + refused + QStringLiteral(" > 0")),
                     costedSingly) +
-               QStringLiteral(" order by ns.storeid,ng.goodsid") + group;
+               QStringLiteral(" order by ns.storeid,nsh.shopid,ng.goodsid") + group;
     }
 };
 
@@ -62,7 +65,9 @@ struct PassParts {
 const QString kLeft = QStringLiteral("sum(case when a.batchrefid is null then a.inqty-a.outqty-a.refqty else 0 end)");
 const QString kLeftAmount =
     QStringLiteral("sum(case when a.batchrefid is null then a.inamt-a.outamt-a.refamt else 0 end)");
-const QString kRemaining = QStringLiteral(R"(,a.batchcode, min(case when a.batchrefid is null then a.produceddate end)
+// A batch in one spelling: the first by character code.
+const QString kBatch = QStringLiteral("min(a.batchcode collate Chinese_PRC_BIN) as batchcode");
+const QString kRemaining = QStringLiteral(",") + kBatch + QStringLiteral(R"(, min(case when a.batchrefid is null then a.produceddate end)
     as produceddate , max(case when a.batchrefid is null then a.validdate end) as validdate, )") +
                            kLeft + QStringLiteral(" as endqty , ") + kLeftAmount + QStringLiteral(" as endamt");
 
@@ -70,7 +75,7 @@ const PassParts kPasses[] = {
     {QStringLiteral(", sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.outamt) as endamt"),
      QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 0 and billtype <> 12"), QString(),
      QStringLiteral("sum(a.inqty-a.outqty)"), QStringLiteral("sum(a.inamt-a.outamt)")},
-    {QStringLiteral(R"(,a.batchcode, min(a.produceddate) as produceddate , max(validdate) as validdate,
+    {QStringLiteral(",") + kBatch + QStringLiteral(R"(, min(a.produceddate) as produceddate , max(validdate) as validdate,
                        sum(a.inqty-a.outqty) as endqty , sum(a.inamt-a.outamt) as endamt)"),
      QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 1 and billtype <> 12"),
      QStringLiteral(",a.batchcode"), QStringLiteral("sum(a.inqty-a.outqty)"), QStringLiteral("sum(a.inamt-a.outamt)")},

@@ -71,9 +71,9 @@ TEST_F(MappingTablesTest, CopiesEveryListWithItsValues) {
               (QList<QStringList>{{"01", "4", "经营活动"}}));
 }
 
-// The columns as the source declares them: a target varchar(n) holds n characters, the
-// source's code page needs two bytes for a Chinese one, so 2n+1 bytes; an unbounded text
-// (a function's result) the widest column that can still be indexed. Text takes the
+// The columns as the source declares them: a target varchar(n) holds n characters, an
+// nvarchar(n) as many whatever the source's code page (a varchar would turn a character
+// outside it into '?'); an unbounded text (a function's result) nvarchar(max). Text takes the
 // account set's collation, not tempdb's, which the readers' joins could not compare with.
 TEST_F(MappingTablesTest, TablesAreDeclaredWithSourceWidthsAndTypes) {
     testsupport::RecordedStatements source, target;
@@ -85,19 +85,20 @@ TEST_F(MappingTablesTest, TablesAreDeclaredWithSourceWidthsAndTypes) {
         const char* table;
         const char* create;
     } cases[] = {
-        {"#shop", " create table #shop(name varchar(121) collate database_default ,shopid int )"},
-        {"#goods", " create table #goods(name varchar(201) collate database_default ,goodsid int ,specs varchar(201) "
+        {"#shop", " create table #shop(name nvarchar(120) collate database_default ,shopid int )"},
+        {"#goods", " create table #goods(name nvarchar(200) collate database_default ,goodsid int ,specs nvarchar(200) "
                    "collate database_default ,kind int ,costtype int ,skuid int ,isbatch int )"},
-        {"#goodsunit", " create table #goodsunit(unitname varchar(41) collate database_default ,unitid int ,goodsid int "
+        {"#goodsunit", " create table #goodsunit(unitname nvarchar(40) collate database_default ,unitid int ,goodsid int "
                        ",isbase int ,unittype int ,rate numeric(18,8) )"},  // the target column's own digits
-        {"#ietype", " create table #ietype(ietypefullname varchar(8000) collate database_default ,ietypeid int )"},
+        // Wider than an nvarchar of stated length holds.
+        {"#ietype", " create table #ietype(ietypefullname nvarchar(max) collate database_default ,ietypeid int )"},
     };
     for (const auto& c : cases) {
         const QString prefix = QStringLiteral(" create table ") + QLatin1String(c.table) + QLatin1Char('(');
         QStringList creates;
         for (const QString& command : source.commands)
             if (command.startsWith(prefix)) creates << command;
-        EXPECT_EQ(creates, QStringList{QString::fromUtf8(c.create)}) << c.table;
+        EXPECT_EQ(creates, QStringList{QString::fromUtf8(c.create)}) << c.table << ": " << creates.join('|').toStdString();
     }
 }
 

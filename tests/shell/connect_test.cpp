@@ -1,16 +1,24 @@
 // The "连接" buttons against the test account sets: facts, failures, and what a failed
 // read leaves behind.
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "data/odbc_provider.h"
 #include "data/provider.h"
+#include "data/pq_session.h"
 #include "core/account_facts.h"
 #include "shell_test_support.h"
 #include "silent_listener.h"
 #include "support/fixtures.h"
+#include "support/pg_cluster.h"
 #include "support/recording_providers.h"
 #include "support/standin.h"
 
@@ -206,7 +214,10 @@ TEST_F(ConnectTest, ASilentServerIsGivenUpOnBothSides) {
     for (size_t i = 0; i < 2; ++i) {
         const ShownBox& box = boxes.boxes[i];
         EXPECT_TRUE(box.text.startsWith(prefixes[i])) << qPrintable(box.text);
-        // FreeTDS and libpq both say so.
+        // FreeTDS and libpq both say so, after the sentence.
+        EXPECT_TRUE(box.text.startsWith(prefixes[i] + QStringLiteral("服务器127.0.0.1(端口%1)在连接时限内没有应答: ")
+                                                          .arg(server.Port())))
+            << qPrintable(box.text);
         EXPECT_TRUE(box.text.contains(QStringLiteral("timeout expired"), Qt::CaseInsensitive)) << qPrintable(box.text);
         EXPECT_EQ(box.caption, QStringLiteral("错误"));
         EXPECT_EQ(box.icon, TMessageIcon::Error);
@@ -217,6 +228,210 @@ TEST_F(ConnectTest, ASilentServerIsGivenUpOnBothSides) {
     EXPECT_GE(server.Accepted(), 2);
     EXPECT_EQ(server.DroppedByUs(), 0);
     EXPECT_EQ(server.HungUpByClient(), server.Accepted());
+}
+
+namespace {
+
+// A port of 127.0.0.1 that nothing listens on: taken from the system and let go again.
+int ClosedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("no free port");
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// The test cluster trusts every login; this one role must give its password over TCP, for
+// as long as the object lives.
+class PasswordForRole {
+public:
+    explicit PasswordForRole(const QString& role) : file_(HbaPath()) {
+        QFile f(file_);
+        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read pg_hba.conf");
+        kept_ = f.readAll();
+        f.close();
+        Write(QStringLiteral("host all %1 127.0.0.1/32 scram-sha-256\n").arg(role).toUtf8() + kept_);
+    }
+    ~PasswordForRole() { Write(kept_); }
+    PasswordForRole(const PasswordForRole&) = delete;
+    PasswordForRole& operator=(const PasswordForRole&) = delete;
+
+private:
+    static QString HbaPath() { return testsupport::PgCluster::Instance().SocketDir() + QStringLiteral("/data/pg_hba.conf"); }
+    void Write(const QByteArray& content) {
+        QFile f(file_);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+            throw std::runtime_error("cannot write pg_hba.conf");
+        f.close();
+        testsupport::ExecSql(QStringLiteral("postgres"), QStringLiteral("select pg_reload_conf()"));
+    }
+    QString file_;
+    QByteArray kept_;
+};
+
+}  // namespace
+
+// What the run will need of the target is asked at "连接": each right or state it lacks is
+// told by name, the side stays unconnected, "下一步" refuses, and nothing is written.
+TEST_F(ConnectTest, WhatTheRunNeedsOfTheTargetIsToldAtConnect) {
+    const char* const kTables = "<tables>";   // the sentence naming the account set's tables
+    struct Case {
+        const char* name;
+        const char* breakSql;     // on the target database; %1 is its name
+        const char* restoreSql;   // likewise
+        const char* login;        // nullptr: the fixture's
+        std::vector<const char*> sentences;   // in the order they are told; empty: connects
+    } cases[] = {
+        {"a login that may only read", "create role cn_select login; grant select on all tables in schema public to cn_select",
+         "drop owned by cn_select; drop role cn_select", "cn_select",
+         {"登录名cn_select没有写入as_tablekeys表的权限(INSERT、UPDATE、DELETE)。", kTables,
+          "登录名cn_select没有在模式public中创建对象的权限(CREATE)。",
+          "登录名cn_select不是角色postgres的成员,不能把导入创建的函数交给postgres。"}},
+        {"a login that may write tables but not create",
+         "create role cn_nocreate login; grant select, insert, update, delete on all tables in schema public to cn_nocreate",
+         "drop owned by cn_nocreate; drop role cn_nocreate", "cn_nocreate",
+         {"登录名cn_nocreate没有在模式public中创建对象的权限(CREATE)。",
+          "登录名cn_nocreate不是角色postgres的成员,不能把导入创建的函数交给postgres。"}},
+        {"a login that may write and create but is no member of postgres",
+         "create role cn_nomember login; grant select, insert, update, delete on all tables in schema public to "
+         "cn_nomember; grant create on schema public to cn_nomember",
+         "drop owned by cn_nomember; drop role cn_nomember", "cn_nomember",
+         {"登录名cn_nomember不是角色postgres的成员,不能把导入创建的函数交给postgres。"}},
+        {"a login lacking one right on the key table",
+         "create role cn_keys login; grant postgres to cn_keys; revoke update on as_tablekeys from postgres",
+         "grant update on as_tablekeys to postgres; drop owned by cn_keys; drop role cn_keys", "cn_keys",
+         {"登录名cn_keys没有写入as_tablekeys表的权限(UPDATE)。"}},
+        {"a read-only database", "alter database %1 set default_transaction_read_only = on",
+         "alter database %1 reset default_transaction_read_only", nullptr,
+         {"目标数据库是只读的(default_transaction_read_only),不能写入。"}},
+        {"a member of postgres has all it needs", "create role cn_member login; grant postgres to cn_member",
+         "drop owned by cn_member; drop role cn_member", "cn_member", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxRecorder boxes;
+        const QList<QStringList> before = testsupport::DumpTables(sets.target, QStringLiteral("public"));
+        testsupport::ExecSql(sets.target, QString::fromUtf8(c.breakSql).replace(QStringLiteral("%1"), sets.target));
+        if (c.login) form->edtPGLogin->setText(QString::fromUtf8(c.login));
+        form->Button3Click();
+        form->Button4Click();
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        const ShownBox& box = boxes.boxes[1];
+        if (c.sentences.empty()) {
+            EXPECT_EQ(box.text, QStringLiteral("连接PGServer成功!"));
+            EXPECT_TRUE(form->adoPG.Connected());
+        } else {
+            QString pattern = QStringLiteral("^") + QRegularExpression::escape(QStringLiteral("连接PGServer失败:"));
+            for (const char* sentence : c.sentences)
+                pattern += sentence == kTables
+                               ? QStringLiteral("登录名%1没有写入账套表[a-z_、]+(等\\d+个表)?的权限\\(INSERT、UPDATE、DELETE\\)。")
+                                     .arg(QString::fromUtf8(c.login))
+                               : QRegularExpression::escape(QString::fromUtf8(sentence));
+            EXPECT_TRUE(QRegularExpression(pattern + QLatin1Char('$')).match(box.text).hasMatch())
+                << qPrintable(box.text);
+            EXPECT_EQ(box.caption, QStringLiteral("错误"));
+            EXPECT_EQ(TargetLabels(), QStringList(5, QString()));
+            EXPECT_FALSE(form->adoPG.Connected());
+            // The run cannot start.
+            boxes.boxes.clear();
+            form->btnNextClick();
+            EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("先连接目标套数据库!")});
+            EXPECT_EQ(form->CurStep(), 1);
+        }
+        form->CloseTarget();
+        FillConnectionFields(*form, sets);
+        testsupport::ExecSql(sets.target, QString::fromUtf8(c.restoreSql).replace(QStringLiteral("%1"), sets.target));
+        EXPECT_EQ(testsupport::DumpTables(sets.target, QStringLiteral("public")), before);
+    }
+}
+
+// The connection failures a user can mend are told in words, the driver's text after them.
+TEST_F(ConnectTest, KnownConnectionFailuresAreToldInWords) {
+    testsupport::ExecSql(sets.target, QStringLiteral("create role cn_pw login password 'right'"));
+    struct DropRole {
+        QString database;
+        ~DropRole() { testsupport::ExecSql(database, QStringLiteral("drop role cn_pw")); }
+    } dropRole{sets.target};
+    PasswordForRole password(QStringLiteral("cn_pw"));
+    // The server reads its rules again when it gets to it: until it asks the role for its password.
+    const auto& cluster = testsupport::PgCluster::Instance();
+    for (int attempt = 0;; ++attempt) {
+        try {
+            data::OpenPqSession(cluster.Host(), cluster.Port(), sets.target, QStringLiteral("cn_pw"),
+                                QStringLiteral("wrong"));
+        } catch (const data::EDatabaseError& e) {
+            if (e.SqlState() == QLatin1String("28P01")) break;
+        }
+        ASSERT_LT(attempt, 300) << "the server never asked cn_pw for its password";
+        QThread::msleep(10);
+    }
+    const int closedPort = ClosedPort();
+    struct Case {
+        const char* name;
+        bool source;              // through the source's real driver (ODBC and FreeTDS)
+        std::function<void()> set;
+        QString sentence;
+        const char* driverWords;  // part of the driver's text that follows the sentence
+    };
+    const std::vector<Case> cases = {
+        {"wrong password", false,
+         [&] {
+             form->edtPGLogin->setText(QStringLiteral("cn_pw"));
+             form->edtPGPassword->setText(QStringLiteral("wrong"));
+         },
+         QStringLiteral("登录名cn_pw的密码不正确"), "password authentication failed"},
+        {"unknown login", false, [&] { form->edtPGLogin->setText(QStringLiteral("cn_nobody")); },
+         QStringLiteral("服务器不接受登录名cn_nobody(登录名不存在、密码不正确或不允许从本机登录)"), "cn_nobody"},
+        {"unknown database", false, [&] { form->edtPGDBName->setText(QStringLiteral("cn_no_such_database")); },
+         QStringLiteral("数据库cn_no_such_database不存在"), "cn_no_such_database"},
+        {"unknown host", false, [&] { form->edtPGServerName->setText(QStringLiteral("cn-no-such-host.invalid")); },
+         QStringLiteral("找不到服务器cn-no-such-host.invalid(无法解析这个名称)"), "cn-no-such-host.invalid"},
+        {"refused port", false, [&] { form->sePGPort->setValue(closedPort); },
+         QStringLiteral("不能连接到服务器127.0.0.1(端口%1):服务器没有运行、端口不对或被防火墙阻挡").arg(closedPort),
+         "Connection refused"},
+        {"source on a refused port", true, [&] { form->seSQLPort->setValue(closedPort); },
+         QStringLiteral("不能连接到服务器127.0.0.1(端口%1):服务器没有运行、端口不对或被防火墙阻挡").arg(closedPort),
+         "Adaptive Server is unavailable"},
+        {"source on an unknown host", true,
+         [&] { form->edtSQLServerName->setText(QStringLiteral("cn-no-such-host.invalid")); },
+         QStringLiteral("找不到服务器cn-no-such-host.invalid(无法解析这个名称)"), "Unknown host"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.source) data::RegisterProvider(QStringLiteral("SQLOLEDB.1"), &data::OpenOdbcSessionFromParams);
+        struct StandInBack {
+            ~StandInBack() { testsupport::InstallSourceStandIn(); }
+        } standInBack;
+        BoxRecorder boxes;
+        c.set();
+        c.source ? form->Button3Click() : form->Button4Click();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const QString prefix = c.source ? QStringLiteral("连接SQLServer失败:") : QStringLiteral("连接PGServer失败:");
+        EXPECT_TRUE(boxes.boxes[0].text.startsWith(prefix + c.sentence + QStringLiteral(": ")))
+            << qPrintable(boxes.boxes[0].text);
+        EXPECT_TRUE(boxes.boxes[0].text.contains(QString::fromUtf8(c.driverWords))) << qPrintable(boxes.boxes[0].text);
+        // The session's own words for a refused login, not the verbose ones the state was read from.
+        EXPECT_FALSE(boxes.boxes[0].text.contains(QStringLiteral("LOCATION"))) << qPrintable(boxes.boxes[0].text);
+        EXPECT_FALSE(boxes.boxes[0].text.contains(QRegularExpression(QStringLiteral(":  [0-9A-Z]{5}: "))))
+            << qPrintable(boxes.boxes[0].text);
+        EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错误"));
+        EXPECT_FALSE((c.source ? form->adoSQLServer : form->adoPG).Connected());
+        FillConnectionFields(*form, sets);
+    }
+    // The right password lets the role in: the case above failed for the password alone.
+    BoxRecorder boxes;
+    form->edtPGLogin->setText(QStringLiteral("cn_pw"));
+    form->edtPGPassword->setText(QStringLiteral("right"));
+    testsupport::ExecSql(sets.target, QStringLiteral("grant postgres to cn_pw"));
+    form->Button4Click();
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("连接PGServer成功!")});
+    form->CloseTarget();
+    testsupport::ExecSql(sets.target, QStringLiteral("revoke postgres from cn_pw"));
 }
 
 TEST_F(ConnectTest, TargetMonthThatIsNotANumberRaisesTheConversionError) {

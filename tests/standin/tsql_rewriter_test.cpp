@@ -34,6 +34,12 @@ TEST(TSqlRewriter, RewritesEachConstructOfTheSubset) {
         {" create table #t(name varchar(5))",
          "CREATE TEMP TABLE \"#t\"(\"name\" bpchar COLLATE dbo.standin_tempdb CHECK (octet_length(convert_to("
          "\"name\"::text, 'GB18030')) <= 5))"},
+        // nvarchar(n): n UTF-16 code units; nvarchar(max): any text
+        {" create table #name_rule(n nvarchar(200) collate database_default , i int )",
+         "CREATE TEMP TABLE \"#name_rule\"(\"n\" bpchar collate dbo.standin_ci CHECK (length(\"n\"::text) + "
+         "length(regexp_replace(\"n\"::text COLLATE \"C\", '[^\\U00010000-\\U0010FFFF]', '', 'g')) <= 200), \"i\" int)"},
+        {" create table #name_rule(n nvarchar(max) collate database_default , i int )",
+         "CREATE TEMP TABLE \"#name_rule\"(\"n\" bpchar collate dbo.standin_ci, \"i\" int)"},
         {" create table #t(id bigint , isbatch bit , made datetime )",
          "CREATE TEMP TABLE \"#t\"(\"id\" bigint, \"isbatch\" smallint, \"made\" timestamp(3))"},
         {" create index idx_shop_name on #shop(name)", "CREATE INDEX idx_shop_name ON \"#shop\"(name)"},
@@ -120,6 +126,8 @@ TEST(TSqlRewriter, RefusesWhatItDoesNotKnowAndNamesIt) {
         {"create table shop2(name varchar(10))", "permanent table"},
         {"create table #t(m money)", "money"},
         {"create table #t(n varchar(max))", "max"},
+        {"create table #t(n nvarchar(4001))", "at most 4000"},
+        {"create table #t(n varchar(8001))", "at most 8000"},
         {"select name collate Chinese_PRC_CI_AS from shop", "Chinese_PRC_CI_AS"},
         {"IF OBJECT_ID('tempdb..#shop') IS NOT NULL DROP TABLE #shop", "IF statement"},
         {"IF  EXISTS (SELECT * FROM tempdb.sys.objects WHERE object_id = OBJECT_ID(N'tempdb..#store') AND type in "
@@ -146,6 +154,24 @@ TEST(TSqlRewriter, RefusesWhatItDoesNotKnowAndNamesIt) {
             EXPECT_TRUE(e.Message().startsWith(QStringLiteral("source stand-in"))) << e.Message().toStdString();
         }
     }
+}
+
+// The server cannot index an nvarchar(max) column: neither can the stand-in, though the
+// table was made by an earlier statement. Its other columns and a later table of the same
+// name without it may be indexed.
+TEST(TSqlRewriter, AnIndexOnAnUnboundedTextColumnIsRefused) {
+    RewriteTSql(QStringLiteral(" create table #long_names(name nvarchar(max) collate database_default , id int )"));
+    EXPECT_EQ(RewriteTSql(QStringLiteral(" create index idx_long_names_id on #long_names(id)")),
+              QStringLiteral("CREATE INDEX idx_long_names_id ON \"#long_names\"(id)"));
+    try {
+        RewriteTSql(QStringLiteral(" create index idx_long_names_name on #long_names(name)"));
+        ADD_FAILURE() << "an index on nvarchar(max) passed";
+    } catch (const data::EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("nvarchar(max) column name"))) << e.Message().toStdString();
+    }
+    RewriteTSql(QStringLiteral(" create table #long_names(name nvarchar(200) collate database_default , id int )"));
+    EXPECT_EQ(RewriteTSql(QStringLiteral(" create index idx_long_names_name on #long_names(name)")),
+              QStringLiteral("CREATE INDEX idx_long_names_name ON \"#long_names\"(name)"));
 }
 
 TEST(TSqlRewriter, TranslatesAFullNameFunctionIntoPlpgsqlKeepingTSqlAssignment) {

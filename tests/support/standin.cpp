@@ -31,6 +31,11 @@ public:
     QStringList PrimaryKey(const QString& table) override { return pg_->PrimaryKey(table); }
     QString QuoteIdentifier(const QString& name) const override { return pg_->QuoteIdentifier(name); }
     void SetCommandTimeout(int seconds) override { pg_->SetCommandTimeout(seconds); }
+    // Its failures are the source's, as a real source session's would be.
+    void SetSide(data::TSide side) override {
+        Session::SetSide(side);
+        pg_->SetSide(side);
+    }
 
 private:
     std::unique_ptr<data::Session> pg_;

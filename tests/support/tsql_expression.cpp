@@ -313,17 +313,26 @@ QString ReadTSqlType(const TSqlSource& src, int& i, int end, bool* text) {
         *text = false;
         return plain.value(type);
     }
-    if (type != "varchar" && type != "numeric") RefuseTSql(QStringLiteral("the data type %1").arg(src[i].text));
+    if (type != "varchar" && type != "nvarchar" && type != "numeric")
+        RefuseTSql(QStringLiteral("the data type %1").arg(src[i].text));
     if (!hasArgs) RefuseTSql(QStringLiteral("%1 without a size").arg(src[i].text));
     QString args;
     for (int j = open + 1; j < src.Match(open); ++j) {
         if (!src[j].Significant()) continue;
-        if (src[j].kind != TSqlTokenKind::Number && !src[j].IsSymbol(","))
+        // nvarchar(max): the only unbounded text the tool declares.
+        const bool max = type == "nvarchar" && src[j].IsWord("max");
+        if (src[j].kind != TSqlTokenKind::Number && !src[j].IsSymbol(",") && !max)
             RefuseTSql(QStringLiteral("the size '%1' of %2").arg(src[j].text, src[i].text));
-        args += src[j].text;
+        args += src[j].text.toLower();
     }
+    // The server's own limits: 8,000 bytes of a varchar, 4,000 code units of an nvarchar.
+    const int limit = type == "varchar" ? 8000 : type == "nvarchar" ? 4000 : 0;
+    if (limit > 0 && args != QLatin1String("max") && (args.toInt() < 1 || args.toInt() > limit))
+        RefuseTSql(QStringLiteral("the size %1 of %2 (at most %3)").arg(args, src[i].text).arg(limit));
     i = src.Match(open) + 1;
-    *text = type == "varchar";
+    *text = type != "numeric";
+    // An nvarchar counts UTF-16 code units, as close to PostgreSQL's characters as it gets.
+    if (type == "nvarchar") return args == QLatin1String("max") ? QStringLiteral("text") : QStringLiteral("varchar(") + args + QStringLiteral(")");
     return type + QStringLiteral("(") + args + QStringLiteral(")");
 }
 

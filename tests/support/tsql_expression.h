@@ -47,8 +47,9 @@ QString PgIdentifier(const QString& name);
 QString ReadTSqlName(const TSqlSource& src, int& i, int end, const QString& defaultSchema);
 
 // Reads the data type at the significant token i (int, bigint, bit, datetime, varchar(n),
-// numeric(p,s): the ones the tool declares), moves i past it and returns it in PostgreSQL
-// form; *text tells whether it holds text. Refuses any other type.
+// nvarchar(n), nvarchar(max), numeric(p,s): the ones the tool declares), moves i past it and
+// returns it in PostgreSQL form (nvarchar(n) as varchar(n), nvarchar(max) as text); *text
+// tells whether it holds text. Refuses any other type, and sizes the server refuses.
 QString ReadTSqlType(const TSqlSource& src, int& i, int end, bool* text);
 
 }  // namespace testsupport

@@ -1,5 +1,8 @@
 #include "support/tsql_rewriter.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QStringList>
 
 #include "support/tsql_expression.h"
@@ -11,6 +14,19 @@ namespace testsupport {
 namespace {
 
 const TSqlScope kNoVariables;
+
+// The nvarchar(max) columns of each temporary table by its name, as its last CREATE TABLE
+// declared them: the server refuses an index on such a column, and so must the stand-in,
+// whose rewriting of one statement cannot see the table's earlier one. The tool gives a
+// table of one name one shape, whatever the session.
+struct UnboundedColumns {
+    QMutex mutex;
+    QHash<QString, QSet<QString>> byTable;
+};
+UnboundedColumns& Unbounded() {
+    static UnboundedColumns columns;
+    return columns;
+}
 
 // Matches the significant tokens from i on against a pattern of space-separated items:
 // a word or symbol to find as is (letter case ignored), "$str" for a string literal
@@ -87,6 +103,7 @@ QString RewriteCreateTable(const TSqlSource& src, int table, int end) {
     const int close = src.Match(open);
     if (src.NextSig(open + 1, close) < 0) RefuseTSql(QStringLiteral("a table without columns"));
     QStringList columns;
+    QSet<QString> unbounded;
     int i = src.NextSig(open + 1, close);
     while (i >= 0) {
         int defEnd = i;
@@ -98,6 +115,7 @@ QString RewriteCreateTable(const TSqlSource& src, int table, int end) {
         if (k != TSqlTokenKind::Word && k != TSqlTokenKind::Bracketed && k != TSqlTokenKind::Quoted)
             RefuseTSql(QStringLiteral("the column definition '%1'").arg(src.Text(i, defEnd).simplified()));
         int type = src.NextSig(i + 1, defEnd);
+        const bool national = type >= 0 && src[type].IsWord("nvarchar");
         bool text = false;
         const QString pgType = ReadTSqlType(src, type, defEnd, &text);
         QString rest = RewriteTSqlTokens(src, type, defEnd, kNoVariables).trimmed();
@@ -111,12 +129,26 @@ QString RewriteCreateTable(const TSqlSource& src, int table, int end) {
             bool collated = false;
             for (int j = type; j < defEnd; ++j) collated = collated || src[j].IsWord("collate");
             if (!collated) rest.prepend(QStringLiteral("COLLATE dbo.standin_tempdb "));
+            // An nvarchar holds n UTF-16 code units (two for a character beyond the basic
+            // plane), nvarchar(max) any text.
             const QString width = pgType.section(u'(', 1).chopped(1);  // varchar(n)
-            columns << column + QStringLiteral(" bpchar ") + rest.trimmed() +
-                           QStringLiteral(" CHECK (octet_length(convert_to(") + column +
-                           QStringLiteral("::text, 'GB18030')) <= ") + width + QStringLiteral(")");
+            QString check;
+            if (national && pgType == QLatin1String("text"))
+                unbounded.insert(src[i].Name().toLower());
+            else if (national)
+                check = QStringLiteral(" CHECK (length(") + column + QStringLiteral("::text) + length(regexp_replace(") +
+                        column + QStringLiteral("::text COLLATE \"C\", '[^\\U00010000-\\U0010FFFF]', '', 'g')) <= ") + width +
+                        QStringLiteral(")");
+            else
+                check = QStringLiteral(" CHECK (octet_length(convert_to(") + column +
+                        QStringLiteral("::text, 'GB18030')) <= ") + width + QStringLiteral(")");
+            columns << column + QStringLiteral(" bpchar ") + rest.trimmed() + check;
         }
         i = defEnd < close ? src.NextSig(defEnd + 1, close) : -1;
+    }
+    {
+        QMutexLocker lock(&Unbounded().mutex);
+        Unbounded().byTable.insert(src[name].Name().toLower(), unbounded);
     }
     return QStringLiteral("CREATE TEMP TABLE ") + PgIdentifier(src[name].Name()) + QStringLiteral("(") +
            columns.join(QStringLiteral(", ")) + QStringLiteral(")");
@@ -144,6 +176,13 @@ QString RewriteCreateIndex(const TSqlSource& src, int first, int end) {
     open = src.NextSig(open, end);
     if (open < 0 || !src[open].IsSymbol("(") || src.NextSig(src.Match(open) + 1, end) >= 0)
         RefuseTSql(QStringLiteral("this CREATE INDEX form: %1").arg(src.Text(first, end).simplified()));
+    if (src[table].kind == TSqlTokenKind::TempTable) {
+        QMutexLocker lock(&Unbounded().mutex);
+        const QSet<QString> unbounded = Unbounded().byTable.value(src[table].Name().toLower());
+        for (int j = open + 1; j < src.Match(open); ++j)
+            if (src[j].Significant() && unbounded.contains(src[j].Name().toLower()))
+                RefuseTSql(QStringLiteral("an index on the nvarchar(max) column %1").arg(src[j].text));
+    }
     return head + QStringLiteral("INDEX ") + src[name].text + QStringLiteral(" ON ") +
            RewriteTSqlTokens(src, table, open, kNoVariables).trimmed() +
            RewriteTSqlTokens(src, open, end, kNoVariables);

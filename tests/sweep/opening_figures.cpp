@@ -5,7 +5,7 @@
 
 #include <QDate>
 #include <QMap>
-#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 #include "support/fixtures.h"
@@ -106,10 +106,19 @@ Period StartPeriod(const QString& targetDb) {
     return p;
 }
 
-// Stock per store, goods and batch: costing types 1 and 3 sum every flow row (per batch when
-// the target goods is tracked by batch), types 2 and 4 what is left of each receipt row
-// (batchrefid NULL); bill type 12 counts for nothing, a NULL bill type or figure leaves the
-// figure unknown. The costing type is the target goods' of the same name and specs.
+// A batch code as the source counts it: letter case, character width and trailing blanks do
+// not count; NULL and empty are one (no batch).
+QString BatchKey(const QString& column) {
+    return QStringLiteral("upper(normalize(rtrim(coalesce(%1::text, '')), NFKC))").arg(column);
+}
+
+// Physical stock per store, goods and batch, straight from the flow: every row in minus every
+// row out, in quantity and amount, whatever the goods' costing type and whatever the rows say
+// about which receipt an issue took from (rows of bill type 12 are no movement of stock; a
+// NULL bill type or figure leaves the figure unknown). Per batch where the target keeps the
+// goods by batch (its costing type 2 or 4, or 1 and 3 tracked by batch), else per store and
+// goods. Compared with the target's opening flow rows summed the same way; a batch the target
+// holds in two spellings shows as two figures.
 void Stock(const QString& sourceDb, const QString& targetDb, std::vector<FigureMismatch>& out) {
     QMap<QString, QPair<int, int>> goodsTypes;  // name|specs -> costtype, isbatch
     for (const QStringList& r : testsupport::QueryRows(
@@ -118,69 +127,90 @@ void Stock(const QString& sourceDb, const QString& targetDb, std::vector<FigureM
     const QString unknown = QStringLiteral(
         "sum(case when a.billtype is null or a.inqty is null or a.outqty is null or a.inamt is null"
         " or a.outamt is null then 1 else 0 end)");
-    const QString unknownTaken = QStringLiteral(
-        "sum(case when a.batchrefid is null and (a.refqty is null or a.refamt is null) then 1 else 0 end)");
     const QString select = QStringLiteral(
         "select a.storeid::text, rtrim(s.name), a.goodsid::text, rtrim(g.name), rtrim(coalesce(g.specs,'')), %1,"
-        " sum(a.inqty-a.outqty)::text, sum(a.inamt-a.outamt)::text,"
-        " sum(case when a.batchrefid is null then a.inqty-a.outqty-a.refqty else 0 end)::text,"
-        " sum(case when a.batchrefid is null then a.inamt-a.outamt-a.refamt else 0 end)::text, %2, %3"
+        " (sum(a.inqty) - sum(a.outqty))::text, (sum(a.inamt) - sum(a.outamt))::text, %2, min(rtrim(a.batchcode::text))"
         " from detailbillflow a left join store s on s.storeid = a.storeid left join goods g on g.goodsid = a.goodsid"
         " where a.billtype is null or a.billtype <> 12"
-        " group by a.storeid, s.name, a.goodsid, g.name, g.specs%4");
+        " group by a.storeid, s.name, a.goodsid, g.name, g.specs%3");
     Side source;
     for (const bool batched : {false, true}) {
+        const QString batch = BatchKey(QStringLiteral("a.batchcode"));
         const Rows rows = testsupport::QueryRows(
-            sourceDb, select.arg(batched ? QStringLiteral("coalesce(a.batchcode,'')") : QStringLiteral("''"), unknown,
-                                 unknownTaken, batched ? QStringLiteral(", coalesce(a.batchcode,'')") : QString()));
+            sourceDb, select.arg(batched ? batch : QStringLiteral("''"), unknown,
+                                 batched ? QStringLiteral(", ") + batch : QString()));
         for (const QStringList& r : rows) {
             const QString goodsKey = r[3] + QLatin1Char('|') + r[4];
             const auto type = goodsTypes.value(goodsKey, {-1, -1});
-            const bool taken = type.first == 2 || type.first == 4;
-            const bool byBatch = taken || ((type.first == 1 || type.first == 3) && type.second == 1);
-            // Goods the target lacks or cannot cost are summed as types 1 and 3 without batches.
+            const bool byBatch = type.first == 2 || type.first == 4 || ((type.first == 1 || type.first == 3) && type.second == 1);
+            // Goods the target lacks or cannot cost are compared per store and goods.
             if (byBatch != batched) continue;
-            const bool figureUnknown = r[10].toInt() > 0 || (taken && r[11].toInt() > 0);
-            const QString qty = figureUnknown ? QString() : (taken ? r[8] : r[6]);
-            const QString amt = figureUnknown ? QString() : (taken ? r[9] : r[7]);
+            const bool figureUnknown = r[8].toInt() > 0;
+            const QString qty = figureUnknown ? QString() : r[6];
+            const QString amt = figureUnknown ? QString() : r[7];
             if (!figureUnknown && Num(qty) == QLatin1String("0") && Num(amt) == QLatin1String("0")) continue;
             const QString store = r[1].isNull() ? Id(r[0]) : r[1];
             const QString goods = r[3].isNull() ? Id(r[2]) : r[3] + QLatin1Char(' ') + r[4];
             source.Add(store + QLatin1Char('/') + goods + QStringLiteral("/batch ") + r[5], FigurePair(qty, amt),
-                       {PositionName({r[1], Id(r[0])}, {r[3].isNull() ? QString() : goods, Id(r[2])}, r[5])});
+                       {PositionName({r[1], Id(r[0])}, {r[3].isNull() ? QString() : goods, Id(r[2])},
+                                     batched ? r[9] : QString())});
         }
     }
     Side target;
     for (const QStringList& r : testsupport::QueryRows(
              targetDb,
-             QStringLiteral("select rtrim(s.name), rtrim(g.name), rtrim(coalesce(g.specs,'')), coalesce(b.batchcode,''),"
+             QStringLiteral("select rtrim(s.name), rtrim(g.name), rtrim(coalesce(g.specs,'')), %1, b.batchcode,"
                             " sum(b.quantity)::numeric::text, sum(b.amount)::numeric::text"
                             " from aa_billflow b left join l_store s on s.storeid = b.storeid"
                             " left join l_goods g on g.goodsid = b.goodsid where b.billtype < 0"
-                            " group by s.name, g.name, g.specs, b.batchcode")))
+                            " group by s.name, g.name, g.specs, b.batchcode")
+                 .arg(BatchKey(QStringLiteral("b.batchcode")))))
         target.Add(r[0] + QLatin1Char('/') + r[1] + QLatin1Char(' ') + r[2] + QStringLiteral("/batch ") + r[3],
-                   FigurePair(r[4], r[5]), {PositionName({r[0]}, {r[1] + QLatin1Char(' ') + r[2]}, r[3])});
+                   FigurePair(r[5], r[6]), {PositionName({r[0]}, {r[1] + QLatin1Char(' ') + r[2]}, r[4])});
     Compare(QStringLiteral("stock"), source, target, out);
 }
 
+// A month-end table of the source that holds rows, but none of the month an opening kind
+// reads: every figure of the kind would compare 0 with 0, so the month itself is a mismatch,
+// unless the kind named it.
+void MonthHeld(const QString& sourceDb, const QString& table, const QString& month, const QString& kind,
+               std::vector<FigureMismatch>& out) {
+    const Rows rows = testsupport::QueryRows(
+        sourceDb, QStringLiteral("select count(*), sum(case when rtrim(yearmon::text) = '%1' then 1 else 0 end) from %2")
+                      .arg(month, table));
+    const int all = rows.value(0).value(0).toInt();
+    if (all == 0 || rows.value(0).value(1).toInt() > 0) return;
+    FigureMismatch m;
+    m.what = kind + QStringLiteral(" month ") + month + QStringLiteral(": the source's ") + table +
+             QStringLiteral(" holds ") + QString::number(all) + QStringLiteral(" rows, none of the month");
+    m.names = {month};
+    m.wholeKind = QStringLiteral("源账套没有") + month;
+    out.push_back(m);
+}
+
 // Each trader's receivable and payable: the clients of one short name summed, the customers'
-// (clientkind 1) where they hold a figure, else the suppliers'; each of the two figures is
-// unknown only where every client's is.
+// (clientkind 1) where they hold a figure, else the suppliers'; a sum with one client's figure
+// unknown (NULL) is unknown. A target trader no client's name lands on is the user's own:
+// no source figure speaks of it, and it is not compared.
 void Traders(const QString& sourceDb, const QString& targetDb, std::vector<FigureMismatch>& out) {
+    const QString unknownOrSum = QStringLiteral(
+        "case when count(*) filter (where %1 is null) > 0 then null else sum(%1) end::text");
     const Rows rows = testsupport::QueryRows(
         sourceDb,
-        QStringLiteral("select rtrim(coalesce(shortname,'')), clientkind, sum(suramt)::text, sum(balance)::text,"
+        QStringLiteral("select rtrim(coalesce(shortname,'')), clientkind, %1, %2,"
                        " string_agg(coalesce(code,''), '|'), string_agg(clientid::text, '|')"
                        " from client where clientkind in (1, 2) group by rtrim(coalesce(shortname,'')), clientkind"
-                       " order by 1, 2"));
+                       " order by 1, 2")
+            .arg(unknownOrSum.arg(QStringLiteral("suramt")), unknownOrSum.arg(QStringLiteral("balance"))));
+    QSet<QString> landed;  // every name a client of either kind carries
     Side source;
     QString held;  // the name whose customers hold a figure
     for (const QStringList& r : rows) {
+        landed.insert(r[0]);
         if (r[0] == held) continue;  // suppliers of a name the customers hold
-        // A NULL adds nothing to a sum and two NULLs stay NULL, as the kind sums; a client with
-        // nothing but zeros and NULLs holds no figure to set.
+        // A client with nothing but zeros holds no figure to set.
         const QString value = FigurePair(r[2], r[3]);
-        if (QStringList{Num(r[2]), Num(r[3])}.filter(QRegularExpression(QStringLiteral("^(0|unknown)$"))).size() == 2) continue;
+        if (Num(r[2]) == QLatin1String("0") && Num(r[3]) == QLatin1String("0")) continue;
         held = r[0];
         QStringList names{r[0]};
         for (const QString& code : r[4].split(QLatin1Char('|'))) names << code << QStringLiteral("编号") + code;
@@ -192,18 +222,21 @@ void Traders(const QString& sourceDb, const QString& targetDb, std::vector<Figur
              targetDb, QStringLiteral("select rtrim(t.name), sum(b.bsuramt)::numeric::text, sum(b.bbalamt)::numeric::text"
                                       " from l_traderbalance b join l_trader t on t.traderid = b.traderid"
                                       " group by t.name")))
-        if (source.values.contains(r[0]) || FigurePair(r[1], r[2]) != QLatin1String("0 @ 0"))
+        if (landed.contains(r[0]) && (source.values.contains(r[0]) || FigurePair(r[1], r[2]) != QLatin1String("0 @ 0")))
             target.Add(r[0], FigurePair(r[1], r[2]), {r[0]});
     Compare(QStringLiteral("trader"), source, target, out);
 }
 
-// Cash per account, for the month before the start, the accounts of one name summed.
+// Cash per account, for the month before the start, the accounts of one name summed. A target
+// account no source account's name lands on is the user's own, and is not compared.
 void Cash(const QString& sourceDb, const QString& targetDb, const Period& p, std::vector<FigureMismatch>& out) {
     Side source;
+    QSet<QString> landed;
     for (const QStringList& r : testsupport::QueryRows(
              sourceDb, QStringLiteral("select rtrim(coalesce(name,'')), sum(balance)::text,"
                                       " sum(case when balance is null then 1 else 0 end), string_agg(bankid::text, '|')"
                                       " from bank group by rtrim(coalesce(name,''))"))) {
+        landed.insert(r[0]);
         const bool unknown = r[2].toInt() > 0;
         if (!unknown && Num(r[1]) == QLatin1String("0")) continue;
         QStringList names{r[0]};
@@ -219,7 +252,8 @@ void Cash(const QString& sourceDb, const QString& targetDb, const Period& p, std
                                       " where m.nyear = %1 and m.nmonth = %2 group by a.name")
                            .arg(year)
                            .arg(month)))
-        if (source.values.contains(r[0]) || Num(r[1]) != QLatin1String("0")) target.Add(r[0], Num(r[1]), {r[0]});
+        if (landed.contains(r[0]) && (source.values.contains(r[0]) || Num(r[1]) != QLatin1String("0")))
+            target.Add(r[0], Num(r[1]), {r[0]});
     Compare(QStringLiteral("cash"), source, target, out);
 }
 
@@ -351,6 +385,18 @@ void Cards(const QString& sourceDb, const QString& targetDb, const Period& p, st
                             Num(r[6]) + QLatin1Char('/') + Num(r[7]),
                    {key, r[2], Id(r[0])});
     }
+    // A card held at the start (not cleared before it, in use by the end of the start month)
+    // without a balance row of the month has figures the month does not give.
+    for (const QStringList& r : testsupport::QueryRows(
+             sourceDb, QStringLiteral("select c.id::text, rtrim(c.code), c.name from assetcard c"
+                                      " where c.id not in (select id from astclear where cleardate < '%2')"
+                                      " and (c.startdate is null or c.startdate < '%3')"
+                                      " and not exists (select 1 from astbalance b where b.id = c.id"
+                                      " and rtrim(b.yearmon::text) = '%1')")
+                           .arg(period, p.start.toString(Qt::ISODate), p.start.addMonths(1).toString(Qt::ISODate)))) {
+        const QString key = r[1].isNull() || r[1].trimmed().isEmpty() ? Id(r[0]) : r[1];
+        source.Add(key, QStringLiteral("no balance row of the month"), {key, r[2], Id(r[0])});
+    }
     Side target;
     for (const QStringList& r : testsupport::QueryRows(
              targetDb, QStringLiteral("select rtrim(f.assetcode), f.name, f.rawamt::numeric::text, f.sumdepramt::numeric::text,"
@@ -369,6 +415,8 @@ std::vector<FigureMismatch> OpeningFigureMismatches(const QString& sourceDb, con
     std::vector<FigureMismatch> out;
     const Period p = StartPeriod(targetDb);
     Stock(sourceDb, targetDb, out);
+    MonthHeld(sourceDb, QStringLiteral("balance"), QString::number(p.sourceMonth), QStringLiteral("ledger"), out);
+    MonthHeld(sourceDb, QStringLiteral("astbalance"), QString::number(p.year * 100 + p.month), QStringLiteral("card"), out);
     Traders(sourceDb, targetDb, out);
     Cash(sourceDb, targetDb, p, out);
     Ledger(sourceDb, targetDb, p, out);

@@ -1,6 +1,7 @@
 #include "sweep.h"
 
 #include "opening_figures.h"
+#include "sweep_fields.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -32,18 +33,7 @@ std::unique_ptr<data::Session> Connect(const QString& db) {
     return testsupport::OpenQpsqlSession(c.Host(), c.Port(), db, c.User(), QString());
 }
 
-Rows Query(data::Session& s, const QString& sql) {
-    std::vector<data::FieldDef> defs;
-    std::vector<data::Record> records;
-    s.Query(sql, defs, records);
-    Rows out;
-    for (const data::Record& r : records) {
-        QStringList line;
-        for (const data::Variant& v : r.values) line << (v.IsNull() ? QString() : v.AsString());
-        out << line;
-    }
-    return out;
-}
+Rows Query(data::Session& s, const QString& sql) { return SqlRows(s, sql); }
 
 QString Literal(const QString& text) { return QLatin1Char('\'') + QString(text).replace(u'\'', QStringLiteral("''")) + u'\''; }
 QString Ident(const QString& name) { return QLatin1Char('"') + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
@@ -89,6 +79,17 @@ bool IsNameColumn(const QString& column) {
 // Keys a record is found again by: a blank one must count as empty.
 bool IsKeyColumn(const QString& column) {
     static const QRegularExpression re(QStringLiteral("^(code|name|shortname|lcode|subcode|empcode|opcode|opname|unitname)$"));
+    return re.match(column).hasMatch();
+}
+
+// Texts a record is matched by (its code, its name, its goods' specs and unit).
+bool IsMatchColumn(const QString& column) {
+    static const QRegularExpression re(QStringLiteral("code|name|spec|unit"));
+    return re.match(column).hasMatch() && !column.endsWith(QStringLiteral("id"));
+}
+
+bool IsStoreColumn(const QString& column) {
+    static const QRegularExpression re(QStringLiteral("^(storeid|insid|outsid|instoreid|outstoreid|balsid)$"));
     return re.match(column).hasMatch();
 }
 
@@ -143,6 +144,18 @@ const std::vector<TargetState>& TargetStates() {
         {Mode::Opening, "a branch renamed", "UPDATE d_shop SET name = name || '改' WHERE shopid = 1", "总店|总店改"},
         {Mode::Opening, "a partner renamed after the master data", "UPDATE l_trader SET name = name || '改' WHERE name = '可乐厂'",
          "可乐厂|可乐厂改|C001", true},
+        {Mode::Opening, "a user's own balances on an account and a trader no source record lands on",
+         "INSERT INTO ac_account (accountid, name, shopid) VALUES (9901, '农行', 1);"
+         "INSERT INTO aa_mscash (accountid, shopid, moneyid, nyear, nmonth, bmbala, standardbala, foreignbala) VALUES"
+         " (9901, 1, 0, 2024, 2, 55, 55, 55);"
+         "INSERT INTO l_trader (traderid, code, name, shopid) VALUES (9901, 'U01', '老客户', 1);"
+         "INSERT INTO l_traderbalance (traderid, moneyid, bsuramt, bbalamt, blcsuramt, blcbalamt) VALUES"
+         " (9901, 0, 0, 55, 0, 55)",
+         "农行|老客户"},
+        {Mode::Opening, "a subject kept as no detail subject", "UPDATE al_subject SET isdetail = 0 WHERE subcode = '1001'",
+         "1001|库存现金"},
+        {Mode::Opening, "a store of the name only in another branch",
+         "INSERT INTO l_store (storeid, code, name, shopid) VALUES (9901, 'S99', '东区仓', 1)", "东区仓|总店|东区店"},
         {Mode::Bills, "a store renamed", "UPDATE l_store SET name = name || '改' WHERE storeid = (SELECT min(storeid) FROM l_store)",
          "东区仓|东区仓改"},
         {Mode::Bills, "a branch renamed", "UPDATE d_shop SET name = name || '改' WHERE shopid = 1", "总店|总店改"},
@@ -301,6 +314,10 @@ struct Table {
     std::vector<Column> columns;  // every column, in table order
     QStringList record;           // the changed record's values, one per column (null for NULL)
     QString where;                // picks that record
+    // For a column the record leaves NULL, another record that holds a value in it (its values
+    // and where): a case changes a value that is there.
+    std::map<QString, std::pair<QStringList, QString>> holding;
+    QStringList emptyColumns;     // read columns no record holds a value in
 };
 
 // One table of the target as rows keyed by the table's primary key.
@@ -372,31 +389,6 @@ NewValue ValueOf(const QString& value, const QString& before, const QString& nam
     if (value == QStringLiteral("period last second")) return text(QStringLiteral("2024-06-30 23:59:59"));
     if (value == QStringLiteral("day after period")) return text(QStringLiteral("2024-07-01 00:00:00"));
     return {value, value};  // a number
-}
-
-// Decimal text rounded half away from zero to `scale` places, without a double on the way:
-// "1234567890123456.785" at 2 is "1234567890123456.79".
-QString RoundDecimal(QString t, int scale) {
-    t = t.trimmed();
-    bool negative = t.startsWith(u'-');
-    if (negative || t.startsWith(u'+')) t = t.mid(1);
-    QString whole = t.section(u'.', 0, 0), fraction = t.section(u'.', 1);
-    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
-    if (!digits.match(whole).hasMatch() || !digits.match(fraction).hasMatch()) return {};
-    while (fraction.size() < scale + 1) fraction += u'0';
-    const bool up = fraction[scale].unicode() >= u'5';
-    QString kept = (whole.isEmpty() ? QStringLiteral("0") : whole) + fraction.left(scale);
-    if (up) {
-        qsizetype i = kept.size() - 1;
-        while (i >= 0 && kept[i] == u'9') kept[i--] = u'0';
-        if (i < 0) kept.prepend(u'1');
-        else kept[i] = QChar(kept[i].unicode() + 1);
-    }
-    QString intPart = kept.left(kept.size() - scale), frac = kept.right(scale);
-    while (intPart.size() > 1 && intPart[0] == u'0') intPart.remove(0, 1);
-    static const QRegularExpression zeros(QStringLiteral("^0*$"));
-    if (zeros.match(intPart + frac).hasMatch()) negative = false;
-    return (negative ? QStringLiteral("-") : QString()) + intPart + (scale > 0 ? u'.' + frac : QString());
 }
 
 QString Timestamp(QString t) {
@@ -495,7 +487,8 @@ std::vector<Pair> Pairs() {
           QStringLiteral("inproduct"), QStringLiteral("indetail"), QStringLiteral("balitem"), QStringLiteral("baldetail"),
           QStringLiteral("askdeliver"), QStringLiteral("askdeliverdetail"), QStringLiteral("deliver"), QStringLiteral("deliverdetail"),
           QStringLiteral("income"), QStringLiteral("incomed"), QStringLiteral("purchaseapp"), QStringLiteral("purchaseappdetail"),
-          QStringLiteral("chargedetail"), QStringLiteral("combin_i")}},
+          QStringLiteral("chargedetail"), QStringLiteral("combin_i"), QStringLiteral("pay"), QStringLiteral("paydetail"),
+          QStringLiteral("charge")}},
     };
 }
 
@@ -522,6 +515,8 @@ struct PairSweep::Impl {
         int scale = 0;
     };
     QMap<QString, QMap<QString, TargetColumn>> targetTypes;  // target table -> column -> type
+    TargetTypes fieldTypes;                                  // the same with precision, for the field maps
+    QSet<QString> baseMismatches;                            // fields the unchanged pair leaves unequal (judged there)
     e2e::FormRun base1, base2;
     TargetDump baseDump1, baseDump2;
     TargetDump targetBefore;  // the target as the pair holds it before any run
@@ -651,6 +646,27 @@ struct PairSweep::Impl {
                     parts << QStringLiteral("%1::text = %2").arg(Ident(k), Literal(t.record[at - t.columns.begin()]));
                 }
                 t.where = parts.join(QStringLiteral(" and "));
+            }
+            for (size_t i = 0; i < t.columns.size(); ++i) {
+                const Column& c = t.columns[i];
+                if (!t.record[qsizetype(i)].isNull() || !readColumns.contains(t.name + u'.' + c.name)) continue;
+                const Rows other = Query(*s, QStringLiteral("select %1, r.ctid::text from dbo.%2 r where r.%3 is not null order by %4 limit 1")
+                                                  .arg(select.join(u','), Ident(name), Ident(c.name), order));
+                if (other.isEmpty()) {
+                    t.emptyColumns << c.name;
+                    continue;
+                }
+                const QStringList rec = other[0].mid(0, qsizetype(t.columns.size()));
+                QStringList parts;
+                if (t.keyColumns.isEmpty()) {
+                    parts << QStringLiteral("ctid = %1::tid").arg(Literal(other[0].last()));
+                } else {
+                    for (const QString& k : t.keyColumns) {
+                        const auto at = std::find_if(t.columns.begin(), t.columns.end(), [&](const Column& x) { return x.name == k; });
+                        parts << QStringLiteral("%1::text = %2").arg(Ident(k), Literal(rec[at - t.columns.begin()]));
+                    }
+                }
+                t.holding[c.name] = {rec, parts.join(QStringLiteral(" and "))};
             }
             tables.push_back(t);
         }
@@ -802,9 +818,11 @@ struct PairSweep::Impl {
                 keys << k[0];
             targetKeys[t[0]] = keys;
             for (const QStringList& c : Query(*s, QStringLiteral(
-                     "select column_name, data_type, coalesce(numeric_scale, 0)::text from information_schema.columns"
-                     " where table_schema = 'public' and table_name = %1").arg(Literal(t[0]))))
+                     "select column_name, data_type, coalesce(numeric_scale, 0)::text, coalesce(numeric_precision, 0)::text"
+                     " from information_schema.columns where table_schema = 'public' and table_name = %1").arg(Literal(t[0])))) {
                 targetTypes[t[0]][c[0]] = {c[1], c[2].toInt()};
+                fieldTypes[t[0]][c[0]] = {c[1], c[2].toInt(), c[3].toInt()};
+            }
         }
     }
 
@@ -848,6 +866,7 @@ struct PairSweep::Impl {
         e2e::FormRun first, second;
         TargetDump dump1, dump2;
         std::vector<FigureMismatch> figures;  // opening figures unequal to the source's, after both runs
+        std::vector<FieldMismatch> fields;    // mapped fields unequal to the source's, after the first run
     };
     Judged Judge(const TwoRuns& runs, const QStringList& names, bool emptyValue) const;
     bool ListedRewrite(const QString& table) const;
@@ -875,6 +894,10 @@ struct PairSweep::Impl {
         TwoRuns runs;
         runs.first = RunMode(sets, configPath);
         runs.dump1 = Dump(sets.target);
+        {
+            std::unique_ptr<data::Session> src = Connect(sets.source), tgt = Connect(sets.target);
+            runs.fields = FieldMismatches(pair.mode, *src, *tgt, fieldTypes, flagColumns);
+        }
         runs.second = RunMode(sets, configPath);
         runs.dump2 = Dump(sets.target);
         if (pair.mode == Mode::Opening) runs.figures = OpeningFigureMismatches(sets.source, sets.target);
@@ -906,6 +929,7 @@ void PairSweep::Impl::EnsureBaseline() {
     baseDump1 = base.dump1;
     baseDump2 = base.dump2;
     for (const FigureMismatch& m : base.figures) baseFigures.insert(m.what);
+    for (const FieldMismatch& m : base.fields) baseMismatches.insert(m.what);
     for (auto it = base.dump1.cbegin(); it != base.dump1.cend(); ++it)
         if (it.value().plain != base.dump2.value(it.key()).plain) rewritten << it.key();
     baselineDone = true;
@@ -927,29 +951,62 @@ QStringList PairSweep::BaselineBreaches() const {
     return d->baselineBreaches;
 }
 
+QStringList PairSweep::Unswept() const {
+    QStringList out;
+    for (const Table& t : d->tables)
+        for (const QString& c : t.emptyColumns) out << QStringLiteral("%1.%2 holds a value in no record").arg(t.name, c);
+    // The unchanged run's target is gone with its databases: a new pair of copies is run once.
+    shelltest::AccountSets sets{d->NewDatabase(d->sourceTemplate, true), d->NewDatabase(d->targetTemplate, false)};
+    d->RunMode(sets, shelltest::TempFolder() + QStringLiteral("/config.ini"));
+    {
+        std::unique_ptr<data::Session> src = Connect(sets.source), tgt = Connect(sets.target);
+        out << UnmappedWrittenColumns(d->pair.mode, *src, *tgt);
+    }
+    d->Drop(sets.source);
+    d->Drop(sets.target);
+    return out;
+}
+
 std::vector<Case> PairSweep::Cases() const {
     std::vector<Case> cases;
+    const QMap<QString, TargetColumnType> mapped = MappedSourceColumns(d->pair.mode, d->fieldTypes);
     for (const Table& t : d->tables) {
         for (size_t i = 0; i < t.columns.size(); ++i) {
             const Column& c = t.columns[i];
             if (!d->readColumns.contains(t.name + u'.' + c.name)) continue;
-            const QString now = t.record[qsizetype(i)];
+            const auto held = t.holding.find(c.name);
+            const QString now = held != t.holding.end() ? held->second.first[qsizetype(i)] : t.record[qsizetype(i)];
             QStringList values{QStringLiteral("NULL")};
             if (IsNumberType(c.type)) {
                 values << QStringLiteral("0") << QStringLiteral("-1");
                 if (IsIntegerType(c.type) && IsIdColumn(c.name)) values << QStringLiteral("77");
-                if (!IsIntegerType(c.type) && !IsIdColumn(c.name))
+                // A store of another branch of the same name: the bill's store is the one of
+                // its source store's branch.
+                if (IsIntegerType(c.type) && d->pair.mode == Mode::Bills && IsStoreColumn(c.name) && !now.isNull())
+                    values << QStringLiteral("namesake store");
+                if (!IsIntegerType(c.type) && !IsIdColumn(c.name)) {
                     // 16 and 18 significant digits, a half cent, a negative half cent.
                     values << QStringLiteral("12345678901234.56") << QStringLiteral("1234567890123456.78") << QStringLiteral("0.005")
                            << QStringLiteral("-12345.675");
+                    // One digit wider than the target column it is written to (18 digits
+                    // with two places when no map names it).
+                    const auto m = mapped.constFind(t.name + u'.' + c.name);
+                    values << (m != mapped.cend() && m->type == QStringLiteral("numeric") && m->precision > m->scale
+                                   ? QStringLiteral("1") + QString(m->precision - m->scale, u'0') + QStringLiteral(".25")
+                                   : QStringLiteral("12345678901234567.25"));
+                }
             } else if (IsTextType(c.type)) {
                 values << QStringLiteral("blanks") << QStringLiteral("300 chars");
-                if (c.name.contains(QStringLiteral("code")) && !now.trimmed().isEmpty()) values << QStringLiteral("trailing blank");
+                // Trailing blanks for every text a record is matched by: codes, names, specs, units.
+                if (IsMatchColumn(c.name) && !now.trimmed().isEmpty()) values << QStringLiteral("trailing blank");
                 if (now.size() == 1 && now[0].isUpper()) values << QStringLiteral("lower case");
                 // Twins and awkward characters for the texts a record is named or keyed by
                 // and the free texts; a one-letter flag has its own case.
+                // Every text column once with a value of quotes and wildcards, NULL ones too: a
+                // field taken from a neighbour shows whatever the account sets hold.
+                values << QStringLiteral("quotes");
                 if (now.trimmed().size() > 1 || (now.trimmed().size() == 1 && !IsFlag(now))) {
-                    values << QStringLiteral("leading blank") << QStringLiteral("four-byte") << QStringLiteral("quotes");
+                    values << QStringLiteral("leading blank") << QStringLiteral("four-byte");
                     if (CaseTwin(now) != now) values << QStringLiteral("case twin");
                     if (WidthTwin(now) != now) values << QStringLiteral("width twin");
                 }
@@ -1162,6 +1219,18 @@ Judged PairSweep::Impl::Judge(const TwoRuns& runs, const QStringList& names, boo
         if (!named) unnamed << m.what;
     }
     if (!unnamed.isEmpty()) j.rules << QStringLiteral("figure unequal to the source, no line names it: ") + unnamed.mid(0, 6).join(QStringLiteral("; "));
+
+    // R4 by the kinds' field maps: every mapped field of every record carries its source
+    // value, or a new line names the record (the fields the unchanged pair leaves unequal are
+    // judged there).
+    QStringList fields;
+    for (const FieldMismatch& m : runs.fields) {
+        if (baseMismatches.contains(m.what)) continue;
+        bool named = false;
+        for (const QString& l : j.fresh) named = named || NamesRecord(l, {m.record});
+        if (!named) fields << m.what;
+    }
+    if (!fields.isEmpty()) j.rules << QStringLiteral("R4 field unequal to the source, no line names it: ") + fields.mid(0, 6).join(QStringLiteral("; "));
     return j;
 }
 
@@ -1251,6 +1320,11 @@ QStringList PairSweep::Impl::JudgeBaseline(const TwoRuns& base) {
     for (const Rewrite& w : RewrittenByDesign())
         if (pair.name == QLatin1String(w.pair) && !rewritten.contains(QLatin1String(w.table)))
             out << QStringLiteral("%1 is listed as rewritten by design (%2) but the second run leaves it alone").arg(QLatin1String(w.table), QString::fromUtf8(w.reason));
+    for (const FieldMismatch& m : base.fields) {
+        bool named = false;
+        for (const QString& l : base.first.log) named = named || NamesRecord(l, {m.record});
+        if (!named) out << QStringLiteral("R4 field unequal to the source, no line names it: ") + m.what;
+    }
     if (pair.mode == Mode::Opening) {
         for (const FigureMismatch& m : base.figures) {
             bool named = false;
@@ -1311,6 +1385,48 @@ QStringList KindsWithoutCases(Mode mode, const std::vector<Case>& cases) {
     return out;
 }
 
+QStringList KindsWithoutBills(const std::vector<QStringList>& logs) {
+    // A bill kind's part of a log: from its start banner to its end banner, counting its bills
+    // ("成功导入N张…"); it has a bill when it counts one written or says a line of its own.
+    static const QRegularExpression start(QStringLiteral("^导入(\\S+?)(开始)?-{53}$"));
+    static const QRegularExpression end(QStringLiteral("^导入\\S+结束-{53}$"));
+    static const QRegularExpression count(QStringLiteral("^成功导入(\\d+)张"));
+    QStringList order;
+    QSet<QString> seen;
+    for (const QStringList& log : logs) {
+        QString kind;
+        bool said = false, bills = false;
+        int written = 0;
+        for (const QString& text : log) {
+            if (end.match(text).hasMatch()) {
+                if (!kind.isEmpty() && bills) {
+                    if (!order.contains(kind)) order << kind;
+                    if (said || written > 0) seen.insert(kind);
+                }
+                kind.clear();
+                continue;
+            }
+            if (const QRegularExpressionMatch m = start.match(text); m.hasMatch()) {
+                kind = m.captured(1);
+                said = bills = false;
+                written = 0;
+                continue;
+            }
+            if (kind.isEmpty() || text.trimmed().isEmpty()) continue;
+            if (const QRegularExpressionMatch c = count.match(text); c.hasMatch()) {
+                bills = true;
+                written = c.captured(1).toInt();
+            } else {
+                said = true;
+            }
+        }
+    }
+    QStringList out;
+    for (const QString& k : order)
+        if (!seen.contains(k)) out << k;
+    return out;
+}
+
 QStringList RoutinesWithoutKind() {
     QFile f(QStringLiteral(MIG_FIXTURES_DIR "/../../src/import/routines.cpp"));
     if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("cannot read src/import/routines.cpp")};
@@ -1333,11 +1449,18 @@ Result PairSweep::Run(const Case& c) {
     r.mode = ModeName(d->pair.mode);
     d->EnsureBaseline();
     if (c.table == kTargetState) return d->RunTargetState(c);
-    const Table* t = d->FindTable(c.table);
-    if (!t) {
+    const Table* found = d->FindTable(c.table);
+    if (!found) {
         r.note = QStringLiteral("no such table in the pair");
         return r;
     }
+    // The record that holds a value in the column is the one changed.
+    Table chosen = *found;
+    if (const auto held = found->holding.find(c.column); held != found->holding.end()) {
+        chosen.record = held->second.first;
+        chosen.where = held->second.second;
+    }
+    const Table* t = &chosen;
     const auto col = std::find_if(t->columns.begin(), t->columns.end(), [&](const Column& x) { return x.name == c.column; });
     if (col == t->columns.end()) {
         r.note = QStringLiteral("no such column");
@@ -1375,6 +1498,14 @@ Result PairSweep::Run(const Case& c) {
                         nv.sql = Literal(nv.text);
                         r.note = QStringLiteral("%1 characters, what the source column holds").arg(longLength);
                     }
+                }
+                if (c.value == QStringLiteral("namesake store")) {
+                    // A new source store of the record's store's name, in another branch.
+                    s->Execute(QStringLiteral(
+                        "INSERT INTO dbo.store (storeid, name, shopid) SELECT (SELECT max(storeid) + 1 FROM dbo.store), w.name,"
+                        " (SELECT min(b.shopid) FROM dbo.shop b WHERE b.shopid <> 0 AND b.shopid IS DISTINCT FROM w.shopid)"
+                        " FROM dbo.store w WHERE w.storeid = %1").arg(Literal(before)));
+                    nv.sql = QStringLiteral("(SELECT max(storeid) FROM dbo.store)");
                 }
                 const int n = s->Execute(QStringLiteral("UPDATE dbo.%1 SET %2 = %3 WHERE %4").arg(Ident(t->name), Ident(c.column), nv.sql, t->where));
                 if (n != 1) changeError = QStringLiteral("the change reached %1 rows").arg(n);

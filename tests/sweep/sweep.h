@@ -96,6 +96,9 @@ public:
     QStringList RewrittenBySecondRun() const;
     // What the rules find in the unchanged pair itself (empty when it keeps them).
     QStringList BaselineBreaches() const;
+    // The read columns no record of the pair holds a value in (no case can change a value
+    // there), and the mapped tables' columns the unchanged run writes that no field map names.
+    QStringList Unswept() const;
 
 private:
     struct Impl;
@@ -104,6 +107,9 @@ private:
 
 // The kinds of `mode` (by routine and source table) that none of `cases` changes.
 QStringList KindsWithoutCases(Mode mode, const std::vector<Case>& cases);
+// The kinds (by the words of their banners) that neither write nor name a record in any of the
+// unchanged runs' logs given: a kind whose statements find nothing in the account sets.
+QStringList KindsWithoutBills(const std::vector<QStringList>& logs);
 // Routines of the run lists that the sweep's list of kinds lacks.
 QStringList RoutinesWithoutKind();
 

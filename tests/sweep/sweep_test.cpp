@@ -21,8 +21,6 @@ namespace {
 // (by the full sweep with its reason) but not failing the sample: a fault being mended elsewhere, or a value carried as the source holds it that
 // rule R4 cannot tell from a lost one.
 const KnownBreach kKnown[] = {
-    {"opening|client.balance=NULL", "carried as the source holds it: a NULL trader balance stays NULL"},
-    {"opening|client.suramt=NULL", "carried as the source holds it: a NULL trader balance stays NULL"},
     {"masterdata|assettype.remainrate=NULL", "carried as the source holds it: a NULL residual rate stays NULL"},
     // A fixed-asset card's own descriptive figures are copied as the source holds them; the
     // figures of its value (original value, depreciation) come from its balance rows, where an
@@ -116,6 +114,15 @@ const Case kSample[] = {
     {"bills", "orderdetail", "goodsid", "77"},
     {"bills", "orderdetail", "ispresent", "300 chars"},
     {"bills", "allot", "insid", "77"},
+    // A field taken from its neighbour (a fax from the phone) or dropped (an order's billto):
+    // each mapped field is compared with its source whatever the unchanged run wrote.
+    {"masterdata", "client", "fax", "quotes"},
+    {"bills", "porder", "billto", "quotes"},
+    // A quantity of three places into a column of six.
+    {"bills", "saledetail", "quantity", "-12345.675"},
+    // The incoming store of a transfer is the one of its source store's branch, not a
+    // namesake of another branch.
+    {"bills", "allot", "insid", "namesake store"},
 };
 
 const Pair* FindPair(const std::vector<Pair>& pairs, const QString& name) {
@@ -170,10 +177,15 @@ TEST(Sweep, FixedSampleKeepsTheFourRules) {
 TEST(Sweep, EveryKindOfEveryModeHasCases) {
     EXPECT_EQ(RoutinesWithoutKind().join(QStringLiteral(", ")).toStdString(), "");
     std::map<Mode, std::vector<Case>> cases;
+    std::vector<QStringList> billLogs;
     for (const Pair& p : Pairs()) {
         PairSweep sweep(p);
         for (const Case& c : sweep.Cases()) cases[p.mode].push_back(c);
+        if (p.mode == Mode::Bills) billLogs.push_back(sweep.BaselineLog());
     }
+    // By kind, not by table: kinds that share a table (payments and prepayments) each have a
+    // bill of their own in some bill pair.
+    EXPECT_EQ(KindsWithoutBills(billLogs).join(QStringLiteral(", ")).toStdString(), "");
     for (Mode m : {Mode::MasterData, Mode::Opening, Mode::Bills})
         EXPECT_EQ(KindsWithoutCases(m, cases[m]).join(QStringLiteral(", ")).toStdString(), "") << ModeName(m).toStdString();
 }
@@ -225,6 +237,9 @@ TEST(Sweep, Full) {
             }
             if (shard == 0) results.push_back(r);
         }
+        if (shard == 0)
+            for (const QString& u : sweep.Unswept())
+                std::fprintf(stderr, "pair %s unswept: %s\n", pair.name.toUtf8().constData(), u.toUtf8().constData());
         std::fprintf(stderr, "pair %s: %zu cases, second run rewrites by design: %s\n", pair.name.toUtf8().constData(),
                      cases.size(), sweep.RewrittenBySecondRun().join(u' ').toUtf8().constData());
         const QStringList onlyTables = QString::fromLocal8Bit(qgetenv("MIG_SWEEP_TABLES")).split(u',', Qt::SkipEmptyParts);

@@ -137,9 +137,10 @@ QList<TMigrationBase::LookupRow> TMigrationBase::ListRowsUnderSourceRule(LookupL
         for (const LookupList& other : std::as_const(lookupLists_)) lists = qMax(lists, other.onSource);
         if (lists == 0) {
             adoSQLServer.Execute(DropTempTableSql(ruleTable));
-            // The account set's collation, as the mapping tables' name columns have it.
-            adoSQLServer.Execute(
-                QStringLiteral(" create table #lookup_rule(l int, n varchar(8000) collate database_default , i int )"));
+            // Names of any length, under the account set's collation, as the mapping tables'
+            // name columns have it.
+            adoSQLServer.Execute(QStringLiteral(" create table #lookup_rule(l int, ") +
+                                 TempTableTextColumn(QStringLiteral("n"), 0) + QStringLiteral(", i int )"));
         }
         auto q = NewTargetQuery(QStringLiteral("select ") + keyExpression + QStringLiteral(" as lookup_key, ") +
                                     resultField + QStringLiteral(" as lookup_result from ") + table +

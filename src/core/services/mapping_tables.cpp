@@ -47,7 +47,7 @@ constexpr MappingTable kMappingTables[] = {
     {"#goodsunit", "商品单位",
      "select unitname,unitid,goodsid,isbase,unittype,rate from l_goodsunit where unittype = 0  order by unitid  ",
      "create index idx_goodsunit_u on #goodsunit(goodsid,unitid) ", "goodsid,unitname"},
-    {"#subject", "会计科目", "select allsubname,subjectid,subcode,moneyid,isdebit  from al_subject  order by subcode  ",
+    {"#subject", "会计科目", "select allsubname,subjectid,subcode,moneyid,isdebit,isdetail  from al_subject  order by subcode  ",
      nullptr},
     {"#department", "部门", "select name,departmentid  from l_department order by departmentid  ", nullptr},
     {"#employ", "职员", "select name,empid  from l_employ order by empid  ", nullptr},
@@ -84,10 +84,12 @@ QStringList TMigrationBase::CopyToTempTable(const QString& tableName, const QStr
     adoSQLServer.Execute(create);
 
     const QString indexStem = QStringLiteral(" create index idx_") + tableName.mid(1).left(64);
-    adoSQLServer.Execute(indexStem + QStringLiteral("_name on ") + tableName + QStringLiteral("(") + columns[0] +
-                         QStringLiteral(")"));
-    adoSQLServer.Execute(indexStem + QStringLiteral("_id on ") + tableName + QStringLiteral("(") + columns[1] +
-                         QStringLiteral(")"));
+    if (TempTableColumnIndexable(*target->Fields(0)))
+        adoSQLServer.Execute(indexStem + QStringLiteral("_name on ") + tableName + QStringLiteral("(") + columns[0] +
+                             QStringLiteral(")"));
+    if (TempTableColumnIndexable(*target->Fields(1)))
+        adoSQLServer.Execute(indexStem + QStringLiteral("_id on ") + tableName + QStringLiteral("(") + columns[1] +
+                             QStringLiteral(")"));
 
     // Many rows per statement: a goods list of tens of thousands would otherwise cost as many
     // round trips to the source server.

@@ -59,8 +59,10 @@ QHash<QString, QString> TMigrationBase::SourceNameKeys(const QStringList& texts)
     const QString table = QStringLiteral("#name_rule");
     const QString drop = DropTempTableSql(table);
     adoSQLServer.Execute(drop);
-    // The account set's collation, as the mapping tables' name columns have it.
-    adoSQLServer.Execute(QStringLiteral(" create table #name_rule(n varchar(8000) collate database_default , i int )"));
+    // Names of any length, under the account set's collation, as the mapping tables' name
+    // columns have it.
+    adoSQLServer.Execute(QStringLiteral(" create table #name_rule(") + TempTableTextColumn(QStringLiteral("n"), 0) +
+                         QStringLiteral(", i int )"));
     TempTableInserter inserter(table, {QStringLiteral("n"), QStringLiteral("i")});
     for (int i = 0; i < distinct.size(); ++i)
         if (inserter.AddRow({TSqlLiteral(data::Variant(distinct[i])), QString::number(i)}))

@@ -7,19 +7,38 @@
 
 namespace core {
 
+namespace {
+
+// The UTF-16 code units a target text of `chars` characters may take (two for a character
+// beyond the basic plane); 0 for a text of any length, or one wider than an nvarchar(n) holds.
+int TextUnits(int chars) { return chars > 0 && 2 * chars <= 4000 ? 2 * chars : 0; }
+
+}  // namespace
+
+QString TempTableTextColumn(const QString& name, int chars) {
+    // nvarchar: a varchar holds only the source's code page, and a character outside it
+    // would arrive as '?'. The account set's collation, not tempdb's: on a server whose
+    // default collation differs, a join between the two would fail on the conflict. Names
+    // then compare as every other source text does (the account set's rules for case and
+    // blanks).
+    const int units = TextUnits(chars);
+    return name + QStringLiteral(" nvarchar(") + (units > 0 ? QString::number(units) : QStringLiteral("max")) +
+           QStringLiteral(") collate database_default ");
+}
+
+bool TempTableColumnIndexable(const data::TField& field) {
+    // An index key holds at most 900 bytes: a longer value could not be inserted at all, and
+    // nvarchar(max) cannot be indexed.
+    if (field.DataType() != data::TFieldType::ftString) return true;
+    const int units = TextUnits(field.Size());
+    return units > 0 && 2 * units <= 900;
+}
+
 QString TempTableColumnDefinition(const data::TField& field) {
     const QString& name = field.FieldName();
     switch (field.DataType()) {
-        case data::TFieldType::ftString: {
-            // The target counts a varchar's length in characters, the source's code page
-            // in bytes, and a Chinese character takes two of them. An unbounded text (a
-            // full-name function's result) gets the widest column that can still be indexed.
-            const int bytes = field.Size() > 0 ? std::min(2 * field.Size() + 1, 8000) : 8000;
-            // The account set's collation, not tempdb's: on a server whose default collation
-            // differs, a join between the two would fail on the conflict. Names then compare
-            // as every other source text does (the account set's rules for case and blanks).
-            return name + QStringLiteral(" varchar(") + QString::number(bytes) + QStringLiteral(") collate database_default ");
-        }
+        case data::TFieldType::ftString:
+            return TempTableTextColumn(name, field.Size());
         case data::TFieldType::ftSmallint:
         case data::TFieldType::ftInteger:
         case data::TFieldType::ftWord:

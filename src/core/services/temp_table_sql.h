@@ -15,6 +15,12 @@ QString DropTempTableSql(const QString& tableName);
 // The column definition of a mapping table column for a target column. Raises
 // EDatabaseError for a column type a mapping table cannot hold.
 QString TempTableColumnDefinition(const data::TField& field);
+// The definition of a temporary table's text column that holds a target text of at most
+// `chars` characters (0: of any length), every character of it: an nvarchar as wide as that,
+// nvarchar(max) when no nvarchar(n) is.
+QString TempTableTextColumn(const QString& name, int chars);
+// Whether the source server can index the column that TempTableColumnDefinition gives the field.
+bool TempTableColumnIndexable(const data::TField& field);
 
 // A value as a T-SQL literal: text as N'...' with inner quotes doubled, numbers in
 // decimal with "." whatever the locale, Booleans as 1/0, date-times in ISO 8601, NULL.

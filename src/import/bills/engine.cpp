@@ -541,6 +541,49 @@ bool TMigration::BillKindRun::LineStoreDecided(TMigration::BillRun& bill, QStrin
     return true;
 }
 
+namespace {
+// A partner a bill writes that no header check tests: the header row's column, the mapped id
+// it is filled from, the bill's own source key and the source list with its name column.
+struct UntestedPartner {
+    const char* targetColumn;
+    const char* mappedColumn;
+    const char* sourceColumn;
+    partners::SourceList list;
+    const char* nameColumn;
+};
+constexpr UntestedPartner kUntestedPartners[] = {
+    {"departmentid", "ndepartmentid", "departmentid", partners::kDepartments, "name"},
+    {"projectid", "nprojectid", "projectid", partners::kProjects, "name"},
+};
+}  // namespace
+
+void TMigration::BillKindRun::NoteUntestedPartners(TMigration::BillRun& bill) {
+    for (const UntestedPartner& p : kUntestedPartners) {
+        const data::TField* written = bill.header->FindField(QString::fromLatin1(p.targetColumn));
+        const data::TField* mapped = headers->FindField(QString::fromLatin1(p.mappedColumn));
+        const data::TField* key = headers->FindField(QString::fromLatin1(p.sourceColumn));
+        // Only a column the kind writes, left empty where the source names a partner (a key
+        // the source lacks refuses the bill before its key).
+        if (!written || !mapped || !key || !bill.header->Assigned(written->Index()) || !written->IsNull() ||
+            !mapped->IsNull() || !bills::KeySet(key))
+            continue;
+        const QString list = QString::fromLatin1(p.list.table);
+        if (!sourceNames.contains(list)) {
+            QHash<qint64, QString>& names = sourceNames[list];
+            const std::unique_ptr<data::TADOQuery> rows = base.NewSourceQuery(
+                QStringLiteral("select ") + QString::fromLatin1(p.list.keyColumn) + QStringLiteral(", ") +
+                    QString::fromLatin1(p.nameColumn) + QStringLiteral(" from ") + list,
+                true);
+            for (; !rows->Eof(); rows->Next())
+                if (!rows->Fields(0)->IsNull()) names.insert(rows->Fields(0)->AsInt64(), rows->Fields(1)->AsString());
+        }
+        const QString name = sourceNames.value(list).value(key->AsInt64());
+        bill.Note(data::EmptyKey(name)
+                      ? refusals::NamelessInSource(QString::fromUtf8(p.list.what), key->AsString(), QStringLiteral("不带此项导入"))
+                      : partners::NotInTargetOptional(p.list, name));
+    }
+}
+
 int TMigration::BillKindRun::NextKey() {
     const int here = headers->RecNo();
     std::optional<int> key = keys.Take();
@@ -595,6 +638,9 @@ void TMigration::BillKindRun::Settle() {
         sent.pop_front();
         sentCodes.remove(CodeKey(bill.written));
         const QStringList said = notes.take(bill.sourceId);
+        // Cancelled behind a bill whose failure ends the run: that failure is told, these
+        // bills are simply not written, as every bill after them.
+        if (outcome.abandoned) continue;
         if (outcome.committed) {
             for (const QString& line : said) base.AddLog(line);
             ++count;
@@ -609,16 +655,16 @@ void TMigration::BillKindRun::Settle() {
             sent.clear();
             sentCodes.clear();
             base.TellUnknownOutcomes();
-            throw data::EConnectionLost(outcome.error);
+            throw data::ERunEnding(data::EConnectionLost(outcome.error, false, outcome.side));
         }
         base.AddLog(bill.failure + FailureText(outcome));
         if (kind.sourceBillType) base.billsNotWritten.insert({kind.sourceBillType, bill.sourceId});
-        const data::EDatabaseError failure(outcome.error, outcome.lockWaitTable);
+        const data::EDatabaseError failure = outcome.Failure();
         // Every later bill would fail the same way: the run ends here, once.
-        if (base.ConnectionLost(failure)) {
+        if (base.EndsRun(failure)) {
             sent.clear();
             sentCodes.clear();
-            throw failure;
+            throw data::ERunEnding(failure);
         }
     }
 }
@@ -791,14 +837,15 @@ bool TMigration::CacheBill(BillKindRun& run, BillRun& bill, int billId) {
         bill.header->Append();
         bill.header->FieldByName(QStringLiteral("billid"))->SetAsInteger(billId);
         kind.fillHeader(*this, bill);
+        run.NoteUntestedPartners(bill);
         bill.header->Post();
         if (kind.beforeLines) kind.beforeLines(*this, bill);
         return CacheLines(run, bill);
-    } catch (const data::EVariantError& e) {
-        // A value of this bill the hooks cannot compute with: the bill goes, the run goes on.
-        AddLog(bill.Failure(e.Message()));
-    } catch (const data::EConvertError& e) {
-        AddLog(bill.Failure(e.Message()));
+    } catch (const data::Exception& e) {
+        // A value of this bill the hooks cannot compute with, or that its column cannot hold:
+        // the bill goes, the run goes on. A failure of the target or source as a whole (met
+        // by a look-up while caching) ends the run.
+        if (FailureEndsRun(e, [&] { AddLog(bill.Failure(ExceptionText(e))); })) throw;
     }
     return false;
 }

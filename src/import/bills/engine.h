@@ -295,6 +295,11 @@ struct TMigration::BillKindRun {
     // A line's mapped store (nstoreid, named by store_name) decided against the bill's
     // branch: false with the refusal when it cannot be.
     bool LineStoreDecided(TMigration::BillRun& bill, QString& message);
+    // The partners a bill carries that no header check tests (its department, its project):
+    // one the source names that the header row leaves without it (the target lacks it, or the
+    // source holds it without a name) is said with a line on the bill, as a master-data
+    // record is carried without such a partner, never dropped in silence. After fillHeader.
+    void NoteUntestedPartners(TMigration::BillRun& bill);
 
     TMigration& base;
     const BillKind& kind;
@@ -321,6 +326,9 @@ struct TMigration::BillKindRun {
     // The page's fields found, its partner lists read, its repeated codes marked.
     void BindPage();
     TargetStores targetStores;                             // the rule that decides a store
+    // Source names of the untested partners' lists, by list and key, read once per kind
+    // when a bill first needs one.
+    QHash<QString, QHash<qint64, QString>> sourceNames;
     // A mapped store id decided: the store itself, another of its name in `branch`, or empty
     // with the refusal reason (billBranch: that branch is the bill's own).
     std::optional<qint64> DecideStore(qint64 mapped, const QString& name, const data::Variant& branch, bool billBranch,

@@ -9,7 +9,7 @@ namespace {
 // The employees meeting the condition on a.empid (none: every employee).
 QString EmployeeSourceSql(bool withPositions, const QString& condition = QString()) {
     return QStringLiteral(R"(
-        select a.*,b.name as emptypename , s.name as shopname , d.code as depcode,%1 as position_name
+        select a.*,b.name as emptypename , s.name as shopname , d.name as depname,%1 as position_name
           from employ a
           left join emptype b on a.emptypeid = b.emptypeid
           left join shop s on a.shopid = s.shopid
@@ -121,8 +121,8 @@ void TMigration::ImportEmployees() {
             [this](const QString& name) { return data::Variant(GetEmpTypeIdByName(name)); });
         if (typeId.AsInteger() != 0) t.FieldByName(QStringLiteral("emptypeid"))->SetValue(typeId);
         const data::Variant departmentId = masterdata::LinkOptional(
-            *this, kind, log, s, "department", partners::kDepartments, s.FieldByName(QStringLiteral("depcode"))->AsString(),
-            [this](const QString& code) { return data::Variant(GetDepartmentIdByCode(code)); });
+            *this, kind, log, s, "department", partners::kDepartments, s.FieldByName(QStringLiteral("depname"))->AsString(),
+            [this](const QString& name) { return partners::DepartmentIdByName(*this, name); });
         if (departmentId.AsInteger() != 0) t.FieldByName(QStringLiteral("departmentid"))->SetValue(departmentId);
     };
     RunMasterDataKind(kind);

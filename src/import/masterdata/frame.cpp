@@ -346,7 +346,7 @@ void TMigration::RunMasterDataKind(const MasterDataKind& kind) {
         } catch (const data::Exception& e) {
             if (!kind.restoreFailure.isEmpty())
                 AddLog(kind.restoreFailure + ExceptionText(e));
-            else if (errorPath && !ConnectionLost(e))
+            else if (errorPath && !EndsRun(e))
                 AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束时发生错误:") + ExceptionText(e));
             if (!errorPath) throw;
         }
@@ -599,10 +599,10 @@ int NextMasterDataKey(MasterDataRun& run) {
         for (size_t c = 0; c < children.size(); ++c) {
             try {
                 children[c] = run.childReserves[c]->Take((*counts)[c], more.children[c]);
-            } catch (const data::EConnectionLost&) {
-                throw;
-            } catch (const data::Exception&) {
-                // The row draws its own within its handler, where a failure costs it only.
+            } catch (const data::Exception& e) {
+                // The row draws its own within its handler, where a failure costs it only;
+                // one of the target as a whole ends the run.
+                if (data::ClassOf(e) == data::TFailureClass::WholeSide) throw;
             }
         }
     }
@@ -707,6 +707,9 @@ void MasterDataRun::SettleUnits() {
         sent.pop_front();
         for (const QString& key : record.keys)
             if (--sentKeyCount[key] <= 0) sentKeyCount.remove(key);
+        // Cancelled behind a record whose failure ends the run: that failure is told, these
+        // records are simply not written, as every record after them.
+        if (outcome.abandoned) continue;
         if (outcome.committed) {
             for (const QString& line : record.lines) base.AddLog(line);
             ++count;
@@ -721,10 +724,10 @@ void MasterDataRun::SettleUnits() {
             outcomes.clear();
             sentKeyCount.clear();
             base.TellUnknownOutcomes();
-            throw data::EConnectionLost(outcome.error);
+            throw data::ERunEnding(data::EConnectionLost(outcome.error, false, outcome.side));
         }
-        const data::EDatabaseError failure(outcome.error, outcome.lockWaitTable);
-        const bool lost = bool(base.ConnectionLost(failure));
+        const data::EDatabaseError failure = outcome.Failure();
+        const bool lost = base.EndsRun(failure);
         if (kind.retryAlone && !lost && record.key) {
             RetryAlone(*this, record);
             continue;
@@ -736,7 +739,7 @@ void MasterDataRun::SettleUnits() {
             sent.clear();
             outcomes.clear();
             sentKeyCount.clear();
-            throw failure;
+            throw data::ERunEnding(failure);
         }
     }
 }

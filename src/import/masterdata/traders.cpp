@@ -33,7 +33,7 @@ void ExecuteTogether(data::TADOConnection& target, const QString& first, const Q
 QString TraderSourceSql(const QString& condition = QString()) {
     return QStringLiteral(R"(
         select a.*,dbo.gettradertypefullname(a.tradetypeid) as tradertypefullname , s.name as shopname ,
-               d.code as depcode,e.name as empname,dbo.getareafullname(a.areaid) as areafullname,
+               d.name as depname,e.name as empname,dbo.getareafullname(a.areaid) as areafullname,
                sub1.fullname as sub1_fullname, sub2.fullname as sub2_fullname,
                sub3.fullname as sub3_fullname, sub4.fullname as sub4_fullname
           from client a
@@ -245,8 +245,8 @@ void TMigration::ImportTraders() {
             [this](const QString& name) { return GetAreaIdByFullName(name); });
         if (areaId.AsInteger() != 0) t.FieldByName(QStringLiteral("areaid"))->SetValue(areaId);
         const data::Variant departmentId = masterdata::LinkOptional(
-            *this, kind, log, s, "departmentid", partners::kDepartments, s.FieldByName(QStringLiteral("depcode"))->AsString(),
-            [this](const QString& code) { return data::Variant(GetDepartmentIdByCode(code)); });
+            *this, kind, log, s, "departmentid", partners::kDepartments, s.FieldByName(QStringLiteral("depname"))->AsString(),
+            [this](const QString& name) { return partners::DepartmentIdByName(*this, name); });
         if (departmentId.AsInteger() != 0) t.FieldByName(QStringLiteral("departmentid"))->SetValue(departmentId);
         const data::Variant empId = masterdata::LinkOptional(
             *this, kind, log, s, "empid", partners::kEmployees, s.FieldByName(QStringLiteral("empname"))->AsString(),
@@ -345,9 +345,9 @@ bool TMigration::ImportTraderAddresses(const data::Variant& traderId, qint64 cli
             if (!asUnit) adoPG.SendCommand(savepoint);
         }
         if (!asUnit) adoPG.WaitForSent();
-    } catch (const data::EConnectionLost&) {
-        throw;   // not the addresses' failure: the trader's and the run's
     } catch (const data::Exception& e) {
+        // A failure of the target as a whole is not the addresses': it is the run's.
+        if (data::ClassOf(e) == data::TFailureClass::WholeSide) throw;
         const std::exception_ptr failed = std::current_exception();
         masterdata::ReadyForNextRecord(target);
         if (asUnit) {

@@ -3,9 +3,10 @@
 // accounts whose names land on one target account are summed there and the sum is logged with
 // both, as the traders' balances are. An account whose balance has gone to zero since an
 // earlier run sets its row to zero, logged, so that a second run leaves the target equal to
-// the source, and so does an account that no source account lands on any more (removed or
-// renamed in the source); the row itself stays, as the target's own opening screen keeps an
-// account's row. An account whose balance is unknown (NULL) is no zero one: the target account
+// the source; the row itself stays, as the target's own opening screen keeps an account's row.
+// Only rows a source account lands on change: a target account no source account lands on
+// (the user's own, or one renamed since) keeps whatever the user or an earlier run wrote. The
+// count counts source accounts. An account whose balance is unknown (NULL) is no zero one: the target account
 // it lands on is refused, named with the accounts on it, and its row is left as it was.
 #include <QHash>
 #include <QSet>
@@ -65,10 +66,8 @@ void TMigration::ImportCashierBalances() {
     QHash<qint64, QStringList> zeroNames;   // the zero accounts on each target account
     QHash<qint64, QStringList> allNames;    // every account on each target account
     QSet<qint64> unknown;                   // target accounts a source account of unknown balance lands on
-    QSet<qint64> mapped;                    // target accounts any source account lands on
     for (accounts->First(); !accounts->Eof(); accounts->Next()) {
         if (field("accountid")->IsNull()) continue;
-        mapped.insert(field("accountid")->AsInt64());
         // A name of blanks says nothing: such an account is named by its id alone.
         const QString name = field("name")->AsString().trimmed().isEmpty()
                                  ? QStringLiteral("ID ") + field("bankid")->AsString()
@@ -92,13 +91,14 @@ void TMigration::ImportCashierBalances() {
     // check, a balance past its column) is refused alone, named by the source accounts it
     // sums, and false returned; the other accounts go on.
     const auto setBalance = [&](const data::Decimal& balance, const QString& record) {
-        monthRows->FieldByName(QStringLiteral("bmbala"))->SetAsDecimal(balance);
-        monthRows->FieldByName(QStringLiteral("bysumdebit"))->SetAsInteger(0);
-        monthRows->FieldByName(QStringLiteral("bysumcredit"))->SetAsInteger(0);
-        monthRows->FieldByName(QStringLiteral("isinit"))->SetAsInteger(1);
-        monthRows->FieldByName(QStringLiteral("standardbala"))->SetAsDecimal(balance);
-        monthRows->FieldByName(QStringLiteral("foreignbala"))->SetAsDecimal(balance);
-        const QString refusal = opening::PostOrRefuse(*this, *monthRows);
+        const QString refusal = opening::PostOrRefuse(*this, *monthRows, [&] {
+            monthRows->FieldByName(QStringLiteral("bmbala"))->SetAsDecimal(balance);
+            monthRows->FieldByName(QStringLiteral("bysumdebit"))->SetAsInteger(0);
+            monthRows->FieldByName(QStringLiteral("bysumcredit"))->SetAsInteger(0);
+            monthRows->FieldByName(QStringLiteral("isinit"))->SetAsInteger(1);
+            monthRows->FieldByName(QStringLiteral("standardbala"))->SetAsDecimal(balance);
+            monthRows->FieldByName(QStringLiteral("foreignbala"))->SetAsDecimal(balance);
+        });
         if (refusal.isEmpty()) return true;
         AddLog(QStringLiteral("导入") + label + QLatin1Char('(') + record + QStringLiteral(")发生错误:") + refusal);
         return false;
@@ -131,7 +131,7 @@ void TMigration::ImportCashierBalances() {
             if (!setBalance(data::Decimal(), names)) continue;
             AddLog(label + QStringLiteral(": 源账套账户") + names + QStringLiteral("余额已为0,目标账套账户") + accountName +
                    QStringLiteral("的期初余额改为0!"));
-            ++count;
+            count += zeroNames.value(accountId.AsInt64()).size();
             continue;
         }
         if (accountId.IsNull()) {
@@ -169,18 +169,6 @@ void TMigration::ImportCashierBalances() {
                    QStringLiteral(",余额已合计!"));
         ++count;
     }
-
-    // An account no source account lands on any more keeps no figure of the source.
-    count += opening::ZeroRowsGoneFromSource(
-        *this, *monthRows, QStringLiteral("accountid"), mapped,
-        {QStringLiteral("bmbala"), QStringLiteral("standardbala"), QStringLiteral("foreignbala")},
-        QStringLiteral("select accountid, name from #account"), [&](const QString& name) {
-            monthRows->Edit();
-            if (!setBalance(data::Decimal(), name)) return false;
-            AddLog(label + QStringLiteral(": 源账套已没有对应目标账套账户") + name +
-                   QStringLiteral("的账户,其期初余额改为0!"));
-            return true;
-        });
 
     AddLog(QStringLiteral("导入了") + QString::number(count) + QStringLiteral("条") + label + QStringLiteral("记录!"));
     AddLog(QStringLiteral("导入") + label + QStringLiteral("结束") + masterdata::BannerTail());

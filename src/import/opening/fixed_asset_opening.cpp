@@ -85,6 +85,19 @@ QString FixedAssetsLeftOutSql(const QString& period, const QString& cutOff) {
     )").arg(period, cutOff);
 }
 
+// The cards held at the start (not cleared before it, in use by the end of the start month)
+// that have no balance row of the start month: the balance statement cannot see them.
+QString CardsWithoutMonthRowSql(const QString& period, const QString& cutOff, const QString& nextMonth) {
+    return QStringLiteral(R"(
+        select ast.id, ast.code
+          from AssetCard ast
+         where ast.id Not In (Select id From AstClear Where ClearDate<'%2')
+           and (ast.startdate is null or ast.startdate < '%3')
+           and not exists (select 1 from AstBalance a where a.ID = ast.ID and a.YearMon between '%1' and '%1')
+         order by ast.id
+    )").arg(period, cutOff, nextMonth);
+}
+
 QString LeftOutReason(const data::TDataSet& card) {
     const data::Variant shopId = card.FieldByName(QStringLiteral("shopid"))->Value();
     const data::Variant method = card.FieldByName(QStringLiteral("depreciateid"))->Value();
@@ -127,7 +140,21 @@ void TMigration::ImportInitialFixedAssets() {
     const QString period = QStringLiteral("%1").arg(start.year * 100 + start.month, 4, 10, QLatin1Char('0'));
     // Cleared before the start month began, at whatever time of day: as the opening bills.
     const QString cutOff = start.firstDay.toString(QStringLiteral("yyyy-MM-dd"));
+    // A start month the source never closed leaves no card a figure: nothing is written, and
+    // the target keeps the cards it holds.
+    if (!opening::SourceHoldsMonth(*this, QStringLiteral("AstBalance"), QStringLiteral("YearMon"), period))
+        return LogOpeningEnd(opening::NoMonthRowsLine(period, QStringLiteral("AstBalance"), QStringLiteral("固定资产初始化")),
+                             endBanner);
     const int depreciationSubjectId = DepreciationSubjectId(*this);
+    {
+        const std::unique_ptr<data::TADOQuery> unbalanced = NewSourceQuery(
+            CardsWithoutMonthRowSql(period, cutOff, start.firstDay.addMonths(1).toString(QStringLiteral("yyyy-MM-dd"))),
+            true);
+        for (unbalanced->First(); !unbalanced->Eof(); unbalanced->Next())
+            AddLog(QStringLiteral("导入固定资产(") +
+                   opening::FixedAssetCardName(*unbalanced, QStringLiteral("code"), QStringLiteral("id")) +
+                   QStringLiteral(")发生错误:源账套没有它") + period + QStringLiteral("期间的余额(AstBalance),不能导入!"));
+    }
     {
         const std::unique_ptr<data::TADOQuery> leftOut = NewSourceQuery(FixedAssetsLeftOutSql(period, cutOff), true);
         for (leftOut->First(); !leftOut->Eof(); leftOut->Next())

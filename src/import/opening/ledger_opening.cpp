@@ -86,7 +86,7 @@ QString UnknownFigure(const data::TDataSet& row, std::initializer_list<const cha
 
 QString LedgerBalanceSql(const QString& sourceMonth) {
     return QStringLiteral(R"(
-        select m.*,s.subjectid,mo.moneyid,s.isdebit
+        select m.*,s.subjectid,mo.moneyid,s.isdebit,s.isdetail
           from ( select s.fullname,s.subcode,s.subid as src_subid,c.name as currencyname,
                         ybdebit,ybcredit,ybrawdebit,ybrawcredit,edebit,ecredit,erawdebit,erawcredit,
                         ybrawdebit - ybrawcredit as ybrawamt ,
@@ -108,7 +108,7 @@ QString LedgerBalanceSql(const QString& sourceMonth) {
 // target namesake (subjectid) where there are.
 QString ProfitLossSql(int sourceMonth) {
     return QStringLiteral(R"(
-        select ns.subjectid,ns.isdebit,a.ydebit,a.ycredit,s.fullname,s.subcode,a.subid as src_subid,
+        select ns.subjectid,ns.isdebit,ns.isdetail,a.ydebit,a.ycredit,s.fullname,s.subcode,a.subid as src_subid,
                s.subid as found_subject
           from profitloss a
           left join subject s on a.subid = s.subid
@@ -118,10 +118,16 @@ QString ProfitLossSql(int sourceMonth) {
 
 // Why a row of the month whose subject or currency finds no target namesake is not carried,
 // or empty: "科目银行存款在目标账套中找不到,余额不能导入!", "币种人民币在目标账套中找不到,余额不能导入!".
+// A subject the target keeps as a summary of others (isdetail not 1) takes no voucher line
+// either: the target's ledger posts to detail subjects only.
 QString NotInTarget(const data::TDataSet& row) {
     const QString tail = QStringLiteral("余额不能导入!");
+    const QString subject = row.FieldByName(QStringLiteral("fullname"))->AsString();
     if (row.FieldByName(QStringLiteral("subjectid"))->IsNull())
-        return opening::MissingInTarget(QStringLiteral("科目"), row.FieldByName(QStringLiteral("fullname"))->AsString(), tail);
+        return opening::MissingInTarget(QStringLiteral("科目"), subject, tail);
+    const data::TField* detail = row.FieldByName(QStringLiteral("isdetail"));
+    if (detail->IsNull() || detail->AsInteger() != 1)
+        return QStringLiteral("科目") + subject + QStringLiteral("在目标账套中不是明细科目,") + tail;
     const data::TField* currency = row.FindField(QStringLiteral("currencyname"));
     if (currency && row.FieldByName(QStringLiteral("moneyid"))->IsNull())
         return opening::MissingInTarget(QStringLiteral("币种"), currency->AsString(), tail);
@@ -194,8 +200,26 @@ void TMigration::ImportInitialLedger() {
     const int sourceMonth = january ? (start.year - 1) * 100 + 12 : start.year * 100 + start.month - 1;
     const QDate lastYearEnd(start.year - 1, 12, 31);
 
+    // A month the source never closed leaves nothing to build the vouchers from: the target's
+    // own opening vouchers stay, and the month is named.
+    const QString month = QStringLiteral("%1").arg(sourceMonth, 4, 10, QLatin1Char('0'));
+    const QString notWritten = QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!");
+    if (!opening::SourceHoldsMonth(*this, QStringLiteral("balance"), QStringLiteral("yearmon"), month)) {
+        AddLog(opening::NoMonthRowsLine(month, QStringLiteral("balance"), QStringLiteral("财务初始化")));
+        return LogOpeningEnd(notWritten, endBanner);
+    }
+
     opening::WithGeneralQueriesClosed(*this, [&] {
-        const QString month = QStringLiteral("%1").arg(sourceMonth, 4, 10, QLatin1Char('0'));
+        // A row of the month that cannot be placed (its subject or currency not in the source
+        // or without a target namesake, a subject that is no detail subject there, a figure
+        // unknown) is named, and the two vouchers are not written: without it the opening
+        // ledger would not balance. The target keeps its earlier vouchers until a run can
+        // write the whole month.
+        bool unplaced = false;
+        const auto refuse = [&](const QString& record, const QString& reason) {
+            AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + reason);
+            unplaced = true;
+        };
         adoqOld.SetSQL(LedgerBalanceSql(month));
         adoqOld.Open();
         const std::unique_ptr<data::TADOQuery> partnerless = NewSourceQuery(PartnerlessBalanceSql(month), true);
@@ -208,19 +232,14 @@ void TMigration::ImportInitialLedger() {
             const bool noSubject = field("found_subject")->IsNull();
             const QString record = noSubject ? SubjectKeyName(field("subid"))
                                              : opening::RecordName(text("fullname"), text("subcode"), text("subid"));
-            AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") +
-                   (noSubject ? MissingKeyReason(field("subid"), QStringLiteral("subid"), QStringLiteral("科目"))
-                              : MissingKeyReason(field("moneyid"), QStringLiteral("moneyid"), QStringLiteral("币种"))));
+            refuse(record, noSubject ? MissingKeyReason(field("subid"), QStringLiteral("subid"), QStringLiteral("科目"))
+                                     : MissingKeyReason(field("moneyid"), QStringLiteral("moneyid"), QStringLiteral("币种")));
         }
 
         // The old vouchers go and the new ones come in one target transaction: a failure
         // must not leave the account set without its opening vouchers or with half of them.
         // A line the target refuses (a check, a figure past its column) so refuses the two
-        // vouchers whole, named by the balance row it came from; the later kinds go on. A row
-        // of the month that cannot be placed (its subject or currency not in the source or
-        // without a target namesake, a figure unknown) is named and left out, and the vouchers
-        // carry the other rows: each run replaces them, so once the lists are mended the next
-        // run writes them whole.
+        // vouchers whole, named by the balance row it came from; the later kinds go on.
         QString record;   // the balance row whose lines are being written
         adoPG.BeginTrans();
         try {
@@ -250,9 +269,11 @@ void TMigration::ImportInitialLedger() {
                 QString refusal = NotInTarget(adoqOld);
                 if (refusal.isEmpty()) refusal = UnknownFigure(adoqOld, january ? kYearEndFigures : kYearFigures);
                 if (!refusal.isEmpty()) {
-                    AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + refusal);
+                    refuse(record, refusal);
                     continue;
                 }
+                // Once a row is refused nothing more is written: the rest are only checked.
+                if (unplaced) continue;
                 const data::Variant subjectId = adoqOld.FieldByName(QStringLiteral("subjectid"))->Value();
                 const data::Variant moneyId = adoqOld.FieldByName(QStringLiteral("moneyid"))->Value();
                 const data::Variant isDebit = adoqOld.FieldByName(QStringLiteral("isdebit"))->Value();
@@ -294,9 +315,10 @@ void TMigration::ImportInitialLedger() {
                     if (refusal.isEmpty())
                         refusal = UnknownFigure(*profitLoss, {OnDebitSide(isDebit) ? "ydebit" : "ycredit"});
                     if (!refusal.isEmpty()) {
-                        AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + refusal);
+                        refuse(record, refusal);
                         continue;
                     }
+                    if (unplaced) continue;
                     const data::Decimal value =
                         OnDebitSide(isDebit) ? field("ydebit")->AsDecimal() : -field("ycredit")->AsDecimal();
                     PostLedgerOpeningLine(*lines, {kYearToDateCred, 4, field("subjectid")->Value(), isDebit, 0, value, value},
@@ -304,16 +326,21 @@ void TMigration::ImportInitialLedger() {
                     ++count;
                 }
             }
+            if (unplaced) {
+                adoPG.RollbackIfOpen();
+                return LogOpeningEnd(notWritten, endBanner);
+            }
             adoPG.CommitTrans();
             LogOpeningEnd(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条财务初始化数据!"),
                           endBanner);
         } catch (const data::Exception& e) {
             adoPG.RollbackIfOpen();
-            // Every later kind would fail the same way: the run ends here, once.
-            if (ConnectionLost(e)) throw;
-            AddLog(QStringLiteral("导入财务初始化(") + (record.isEmpty() ? QStringLiteral("凭证") : record) +
-                   QStringLiteral(")发生错误:") + ExceptionText(e));
-            LogOpeningEnd(QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!"), endBanner);
+            if (FailureEndsRun(e, [&] {
+                    AddLog(QStringLiteral("导入财务初始化(") + (record.isEmpty() ? QStringLiteral("凭证") : record) +
+                           QStringLiteral(")发生错误:") + ExceptionText(e));
+                }))
+                throw;
+            LogOpeningEnd(notWritten, endBanner);
         } catch (...) {
             adoPG.RollbackIfOpen();
             throw;

@@ -1,7 +1,5 @@
 #include "import/opening/opening_common.h"
 
-#include <QHash>
-
 #include "data/errors.h"
 #include "data/query.h"
 #include "data/variant.h"
@@ -87,21 +85,22 @@ void CancelPending(data::TDataSet& rows) {
     if (state == data::TDataSetState::dsInsert || state == data::TDataSetState::dsEdit) rows.Cancel();
 }
 
-QString PostOrRefuse(TMigration& base, data::TDataSet& rows) {
+QString PostOrRefuse(TMigration& base, data::TDataSet& rows, const std::function<void()>& fill) {
     const auto cancel = [&rows] { CancelPending(rows); };
-    const QString tooLong = TextTooLong(rows);
-    if (!tooLong.isEmpty()) {
-        cancel();
-        return tooLong;
-    }
     try {
+        fill();
+        const QString tooLong = TextTooLong(rows);
+        if (!tooLong.isEmpty()) {
+            cancel();
+            return tooLong;
+        }
         rows.Post();
         return QString();
     } catch (const data::Exception& e) {
         cancel();
-        // Every later record would fail the same way: the run ends here, once, with the
-        // server's reason.
-        if (base.ConnectionLost(e)) throw;
+        // A failure of the whole side would meet every later record the same way: the run
+        // ends here, once, with its sentence.
+        if (base.EndsRun(e)) throw;
         return ExceptionText(e);
     }
 }
@@ -117,9 +116,6 @@ QString AtSavepoint(TMigration& base, const std::function<QString()>& write, con
         }
         base.adoPG.Execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
         return refusal;
-    } catch (const data::EConnectionLost&) {
-        discard();
-        throw;
     } catch (const data::Exception& e) {
         const std::exception_ptr failure = std::current_exception();
         discard();
@@ -130,31 +126,25 @@ QString AtSavepoint(TMigration& base, const std::function<QString()>& write, con
         } catch (const data::Exception&) {
             std::rethrow_exception(failure);
         }
+        // The session went back to the savepoint, so it is there: the failure's class alone
+        // says whether it is the whole target's. (The connection probe would roll the whole
+        // transaction back, and every position written before this one with it.)
+        if (data::ClassOf(e) == data::TFailureClass::WholeSide) throw;
         return ExceptionText(e);
     }
 }
 
-int ZeroRowsGoneFromSource(TMigration& base, data::TADOQuery& rows, const QString& keyColumn,
-                           const QSet<qint64>& mapped, const QStringList& amountColumns, const QString& namesSql,
-                           const std::function<bool(const QString& name)>& zero) {
-    const std::unique_ptr<data::TADOQuery> names = base.NewSourceQuery(namesSql, true);
-    QHash<qint64, QString> nameOf;
-    for (; !names->Eof(); names->Next()) nameOf.insert(names->Fields(0)->AsInt64(), names->Fields(1)->AsString());
-    int count = 0;
-    QSet<qint64> looked;
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        const qint64 key = rows.FieldByName(keyColumn)->AsInt64();
-        if (mapped.contains(key) || looked.contains(key)) continue;
-        looked.insert(key);
-        bool holds = false;
-        for (const QString& column : amountColumns) {
-            const data::Variant amount = rows.FieldByName(column)->Value();
-            holds = holds || (!amount.IsNull() && amount.AsFloat() != 0.0);
-        }
-        if (!holds) continue;
-        if (zero(RecordName(nameOf.value(key), QString(), QString::number(key)))) ++count;
-    }
-    return count;
+bool SourceHoldsMonth(TMigration& base, const QString& table, const QString& column, const QString& month) {
+    const std::unique_ptr<data::TADOQuery> rows = base.NewSourceQuery(
+        QStringLiteral("select count(*) as n from ") + table + QStringLiteral(" where ") + column +
+            QStringLiteral(" = '") + month + QStringLiteral("'"),
+        true);
+    return rows->Fields(0)->AsInt64() > 0;
+}
+
+QString NoMonthRowsLine(const QString& month, const QString& table, const QString& kind) {
+    return QStringLiteral("源账套没有") + month + QStringLiteral("期间的月结数据(") + table + QStringLiteral("),") + kind +
+           QStringLiteral("不能导入!");
 }
 
 void WithGeneralQueriesClosed(TMigration& base, const std::function<void()>& body) {

@@ -2,7 +2,6 @@
 // What the opening routines share: the target's start period and the clean-up of the
 // general queries on the way out of a failure.
 #include <QDate>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -68,11 +67,12 @@ QString MissingInTarget(const QString& what, const QString& name, const QString&
 // Cancels the row `rows` is appending or editing, if any.
 void CancelPending(data::TDataSet& rows);
 
-// Posts the row `rows` is appending or editing, outside any target transaction; empty when
-// written. A text longer than its column, or a row the target refuses (a check, a figure
-// past its column), is cancelled and its reason returned: the caller refuses the one record
-// with a line and goes on. A lost connection ends the run.
-QString PostOrRefuse(TMigration& base, data::TDataSet& rows);
+// Sets the figures of the row `rows` is appending or editing (`fill`) and posts it, outside any
+// target transaction; empty when written. A text longer than its column, a figure its column
+// cannot hold (past its digits, or rounded away whole as it is set), or a row the target
+// refuses (a check) is cancelled and its reason returned: the caller refuses the one record
+// with a line and goes on. A failure of the whole target ends the run.
+QString PostOrRefuse(TMigration& base, data::TDataSet& rows, const std::function<void()>& fill);
 
 // Runs `write` at a savepoint of the open target transaction: when it returns a refusal, or
 // the target raises one, discard() cancels what is pending, the transaction goes back to the
@@ -80,14 +80,13 @@ QString PostOrRefuse(TMigration& base, data::TDataSet& rows);
 // stays. A lost connection, or a session that cannot go back to the savepoint, ends the run.
 QString AtSavepoint(TMigration& base, const std::function<QString()>& write, const std::function<void()>& discard);
 
-// Of the opening rows, the first of each key (the one the routine sets) whose key no source
-// record lands on any more and that still holds a figure in one of the amount columns: `zero`
-// is called on it, with the rows standing on it and the key's name in the mapping table that
-// namesSql reads (key, name); it returns whether the row was set. Returns how many were. A re-run so leaves the target equal to the
-// source also where a record is gone from it.
-int ZeroRowsGoneFromSource(TMigration& base, data::TADOQuery& rows, const QString& keyColumn,
-                           const QSet<qint64>& mapped, const QStringList& amountColumns, const QString& namesSql,
-                           const std::function<bool(const QString& name)>& zero);
+// Whether the source's month-end table holds any row of the month (column = month, a yyyymm
+// text): a month never closed leaves an opening kind nothing to read, and its zero figures
+// would replace what the target holds.
+bool SourceHoldsMonth(TMigration& base, const QString& table, const QString& column, const QString& month);
+// The line of a kind that reads no month-end rows, e.g. "源账套没有202402期间的月结数据(balance),
+// 财务初始化不能导入!".
+QString NoMonthRowsLine(const QString& month, const QString& table, const QString& kind);
 
 // Runs the body and closes the two general queries however it ends.
 void WithGeneralQueriesClosed(TMigration& base, const std::function<void()>& body);

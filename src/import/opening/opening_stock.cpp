@@ -16,6 +16,7 @@
 #include "import/opening/opening_common.h"
 #include "import/opening/text_fit.h"
 #include "import/migration.h"
+#include "import/target_stores.h"
 
 namespace import {
 
@@ -41,8 +42,8 @@ data::Variant Get(const data::TDataSet& row, const char* column) {
 }
 
 // One position of a pass as the stock-flow row of its costing type's opening bill, not yet posted.
-void FillFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, bool batched, int flowId, int itemNo,
-                 const QDate& date) {
+void FillFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, qint64 storeId, bool batched, int flowId,
+                 int itemNo, const QDate& date) {
     const int costType = Get(position, "costtype").AsInteger();
     flows.Append();
     Set(flows, "id", flowId);
@@ -52,11 +53,11 @@ void FillFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, bool b
     Set(flows, "billkind", 1);
     Set(flows, "itemno", itemNo);
     Set(flows, "billcode", QStringLiteral("期初~~") + QString::number(costType));
-    Set(flows, "storeid", Get(position, "storeid"));
+    Set(flows, "storeid", data::Variant(static_cast<int64_t>(storeId)));
     Set(flows, "goodsid", Get(position, "goodsid"));
     Set(flows, "skuid", Get(position, "skuid"));
     if (batched) {
-        Set(flows, "batchcode", Get(position, "batchcode"));
+        Set(flows, "batchcode", opening::BatchCode(Get(position, "batchcode")));
         Set(flows, "produceddate", Get(position, "produceddate"));
         Set(flows, "validdate", Get(position, "validdate"));
     }
@@ -77,12 +78,14 @@ void FillFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, bool b
 }
 
 // The batch row of the flow row just posted, not yet posted.
-void FillBatchRow(data::TADOQuery& batches, const data::TADOQuery& position, int pid, int flowId) {
+void FillBatchRow(data::TADOQuery& batches, const data::TADOQuery& position, qint64 storeId, int pid, int flowId) {
     batches.Append();
     Set(batches, "pid", pid);
     Set(batches, "billflowid", flowId);
-    for (const char* column : {"storeid", "goodsid", "skuid", "batchcode", "produceddate", "validdate"})
+    Set(batches, "storeid", data::Variant(static_cast<int64_t>(storeId)));
+    for (const char* column : {"goodsid", "skuid", "produceddate", "validdate"})
         Set(batches, column, Get(position, column));
+    Set(batches, "batchcode", opening::BatchCode(Get(position, "batchcode")));
     Set(batches, "quantity", Get(position, "endqty"));
 }
 
@@ -115,7 +118,7 @@ QString SourceIdText(const data::TDataSet& row, const char* idColumn) {
 // whether it keeps batches (`batched`); the statements of stock not carried give the batch
 // only for such goods, NULL otherwise, which reads as none (as a NULL batch code does).
 QString LineBatch(const data::TDataSet& row, bool batched) {
-    return batched ? Get(row, "batchcode").AsString() : QString();
+    return batched ? opening::BatchCode(Get(row, "batchcode")).AsString() : QString();
 }
 
 // Why flow rows are not carried, by the field found unknown: a receipt row the source does
@@ -210,17 +213,17 @@ QStringList LeftOutPositionLines(TMigration& base) {
 // its own, so that the stock's transaction carries every other position; a lost connection
 // leaves, and the caller's roll-back takes the whole stock with it.
 QString WritePosition(TMigration& base, data::TADOQuery& flows, data::TADOQuery& batches,
-                      const data::TADOQuery& position, bool batched, std::optional<int> batchKey, int flowId,
-                      int itemNo, const QDate& date) {
+                      const data::TADOQuery& position, qint64 storeId, bool batched, std::optional<int> batchKey,
+                      int flowId, int itemNo, const QDate& date) {
     return opening::AtSavepoint(
         base,
         [&] {
-            FillFlowRow(flows, position, batched, flowId, itemNo, date);
+            FillFlowRow(flows, position, storeId, batched, flowId, itemNo, date);
             QString refusal = opening::TextTooLong(flows);
             if (!refusal.isEmpty()) return refusal;
             flows.Post();
             if (!batchKey) return QString();
-            FillBatchRow(batches, position, *batchKey, flowId);
+            FillBatchRow(batches, position, storeId, *batchKey, flowId);
             refusal = opening::TextTooLong(batches);
             if (refusal.isEmpty()) batches.Post();
             return refusal;
@@ -262,7 +265,8 @@ void TMigration::ImportInitialInventory() {
     };
     const auto batchRow = [](const opening::OpeningStockPass& pass, const data::TADOQuery& position) {
         return pass.batchRows == opening::BatchRows::Always ||
-               (pass.batchRows == opening::BatchRows::WhenCoded && !Get(position, "batchcode").AsString().isEmpty());
+               (pass.batchRows == opening::BatchRows::WhenCoded &&
+                !opening::BatchCode(Get(position, "batchcode")).AsString().isEmpty());
     };
     std::vector<PassPositions> passes;
     int batchRows = 0;
@@ -277,6 +281,9 @@ void TMigration::ImportInitialInventory() {
     const std::vector<int> batchKeys = GetNewKeys(QString::fromUtf8(kBatchKey), batchRows);
     size_t nextBatchKey = 0;
 
+    // A store is decided in its source store's branch, by the rule the bills follow: the stock
+    // of a branch's store does not go into another branch's store of the same name.
+    TargetStores stores(*this);
     int count = 0;
     adoPG.BeginTrans();
     try {
@@ -290,8 +297,13 @@ void TMigration::ImportInitialInventory() {
             for (positions.First(); !positions.Eof(); positions.Next()) {
                 const std::optional<int> batchKey =
                     batchRow(pass, positions) ? std::optional<int>(batchKeys.at(nextBatchKey++)) : std::nullopt;
-                const QString refusal =
-                    WritePosition(*this, *flows, *batches, positions, batched, batchKey, flowId, itemNo, openingDate);
+                QString refusal;
+                const std::optional<qint64> store =
+                    stores.Decide(Get(positions, "storeid").AsInt64(), QString(), Get(positions, "nshopid"),
+                                  TargetStores::Branch::SourceStore, refusal);
+                if (store)
+                    refusal = WritePosition(*this, *flows, *batches, positions, *store, batched, batchKey, flowId,
+                                            itemNo, openingDate);
                 if (!refusal.isEmpty()) {
                     AddLog(RefusedPositionLine(*this, positions, batched) + refusal);
                     continue;

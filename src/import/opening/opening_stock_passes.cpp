@@ -29,6 +29,17 @@ const QString kBatchedGoods = QStringLiteral(
     " on bg.name = g.name and bg.specs = isnull(g.specs,'') ");
 const QString kLineBatch = QStringLiteral("case when bg.name is null then null else a.batchcode end");
 
+// One spelling per batch. The source counts a batch's rows as one whatever their letter case,
+// character width and trailing blanks ('p5 ', 'P5', 'Ｐ５'), and its grouping returns any of
+// them: the batch is written once, in the first of its spellings by character code (half-width
+// capitals before small and full-width letters); its trailing blanks are dropped as it is
+// written (opening::BatchCode).
+QString BatchSpelling(const QString& batch) {
+    return QStringLiteral("min(%1 collate Chinese_PRC_BIN)").arg(batch);
+}
+const QString kLineBatchSpelling = BatchSpelling(
+    QStringLiteral("case when bg.name is null then null else a.batchcode end"));
+
 // Both rules of the individually costed passes.
 QString UnknownOrTaken() { return QStringLiteral("(") + kUnknownFigure + QStringLiteral(" or ") + kUnknownTaken + QLatin1Char(')'); }
 
@@ -44,19 +55,22 @@ QString UnknownStock(bool taken) {
 
 // The stock of a pass: goods and stores matched to the target by name (goods also by specs)
 // through the mapping tables, the base unit from the target goods, summed by store and goods
-// (and batch). The pass sets in its columns after the position, its condition, the batch in
-// the grouping and its having.
+// (and batch), and by the target branch of the source store's branch (nshopid), in which the
+// store is decided as the bills decide theirs. The pass sets in its columns after the
+// position, its condition, the batch in the grouping and its having.
 QString PassSql(const QString& columns, const QString& condition, const QString& batch, const QString& having,
                 const QString& unknown = UnknownStock(false)) {
     return QStringLiteral(R"(
-        select ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
-          from detailbillflow a , goods g , #goods ng , store s , #store ns , #goodsunit nu
+        select ns.storeid,nsh.shopid as nshopid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
+          from detailbillflow a , goods g , #goods ng ,
+               store s left join shop sh on s.shopid = sh.shopid left join #shop nsh on sh.name = nsh.name ,
+               #store ns , #goodsunit nu
          where a.goodsid = g.goodsid and %6
            and a.storeid = s.storeid and s.name = ns.name
            and ng.goodsid = nu.goodsid and nu.isbase = 1
            and %5
            and %2
-         group by ns.storeid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
+         group by ns.storeid,nsh.shopid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
         having %4
     )").arg(columns, condition, batch, having, unknown, kSameGoods);
 }
@@ -80,8 +94,8 @@ OpeningStockPass MakePass(const QString& columns, const QString& condition, cons
         leftOutColumns += QStringLiteral(", ") + refusedCount + QStringLiteral(" as unreceipted_issues");
     }
     return {PassSql(columns, condition, batch, carried, unknown), batchRows,
-            PassSql(leftOutColumns, condition, batch, leftOut, unknown) + QStringLiteral(" order by ns.storeid,ng.goodsid") +
-                batch};
+            PassSql(leftOutColumns, condition, batch, leftOut, unknown) +
+                QStringLiteral(" order by ns.storeid,nsh.shopid,ng.goodsid") + batch};
 }
 
 std::vector<OpeningStockPass> BuildPasses() {
@@ -97,15 +111,16 @@ std::vector<OpeningStockPass> BuildPasses() {
     const QString receiptRow = QStringLiteral("a.batchrefid is null");
     const QString left = QStringLiteral("sum(case when %1 then a.inqty-a.outqty-a.refqty else 0 end)").arg(receiptRow);
     const QString leftAmount = QStringLiteral("sum(case when %1 then a.inamt-a.outamt-a.refamt else 0 end)").arg(receiptRow);
-    const QString remaining = QStringLiteral(R"(,a.batchcode, min(case when %1 then a.produceddate end) as produceddate ,
+    const QString remaining = QStringLiteral(R"(,%4 as batchcode, min(case when %1 then a.produceddate end) as produceddate ,
         max(case when %1 then a.validdate end) as validdate,
-        %2 as endqty , %3 as endamt)").arg(receiptRow, left, leftAmount);
+        %2 as endqty , %3 as endamt)").arg(receiptRow, left, leftAmount, BatchSpelling(QStringLiteral("a.batchcode")));
     std::vector<OpeningStockPass> passes;
     passes.push_back(MakePass(QStringLiteral(", ") + sums,
                               QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 0 and billtype <> 12"),
                               QString(), onHand, onHandAmount, BatchRows::None));
-    passes.push_back(MakePass(QStringLiteral(",a.batchcode, min(a.produceddate) as produceddate , "
-                                             "max(validdate) as validdate, ") + sums,
+    passes.push_back(MakePass(QStringLiteral(",") + BatchSpelling(QStringLiteral("a.batchcode")) +
+                                  QStringLiteral(" as batchcode, min(a.produceddate) as produceddate , "
+                                                 "max(validdate) as validdate, ") + sums,
                               QStringLiteral("(ng.costtype = 1 or ng.costtype = 3 ) and ng.isbatch = 1 and billtype <> 12"),
                               batch, onHand, onHandAmount, BatchRows::Always));
     // Costing type 2 takes every issue from a receipt: an issue naming none (nothing in,
@@ -165,7 +180,7 @@ QString SourceRowsNotCarriedSql() {
                  case when x.goodsid is null then 0 else 1 end,x.goodsid,
                  case when x.batchcode is null then 0 else 1 end,x.batchcode,x.field
     )").arg(QStringLiteral("a.storeid,a.goodsid,s.name as store_name,g.name as goods_name,g.specs as goods_specs, ") +
-                kLineBatch + QStringLiteral(" as batchcode , sum(a.inqty-a.outqty) as endqty ,"),
+                kLineBatchSpelling + QStringLiteral(" as batchcode , sum(a.inqty-a.outqty) as endqty ,"),
             QStringLiteral("group by a.storeid,a.goodsid,s.storeid,s.name,g.goodsid,g.name,g.specs,") + kLineBatch,
             QStringLiteral("(a.batchrefid is not null and not exists (select 1 from detailbillflow r where r.id = a.batchrefid))"),
             costedOne, kBatchedGoods);
@@ -180,7 +195,7 @@ QString PositionsNotCarriedSql() {
     return QStringLiteral(R"(
         select * from (
             select s.storeid,g.goodsid,s.name as store_name,g.name as goods_name, g.specs as goods_specs,
-                   %4 as batchcode , sum(a.inqty-a.outqty) as endqty ,
+                   %5 as batchcode , sum(a.inqty-a.outqty) as endqty ,
                    (select count(*) from #store ns where s.name = ns.name) as target_stores ,
                    (select count(*) from #goods ng where %1) as target_goods ,
                    (select count(*) from #goods ng , #goodsunit nu
@@ -198,7 +213,14 @@ QString PositionsNotCarriedSql() {
             having sum(a.inqty-a.outqty) <> 0 or sum(a.inamt-a.outamt) <> 0 ) x
          where x.target_stores = 0 or x.target_goods = 0 or x.base_units = 0 or x.carried_costtypes = 0
          order by x.storeid,x.goodsid,case when x.batchcode is null then 0 else 1 end,x.batchcode
-    )").arg(kSameGoods, UnknownStock(false), kBatchedGoods, kLineBatch);
+    )").arg(kSameGoods, UnknownStock(false), kBatchedGoods, kLineBatch, kLineBatchSpelling);
+}
+
+data::Variant BatchCode(const data::Variant& code) {
+    if (code.IsNull()) return code;
+    QString text = code.AsString();
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+    return data::Variant(text);
 }
 
 QStringList UnknownStockTableSql() {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "data/variant.h"
+
 namespace import::opening {
 
 enum class BatchRows {
@@ -21,6 +23,10 @@ struct OpeningStockPass {
     // naming no receipt (column unreceipted_issues above 0).
     QString leftOutSql;
 };
+
+// A batch code as the opening stock writes it: without trailing blanks, which the source never
+// counts ('p5 ' is the batch 'p5'); NULL stays NULL.
+data::Variant BatchCode(const data::Variant& code);
 
 // The statements that fill #stockunknown in the source session: per source goods and store
 // with a flow row of unknown figures (figure 1), or only of an unknown taken quantity, amount

@@ -6,17 +6,21 @@
 // one figure: the customers' balance stays and the supplier routine refuses that trader with a
 // line naming both sides' codes, instead of replacing it. A row from an earlier run is set
 // anew, so a second run writes the same; a trader whose clients have all gone to zero since
-// then has its row set to zero, logged, so that the target equals the source again, and so has a
-// trader that no client of either kind lands on any more (removed or renamed in the source).
-// The row itself stays: the target's own opening screen keeps a trader's row whatever its
-// figures. A client of no kind, or of another kind, is neither routine's: the first of the two
-// to run names it instead of leaving it out.
+// then has its row set to zero, logged, so that the target equals the source again. The row
+// itself stays: the target's own opening screen keeps a trader's row whatever its figures.
+// Only rows a client lands on change: a trader no client lands on (the user's own, or one
+// renamed since) keeps whatever the user or an earlier run wrote. The count counts clients. A
+// client whose receivable or payable is unknown (NULL) is no zero one: the trader it lands on
+// is refused, named with the clients of the kind on it, and its row is left as it was, as the
+// cashier's opening refuses such an account. A client of no kind, or of another kind, is
+// neither routine's: the first of the two to run names it instead of leaving it out.
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 
 #include "data/dataset.h"
 #include "data/query.h"
+#include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
 #include "import/opening/opening_common.h"
 #include "import/migration.h"
@@ -75,9 +79,15 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
         data::Variant surAmt;
         data::Variant balance;
     };
+    // The first figure of the client that is unknown, or empty.
+    const auto unknownFigure = [&clients]() {
+        for (const char* column : {"suramt", "balance"})
+            if (clients->FieldByName(QString::fromUtf8(column))->IsNull()) return QString::fromUtf8(column);
+        return QString();
+    };
     // Zero clients are read too: they say which earlier opening figures no longer hold.
-    const auto isZeroClient = [&clients]() {
-        return opening::IsZero(clients->FieldByName(QStringLiteral("suramt"))->Value()) &&
+    const auto isZeroClient = [&clients, &unknownFigure]() {
+        return unknownFigure().isEmpty() && opening::IsZero(clients->FieldByName(QStringLiteral("suramt"))->Value()) &&
                opening::IsZero(clients->FieldByName(QStringLiteral("balance"))->Value());
     };
     // A client in a line of codes: by its code, or by its id where it has none.
@@ -89,11 +99,16 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
     QHash<qint64, QStringList> customerCodes;
     QSet<qint64> held;   // traders that a non-zero client of either kind lands on
     QHash<qint64, QStringList> zeroCodes;   // the zero clients of this kind on each trader
-    QSet<qint64> mapped;                    // traders that any client of either kind lands on
+    QHash<qint64, QStringList> kindCodes;   // every client of this kind on each trader
+    QHash<qint64, QString> unknown;         // traders a client of this kind of unknown figure lands on: its field
     for (clients->First(); !clients->Eof(); clients->Next()) {
         const data::Variant traderId = clients->FieldByName(QStringLiteral("traderid"))->Value();
         if (traderId.IsNull()) continue;
-        mapped.insert(traderId.AsInt64());
+        if (clients->FieldByName(QStringLiteral("clientkind"))->AsInteger() == kind.clientKind) {
+            kindCodes[traderId.AsInt64()] << clientCode();
+            if (const QString field = unknownFigure(); !field.isEmpty() && !unknown.contains(traderId.AsInt64()))
+                unknown.insert(traderId.AsInt64(), field);
+        }
         if (isZeroClient()) {
             if (clients->FieldByName(QStringLiteral("clientkind"))->AsInteger() == kind.clientKind)
                 zeroCodes[traderId.AsInt64()] << clientCode();
@@ -118,9 +133,10 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
     // The row balances stands on set to zero; false when the target refuses it (logged).
     const auto setToZero = [&](const QString& record) {
         balances->Edit();
-        for (const char* column : {"bsuramt", "bbalamt", "blcsuramt", "blcbalamt"})
-            balances->FieldByName(QString::fromUtf8(column))->SetAsInteger(0);
-        const QString refusal = opening::PostOrRefuse(*this, *balances);
+        const QString refusal = opening::PostOrRefuse(*this, *balances, [&] {
+            for (const char* column : {"bsuramt", "bbalamt", "blcsuramt", "blcbalamt"})
+                balances->FieldByName(QString::fromUtf8(column))->SetAsInteger(0);
+        });
         if (refusal.isEmpty()) return true;
         AddLog(failure(record) + refusal);
         return false;
@@ -133,6 +149,13 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
         if (clients->FieldByName(QStringLiteral("clientkind"))->AsInteger() != kind.clientKind) continue;
         const data::Variant traderId = clients->FieldByName(QStringLiteral("traderid"))->Value();
         const QString shortName = clients->FieldByName(QStringLiteral("shortname"))->AsString();
+        if (!traderId.IsNull() && unknown.contains(traderId.AsInt64())) {
+            if (written.contains(traderId.AsInt64())) continue;
+            written.insert(traderId.AsInt64());
+            AddLog(failure(kindCodes.value(traderId.AsInt64()).join(QStringLiteral("、"))) +
+                   refusals::RecordLeftOut(unknown.value(traderId.AsInt64()), data::Variant()));
+            continue;
+        }
         if (isZeroClient()) {
             // Only a row that still holds an earlier figure changes, and only where no client of
             // either kind has a figure for the trader now (that one's routine writes it).
@@ -148,7 +171,7 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
             if (!setToZero(codes)) continue;
             AddLog(kind.label + QStringLiteral(": 源账套") + codes + QStringLiteral("余额已为0,目标账套往来单位") +
                    shortName + QStringLiteral("的期初余额改为0!"));
-            ++count;
+            count += zeroCodes.value(traderId.AsInt64()).size();
             continue;
         }
         if (traderId.IsNull()) {
@@ -186,12 +209,14 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
             balances->FieldByName(QStringLiteral("bbalrate"))->SetAsInteger(1);
             balances->FieldByName(QStringLiteral("bsurrate"))->SetAsInteger(1);
         }
-        balances->FieldByName(QStringLiteral("bsuramt"))->SetValue(sum.surAmt);
-        balances->FieldByName(QStringLiteral("bbalamt"))->SetValue(sum.balance);
-        balances->FieldByName(QStringLiteral("blcsuramt"))->SetValue(sum.surAmt);
-        balances->FieldByName(QStringLiteral("blcbalamt"))->SetValue(sum.balance);
         const QString codes = sum.codes.join(QStringLiteral("、"));
-        if (const QString refusal = opening::PostOrRefuse(*this, *balances); !refusal.isEmpty()) {
+        const QString refusal = opening::PostOrRefuse(*this, *balances, [&] {
+            balances->FieldByName(QStringLiteral("bsuramt"))->SetValue(sum.surAmt);
+            balances->FieldByName(QStringLiteral("bbalamt"))->SetValue(sum.balance);
+            balances->FieldByName(QStringLiteral("blcsuramt"))->SetValue(sum.surAmt);
+            balances->FieldByName(QStringLiteral("blcbalamt"))->SetValue(sum.balance);
+        });
+        if (!refusal.isEmpty()) {
             AddLog(failure(codes) + refusal);
             refused.insert(traderId.AsInt64());
             continue;
@@ -201,18 +226,6 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
                    shortName + QStringLiteral(",余额已合计!"));
         ++count;
     }
-
-    // A trader no client lands on any more keeps no figure of the source: its first row (the
-    // one a client would set) goes to zero, once, by whichever routine runs first.
-    count += opening::ZeroRowsGoneFromSource(
-        *this, *balances, QStringLiteral("traderid"), mapped,
-        {QStringLiteral("bsuramt"), QStringLiteral("bbalamt"), QStringLiteral("blcsuramt"), QStringLiteral("blcbalamt")},
-        QStringLiteral("select traderid, name from #trader"), [&](const QString& name) {
-            if (!setToZero(name)) return false;
-            AddLog(kind.label + QStringLiteral(": 源账套已没有对应目标账套往来单位") + name +
-                   QStringLiteral("的客户或供应商,其期初余额改为0!"));
-            return true;
-        });
 
     // A client of no kind, or of a kind other than customer and supplier (0, -1, 3), is
     // neither routine's: its figures are named, once per run, not carried.

@@ -54,11 +54,12 @@ void ImportDistributions(TMigration& m, const QDate& firstDay, const QDate& last
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,
           nw1.storeid as noutstoreid,w1.name as outstore_name, nw1.shopid as ninshopid,
           nsw1.shopid as noutstore_shopid,
-          nw2.storeid as ninstoreid,w2.name as instore_name,nw2.shopid as noutshopid
+          nw2.storeid as ninstoreid,w2.name as instore_name,nw2.shopid as noutshopid,
+          nsw2.shopid as ninstore_shopid
         )");
     kind.headerSql.from = QStringLiteral("deliver m") + bills::PartnerJoins({}) +
                      bills::StoreJoins(QStringLiteral("m.outstoreid"), QStringLiteral("w1"), true) +
-                     bills::StoreJoins(QStringLiteral("m.instoreid"), QStringLiteral("w2"));
+                     bills::StoreJoins(QStringLiteral("m.instoreid"), QStringLiteral("w2"), true);
     bills::SetSourceKey(kind, QStringLiteral("deliverid"));
     kind.lineSql = stockbills::GoodsLineSql(QStringLiteral("deliverdetail"), QStringLiteral("deliverid"));
     kind.headerTable = QStringLiteral("d_distribute");
@@ -73,9 +74,12 @@ void ImportDistributions(TMigration& m, const QDate& firstDay, const QDate& last
         Missing(QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("配送仓库"), true),
         Missing(QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("收货仓库"), true),
     };
-    // The receiving store is of the bill's own branch; the delivering store lies in a branch
-    // of its own, which the source store's own branch tells where the name lies in several.
-    kind.stores = {{QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("noutshopid")},
+    // Goods move between two branches: each store lies in the branch its source store belongs
+    // to, which tells the store where its name lies in several. The bill's own branch (the
+    // receiving side's, as its source fields pair it with the receiving store) chooses
+    // neither: a receiving store of another branch than the bill's is still that store.
+    kind.stores = {{QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("noutshopid"),
+                    QStringLiteral("ninstore_shopid")},
                    {QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("ninshopid"),
                     QStringLiteral("noutstore_shopid")}};
     // Only a stock request can be referred to.

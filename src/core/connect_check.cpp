@@ -1,0 +1,114 @@
+#include "core/connect_check.h"
+
+#include <netdb.h>
+#include <sys/socket.h>
+
+namespace core {
+
+namespace {
+
+// A server and its port, as the sentences name it.
+QString ServerText(const ConnectPlace& place) {
+    return place.port.isEmpty() ? place.host : place.host + QStringLiteral("(端口") + place.port + QLatin1Char(')');
+}
+
+QString KnownFailureSentence(const data::EDatabaseError& failure, const ConnectPlace& place) {
+    const QString& state = failure.SqlState();
+    if (state == QLatin1String("28P01")) return QStringLiteral("登录名%1的密码不正确").arg(place.login);
+    // PostgreSQL: no such role, or the server's rules do not let it in from here; SQL Server
+    // says so for a wrong password as well.
+    if (state == QLatin1String("28000"))
+        return QStringLiteral("服务器不接受登录名%1(登录名不存在、密码不正确或不允许从本机登录)").arg(place.login);
+    if (state == QLatin1String("3D000")) return QStringLiteral("数据库%1不存在").arg(place.database);
+    // The ODBC state of a login the server did not answer in time; the target's session gives
+    // the same.
+    if (state == QLatin1String("HYT00") || state == QLatin1String("HYT01"))
+        return QStringLiteral("服务器%1在连接时限内没有应答").arg(ServerText(place));
+    // No server answered: the name may not resolve, or nothing listens where it points.
+    if (state.startsWith(QLatin1String("08"))) {
+        if (!HostResolves(place.host)) return QStringLiteral("找不到服务器%1(无法解析这个名称)").arg(place.host);
+        return QStringLiteral("不能连接到服务器%1:服务器没有运行、端口不对或被防火墙阻挡").arg(ServerText(place));
+    }
+    return QString();
+}
+
+}  // namespace
+
+bool HostResolves(const QString& host) {
+    if (host.trimmed().isEmpty()) return true;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int rc = getaddrinfo(host.trimmed().toUtf8().constData(), nullptr, &hints, &found);
+    if (found) freeaddrinfo(found);
+    return rc == 0;
+}
+
+QString ConnectFailureText(const data::EDatabaseError& failure, const ConnectPlace& place) {
+    const QString sentence = KnownFailureSentence(failure, place);
+    return sentence.isEmpty() ? QString() : sentence + QStringLiteral(": ") + failure.Message();
+}
+
+QStringList MissingTargetNeeds(const std::function<std::unique_ptr<data::TADOQuery>(const QString&)>& query) {
+    // The login as the server knows it. The functions the run creates are handed to postgres,
+    // which only its members may do; without that role nobody may.
+    const auto needs = query(QStringLiteral(R"(
+        select session_user as login,
+               to_regclass('as_tablekeys') is not null as keys_held,
+               coalesce(has_table_privilege(to_regclass('as_tablekeys'), 'insert'), false) as keys_insert,
+               coalesce(has_table_privilege(to_regclass('as_tablekeys'), 'update'), false) as keys_update,
+               coalesce(has_table_privilege(to_regclass('as_tablekeys'), 'delete'), false) as keys_delete,
+               has_schema_privilege('public', 'create') as create_public,
+               case when exists (select 1 from pg_roles where rolname = 'postgres')
+                    then pg_has_role('postgres', 'member') else false end as postgres_member,
+               pg_is_in_recovery() as in_recovery,
+               current_setting('default_transaction_read_only') = 'on' as default_read_only,
+               current_setting('transaction_read_only') = 'on' as read_only)"));
+    const auto flag = [&](const char* name) { return needs->FieldByName(QLatin1String(name))->AsBoolean(); };
+    const QString login = needs->FieldByName(QStringLiteral("login"))->AsString();
+    QStringList missing;
+    if (!flag("keys_held")) {
+        missing << QStringLiteral("该数据库不是账套数据库(没有as_tablekeys表)。");
+    } else {
+        QStringList rights;
+        if (!flag("keys_insert")) rights << QStringLiteral("INSERT");
+        if (!flag("keys_update")) rights << QStringLiteral("UPDATE");
+        if (!flag("keys_delete")) rights << QStringLiteral("DELETE");
+        if (!rights.isEmpty())
+            missing << QStringLiteral("登录名%1没有写入as_tablekeys表的权限(%2)。").arg(login, rights.join(QStringLiteral("、")));
+        // The account set's tables are those of the key table's owner: the run writes among
+        // them, and tables others put beside them are none of its business.
+        const auto tables = query(QStringLiteral(R"(
+            select c.relname as name
+            from pg_class c
+            where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p')
+              and c.relowner = (select k.relowner from pg_class k where k.oid = to_regclass('as_tablekeys'))
+              and c.oid <> to_regclass('as_tablekeys')
+              and not (has_table_privilege(c.oid, 'insert') and has_table_privilege(c.oid, 'update')
+                       and has_table_privilege(c.oid, 'delete'))
+            order by c.relname)"));
+        QStringList names;
+        int count = 0;
+        for (; !tables->Eof(); tables->Next(), ++count)
+            if (names.size() < 5) names << tables->FieldByName(QStringLiteral("name"))->AsString();
+        if (count > 0) {
+            QString listed = names.join(QStringLiteral("、"));
+            if (count > names.size()) listed += QStringLiteral("等%1个表").arg(count);
+            missing << QStringLiteral("登录名%1没有写入账套表%2的权限(INSERT、UPDATE、DELETE)。").arg(login, listed);
+        }
+    }
+    if (!flag("create_public"))
+        missing << QStringLiteral("登录名%1没有在模式public中创建对象的权限(CREATE)。").arg(login);
+    if (!flag("postgres_member"))
+        missing << QStringLiteral("登录名%1不是角色postgres的成员,不能把导入创建的函数交给postgres。").arg(login);
+    if (flag("in_recovery"))
+        missing << QStringLiteral("目标数据库是只读的(服务器处于恢复状态),不能写入。");
+    else if (flag("default_read_only"))
+        missing << QStringLiteral("目标数据库是只读的(default_transaction_read_only),不能写入。");
+    else if (flag("read_only"))
+        missing << QStringLiteral("目标数据库是只读的(transaction_read_only),不能写入。");
+    return missing;
+}
+
+}  // namespace core

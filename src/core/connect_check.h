@@ -1,0 +1,38 @@
+#pragma once
+// What "连接" tells beyond the driver's words: why a side could not be reached, in a sentence
+// the user can act on, and what the run will need of the target that the login or the
+// database does not give it.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "data/errors.h"
+#include "data/query.h"
+
+namespace core {
+
+// Where a side's connection went, as its connection string names it.
+struct ConnectPlace {
+    QString host;
+    QString port;       // empty: the driver finds it (a named instance)
+    QString login;
+    QString database;
+};
+
+// The sentence for a connection failure the tool knows (a refused login or password, an
+// unknown database, a server name that does not resolve, a server that cannot be reached or
+// does not answer), decided by the failure's SQLSTATE or ODBC state, with the driver's own
+// text after it. Empty for any other failure.
+QString ConnectFailureText(const data::EDatabaseError& failure, const ConnectPlace& place);
+
+// Whether the name resolves to a network address (an empty name is the local socket's).
+bool HostResolves(const QString& host);
+
+// One sentence for each thing the run needs of the target and does not have: write rights
+// on the key table and on the account set's tables, CREATE on schema public, membership in
+// role postgres (the functions the run creates are handed to it), a database that is not
+// read-only. Empty when the target gives all of it.
+QStringList MissingTargetNeeds(const std::function<std::unique_ptr<data::TADOQuery>(const QString&)>& query);
+
+}  // namespace core

@@ -1,0 +1,31 @@
+#include "data/errors.h"
+
+namespace data {
+
+TSideCause SideCauseOf(const Exception& failure) {
+    if (const auto* ending = dynamic_cast<const ERunEnding*>(&failure)) {
+        // Whatever it was, it ends the run.
+        return ending->Cause() == TSideCause::None ? TSideCause::ConnectionLost : ending->Cause();
+    }
+    if (dynamic_cast<const EConnectionLost*>(&failure)) return TSideCause::ConnectionLost;
+    const auto* database = dynamic_cast<const EDatabaseError*>(&failure);
+    if (!database) return TSideCause::None;
+    const QString& state = database->SqlState();
+    if (!database->LockWaitTable().isEmpty() || state == QLatin1String("55P03"))
+        return TSideCause::LockHeld;
+    if (state == QLatin1String("53100")) return TSideCause::DiskFull;
+    if (state == QLatin1String("53200")) return TSideCause::OutOfMemory;
+    if (state == QLatin1String("53300") || state == QLatin1String("53400")) return TSideCause::TooManyConnections;
+    if (state == QLatin1String("25006")) return TSideCause::ReadOnly;
+    if (state == QLatin1String("42501")) return TSideCause::NoPrivilege;
+    // 57014: a statement cancelled by its time-out; HYT00/HYT01: the ODBC driver's time-outs.
+    if (state == QLatin1String("57014") || state == QLatin1String("HYT00") || state == QLatin1String("HYT01"))
+        return TSideCause::TimedOut;
+    // 57Pxx: the server ended the session (shut down, or terminated by an administrator).
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")))
+        return TSideCause::ConnectionLost;
+    if (state.startsWith(QLatin1String("58"))) return TSideCause::ServerIo;
+    return TSideCause::None;
+}
+
+}  // namespace data

@@ -1,0 +1,71 @@
+#include "data/pq_failures.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <cstring>
+
+#include "data/pq_values.h"
+
+namespace data::pq {
+namespace {
+
+// A statement given up waiting for another session's lock (lock_timeout, 55P03): the server
+// names the table in its context when the wait was for a row; when it was for the whole
+// table it points into the statement at the table's name, or, for a prepared statement, not
+// at all, and the table is the one the statement writes or reads first. Empty when none is
+// found.
+QString LockWaitRelation(const PGresult* r, const QString& sent) {
+    static const QRegularExpression inContext(QStringLiteral("relation \"([^\"]+)\""));
+    const QRegularExpressionMatch named = inContext.match(Utf8(PQresultErrorField(r, PG_DIAG_CONTEXT)));
+    if (named.hasMatch()) return named.captured(1);
+    static const QString tableName = QStringLiteral("((?:\"[^\"]+\"|[\\w$]+)(?:\\.(?:\"[^\"]+\"|[\\w$]+))?)");
+    static const QRegularExpression atPosition(QStringLiteral("\\s*") + tableName);
+    static const QRegularExpression firstTable(QStringLiteral("\\b(?:into|update|from|table)\\s+") + tableName,
+                                               QRegularExpression::CaseInsensitiveOption);
+    const char* position = PQresultErrorField(r, PG_DIAG_STATEMENT_POSITION);
+    QRegularExpressionMatch m =
+        position ? atPosition.match(sent, qMax(0, QByteArray(position).toInt() - 1), QRegularExpression::NormalMatch,
+                                    QRegularExpression::AnchorAtOffsetMatchOption)
+                 : firstTable.match(sent);
+    return m.hasMatch() ? m.captured(1).remove(QLatin1Char('"')) : QString();
+}
+
+// The table a statement gave up waiting for another session's lock on (lock_timeout, 55P03);
+// empty for any other failure, or when no table is found.
+QString LockWaitTable(const PGresult* r, const QString& sent) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state && std::strcmp(state, "55P03") == 0 ? LockWaitRelation(r, sent) : QString();
+}
+
+// The server's message and its SQLSTATE, as the Qt driver words a failed statement. A lock
+// wait given up is worded `relation "name": ` + the server's own sentence + "(55P03)".
+QString ResultMessage(const PGresult* r, PGconn* conn, const QString& sent) {
+    QString message = Utf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn));
+    if (message.isEmpty()) message = Utf8(PQerrorMessage(conn));
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    if (const QString table = LockWaitTable(r, sent); !table.isEmpty())
+        message = QStringLiteral("relation \"") + table + QStringLiteral("\": ") +
+                  Utf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+    if (state) message += QLatin1Char('(') + QString::fromLatin1(state) + QLatin1Char(')');
+    return message;
+}
+
+}  // namespace
+
+QString SqlState(const PGresult* r) {
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state ? QString::fromLatin1(state) : QString();
+}
+
+TFailure FailureOf(const PGresult* r, PGconn* conn, const QString& sent) {
+    return {ResultMessage(r, conn, sent), SqlState(r), LockWaitTable(r, sent)};
+}
+
+bool AnsweredByServer(const PGresult* r) { return r && PQresultErrorField(r, PG_DIAG_SQLSTATE) != nullptr; }
+
+bool Succeeded(const PGresult* r) {
+    const ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_EMPTY_QUERY;
+}
+
+}  // namespace data::pq

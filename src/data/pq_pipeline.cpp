@@ -1,0 +1,198 @@
+// The pipeline: statements sent without waiting, each answer read in the order sent, and the
+// texts run again prepared once on the server.
+#include <QByteArray>
+#include <cstring>
+#include <utility>
+
+#include "data/errors.h"
+#include "data/pq_failures.h"
+#include "data/pq_session_impl.h"
+#include "data/pq_values.h"
+
+namespace data::pq {
+
+void PqSession::EnterPipeline() {
+    if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) return;
+    if (!PQenterPipelineMode(conn_)) RaiseSessionFailure();
+}
+
+void PqSession::EnqueueCommand(const QString& sql, Pending::Kind kind) {
+    EnterPipeline();
+    if (!PQsendQueryParams(conn_, SqlText(sql).constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+        RaiseSessionFailure();
+    pending_.push_back({kind, QByteArray(), false, false, sql});
+}
+
+// Queues one execution: a text run a second time is prepared once and executed by name
+// from then on; one run once goes as an unnamed statement.
+void PqSession::Enqueue(const QString& sql, const std::vector<Variant>& params, bool keep) {
+    EnterPipeline();
+    SendExecution(sql, NameFor(sql, false), Params(params), keep, false);
+}
+
+// The prepared name a text runs under (its Parse queued when it is new), or empty.
+QByteArray PqSession::NameFor(const QString& sql, bool unit) {
+    const auto named = prepared_.constFind(sql);
+    if (named != prepared_.constEnd()) return *named;
+    if (seen_.contains(sql) && prepared_.size() < kMaxPrepared) {
+        const QByteArray name = "mig_" + QByteArray::number(++statementCounter_);
+        if (!PQsendPrepare(conn_, name.constData(), SqlText(NumberedPlaceholders(sql)).constData(), 0, nullptr))
+            RaiseSessionFailure();
+        pending_.push_back({Pending::Kind::Prepare, name, false, unit, sql});
+        prepared_.insert(sql, name);
+        return name;
+    }
+    if (seen_.size() > kMaxSeen) seen_.clear();
+    seen_.insert(sql);
+    return QByteArray();
+}
+
+void PqSession::SendExecution(const QString& sql, const QByteArray& name, const Params& p, bool keep,
+                              bool unit) {
+    const int sent = !name.isEmpty()
+                         ? PQsendQueryPrepared(conn_, name.constData(), p.Count(), p.Values(), nullptr, nullptr, 0)
+                         : PQsendQueryParams(conn_, SqlText(NumberedPlaceholders(sql)).constData(), p.Count(),
+                                             nullptr, p.Values(), nullptr, nullptr, 0);
+    if (!sent) RaiseSessionFailure();
+    pending_.push_back({Pending::Kind::Command, name, keep, unit, sql});
+}
+
+// Sends the pipeline's sync and reads every answer; returns the last kept result.
+Result PqSession::Drain() {
+    std::vector<Result> kept;
+    DrainInto(kept);
+    return kept.empty() ? Result() : std::move(kept.back());
+}
+
+void PqSession::DrainInto(std::vector<Result>& kept) {
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) return;
+    // A session the server has closed cannot leave the pipeline; with nothing sent there
+    // is nothing to answer, and the failure that closed it has been raised already.
+    if (pending_.empty() && PQstatus(conn_) == CONNECTION_BAD) return;
+    TFailure first;
+    bool firstAnswered = false;
+    const auto fail = [&](const TFailure& failure, bool answered) {
+        if (!first.message.isEmpty()) return;
+        first = failure;
+        firstAnswered = answered;
+    };
+    // Units end with their own sync; anything sent after the last one needs one.
+    if (pending_.empty() ||
+        (pending_.back().kind != Pending::Kind::Sync && pending_.back().kind != Pending::Kind::EmptyUnit)) {
+        if (PQpipelineSync(conn_))
+            pending_.push_back({Pending::Kind::Sync, QByteArray(), false, false, QString()});
+        else
+            fail({Utf8(PQerrorMessage(conn_))}, false);
+    }
+    bool own = false;   // the caller's statements among them, not only units
+    while (!pending_.empty()) {
+        own = own || !pending_.front().unit;
+        ReadFront(&kept, fail);
+    }
+    if (PQstatus(conn_) == CONNECTION_BAD) {
+        // A unit's failure is its outcome: the session's loss is the caller's only when it
+        // waited for statements of its own.
+        if (own) fail({Utf8(PQerrorMessage(conn_))}, false);
+    } else if (!PQexitPipelineMode(conn_)) {
+        fail({Utf8(PQerrorMessage(conn_))}, false);
+    }
+    if (!first.message.isEmpty()) {
+        kept.clear();
+        if (PQstatus(conn_) == CONNECTION_BAD)
+            throw EConnectionLost(first.message, firstAnswered, side_, first.sqlState);
+        throw EDatabaseError(first, side_);
+    }
+}
+
+// Reads the answers to the oldest entry sent. A failure of a unit's statement is the
+// unit's (its first one is its outcome); any other goes to fail. kept takes the results
+// the callers asked for. Answers that came before the connection went are still read:
+// a unit the server committed is committed, whatever happened to the session after it.
+void PqSession::ReadFront(std::vector<Result>* kept, const std::function<void(const TFailure&, bool)>& fail) {
+    const Pending p = std::move(pending_.front());
+    pending_.pop_front();
+    if (p.kind == Pending::Kind::EmptyUnit) {
+        outcomes_.push_back({true, QString()});
+        return;
+    }
+    // answered: the server itself answered the failure (it carries an SQLSTATE).
+    const auto failed = [&](const TFailure& failure, bool answered) {
+        if (PQstatus(conn_) == CONNECTION_BAD) Lost(failure.message);
+        if (p.discard) return;
+        if (!p.unit) {
+            fail(failure, answered);
+        } else if (unitError_.message.isEmpty()) {
+            unitError_ = failure;
+            unitAnswered_ = answered;
+        }
+    };
+    const auto gone = [&] { failed({Utf8(PQerrorMessage(conn_))}, false); };
+    const auto serverFailure = [&](const PGresult* r, const TFailure& failure) {
+        if (EndsSession(r)) {
+            Lost(failure.message);
+            endedByServer_ = true;
+        }
+        failed(failure, AnsweredByServer(r));
+    };
+    if (p.kind == Pending::Kind::Sync) {
+        // The sync's own answer; a commit at the sync that fails is answered before it.
+        bool synced = false;
+        for (int nulls = 0; nulls < 2;) {
+            AwaitAnswer();
+            Result r(PQgetResult(conn_));
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            const ExecStatusType status = PQresultStatus(r.get());
+            if (status == PGRES_PIPELINE_SYNC) {
+                synced = true;
+                break;
+            }
+            if (status == PGRES_PIPELINE_ABORTED || Succeeded(r.get())) continue;
+            serverFailure(r.get(), FailureOf(r.get(), conn_));
+            // A failure libpq made when the connection went: nothing more comes.
+            if (!AnsweredByServer(r.get()) && PQstatus(conn_) == CONNECTION_BAD) break;
+        }
+        if (!synced && PQstatus(conn_) == CONNECTION_BAD) gone();
+    } else {
+        // One statement's results, closed by a null result.
+        bool answered = false;
+        while (PGresult* raw = (AwaitAnswer(), PQgetResult(conn_))) {
+            Result r(raw);
+            const ExecStatusType status = PQresultStatus(r.get());
+            if (status == PGRES_PIPELINE_ABORTED) {
+                // Skipped after an earlier failure: a statement it was to prepare does not exist.
+                if (p.kind == Pending::Kind::Prepare) prepared_.remove(prepared_.key(p.statementName));
+                answered = true;
+                continue;
+            }
+            if (!Succeeded(r.get())) {
+                answered = answered || AnsweredByServer(r.get());
+                const QString sent = NumberedPlaceholders(p.sql);
+                TFailure failure = FailureOf(r.get(), conn_, sent);
+                if (p.kind == Pending::Kind::Prepare) {
+                    prepared_.remove(prepared_.key(p.statementName));
+                    failedPrepares_.insert(p.statementName, failure);
+                } else if (!p.statementName.isEmpty() && failedPrepares_.contains(p.statementName)) {
+                    // Run by a name whose making failed: the reason is why it was not made.
+                    failure = failedPrepares_.value(p.statementName);
+                }
+                serverFailure(r.get(), failure);
+                // A failure libpq made when the connection went: nothing more comes.
+                if (!AnsweredByServer(r.get()) && PQstatus(conn_) == CONNECTION_BAD) break;
+                continue;
+            }
+            answered = true;
+            // COMMIT of a transaction the server has already aborted answers ROLLBACK.
+            if (p.kind == Pending::Kind::Commit && std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
+                failed({QStringLiteral("Could not commit transaction")}, true);
+            if (p.keep && kept) kept->push_back(std::move(r));
+        }
+        // A unit's statement answered in full is told of by the unit's sync.
+        if (PQstatus(conn_) == CONNECTION_BAD && (!p.unit || !answered)) gone();
+    }
+    if (p.kind == Pending::Kind::Sync && p.unit && !p.discard) TakeUnitOutcome();
+}
+
+}  // namespace data::pq
