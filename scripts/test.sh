@@ -19,7 +19,7 @@ scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Release -DMIG_WERROR=ON
 # Each benchmark once at a small size, so that none rots unseen: a bench fails when the tool
 # writes fewer records than the bench generated (or its grid holds fewer columns than added).
 for bench in "bench_masterdata_mode 0.02" "bench_bill_mode 200" "bench_opening_stock 200" "bench_ini_file 1" \
-  "bench_grid_columns --benchmark_filter=/1000$"; do
+  "bench_grid_columns --benchmark_filter=/1000/"; do
   echo "== $bench"
   build-test/$bench
 done
