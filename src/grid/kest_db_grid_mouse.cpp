@@ -138,6 +138,12 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
         const bool rowPress = multi && (options_.Has(O::dgRowSelect) || !dataCol);
         if (cell.Y != Row() && !(shift.Has(SS::ssShift) && rowPress)) dataLink_->MoveBy(cell.Y - Row());
         if (dataCol) MoveCol(cell.X, 0, false);
+        // The program's handlers of the move (ColExit, the data set's notices) may have taken
+        // the data away: nothing is left to select or drag.
+        if (!dataLink_->Active() || !dataLink_->DataSet()) {
+            EndUpdate();
+            return;
+        }
         if (autoDragPress && !shift.Has(SS::ssShift) && button == TMouseButton::mbLeft && dataCol &&
             selection_->DataCellSelected(dc, ActiveBookmark())) {
             // A selected cell may be dragged away: decided by the next move or the release.

@@ -152,7 +152,7 @@ bool TKestCustomDBGrid::SelectionMouseDown(TMouseButton button, TShiftState shif
         if (!ctrl && !shiftDown && optionsEx_.Has(OX::dghClearSelection)) {
             if (left || !selection_->DataCellSelected(dc, ActiveBookmark())) ClearSelection();
         }
-        if (multi && left && !ds->IsEmpty()) {
+        if (multi && left && ds && !ds->IsEmpty()) {
             if (shiftDown && selection_->SelectionType() != ST::gstRectangle)
                 selection_->Rect().Select(rectAnchorCol_, rectAnchorRow_, false);
             selection_->Rect().Select(dc, ActiveBookmark(), shiftDown);

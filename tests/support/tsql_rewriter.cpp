@@ -131,7 +131,7 @@ QString RewriteCreateTable(const TSqlSource& src, int table, int end) {
             if (!collated) rest.prepend(QStringLiteral("COLLATE dbo.standin_tempdb "));
             // An nvarchar holds n UTF-16 code units (two for a character beyond the basic
             // plane), nvarchar(max) any text.
-            const QString width = pgType.section(u'(', 1).chopped(1);  // varchar(n)
+            const QString width = pgType.contains(u'(') ? pgType.section(u'(', 1).chopped(1) : QString();  // varchar(n)
             QString check;
             if (national && pgType == QLatin1String("text"))
                 unbounded.insert(src[i].Name().toLower());
