@@ -154,7 +154,6 @@ public:
     data::Variant LookupByFullName(const QString& table, const QString& fullNameFunction, const QString& resultField,
                                    const QString& fullName);
     int GetEmpTypeIdByName(const QString& name);
-    int GetDepartmentIdByCode(const QString& code);
     data::Variant GetPositionIdByName(const QString& name);
     data::Variant GetEmployeeIdByName(const QString& name);
     data::Variant GetGcmIdByName(const QString& name);

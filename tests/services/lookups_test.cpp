@@ -26,9 +26,6 @@ struct LookupCase {
 const LookupCase kLookups[] = {
     {"GetEmpTypeIdByName", [](core::TMigrationBase& b, const QString& k) { return data::Variant(b.GetEmpTypeIdByName(k)); },
      "insert into l_emptype (emptypeid, name) values (7, '甲''1')"},
-    {"GetDepartmentIdByCode",
-     [](core::TMigrationBase& b, const QString& k) { return data::Variant(b.GetDepartmentIdByCode(k)); },
-     "insert into l_department (departmentid, code, name) values (7, '甲''1', 'x')"},
     {"GetPositionIdByName", [](core::TMigrationBase& b, const QString& k) { return b.GetPositionIdByName(k); },
      "insert into o_position (id, name) values (7, '甲''1')"},
     {"GetEmployeeIdByName", [](core::TMigrationBase& b, const QString& k) { return b.GetEmployeeIdByName(k); },

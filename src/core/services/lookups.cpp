@@ -172,11 +172,6 @@ int TMigrationBase::GetEmpTypeIdByName(const QString& name) {
     return LookupValue(QStringLiteral("l_emptype"), QStringLiteral("name"), QStringLiteral("emptypeid"), name).AsInteger();
 }
 
-int TMigrationBase::GetDepartmentIdByCode(const QString& code) {
-    return LookupValue(QStringLiteral("l_department"), QStringLiteral("code"), QStringLiteral("departmentid"), code)
-        .AsInteger();
-}
-
 data::Variant TMigrationBase::GetPositionIdByName(const QString& name) {
     return LookupValue(QStringLiteral("o_position"), QStringLiteral("name"), QStringLiteral("id"), name);
 }
