@@ -23,4 +23,15 @@ std::span<const TRoutineEntry> MasterDataRoutines() { return Registered().master
 std::span<const TRoutineEntry> InitDataRoutines() { return Registered().initData; }
 std::span<const TBillRoutineEntry> BillRoutines() { return Registered().bills; }
 
+std::vector<TKindRow> KindRows() {
+    std::vector<TKindRow> rows;
+    const auto add = [&rows](TImportMode mode, const auto& table) {
+        for (const auto& e : table) rows.push_back({mode, e.id, e.name, e.sourceTables});
+    };
+    add(TImportMode::BaseData, MasterDataRoutines());
+    add(TImportMode::InitData, InitDataRoutines());
+    add(TImportMode::Business, BillRoutines());
+    return rows;
+}
+
 }  // namespace core

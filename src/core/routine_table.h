@@ -1,13 +1,15 @@
 #pragma once
 // Which routine imports which kind: the rows of the three selection lists, in list
-// order, each with its routine. The kinds and their routines are the import library's
-// (src/import), which stands on the core: it hands its tables over at start-up
+// order, each with its routine, its kind's id and the source tables it reads: the one list of
+// the kinds, which the program and the tests read alike. The kinds and their routines are the
+// import library's (src/import), which stands on the core: it hands its tables over at start-up
 // (RegisterImportRoutines, import/routines.h), and the core's selection lists and run loops
 // only read them. A routine is a function over the migration context the run loop runs on.
 // A row whose routine is not there yet has none and is reported in the run log as not
 // importable.
 #include <QDate>
 #include <span>
+#include <vector>
 
 #include "core/migration_base.h"
 
@@ -17,14 +19,22 @@ namespace core {
 // read it by this name.
 inline const QString kSelectedField = QStringLiteral("selected");
 
+// A row of a list, as the program and the tests read it: besides its name and routine, the
+// kind's stable id (the name of its routine, e.g. "ImportGoods"), by which tests and tools
+// name it whatever its row is called, and the source tables its records come from, separated
+// by ' ', the first holding the records themselves (a bill's header, a list).
 struct TRoutineEntry {
+    const char* id;
     const char* name;                            // the row name, UTF-8
+    const char* sourceTables;
     void (*routine)(TMigrationBase& context);    // nullptr: cannot be imported yet
 };
 
 // A bill kind's routine imports the bills of the current period, firstDay to lastDay.
 struct TBillRoutineEntry {
+    const char* id;
     const char* name;
+    const char* sourceTables;
     void (*routine)(TMigrationBase& context, const QDate& firstDay, const QDate& lastDay);
 };
 
@@ -43,6 +53,16 @@ void SetRoutineTables(const TRoutineTables* tables);
 std::span<const TRoutineEntry> MasterDataRoutines();
 std::span<const TRoutineEntry> InitDataRoutines();
 std::span<const TBillRoutineEntry> BillRoutines();
+
+// Every row of the three lists as data alone, with the mode whose list holds it: master data,
+// then opening balances, then bills, each in list order.
+struct TKindRow {
+    TImportMode mode;
+    const char* id;
+    const char* name;
+    const char* sourceTables;
+};
+std::vector<TKindRow> KindRows();
 
 // The entry whose name equals the row name exactly; nullptr when there is none.
 template <class Entry>

@@ -82,10 +82,15 @@ data::TField* TKestColumn::Field() const {
     return field_;
 }
 
+// A column bound to another field is another column to a step that holds it across the
+// program's handler that rebound it (the field the step was about to change is not the
+// column's any more): the grid counts a new binding among the changes its steps look for.
 void TKestColumn::SetField(data::TField* f) {
     if (f == field_) return;
+    const bool rebound = f != Field();
     field_ = f;
     if (f) fieldName_ = f->FieldName();
+    if (TKestCustomDBGrid* g = Grid(); g && rebound) g->Touch();
     Changed(false);
 }
 
@@ -94,9 +99,11 @@ void TKestColumn::SetFieldName(const QString& name) {
     TKestCustomDBGrid* g = Grid();
     if (g && g->DataLink()->DataSet() && !g->IsLoading() && !name.isEmpty() && g->DataLink()->DataSet()->Active())
         f = g->DataLink()->DataSet()->FindField(name);
+    const bool rebound = f != Field() || (!f && name.compare(fieldName_, Qt::CaseInsensitive) != 0);
     fieldName_ = name;
     field_ = nullptr;
     SetField(f);
+    if (g && rebound) g->Touch();
     initWidth_ = Width();
     Changed(false);
 }

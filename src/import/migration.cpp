@@ -7,15 +7,14 @@ namespace import {
 
 void TMigration::StartRun() {
     // The master-data pass names the records its statements leave out, once per run.
-    recordsLeftOut.clear();
+    recordsLeftOut = {};
 }
 
 void TMigration::StartBills() {
-    billsNotWritten.clear();
-    billsWritten.clear();
-    sharedBillCodes.clear();
-    recordsLeftOut.clear();
-    sourceListKeys.clear();
+    billsSeen = {};
+    sharedBillCodes = {};
+    recordsLeftOut = {};
+    sourceListKeys = {};
 }
 
 TMigration& MigrationOf(core::TMigrationBase& context) {

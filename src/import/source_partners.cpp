@@ -14,14 +14,14 @@ bool KeySet(const data::TField* field) { return field && KeySet(field->Value());
 
 const QSet<qint64>& SourceKeys(TMigration& base, const QString& table, const QString& keyColumn) {
     const QString list = table + QLatin1Char('.') + keyColumn;
-    auto known = base.sourceListKeys.find(list);
-    if (known != base.sourceListKeys.end()) return *known;
+    auto known = base.sourceListKeys.byList.find(list);
+    if (known != base.sourceListKeys.byList.end()) return *known;
     QSet<qint64> keys;
     const std::unique_ptr<data::TADOQuery> rows =
         base.NewSourceQuery(QStringLiteral("select ") + keyColumn + QStringLiteral(" from ") + table, true);
     for (; !rows->Eof(); rows->Next())
         if (!rows->Fields(0)->IsNull()) keys.insert(rows->Fields(0)->AsInt64());
-    return *base.sourceListKeys.insert(list, std::move(keys));
+    return *base.sourceListKeys.byList.insert(list, std::move(keys));
 }
 
 QString LackingRequired(const SourceList& list, const QString& id) {

@@ -3,6 +3,7 @@
 // through, and the mapping tables built on the tool's own source session.
 #include <QDate>
 
+#include "import/bills/kinds.h"
 #include "masterdata/masterdata_env.h"
 
 namespace billtest {

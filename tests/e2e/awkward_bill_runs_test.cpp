@@ -103,6 +103,12 @@ TEST_F(AwkwardBillRunTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) 
          " where b.billcode like 'SR-%' order by b.billcode",
          {{"SR-CENT", ""}, {"SR-SMALL", "-0.5"}}},
         {"a transfer under char(20) codes", {}, "select billcode from i_allot", {{"DB-1                "}}},
+        {"batch codes without the source's trailing blanks, as the opening stock writes them",
+         {},
+         "select l.batchcode from i_allot b join i_allotdetail l on l.billid = b.billid"
+         " union all select l.batchcode from s_sale b join s_saledetail l on l.billid = b.billid"
+         " where b.billcode = 'SI-EAST'",
+         {{"P5"}, {"B02"}}},
         {"an allocation's line takes the store of the bill it allocates to, in that bill's branch",
          {},
          "select b.billcode, b.shopid::text, l.storeid::text from p_ppurchaseapp b"

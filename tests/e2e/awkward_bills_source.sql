@@ -40,6 +40,9 @@ INSERT INTO allot (allotid, code, billdate, shopid, opid, exemanid, insid, outsi
     (21, 'DB-1', '2024-06-20', 1, 2, 1, 1, 1, 20);
 INSERT INTO dallot (allotid, itemno, goodsid, unitid, price, unitprice, quantity, amount, unitqty) VALUES
     (21, 1, 1, 1, 2, 2, 10, 20, 10);
+-- Batch codes with the trailing blanks the source never counts.
+UPDATE dallot SET batchcode = 'P5  ' WHERE allotid = 21;
+UPDATE saledetail SET batchcode = 'B02 ' WHERE invoiceid = 21;
 -- A store of 东区店 named as 总店's 主仓, which the master data refuses: a sale of 东区店 on it,
 -- and a transfer of 总店 into it, name the store and the branch instead of landing on 总店's.
 INSERT INTO store (storeid, name, location, shopid) VALUES (3, '主仓', NULL, 2);

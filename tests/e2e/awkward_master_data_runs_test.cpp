@@ -2,8 +2,9 @@
 // blank on either side, codes of a char(n) column, goods whose target session dies mid-run,
 // target goods the source cannot tell apart, a key procedure answering no key, records
 // without a name, records the statements leave out for a column they test, a bank the
-// target refuses, partner ids the source lacks, names of blanks and flags in any case. Each
-// case says what the log holds and what the target holds after it.
+// target refuses, partner ids the source lacks, names of blanks and flags in any case, types
+// named with a trailing blank (run twice). Each case says what the log holds and what the
+// target holds after it.
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ struct AwkwardRun {
     std::vector<const char*> lines;   // patterns the log matches, each on a line after the one before
     const char* check;                // a target query after the run
     std::vector<std::vector<const char*>> rows;   // its rows
+    bool again = false;   // a second run follows, and the target holds the same rows after it
 };
 
 void PrintTo(const AwkwardRun& c, std::ostream* os) { *os << c.title; }
@@ -337,6 +339,21 @@ const AwkwardRun kRuns[] = {
      // (The goods 可乐 the target already holds keeps its own type.)
      "select (select count(*) from l_trader where code = 'C001' and areaid is null)",
      {{"1"}}},
+    // A type named with a trailing blank is the one its children stand under, as the source
+    // compares names: the first run files the traders and goods under them (and under such a
+    // type itself), and a second run finds every type the first wrote and writes none again.
+    {"ATypeNamedWithATrailingBlankKeepsItsChildren", false,
+     "UPDATE area SET name = name || ' ' WHERE areaid IN (1, 3); UPDATE goodstype SET name = name || ' ' WHERE goodstypeid IN (1, 3);"
+     "UPDATE crm_tradertype SET name = '客户 ' WHERE tradetypeid = 1; UPDATE ietype SET name = '费用 ' WHERE ietypeid = 1;",
+     nullptr, true, {},
+     "select (select count(*) from l_area), (select count(*) from l_tradertype), (select count(*) from l_goodstype),"
+     " (select count(*) from l_ietype),"
+     " (select string_agg(t.code || ':' || public.fn_getareafullname(t.areaid) || ',' ||"
+     "   public.fn_gettradertypefullname(t.tradetypeid), ';' order by t.code) from l_trader t),"
+     " (select string_agg(g.code || ':' || public.fn_getgoodstypefullname(g.gdtypeid), ';' order by g.code) from l_goods g)",
+     {{"3", "3", "4", "4", "C001:华东->上海->浦东,客户->批发->一级批发;C002:华东->上海,客户->批发",
+       "G001:食品->饮料->碳酸饮料;G002:日用品"}},
+     true},
     // A department is one record by its name wherever it is looked for: a target 采购部 under
     // another code is the source's, and its employees and traders link to it.
     {"ADepartmentIsFoundByItsNameWhateverItsCode", false, nullptr,
@@ -417,15 +434,18 @@ TEST_P(AwkwardMasterDataRunTest, TheRunSaysWhatItDidAndTheTargetHoldsIt) {
     if (c.source) testsupport::ExecSql(sets.source, QString::fromUtf8(c.source));
     if (c.target) testsupport::ExecSql(sets.target, QString::fromUtf8(c.target));
     const bool bills = c.bills;
-    const QStringList log = RunThroughMainForm(
-        [bills](TfrmVelmTrnToOrsk& form) {
-            if (bills) {
-                form.rbBusiness->click();
-                form.ckbSelAll2->click();
-            }
-            form.ckbSelAll1->click();
-        },
-        c.completes);
+    const auto run = [&] {
+        return RunThroughMainForm(
+            [bills](TfrmVelmTrnToOrsk& form) {
+                if (bills) {
+                    form.rbBusiness->click();
+                    form.ckbSelAll2->click();
+                }
+                form.ckbSelAll1->click();
+            },
+            c.completes);
+    };
+    const QStringList log = run();
     const std::string shown = log.join(QLatin1Char('\n')).toStdString();
     // The patterns in order, each on a line after the one before, and each said once.
     qsizetype from = 0;
@@ -451,6 +471,9 @@ TEST_P(AwkwardMasterDataRunTest, TheRunSaysWhatItDidAndTheTargetHoldsIt) {
         rows << texts;
     }
     EXPECT_EQ(Target(QString::fromUtf8(c.check)), rows) << shown;
+    if (!c.again) return;
+    const QStringList second = run();
+    EXPECT_EQ(Target(QString::fromUtf8(c.check)), rows) << second.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, AwkwardMasterDataRunTest, ::testing::ValuesIn(kRuns),

@@ -62,6 +62,31 @@ TEST_F(SelectionGridTest, RowHeightsComeFromTheFontsAndTheTitleRowFromTitleHeigh
     EXPECT_EQ(grid->FixedCols(), 0);
 }
 
+// With rows fitted to the text a row height set between whole lines holds whole lines: up to
+// half a line more is dropped, more than half gives one line more, less than a line is one.
+TEST_F(SelectionGridTest, RowsFittedToTheTextHoldWholeLines) {
+    Open(Names(3));
+    using OX = grid::TKestDBGridOption;
+    const int line = QFontMetrics(grid->font()).height();
+    const int base = grid->DefaultRowHeight() - line;
+    const struct {
+        const char* how;
+        double lines;
+        int fitted;
+    } rows[] = {{"1.4 lines", 1.4, 1}, {"1.6 lines", 1.6, 2}, {"0.4 lines", 0.4, 1}, {"2.3 lines", 2.3, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        grid::TKestDBGridOptions ox = grid->OptionsEx();
+        ox.Exclude(OX::dghFitRowHeightToText);
+        grid->SetOptionsEx(ox);
+        grid->SetRowLines(0);
+        grid->SetRowHeight(base + int(row.lines * line + 0.5));
+        ox.Include(OX::dghFitRowHeightToText);
+        grid->SetOptionsEx(ox);
+        EXPECT_EQ(grid->DefaultRowHeight(), row.fitted * line + base);
+    }
+}
+
 TEST_F(SelectionGridTest, GrowingTheGridShowsMoreRecordsAndMovesTheBarPage) {
     Open(Names(40), QSize(320, 160));
     const int before = grid->VisibleDataRowCount();
@@ -93,6 +118,13 @@ TEST_F(SelectionGridTest, TheVerticalBarFollowsTheRecordAndItsThumbMovesThereOnc
     EXPECT_EQ(list->RecNo(), 1);
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // to the record below the last visible one
     EXPECT_EQ(list->RecNo(), grid->VisibleDataRowCount() + 1);
+
+    // A bar the program hides has an empty range; shown again it follows the records.
+    grid->VertScrollBar()->SetVisible(false);
+    EXPECT_EQ(bar->maximum(), bar->minimum());
+    grid->VertScrollBar()->SetVisible(true);
+    EXPECT_GT(bar->maximum(), bar->minimum());
+    EXPECT_EQ(grid->GetScrollInfo().nPos, list->RecNo());
 }
 
 TEST_F(SelectionGridTest, HidingAColumnAtRunTimeTakesEffectAtOnce) {

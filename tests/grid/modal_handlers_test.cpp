@@ -49,10 +49,11 @@ private:
 // What a program does from a handler: a modal dialog the user closes. It is closed once the
 // loop has delivered what was posted before it (the grid's repaint, anything queued for the
 // next turn), so that those run inside the dialog's loop.
-void ShowModalDialog() {
+void ShowModalDialog(const std::function<void()>& whileOpen = nullptr) {
     QDialog dialog;
-    QTimer::singleShot(0, &dialog, [&dialog] {
+    QTimer::singleShot(0, &dialog, [&dialog, &whileOpen] {
         QCoreApplication::sendPostedEvents();
+        if (whileOpen) whileOpen();
         dialog.reject();
     });
     dialog.exec();
@@ -87,6 +88,13 @@ protected:
         grid->OnGetCellParams = [react](auto*, auto*, QFont&, grid::TColor&, bool&, grid::TGridDrawState s) {
             if (s.Has(grid::TGridDrawStateItem::gdFocused)) react();
         };
+    }
+    // The program binds the quantity's column to another field, or to one the data set lacks.
+    void BindQty(const QString& field) { Column(kQty)->SetFieldName(field); }
+    // The key was meant for the quantity of a column the program rebound: no field changed.
+    void QtyAndPriceKept() {
+        EXPECT_EQ(Field(kQty)->AsInteger(), 10);
+        EXPECT_EQ(Field(kPrice)->AsFloat(), 2.5) << "the price was not the field the key was pressed on";
     }
     void DeleteColumn(int i) {
         grid->Columns()->Delete(i);
@@ -148,6 +156,20 @@ TEST_F(ModalHandlers, WhatAHandlerDropsBeforeADialogOutlivesTheStep) {
          &Self::OnFocusedCellParams,
          [](Self* t) { t->ClearColumns(); }, [](Self* t) { t->Key(Qt::Key_Delete); },
          [](Self* t) { EXPECT_FALSE(t->Field(kQty)->IsNull()) << "no column was there to clear"; }},
+        {"Delete on a check-box cell, its column bound from OnGetCellParams to a field the data set lacks",
+         &Self::OnFocusedCellParams, [](Self* t) { t->BindQty(QStringLiteral("no_such_field")); },
+         [](Self* t) { t->Key(Qt::Key_Delete); }, &Self::QtyAndPriceKept},
+        {"Delete on a check-box cell, its column bound from OnGetCellParams to the price", &Self::OnFocusedCellParams,
+         [](Self* t) { t->BindQty(QStringLiteral("price")); }, [](Self* t) { t->Key(Qt::Key_Delete); },
+         &Self::QtyAndPriceKept},
+        {"Space on a check-box cell, its column bound from OnKeyPress to the price",
+         [](Self* t, auto react) {
+             t->MakeCheckBox(kQty);
+             t->GoTo(kQty);
+             t->grid->OnKeyPress = [react](auto*, QChar&) { react(); };
+         },
+         [](Self* t) { t->BindQty(QStringLiteral("price")); }, [](Self* t) { t->Key(Qt::Key_Space); },
+         &Self::QtyAndPriceKept},
         {"Delete on a check-box cell, the columns cleared from OnGetCellParams before a dialog",
          &Self::OnFocusedCellParams,
          [](Self* t) {
@@ -203,9 +225,10 @@ TEST_F(ModalHandlers, WhatAHandlerDropsBeforeADialogOutlivesTheStep) {
 }
 
 // A paint handler that opens a dialog while the grid waits for a repaint: the dialog's loop
-// would paint the grid, or end the window's paint, inside the paint under way. The inner paint
-// is refused and the window's repaint held back: the outer one ends with its own painter, and
-// the grid is painted anew afterwards.
+// would paint the grid, or end the window's paint, inside the paint under way. The window's
+// repaint is held back, and a paint of the grid itself inside the paint (the program takes a
+// picture of the grid) is refused: the outer one ends with its own
+// painter, and the grid is painted anew afterwards.
 TEST_F(ModalHandlers, ADialogFromAPaintHandlerLeavesThePaintItsPainter) {
     using Self = std::remove_pointer_t<decltype(this)>;
     const struct Row {
@@ -237,32 +260,43 @@ TEST_F(ModalHandlers, ADialogFromAPaintHandlerLeavesThePaintItsPainter) {
          }},
         {"OnPaint", [](Self* t, auto react) { t->grid->OnPaint = [react](auto*) { react(); }; }},
     };
+    // What the handler does once, the grid waiting for a repaint.
+    const struct {
+        const char* how;
+        std::function<void(Self*)> react;
+    } reactions[] = {
+        {"a dialog", [](Self*) { ShowModalDialog(); }},
+        {"a dialog taking a picture of the grid", [](Self* t) { ShowModalDialog([t] { t->Paint(); }); }},
+    };
     for (const Row& row : rows) {
-        for (const bool onScreen : {false, true}) {
-            SCOPED_TRACE(row.how);
-            SCOPED_TRACE(onScreen ? "painted on screen" : "grabbed");
-            TearDown();
-            SetUp();
-            int calls = 0;
-            bool reacted = false;
-            row.install(this, [this, &calls, &reacted] {
-                ++calls;
-                if (std::exchange(reacted, true)) return;
-                grid->viewport()->update();
-                ShowModalDialog();
-            });
-            if (onScreen) {
-                // The window's own repaint, as the event loop runs it.
-                grid->viewport()->update();
-                QCoreApplication::sendPostedEvents();
-            } else {
-                Paint();
+        for (const auto& reaction : reactions) {
+            for (const bool onScreen : {false, true}) {
+                SCOPED_TRACE(row.how);
+                SCOPED_TRACE(reaction.how);
+                SCOPED_TRACE(onScreen ? "painted on screen" : "grabbed");
+                TearDown();
+                SetUp();
+                int calls = 0;
+                bool reacted = false;
+                row.install(this, [this, &reaction, &calls, &reacted] {
+                    ++calls;
+                    if (std::exchange(reacted, true)) return;
+                    grid->viewport()->update();
+                    reaction.react(this);
+                });
+                if (onScreen) {
+                    // The window's own repaint, as the event loop runs it.
+                    grid->viewport()->update();
+                    QCoreApplication::sendPostedEvents();
+                } else {
+                    Paint();
+                }
+                EXPECT_GE(calls, 1) << "the paint called the handler";
+                EXPECT_TRUE(reacted);
+                const int afterStep = calls;
+                QApplication::processEvents();
+                EXPECT_GT(calls, afterStep) << "the grid is painted again once the outer paint is over";
             }
-            EXPECT_GE(calls, 1) << "the paint called the handler";
-            EXPECT_TRUE(reacted);
-            const int afterStep = calls;
-            QApplication::processEvents();
-            EXPECT_GT(calls, afterStep) << "the grid is painted again once the outer paint is over";
         }
     }
 }

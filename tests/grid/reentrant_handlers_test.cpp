@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "data/data_source.h"
 #include "editor_grid_fixture.h"
@@ -106,6 +109,25 @@ protected:
     void CloseDataSet() { list->Close(); }
     void DropSource() { grid->SetDataSource(nullptr); }
     void Paint() { (void)grid->viewport()->grab(); }
+    // A program's link on the grid's data source, reacting to the next scroll.
+    void OnProgramLinkScroll(std::function<void()> react) {
+        auto link = std::make_shared<ProgramLink>();
+        link->SetDataSource(source.get());
+        link->onScroll = std::move(react);
+        keep = link;
+    }
+    // With several cells to select: a press on the price of the second record, a drag to the
+    // next column and the release there.
+    void PressAndDragToAnotherCell() {
+        auto o = grid->Options();
+        o.Include(O::dgMultiSelect);
+        grid->SetOptions(o);
+        const QPoint from = grid->CellRect(grid->DataToRawColumn(int(kPrice)), 2).ToQRect().center();
+        const QPoint to = grid->CellRect(grid->DataToRawColumn(int(kDay)), 2).ToQRect().center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(grid->viewport(), to);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+    }
 
     std::shared_ptr<void> keep;  // what a row keeps alive for the step, a program link
     int freed = 0;               // columns freed so far
@@ -127,13 +149,14 @@ TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
             reaction();
         };
     };
-    const struct Row {
-        const char* how;
+    struct Row {
+        std::string how;
         // Installs the handler running `react` once.
         std::function<void(Self*, std::function<void()>)> install;
         std::function<void(Self*)> reaction;
         std::function<void(Self*)> step;
-    } rows[] = {
+    };
+    std::vector<Row> rows = {
         {"a column deleted from OnDrawColumnCell",
          [](Self* t, auto react) {
              t->grid->OnDrawColumnCell = [react](auto*, const auto&, int, auto*, auto) { react(); };
@@ -169,22 +192,14 @@ TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
          },
          [](Self* t) { t->DeleteColumn(kName); }, [](Self* t) { t->Edit(kName); }},
         {"the data set replaced and freed from a program link's scroll notice during Down",
-         [](Self* t, auto react) {
-             auto link = std::make_shared<ProgramLink>();
-             link->SetDataSource(t->source.get());
-             link->onScroll = react;
-             t->keep = link;
-         },
+         &Self::OnProgramLinkScroll,
          [](Self* t) { t->ReplaceDataSet(); }, [](Self* t) { t->Key(Qt::Key_Down); }},
         {"the data set replaced and freed from a program link's scroll notice during Shift+Down",
          [](Self* t, auto react) {
              auto o = t->grid->Options();
              o.Include(O::dgMultiSelect);
              t->grid->SetOptions(o);
-             auto link = std::make_shared<ProgramLink>();
-             link->SetDataSource(t->source.get());
-             link->onScroll = react;
-             t->keep = link;
+             t->OnProgramLinkScroll(react);
          },
          [](Self* t) { t->ReplaceDataSet(); }, [](Self* t) { t->Key(Qt::Key_Down, Qt::ShiftModifier); }},
         {"a check-box column deleted from OnCellClick",
@@ -238,6 +253,37 @@ TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
          },
          [](Self* t) { t->ClearColumns(); }, [](Self* t) { t->Paint(); }},
     };
+    // A press on another record and column runs the move's handlers before it selects: the
+    // column's leaving and entering, and the data set's notice of the scroll to a program
+    // link. What one of them takes away, the press, the drag after it and the release do not
+    // go on with (the data source dropped from OnColExit once selected through no data set).
+    const struct {
+        const char* handler;
+        std::function<void(Self*, std::function<void()>)> install;
+        bool dataSetNotice;
+    } moveHandlers[] = {
+        {"OnColExit", [](Self* t, auto react) { t->grid->OnColExit = [react](auto*) { react(); }; }, false},
+        {"OnColEnter", [](Self* t, auto react) { t->grid->OnColEnter = [react](auto*) { react(); }; }, false},
+        {"a program link's scroll notice", &Self::OnProgramLinkScroll, true},
+    };
+    const struct {
+        const char* what;
+        std::function<void(Self*)> reaction;
+        // A notice comes from inside the data set's own step: the program does not close the
+        // data set from there.
+        bool fromDataSetNotice;
+    } takeAways[] = {
+        {"the data source dropped", &Self::DropSource, true},
+        {"the data set closed", &Self::CloseDataSet, false},
+        {"the columns cleared", &Self::ClearColumns, true},
+    };
+    for (const auto& h : moveHandlers) {
+        for (const auto& a : takeAways) {
+            if (h.dataSetNotice && !a.fromDataSetNotice) continue;
+            rows.push_back({std::string(a.what) + " from " + h.handler + " during a press on another cell",
+                            h.install, a.reaction, [](Self* t) { t->PressAndDragToAnotherCell(); }});
+        }
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.how);
         TearDown();

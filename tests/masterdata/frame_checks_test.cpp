@@ -9,7 +9,7 @@
 namespace mdtest {
 namespace {
 
-using Kind = import::TMigration::MasterDataKind;
+using Kind = import::MasterDataKind;
 
 class FrameChecksTest : public MasterDataTest {
 protected:
@@ -70,7 +70,7 @@ TEST_F(FrameChecksTest, RefusesAtStartTheCombinationsItCannotHonour) {
         Kind kind = NamesKind();
         c.set(kind);
         try {
-            base.RunMasterDataKind(kind);
+            import::RunMasterDataKind(base, kind);
             ADD_FAILURE() << "not refused";
         } catch (const std::logic_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
@@ -82,7 +82,7 @@ TEST_F(FrameChecksTest, RefusesAtStartTheCombinationsItCannotHonour) {
     // What the loop honours runs.
     Kind kind = NamesKind();
     kind.keysAhead = true;
-    base.RunMasterDataKind(kind);
+    import::RunMasterDataKind(base, kind);
     EXPECT_EQ(TargetTypes(), 2);
 }
 
@@ -98,7 +98,7 @@ TEST_F(FrameChecksTest, ARestoreFailingOnTheErrorPathIsLoggedWithTheServersReaso
         return import::MasterDataRowAction::Append;
     };
     try {
-        base.RunMasterDataKind(kind);
+        import::RunMasterDataKind(base, kind);
         ADD_FAILURE() << "the run went on";
     } catch (const data::Exception& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("no_test_table"))) << e.Message().toStdString();
@@ -117,7 +117,7 @@ TEST_F(FrameChecksTest, ARecordWhoseFillFailsIsRefusedAloneWithItsLine) {
             base.NewTargetQuery(QStringLiteral("select x from no_code_table"), true);
         copy();
     };
-    base.RunMasterDataKind(kind);
+    import::RunMasterDataKind(base, kind);
     ExpectLog(TakeLog(), {QStringLiteral("导入检查开始…"),
                           QStringLiteral("导入检查(甲)发生错误:ERROR:  relation \"no_code_table\" does not exist…"),
                           QStringLiteral("成功导入1记录!"), QStringLiteral("导入检查结束…"), QString()});

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "import/migration.h"
+#include "import/masterdata/kinds.h"
 
 // Readable failure output for Qt texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

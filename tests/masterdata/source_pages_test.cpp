@@ -30,9 +30,9 @@ const QString kSql = QStringLiteral("select a.id, a.name, t.tag from page_rows a
 const QString kOrder = QStringLiteral(" order by a.id, t.tag");
 
 // A kind writing the source rows' names as employee types, its lines keyed by the name.
-import::TMigration::MasterDataKind PagedKind(import::TMigration& base, const QString& sourceSql,
+import::MasterDataKind PagedKind(import::TMigration& base, const QString& sourceSql,
                                                 const QString& targetSql) {
-    import::TMigration::MasterDataKind kind;
+    import::MasterDataKind kind;
     kind.label = QStringLiteral("分页");
     kind.sourceSql = sourceSql;
     kind.targetSql = targetSql;
@@ -44,7 +44,7 @@ import::TMigration::MasterDataKind PagedKind(import::TMigration& base, const QSt
 
 TEST_P(SourcePagesTest, WritesEveryRowOnceInSourceOrderUnderTheSerialKeys) {
     Source(QString::fromUtf8(GetParam().rows));
-    import::TMigration::MasterDataKind kind =
+    import::MasterDataKind kind =
         PagedKind(base, kSql + kOrder, QStringLiteral("select * from l_emptype where 1=2"));
     kind.test = [] { return import::MasterDataRowAction::Append; };
     kind.keysAhead = true;
@@ -60,7 +60,7 @@ TEST_P(SourcePagesTest, WritesEveryRowOnceInSourceOrderUnderTheSerialKeys) {
     kind.pages = import::MasterDataPages{
         QStringLiteral("id"), QStringLiteral("a.id"), QStringLiteral("select id from page_rows order by id"),
         [](const QString& condition) { return kSql + QStringLiteral(" where ") + condition + kOrder; }, nullptr};
-    base.RunMasterDataKind(kind);
+    import::RunMasterDataKind(base, kind);
 
     // What the whole statement reads, in its order.
     QStringList whole;
@@ -114,7 +114,7 @@ TEST_P(SourcePagesMatchTest, PagesOnlyWhenTheKeysBringTheMatchTexts) {
     base.sourcePageSize = 2;
     const QString sql = QStringLiteral("select a.id, a.name from page_rows a");
     const QString order = QStringLiteral(" order by a.id");
-    import::TMigration::MasterDataKind kind = PagedKind(base, sql + order, QStringLiteral("select * from l_emptype"));
+    import::MasterDataKind kind = PagedKind(base, sql + order, QStringLiteral("select * from l_emptype"));
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
     kind.fill = [this] {
         import::masterdata::Copy(base.adoqNew, QStringLiteral("name"), base.adoqOld, QStringLiteral("name"));
@@ -122,7 +122,7 @@ TEST_P(SourcePagesMatchTest, PagesOnlyWhenTheKeysBringTheMatchTexts) {
     kind.pages = import::MasterDataPages{
         QStringLiteral("id"), QStringLiteral("a.id"), QString::fromUtf8(GetParam().keySql),
         [&](const QString& condition) { return sql + QStringLiteral(" where ") + condition + order; }, nullptr};
-    base.RunMasterDataKind(kind);
+    import::RunMasterDataKind(base, kind);
     EXPECT_EQ(base.adoqOld.SQL().contains(QStringLiteral("where a.id >")), GetParam().paged);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入分页开始")), QStringLiteral("导入分页(A )发生错误:名称已存在"),
                           QStringLiteral("成功导入3记录!"), Banner(QStringLiteral("导入分页结束")), QString()});

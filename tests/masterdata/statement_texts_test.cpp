@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
-    base.ImportTraderTypes();
+    import::ImportTraderTypes(base);
     const QStringList source = {
         QStringLiteral(R"(
             IF EXISTS (SELECT * FROM sys.objects
@@ -32,13 +32,13 @@ TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
               declare @lcode varchar(1000)
               declare @tradertypename varchar(1024)
               declare @pname varchar(1000)
-              select @tradertypename = name, @lcode = lcode
+              select @tradertypename = substring(name,1,len(name)), @lcode = lcode
               from crm_tradertype where tradetypeid = @tradertypeid and (lcode is null or len(lcode) % 2 = 0)
               set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
               while @lcode is not null and @lcode <> ''
               begin
                 set @pname = null
-                select @pname = name from crm_tradertype where lcode = @lcode
+                select @pname = substring(name,1,len(name)) from crm_tradertype where lcode = @lcode
                 set @tradertypename = @pname + '->' + @tradertypename
                 set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
               end
@@ -62,12 +62,12 @@ TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
               declare _lcode varchar(1000);
               declare _pname varchar(1000);
             begin
-              select name,lcode
+              select rtrim(name),lcode
                   from l_tradertype where tradetypeid = _tradertypeid
                    and (lcode is null or btrim(lcode) = '' or length(lcode) % 2 = 0) into _fullname,_lcode ;
               _lcode = case when btrim(_lcode) <> '' and length(_lcode) >= 2 then substring(_lcode,1,length(_lcode)-2) end;
               while _lcode is not null and _lcode <> '' loop
-                select name from l_tradertype where lcode = _lcode into _pname ;
+                select rtrim(name) from l_tradertype where lcode = _lcode into _pname ;
                 _fullname = _pname || '->' || _fullname ;
                 _lcode = case when btrim(_lcode) <> '' and length(_lcode) >= 2 then substring(_lcode,1,length(_lcode)-2) end;
               end loop;
@@ -83,7 +83,7 @@ TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
 // at a time on both sides: the same full name for each code, none for a code of odd length,
 // its own name for a type without a code.
 TEST_F(StatementTextTest, AreaFunctionsGiveTheSameFullNamesOnBothSides) {
-    base.ImportAreas();
+    import::ImportAreas(base);
     struct Case {
         const char* lcode;      // nullptr: NULL
         const char* name;
@@ -94,6 +94,10 @@ TEST_F(StatementTextTest, AreaFunctionsGiveTheSameFullNamesOnBothSides) {
         {"0101", "上海", "华东->上海"},
         {"010101", "浦东", "华东->上海->浦东"},
         {"02", "华南", "华南"},
+        // A name's trailing blanks do not count, as the source compares names: its children
+        // get one full name whichever spelling either side holds.
+        {"04", "华中 ", "华中"},
+        {"0401", "武汉  ", "华中->武汉"},
         {"011", "奇", nullptr},
         {"  ", "空白", "空白"},
         {nullptr, "无码", "无码"},

@@ -25,7 +25,7 @@ protected:
             "INSERT INTO goodstype (goodstypeid, lcode, name) VALUES (1, '01', '食品'), (2, '0101', '饮料');"
             "INSERT INTO gcm (gcmid, name) VALUES (1, '商品');"
             "INSERT INTO client (clientid, code, shortname) VALUES (1, 'C1', '供应商甲'), (2, 'C2', '无此商');"));
-        base.ImportGoodsTypes();
+        import::ImportGoodsTypes(base);
         TakeLog();
     }
 };
@@ -66,7 +66,7 @@ TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
     // Chunks of two keys: the refused goods and those with units fall across their edges.
     base.keysAhead = 2;
     Source(kGoods);
-    base.ImportGoods();
+    import::ImportGoods(base);
     // Pages smaller than the seven goods are read as such.
     EXPECT_EQ(base.adoqOld.SQL().contains(QStringLiteral("where a.goodsid >")), GetParam() < 7);
     ExpectLog(TakeLog(),
@@ -137,7 +137,7 @@ TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
         "select (select count(*) from l_goods), (select count(*) from l_goodsunit), (select count(*) from l_goodsprice),"
         " (select count(*) from l_goodssku)");
     const QList<QStringList> before = TargetRows(counts);
-    base.ImportGoods();
+    import::ImportGoods(base);
     const QStringList second = TakeLog();
     EXPECT_TRUE(second.contains(QStringLiteral("导入货品(G001 可乐 500ml)发生错误:编码已存在")));
     EXPECT_EQ(second.value(second.size() - 3), QStringLiteral("成功导入0记录!"));
@@ -150,7 +150,7 @@ TEST_F(GoodsTest, OlderSourcesWithoutColourOrTaxColumns) {
     Source(QStringLiteral("ALTER TABLE goods DROP COLUMN sizegroupid, DROP COLUMN colorgroupid, DROP COLUMN taxitemcode;"
                           "INSERT INTO goods (goodsid, code, name, specs, zerotax, zerotaxkind) VALUES"
                           " (1, 'G1', 'T恤', 'L', 'T', 3);"));
-    base.ImportGoods();
+    import::ImportGoods(base);
     EXPECT_EQ(TakeLog().value(1), QStringLiteral("成功导入1记录!"));
     EXPECT_EQ(TargetRows(QStringLiteral("select code, taxitemcode, zerotax, zerotaxkind from l_goods where code = 'G1'")),
               Rows({{"G1", "NULL", "NULL", "NULL"}}));
@@ -162,7 +162,7 @@ TEST_F(GoodsTest, RefusedUnitLeavesNoGoodsBehind) {
                           "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1),"
                           " (2, 1, '坏', 1, 10), (3, 2, '个', 0, 1);"));
     RefuseInTarget(QStringLiteral("l_goodsunit"), QStringLiteral("unitname <> '坏'"));
-    base.ImportGoods();
+    import::ImportGoods(base);
     const QStringList log = TakeLog();
     EXPECT_TRUE(log.value(1).startsWith(QStringLiteral("导入货品资料(G1 甲 )发生错误:"))) << log.value(1).toStdString();
     EXPECT_EQ(log.value(2), QStringLiteral("成功导入1记录!"));
@@ -171,7 +171,7 @@ TEST_F(GoodsTest, RefusedUnitLeavesNoGoodsBehind) {
               Rows({{"G2", ""}, {"G2", "个"}}));
     // The goods that failed was not taken into the match lists: a later run writes it.
     Target(QStringLiteral("ALTER TABLE l_goodsunit DROP CONSTRAINT refused_row"));
-    base.ImportGoods();
+    import::ImportGoods(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入货品开始")), QStringLiteral("导入货品(G2 乙 )发生错误:编码已存在"),
                           QStringLiteral("成功导入1记录!"), Banner(QStringLiteral("导入货品结束")), QString()});
 }
@@ -192,7 +192,7 @@ TEST_F(GoodsTest, AGoodsRefusedAmongGoodsOnTheirWayLeavesOnlyItselfOut) {
         " (3, 3, '个', 0, 1), (4, 3, '坏', 1, 10), (5, 4, '个', 0, 1), (6, 5, '个', 0, 1), (7, 6, '个', 0, 1),"
         " (8, 7, '个', 0, 1);"
         "INSERT INTO shopprice (shopid, unitid, sprice) VALUES (9, 2, 1), (1, 3, 2), (9, 5, 3);"));
-    base.ImportGoods();
+    import::ImportGoods(base);
     const QStringList log = TakeLog();
     ASSERT_EQ(log.size(), 8) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log[1], QStringLiteral("导入货品资料(G2 乙 )跳过价格:源账套中没有分支机构9"));
@@ -230,7 +230,7 @@ TEST_F(GoodsTest, ALostTargetConnectionLeavesWholeGoodsAndASecondRunCompletesThe
                           "when (new.code = 'G3') execute function end_own_session()"));
     QString reason;
     try {
-        base.ImportGoods();
+        import::ImportGoods(base);
         ADD_FAILURE() << "the run went on";
     } catch (const data::EDatabaseError& e) {
         reason = core::ExceptionText(e);  // as the user reads it
@@ -249,7 +249,7 @@ TEST_F(GoodsTest, ALostTargetConnectionLeavesWholeGoodsAndASecondRunCompletesThe
     Target(QStringLiteral("drop trigger end_own_session on l_goods"));
     base.adoPG.Close();
     base.adoPG.Open();
-    base.ImportGoods();
+    import::ImportGoods(base);
     EXPECT_EQ(TakeLog().value(3), QStringLiteral("成功导入3记录!"));
     EXPECT_EQ(TargetRows(whole),
               Rows({{"G1", "2", "1"}, {"G2", "2", "1"}, {"G3", "2", "1"}, {"G4", "2", "1"}, {"G5", "2", "1"}}));
@@ -266,7 +266,7 @@ TEST_F(GoodsTest, KeysThatCannotBeDrawnBesideAreDrawnByTheGoodsThemselves) {
         " (3, 'G3', '丙', NULL), (4, 'G4', '丁', NULL), (5, 'G5', '戊', NULL), (6, 'G6', '己', NULL);"
         "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1),"
         " (2, 2, '个', 0, 1), (3, 2, '箱', 1, 10), (4, 4, '个', 0, 1), (5, 5, '个', 0, 1), (6, 6, '个', 0, 1);"));
-    base.ImportGoods();
+    import::ImportGoods(base);
     EXPECT_EQ(TakeLog().value(1), QStringLiteral("成功导入6记录!"));
     EXPECT_EQ(TargetRows(QStringLiteral("select g.code, g.goodsid, string_agg(u.unitid::text, ',' order by u.unitid)"
                                         " from l_goods g join l_goodsunit u on u.goodsid = g.goodsid"
@@ -289,7 +289,7 @@ TEST_F(GoodsTest, AGoodsWithoutACodeIsRefused) {
                           "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1),"
                           " (3, 2, '个', 0, 1);"));
     for (int run = 1; run <= 2; ++run) {
-        base.ImportGoods();
+        import::ImportGoods(base);
         const QStringList log = TakeLog();
         EXPECT_EQ(log.value(1), QStringLiteral("导入货品( 甲 S)发生错误:code为空,不能导入!")) << "run " << run;
         EXPECT_EQ(TargetRows(QStringLiteral("select code from l_goods where goodsid > 100 order by code")),

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(CashFlowOpeningTest, SumsTheStartYearsMonthsBeforeTheStartMonth) {
     SetStartPeriod(QStringLiteral("2024"), QStringLiteral("4"));
-    base.ImportInitialCashFlow();
+    import::ImportInitialCashFlow(base);
     // A voucher line whose item the target lacks is named, as its sum would be missing silently.
     const QString unmapped =
         QStringLiteral("导入现金流量初始化(凭证ID 4)发生错误:现金流量项目无对应项目在目标账套中找不到,不能导入!");
@@ -59,14 +59,14 @@ TEST_F(CashFlowOpeningTest, SumsTheStartYearsMonthsBeforeTheStartMonth) {
     EXPECT_FALSE(base.adoqNew.Active());
 
     // A second run gives the same rows, not twice.
-    base.ImportInitialCashFlow();
+    import::ImportInitialCashFlow(base);
     EXPECT_EQ(TakeLog().value(2), QStringLiteral("成功导入4条现金流量初始化数据!"));
     EXPECT_EQ(TargetRows(kRows), expected);
 }
 
 TEST_F(CashFlowOpeningTest, StartInJanuaryEmptiesTheTable) {
     SetStartPeriod(QStringLiteral("2024"), QStringLiteral("1"));
-    base.ImportInitialCashFlow();
+    import::ImportInitialCashFlow(base);
     EXPECT_EQ(TakeLog().value(1), QStringLiteral("成功导入0条现金流量初始化数据!"));
     EXPECT_EQ(TargetRows(kRows), Rows({}));
 }
@@ -74,7 +74,7 @@ TEST_F(CashFlowOpeningTest, StartInJanuaryEmptiesTheTable) {
 TEST_F(CashFlowOpeningTest, IncompatibleAccountSetsLeaveTheTableAlone) {
     base.targetFacts.subjectLev = QStringLiteral("4-2-2-2-2-0-0-0-0-0");
     SetStartPeriod(QStringLiteral("2024"), QStringLiteral("4"));
-    base.ImportInitialCashFlow();
+    import::ImportInitialCashFlow(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入现金流量初始化开始")), QStringLiteral("科目结构不一致，不能导入科目!"),
                           Banner(QStringLiteral("导入现金流量初始化结束")), QString()});
     EXPECT_EQ(Joined(), kUntouched);
@@ -101,7 +101,7 @@ TEST_F(CashFlowOpeningTest, AFailureKeepsTheEarlierRows) {
         if (!c.refusal.isEmpty()) RefuseInTarget(QStringLiteral("ac_cfallotinit"), c.refusal + QStringLiteral(" OR nyear <> 2024 OR flowid <> 11"));
         QString message = QStringLiteral("<no error>");
         try {
-            base.ImportInitialCashFlow();
+            import::ImportInitialCashFlow(base);
         } catch (const data::Exception& e) {
             message = e.Message();
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The opening tests run on the master-data test pair, with the target's start period and
 // the mapping tables set up as the opening run loop leaves them.
+#include "import/opening/kinds.h"
 #include "masterdata/masterdata_env.h"
 
 namespace optest {

@@ -7,7 +7,7 @@
 namespace optest {
 namespace {
 
-using Routine = void (import::TMigration::*)();
+using Routine = void (*)(import::TMigration&);
 
 struct Case {
     const char* name;
@@ -23,13 +23,13 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-const Routine kValuations = &import::TMigration::ImportInitialValuationReceipts;
-const Routine kConsignments = &import::TMigration::ImportInitialConsignments;
-const Routine kCustomers = &import::TMigration::ImportCustomerBalances;
-const Routine kSuppliers = &import::TMigration::ImportSupplierBalances;
-const Routine kCash = &import::TMigration::ImportCashierBalances;
-const Routine kLedger = &import::TMigration::ImportInitialLedger;
-const Routine kCashFlow = &import::TMigration::ImportInitialCashFlow;
+const Routine kValuations = &import::ImportInitialValuationReceipts;
+const Routine kConsignments = &import::ImportInitialConsignments;
+const Routine kCustomers = &import::ImportCustomerBalances;
+const Routine kSuppliers = &import::ImportSupplierBalances;
+const Routine kCash = &import::ImportCashierBalances;
+const Routine kLedger = &import::ImportInitialLedger;
+const Routine kCashFlow = &import::ImportInitialCashFlow;
 
 const char* const kValuationRows =
     "select h.billcode, h.shopid, d.itemno, d.storeid, d.unitquantity from p_value h"
@@ -91,7 +91,7 @@ protected:
     // One opening run of the routines; its lines without banners, counts and empty lines.
     QStringList Run(const std::vector<Routine>& routines) {
         BuildMappingTables();
-        for (Routine routine : routines) (base.*routine)();
+        for (Routine routine : routines) routine(base);
         QStringList lines;
         for (const QString& line : TakeLog())
             if (!line.isEmpty() && !line.endsWith(QStringLiteral("-----")) && !line.startsWith(QStringLiteral("导入了")) &&
@@ -401,7 +401,7 @@ TEST_P(LostConnectionTest, ALostConnectionEndsTheRun) {
     BuildMappingTables();
     QString reason = QStringLiteral("<the run went on>");
     try {
-        (base.*c.routine)();
+        c.routine(base);
     } catch (const data::Exception& e) {
         reason = e.Message();
     }

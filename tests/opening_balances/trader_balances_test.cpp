@@ -38,7 +38,7 @@ TEST_F(TraderBalancesTest, CustomersSetOrCreateTheTradersRows) {
                                QStringLiteral("导入了2条客户往来初始化记录!"),
                                Banner(QStringLiteral("导入客户往来初始化结束")), QString()};
 
-    base.ImportCustomerBalances();
+    import::ImportCustomerBalances(base);
     ExpectLog(TakeLog(), lines);
     EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "8", "8", "8", "8", "本币"},
                                            {"1", "5", "2", "3", "100", "250.5", "100", "250.5", "外币"},
@@ -47,7 +47,7 @@ TEST_F(TraderBalancesTest, CustomersSetOrCreateTheTradersRows) {
     // A second run writes the same figures into the same rows. (Which of a trader's
     // several rows comes first is the target's read order, which an update may change.)
     Target(QStringLiteral("DELETE FROM l_traderbalance WHERE moneyid = 5;"));
-    base.ImportCustomerBalances();
+    import::ImportCustomerBalances(base);
     ExpectLog(TakeLog(), lines);
     EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "100", "250.5", "100", "250.5", "本币"},
                                            {"2", "0", "1", "1", "0", "120", "0", "120", "NULL"}}));
@@ -74,21 +74,21 @@ TEST_F(TraderBalancesTest, ASupplierNeverReplacesTheBalanceOfACustomerOfOneTrade
     const QList<QStringList> both = Rows({{"1", "0", "1", "1", "100", "100", "100", "100", "NULL"},
                                           {"2", "0", "1", "1", "7", "8", "7", "8", "NULL"}});
 
-    base.ImportCustomerBalances();
+    import::ImportCustomerBalances(base);
     ExpectLog(TakeLog(), customers);
     EXPECT_EQ(TargetRows(kBalances), customerOnly);
-    base.ImportSupplierBalances();
+    import::ImportSupplierBalances(base);
     ExpectLog(TakeLog(), suppliers);
     EXPECT_EQ(TargetRows(kBalances), both);
 
     // Again, the other way round, and each alone: the same rows.
-    base.ImportSupplierBalances();
-    base.ImportCustomerBalances();
+    import::ImportSupplierBalances(base);
+    import::ImportCustomerBalances(base);
     EXPECT_EQ(TakeLog(), suppliers + customers);
     EXPECT_EQ(TargetRows(kBalances), both);
-    base.ImportSupplierBalances();
+    import::ImportSupplierBalances(base);
     EXPECT_EQ(TargetRows(kBalances), both);
-    base.ImportCustomerBalances();
+    import::ImportCustomerBalances(base);
     EXPECT_EQ(TargetRows(kBalances), both);
 }
 
@@ -110,7 +110,7 @@ TEST_F(TraderBalancesTest, ClientsOfOneTraderAreSummedIntoItsRow) {
                                               {"2", "0", "1", "1", "30", "11", "30", "11", "NULL"}});
 
     for (int run = 1; run <= 2; ++run) {
-        base.ImportCustomerBalances();
+        import::ImportCustomerBalances(base);
         ExpectLog(TakeLog(), expected);
         EXPECT_EQ(TargetRows(kBalances), balances) << "run " << run;
     }
@@ -128,14 +128,14 @@ TEST_F(TraderBalancesTest, BalancesGoneToZeroSetTheirRowsToZero) {
                           " (4, 'S1', '丙公司', 2, 70, 70), (5, 'C5', '丙公司', 1, 0, 0), (6, 'C6', '丁公司', 1, 0, 0),"
                           " (7, 'C7', '戊公司', 1, 9, 9);"));
     BuildMappingTables();
-    base.ImportSupplierBalances();
-    base.ImportCustomerBalances();
+    import::ImportSupplierBalances(base);
+    import::ImportCustomerBalances(base);
     TakeLog();
     Source(QStringLiteral("UPDATE client SET suramt = 0, balance = 0 WHERE clientid IN (1, 2, 3);"
                           "UPDATE client SET suramt = NULL, balance = 0 WHERE clientid = 7;"));
 
     const QStringList refused = {QStringLiteral("导入客户往来初始化(C7)发生错误:字段suramt为空,不能导入!")};
-    base.ImportCustomerBalances();
+    import::ImportCustomerBalances(base);
     ExpectLog(TakeLog(),
               QStringList{Banner(QStringLiteral("导入客户往来初始化")),
                           QStringLiteral("客户往来初始化: 源账套C1余额已为0,目标账套往来单位甲公司的期初余额改为0!"),
@@ -150,7 +150,7 @@ TEST_F(TraderBalancesTest, BalancesGoneToZeroSetTheirRowsToZero) {
     EXPECT_EQ(TargetRows(kBalances), rows);
 
     // Nothing left to change: no line but the refusal, the same rows.
-    base.ImportCustomerBalances();
+    import::ImportCustomerBalances(base);
     ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入客户往来初始化"))} + refused +
                              QStringList{QStringLiteral("导入了0条客户往来初始化记录!"),
                                          Banner(QStringLiteral("导入客户往来初始化结束")), QString()});
@@ -164,7 +164,7 @@ TEST_F(TraderBalancesTest, ARefusedPostIsRefusedAlone) {
     Source(QStringLiteral("INSERT INTO client (clientid, shortname, clientkind, suramt, balance) VALUES"
                           " (1, '甲公司', 1, 1, 5000);"));
     BuildMappingTables();
-    base.ImportCustomerBalances();
+    import::ImportCustomerBalances(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入客户往来初始化")), QStringLiteral("导入客户往来初始化(ID 1)发生错误:…"),
                           QStringLiteral("导入了0条客户往来初始化记录!"), Banner(QStringLiteral("导入客户往来初始化结束")),
                           QString()});

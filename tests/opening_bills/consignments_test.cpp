@@ -70,7 +70,7 @@ TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithT
         "  (5, 1, 1, 1, 3, 0, 0, 1, 1, 1)"));
     Map();
 
-    base.ImportInitialConsignments();
+    import::ImportInitialConsignments(base);
 
     ExpectLog(log.lines, Log({}, 4));
     // moneyid and exrate keep the table's defaults; only the bills of the second pass carry a project.
@@ -103,7 +103,7 @@ TEST_F(ConsignmentsTest, ChecksDuplicateThenClientThenStoreAcrossBothPasses) {
     Consignment(2, QStringLiteral("E"));
     Map();
 
-    base.ImportInitialConsignments();
+    import::ImportInitialConsignments(base);
 
     ExpectLog(log.lines, Log({QStringLiteral("导入委托代销单(初始化~Z)发生错误:单据已存在"),
                               QStringLiteral("导入委托代销单(初始化~A)发生错误:客户 丙单位在目标账套不存在 "),
@@ -124,7 +124,7 @@ TEST_F(ConsignmentsTest, RefusesABillWhoseClientIdNamesNoSourceRow) {
     Source(QStringLiteral("update deputesale set clientid = 99 where deputesaleid = 1"));
     Map();
 
-    base.ImportInitialConsignments();
+    import::ImportInitialConsignments(base);
 
     ExpectLog(log.lines,
               Log({QStringLiteral("导入委托代销初始化单(A)发生错误:往来单位ID 99 在源账套中不存在,整单不能导入!"),
@@ -143,7 +143,7 @@ TEST_F(ConsignmentsTest, ConsignmentOutLinesOfASourceWithoutApriceCarryZero) {
     Source(QStringLiteral("ALTER TABLE deputesaledetail DROP COLUMN aprice"));
     Map();
 
-    base.ImportInitialConsignments();
+    import::ImportInitialConsignments(base);
 
     ExpectLog(log.lines, Log({}, 3));
     EXPECT_EQ(TargetRows(QStringLiteral("select h.billcode, d.itemno, d.aprice from s_deputesale h join "

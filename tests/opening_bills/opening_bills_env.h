@@ -1,6 +1,7 @@
 #pragma once
 // Account sets with the lists that the opening bills map their partners, goods and units
 // through, and the mapping tables built on the tool's own source session.
+#include "import/opening/kinds.h"
 #include "masterdata/masterdata_env.h"
 
 namespace opentest {

@@ -1,6 +1,7 @@
 #pragma once
 // The master-data test environment plus what the opening routines need before they run:
 // the target's start period, the source's current ledger period and the mapping tables.
+#include "import/opening/kinds.h"
 #include "masterdata/masterdata_env.h"
 
 namespace openingtest {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "data/errors.h"
+#include "import/opening/kinds.h"
 #include "masterdata/masterdata_env.h"
 
 namespace openingtest {
@@ -30,9 +31,9 @@ protected:
     }
 
     // Runs the routine after building the mapping tables from what the target holds now.
-    void Run(void (import::TMigration::*routine)()) {
+    void Run(void (*routine)(import::TMigration&)) {
         base.BuildMappingTables();
-        (base.*routine)();
+        routine(base);
     }
 };
 

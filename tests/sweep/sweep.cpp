@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 
+#include "core/routine_table.h"
 #include "data/errors.h"
 #include "e2e/e2e_support.h"
 #include "support/pg_cluster.h"
@@ -169,80 +170,32 @@ const std::vector<TargetState>& TargetStates() {
     return states;
 }
 
-// The kinds of each mode (the routines of the run lists) and the source tables their
-// records come from, the first holding the records themselves (a bill's header, a list).
+// The kinds of each mode, as the program's one list of them gives them: the routine's id and
+// the source tables its records come from, the first holding the records themselves.
 struct KindTables {
     Mode mode;
-    const char* routine;
-    const char* tables;  // separated by ' '
+    QString routine;
+    QString tables;  // separated by ' '
 };
 
-const KindTables kKinds[] = {
-    {Mode::MasterData, "ImportBranches", "shop"},
-    {Mode::MasterData, "ImportCurrencies", "currency"},
-    {Mode::MasterData, "ImportSubjects", "subject"},
-    {Mode::MasterData, "ImportDepartments", "department"},
-    {Mode::MasterData, "ImportEmployeeTypes", "emptype"},
-    {Mode::MasterData, "ImportPositions", "o_position"},
-    {Mode::MasterData, "ImportEmployees", "employ"},
-    {Mode::MasterData, "ImportGoodsTypes", "goodstype"},
-    {Mode::MasterData, "ImportInventoryClasses", "gcm"},
-    {Mode::MasterData, "ImportGoods", "goods goodsunit"},
-    {Mode::MasterData, "ImportAreas", "area"},
-    {Mode::MasterData, "ImportTraderTypes", "crm_tradertype"},
-    {Mode::MasterData, "ImportTraders", "client"},
-    {Mode::MasterData, "ImportStores", "store"},
-    {Mode::MasterData, "ImportInOutTypes", "sat"},
-    {Mode::MasterData, "ImportCashBankAccounts", "bank"},
-    {Mode::MasterData, "ImportPaymentMethods", "paytype"},
-    {Mode::MasterData, "ImportIncomeExpenseTypes", "ietype"},
-    {Mode::MasterData, "ImportOperators", "operator"},
-    {Mode::MasterData, "ImportProjects", "j_project"},
-    {Mode::MasterData, "ImportFixedAssetTypes", "assettype"},
-    {Mode::MasterData, "ImportFixedAssetStatuses", "usedtype"},
-    {Mode::MasterData, "ImportDepreciationMethods", "depreciate"},
-    {Mode::MasterData, "ImportFixedAssetDecreaseTypes", "incrdecr"},
-    {Mode::MasterData, "ImportFixedAssetIncreaseTypes", "incrdecr"},
-    {Mode::MasterData, "ImportCashFlowItems", "flow"},
-    {Mode::Opening, "ImportInitialInventory", "detailbillflow"},
-    {Mode::Opening, "ImportCustomerBalances", "client"},
-    {Mode::Opening, "ImportSupplierBalances", "client"},
-    {Mode::Opening, "ImportInitialConsignments", "deputesaleinit deputesaleinitdetail"},
-    {Mode::Opening, "ImportInitialValuationReceipts", "valuedrcvd valuedrcvddetail"},
-    {Mode::Opening, "ImportCashierBalances", "bank"},
-    {Mode::Opening, "ImportInitialFixedAssets", "assetcard"},
-    {Mode::Opening, "ImportInitialLedger", "balance profitloss"},
-    {Mode::Opening, "ImportInitialCashFlow", "cashitem"},
-    {Mode::Bills, "ImportPurchaseOrders", "porder orderdetail"},
-    {Mode::Bills, "ImportPurchaseReceipts", "recieved rcvddetail"},
-    {Mode::Bills, "ImportCashPurchases", "crecieved crcvddetail"},
-    {Mode::Bills, "ImportPurchaseReturns", "preturn prdetail"},
-    {Mode::Bills, "ImportValuationReceipts", "valuedrcvd valuedrcvddetail"},
-    {Mode::Bills, "ImportPayablePayments", "pay paydetail"},
-    {Mode::Bills, "ImportPrepayments", "pay"},
-    {Mode::Bills, "ImportPrepaymentOffsets", "pay"},
-    {Mode::Bills, "ImportPurchaseExpenseAllocations", "purchaseapp purchaseappdetail"},
-    {Mode::Bills, "ImportSalesOrders", "sorder sorderdetail"},
-    {Mode::Bills, "ImportSalesInvoices", "invoice saledetail"},
-    {Mode::Bills, "ImportCashSales", "csale csaledetail"},
-    {Mode::Bills, "ImportSalesReturns", "sreturn returndetail"},
-    {Mode::Bills, "ImportConsignments", "deputesale deputesaledetail"},
-    {Mode::Bills, "ImportConsignmentSettlements", "deputesettlement deputesettlementdetail"},
-    {Mode::Bills, "ImportReceivableReceipts", "charge chargedetail"},
-    {Mode::Bills, "ImportAdvanceReceipts", "charge"},
-    {Mode::Bills, "ImportAdvanceOffsets", "charge"},
-    {Mode::Bills, "ImportTransfers", "allot dallot"},
-    {Mode::Bills, "ImportProductReceipts", "inproduct indetail"},
-    {Mode::Bills, "ImportRequisitions", "drawitem drawdetail"},
-    {Mode::Bills, "ImportMaterialReturns", "backdraw backdetail"},
-    {Mode::Bills, "ImportAssemblies", "combin combin_o combin_i"},
-    {Mode::Bills, "ImportStocktakes", "balitem baldetail"},
-    {Mode::Bills, "ImportStockRequests", "askdeliver askdeliverdetail"},
-    {Mode::Bills, "ImportDistributions", "deliver deliverdetail"},
-    {Mode::Bills, "ImportExpenses", "expense expensed"},
-    {Mode::Bills, "ImportOtherIncomes", "income incomed"},
-    {Mode::Bills, "ImportBankTransfers", "movemoney"},
-};
+Mode ModeOf(core::TImportMode mode) {
+    switch (mode) {
+    case core::TImportMode::BaseData: return Mode::MasterData;
+    case core::TImportMode::InitData: return Mode::Opening;
+    case core::TImportMode::Business: break;
+    }
+    return Mode::Bills;
+}
+
+const std::vector<KindTables>& Kinds() {
+    static const std::vector<KindTables> kinds = [] {
+        std::vector<KindTables> out;
+        for (const core::TKindRow& row : core::KindRows())
+            out.push_back({ModeOf(row.mode), QString::fromUtf8(row.id), QString::fromUtf8(row.sourceTables)});
+        return out;
+    }();
+    return kinds;
+}
 
 // Tables the unchanged pair's second run rewrites, by design; each is checked: a listed
 // table the second run leaves alone is stale, an unlisted one it rewrites is a breach.
@@ -553,10 +506,10 @@ struct PairSweep::Impl {
         }
     }
 
-    void ReadSourceTables() {
+    // The columns the mode's statements read through a flag rule ("...Flag...(...,
+    // "column")"): the source's text columns all look alike here, whatever they held.
+    void ReadFlagColumns() {
         const QString mine = SourceText(Folder(pair.mode));
-        // The columns the mode's statements read through a flag rule ("...Flag...(...,
-        // "column")"): the source's text columns all look alike here, whatever they held.
         static const QRegularExpression flagCall(QStringLiteral("flag\\w*\\(([^;{]*)"));
         static const QRegularExpression literal(QStringLiteral("qstringliteral\\(\"(\\w+)\"\\)"));
         for (auto call = flagCall.globalMatch(mine); call.hasNext();) {
@@ -564,6 +517,10 @@ struct PairSweep::Impl {
             for (auto l = literal.globalMatch(call.next().captured(1)); l.hasNext();) last = l.next().captured(1);
             if (!last.isEmpty()) flagColumns.insert(last);
         }
+    }
+
+    void ReadSourceTables() {
+        const QString mine = SourceText(Folder(pair.mode));
         const QString master = pair.mode == Mode::MasterData ? QString() : SourceText(Folder(Mode::MasterData));
         std::unique_ptr<data::Session> s = Connect(sourceTemplate);
         const Rows cols = Query(*s, QStringLiteral(
@@ -673,6 +630,7 @@ struct PairSweep::Impl {
     }
     QSet<QString> readColumns;
     QSet<QString> flagColumns;   // read through a flag rule by the mode
+    QStringList given;           // mapped columns no record held a value in, given one in every record
     struct Lookup {
         QStringList keys;
         QStringList nameColumns;
@@ -912,6 +870,11 @@ PairSweep::PairSweep(const Pair& pair) : d(std::make_unique<Impl>()) {
     d->targetTemplate = testsupport::CreateTargetDatabase(QStringLiteral("swt_") + QString(pair.name).replace(u'-', u'_') + QStringLiteral("_tgt"));
     d->Load(d->sourceTemplate, pair.sourceFiles, true);
     d->Load(d->targetTemplate, pair.targetFiles, false);
+    d->ReadFlagColumns();
+    {
+        std::unique_ptr<data::Session> s = Connect(d->sourceTemplate);
+        d->given = GiveEmptyColumns(pair.mode, *s, d->flagColumns);
+    }
     d->ReadSourceTables();
     d->ReadTargetKeys(d->targetTemplate);
 }
@@ -955,6 +918,7 @@ QStringList PairSweep::Unswept() const {
     QStringList out;
     for (const Table& t : d->tables)
         for (const QString& c : t.emptyColumns) out << QStringLiteral("%1.%2 holds a value in no record").arg(t.name, c);
+    for (const QString& c : d->given) out << QStringLiteral("%1 held a value in no record: given one in every record the kind reads").arg(c);
     // The unchanged run's target is gone with its databases: a new pair of copies is run once.
     shelltest::AccountSets sets{d->NewDatabase(d->sourceTemplate, true), d->NewDatabase(d->targetTemplate, false)};
     d->RunMode(sets, shelltest::TempFolder() + QStringLiteral("/config.ini"));
@@ -1221,13 +1185,17 @@ Judged PairSweep::Impl::Judge(const TwoRuns& runs, const QStringList& names, boo
     if (!unnamed.isEmpty()) j.rules << QStringLiteral("figure unequal to the source, no line names it: ") + unnamed.mid(0, 6).join(QStringLiteral("; "));
 
     // R4 by the kinds' field maps: every mapped field of every record carries its source
-    // value, or a new line names the record (the fields the unchanged pair leaves unequal are
-    // judged there).
+    // value, or a line of the run names the record (the fields the unchanged pair leaves
+    // unequal are judged there). A line the unchanged run says too counts, as it does there: a
+    // record the target already holds is named "已存在" on every run and keeps the target's
+    // own fields, whatever the source's now are.
+    // The changed record may be named by any of its names (a subject by its name, not its code).
     QStringList fields;
     for (const FieldMismatch& m : runs.fields) {
         if (baseMismatches.contains(m.what)) continue;
+        const QStringList recordNames = names.contains(m.record) ? names : QStringList{m.record};
         bool named = false;
-        for (const QString& l : j.fresh) named = named || NamesRecord(l, {m.record});
+        for (const QString& l : runs.first.log) named = named || NamesRecord(l, recordNames);
         if (!named) fields << m.what;
     }
     if (!fields.isEmpty()) j.rules << QStringLiteral("R4 field unequal to the source, no line names it: ") + fields.mid(0, 6).join(QStringLiteral("; "));
@@ -1341,9 +1309,9 @@ QStringList PairSweep::Impl::JudgeBaseline(const TwoRuns& base) {
                 if (f.value().isString()) written.insert(f.value().toString().trimmed());
     std::unique_ptr<data::Session> s = Connect(sourceTemplate);
     QSet<QString> seen;
-    for (const KindTables& k : kKinds) {
+    for (const KindTables& k : Kinds()) {
         if (k.mode != pair.mode) continue;
-        const QString tableName = QString::fromUtf8(k.tables).section(u' ', 0, 0);
+        const QString tableName = k.tables.section(u' ', 0, 0);
         if (seen.contains(tableName)) continue;
         seen.insert(tableName);
         const auto at = allTables.find(tableName);
@@ -1377,10 +1345,10 @@ QStringList KindsWithoutCases(Mode mode, const std::vector<Case>& cases) {
     QSet<QString> tables;
     for (const Case& c : cases) tables.insert(c.table);
     QStringList out;
-    for (const KindTables& k : kKinds) {
+    for (const KindTables& k : Kinds()) {
         if (k.mode != mode) continue;
-        for (const QString& t : QString::fromUtf8(k.tables).split(u' '))
-            if (!tables.contains(t)) out << QStringLiteral("%1 (%2) has no case").arg(QString::fromUtf8(k.routine), t);
+        for (const QString& t : k.tables.split(u' '))
+            if (!tables.contains(t)) out << QStringLiteral("%1 (%2) has no case").arg(k.routine, t);
     }
     return out;
 }
@@ -1424,22 +1392,6 @@ QStringList KindsWithoutBills(const std::vector<QStringList>& logs) {
     QStringList out;
     for (const QString& k : order)
         if (!seen.contains(k)) out << k;
-    return out;
-}
-
-QStringList RoutinesWithoutKind() {
-    QFile f(QStringLiteral(MIG_FIXTURES_DIR "/../../src/import/routines.cpp"));
-    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("cannot read src/import/routines.cpp")};
-    const QString text = QString::fromUtf8(f.readAll());
-    QStringList out;
-    static const QRegularExpression routine(QStringLiteral("(?:Run<&TMigration::|RunBills<)(Import\\w+)>"));
-    for (auto it = routine.globalMatch(text); it.hasNext();) {
-        const QString name = it.next().captured(1);
-        bool known = false;
-        for (const KindTables& k : kKinds) known = known || name == QLatin1String(k.routine);
-        if (!known) out << name;
-    }
-    if (out.isEmpty() && !routine.match(text).hasMatch()) out << QStringLiteral("no routine found in src/import/routines.cpp");
     return out;
 }
 
@@ -1659,7 +1611,12 @@ Result FromLine(const QString& line) {
 QString Report(const std::vector<Result>& results) {
     std::map<QString, std::map<Outcome, int>> table;
     std::map<Outcome, int> total;
+    QStringList unswept;
     for (const Result& r : results) {
+        if (r.c.table == QStringLiteral("@unswept")) {
+            unswept << QStringLiteral("- %1: %2").arg(r.c.pair, r.note);
+            continue;
+        }
         ++table[r.mode + u' ' + r.c.pair + u' ' + r.c.table][r.outcome];
         ++total[r.outcome];
     }
@@ -1683,7 +1640,14 @@ QString Report(const std::vector<Result>& results) {
                    .arg(counts[Outcome::NotApplicable], 5);
     };
     for (auto& [name, counts] : table) row(name, counts);
-    row(QStringLiteral("all %1 cases").arg(results.size()), total);
+    row(QStringLiteral("all %1 cases").arg(results.size() - unswept.size()), total);
+    // A read column no record holds a value in is changed by no case, and a mapped one is
+    // compared with nothing: listed, so that an empty check is seen.
+    // The fifteen user fields of a table go as one.
+    static const QRegularExpression userField(QStringLiteral("userdef[0-9]+"));
+    unswept.replaceInStrings(userField, QStringLiteral("userdef*"));
+    unswept.removeDuplicates();
+    if (!unswept.isEmpty()) out += QStringLiteral("\nUnswept (no case changes them, or no map names them):\n") + unswept.join(u'\n') + u'\n';
     out += QStringLiteral("\nBreaches:\n");
     for (const Result& r : results) {
         if (r.outcome != Outcome::Breach) continue;

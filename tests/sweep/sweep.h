@@ -110,8 +110,6 @@ QStringList KindsWithoutCases(Mode mode, const std::vector<Case>& cases);
 // The kinds (by the words of their banners) that neither write nor name a record in any of the
 // unchanged runs' logs given: a kind whose statements find nothing in the account sets.
 QStringList KindsWithoutBills(const std::vector<QStringList>& logs);
-// Routines of the run lists that the sweep's list of kinds lacks.
-QStringList RoutinesWithoutKind();
 
 // The table by pair, source table and outcome, then every breach with its repro.
 QString Report(const std::vector<Result>& results);

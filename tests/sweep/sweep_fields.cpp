@@ -30,14 +30,24 @@ const Partner kGoods{"(select x.code from l_goods x where x.goodsid = %1)", "(se
 const Partner kBranch{"(select x.name from d_shop x where x.shopid = %1)", "(select x.name from dbo.shop x where x.shopid = %1)"};
 const Partner kDepartment{"(select x.name from l_department x where x.departmentid = %1)",
                           "(select x.name from dbo.department x where x.id = %1)"};
+// The bills find their salesman, operator, project, account and pay method by name.
+const Partner kEmployee{"(select x.name from l_employ x where x.empid = %1)", "(select x.name from dbo.employ x where x.empid = %1)"};
+const Partner kOperator{"(select x.opname from m_operator x where x.opid = %1)",
+                        "(select x.opname from dbo.operator x where x.opid = %1)"};
+const Partner kProject{"(select x.name from al_project x where x.projectid = %1)",
+                       "(select x.name from dbo.j_project x where x.projectid = %1)"};
+const Partner kAccount{"(select x.name from ac_account x where x.accountid = %1)", "(select x.name from dbo.bank x where x.bankid = %1)"};
 
 struct Field {
     const char* target;
+    // A column of the source row, or a statement over it in brackets (a header's column for
+    // its lines, a figure with its sign turned).
     const char* source;
     const Partner* partner = nullptr;
     // What a NULL source value is written as by the kind's rule (a trader's NULL credit is 0).
     const char* nullAs = nullptr;
 };
+using Fields = std::vector<Field>;
 
 // One kind's target table filled from one source table: the records are paired by their key
 // (a code, or a header's code and an item number).
@@ -47,14 +57,76 @@ struct FieldMap {
     const char* sourceTable;
     const char* targetKey;  // over t
     const char* sourceKey;  // over s
-    std::vector<Field> fields;
+    Fields fields;
     // Target columns the kind writes otherwise (a constant, a computed figure, a key drawn):
     // no source column to compare with.
     const char* otherwise = "";
+    // The rows of each side the kind reads or writes, when the table holds those of other kinds.
+    const char* sourceWhere = "";
+    const char* targetWhere = "";
 };
 
 #define BILL_KEY(header, idColumn) "(select h.code from dbo." header " h where h." idColumn " = s." idColumn ") || '#' || s.itemno"
 #define TARGET_LINE_KEY(header) "(select h.billcode from " header " h where h.billid = t.billid) || '#' || t.itemno"
+// A line's column that its header holds in the source.
+#define HEADER_COLUMN(header, idColumn, column) "(select h." column " from dbo." header " h where h." idColumn " = s." idColumn ")"
+
+Fields operator+(Fields a, const Fields& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A bill's code and date, and the partners every header names by the source's own columns.
+Fields BillIdentity() { return {{"billcode", "code"}, {"billdate", "billdate"}}; }
+Fields HeaderPartners(const char* employee = "exemanid", bool department = true) {
+    Fields f{{"shopid", "shopid", &kBranch}, {"empid", employee, &kEmployee}, {"opid", "opid", &kOperator}};
+    if (department) f.push_back({"departmentid", "departmentid", &kDepartment});
+    return f;
+}
+// The trader, and the settling trader the same one (payments and receipts keep no settling trader).
+Fields Trader(const char* column = "clientid", bool settling = true) {
+    Fields f{{"traderid", column, &kTrader}};
+    if (settling) f.push_back({"ctraderid", column, &kTrader});
+    return f;
+}
+Fields Project() { return {{"projectid", "projectid", &kProject}}; }
+Fields Remark() { return {{"remark", "memo"}}; }
+// The header of purchase and sales bills (its contact is the linked contact or the source's
+// own, written otherwise).
+Fields CommonHeader(const char* employee = "exemanid") {
+    return BillIdentity() + Trader() + HeaderPartners(employee) + Project() + Fields{{"contactphone", "phone"}} + Remark();
+}
+Fields PurchaseBillHeader() { return CommonHeader() + Fields{{"notetype", "billtypeid"}, {"contactfax", "fax"}}; }
+// A goods line of purchase and sales bills as it is copied; the signed figures apart.
+Fields LineGoods() { return {{"goodsid", "goodsid", &kGoods}}; }
+Fields LinePrices() {
+    return {{"price", "price"}, {"disc", "disc"}, {"taxrate", "taxrate"}, {"unitprice", "unitprice"}, {"validdate", "validdate"},
+            {"lcprice", "price"}, {"lcunitprice", "unitprice"}, {"productdate", "produceddate"}, {"origtaxprice", "nprice"}};
+}
+Fields LineFigures() {
+    return {{"quantity", "quantity"},   {"amount", "amount"},       {"taxamt", "taxamt"},         {"goodsamt", "goodsamt"},
+            {"lcamount", "amount"},     {"lctaxamt", "taxamt"},     {"lcgoodsamt", "goodsamt"},   {"unitquantity", "unitqty"},
+            {"unitqty1", "unitqty"}};
+}
+Fields LineFiguresTurned() {
+    return {{"quantity", "(-s.quantity)"},   {"amount", "(-s.amount)"},     {"taxamt", "(-s.taxamt)"},
+            {"goodsamt", "(-s.goodsamt)"},   {"lcamount", "(-s.amount)"},   {"lctaxamt", "(-s.taxamt)"},
+            {"lcgoodsamt", "(-s.goodsamt)"}, {"unitquantity", "(-s.unitqty)"}, {"unitqty1", "(-s.unitqty)"}};
+}
+Fields CommonLine() { return LineGoods() + LinePrices() + LineFigures() + Fields{{"islargess", "ispresent"}}; }
+// The priced line of the warehouse bills (an average price as the line's price).
+Fields PricedLine(bool turned = false) {
+    Fields f = LineGoods() + Fields{{"price", "aprice"}, {"unitprice", "unitprice"}, {"aprice", "aprice"}, {"productdate", "produceddate"},
+                                    {"validdate", "validdate"}};
+    if (turned) return f + Fields{{"quantity", "(-s.quantity)"}, {"amount", "(-s.amount)"}, {"unitquantity", "(-s.unitqty)"}, {"unitqty1", "(-s.unitqty)"}};
+    return f + Fields{{"quantity", "quantity"}, {"amount", "amount"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}};
+}
+
+const char* const kLineOtherwise = "billid itemno skuid unitid batchcode taxprice lctaxprice origprice referbilltype referbillid referitemno referbillcode";
+const char* const kHeaderOtherwise = "billid billkind billstate moneyid exrate contactor linkman";
+
+#define HEADER_STORE(header, idColumn, column)                                                      \
+    Field { "storeid", "(select h." column " from dbo." header " h where h." idColumn " = s." idColumn ")", &kStore }
 
 const std::vector<FieldMap>& Maps() {
     static const std::vector<FieldMap> maps = {
@@ -65,31 +137,291 @@ const std::vector<FieldMap>& Maps() {
           {"shiptype", "shiptype"}, {"shipto", "shipto"}, {"remark", "memo"}, {"speedsymbol", "pyassist"},
           {"lev", "lev"}, {"shopid", "shopid", &kBranch}, {"departmentid", "departmentid", &kDepartment}},
          "traderid fullname isclient isvendor"},
+        {Mode::MasterData, "d_shop", "shop", "t.code", "s.code",
+         {{"code", "code"}, {"name", "name"}, {"bank", "bank"}, {"bankaccno", "bankaccno"}, {"taxno", "taxno"}, {"address", "address"},
+          {"phone", "phone"}},
+         "shopid lcode", "s.shopid <> 0"},
+        {Mode::MasterData, "al_money", "currency", "t.name", "s.name", {{"code", "name"}, {"name", "name"}, {"rate", "rate"}},
+         "moneyid calctype", "s.moneyid not in (0, 99)"},
+        {Mode::MasterData, "al_subject", "subject", "t.subcode", "s.subcode",
+         {{"subcode", "subcode"}, {"name", "name"}, {"allsubname", "fullname"}, {"helpcode", "helpcode"}}},
+        {Mode::MasterData, "l_department", "department", "t.code", "s.code", {{"code", "code"}, {"name", "name"}}, "departmentid"},
+        {Mode::MasterData, "o_position", "o_position", "t.code", "s.code", {{"code", "code"}, {"name", "name"}}},
+        {Mode::MasterData, "l_employ", "employ", "t.code", "s.empcode",
+         {{"code", "empcode"}, {"name", "name"}, {"culture", "culture"}, {"joindate", "(coalesce(s.postdate, s.joinworktime))"},
+          {"postdate", "postdate"}, {"sex", "sex"}, {"birthday", "birthday"}, {"idcard", "idcard"}, {"address", "address"},
+          {"tel1", "telephone"}, {"homephone", "homephone"}, {"zip", "postcode"}, {"email", "email"}, {"remark", "memory"},
+          {"sign", "sign"}, {"pay", "pay"}, {"academy", "academy"}, {"specialty", "specialty"}, {"useexfee", "incometax"},
+          {"departmentid", "department", &kDepartment}},
+         "empid bankaccno rootaddress tel2"},
+        {Mode::MasterData, "l_goods", "goods", "t.code", "s.code",
+         {{"code", "code"}, {"name", "name"}, {"specs", "specs"}, {"kind", "kind"}, {"costtype", "inf_costingtypeid"},
+          {"validdates", "validdates"}, {"cancmb", "cancmb"}, {"guserdef1", "goodsuserdef1"}, {"guserdef2", "goodsuserdef2"},
+          {"guserdef3", "goodsuserdef3"}, {"guserdef4", "goodsuserdef4"}, {"guserdef5", "goodsuserdef5"}, {"guserdef6", "goodsuserdef6"},
+          {"guserdef7", "goodsuserdef7"}, {"guserdef8", "goodsuserdef8"}, {"guserdef9", "goodsuserdef9"}, {"guserdef10", "goodsuserdef10"},
+          {"minpurchaseqty", "minpurcaseqty"}, {"orderaddqty", "orderaddqty"}, {"leadtime", "leadtime"}, {"speedsymbol", "pyassist"},
+          {"isbatch", "batchctrl"}, {"pointrate", "scorerate"}, {"changepoint", "subducescore"}, {"rate", "saletaxrate"},
+          {"taxitemcode", "taxitemcode"}, {"zerotax", "zerotax"}, {"zerotaxkind", "zerotaxkind"}},
+         "goodsid shortname traderid"},
+        // A store's name is its code in the target, and names repeat across branches.
+        {Mode::MasterData, "l_store", "store", "t.name || '@' || coalesce((select b.name from d_shop b where b.shopid = t.shopid), '')",
+         "s.name || '@' || coalesce((select b.name from dbo.shop b where b.shopid = s.shopid), '')",
+         {{"code", "name"}, {"name", "name"}, {"location", "location"}, {"remark", "memo"}, {"shopid", "shopid", &kBranch}}, "storeid"},
+        {Mode::MasterData, "l_paymethod", "paytype", "t.name", "s.name", {{"name", "name"}, {"code", "name"}}, "paymethodid accountid"},
+        {Mode::MasterData, "ac_account", "bank", "t.name", "s.name", {{"name", "name"}, {"shopid", "shopid", &kBranch}},
+         "accountid moneyid iscash bankid subid"},
+        {Mode::MasterData, "m_operator", "operator", "t.opcode", "s.opcode",
+         {{"opcode", "opcode"}, {"opname", "opname"}, {"oppassword", "pass"}, {"descript", "descript"}}, "opid"},
+        {Mode::MasterData, "l_iotype", "sat", "t.name", "s.name", {{"code", "name"}, {"name", "name"}}, "iotypeid ioflag"},
+        {Mode::MasterData, "al_project", "j_project", "t.code", "s.code",
+         {{"code", "code"}, {"name", "name"}, {"fullname", "fullname"}, {"contcode", "contcode"}, {"contamt", "contamt"},
+          {"conttpid", "conttpid"}, {"jobtpid", "jobtpid"}, {"jobstatusid", "jobstatusid"}, {"biddate", "biddate"},
+          {"recedate", "recedate"}, {"bidfindate", "bidfindate"}, {"contdate", "contdate"}, {"sttdate", "sttdate"},
+          {"cmpdate", "cmpdate"}, {"estdate", "estdate"}, {"remark", "remark"}, {"actdate", "actdate"}, {"userdef1", "userdef1"},
+          {"userdef2", "userdef2"}, {"userdef3", "userdef3"}, {"userdef4", "userdef4"}, {"userdef5", "userdef5"},
+          {"userdef6", "userdef6"}, {"userdef7", "userdef7"}, {"userdef8", "userdef8"}, {"userdef9", "userdef9"},
+          {"userdef10", "userdef10"}},
+         "projectid"},
+        {Mode::MasterData, "al_fatype", "assettype", "t.name", "s.name", {{"name", "name"}, {"remainrate", "remainrate"}}},
+        {Mode::MasterData, "al_fastatus", "usedtype", "t.name", "s.name", {{"name", "name"}}},
+        // Opening bills: the bills open at the start, under the source's code after "初始化~"; a
+        // line's open quantity and amount are figured, its prices and partners copied.
+        {Mode::Opening, "p_value", "valuedrcvd", "t.billcode", "'初始化~' || s.code",
+         Fields{{"billdate", "billdate"}} + Trader() + HeaderPartners() + Project(), "billid billcode billkind moneyid exrate amount lcamount"},
+        {Mode::Opening, "p_valuedetail", "valuedrcvddetail", TARGET_LINE_KEY("p_value"), "'初始化~' || " BILL_KEY("valuedrcvd", "billid"),
+         LineGoods() + Fields{{"unitprice", "unitprice"}, {"price", "price"}, {"lcunitprice", "unitprice"}, {"lcprice", "price"},
+                              {"unitquantity", "(s.unitqty - coalesce(s.returnqty, 0))"}, HEADER_STORE("valuedrcvd", "billid", "storeid")},
+         "billid itemno skuid unitid quantity amount lcamount"},
+        {Mode::Opening, "s_deputesale", "deputesaleinit", "t.billcode", "'初始化~' || s.code",
+         Fields{{"billdate", "billdate"}} + Trader() + HeaderPartners("empid"), "billid billcode billkind moneyid exrate amount lcamount"},
+        {Mode::Opening, "s_deputesaledetail", "deputesaleinitdetail", TARGET_LINE_KEY("s_deputesale"),
+         "'初始化~' || " BILL_KEY("deputesaleinit", "deputesaleinitid"),
+         LineGoods() + Fields{{"unitprice", "unitprice"}, {"price", "price"}, {"lcunitprice", "unitprice"}, {"lcprice", "price"},
+                              // A NULL average price is read as 0: not every source keeps one.
+                              {"aprice", "aprice", nullptr, "0"}, HEADER_STORE("deputesaleinit", "deputesaleinitid", "storeid")},
+         "billid itemno skuid unitid quantity unitquantity amount lcamount"},
+        {Mode::Opening, "s_deputesale", "deputesale", "t.billcode", "'初始化~' || s.code",
+         Fields{{"billdate", "billdate"}} + Trader() + HeaderPartners("empid") + Project(),
+         "billid billcode billkind moneyid exrate amount lcamount"},
+        {Mode::Opening, "s_deputesaledetail", "deputesaledetail", TARGET_LINE_KEY("s_deputesale"),
+         "'初始化~' || " BILL_KEY("deputesale", "deputesaleid"),
+         LineGoods() + Fields{{"unitprice", "unitprice"}, {"price", "price"}, {"lcunitprice", "unitprice"}, {"lcprice", "price"},
+                              HEADER_STORE("deputesale", "deputesaleid", "storeid")},
+         "billid itemno skuid unitid quantity unitquantity amount lcamount aprice"},
+        // Purchase bills.
         {Mode::Bills, "p_order", "porder", "t.billcode", "s.code",
-         {{"billcode", "code"}, {"billdate", "billdate"}, {"revdate", "revdate"}, {"billto", "billto"},
-          {"amount", "amount"}, {"lcamount", "amount"}, {"contactphone", "phone"}, {"remark", "memo"},
-          {"traderid", "clientid", &kTrader}, {"shopid", "shopid", &kBranch}},
-         "billid billkind billstate moneyid exrate"},
-        {Mode::Bills, "p_orderdetail", "orderdetail", TARGET_LINE_KEY("p_order"), BILL_KEY("porder", "orderid"),
-         {{"quantity", "quantity"}, {"price", "price"}, {"amount", "amount"}, {"unitprice", "unitprice"},
-          {"taxamt", "taxamt"}, {"goodsamt", "goodsamt"}, {"lcamount", "amount"}, {"goodsid", "goodsid", &kGoods}},
-         "billid itemno"},
+         CommonHeader() + Fields{{"revdate", "revdate"}, {"billto", "billto"}, {"amount", "amount"}, {"lcamount", "amount"}},
+         kHeaderOtherwise},
+        {Mode::Bills, "p_orderdetail", "orderdetail", TARGET_LINE_KEY("p_order"), BILL_KEY("porder", "orderid"), CommonLine(),
+         kLineOtherwise},
+        {Mode::Bills, "p_purchase", "recieved", "t.billcode", "s.code",
+         PurchaseBillHeader() + Fields{{"termdays", "termdays"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}},
+         kHeaderOtherwise},
+        {Mode::Bills, "p_purchasedetail", "rcvddetail", TARGET_LINE_KEY("p_purchase"), BILL_KEY("recieved", "recievedid"),
+         CommonLine() + Fields{HEADER_STORE("recieved", "recievedid", "storeid")}, kLineOtherwise},
+        {Mode::Bills, "p_purchase", "crecieved", "t.billcode", "s.code",
+         PurchaseBillHeader() + Fields{{"accountid", "bankid", &kAccount}, {"amount", "totalamt"}, {"payamt", "totalamt"},
+                                       {"lcamount", "totalamt"}, {"lcpayamt", "totalamt"}},
+         kHeaderOtherwise},
+        {Mode::Bills, "p_purchasedetail", "crcvddetail", TARGET_LINE_KEY("p_purchase"), BILL_KEY("crecieved", "crecievedid"),
+         CommonLine() + Fields{HEADER_STORE("crecieved", "crecievedid", "storeid")}, kLineOtherwise},
+        {Mode::Bills, "p_purchase", "preturn", "t.billcode", "s.code",
+         PurchaseBillHeader() + Fields{{"amount", "(-s.totalamt)"}, {"lcamount", "(-s.totalamt)"}},
+         "billid billkind billstate moneyid exrate contactor linkman payamt lcpayamt accountid"},
+        {Mode::Bills, "p_purchasedetail", "prdetail", TARGET_LINE_KEY("p_purchase"), BILL_KEY("preturn", "preturnid"),
+         LineGoods() + LinePrices() + LineFiguresTurned() + Fields{{"islargess", "ispresent"}, HEADER_STORE("preturn", "preturnid", "storeid")},
+         kLineOtherwise},
+        {Mode::Bills, "p_value", "valuedrcvd", "t.billcode", "s.code",
+         BillIdentity() + Trader() + HeaderPartners() + Project() + Remark() + Fields{{"amount", "totalamt"}, {"lcamount", "totalamt"}},
+         kHeaderOtherwise},
+        {Mode::Bills, "p_valuedetail", "valuedrcvddetail", TARGET_LINE_KEY("p_value"), BILL_KEY("valuedrcvd", "billid"),
+         LineGoods() + Fields{{"unitprice", "unitprice"}, {"price", "price"}, {"quantity", "quantity"}, {"amount", "amount"},
+                              {"lcamount", "amount"}, {"lcprice", "price"}, {"lcunitprice", "unitprice"}, {"unitquantity", "unitqty"},
+                              {"unitqty1", "unitqty"}, {"productdate", "produceddate"}, {"validdate", "validdate"},
+                              HEADER_STORE("valuedrcvd", "billid", "storeid")},
+         kLineOtherwise},
+        // Payments and their offsets.
+        {Mode::Bills, "a_pay", "pay", "t.billcode", "s.code",
+         BillIdentity() + Trader("clientid", false) + HeaderPartners() + Remark() +
+             Fields{{"amount", "amount"}, {"disc", "disc"}, {"discamt", "discamount"}, {"factamt", "factamount"}},
+         "billid billkind billstate moneyid exrate forwardamt", "s.ispp in (0, 1)"},
+        {Mode::Bills, "a_paydetail", "paydetail", TARGET_LINE_KEY("a_pay"), BILL_KEY("pay", "payid"),
+         Fields{{"amount", "amount"}, {"lcamount", "amount"}},
+         "billid itemno moneyid disc discamt factamt lcfactamt referbilltype referbillid referitemno referbillcode",
+         "(select h.ispp from dbo.pay h where h.payid = s.payid) in (0, 1)"},
+        {Mode::Bills, "a_counteract", "pay", "t.billcode", "s.code",
+         BillIdentity() + Trader() + HeaderPartners() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}},
+         kHeaderOtherwise, "s.ispp = 2", "t.billkind = 2"},
+        {Mode::Bills, "a_charge", "charge", "t.billcode", "s.code",
+         BillIdentity() + Trader("clientid", false) + HeaderPartners() + Remark() +
+             Fields{{"amount", "amount"}, {"disc", "disc"}, {"discamt", "discamount"}, {"factamt", "factamount"}},
+         "billid billkind billstate moneyid exrate forwardamt", "s.ispc in (0, 1)"},
+        {Mode::Bills, "a_chargedetail", "chargedetail", TARGET_LINE_KEY("a_charge"), BILL_KEY("charge", "chargeid"),
+         Fields{{"amount", "amount"}, {"lcamount", "amount"}},
+         "billid itemno moneyid disc discamt factamt lcfactamt referbilltype referbillid referitemno referbillcode",
+         "(select h.ispc from dbo.charge h where h.chargeid = s.chargeid) in (0, 1)"},
+        {Mode::Bills, "a_counteract", "charge", "t.billcode", "s.code",
+         BillIdentity() + Trader() + HeaderPartners() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}},
+         kHeaderOtherwise, "s.ispc = 2", "t.billkind = 1"},
+        {Mode::Bills, "p_ppurchaseapp", "purchaseapp", "t.billcode", "s.code",
+         BillIdentity() + Trader() + HeaderPartners() + Remark() +
+             Fields{{"appamt", "appamt"}, {"taxrate", "taxrate"}, {"taxamt", "taxamt"}, {"totalamt", "totalamt"}, {"payamt", "paidamt"},
+                    {"lcappamt", "appamt"}, {"lctaxamt", "taxamt"}, {"lctotalamt", "totalamt"}, {"paydate", "billdate"},
+                    {"checkno", "checkno"}, {"accountid", "bankid", &kAccount}},
+         "billid billkind billstate moneyid exrate paymethodid"},
+        {Mode::Bills, "p_ppurchaseappdetail", "purchaseappdetail", TARGET_LINE_KEY("p_ppurchaseapp"),
+         BILL_KEY("purchaseapp", "purchaseappid"),
+         LineGoods() + Fields{{"price", "price"}, {"quantity", "quantity"}, {"amount", "goodsamt"}, {"appamt", "appamt"},
+                              {"lcappamt", "appamt"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}, {"unitprice", "unitprice"}},
+         "billid itemno skuid unitid referbillcode storeid"},
+        // Sales bills.
+        {Mode::Bills, "s_order", "sorder", "t.billcode", "s.code",
+         CommonHeader() + Fields{{"revdate", "takedate"}, {"billto", "shipto"}, {"amount", "amount"}, {"lcamount", "amount"}},
+         kHeaderOtherwise},
+        {Mode::Bills, "s_orderdetail", "sorderdetail", TARGET_LINE_KEY("s_order"), BILL_KEY("sorder", "sorderid"), CommonLine(),
+         kLineOtherwise},
+        {Mode::Bills, "s_sale", "invoice", "t.billcode", "s.code",
+         PurchaseBillHeader() + Fields{{"termdays", "termdays"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}}, kHeaderOtherwise},
         {Mode::Bills, "s_saledetail", "saledetail", TARGET_LINE_KEY("s_sale"), BILL_KEY("invoice", "invoiceid"),
-         {{"quantity", "quantity"}, {"price", "price"}, {"amount", "amount"}, {"unitprice", "unitprice"},
-          {"goodsid", "goodsid", &kGoods}},
-         "billid itemno"},
+         CommonLine() + Fields{HEADER_STORE("invoice", "invoiceid", "storeid")}, kLineOtherwise},
+        {Mode::Bills, "s_sale", "csale", "t.billcode", "s.code",
+         PurchaseBillHeader() + Fields{{"accountid", "bankid", &kAccount}, {"amount", "totalamt"}, {"payamt", "totalamt"},
+                                       {"lcamount", "totalamt"}, {"lcpayamt", "totalamt"}},
+         kHeaderOtherwise},
+        {Mode::Bills, "s_saledetail", "csaledetail", TARGET_LINE_KEY("s_sale"), BILL_KEY("csale", "csaleid"),
+         CommonLine() + Fields{HEADER_STORE("csale", "csaleid", "storeid")}, kLineOtherwise},
+        {Mode::Bills, "s_sale", "sreturn", "t.billcode", "s.code",
+         PurchaseBillHeader() + Fields{{"amount", "(-s.totalamt)"}, {"lcamount", "(-s.totalamt)"}},
+         "billid billkind billstate moneyid exrate contactor linkman payamt lcpayamt accountid"},
+        {Mode::Bills, "s_saledetail", "returndetail", TARGET_LINE_KEY("s_sale"), BILL_KEY("sreturn", "returnid"),
+         LineGoods() + LinePrices() + LineFiguresTurned() + Fields{{"islargess", "ispresent"}, HEADER_STORE("sreturn", "returnid", "storeid")},
+         kLineOtherwise},
+        {Mode::Bills, "s_deputesale", "deputesale", "t.billcode", "s.code",
+         CommonHeader("empid") + Fields{{"billto", "shipto"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}}, kHeaderOtherwise},
+        {Mode::Bills, "s_deputesaledetail", "deputesaledetail", TARGET_LINE_KEY("s_deputesale"), BILL_KEY("deputesale", "deputesaleid"),
+         CommonLine() + Fields{HEADER_STORE("deputesale", "deputesaleid", "storeid")}, kLineOtherwise},
+        {Mode::Bills, "s_sale", "deputesettlement", "t.billcode", "s.code",
+         BillIdentity() + Trader() + HeaderPartners("empid") + Remark() +
+             Fields{{"notetype", "billtypeid"}, {"accountid", "bankid", &kAccount}, {"amount", "totalamt"}, {"lcamount", "totalamt"}},
+         "billid billkind billstate moneyid exrate payamt lcpayamt"},
+        {Mode::Bills, "s_saledetail", "deputesettlementdetail", TARGET_LINE_KEY("s_sale"),
+         BILL_KEY("deputesettlement", "deputesettlementid"),
+         CommonLine() + Fields{HEADER_STORE("deputesettlement", "deputesettlementid", "storeid")}, kLineOtherwise},
+        // Warehouse bills.
         {Mode::Bills, "i_allot", "allot", "t.billcode", "s.code",
-         {{"billcode", "code"}, {"billdate", "billdate"}, {"amount", "totalamt"}, {"instoreid", "insid", &kStore},
-          {"storeid", "outsid", &kStore}},
+         BillIdentity() + HeaderPartners() + Project() + Remark() +
+             Fields{{"amount", "totalamt"}, {"instoreid", "insid", &kStore}, {"storeid", "outsid", &kStore},
+                    {"shopid", "(select w.shopid from dbo.store w where w.storeid = s.outsid)", &kBranch},
+                    {"srcshopid", "(select w.shopid from dbo.store w where w.storeid = s.outsid)", &kBranch},
+                    {"dstshopid", "(select w.shopid from dbo.store w where w.storeid = s.insid)", &kBranch}},
          "billid billstate"},
-        {Mode::Bills, "i_allotdetail", "dallot", TARGET_LINE_KEY("i_allot"), BILL_KEY("allot", "allotid"),
-         {{"quantity", "quantity"}, {"goodsid", "goodsid", &kGoods}},
-         "billid itemno"},
+        {Mode::Bills, "i_allotdetail", "dallot", TARGET_LINE_KEY("i_allot"), BILL_KEY("allot", "allotid"), PricedLine(), kLineOtherwise},
+        {Mode::Bills, "i_otherin", "inproduct", "t.billcode", "s.code",
+         BillIdentity() + HeaderPartners() + Project() + Remark() + Fields{{"storeid", "insid", &kStore}, {"amount", "totalamt"}},
+         "billid billkind billstate iotypeid"},
+        {Mode::Bills, "i_otherindetail", "indetail", TARGET_LINE_KEY("i_otherin"), BILL_KEY("inproduct", "inproductid"),
+         LineGoods() + Fields{{"price", "price"}, {"quantity", "quantity"}, {"amount", "amount"}, {"unitprice", "unitprice"},
+                              {"productdate", "produceddate"}, {"validdate", "validdate"}, {"unitquantity", "unitqty"},
+                              {"unitqty1", "unitqty"}},
+         kLineOtherwise},
+        {Mode::Bills, "i_draw", "drawitem", "t.billcode", "s.code",
+         BillIdentity() + HeaderPartners("drawmanid") + Project() + Remark() + Fields{{"storeid", "outsid", &kStore}, {"amount", "totalamt"}},
+         "billid billkind billstate"},
+        {Mode::Bills, "i_drawdetail", "drawdetail", TARGET_LINE_KEY("i_draw"), BILL_KEY("drawitem", "drawitemid"), PricedLine(),
+         kLineOtherwise},
+        {Mode::Bills, "i_draw", "backdraw", "t.billcode", "s.code",
+         BillIdentity() + HeaderPartners("backmanid") + Project() + Remark() +
+             Fields{{"storeid", "insid", &kStore}, {"amount", "(-s.totalamt)"}},
+         "billid billkind billstate"},
+        {Mode::Bills, "i_drawdetail", "backdetail", TARGET_LINE_KEY("i_draw"), BILL_KEY("backdraw", "backdrawid"), PricedLine(true),
+         kLineOtherwise},
+        {Mode::Bills, "i_erpcombin", "combin", "t.billcode", "s.code", BillIdentity() + HeaderPartners() + Project() + Remark(),
+         "billid billstate"},
+        {Mode::Bills, "i_combindetail", "combin_o", TARGET_LINE_KEY("i_erpcombin"), BILL_KEY("combin", "combinid"),
+         // The line's own price stands over its average in the target's price.
+         LineGoods() + Fields{{"price", "price"}, {"unitprice", "unitprice"}, {"aprice", "aprice"}, {"productdate", "produceddate"},
+                              {"validdate", "validdate"}, {"quantity", "quantity"}, {"amount", "amount"}, {"unitquantity", "unitqty"},
+                              {"unitqty1", "unitqty"}, {"storeid", "storeid", &kStore}},
+         kLineOtherwise},
+        {Mode::Bills, "i_discombindetail", "combin_i", TARGET_LINE_KEY("i_erpcombin"), BILL_KEY("combin", "combinid"),
+         LineGoods() + Fields{{"price", "price"}, {"unitprice", "unitprice"}, {"aprice", "aprice"}, {"productdate", "produceddate"},
+                              {"validdate", "validdate"}, {"quantity", "quantity"}, {"amount", "amount"}, {"unitquantity", "unitqty"},
+                              {"unitqty1", "unitqty"}, {"storeid", "storeid", &kStore}},
+         kLineOtherwise},
+        {Mode::Bills, "i_balitem", "balitem", "t.billcode", "s.code",
+         BillIdentity() + HeaderPartners() + Project() + Remark() + Fields{{"storeid", "balsid", &kStore}, {"amount", "totalamt"}},
+         "billid billkind billstate"},
+        {Mode::Bills, "i_balitemdetail", "baldetail", TARGET_LINE_KEY("i_balitem"), BILL_KEY("balitem", "balitemid"), PricedLine(),
+         "billid itemno skuid unitid batchcode accqty"},
+        {Mode::Bills, "d_request", "askdeliver", "t.billcode", "s.code",
+         BillIdentity() + HeaderPartners() + Remark() +
+             Fields{{"billto", "billto"}, {"arrivedate", "delidate"}, {"respondshopid", "shopid", &kBranch}, {"storeid", "storeid", &kStore}},
+         "billid billkind billstate"},
+        {Mode::Bills, "d_requestdetail", "askdeliverdetail", TARGET_LINE_KEY("d_request"), BILL_KEY("askdeliver", "askid"),
+         LineGoods() + Fields{{"quantity", "quantity"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}}, kLineOtherwise},
+        {Mode::Bills, "d_distribute", "deliver", "t.billcode", "s.code",
+         BillIdentity() + HeaderPartners() + Remark() +
+             Fields{{"senddate", "delidate"}, {"billto", "billto"}, {"srcshopid", "shopid", &kBranch}, {"srcstoreid", "instoreid", &kStore},
+                    {"dststoreid", "outstoreid", &kStore}},
+         "billid billkind billstate dstshopid"},
+        {Mode::Bills, "d_distributedetail", "deliverdetail", TARGET_LINE_KEY("d_distribute"), BILL_KEY("deliver", "deliverid"),
+         LineGoods() + Fields{{"quantity", "quantity"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}}, kLineOtherwise},
+        // Cash bills.
+        {Mode::Bills, "b_expense", "expense", "t.billcode", "s.code",
+         BillIdentity() + Trader("traderid") + HeaderPartners("empid") + Project() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}},
+         "billid billkind billstate moneyid exrate paymethodid accountid payamt lcpayamt"},
+        {Mode::Bills, "b_expensedetail", "expensed", TARGET_LINE_KEY("b_expense"), BILL_KEY("expense", "expenseid"),
+         Fields{{"amount", "amount"}, {"lcamount", "amount"}}, "billid itemno ietypeid"},
+        {Mode::Bills, "b_income", "income", "t.billcode", "s.code",
+         BillIdentity() + Trader() + HeaderPartners("empid") + Project() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}},
+         "billid billkind billstate moneyid exrate paymethodid accountid payamt lcpayamt"},
+        {Mode::Bills, "b_incomedetail", "incomed", TARGET_LINE_KEY("b_income"), BILL_KEY("income", "incomeid"),
+         Fields{{"amount", "amount"}, {"lcamount", "amount"}}, "billid itemno ietypeid"},
+        {Mode::Bills, "b_move", "movemoney", "t.billcode", "s.code",
+         BillIdentity() + HeaderPartners("empid", false) + Remark() +
+             Fields{{"checkno", "checkno"}, {"outaccountid", "outbankid", &kAccount}, {"inaccountid", "inbankid", &kAccount},
+                    {"outamount", "amount"}, {"inamount", "amount"}, {"amount", "amount"}, {"lcamount", "amount"}},
+         "billid billkind billstate outshopid inshopid outmoneyid outexrate inmoneyid inexrate"},
     };
     return maps;
 }
 
 QString ArgOf(const char* templ, const QString& column) { return QString::fromUtf8(templ).arg(column); }
+
+// Every bill kind but the bank transfers copies the user fields of its header and lines
+// (userdef1 to userdef15) that both tables have.
+bool CopiesUserFields(const FieldMap& m) { return m.mode == Mode::Bills && QByteArray(m.targetTable) != "b_move"; }
+
+const char* const kUserFields[] = {"userdef1", "userdef2",  "userdef3",  "userdef4",  "userdef5",  "userdef6",  "userdef7", "userdef8",
+                                   "userdef9", "userdef10", "userdef11", "userdef12", "userdef13", "userdef14", "userdef15"};
+
+// The source value of a field: its column on the row, or the statement it names.
+QString SourceExpression(const Field& f) {
+    const QString source = QString::fromUtf8(f.source);
+    return source.startsWith(u'(') ? source : QStringLiteral("s.") + source;
+}
+bool IsSourceColumn(const Field& f) { return !QString::fromUtf8(f.source).startsWith(u'('); }
+
+Fields FieldsOf(const FieldMap& m, data::Session& source, data::Session& target) {
+    Fields fields = m.fields;
+    if (!CopiesUserFields(m)) return fields;
+    auto columns = [](data::Session& s, const QString& schema, const char* table) {
+        QSet<QString> out;
+        for (const QStringList& r : SqlRows(s, QStringLiteral("select column_name from information_schema.columns where table_schema = '%1'"
+                                                              " and table_name = '%2' and column_name like 'userdef%'")
+                                                   .arg(schema, QString::fromUtf8(table))))
+            out.insert(r[0]);
+        return out;
+    };
+    const QSet<QString> inSource = columns(source, QStringLiteral("dbo"), m.sourceTable), inTarget = columns(target, QStringLiteral("public"), m.targetTable);
+    for (const char* u : kUserFields)
+        if (inSource.contains(QString::fromUtf8(u)) && inTarget.contains(QString::fromUtf8(u))) fields.push_back({u, u});
+    return fields;
+}
+
+QString Where(const char* condition) {
+    return *condition ? QStringLiteral(" where ") + QString::fromUtf8(condition) : QString();
+}
 
 bool IsNumeric(const QString& type) {
     return type == QStringLiteral("integer") || type == QStringLiteral("smallint") || type == QStringLiteral("bigint") ||
@@ -133,10 +465,11 @@ bool FieldCarries(const QString& field, const QString& source, const TargetColum
         };
         return norm(field) == norm(source);
     }
-    // Texts equal; a NULL and an empty text are both no text; a char(n) pads.
+    // Texts equal; a NULL and an empty text are both no text. Trailing blanks count for
+    // nothing: the source's texts compare as blank-padded ones (and read as text they come
+    // without them), so a target text that keeps them carries the same value.
     if (source.isNull() || source.isEmpty()) return field.isNull() || TrimRight(field).isEmpty();
-    if (type.type == QStringLiteral("character")) return TrimRight(field) == TrimRight(source);
-    return field == source;
+    return TrimRight(field) == TrimRight(source);
 }
 
 QString ShowField(const QString& t) { return t.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + t.left(40) + QLatin1Char('\''); }
@@ -186,9 +519,10 @@ std::vector<FieldMismatch> FieldMismatches(Mode mode, data::Session& source, dat
     for (const FieldMap& m : Maps()) {
         if (m.mode != mode) continue;
         const QString tt = QString::fromUtf8(m.targetTable), st = QString::fromUtf8(m.sourceTable);
+        const Fields fields = FieldsOf(m, source, target);
         QStringList tcols, scols;
-        for (const Field& f : m.fields) {
-            const QString tc = QStringLiteral("t.") + QString::fromUtf8(f.target), sc = QStringLiteral("s.") + QString::fromUtf8(f.source);
+        for (const Field& f : fields) {
+            const QString tc = QStringLiteral("t.") + QString::fromUtf8(f.target), sc = SourceExpression(f);
             tcols << (f.partner ? ArgOf(f.partner->target, tc) : tc) + QStringLiteral("::text");
             scols << (f.partner ? ArgOf(f.partner->source, sc) : sc) + QStringLiteral("::text");
         }
@@ -205,20 +539,21 @@ std::vector<FieldMismatch> FieldMismatches(Mode mode, data::Session& source, dat
             for (const QString& k : twice) byKey.remove(k);
             return byKey;
         };
-        const auto targetRows = keyed(FieldQuery(target, QStringLiteral("select (%1)::text, %2 from public.%3 t")
-                                                        .arg(QString::fromUtf8(m.targetKey), tcols.join(u','), tt)));
-        const auto sourceRows = keyed(FieldQuery(source, QStringLiteral("select (%1)::text, %2 from dbo.%3 s")
-                                                        .arg(QString::fromUtf8(m.sourceKey), scols.join(u','), st)));
+        const auto targetRows = keyed(FieldQuery(target, QStringLiteral("select (%1)::text, %2 from public.%3 t%4")
+                                                        .arg(QString::fromUtf8(m.targetKey), tcols.join(u','), tt, Where(m.targetWhere))));
+        const auto sourceRows = keyed(FieldQuery(source, QStringLiteral("select (%1)::text, %2 from dbo.%3 s%4")
+                                                        .arg(QString::fromUtf8(m.sourceKey), scols.join(u','), st, Where(m.sourceWhere))));
         for (auto it = sourceRows.cbegin(); it != sourceRows.cend(); ++it) {
             const auto t = targetRows.constFind(it.key());
             if (t == targetRows.cend()) continue;
-            for (size_t i = 0; i < m.fields.size(); ++i) {
-                const Field& f = m.fields[i];
+            for (size_t i = 0; i < fields.size(); ++i) {
+                const Field& f = fields[i];
                 const TargetColumnType type = types.value(tt).value(QString::fromUtf8(f.target));
                 const QString want = it.value()[qsizetype(i)].isNull() && f.nullAs ? QString::fromUtf8(f.nullAs)
                                                                                    : it.value()[qsizetype(i)];
                 const QString& got = t.value()[qsizetype(i)];
-                if (FieldCarries(got, want, type, flagColumns.contains(QString::fromUtf8(f.source)), f.partner != nullptr)) continue;
+                if (FieldCarries(got, want, type, IsSourceColumn(f) && flagColumns.contains(QString::fromUtf8(f.source)), f.partner != nullptr))
+                    continue;
                 out.push_back({it.key().section(u'#', 0, 0),
                                QStringLiteral("%1 %2.%3 %4 where the source %5.%6 holds %7")
                                    .arg(it.key(), tt, QString::fromUtf8(f.target), ShowField(got), st, QString::fromUtf8(f.source), ShowField(want))});
@@ -233,7 +568,7 @@ QMap<QString, TargetColumnType> MappedSourceColumns(Mode mode, const TargetTypes
     for (const FieldMap& m : Maps()) {
         if (m.mode != mode) continue;
         for (const Field& f : m.fields)
-            if (!f.partner)
+            if (!f.partner && IsSourceColumn(f))
                 out.insert(QString::fromUtf8(m.sourceTable) + u'.' + QString::fromUtf8(f.source),
                            types.value(QString::fromUtf8(m.targetTable)).value(QString::fromUtf8(f.target)));
     }
@@ -242,25 +577,77 @@ QMap<QString, TargetColumnType> MappedSourceColumns(Mode mode, const TargetTypes
 
 QStringList UnmappedWrittenColumns(Mode mode, data::Session& source, data::Session& target) {
     QStringList out;
+    // A target table several kinds write (purchase receipts and returns) is judged by all their maps.
+    QMap<QString, QSet<QString>> named;
+    for (const FieldMap& m : Maps()) {
+        if (m.mode != mode) continue;
+        QSet<QString>& n = named[QString::fromUtf8(m.targetTable)];
+        for (const Field& f : FieldsOf(m, source, target)) n.insert(QString::fromUtf8(f.target));
+        for (const QString& o : QString::fromUtf8(m.otherwise).split(u' ', Qt::SkipEmptyParts)) n.insert(o);
+    }
+    for (auto it = named.cbegin(); it != named.cend(); ++it) {
+        for (const QStringList& c : FieldQuery(target, QStringLiteral("select column_name from information_schema.columns where table_schema = 'public'"
+                                                                 " and table_name = '%1' order by ordinal_position").arg(it.key()))) {
+            if (it.value().contains(c[0])) continue;
+            const FieldRows n = FieldQuery(target, QStringLiteral("select count(*) from public.%1 where %2 is not null").arg(it.key(), c[0]));
+            if (!n.isEmpty() && n[0][0] != QStringLiteral("0")) out << QStringLiteral("%1.%2 written, in no map").arg(it.key(), c[0]);
+        }
+    }
     for (const FieldMap& m : Maps()) {
         if (m.mode != mode) continue;
         const QString tt = QString::fromUtf8(m.targetTable), st = QString::fromUtf8(m.sourceTable);
-        QSet<QString> named;
-        for (const Field& f : m.fields) named.insert(QString::fromUtf8(f.target));
-        for (const QString& o : QString::fromUtf8(m.otherwise).split(u' ', Qt::SkipEmptyParts)) named.insert(o);
-        for (const QStringList& c : FieldQuery(target, QStringLiteral("select column_name from information_schema.columns where table_schema = 'public'"
-                                                                 " and table_name = '%1' order by ordinal_position").arg(tt))) {
-            if (named.contains(c[0])) continue;
-            const FieldRows n = FieldQuery(target, QStringLiteral("select count(*) from public.%1 where %2 is not null").arg(tt, c[0]));
-            if (!n.isEmpty() && n[0][0] != QStringLiteral("0")) out << QStringLiteral("%1.%2 written, in no map").arg(tt, c[0]);
-        }
-        for (const Field& f : m.fields) {
-            const FieldRows n = FieldQuery(source, QStringLiteral("select count(*) from dbo.%1 where %2 is not null").arg(st, QString::fromUtf8(f.source)));
+        const QString where = *m.sourceWhere ? QString::fromUtf8(m.sourceWhere) + QStringLiteral(" and ") : QString();
+        for (const Field& f : FieldsOf(m, source, target)) {
+            const QString value = f.partner ? ArgOf(f.partner->source, SourceExpression(f)) : SourceExpression(f);
+            const FieldRows n = FieldQuery(source, QStringLiteral("select count(*) from dbo.%1 s where %2%3 is not null").arg(st, where, value));
             if (!n.isEmpty() && n[0][0] == QStringLiteral("0"))
                 out << QStringLiteral("%1.%2 holds a value in no record (mapped to %3.%4)").arg(st, QString::fromUtf8(f.source), tt, QString::fromUtf8(f.target));
         }
     }
     return out;
+}
+
+QStringList GiveEmptyColumns(Mode mode, data::Session& source, const QSet<QString>& flagColumns) {
+    QStringList given;
+    int day = 0;
+    static const QRegularExpression matched(QStringLiteral("code|name|spec|unit"));
+    for (const FieldMap& m : Maps()) {
+        if (m.mode != mode) continue;
+        const QString st = QString::fromUtf8(m.sourceTable);
+        QMap<QString, std::pair<QString, int>> types;
+        for (const QStringList& c : SqlRows(source, QStringLiteral("select column_name, data_type, coalesce(character_maximum_length, 0)::text"
+                                                                  " from information_schema.columns where table_schema = 'dbo' and table_name = '%1'")
+                                                       .arg(st)))
+            types.insert(c[0], {c[1], c[2].toInt()});
+        Fields fields = m.fields;
+        if (CopiesUserFields(m))
+            for (const char* u : kUserFields) fields.push_back({u, u});
+        for (const Field& f : fields) {
+            const QString column = QString::fromUtf8(f.source);
+            if (f.partner || !IsSourceColumn(f) || flagColumns.contains(column) || matched.match(column).hasMatch() || !types.contains(column))
+                continue;
+            const auto [type, length] = types.value(column);
+            QString value;
+            if (type == QStringLiteral("character varying") || type == QStringLiteral("character") || type == QStringLiteral("text")) {
+                // The column's own name: a field taken from its neighbour shows.
+                if (length > 0 && length < column.size() + 1) continue;
+                value = QStringLiteral("'%1值'").arg(column);
+            } else if (type.startsWith(QStringLiteral("timestamp")) || type == QStringLiteral("date")) {
+                value = QStringLiteral("(date '2025-01-01' + %1)").arg(++day);
+            } else {
+                continue;
+            }
+            // A table without a record the kind reads has nothing to give it to.
+            const QList<QStringList> n = SqlRows(source, QStringLiteral("select count(*), count(s.%3) from dbo.%1 s%2")
+                                                             .arg(st, Where(m.sourceWhere), column));
+            if (n.isEmpty() || n[0][0] == QStringLiteral("0") || n[0][1] != QStringLiteral("0")) continue;
+            // Every record the kind reads holds it then.
+            source.Execute(QStringLiteral("UPDATE dbo.%1 s SET %2 = %3%4").arg(st, column, value, Where(m.sourceWhere)));
+            given << st + u'.' + column;
+        }
+    }
+    given.removeDuplicates();
+    return given;
 }
 
 }  // namespace sweep

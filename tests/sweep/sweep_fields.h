@@ -52,4 +52,12 @@ QMap<QString, TargetColumnType> MappedSourceColumns(Mode mode, const TargetTypes
 // record holds a value in.
 QStringList UnmappedWrittenColumns(Mode mode, data::Session& source, data::Session& target);
 
+// Gives every mapped text and date column that no record the kind reads holds a value in a
+// value of its own in all those records (a text of the column's name, a date apart from every
+// other), so that the fields compared with the source are never all empty and a field taken
+// from its neighbour or dropped shows in the unchanged pair. Flags, figures, partners and the
+// texts records are matched by are left as they are: a value there changes what is written.
+// Returns the columns given (table.column).
+QStringList GiveEmptyColumns(Mode mode, data::Session& source, const QSet<QString>& flagColumns);
+
 }  // namespace sweep

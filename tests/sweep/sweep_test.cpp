@@ -81,6 +81,23 @@ const KnownBreach kKnown[] = {
      "carried as the source holds it: months used before the card was taken on unknown, so are the months used so far"},
 };
 
+// What the unchanged bill pairs break on the code as it stands ("pair|breach"), each a fault
+// being mended elsewhere.
+const KnownBreach kKnownBaseline[] = {
+    // The prepayment offset YC-63 settles the expense allocation FT-61, whose kind runs after
+    // the offsets: the first run refuses it, the second writes it.
+    {"bills-more-kinds|R3 the unchanged pair's second run rewrites a_counteract, which is not listed as rewritten by design",
+     "a settling bill is written only by the second run when the bill it settles is of a kind run after it"},
+    {"bills-more-kinds|R3 the unchanged pair's second run rewrites a_counteractdetail, which is not listed as rewritten by design",
+     "a settling bill is written only by the second run when the bill it settles is of a kind run after it"},
+};
+
+QString KnownBaselineReason(const QString& pair, const QString& breach) {
+    for (const KnownBreach& k : kKnownBaseline)
+        if (QString::fromUtf8(k.key) == pair + u'|' + breach) return QString::fromUtf8(k.reason);
+    return {};
+}
+
 QString KnownReason(const Case& c) {
     for (const KnownBreach& k : kKnown)
         if (c.Key() == QLatin1String(k.key)) return QString::fromUtf8(k.reason);
@@ -91,8 +108,12 @@ QString KnownReason(const Case& c) {
 // under test drops what it should keep: a partner id the source lacks, a blank key, a text
 // past the target's column, a NULL trader balance, a quantity below zero, a negative
 // amount, stock left out by batch, a header refused before its key, a line's unit quantity
-// left empty, flags neither T nor F. (The whole sweep runs the rest; the sample stays under
-// two minutes.)
+// left empty, flags neither T nor F. A mapped field dropped or taken from its neighbour (a
+// trader's fax from its phone, an order's billto) needs no case: every mapped text and date
+// column holds a value of its own in the unchanged pairs, whose fields are all compared with
+// the source; nor does the incoming store of a transfer taken by name across branches: the
+// unchanged pair's transfer DB-1 between two branches that each hold a store of one name tells.
+// (The whole sweep runs the rest, a namesake store under every store column among them.)
 const Case kSample[] = {
     {"masterdata", "goods", "gcmid", "77"},
     {"masterdata", "client", "shortname", "blanks"},
@@ -114,15 +135,8 @@ const Case kSample[] = {
     {"bills", "orderdetail", "goodsid", "77"},
     {"bills", "orderdetail", "ispresent", "300 chars"},
     {"bills", "allot", "insid", "77"},
-    // A field taken from its neighbour (a fax from the phone) or dropped (an order's billto):
-    // each mapped field is compared with its source whatever the unchanged run wrote.
-    {"masterdata", "client", "fax", "quotes"},
-    {"bills", "porder", "billto", "quotes"},
     // A quantity of three places into a column of six.
     {"bills", "saledetail", "quantity", "-12345.675"},
-    // The incoming store of a transfer is the one of its source store's branch, not a
-    // namesake of another branch.
-    {"bills", "allot", "insid", "namesake store"},
 };
 
 const Pair* FindPair(const std::vector<Pair>& pairs, const QString& name) {
@@ -136,9 +150,12 @@ void Print(const QString& text) {
     std::fflush(stdout);
 }
 
-}  // namespace
+// Which part of the sample a case belongs to: each mode is a test of its own, the bills' lines
+// apart from their headers, so that the shards of the program run them side by side.
+enum class Part { Headers, Lines };
+Part PartOf(const Case& c) { return c.table.endsWith(QStringLiteral("detail")) ? Part::Lines : Part::Headers; }
 
-TEST(Sweep, FixedSampleKeepsTheFourRules) {
+void RunSample(Mode mode, Part part = Part::Headers) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "each case is two whole runs of a mode; the plain build runs the sample, scripts/sweep.sh the whole sweep";
 #endif
@@ -146,12 +163,11 @@ TEST(Sweep, FixedSampleKeepsTheFourRules) {
     std::map<QString, std::unique_ptr<PairSweep>> sweeps;
     std::vector<Result> results;
     for (const Case& c : kSample) {
+        const Pair* pair = FindPair(pairs, c.pair);
+        ASSERT_NE(pair, nullptr) << c.pair.toStdString();
+        if (pair->mode != mode || (mode == Mode::Bills && PartOf(c) != part)) continue;
         std::unique_ptr<PairSweep>& sweep = sweeps[c.pair];
-        if (!sweep) {
-            const Pair* pair = FindPair(pairs, c.pair);
-            ASSERT_NE(pair, nullptr) << c.pair.toStdString();
-            sweep = std::make_unique<PairSweep>(*pair);
-        }
+        if (!sweep) sweep = std::make_unique<PairSweep>(*pair);
         // The sample names cases the sweep itself finds: a renamed column shows here.
         bool listed = false;
         for (const Case& x : sweep->Cases()) listed = listed || x.Key() == c.Key();
@@ -165,23 +181,43 @@ TEST(Sweep, FixedSampleKeepsTheFourRules) {
             ADD_FAILURE() << "mended, take it off the known list: " << c.Key().toStdString();
         results.push_back(r);
     }
+    ASSERT_FALSE(sweeps.empty()) << "the sample holds no case of " << ModeName(mode).toStdString();
     // The unchanged pairs keep the rules too: a kind that writes its bills again on every
-    // run shows here, whichever case the sample holds.
+    // run, or a mapped field dropped or taken from its neighbour, shows here, whichever case
+    // the sample holds.
     for (const auto& [name, sweep] : sweeps)
         for (const QString& b : sweep->BaselineBreaches()) ADD_FAILURE() << name.toStdString() << ": " << b.toStdString();
     Print(Report(results));
 }
 
-// Every kind of every mode is changed by some case of its pairs, and every routine of the run
-// lists is a kind the sweep knows: a kind without rows in the account sets shows here.
+}  // namespace
+
+TEST(Sweep, MasterDataSampleKeepsTheFourRules) { RunSample(Mode::MasterData); }
+TEST(Sweep, OpeningSampleKeepsTheFourRules) { RunSample(Mode::Opening); }
+TEST(Sweep, BillSampleKeepsTheFourRules) { RunSample(Mode::Bills); }
+TEST(Sweep, BillLineSampleKeepsTheFourRules) { RunSample(Mode::Bills, Part::Lines); }
+
+// Every kind of every mode (the program's list of kinds) is changed by some case of its pairs:
+// a kind without rows in the account sets shows here.
 TEST(Sweep, EveryKindOfEveryModeHasCases) {
-    EXPECT_EQ(RoutinesWithoutKind().join(QStringLiteral(", ")).toStdString(), "");
+    // The list is read, not empty: with no case at all, every kind of each mode lacks one.
+    for (Mode m : {Mode::MasterData, Mode::Opening, Mode::Bills})
+        ASSERT_FALSE(KindsWithoutCases(m, {}).isEmpty()) << "no kind of " << ModeName(m).toStdString() << " in the list";
     std::map<Mode, std::vector<Case>> cases;
     std::vector<QStringList> billLogs;
     for (const Pair& p : Pairs()) {
         PairSweep sweep(p);
         for (const Case& c : sweep.Cases()) cases[p.mode].push_back(c);
-        if (p.mode == Mode::Bills) billLogs.push_back(sweep.BaselineLog());
+        if (p.mode != Mode::Bills) continue;
+        billLogs.push_back(sweep.BaselineLog());
+        // The bill pairs the sample has no case of keep the rules unchanged too: a mapped field
+        // dropped or taken from its neighbour in a kind only they hold shows here.
+        const QStringList breaches = sweep.BaselineBreaches();
+        for (const QString& b : breaches)
+            if (KnownBaselineReason(p.name, b).isEmpty()) ADD_FAILURE() << p.name.toStdString() << ": " << b.toStdString();
+        for (const KnownBreach& k : kKnownBaseline)
+            if (p.name == QString::fromUtf8(k.key).section(u'|', 0, 0) && !breaches.contains(QString::fromUtf8(k.key).section(u'|', 1)))
+                ADD_FAILURE() << "mended, take it off the known list: " << k.key;
     }
     // By kind, not by table: kinds that share a table (payments and prepayments) each have a
     // bill of their own in some bill pair.
@@ -237,9 +273,20 @@ TEST(Sweep, Full) {
             }
             if (shard == 0) results.push_back(r);
         }
+        // What no case can change and what the maps leave out go into the report too.
         if (shard == 0)
-            for (const QString& u : sweep.Unswept())
+            for (const QString& u : sweep.Unswept()) {
                 std::fprintf(stderr, "pair %s unswept: %s\n", pair.name.toUtf8().constData(), u.toUtf8().constData());
+                Result r;
+                r.mode = ModeName(pair.mode);
+                r.c = {pair.name, QStringLiteral("@unswept"), QStringLiteral("-"), QStringLiteral("-")};
+                r.note = u;
+                if (toFile) {
+                    out.write((ToLine(r) + u'\n').toUtf8());
+                    out.flush();
+                }
+                results.push_back(r);
+            }
         std::fprintf(stderr, "pair %s: %zu cases, second run rewrites by design: %s\n", pair.name.toUtf8().constData(),
                      cases.size(), sweep.RewrittenBySecondRun().join(u' ').toUtf8().constData());
         const QStringList onlyTables = QString::fromLocal8Bit(qgetenv("MIG_SWEEP_TABLES")).split(u',', Qt::SkipEmptyParts);

@@ -23,10 +23,10 @@ data::Variant TMigrationBase::LookupValue(const QString& table, const QString& k
     return found ? v : data::Variant(0);
 }
 
-// A full name ends with the type's own name, so only the types whose name ends the key
-// can match. Testing that first spares the full-name function, which climbs the tree with
-// one query per level, for every other type of the table: the lookup runs once per
-// imported goods or trader.
+// A full name ends with the type's own name (less its trailing blanks, as the full-name
+// functions put it in), so only the types whose name ends the key can match. Testing that
+// first spares the full-name function, which climbs the tree with one query per level, for
+// every other type of the table: the lookup runs once per imported goods or trader.
 data::Variant TMigrationBase::LookupByFullName(const QString& table, const QString& fullNameFunction,
                                                const QString& resultField, const QString& fullName) {
     if (data::EmptyKey(fullName)) return data::Variant(0);
@@ -48,8 +48,8 @@ data::Variant TMigrationBase::LookupRowOf(const QString& table, const QString& k
     if (!memoryLookupTables_.contains(table.toLower())) {
         auto q = NewTargetQuery(
             QStringLiteral("select ") + resultField + QStringLiteral(" from ") + table + QStringLiteral(" where ") +
-                (nameEndsKey ? QStringLiteral("name = right(") + data::Variant::QuotedStr(key) +
-                                   QStringLiteral(", length(name)) and ")
+                (nameEndsKey ? QStringLiteral("rtrim(name) = right(") + data::Variant::QuotedStr(key) +
+                                   QStringLiteral(", length(rtrim(name))) and ")
                              : QString()) +
                 keyExpression + QStringLiteral(" = ") + data::Variant::QuotedStr(key),
             true);
@@ -69,7 +69,7 @@ data::Variant TMigrationBase::LookupRowOf(const QString& table, const QString& k
     if (list == lookupLists_.end()) {
         auto q = NewTargetQuery(QStringLiteral("select ") + keyExpression + QStringLiteral(" as lookup_key, ") +
                                     resultField + QStringLiteral(" as lookup_result") +
-                                    (nameEndsKey ? QStringLiteral(", name as lookup_name") : QString()) +
+                                    (nameEndsKey ? QStringLiteral(", rtrim(name) as lookup_name") : QString()) +
                                     QStringLiteral(" from ") + table,
                                 true);
         LookupList rows;

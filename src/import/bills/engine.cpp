@@ -104,7 +104,7 @@ QString CheckedKey(const BillHeaderCheck& check, const data::TADOQuery& headers)
 
 // The first header check the bill the cursor stands on fails, or none. A partner the bill
 // names by key counts as named even where its source name is NULL.
-const BillHeaderCheck* FailedHeaderCheck(const TMigration::BillKind& kind, const data::TADOQuery& headers) {
+const BillHeaderCheck* FailedHeaderCheck(const BillKind& kind, const data::TADOQuery& headers) {
     for (const BillHeaderCheck& check : kind.headerChecks) {
         if (!headers.FieldByName(check.idColumn)->IsNull()) continue;
         if (check.onlyWhenNamed && headers.FieldByName(check.nameColumn)->AsString().isEmpty() &&
@@ -161,7 +161,7 @@ bool BookedAmount(const QString& column) {
                        [&](const QString& b) { return column.compare(b, Qt::CaseInsensitive) == 0; });
 }
 
-bool SourceRowPresent(TMigration::BillRun& bill, const QString& nameColumn, const QString& idColumn,
+bool SourceRowPresent(BillRun& bill, const QString& nameColumn, const QString& idColumn,
                       const QString& what, QString& message) {
     if (!bill.Line(nameColumn).IsNull()) return true;
     const data::Variant id = bill.Line(idColumn);
@@ -170,25 +170,25 @@ bool SourceRowPresent(TMigration::BillRun& bill, const QString& nameColumn, cons
     return false;
 }
 
-bool SourceGoodsPresent(TMigration::BillRun& bill, QString& message) {
+bool SourceGoodsPresent(BillRun& bill, QString& message) {
     return SourceRowPresent(bill, QStringLiteral("goods_name"), QStringLiteral("goodsid"), QStringLiteral("商品"), message);
 }
 
-void CopyUnitQuantity(TMigration::BillRun& bill, bool negated) {
+void CopyUnitQuantity(BillRun& bill, bool negated) {
     const data::Variant quantity = bill.LineNumber(QStringLiteral("unitqty"));
     const data::Variant written = negated ? -quantity : quantity;
     Copy(bill.LineTable(), QStringLiteral("unitquantity"), written);
     Copy(bill.LineTable(), QStringLiteral("unitqty1"), written);
 }
 
-data::Decimal TaxFactor(const TMigration::BillRun& bill) {
+data::Decimal TaxFactor(const BillRun& bill) {
     const data::Variant rate = bill.Line(QStringLiteral("taxrate"));
     const data::Decimal factor = data::Decimal::Divide(rate.AsDecimal(), 100, rate.AsDecimal().Scale() + 2) + 1;
     if (factor.IsZero()) throw data::EVariantError(ZeroTaxFactorText(rate.AsString()));
     return factor;
 }
 
-bool GoodsMapped(TMigration&, TMigration::BillRun& bill, QString& message) {
+bool GoodsMapped(TMigration&, BillRun& bill, QString& message) {
     if (!bill.Line(QStringLiteral("ngoodsid")).IsNull()) return true;
     if (!SourceGoodsPresent(bill, message)) return false;
     message = bill.Failure(refusals::GoodsNotInTarget(bill.Line(QStringLiteral("goods_name")).AsString(),
@@ -196,15 +196,15 @@ bool GoodsMapped(TMigration&, TMigration::BillRun& bill, QString& message) {
     return false;
 }
 
-bool SourceUnitPresent(TMigration::BillRun& bill, QString& message) {
+bool SourceUnitPresent(BillRun& bill, QString& message) {
     // A unit the source itself lacks is named by its id, not taken for one the target lacks.
     if (!bill.lines->FindField(QStringLiteral("unit_name")) || !bill.lines->FindField(QStringLiteral("unitid")))
         return true;
     return SourceRowPresent(bill, QStringLiteral("unit_name"), QStringLiteral("unitid"), QStringLiteral("单位"), message);
 }
 
-TMigration::BillKind::LineCheck UnitMapped(const QString& linePrefix) {
-    return [linePrefix](TMigration&, TMigration::BillRun& bill, QString& message) {
+BillKind::LineCheck UnitMapped(const QString& linePrefix) {
+    return [linePrefix](TMigration&, BillRun& bill, QString& message) {
         if (!bill.Line(QStringLiteral("nunitid")).IsNull()) return true;
         if (!SourceUnitPresent(bill, message)) return false;
         message = bill.Failure(linePrefix.isEmpty() ? bill.linePrefix : linePrefix,
@@ -215,7 +215,7 @@ TMigration::BillKind::LineCheck UnitMapped(const QString& linePrefix) {
     };
 }
 
-bool NotIndividuallyCosted(TMigration&, TMigration::BillRun& bill, QString& message) {
+bool NotIndividuallyCosted(TMigration&, BillRun& bill, QString& message) {
     if (bill.Line(QStringLiteral("costtype")).AsInteger() != 2) return true;
     message = bill.Failure(bill.Line(QStringLiteral("goods_name")).AsString() + QStringLiteral(" ") +
                            bill.Line(QStringLiteral("goods_specs")).AsString() +
@@ -223,34 +223,34 @@ bool NotIndividuallyCosted(TMigration&, TMigration::BillRun& bill, QString& mess
     return false;
 }
 
-bool ReferredBillWritten(TMigration& base, TMigration::BillRun& bill, const QString& kindName,
+bool ReferredBillWritten(TMigration& base, BillRun& bill, const QString& kindName,
                          QString& message) {
     const data::Variant type = bill.Line(QStringLiteral("refertype"));
     const data::Variant id = bill.Line(QStringLiteral("referbillid"));
     if (type.IsNull() || id.IsNull()) return true;
     const QPair<int, qint64> referred{type.AsInteger(), id.AsInt64()};
     const QString code = bill.Line(QStringLiteral("referbillcode")).AsString();
-    if (base.billsNotWritten.contains(referred)) {
+    if (base.billsSeen.notWritten.contains(referred)) {
         // A target bill of that code, if any, is another bill: the one referred to was refused.
         message = bill.Failure(QStringLiteral("引用的") + kindName + code + QStringLiteral("本次未导入,整单不能导入!"));
         return false;
     }
     // Written in this run, the bill holds its code in the target; otherwise a code that
     // another source kind of the same target table carries too may be that kind's bill.
-    if (base.billsWritten.contains(referred) || !base.SharedBillCode(referred.first, code)) return true;
+    if (base.billsSeen.written.contains(referred) || !SharedBillCode(base, referred.first, code)) return true;
     message = bill.Failure(QStringLiteral("引用的") + kindName + code +
                            QStringLiteral("与其它类型的单据同号,在目标账套中不能确定,整单不能导入!"));
     return false;
 }
 
-bool ReferenceTypeGiven(TMigration::BillRun& bill, QString& message) {
+bool ReferenceTypeGiven(BillRun& bill, QString& message) {
     if (!bill.Line(QStringLiteral("refertype")).IsNull() || !KeySet(bill.Line(QStringLiteral("referbillid")))) return true;
     message = bill.Failure(NullValueText(QStringLiteral("refertype")));
     return false;
 }
 
-TMigration::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds) {
-    return [kinds](TMigration& base, TMigration::BillRun& bill, QString& message) {
+BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds) {
+    return [kinds](TMigration& base, BillRun& bill, QString& message) {
         if (!ReferenceTypeGiven(bill, message)) return false;
         const QString kindName = kinds.value(bill.Line(QStringLiteral("refertype")).AsInteger());
         if (kindName.isEmpty()) return true;
@@ -275,7 +275,7 @@ TMigration::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds) 
 }
 
 namespace {
-int NotedFlag(TMigration::BillRun& bill, const data::Variant& value, const QString& column) {
+int NotedFlag(BillRun& bill, const data::Variant& value, const QString& column) {
     QString said;
     const int flag = refusals::FlagValue(value, column, said);
     if (!said.isEmpty()) bill.Note(said);
@@ -283,14 +283,14 @@ int NotedFlag(TMigration::BillRun& bill, const data::Variant& value, const QStri
 }
 }  // namespace
 
-int LineFlag(TMigration::BillRun& bill, const QString& column) { return NotedFlag(bill, bill.Line(column), column); }
-int HeaderFlag(TMigration::BillRun& bill, const QString& column) { return NotedFlag(bill, bill.Bill(column), column); }
+int LineFlag(BillRun& bill, const QString& column) { return NotedFlag(bill, bill.Line(column), column); }
+int HeaderFlag(BillRun& bill, const QString& column) { return NotedFlag(bill, bill.Bill(column), column); }
 
 void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value) {
     target.FieldByName(targetColumn)->SetValue(value);
 }
 
-void FillPartnerHeader(TMigration::BillRun& bill, const data::Variant& billKind, bool settlingTrader) {
+void FillPartnerHeader(BillRun& bill, const data::Variant& billKind, bool settlingTrader) {
     data::TADOQuery& h = *bill.header;
     const FromBill copy{h, bill};
     Copy(h, QStringLiteral("billkind"), billKind);
@@ -322,7 +322,7 @@ constexpr int kRowsBeforeDropped = 1000;
 
 // The lines of a page of bills: the line statement's key test selects the keys of many
 // bills, ordered by bill, then by item.
-std::unique_ptr<ChildPages> LinePages(TMigration& base, const TMigration::BillKind::LineSql& lineSql) {
+std::unique_ptr<ChildPages> LinePages(TMigration& base, const BillKind::LineSql& lineSql) {
     const QString stem = lineSql.upToKey;
     const QString key = lineSql.alias + QLatin1Char('.') + lineSql.keyColumn;
     return std::make_unique<ChildPages>(
@@ -338,13 +338,13 @@ std::unique_ptr<ChildPages> LinePages(TMigration& base, const TMigration::BillKi
 constexpr size_t kFirstHeaderPage = 100;
 
 // The column the headers are ordered and paged by, or empty for a kind that reads them at once.
-QString HeaderKey(const TMigration::BillKind& kind) {
+QString HeaderKey(const BillKind& kind) {
     return kind.keyAlias.isEmpty() ? QString() : kind.keyAlias + QLatin1Char('.') + kind.sourceKeyColumn;
 }
 
 // The kind's header statement selecting `columns` of the bills that meet `conditions`
 // (periodOpening and the period's, a page's), in the order of their source key.
-QString HeaderStatement(const TMigration::BillKind& kind, const QString& columns, const QString& conditions) {
+QString HeaderStatement(const BillKind& kind, const QString& columns, const QString& conditions) {
     QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ") + kind.headerSql.from + conditions +
                   kind.headerFilter;
     if (const QString key = HeaderKey(kind); !key.isEmpty()) sql += QStringLiteral(" order by ") + key + QLatin1Char(' ');
@@ -353,7 +353,7 @@ QString HeaderStatement(const TMigration::BillKind& kind, const QString& columns
 
 }  // namespace
 
-TMigration::BillKindRun::BillKindRun(TMigration& b, const BillKind& k, const QString& periodCondition)
+BillKindRun::BillKindRun(TMigration& b, const BillKind& k, const QString& periodCondition)
     : base(b), kind(k), period(periodCondition), targetStores(b), keys(b, k.keyName) {
     paddedCodes = codekeys::TargetColumnPadded(base, kind.headerTable, QStringLiteral("billcode"));
     // The period's keys first, so that the headers can be read a page of bills at a time
@@ -402,7 +402,7 @@ TMigration::BillKindRun::BillKindRun(TMigration& b, const BillKind& k, const QSt
     }
 }
 
-bool TMigration::BillKindRun::NextPage() {
+bool BillKindRun::NextPage() {
     if (wholeRead) {
         // The one page, read when the run was made.
         if (headers) return false;
@@ -420,7 +420,7 @@ bool TMigration::BillKindRun::NextPage() {
     return true;
 }
 
-void TMigration::BillKindRun::BindPage() {
+void BillKindRun::BindPage() {
     headers = page.get();
     data::TADOQuery& rows = *headers;
     codeField = rows.FieldByName(QStringLiteral("code"));
@@ -443,12 +443,12 @@ void TMigration::BillKindRun::BindPage() {
         const data::TField* column = rows.FindField(QString::fromLatin1(p.column));
         if (!column) continue;
         const QString list = QString::fromLatin1(p.list) + QLatin1Char('.') + QString::fromLatin1(p.key);
-        if (!base.sourceListKeys.contains(list)) {
+        if (!base.sourceListKeys.byList.contains(list)) {
             bool named = false;
             for (rows.First(); !rows.Eof() && !named; rows.Next()) named = bills::KeySet(column);
             if (named) partners::SourceKeys(base, QString::fromLatin1(p.list), QString::fromLatin1(p.key));
         }
-        partnerTests.push_back({column, p.what, base.sourceListKeys.value(list)});
+        partnerTests.push_back({column, p.what, base.sourceListKeys.byList.value(list)});
     }
     stores = kind.stores;
     if (stores.empty() && rows.FindField(QStringLiteral("nstoreid")) && rows.FindField(QStringLiteral("store_name")))
@@ -457,9 +457,9 @@ void TMigration::BillKindRun::BindPage() {
     rows.First();
 }
 
-TMigration::BillKindRun::~BillKindRun() = default;
+BillKindRun::~BillKindRun() = default;
 
-void TMigration::BillKindRun::OpenTarget() {
+void BillKindRun::OpenTarget() {
     if (targetOpen) return;
     header = OpenCache(base, QStringLiteral("select * from ") + kind.headerTable + QStringLiteral(" where 1=2 "));
     for (const QString& table : kind.tables)
@@ -473,21 +473,21 @@ void TMigration::BillKindRun::OpenTarget() {
     targetOpen = true;
 }
 
-QString TMigration::BillKindRun::CodeKey(const QString& code) const { return codekeys::Key(code, paddedCodes); }
+QString BillKindRun::CodeKey(const QString& code) const { return codekeys::Key(code, paddedCodes); }
 
-std::optional<qint64> TMigration::BillKindRun::DecideStore(qint64 mapped, const QString& name,
+std::optional<qint64> BillKindRun::DecideStore(qint64 mapped, const QString& name,
                                                                const data::Variant& branch, bool billBranch,
                                                                QString& reason) {
     return targetStores.Decide(mapped, name, branch, billBranch, reason);
 }
 
-QString TMigration::BillKindRun::RefusalBeforeKey(TMigration::BillRun* bill) {
+QString BillKindRun::RefusalBeforeKey(BillRun* bill) {
     auto failure = [&](const QString& reason) {
         return kind.linePrefix + codeField->AsString() + QStringLiteral("时出错: ") + reason;
     };
     if (!repeated.isEmpty() && repeated.contains(sourceKeyField->AsInt64())) return failure(refusals::RepeatedBillCode());
     // A code a kind that writes this table before this one carries is that kind's in the target.
-    if (base.CodeTakenByEarlierKind(kind.headerTable, kind.codeSource, codeField->AsString()))
+    if (CodeTakenByEarlierKind(base, kind.headerTable, kind.codeSource, codeField->AsString()))
         return failure(refusals::RepeatedBillCode());
     for (const PartnerTest& p : partnerTests) {
         if (!bills::KeySet(p.field) || p.known.contains(p.field->AsInt64())) continue;
@@ -525,7 +525,7 @@ QString TMigration::BillKindRun::RefusalBeforeKey(TMigration::BillRun* bill) {
     return QString();
 }
 
-bool TMigration::BillKindRun::LineStoreDecided(TMigration::BillRun& bill, QString& message) {
+bool BillKindRun::LineStoreDecided(BillRun& bill, QString& message) {
     bill.lineValues.clear();
     const data::TField* mapped = bill.lines->FindField(QStringLiteral("nstoreid"));
     if (!mapped || mapped->IsNull() || !bill.lines->FindField(QStringLiteral("store_name"))) return true;
@@ -557,7 +557,7 @@ constexpr UntestedPartner kUntestedPartners[] = {
 };
 }  // namespace
 
-void TMigration::BillKindRun::NoteUntestedPartners(TMigration::BillRun& bill) {
+void BillKindRun::NoteUntestedPartners(BillRun& bill) {
     for (const UntestedPartner& p : kUntestedPartners) {
         const data::TField* written = bill.header->FindField(QString::fromLatin1(p.targetColumn));
         const data::TField* mapped = headers->FindField(QString::fromLatin1(p.mappedColumn));
@@ -584,7 +584,7 @@ void TMigration::BillKindRun::NoteUntestedPartners(TMigration::BillRun& bill) {
     }
 }
 
-int TMigration::BillKindRun::NextKey() {
+int BillKindRun::NextKey() {
     const int here = headers->RecNo();
     std::optional<int> key = keys.Take();
     if (!key) {
@@ -605,7 +605,7 @@ int TMigration::BillKindRun::NextKey() {
     return *key;
 }
 
-int TMigration::BillKindRun::CountAsking(int from, int limit) {
+int BillKindRun::CountAsking(int from, int limit) {
     if (from > headers->RecordCount() || limit <= 0) return 0;
     const int here = headers->RecNo();
     int asking = 0;
@@ -623,7 +623,7 @@ int TMigration::BillKindRun::CountAsking(int from, int limit) {
     return asking;
 }
 
-void TMigration::BillKindRun::Trim() {
+void BillKindRun::Trim() {
     if (!targetOpen) return;
     const auto trim = [](data::TADOQuery& q) {
         if (q.RecordCount() >= kRowsBeforeDropped) q.DropWrittenRows();
@@ -632,7 +632,7 @@ void TMigration::BillKindRun::Trim() {
     for (const auto& t : tables) trim(*t);
 }
 
-void TMigration::BillKindRun::Settle() {
+void BillKindRun::Settle() {
     for (const data::UnitOutcome& outcome : base.adoPG.SettleUnits()) {
         const SentBill bill = std::move(sent.front());
         sent.pop_front();
@@ -645,7 +645,7 @@ void TMigration::BillKindRun::Settle() {
             for (const QString& line : said) base.AddLog(line);
             ++count;
             codes.insert(CodeKey(bill.written));
-            if (kind.sourceBillType) base.billsWritten.insert({kind.sourceBillType, bill.sourceId});
+            if (kind.sourceBillType) base.billsSeen.written.insert({kind.sourceBillType, bill.sourceId});
             base.lastKnownWritten = bill.name;
             continue;
         }
@@ -658,7 +658,7 @@ void TMigration::BillKindRun::Settle() {
             throw data::ERunEnding(data::EConnectionLost(outcome.error, false, outcome.side));
         }
         base.AddLog(bill.failure + FailureText(outcome));
-        if (kind.sourceBillType) base.billsNotWritten.insert({kind.sourceBillType, bill.sourceId});
+        if (kind.sourceBillType) base.billsSeen.notWritten.insert({kind.sourceBillType, bill.sourceId});
         const data::EDatabaseError failure = outcome.Failure();
         // Every later bill would fail the same way: the run ends here, once.
         if (base.EndsRun(failure)) {
@@ -669,7 +669,7 @@ void TMigration::BillKindRun::Settle() {
     }
 }
 
-data::Variant TMigration::BillRun::Bill(const QString& column) const {
+data::Variant BillRun::Bill(const QString& column) const {
     if (!billValues.isEmpty()) {
         const auto decided = billValues.constFind(column.toLower());
         if (decided != billValues.cend()) return *decided;
@@ -677,18 +677,18 @@ data::Variant TMigration::BillRun::Bill(const QString& column) const {
     return bills::BookedAmount(column) ? Needed(bills, column) : bills.FieldByName(column)->Value();
 }
 
-data::Variant TMigration::BillRun::BillNumber(const QString& column) const { return Needed(bills, column); }
+data::Variant BillRun::BillNumber(const QString& column) const { return Needed(bills, column); }
 
-data::Variant TMigration::BillRun::LineNumber(const QString& column) const { return Needed(*lines, column); }
+data::Variant BillRun::LineNumber(const QString& column) const { return Needed(*lines, column); }
 
-data::TADOQuery& TMigration::BillRun::Table(const QString& table) const {
+data::TADOQuery& BillRun::Table(const QString& table) const {
     for (size_t i = 0; i < tables.size(); ++i)
         if (tableNames[i] == table) return *tables[i];
     // A description that names a table it does not list: a fault of the kind, not of a bill.
     throw std::logic_error("bill kind without the table " + table.toStdString());
 }
 
-data::TADOQuery& TMigration::BillRun::AppendChild(const QString& table) const {
+data::TADOQuery& BillRun::AppendChild(const QString& table) const {
     data::TADOQuery& child = Table(table);
     child.Append();
     bills::Copy(child, QStringLiteral("billid"), header->FieldByName(QStringLiteral("billid"))->Value());
@@ -696,76 +696,117 @@ data::TADOQuery& TMigration::BillRun::AppendChild(const QString& table) const {
     return child;
 }
 
-void TMigration::RunBillKind(const BillKind& kind, const QDate& firstDay, const QDate& lastDay) {
-    AddLog(bills::Banner(kind.startBanner));
-    const QString first = firstDay.toString(QStringLiteral("yyyy-MM-dd"));
-    // Bill dates carry a time of day: the period ends before the next day begins.
-    const QString next = lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
-    const QString inPeriod = kind.periodColumn + QStringLiteral(" >= '") + first + QStringLiteral("' and ") +
-                             kind.periodColumn + QStringLiteral(" < '") + next + QStringLiteral("' ");
-    const QString period = kind.periodOpening + inPeriod;
-    // A bill without a date falls in no period: no run would ever read it unless told.
-    {
-        std::unique_ptr<data::TADOQuery> undated = NewSourceQuery(
-            HeaderStatement(kind, kind.headerSql.columns,
-                            kind.periodOpening + kind.periodColumn + QStringLiteral(" is null ")),
-            true);
-        for (; !undated->Eof(); undated->Next()) {
-            const QString code = undated->FieldByName(QStringLiteral("code"))->AsString();
-            const QString key = undated->FieldByName(kind.sourceKeyColumn)->AsString();
-            AddLog(kind.linePrefix + BillName(code, kind.sourceKeyColumn, key) + QStringLiteral("时出错: ") +
-                   refusals::NoBillDate());
-            if (kind.sourceBillType)
-                billsNotWritten.insert({kind.sourceBillType, undated->FieldByName(kind.sourceKeyColumn)->AsInt64()});
-        }
-    }
-    // Records that no statement of their table reads for one column's value, told of once.
-    for (const BillKind::LeftOut& left : kind.leftOut) {
-        const QString& alias = kind.keyAlias;
-        // Named by their source key on the header's alias, which such a kind must declare.
-        if (alias.isEmpty()) throw std::logic_error("records left out without the header's alias");
-        std::unique_ptr<data::TADOQuery> rows = NewSourceQuery(
-            QStringLiteral("select %1.%2, %1.code, %1.%3 from %4 %1 where (%5) and %6 order by %1.%2")
-                .arg(alias, kind.sourceKeyColumn, left.column, left.table, left.condition, inPeriod),
-            true);
-        for (; !rows->Eof(); rows->Next()) {
-            const QString key = rows->Fields(0)->AsString();
-            if (!FirstTimeLeftOut(left.table, key)) continue;
-            AddLog(kind.linePrefix + BillName(rows->Fields(1)->AsString(), kind.sourceKeyColumn, key) +
-                   QStringLiteral("时出错: ") + refusals::RecordLeftOut(left.column, rows->Fields(2)->Value()));
-            if (kind.sourceBillType) billsNotWritten.insert({kind.sourceBillType, rows->Fields(0)->AsInt64()});
-        }
-    }
-    int count = 0;
-    {
-        BillKindRun run(*this, kind, period);
-        settleUnits_ = [&run]() { run.Settle(); };
-        try {
-            while (run.NextPage()) {
-                for (; !run.headers->Eof(); run.headers->Next()) {
-                    RunBill(run);
-                    run.Trim();
-                }
+namespace {
+
+// The bill's lines into its cached datasets; false when the bill was refused (and logged).
+bool CacheLines(TMigration& m, BillKindRun& run, BillRun& bill) {
+    const BillKind& kind = run.kind;
+    auto carryLines = [&](ChildPages& pages, const std::vector<BillKind::LineCheck>& lineChecks,
+                          const BillKind::Hook& fillLine) {
+        bill.linesCached = 0;
+        for (bill.lines = &pages.Of(bill.sourceId); pages.AtChildOf(bill.sourceId); bill.lines->Next()) {
+            bill.refKind = 0;
+            bill.refBillId = 0;
+            QString message;
+            if (!run.LineStoreDecided(bill, message)) {
+                m.AddLog(message);
+                return false;
             }
-            SettleUnits();
-        } catch (...) {
-            // Whatever ends the run, the bills sent before it are told of as they ended.
-            try {
-                SettleUnits();
-            } catch (...) {
+            for (const BillKind::LineCheck& check : lineChecks) {
+                if (check(m, bill, message)) continue;
+                m.AddLog(message);
+                return false;
             }
-            settleUnits_ = nullptr;
-            throw;
+            // A line without a quantity cannot be carried, as one without a price cannot.
+            if (const data::TField* quantity = bill.lines->FindField(QStringLiteral("quantity"));
+                quantity && quantity->IsNull())
+                throw data::EVariantError(NullValueText(QStringLiteral("quantity")));
+            data::TADOQuery& line = bill.LineTable();
+            line.Append();
+            bills::Copy(line, QStringLiteral("billid"), bill.header->FieldByName(QStringLiteral("billid"))->Value());
+            bills::Copy(line, QStringLiteral("itemno"), bill.Line(QStringLiteral("itemno")));
+            fillLine(m, bill);
+            line.Post();
+            ++bill.linesCached;
         }
-        settleUnits_ = nullptr;
-        count = run.count;
+        return true;
+    };
+    if (run.lines && !carryLines(*run.lines, kind.lineChecks, kind.fillLine)) return false;
+    for (size_t i = 0; i < kind.moreLines.size(); ++i) {
+        // The set's lines take the place of the kind's own, so its checks and map read them alike.
+        bill.lineTableName = kind.moreLines[i].lineTable;
+        if (!carryLines(*run.moreLines[i], kind.moreLines[i].lineChecks, kind.moreLines[i].fillLine)) return false;
     }
-    AddLog(QStringLiteral("成功导入") + QString::number(count) + kind.summaryTail);
-    AddLog(bills::Banner(kind.endBanner));
-    AddLog(QString());
+    return true;
 }
 
-void TMigration::RunBill(BillKindRun& run) {
+// The bill's header and lines into its cached datasets; false when the bill was refused (and
+// logged).
+bool CacheBill(TMigration& m, BillKindRun& run, BillRun& bill, int billId) {
+    const BillKind& kind = run.kind;
+    try {
+        bill.header->Append();
+        bill.header->FieldByName(QStringLiteral("billid"))->SetAsInteger(billId);
+        kind.fillHeader(m, bill);
+        run.NoteUntestedPartners(bill);
+        bill.header->Post();
+        if (kind.beforeLines) kind.beforeLines(m, bill);
+        return CacheLines(m, run, bill);
+    } catch (const data::Exception& e) {
+        // A value of this bill the hooks cannot compute with, or that its column cannot hold:
+        // the bill goes, the run goes on. A failure of the target or source as a whole (met
+        // by a look-up while caching) ends the run.
+        if (m.FailureEndsRun(e, [&] { m.AddLog(bill.Failure(ExceptionText(e))); })) throw;
+    }
+    return false;
+}
+
+// The cached bill as one unit of the target session, counted when it has committed; false when
+// it could not be sent (and was logged).
+bool SendBill(TMigration& m, BillKindRun& run, BillRun& bill) {
+    const BillKind& kind = run.kind;
+    const QString written = bill.header->FieldByName(QStringLiteral("billcode"))->AsString();
+    std::vector<data::TADOQuery*> batches{bill.header};
+    if (kind.sendOrder.empty()) {
+        for (data::TADOQuery* t : bill.tables) batches.push_back(t);
+    } else {
+        for (const QString& table : kind.sendOrder) batches.push_back(&bill.Table(table));
+    }
+
+    // The bill's rows go to the target together, as one unit; whether it committed is told
+    // when the run settles its units.
+    m.adoPG.BeginUnit();
+    auto rollBack = [&]() {
+        m.adoPG.RollbackIfOpen();
+        for (data::TADOQuery* q : batches) q->CancelBatch();
+    };
+    try {
+        for (data::TADOQuery* q : batches) q->UpdateBatch();
+        if (kind.extraStatements)
+            for (const QString& sql : kind.extraStatements(m, bill)) m.adoPG.SendCommand(sql);
+        m.adoPG.EndUnit();
+        run.sent.push_back({bill.sourceId, written, bill.Failure(QString()),
+                            (kind.linePrefix.startsWith(QStringLiteral("导入")) ? kind.linePrefix.mid(2)
+                                                                                 : kind.linePrefix) +
+                                bill.code});
+        run.sentCodes.insert(run.CodeKey(written));
+        return true;
+    } catch (const data::Exception& e) {
+        rollBack();
+        // Part of the bill may have gone out with the target connection, or the loss of it
+        // showed first in a statement the bill waited for: then it is not named as not
+        // written. Every later bill would fail the same way: the run ends here, once.
+        if (m.FailureEndsRun(e, [&] { m.AddLog(bill.Failure(ExceptionText(e))); })) throw;
+        return false;
+    } catch (...) {
+        // Whatever ends the run must not leave half a bill in an open transaction.
+        rollBack();
+        throw;
+    }
+}
+
+// The bill the kind's header cursor stands on.
+void RunBill(TMigration& m, BillKindRun& run) {
     const BillKind& kind = run.kind;
     BillRun bill(*run.headers);
     bill.code = run.codeField->AsString();
@@ -784,19 +825,19 @@ void TMigration::RunBill(BillKindRun& run) {
         const BillRun& bill;
         const bool& refused;
         ~NoteRefusal() {
-            if (refused && kind.sourceBillType) base.billsNotWritten.insert({kind.sourceBillType, bill.sourceId});
+            if (refused && kind.sourceBillType) base.billsSeen.notWritten.insert({kind.sourceBillType, bill.sourceId});
         }
-    } note{*this, kind, bill, refused};
+    } note{m, kind, bill, refused};
 
     // Searched as "" but written as NULL, such a bill would be written again by every run.
     if (bill.code.trimmed().isEmpty()) {
-        AddLog(NoCodeLine(kind.linePrefix, kind.sourceKeyColumn, sourceKey.AsString()));
+        m.AddLog(NoCodeLine(kind.linePrefix, kind.sourceKeyColumn, sourceKey.AsString()));
         return;
     }
 
     const QString refusal = run.RefusalBeforeKey(&bill);
     if (!refusal.isEmpty()) {
-        AddLog(refusal);
+        m.AddLog(refusal);
         return;
     }
 
@@ -814,123 +855,92 @@ void TMigration::RunBill(BillKindRun& run) {
     const QString codeKey = run.CodeKey(bill.code);
     if (run.sentCodes.contains(codeKey)) run.Settle();
     if (run.codes.contains(codeKey)) {
-        refused = kind.sourceBillType && SharedBillCode(kind.sourceBillType, bill.code);
-        AddLog(bill.Failure(kind.existsText));
+        refused = kind.sourceBillType && SharedBillCode(m, kind.sourceBillType, bill.code);
+        m.AddLog(bill.Failure(kind.existsText));
         return;
     }
 
     const int billId = run.NextKey();
-    if (!CacheBill(run, bill, billId)) {
+    if (!CacheBill(m, run, bill, billId)) {
         // The bill goes whole or not at all: what it cached leaves the kind's datasets.
         bill.header->CancelBatch();
         for (data::TADOQuery* t : bill.tables) t->CancelBatch();
         return;
     }
     // Sent, the bill is told of when its unit is answered.
-    refused = !SendBill(run, bill);
+    refused = !SendBill(m, run, bill);
     if (!refused && !bill.notes.isEmpty()) run.notes.insert(bill.sourceId, std::move(bill.notes));
 }
 
-bool TMigration::CacheBill(BillKindRun& run, BillRun& bill, int billId) {
-    const BillKind& kind = run.kind;
-    try {
-        bill.header->Append();
-        bill.header->FieldByName(QStringLiteral("billid"))->SetAsInteger(billId);
-        kind.fillHeader(*this, bill);
-        run.NoteUntestedPartners(bill);
-        bill.header->Post();
-        if (kind.beforeLines) kind.beforeLines(*this, bill);
-        return CacheLines(run, bill);
-    } catch (const data::Exception& e) {
-        // A value of this bill the hooks cannot compute with, or that its column cannot hold:
-        // the bill goes, the run goes on. A failure of the target or source as a whole (met
-        // by a look-up while caching) ends the run.
-        if (FailureEndsRun(e, [&] { AddLog(bill.Failure(ExceptionText(e))); })) throw;
-    }
-    return false;
-}
+}  // namespace
 
-bool TMigration::CacheLines(BillKindRun& run, BillRun& bill) {
-    const BillKind& kind = run.kind;
-    auto carryLines = [&](ChildPages& pages, const std::vector<BillKind::LineCheck>& lineChecks,
-                          const BillKind::Hook& fillLine) {
-        bill.linesCached = 0;
-        for (bill.lines = &pages.Of(bill.sourceId); pages.AtChildOf(bill.sourceId); bill.lines->Next()) {
-            bill.refKind = 0;
-            bill.refBillId = 0;
-            QString message;
-            if (!run.LineStoreDecided(bill, message)) {
-                AddLog(message);
-                return false;
-            }
-            for (const BillKind::LineCheck& check : lineChecks) {
-                if (check(*this, bill, message)) continue;
-                AddLog(message);
-                return false;
-            }
-            // A line without a quantity cannot be carried, as one without a price cannot.
-            if (const data::TField* quantity = bill.lines->FindField(QStringLiteral("quantity"));
-                quantity && quantity->IsNull())
-                throw data::EVariantError(NullValueText(QStringLiteral("quantity")));
-            data::TADOQuery& line = bill.LineTable();
-            line.Append();
-            bills::Copy(line, QStringLiteral("billid"), bill.header->FieldByName(QStringLiteral("billid"))->Value());
-            bills::Copy(line, QStringLiteral("itemno"), bill.Line(QStringLiteral("itemno")));
-            fillLine(*this, bill);
-            line.Post();
-            ++bill.linesCached;
+void RunBillKind(TMigration& m, const BillKind& kind, const QDate& firstDay, const QDate& lastDay) {
+    m.AddLog(bills::Banner(kind.startBanner));
+    const QString first = firstDay.toString(QStringLiteral("yyyy-MM-dd"));
+    // Bill dates carry a time of day: the period ends before the next day begins.
+    const QString next = lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString inPeriod = kind.periodColumn + QStringLiteral(" >= '") + first + QStringLiteral("' and ") +
+                             kind.periodColumn + QStringLiteral(" < '") + next + QStringLiteral("' ");
+    const QString period = kind.periodOpening + inPeriod;
+    // A bill without a date falls in no period: no run would ever read it unless told.
+    {
+        std::unique_ptr<data::TADOQuery> undated = m.NewSourceQuery(
+            HeaderStatement(kind, kind.headerSql.columns,
+                            kind.periodOpening + kind.periodColumn + QStringLiteral(" is null ")),
+            true);
+        for (; !undated->Eof(); undated->Next()) {
+            const QString code = undated->FieldByName(QStringLiteral("code"))->AsString();
+            const QString key = undated->FieldByName(kind.sourceKeyColumn)->AsString();
+            m.AddLog(kind.linePrefix + BillName(code, kind.sourceKeyColumn, key) + QStringLiteral("时出错: ") +
+                   refusals::NoBillDate());
+            if (kind.sourceBillType)
+                m.billsSeen.notWritten.insert({kind.sourceBillType, undated->FieldByName(kind.sourceKeyColumn)->AsInt64()});
         }
-        return true;
-    };
-    if (run.lines && !carryLines(*run.lines, kind.lineChecks, kind.fillLine)) return false;
-    for (size_t i = 0; i < kind.moreLines.size(); ++i) {
-        // The set's lines take the place of the kind's own, so its checks and map read them alike.
-        bill.lineTableName = kind.moreLines[i].lineTable;
-        if (!carryLines(*run.moreLines[i], kind.moreLines[i].lineChecks, kind.moreLines[i].fillLine)) return false;
     }
-    return true;
-}
-
-bool TMigration::SendBill(BillKindRun& run, BillRun& bill) {
-    const BillKind& kind = run.kind;
-    const QString written = bill.header->FieldByName(QStringLiteral("billcode"))->AsString();
-    std::vector<data::TADOQuery*> batches{bill.header};
-    if (kind.sendOrder.empty()) {
-        for (data::TADOQuery* t : bill.tables) batches.push_back(t);
-    } else {
-        for (const QString& table : kind.sendOrder) batches.push_back(&bill.Table(table));
+    // Records that no statement of their table reads for one column's value, told of once.
+    for (const BillKind::LeftOut& left : kind.leftOut) {
+        const QString& alias = kind.keyAlias;
+        // Named by their source key on the header's alias, which such a kind must declare.
+        if (alias.isEmpty()) throw std::logic_error("records left out without the header's alias");
+        std::unique_ptr<data::TADOQuery> rows = m.NewSourceQuery(
+            QStringLiteral("select %1.%2, %1.code, %1.%3 from %4 %1 where (%5) and %6 order by %1.%2")
+                .arg(alias, kind.sourceKeyColumn, left.column, left.table, left.condition, inPeriod),
+            true);
+        for (; !rows->Eof(); rows->Next()) {
+            const QString key = rows->Fields(0)->AsString();
+            if (!m.recordsLeftOut.FirstTime(left.table, key)) continue;
+            m.AddLog(kind.linePrefix + BillName(rows->Fields(1)->AsString(), kind.sourceKeyColumn, key) +
+                   QStringLiteral("时出错: ") + refusals::RecordLeftOut(left.column, rows->Fields(2)->Value()));
+            if (kind.sourceBillType) m.billsSeen.notWritten.insert({kind.sourceBillType, rows->Fields(0)->AsInt64()});
+        }
     }
-
-    // The bill's rows go to the target together, as one unit; whether it committed is told
-    // when the run settles its units.
-    adoPG.BeginUnit();
-    auto rollBack = [&]() {
-        adoPG.RollbackIfOpen();
-        for (data::TADOQuery* q : batches) q->CancelBatch();
-    };
-    try {
-        for (data::TADOQuery* q : batches) q->UpdateBatch();
-        if (kind.extraStatements)
-            for (const QString& sql : kind.extraStatements(*this, bill)) adoPG.SendCommand(sql);
-        adoPG.EndUnit();
-        run.sent.push_back({bill.sourceId, written, bill.Failure(QString()),
-                            (kind.linePrefix.startsWith(QStringLiteral("导入")) ? kind.linePrefix.mid(2)
-                                                                                 : kind.linePrefix) +
-                                bill.code});
-        run.sentCodes.insert(run.CodeKey(written));
-        return true;
-    } catch (const data::Exception& e) {
-        rollBack();
-        // Part of the bill may have gone out with the target connection, or the loss of it
-        // showed first in a statement the bill waited for: then it is not named as not
-        // written. Every later bill would fail the same way: the run ends here, once.
-        if (FailureEndsRun(e, [&] { AddLog(bill.Failure(ExceptionText(e))); })) throw;
-        return false;
-    } catch (...) {
-        // Whatever ends the run must not leave half a bill in an open transaction.
-        rollBack();
-        throw;
+    int count = 0;
+    {
+        BillKindRun run(m, kind, period);
+        m.settleUnits_ = [&run]() { run.Settle(); };
+        try {
+            while (run.NextPage()) {
+                for (; !run.headers->Eof(); run.headers->Next()) {
+                    RunBill(m, run);
+                    run.Trim();
+                }
+            }
+            m.SettleUnits();
+        } catch (...) {
+            // Whatever ends the run, the bills sent before it are told of as they ended.
+            try {
+                m.SettleUnits();
+            } catch (...) {
+            }
+            m.settleUnits_ = nullptr;
+            throw;
+        }
+        m.settleUnits_ = nullptr;
+        count = run.count;
     }
+    m.AddLog(QStringLiteral("成功导入") + QString::number(count) + kind.summaryTail);
+    m.AddLog(bills::Banner(kind.endBanner));
+    m.AddLog(QString());
 }
 
 }  // namespace import

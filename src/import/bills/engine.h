@@ -2,7 +2,7 @@
 // The one per-bill loop that every bill kind of the current period runs (purchase, sales,
 // inventory and cash bills). A kind is a description (texts, statements, tables, key name,
 // header checks, line checks) plus a few hooks; the loop lives only in
-// TMigration::RunBillKind. What it does, in order:
+// RunBillKind. What it does, in order:
 //
 //   1. startBanner + 53 hyphens; the period as "yyyy-MM-dd" texts.
 //   2. The source header query, composed from the kind's parts (nothing of a statement is
@@ -65,6 +65,7 @@
 // The key is drawn outside the bill's transaction: a bill dropped at a line or rolled back
 // has used it up, as the target's key register expects; so have the keys drawn ahead when
 // an error ends the run.
+#include <QDate>
 #include <QHash>
 #include <QMap>
 #include <QSet>
@@ -96,7 +97,7 @@ struct BillHeaderCheck {
 };
 
 // The bill being carried: the source rows and the target datasets that cache it.
-struct TMigration::BillRun {
+struct BillRun {
     explicit BillRun(data::TADOQuery& headerRows) : bills(headerRows) {}
 
     data::TADOQuery& bills;                             // current row: the bill
@@ -155,7 +156,7 @@ struct TMigration::BillRun {
     data::TADOQuery& AppendChild(const QString& table) const;
 };
 
-struct TMigration::BillKind {
+struct BillKind {
     using Hook = std::function<void(TMigration&, BillRun&)>;
     // False with the whole log line (BillRun::Failure) when the current source line cannot
     // be carried.
@@ -197,7 +198,7 @@ struct TMigration::BillKind {
     QString headerTable;
     // The kind's source rows ("<table>" or "<table> where <condition>") where other source
     // kinds write headerTable too: a code an earlier of them carries is refused as repeated
-    // in the source (TMigration::CodeTakenByEarlierKind).
+    // in the source (CodeTakenByEarlierKind).
     QString codeSource;
     QString keyName;
     std::vector<QString> tables;   // further tables (line and child tables) in the order made
@@ -260,7 +261,7 @@ struct TMigration::BillKind {
 
 // What a kind keeps for all its bills: the pages of header rows with the source keys it
 // walks, the target datasets, the codes the header table holds and the pages of source lines.
-struct TMigration::BillKindRun {
+struct BillKindRun {
     // period: periodOpening and the period's conditions, between headerSql.from and headerFilter.
     BillKindRun(TMigration& base, const BillKind& kind, const QString& period);
     ~BillKindRun();
@@ -291,15 +292,15 @@ struct TMigration::BillKindRun {
     // source lacks, a code an earlier bill of the kind has, the header checks, a store the
     // target holds in several branches), or empty. With a bill, the stores decided go into
     // its billValues.
-    QString RefusalBeforeKey(TMigration::BillRun* bill);
+    QString RefusalBeforeKey(BillRun* bill);
     // A line's mapped store (nstoreid, named by store_name) decided against the bill's
     // branch: false with the refusal when it cannot be.
-    bool LineStoreDecided(TMigration::BillRun& bill, QString& message);
+    bool LineStoreDecided(BillRun& bill, QString& message);
     // The partners a bill carries that no header check tests (its department, its project):
     // one the source names that the header row leaves without it (the target lacks it, or the
     // source holds it without a name) is said with a line on the bill, as a master-data
     // record is carried without such a partner, never dropped in silence. After fillHeader.
-    void NoteUntestedPartners(TMigration::BillRun& bill);
+    void NoteUntestedPartners(BillRun& bill);
 
     TMigration& base;
     const BillKind& kind;
@@ -357,9 +358,22 @@ struct TMigration::BillKindRun {
     std::vector<std::unique_ptr<ChildPages>> moreLines;    // one per further line set
 };
 
-// The bill kinds are free functions of the import library: they name the frame's types alone.
-using BillKind = TMigration::BillKind;
-using BillRun = TMigration::BillRun;
+// Carries the kind's bills of the period firstDay to lastDay through the steps above.
+void RunBillKind(TMigration& base, const BillKind& kind, const QDate& firstDay, const QDate& lastDay);
+
+// Whether a bill code of the source kind sourceType (a line's refertype) is carried by bills
+// of another source kind writing the same target table too: the target can hold only one of
+// them under that code, and cannot tell whose it is. Codes compare as the target's billcode
+// compares them (char(n): trailing blanks do not count). Read once per run
+// (TMigration::sharedBillCodes).
+bool SharedBillCode(TMigration& base, int sourceType, const QString& code);
+// Whether a bill of the source rows codeSource ("<table>" or "<table> where <condition>")
+// writing targetTable carries a code that a source kind running before it into the same
+// table carries too: that kind's bill keeps the code, this one is a code repeated in the
+// source. A kind writing a table that several source kinds write names its rows; one that
+// names none takes part in no shared code.
+bool CodeTakenByEarlierKind(TMigration& base, const QString& targetTable, const QString& codeSource,
+                            const QString& code);
 
 namespace bills {
 
@@ -369,40 +383,40 @@ QString Banner(const QString& text);
 // Line checks of goods lines: the goods, then the unit, mapped into the target. A kind
 // whose unit message names the bill differently passes its own prefix. A line whose goods
 // the source itself lacks (its goods_name is NULL) refuses the bill naming the goods id.
-bool GoodsMapped(TMigration& base, TMigration::BillRun& bill, QString& message);
-TMigration::BillKind::LineCheck UnitMapped(const QString& linePrefix = QString());
+bool GoodsMapped(TMigration& base, BillRun& bill, QString& message);
+BillKind::LineCheck UnitMapped(const QString& linePrefix = QString());
 // Goods the target costs piece by piece refuse the whole bill (the line query selects the
 // mapped goods' costtype).
-bool NotIndividuallyCosted(TMigration& base, TMigration::BillRun& bill, QString& message);
+bool NotIndividuallyCosted(TMigration& base, BillRun& bill, QString& message);
 // A line whose refertype is one of kinds (source reference type -> the target lookup's kind
 // name) must find the bill it refers to in the target; sets the run's refKind/refBillId.
 // Any other reference type passes without a lookup.
-TMigration::BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds);
+BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds);
 // A line that names the bill it refers to (referbillid) but not its kind (refertype NULL):
 // false with "字段refertype为空,整单不能导入!", for the reference could be to any bill.
-bool ReferenceTypeGiven(TMigration::BillRun& bill, QString& message);
+bool ReferenceTypeGiven(BillRun& bill, QString& message);
 // A line referring (refertype, referbillid) to a source bill this run looked at and did not
 // write: false with the refusal, for a target bill of that code is some other bill. So is a
 // line referring to a bill this run did not write whose code bills of another source kind
 // writing the same target table carry too (purchase receipts, returns and cash purchases;
 // the sale bills): the target's bill of that code may be theirs.
-bool ReferredBillWritten(TMigration& base, TMigration::BillRun& bill, const QString& kindName,
+bool ReferredBillWritten(TMigration& base, BillRun& bill, const QString& kindName,
                          QString& message);
 
 // A line whose record the source lacks (its nameColumn, read through a left join, is NULL):
 // false with the refusal naming what it is and the line's idColumn, e.g. "商品ID 99 ...", or,
 // where the idColumn itself is NULL, saying so ("字段goodsid为空,整单不能导入!").
-bool SourceRowPresent(TMigration::BillRun& bill, const QString& nameColumn, const QString& idColumn,
+bool SourceRowPresent(BillRun& bill, const QString& nameColumn, const QString& idColumn,
                       const QString& what, QString& message);
 // A line's goods the source lacks: false with the refusal naming the line's goodsid, or
 // saying it is empty ("字段goodsid为空,整单不能导入!").
-bool SourceGoodsPresent(TMigration::BillRun& bill, QString& message);
+bool SourceGoodsPresent(BillRun& bill, QString& message);
 // A line's unit the source lacks (its unit_name is NULL): false with the refusal naming the
 // line's unitid ("单位ID 77 在源账套中不存在,整单不能导入!"), or saying it is empty.
-bool SourceUnitPresent(TMigration::BillRun& bill, QString& message);
+bool SourceUnitPresent(BillRun& bill, QString& message);
 // 1 + taxrate / 100 of the current line (a NULL rate is no tax); a rate of -100, which
 // would divide by zero, refuses the bill naming the field.
-data::Decimal TaxFactor(const TMigration::BillRun& bill);
+data::Decimal TaxFactor(const BillRun& bill);
 
 // Whether a source column, of a header or of a line, is an amount the bill books into its
 // totals, payments, discounts, open amounts or the stock's value (amount, totalamt,
@@ -413,18 +427,18 @@ bool BookedAmount(const QString& column);
 // A text flag of the current line, or of the bill's header, as 1 ("T") or 0, by the flag
 // rule of every kind (refusals::FlagValue): a value neither T nor F, NULL nor blanks, is 0 and
 // the bill says so (BillRun::Note), e.g. "导入采购订单PO-1时出错: 字段ispresent为X,不是T或F,按F导入".
-int LineFlag(TMigration::BillRun& bill, const QString& column);
-int HeaderFlag(TMigration::BillRun& bill, const QString& column);
+int LineFlag(BillRun& bill, const QString& column);
+int HeaderFlag(BillRun& bill, const QString& column);
 
 // Copies source values into the target row the dataset is editing, NULL staying NULL.
 void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Variant& value);
 // The line's quantity in its own unit (unitqty) into unitquantity and unitqty1 of the line
 // row, its sign turned for a bill that takes goods back; a line without it refuses the bill.
-void CopyUnitQuantity(TMigration::BillRun& bill, bool negated = false);
+void CopyUnitQuantity(BillRun& bill, bool negated = false);
 // The header fields every partner bill shares: kind, state 0, code, date and the mapped
 // trader (as trader and, with settlingTrader, as settling trader), branch, employee, operator
 // and department.
-void FillPartnerHeader(TMigration::BillRun& bill, const data::Variant& billKind, bool settlingTrader = true);
+void FillPartnerHeader(BillRun& bill, const data::Variant& billKind, bool settlingTrader = true);
 
 }  // namespace bills
 }  // namespace import

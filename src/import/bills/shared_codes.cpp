@@ -9,6 +9,7 @@
 
 #include "data/query.h"
 #include "import/code_keys.h"
+#include "import/bills/engine.h"
 #include "import/migration.h"
 
 namespace import {
@@ -54,20 +55,20 @@ bool TableShared(const QString& table) {
     return false;
 }
 
-}  // namespace
+using SharedCodeTable = TMigration::SharedBillCodes::Table;
 
 // Read once per run and table: each kind's codes, keyed as the target's billcode compares them.
-const TMigration::SharedCodeTable& TMigration::SharedCodesOf(const QString& table) {
-    auto found = sharedBillCodes.find(table);
-    if (found != sharedBillCodes.end()) return *found;
+const SharedCodeTable& SharedCodesOf(TMigration& m, const QString& table) {
+    auto found = m.sharedBillCodes.byTable.find(table);
+    if (found != m.sharedBillCodes.byTable.end()) return *found;
     SharedCodeTable codes;
-    codes.padded = codekeys::TargetColumnPadded(*this, table, QStringLiteral("billcode"));
+    codes.padded = codekeys::TargetColumnPadded(m, table, QStringLiteral("billcode"));
     QHash<QString, QSet<int>> kindsOfCode;
     for (int i = 0; i < int(std::size(kSharedCodeKinds)); ++i) {
         const SharedCodeKind& sibling = kSharedCodeKinds[i];
         if (table != QLatin1String(sibling.targetTable)) continue;
         const QString source = QString::fromLatin1(sibling.source);
-        auto rows = NewSourceQuery(QStringLiteral("select distinct code from ") + source +
+        auto rows = m.NewSourceQuery(QStringLiteral("select distinct code from ") + source +
                                        (source.contains(QLatin1String(" where ")) ? QStringLiteral(" and ")
                                                                                    : QStringLiteral(" where ")) +
                                        QStringLiteral("code is not null"),
@@ -80,18 +81,20 @@ const TMigration::SharedCodeTable& TMigration::SharedCodesOf(const QString& tabl
     }
     for (auto it = kindsOfCode.cbegin(); it != kindsOfCode.cend(); ++it)
         if (it.value().size() > 1) codes.shared.insert(it.key());
-    return *sharedBillCodes.insert(table, codes);
+    return *m.sharedBillCodes.byTable.insert(table, codes);
 }
 
-bool TMigration::SharedBillCode(int sourceType, const QString& code) {
+}  // namespace
+
+bool SharedBillCode(TMigration& m, int sourceType, const QString& code) {
     const SharedCodeKind* k = FindSourceKind(sourceType);
     if (!k) return false;
-    const SharedCodeTable& codes = SharedCodesOf(QString::fromLatin1(k->targetTable));
+    const SharedCodeTable& codes = SharedCodesOf(m, QString::fromLatin1(k->targetTable));
     return codes.shared.contains(codekeys::Key(code, codes.padded));
 }
 
-bool TMigration::CodeTakenByEarlierKind(const QString& targetTable, const QString& codeSource,
-                                            const QString& code) {
+bool CodeTakenByEarlierKind(TMigration& m, const QString& targetTable, const QString& codeSource,
+                            const QString& code) {
     if (codeSource.isEmpty() || !TableShared(targetTable)) return false;
     int self = -1;
     for (int i = 0; i < int(std::size(kSharedCodeKinds)) && self < 0; ++i)
@@ -103,7 +106,7 @@ bool TMigration::CodeTakenByEarlierKind(const QString& targetTable, const QStrin
     if (self < 0)
         throw std::logic_error("bill kind writing " + targetTable.toStdString() + " without its source rows: " +
                                codeSource.toStdString());
-    const SharedCodeTable& codes = SharedCodesOf(targetTable);
+    const SharedCodeTable& codes = SharedCodesOf(m, targetTable);
     const QString key = codekeys::Key(code, codes.padded);
     return codes.shared.contains(key) && codes.firstKind.value(key, self) < self;
 }

@@ -1,8 +1,9 @@
 #include "import/masterdata/frame.h"
+#include "import/masterdata/kinds.h"
 
 namespace import {
 
-void TMigration::ImportBranches() {
+void ImportBranches(TMigration& m) {
     MasterDataKind kind;
     kind.label = QStringLiteral("分支机构");
     kind.sourceSql = QStringLiteral(R"(
@@ -16,16 +17,16 @@ void TMigration::ImportBranches() {
     kind.keyColumn = QStringLiteral("shopid");
     kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("代码已存在")},
                     {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return masterdata::CodeAndName(adoqOld); };
-    kind.fill = [this] {
-        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("code"));
+    kind.keyText = [&m] { return masterdata::CodeAndName(m.adoqOld); };
+    kind.fill = [&m] {
+        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("code"));
         // Imported branches go to the top level, after the branches the target holds.
-        adoqNew.FieldByName(QStringLiteral("lcode"))
-            ->SetAsString(NextCode(QStringLiteral("d_shop"), QStringLiteral("lcode"), QString()));
+        m.adoqNew.FieldByName(QStringLiteral("lcode"))
+            ->SetAsString(m.NextCode(QStringLiteral("d_shop"), QStringLiteral("lcode"), QString()));
         for (const char* column : {"name", "bank", "bankaccno", "taxno", "address", "phone"})
-            masterdata::Copy(adoqNew, QLatin1String(column), adoqOld, QLatin1String(column));
+            masterdata::Copy(m.adoqNew, QLatin1String(column), m.adoqOld, QLatin1String(column));
     };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

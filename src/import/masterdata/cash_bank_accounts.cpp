@@ -1,7 +1,8 @@
 #include "data/errors.h"
 #include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
-#include "import/opening/text_fit.h"
+#include "import/masterdata/kinds.h"
+#include "import/shared/text_fit.h"
 #include "import/source_partners.h"
 
 namespace import {
@@ -17,9 +18,43 @@ std::optional<int> IsCashOfFlag(const QString& letter) {
     return std::nullopt;
 }
 
+// The al_bank row of the bank account adoqOld stands on, added when the target lacks it.
+data::Variant FindOrAddBank(TMigration& m) {
+    // Accounts at the same bank under the same number share one bank row. A missing name
+    // or number is the empty text, never NULL (a null QString would be written as NULL).
+    const QString bankName = QStringLiteral("") + m.adoqOld.FieldByName(QStringLiteral("bankname"))->AsString();
+    const QString accountNo = QStringLiteral("") + m.adoqOld.FieldByName(QStringLiteral("bankcode"))->AsString();
+    auto bank = m.NewTargetQuery(QStringLiteral("select * from al_bank where bankname = ") +
+                                   data::Variant::QuotedStr(bankName) + QStringLiteral(" ") +
+                                   QStringLiteral(" and accountno=") + data::Variant::QuotedStr(accountNo),
+                               true);
+    if (bank->IsEmpty()) {
+        // A bank the target spells otherwise is found as the source compares names.
+        auto banks = m.NewTargetQuery(QStringLiteral("select bankid, bankname, accountno from al_bank order by bankid"), true);
+        QStringList texts{bankName, accountNo};
+        for (banks->First(); !banks->Eof(); banks->Next())
+            texts << banks->FieldByName(QStringLiteral("bankname"))->AsString()
+                  << banks->FieldByName(QStringLiteral("accountno"))->AsString();
+        const QHash<QString, QString> keys = m.SourceNameKeys(texts);
+        for (banks->First(); !banks->Eof(); banks->Next())
+            if (!banks->FieldByName(QStringLiteral("bankname"))->IsNull() &&
+                !banks->FieldByName(QStringLiteral("accountno"))->IsNull() &&
+                keys.value(banks->FieldByName(QStringLiteral("bankname"))->AsString()) == keys.value(bankName) &&
+                keys.value(banks->FieldByName(QStringLiteral("accountno"))->AsString()) == keys.value(accountNo))
+                return banks->FieldByName(QStringLiteral("bankid"))->Value();
+        bank->Append();
+        bank->FieldByName(QStringLiteral("bankid"))->SetAsInteger(m.GetNewKey(QStringLiteral("AL_BANK")));
+        bank->FieldByName(QStringLiteral("bankname"))->SetAsString(bankName);
+        bank->FieldByName(QStringLiteral("accountno"))->SetAsString(accountNo);
+        shared::RefuseTextTooLong(*bank);
+        bank->Post();
+    }
+    return bank->FieldByName(QStringLiteral("bankid"))->Value();
+}
+
 }  // namespace
 
-void TMigration::ImportCashBankAccounts() {
+void ImportCashBankAccounts(TMigration& m) {
     MasterDataKind kind;
     kind.label = QStringLiteral("现金银行");
     kind.errorLabel = QStringLiteral("现金银行账户");
@@ -35,66 +70,33 @@ void TMigration::ImportCashBankAccounts() {
     kind.keyName = QStringLiteral("AC_ACCOUNT");
     kind.keyColumn = QStringLiteral("accountid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("bankid")}); };
-    kind.fill = [this] {
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
-        adoqNew.FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
+    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("name"), {QStringLiteral("bankid")}); };
+    kind.fill = [&m] {
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
+        m.adoqNew.FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
     };
-    kind.guardedFill = [this, &kind] {
+    kind.guardedFill = [&m, &kind] {
         // An account that is neither cash, bank nor other would be written of no kind (iscash
         // NULL) and, were it a bank account, without its bank: it is refused, naming the flag.
-        const data::Variant flag = adoqOld.FieldByName(QStringLiteral("flag"))->Value();
+        const data::Variant flag = m.adoqOld.FieldByName(QStringLiteral("flag"))->Value();
         const QString letter = data::FlagLetter(flag);
         const std::optional<int> isCash = IsCashOfFlag(letter);
         if (!isCash) throw data::Exception(refusals::RecordLeftOut(QStringLiteral("flag"), flag));
-        adoqNew.FieldByName(QStringLiteral("iscash"))->SetAsInteger(*isCash);
+        m.adoqNew.FieldByName(QStringLiteral("iscash"))->SetAsInteger(*isCash);
         // The bank is found or written here, where a bank the target refuses (a name wider
         // than its column) costs this account only.
-        if (letter == QLatin1String("T")) adoqNew.FieldByName(QStringLiteral("bankid"))->SetValue(FindOrAddBank());
-        adoqNew.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
+        if (letter == QLatin1String("T")) m.adoqNew.FieldByName(QStringLiteral("bankid"))->SetValue(FindOrAddBank(m));
+        m.adoqNew.FieldByName(QStringLiteral("shopid"))
+            ->SetAsInteger(partners::RequiredBranch(m, m.adoqOld));
         // The subject only links the account: one the source lacks, or the target does not
         // hold, is left out, and a line says so.
         const data::Variant subjectId = masterdata::LinkOptional(
-            *this, kind, [this](const QString& line) { AddLog(line); }, adoqOld, "subid", partners::kSubjects,
-            adoqOld.FieldByName(QStringLiteral("subjectfullname"))->AsString(),
-            [this](const QString& name) { return GetSubjectIdByFullName(name); });
-        if (subjectId.AsInteger() != 0) adoqNew.FieldByName(QStringLiteral("subjectid"))->SetValue(subjectId);
+            m, kind, [&m](const QString& line) { m.AddLog(line); }, m.adoqOld, "subid", partners::kSubjects,
+            m.adoqOld.FieldByName(QStringLiteral("subjectfullname"))->AsString(),
+            [&m](const QString& name) { return m.GetSubjectIdByFullName(name); });
+        if (subjectId.AsInteger() != 0) m.adoqNew.FieldByName(QStringLiteral("subjectid"))->SetValue(subjectId);
     };
-    RunMasterDataKind(kind);
-}
-
-data::Variant TMigration::FindOrAddBank() {
-    // Accounts at the same bank under the same number share one bank row. A missing name
-    // or number is the empty text, never NULL (a null QString would be written as NULL).
-    const QString bankName = QStringLiteral("") + adoqOld.FieldByName(QStringLiteral("bankname"))->AsString();
-    const QString accountNo = QStringLiteral("") + adoqOld.FieldByName(QStringLiteral("bankcode"))->AsString();
-    auto bank = NewTargetQuery(QStringLiteral("select * from al_bank where bankname = ") +
-                                   data::Variant::QuotedStr(bankName) + QStringLiteral(" ") +
-                                   QStringLiteral(" and accountno=") + data::Variant::QuotedStr(accountNo),
-                               true);
-    if (bank->IsEmpty()) {
-        // A bank the target spells otherwise is found as the source compares names.
-        auto banks = NewTargetQuery(QStringLiteral("select bankid, bankname, accountno from al_bank order by bankid"), true);
-        QStringList texts{bankName, accountNo};
-        for (banks->First(); !banks->Eof(); banks->Next())
-            texts << banks->FieldByName(QStringLiteral("bankname"))->AsString()
-                  << banks->FieldByName(QStringLiteral("accountno"))->AsString();
-        const QHash<QString, QString> keys = SourceNameKeys(texts);
-        for (banks->First(); !banks->Eof(); banks->Next())
-            if (!banks->FieldByName(QStringLiteral("bankname"))->IsNull() &&
-                !banks->FieldByName(QStringLiteral("accountno"))->IsNull() &&
-                keys.value(banks->FieldByName(QStringLiteral("bankname"))->AsString()) == keys.value(bankName) &&
-                keys.value(banks->FieldByName(QStringLiteral("accountno"))->AsString()) == keys.value(accountNo))
-                return banks->FieldByName(QStringLiteral("bankid"))->Value();
-        bank->Append();
-        bank->FieldByName(QStringLiteral("bankid"))->SetAsInteger(GetNewKey(QStringLiteral("AL_BANK")));
-        bank->FieldByName(QStringLiteral("bankname"))->SetAsString(bankName);
-        bank->FieldByName(QStringLiteral("accountno"))->SetAsString(accountNo);
-        opening::RefuseTextTooLong(*bank);
-        bank->Post();
-    }
-    return bank->FieldByName(QStringLiteral("bankid"))->Value();
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

@@ -1,16 +1,18 @@
 #include "import/masterdata/frame.h"
+#include "import/masterdata/kinds.h"
+#include "import/shared/subject_structure.h"
 
 namespace import {
 
-void TMigration::ImportCashFlowItems() {
+void ImportCashFlowItems(TMigration& m) {
     int written = 0;
 
     MasterDataKind kind;
     kind.label = QStringLiteral("现金流量项目");
-    kind.beforeOpen = [this] {
+    kind.beforeOpen = [&m] {
         QString message;
-        if (CheckSubjectStructure(message)) return true;
-        AddLog(message);
+        if (shared::CheckSubjectStructure(m, message)) return true;
+        m.AddLog(message);
         return false;
     };
     kind.sourceSql = QStringLiteral(R"(
@@ -21,7 +23,7 @@ void TMigration::ImportCashFlowItems() {
     kind.targetSql = QStringLiteral("select * from  AL_CashFlow ");
     kind.keyName = QStringLiteral("AL_CASHFLOW");
     kind.keyColumn = QStringLiteral("flowid");
-    kind.keyText = [this] { return masterdata::CodeAndName(adoqOld, QStringLiteral("cashid")); };
+    kind.keyText = [&m] { return masterdata::CodeAndName(m.adoqOld, QStringLiteral("cashid")); };
     // An item without a code could never be found again, and one without a name would be
     // written nameless, or clear the name of the item the target holds: each is refused
     // with a line.
@@ -30,42 +32,42 @@ void TMigration::ImportCashFlowItems() {
     // name and flags.
     // Codes compare as names do (TMigrationBase::SourceNameKeys).
     masterdata::SourceNameIndex codes;
-    kind.test = [this, &codes] {
-        const std::optional<QString> held = codes.Find(adoqOld.FieldByName(QStringLiteral("cashid"))->AsString());
-        return held && adoqNew.Locate(QStringLiteral("code"), data::Variant(*held)) ? MasterDataRowAction::Edit
+    kind.test = [&m, &codes] {
+        const std::optional<QString> held = codes.Find(m.adoqOld.FieldByName(QStringLiteral("cashid"))->AsString());
+        return held && m.adoqNew.Locate(QStringLiteral("code"), data::Variant(*held)) ? MasterDataRowAction::Edit
                                                                                    : MasterDataRowAction::Append;
     };
-    kind.fill = [this, &kind] {
-        const auto log = [this](const QString& line) { AddLog(line); };
-        if (adoqNew.State() == data::TDataSetState::dsInsert)
-            adoqNew.FieldByName(QStringLiteral("code"))
-                ->SetAsString(adoqOld.FieldByName(QStringLiteral("cashid"))->AsString());
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
-        masterdata::CopyFlag(log, kind, adoqNew, QStringLiteral("isin"), adoqOld, QStringLiteral("dcflag"));
-        masterdata::CopyFlag(log, kind, adoqNew, QStringLiteral("isdetail"), adoqOld, QStringLiteral("detailflag"));
+    kind.fill = [&m, &kind] {
+        const auto log = [&m](const QString& line) { m.AddLog(line); };
+        if (m.adoqNew.State() == data::TDataSetState::dsInsert)
+            m.adoqNew.FieldByName(QStringLiteral("code"))
+                ->SetAsString(m.adoqOld.FieldByName(QStringLiteral("cashid"))->AsString());
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
+        masterdata::CopyFlag(log, kind, m.adoqNew, QStringLiteral("isin"), m.adoqOld, QStringLiteral("dcflag"));
+        masterdata::CopyFlag(log, kind, m.adoqNew, QStringLiteral("isdetail"), m.adoqOld, QStringLiteral("detailflag"));
     };
-    kind.afterPost = [this, &written, &codes](MasterDataRun&) {
+    kind.afterPost = [&m, &written, &codes](MasterDataRun&) {
         ++written;
-        codes.Add(adoqNew.FieldByName(QStringLiteral("code"))->AsString());
+        codes.Add(m.adoqNew.FieldByName(QStringLiteral("code"))->AsString());
     };
     // The key register must know the keys drawn here, so that the target product's own
     // allocation carries on after them.
-    kind.afterOpen = [this, &written, &codes]() -> std::function<void()> {
+    kind.afterOpen = [&m, &written, &codes]() -> std::function<void()> {
         QStringList held;
         QStringList read;
-        for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
-            if (!adoqNew.FieldByName(QStringLiteral("code"))->IsNull())
-                held << adoqNew.FieldByName(QStringLiteral("code"))->AsString();
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) read << adoqOld.FieldByName(QStringLiteral("cashid"))->AsString();
-        adoqOld.First();
-        codes.Load(*this, held, read);
-        return [this, &written] {
+        for (m.adoqNew.First(); !m.adoqNew.Eof(); m.adoqNew.Next())
+            if (!m.adoqNew.FieldByName(QStringLiteral("code"))->IsNull())
+                held << m.adoqNew.FieldByName(QStringLiteral("code"))->AsString();
+        for (m.adoqOld.First(); !m.adoqOld.Eof(); m.adoqOld.Next()) read << m.adoqOld.FieldByName(QStringLiteral("cashid"))->AsString();
+        m.adoqOld.First();
+        codes.Load(m, held, read);
+        return [&m, &written] {
             if (written > 0)
-                adoPG.Execute(QStringLiteral(" update as_tablekeys m set maxkey = (select coalesce(max(flowid),0) from "
+                m.adoPG.Execute(QStringLiteral(" update as_tablekeys m set maxkey = (select coalesce(max(flowid),0) from "
                                              "al_cashflow ) where upper(m.tablename) = 'AL_CASHFLOW' "));
         };
     };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

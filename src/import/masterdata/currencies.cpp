@@ -1,8 +1,9 @@
 #include "import/masterdata/frame.h"
+#include "import/masterdata/kinds.h"
 
 namespace import {
 
-void TMigration::ImportCurrencies() {
+void ImportCurrencies(TMigration& m) {
     MasterDataKind kind;
     kind.label = QStringLiteral("币种");
     kind.sourceSql = QStringLiteral(R"(
@@ -15,18 +16,18 @@ void TMigration::ImportCurrencies() {
     kind.keyName = QStringLiteral("AL_MONEY");
     kind.keyColumn = QStringLiteral("moneyid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("币种已存在!")}};
-    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("moneyid")}); };
+    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("name"), {QStringLiteral("moneyid")}); };
     // Currencies 0 and 99 are left out by design, whatever their branch: not named.
     kind.leftOut = {masterdata::WithoutSourceBranch(QStringLiteral("currency"), QStringLiteral("moneyid"))};
     kind.leftOut[0].condition += QStringLiteral(" and a.moneyid <> 0 and a.moneyid <> 99");
-    kind.fill = [this] {
+    kind.fill = [&m] {
         // The currency's name is its code in the target.
-        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
-        masterdata::Copy(adoqNew, QStringLiteral("rate"), adoqOld, QStringLiteral("rate"));
-        adoqNew.FieldByName(QStringLiteral("calctype"))->SetAsInteger(0);
+        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("name"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("rate"), m.adoqOld, QStringLiteral("rate"));
+        m.adoqNew.FieldByName(QStringLiteral("calctype"))->SetAsInteger(0);
     };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

@@ -1,9 +1,10 @@
 #include "import/masterdata/frame.h"
+#include "import/masterdata/kinds.h"
 #include "import/source_partners.h"
 
 namespace import {
 
-void TMigration::ImportDepartments() {
+void ImportDepartments(TMigration& m) {
     MasterDataKind kind;
     kind.label = QStringLiteral("部门");
     kind.sourceSql = QStringLiteral(R"(
@@ -17,21 +18,21 @@ void TMigration::ImportDepartments() {
     kind.keyColumn = QStringLiteral("departmentid");
     kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("代码已存在")},
                     {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return masterdata::CodeAndName(adoqOld); };
+    kind.keyText = [&m] { return masterdata::CodeAndName(m.adoqOld); };
     kind.leftOut = {masterdata::WithoutSourceBranch(QStringLiteral("department"), QStringLiteral("id"))};
-    kind.fill = [this] {
-        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("code"));
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
+    kind.fill = [&m] {
+        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("code"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
     };
     // A branch the target lacks fails only this department.
-    kind.guardedFill = [this] {
-        adoqNew.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
+    kind.guardedFill = [&m] {
+        m.adoqNew.FieldByName(QStringLiteral("shopid"))
+            ->SetAsInteger(partners::RequiredBranch(m, m.adoqOld));
     };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
-void TMigration::ImportPositions() {
+void ImportPositions(TMigration& m) {
     MasterDataKind kind;
     kind.label = QStringLiteral("职位资料");
     kind.sourceSql = QStringLiteral(R"(
@@ -44,12 +45,12 @@ void TMigration::ImportPositions() {
     kind.keyColumn = QStringLiteral("id");
     kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("编码已存在 ")},
                     {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在 ")}};
-    kind.keyText = [this] { return masterdata::CodeAndName(adoqOld); };
-    kind.fill = [this] {
-        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("code"));
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
+    kind.keyText = [&m] { return masterdata::CodeAndName(m.adoqOld); };
+    kind.fill = [&m] {
+        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("code"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
     };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

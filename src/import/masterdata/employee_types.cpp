@@ -1,8 +1,9 @@
 #include "import/masterdata/frame.h"
+#include "import/masterdata/kinds.h"
 
 namespace import {
 
-void TMigration::ImportEmployeeTypes() {
+void ImportEmployeeTypes(TMigration& m) {
     MasterDataKind kind;
     kind.label = QStringLiteral("员工类别");
     kind.sourceSql = QStringLiteral(R"(
@@ -14,14 +15,14 @@ void TMigration::ImportEmployeeTypes() {
     kind.keyName = QStringLiteral("L_EMPTYPE");
     kind.keyColumn = QStringLiteral("emptypeid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("emptypeid")}); };
-    kind.fill = [this] {
-        adoqNew.FieldByName(QStringLiteral("code"))
+    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("name"), {QStringLiteral("emptypeid")}); };
+    kind.fill = [&m] {
+        m.adoqNew.FieldByName(QStringLiteral("code"))
             ->SetAsString(QStringLiteral("ET") +
-                          QString::number(adoqOld.FieldByName(QStringLiteral("emptypeid"))->AsInteger()));
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
+                          QString::number(m.adoqOld.FieldByName(QStringLiteral("emptypeid"))->AsInteger()));
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
     };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

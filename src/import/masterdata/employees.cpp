@@ -1,5 +1,6 @@
 #include "import/masterdata/frame.h"
-#include "import/opening/text_fit.h"
+#include "import/masterdata/kinds.h"
+#include "import/shared/text_fit.h"
 #include "import/source_partners.h"
 
 namespace import {
@@ -24,9 +25,46 @@ QString EmployeeSourceSql(bool withPositions, const QString& condition = QString
 
 const int kDutyKind = 122;
 
+// The am_kind duty entry named `duty`, added when the target lacks it.
+data::Variant FindOrAddDuty(TMigration& m, data::TADOQuery& duties, const QString& duty) {
+    if (duties.Locate(QStringLiteral("name"), data::Variant(duty))) return duties.FieldByName(QStringLiteral("id"))->Value();
+    // A duty the target spells otherwise is found as the source compares names.
+    QStringList names;
+    QList<data::Variant> ids;
+    for (duties.First(); !duties.Eof(); duties.Next()) {
+        if (duties.FieldByName(QStringLiteral("name"))->IsNull()) continue;
+        names << duties.FieldByName(QStringLiteral("name"))->AsString();
+        ids << duties.FieldByName(QStringLiteral("id"))->Value();
+    }
+    if (!names.isEmpty()) {
+        const QHash<QString, QString> keys = m.SourceNameKeys(names + QStringList{duty});
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (keys.value(names[i]) == keys.value(duty)) return ids[i];
+    }
+    // am_kind ids are unique over all its kinds, not within one: the new entry takes the
+    // id after the largest of the whole table. No second copy of the tool counts beside this
+    // one (a run holds the target's run lock to its end); an id the target's own users take
+    // meanwhile is refused by the table's key, and the employee with it, named in the log.
+    auto largest = m.NewTargetQuery(QStringLiteral("select coalesce(max(id),0) as maxid from am_kind"), true);
+    const int id = largest->FieldByName(QStringLiteral("maxid"))->AsInteger() + 1;
+    duties.Append();
+    duties.FieldByName(QStringLiteral("id"))->SetAsInteger(id);
+    duties.FieldByName(QStringLiteral("kind"))->SetAsInteger(kDutyKind);
+    duties.FieldByName(QStringLiteral("name"))->SetAsString(duty);
+    duties.FieldByName(QStringLiteral("kindname"))->SetAsString(QStringLiteral("职务"));
+    try {
+        shared::RefuseTextTooLong(duties);
+        duties.Post();
+    } catch (...) {
+        if (duties.State() == data::TDataSetState::dsInsert) duties.Cancel();
+        throw;
+    }
+    return data::Variant(id);
+}
+
 }  // namespace
 
-void TMigration::ImportEmployees() {
+void ImportEmployees(TMigration& m) {
     using masterdata::Copy;
     using masterdata::CopyFlag;
     std::unique_ptr<data::TADOQuery> duties;
@@ -48,7 +86,7 @@ void TMigration::ImportEmployees() {
                     {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("姓名已存在")}};
     kind.memoryLookups = {QStringLiteral("l_emptype"), QStringLiteral("l_department"), QStringLiteral("o_position"),
                           QStringLiteral("d_shop")};
-    kind.keyText = [this] { return masterdata::CodeAndName(adoqOld, QStringLiteral("empcode")); };
+    kind.keyText = [&m] { return masterdata::CodeAndName(m.adoqOld, QStringLiteral("empcode")); };
     kind.keysAhead = true;
     // Each employee goes as a unit of the target session, not waited for; a new duty entry
     // is written before the employee's unit opens, and stays whatever becomes of it.
@@ -56,21 +94,21 @@ void TMigration::ImportEmployees() {
 
     // Older account sets have no position table. Only then are employees read without
     // positions, and the log says so; any other failure of the statement ends the run.
-    kind.beforeOpen = [this, &kind, &withPositions] {
-        withPositions = SourceHasTable(QStringLiteral("o_position"));
-        if (!withPositions) AddLog(QStringLiteral("源账套没有员工职位表(o_position),员工不带职位导入"));
+    kind.beforeOpen = [&m, &kind, &withPositions] {
+        withPositions = masterdata::SourceHasTable(m, QStringLiteral("o_position"));
+        if (!withPositions) m.AddLog(QStringLiteral("源账套没有员工职位表(o_position),员工不带职位导入"));
         kind.sourceSql = EmployeeSourceSql(withPositions);
         return true;
     };
-    kind.afterOpen = [this, &duties]() -> std::function<void()> {
-        duties = NewTargetQuery(QStringLiteral("select t.* from am_kind t where t.kind = 122 order by id"), true);
+    kind.afterOpen = [&m, &duties]() -> std::function<void()> {
+        duties = m.NewTargetQuery(QStringLiteral("select t.* from am_kind t where t.kind = 122 order by id"), true);
         return {};
     };
 
-    kind.fill = [this, &kind] {
-        const auto log = [this](const QString& line) { AddLog(line); };
-        data::TADOQuery& t = adoqNew;
-        const data::TADOQuery& s = adoqOld;
+    kind.fill = [&m, &kind] {
+        const auto log = [&m](const QString& line) { m.AddLog(line); };
+        data::TADOQuery& t = m.adoqNew;
+        const data::TADOQuery& s = m.adoqOld;
         Copy(t, QStringLiteral("code"), s, QStringLiteral("empcode"));
         Copy(t, QStringLiteral("name"), s, QStringLiteral("name"));
         Copy(t, QStringLiteral("culture"), s, QStringLiteral("culture"));
@@ -99,69 +137,33 @@ void TMigration::ImportEmployees() {
         CopyFlag(log, kind, t, QStringLiteral("useexfee"), s, QStringLiteral("incometax"));
     };
 
-    kind.guardedFill = [this, &duties, &kind, &withPositions] {
-        data::TADOQuery& t = adoqNew;
-        const data::TADOQuery& s = adoqOld;
+    kind.guardedFill = [&m, &duties, &kind, &withPositions] {
+        data::TADOQuery& t = m.adoqNew;
+        const data::TADOQuery& s = m.adoqOld;
         const QString duty = s.FieldByName(QStringLiteral("duty"))->AsString();
-        if (!data::EmptyKey(duty)) t.FieldByName(QStringLiteral("duty"))->SetValue(FindOrAddDuty(*duties, duty));
+        if (!data::EmptyKey(duty)) t.FieldByName(QStringLiteral("duty"))->SetValue(FindOrAddDuty(m, *duties, duty));
         // The branch is required: without it the employee is refused before a line is said of it.
-        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
+        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(m, m.adoqOld));
         // Position, type and department are the employee's optional partners: one the source
         // lacks, or the target does not hold, is left out, and a line says so.
-        const auto log = [this](const QString& line) { AddLog(line); };
+        const auto log = [&m](const QString& line) { m.AddLog(line); };
         if (withPositions) {
             const data::Variant positionId = masterdata::LinkOptional(
-                *this, kind, log, s, "positionid", partners::kPositions,
+                m, kind, log, s, "positionid", partners::kPositions,
                 s.FieldByName(QStringLiteral("position_name"))->AsString(),
-                [this](const QString& name) { return GetPositionIdByName(name); });
+                [&m](const QString& name) { return m.GetPositionIdByName(name); });
             if (positionId.AsInteger() != 0) t.FieldByName(QStringLiteral("positionid"))->SetValue(positionId);
         }
         const data::Variant typeId = masterdata::LinkOptional(
-            *this, kind, log, s, "emptypeid", partners::kEmployeeTypes, s.FieldByName(QStringLiteral("emptypename"))->AsString(),
-            [this](const QString& name) { return data::Variant(GetEmpTypeIdByName(name)); });
+            m, kind, log, s, "emptypeid", partners::kEmployeeTypes, s.FieldByName(QStringLiteral("emptypename"))->AsString(),
+            [&m](const QString& name) { return data::Variant(m.GetEmpTypeIdByName(name)); });
         if (typeId.AsInteger() != 0) t.FieldByName(QStringLiteral("emptypeid"))->SetValue(typeId);
         const data::Variant departmentId = masterdata::LinkOptional(
-            *this, kind, log, s, "department", partners::kDepartments, s.FieldByName(QStringLiteral("depname"))->AsString(),
-            [this](const QString& name) { return partners::DepartmentIdByName(*this, name); });
+            m, kind, log, s, "department", partners::kDepartments, s.FieldByName(QStringLiteral("depname"))->AsString(),
+            [&m](const QString& name) { return partners::DepartmentIdByName(m, name); });
         if (departmentId.AsInteger() != 0) t.FieldByName(QStringLiteral("departmentid"))->SetValue(departmentId);
     };
-    RunMasterDataKind(kind);
-}
-
-data::Variant TMigration::FindOrAddDuty(data::TADOQuery& duties, const QString& duty) {
-    if (duties.Locate(QStringLiteral("name"), data::Variant(duty))) return duties.FieldByName(QStringLiteral("id"))->Value();
-    // A duty the target spells otherwise is found as the source compares names.
-    QStringList names;
-    QList<data::Variant> ids;
-    for (duties.First(); !duties.Eof(); duties.Next()) {
-        if (duties.FieldByName(QStringLiteral("name"))->IsNull()) continue;
-        names << duties.FieldByName(QStringLiteral("name"))->AsString();
-        ids << duties.FieldByName(QStringLiteral("id"))->Value();
-    }
-    if (!names.isEmpty()) {
-        const QHash<QString, QString> keys = SourceNameKeys(names + QStringList{duty});
-        for (qsizetype i = 0; i < names.size(); ++i)
-            if (keys.value(names[i]) == keys.value(duty)) return ids[i];
-    }
-    // am_kind ids are unique over all its kinds, not within one: the new entry takes the
-    // id after the largest of the whole table. No second copy of the tool counts beside this
-    // one (a run holds the target's run lock to its end); an id the target's own users take
-    // meanwhile is refused by the table's key, and the employee with it, named in the log.
-    auto largest = NewTargetQuery(QStringLiteral("select coalesce(max(id),0) as maxid from am_kind"), true);
-    const int id = largest->FieldByName(QStringLiteral("maxid"))->AsInteger() + 1;
-    duties.Append();
-    duties.FieldByName(QStringLiteral("id"))->SetAsInteger(id);
-    duties.FieldByName(QStringLiteral("kind"))->SetAsInteger(kDutyKind);
-    duties.FieldByName(QStringLiteral("name"))->SetAsString(duty);
-    duties.FieldByName(QStringLiteral("kindname"))->SetAsString(QStringLiteral("职务"));
-    try {
-        opening::RefuseTextTooLong(duties);
-        duties.Post();
-    } catch (...) {
-        if (duties.State() == data::TDataSetState::dsInsert) duties.Cancel();
-        throw;
-    }
-    return data::Variant(id);
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

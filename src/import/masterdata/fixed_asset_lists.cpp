@@ -1,6 +1,7 @@
 // The five fixed-asset lists: each matches by name and writes its key and name; types
 // and statuses add a column or two, depreciation methods merge two source names.
 #include "import/masterdata/frame.h"
+#include "import/masterdata/kinds.h"
 
 namespace import {
 
@@ -47,8 +48,8 @@ const QString kStraightLine = QStringLiteral("平均年限法");
 }  // namespace
 
 // The kind of one list, matching by name and writing the name; the caller adds the rest.
-static TMigration::MasterDataKind FixedAssetKind(TMigration& base, const FixedAssetList& list) {
-    TMigration::MasterDataKind kind;
+static MasterDataKind FixedAssetKind(TMigration& base, const FixedAssetList& list) {
+    MasterDataKind kind;
     kind.startBanner = QString::fromUtf8(list.startBanner);
     kind.label = QString::fromUtf8(list.label);
     kind.sourceSql = QString::fromUtf8(list.sourceSql);
@@ -64,67 +65,67 @@ static TMigration::MasterDataKind FixedAssetKind(TMigration& base, const FixedAs
     return kind;
 }
 
-void TMigration::ImportFixedAssetTypes() {
-    MasterDataKind kind = FixedAssetKind(*this, kTypes);
-    kind.fill = [this] {
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
-        masterdata::Copy(adoqNew, QStringLiteral("remainrate"), adoqOld, QStringLiteral("remainrate"));
+void ImportFixedAssetTypes(TMigration& m) {
+    MasterDataKind kind = FixedAssetKind(m, kTypes);
+    kind.fill = [&m] {
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("remainrate"), m.adoqOld, QStringLiteral("remainrate"));
         // Every imported type becomes a first-level type.
-        adoqNew.FieldByName(QStringLiteral("lcode"))
-            ->SetAsString(NextCode(QStringLiteral("al_fatype"), QStringLiteral("lcode"), QString()));
+        m.adoqNew.FieldByName(QStringLiteral("lcode"))
+            ->SetAsString(m.NextCode(QStringLiteral("al_fatype"), QStringLiteral("lcode"), QString()));
     };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
-void TMigration::ImportFixedAssetStatuses() {
-    MasterDataKind kind = FixedAssetKind(*this, kStatuses);
-    kind.fill = [this, &kind] {
-        const auto log = [this](const QString& line) { AddLog(line); };
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
-        masterdata::CopyFlag(log, kind, adoqNew, QStringLiteral("needdepr"), adoqOld, QStringLiteral("depr"));
+void ImportFixedAssetStatuses(TMigration& m) {
+    MasterDataKind kind = FixedAssetKind(m, kStatuses);
+    kind.fill = [&m, &kind] {
+        const auto log = [&m](const QString& line) { m.AddLog(line); };
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
+        masterdata::CopyFlag(log, kind, m.adoqNew, QStringLiteral("needdepr"), m.adoqOld, QStringLiteral("depr"));
     };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
-void TMigration::ImportDepreciationMethods() {
-    MasterDataKind kind = FixedAssetKind(*this, kDeprMethods);
+void ImportDepreciationMethods(TMigration& m) {
+    MasterDataKind kind = FixedAssetKind(m, kDeprMethods);
     // The target product spells this method differently; its row is renamed on every run.
-    kind.beforeOpen = [this] {
-        adoPG.Execute(QStringLiteral("update AL_FADeprMethod set name='不计提折旧' where name ='不提折旧'"));
+    kind.beforeOpen = [&m] {
+        m.adoPG.Execute(QStringLiteral("update AL_FADeprMethod set name='不计提折旧' where name ='不提折旧'"));
         return true;
     };
-    const auto targetName = [this] {
-        const QString name = adoqOld.FieldByName(QStringLiteral("name"))->AsString();
+    const auto targetName = [&m] {
+        const QString name = m.adoqOld.FieldByName(QStringLiteral("name"))->AsString();
         return name == QStringLiteral("平均年限法（一）") ? kStraightLine : name;
     };
     // The test looks for the merged name, compared as the other lists compare names; the
     // lines name the method as the source stores it.
     masterdata::SourceNameIndex names;
-    kind.afterOpen = [this, &names, targetName]() -> std::function<void()> {
+    kind.afterOpen = [&m, &names, targetName]() -> std::function<void()> {
         QStringList held;
         QStringList read;
-        for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
-            if (!adoqNew.FieldByName(QStringLiteral("name"))->IsNull())
-                held << adoqNew.FieldByName(QStringLiteral("name"))->AsString();
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) read << targetName();
-        adoqOld.First();
-        names.Load(*this, held, read);
+        for (m.adoqNew.First(); !m.adoqNew.Eof(); m.adoqNew.Next())
+            if (!m.adoqNew.FieldByName(QStringLiteral("name"))->IsNull())
+                held << m.adoqNew.FieldByName(QStringLiteral("name"))->AsString();
+        for (m.adoqOld.First(); !m.adoqOld.Eof(); m.adoqOld.Next()) read << targetName();
+        m.adoqOld.First();
+        names.Load(m, held, read);
         return {};
     };
-    kind.test = [this, &kind, &names, targetName] {
+    kind.test = [&m, &kind, &names, targetName] {
         if (names.Find(targetName())) {
-            AddLog(masterdata::RecordLine(kind, QStringLiteral("名称已存在")));
+            m.AddLog(masterdata::RecordLine(kind, QStringLiteral("名称已存在")));
             return MasterDataRowAction::Skip;
         }
         return MasterDataRowAction::Append;
     };
-    kind.fill = [this, targetName] { adoqNew.FieldByName(QStringLiteral("name"))->SetAsString(targetName()); };
+    kind.fill = [&m, targetName] { m.adoqNew.FieldByName(QStringLiteral("name"))->SetAsString(targetName()); };
     kind.afterPost = [&names, targetName](MasterDataRun&) { names.Add(targetName()); };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
-void TMigration::ImportFixedAssetDecreaseTypes() { RunMasterDataKind(FixedAssetKind(*this, kDecreaseTypes)); }
+void ImportFixedAssetDecreaseTypes(TMigration& m) { RunMasterDataKind(m, FixedAssetKind(m, kDecreaseTypes)); }
 
-void TMigration::ImportFixedAssetIncreaseTypes() { RunMasterDataKind(FixedAssetKind(*this, kIncreaseTypes)); }
+void ImportFixedAssetIncreaseTypes(TMigration& m) { RunMasterDataKind(m, FixedAssetKind(m, kIncreaseTypes)); }
 
 }  // namespace import

@@ -4,7 +4,7 @@
 
 #include "data/errors.h"
 #include "import/line_refusals.h"
-#include "import/opening/text_fit.h"
+#include "import/shared/text_fit.h"
 #include "core/services/key_pages.h"
 
 #include <QSet>
@@ -17,7 +17,11 @@ namespace import {
 
 namespace masterdata {
 
-QString BannerTail() { return QString(53, QLatin1Char('-')); }
+bool SourceHasTable(TMigration& base, const QString& table) {
+    auto q = base.NewSourceQuery(
+        QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_NAME = ") + TSqlText(table), true);
+    return !q->IsEmpty();
+}
 
 QString NameKey(const QHash<QString, QString>& keys, const QString& text) {
     const auto key = keys.constFind(text);
@@ -54,17 +58,12 @@ QString NameOr(const data::TDataSet& source, const QString& nameColumn, const QS
     return RecordText(source, source.FieldByName(nameColumn)->AsString(), columns);
 }
 
-QString RecordLine(const TMigration::MasterDataKind& kind, const QString& reason) {
+QString RecordLine(const MasterDataKind& kind, const QString& reason) {
     return QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() + QStringLiteral(")发生错误:") + reason;
 }
 
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn, const QString& nameColumn) {
     return source.FieldByName(codeColumn)->AsString() + QLatin1Char(' ') + source.FieldByName(nameColumn)->AsString();
-}
-
-void Copy(data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
-          const QString& sourceColumn) {
-    target.FieldByName(targetColumn)->SetValue(source.FieldByName(sourceColumn)->Value());
 }
 
 void CopyName(data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
@@ -73,7 +72,7 @@ void CopyName(data::TDataSet& target, const QString& targetColumn, const data::T
     target.FieldByName(targetColumn)->SetValue(data::EmptyKey(name) ? data::Variant() : name);
 }
 
-int FlagOf(const std::function<void(const QString&)>& log, const TMigration::MasterDataKind& kind,
+int FlagOf(const std::function<void(const QString&)>& log, const MasterDataKind& kind,
            const data::TDataSet& source, const QString& sourceColumn) {
     QString said;
     const int flag = refusals::FlagValue(source.FieldByName(sourceColumn)->Value(), sourceColumn, said);
@@ -81,7 +80,7 @@ int FlagOf(const std::function<void(const QString&)>& log, const TMigration::Mas
     return flag;
 }
 
-void CopyFlag(const std::function<void(const QString&)>& log, const TMigration::MasterDataKind& kind,
+void CopyFlag(const std::function<void(const QString&)>& log, const MasterDataKind& kind,
               data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
               const QString& sourceColumn) {
     target.FieldByName(targetColumn)->SetAsInteger(FlagOf(log, kind, source, sourceColumn));
@@ -93,7 +92,7 @@ std::optional<QString> IdText(const data::Variant& id) {
     return QString::number(id.AsInt64());
 }
 
-data::Variant LinkOptional(TMigration& base, const TMigration::MasterDataKind& kind,
+data::Variant LinkOptional(TMigration& base, const MasterDataKind& kind,
                            const std::function<void(const QString&)>& log, const data::TDataSet& source,
                            const char* keyColumn, const partners::SourceList& list, const QString& name,
                            const std::function<data::Variant(const QString&)>& lookup) {
@@ -142,13 +141,13 @@ QString ChildRow::Text() const {
     return what + QLatin1Char('(') + ChildRowText(source, idColumns, nameColumns) + QLatin1Char(')');
 }
 
-void RefuseChildRow(TMigration::MasterDataRun& run, data::TADOQuery& target, const ChildRow& row, const QString& reason) {
+void RefuseChildRow(MasterDataRun& run, data::TADOQuery& target, const ChildRow& row, const QString& reason) {
     target.Cancel();
     run.RecordLog(row.head + row.Text() + reason);
 }
 
-bool RefuseChildTooLong(TMigration::MasterDataRun& run, data::TADOQuery& target, const ChildRow& row) {
-    const QString tooLong = opening::TextTooLong(target);
+bool RefuseChildTooLong(MasterDataRun& run, data::TADOQuery& target, const ChildRow& row) {
+    const QString tooLong = shared::TextTooLong(target);
     if (tooLong.isEmpty()) return false;
     RefuseChildRow(run, target, row, tooLong);
     return true;
@@ -172,8 +171,6 @@ QString InventoryClassNameSql(const QString& column) {
 }
 
 }  // namespace masterdata
-
-using MasterDataRun = TMigration::MasterDataRun;
 
 MasterDataRun::MasterDataRun(TMigration& b, const MasterDataKind& k) : base(b), kind(k) {}
 
@@ -218,7 +215,7 @@ namespace {
 // A kind's source rows in adoqOld: read whole, or a page at a time (MasterDataKind::pages).
 class SourceRows {
 public:
-    SourceRows(TMigration& base, const TMigration::MasterDataKind& kind) : base_(base), kind_(kind) {}
+    SourceRows(TMigration& base, const MasterDataKind& kind) : base_(base), kind_(kind) {}
 
     // The first page (or every row) in adoqOld, and the kind told of the keys.
     void Open() {
@@ -305,18 +302,14 @@ private:
     }
 
     TMigration& base_;
-    const TMigration::MasterDataKind& kind_;
+    const MasterDataKind& kind_;
     std::optional<KeyPages> pages_;   // none when read whole
     std::optional<std::vector<QStringList>> matchTexts_;
 };
 
-}  // namespace
-
-namespace {
-
 // The hook and flag combinations the loop cannot honour: one set without the flag or hook it
 // works with would be ignored, or read rows as the kind does not mean them, without a word.
-void RejectUnhonouredCombinations(const TMigration::MasterDataKind& kind) {
+void RejectUnhonouredCombinations(const MasterDataKind& kind) {
     const auto reject = [&kind](const char* why) {
         throw std::logic_error("master-data kind " + kind.label.toStdString() + ": " + why);
     };
@@ -333,44 +326,44 @@ void RejectUnhonouredCombinations(const TMigration::MasterDataKind& kind) {
 
 }  // namespace
 
-void TMigration::RunMasterDataKind(const MasterDataKind& kind) {
+void RunMasterDataKind(TMigration& base, const MasterDataKind& kind) {
     RejectUnhonouredCombinations(kind);
     // A restore step of afterOpen that fails: on the normal path the failure ends the run,
     // which reports it, and a kind that named the step (restoreFailure) says which setting
     // stayed; on the error path that error is already on its way out, so the step's own
     // failure is logged here with the server's reason, or it would be lost. A connection that
     // no longer answers is told once, by the error that ends the run.
-    const auto runRestore = [this, &kind](const std::function<void()>& restore, bool errorPath) {
+    const auto runRestore = [&base, &kind](const std::function<void()>& restore, bool errorPath) {
         try {
             restore();
         } catch (const data::Exception& e) {
             if (!kind.restoreFailure.isEmpty())
-                AddLog(kind.restoreFailure + ExceptionText(e));
-            else if (errorPath && !EndsRun(e))
-                AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束时发生错误:") + ExceptionText(e));
+                base.AddLog(kind.restoreFailure + ExceptionText(e));
+            else if (errorPath && !base.EndsRun(e))
+                base.AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束时发生错误:") + ExceptionText(e));
             if (!errorPath) throw;
         }
     };
     const QString endBanner = QStringLiteral("导入") + (kind.endLabel.isEmpty() ? kind.label : kind.endLabel) +
-                              QStringLiteral("结束") + masterdata::BannerTail();
-    AddLog((kind.startBanner.isEmpty() ? QStringLiteral("导入") + kind.label + QStringLiteral("开始") : kind.startBanner) +
-           masterdata::BannerTail());
+                              QStringLiteral("结束") + shared::BannerTail();
+    base.AddLog((kind.startBanner.isEmpty() ? QStringLiteral("导入") + kind.label + QStringLiteral("开始") : kind.startBanner) +
+           shared::BannerTail());
     if (kind.beforeOpen && !kind.beforeOpen()) {
-        AddLog(endBanner);
-        AddLog(QString());
+        base.AddLog(endBanner);
+        base.AddLog(QString());
         return;
     }
 
     std::function<void()> restore;
     // Outside the try: the clean-up settles the records sent, which counts them in it.
-    MasterDataRun run(*this, kind);
-    AnswerLookupsFromMemory(kind.memoryLookups);
+    MasterDataRun run(base, kind);
+    base.AnswerLookupsFromMemory(kind.memoryLookups);
     try {
         run.NameLeftOut();
-        SourceRows rows(*this, kind);
+        SourceRows rows(base, kind);
         rows.Open();
-        adoqNew.SetSQL(kind.targetSql);
-        adoqNew.Open();
+        base.adoqNew.SetSQL(kind.targetSql);
+        base.adoqNew.Open();
         if (kind.afterOpen) restore = kind.afterOpen();
 
         run.ResetKeyReserves(true);
@@ -378,45 +371,45 @@ void TMigration::RunMasterDataKind(const MasterDataKind& kind) {
             run.sourceMatchTexts = rows.MatchTexts();
             run.LoadMatchValues();
         }
-        if (kind.units) settleUnits_ = [&run] { run.SettleUnits(); };
+        if (kind.units) base.settleUnits_ = [&run] { run.SettleUnits(); };
         for (;;) {
             // Asked after the page's own reads, which the source would answer after it.
             rows.AskNext();
-            for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) run.Row();
+            for (base.adoqOld.First(); !base.adoqOld.Eof(); base.adoqOld.Next()) run.Row();
             // The records sent are answered before their page goes: one written again on its
             // own reads its row there.
-            SettleUnits();
+            base.SettleUnits();
             if (!rows.OpenNext()) break;
             // The rows ahead are counted within the page.
             run.countedTo = 0;
         }
-        settleUnits_ = nullptr;
+        base.settleUnits_ = nullptr;
 
         if (restore) runRestore(std::exchange(restore, nullptr), false);
-        AddLog(QStringLiteral("成功导入") + QString::number(run.count) + QStringLiteral("记录!"));
-        AddLog(endBanner);
-        AddLog(QString());
+        base.AddLog(QStringLiteral("成功导入") + QString::number(run.count) + QStringLiteral("记录!"));
+        base.AddLog(endBanner);
+        base.AddLog(QString());
     } catch (...) {
         // Whatever ends the run, the records sent before it are told of as they ended.
         if (kind.units) {
             try {
-                SettleUnits();
+                base.SettleUnits();
             } catch (...) {
             }
-            settleUnits_ = nullptr;
+            base.settleUnits_ = nullptr;
         }
         // The error ends the run; the setting a kind switched must not stay switched.
         if (restore) runRestore(restore, true);
         run.ResetKeyReserves(false);
-        AnswerLookupsFromMemory({});
-        adoqOld.Close();
-        adoqNew.Close();
+        base.AnswerLookupsFromMemory({});
+        base.adoqOld.Close();
+        base.adoqNew.Close();
         throw;
     }
     run.ResetKeyReserves(false);
-    AnswerLookupsFromMemory({});
-    adoqOld.Close();
-    adoqNew.Close();
+    base.AnswerLookupsFromMemory({});
+    base.adoqOld.Close();
+    base.adoqNew.Close();
 }
 
 namespace {
@@ -514,7 +507,7 @@ QStringList AheadKeysOf(const MasterDataRun& run, const data::TDataSet& source) 
 }
 
 // The child-key counts of the row base.adoqOld stands on; nullopt when one is not at hand.
-std::optional<std::vector<int>> ChildKeyCounts(const TMigration::MasterDataKind& kind, bool ahead) {
+std::optional<std::vector<int>> ChildKeyCounts(const MasterDataKind& kind, bool ahead) {
     std::vector<int> counts;
     for (const MasterDataChildKeys& child : kind.childKeys) {
         const std::optional<int> count = child.count(ahead);
@@ -535,7 +528,7 @@ struct KeysWanted {
 // (MasterDataKind::keysAhead); countedTo moves past the last row looked at, or stops at a
 // row whose child-key counts are not at hand yet, to count it once they are.
 KeysWanted CountAppending(MasterDataRun& run, int from, int limit) {
-    const TMigration::MasterDataKind& kind = run.kind;
+    const MasterDataKind& kind = run.kind;
     data::TADOQuery& adoqOld = run.base.adoqOld;
     data::TADOQuery& adoqNew = run.base.adoqNew;
     KeysWanted wanted{0, std::vector<int>(kind.childKeys.size(), 0)};
@@ -578,7 +571,7 @@ KeysWanted CountAppending(MasterDataRun& run, int from, int limit) {
 // The key of the row base.adoqOld stands on, which is appended (MasterDataKind::keysAhead),
 // and its child keys into run.rowChildKeys.
 int NextMasterDataKey(MasterDataRun& run) {
-    const TMigration::MasterDataKind& kind = run.kind;
+    const MasterDataKind& kind = run.kind;
     TMigration& base = run.base;
     if (!kind.keysAhead) return base.GetNewKey(kind.keyName);
     data::TADOQuery& adoqOld = base.adoqOld;
@@ -627,7 +620,7 @@ void MasterDataRun::NameLeftOut() {
                            .arg(left.table, left.condition, left.keyColumn));
         adoqOld.Open();
         for (; !adoqOld.Eof(); adoqOld.Next()) {
-            if (!base.FirstTimeLeftOut(left.table, adoqOld.FieldByName(left.keyColumn)->AsString())) continue;
+            if (!base.recordsLeftOut.FirstTime(left.table, adoqOld.FieldByName(left.keyColumn)->AsString())) continue;
             base.AddLog(masterdata::RecordLine(
                 kind, refusals::RecordLeftOut(left.column, adoqOld.FieldByName(left.column)->Value())));
         }
@@ -797,7 +790,7 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
         if (kind.guardedFill) kind.guardedFill();
         // A text longer than its target column refuses the record by the column, for every
         // kind alike, rather than by the server's bare "value too long".
-        opening::RefuseTextTooLong(adoqNew);
+        shared::RefuseTextTooLong(adoqNew);
         if (asUnit) {
             base.adoPG.BeginUnit();
             inUnit = true;
@@ -821,7 +814,7 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
         base.lastKnownWritten = name();
         return true;
     } catch (const data::Exception& e) {
-        base.DiscardTargetRow();
+        shared::DiscardTargetRow(base);
         inUnit = false;
         // Part of the record may have gone out with the target connection (its commit, its
         // unit), or the loss of it showed first in a statement the record waited for: then it
@@ -833,27 +826,14 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
                 base.AddLog(failure() + ExceptionText(e));
             }))
             throw;
-        if (posted && (transaction || asUnit)) base.ReloadTargetRows();
+        if (posted && (transaction || asUnit)) shared::ReloadTargetRows(base);
         return false;
     } catch (...) {
-        base.DiscardTargetRow();
+        shared::DiscardTargetRow(base);
         inUnit = false;
         heldLines.clear();
         throw;
     }
-}
-
-void TMigration::DiscardTargetRow() {
-    const data::TDataSetState state = adoqNew.State();
-    if (state == data::TDataSetState::dsInsert || state == data::TDataSetState::dsEdit) adoqNew.Cancel();
-    adoPG.RollbackIfOpen();
-}
-
-void TMigration::ReloadTargetRows() {
-    // A rolled-back row is still among the rows in memory; reload them so that the
-    // existence tests see what the target really holds.
-    adoqNew.Close();
-    adoqNew.Open();
 }
 
 }  // namespace import

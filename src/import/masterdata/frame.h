@@ -2,7 +2,7 @@
 // The one loop that carries a master-data kind from the source into the target.
 //
 // A kind is a description (texts, statements, key, match keys) plus a few hooks; the loop
-// lives only in TMigration::RunMasterDataKind. What the loop does, in order:
+// lives only in RunMasterDataKind. What the loop does, in order:
 //
 //   1. "导入" + label + "开始" + 53 hyphens.
 //   2. beforeOpen (optional): false ends the kind with the end banner and an empty line,
@@ -67,17 +67,17 @@
 #include "data/variant.h"
 #include "import/source_partners.h"
 #include "import/migration.h"
+#include "import/shared/kind_steps.h"
 #include "core/services/keys_ahead.h"
 
 namespace import {
 
 // What the existence test decided for the current source row.
-enum class TMigration::MasterDataRowAction {
+enum class MasterDataRowAction {
     Skip,     // nothing is written (the test has logged what it had to)
     Append,   // a new target row under a new key
     Edit,     // the target row adoqNew stands on is updated
 };
-using MasterDataRowAction = TMigration::MasterDataRowAction;
 
 // One existence test: a target row whose targetColumn equals the source sourceColumn.
 struct MasterDataMatch {
@@ -131,7 +131,9 @@ struct MasterDataLeftOut {
     QString condition;  // on a: the records left out for that column alone
 };
 
-struct TMigration::MasterDataKind {
+struct MasterDataRun;
+
+struct MasterDataKind {
     QString label;       // start banner and existing-record lines
     QString endLabel;    // end banner; empty: label
     QString errorLabel;  // failed-row lines; empty: label
@@ -219,9 +221,9 @@ struct TMigration::MasterDataKind {
     std::vector<MasterDataChildKeys> childKeys;
 };
 
-// What one run of a kind keeps: made by TMigration::RunMasterDataKind, which carries the
-// kind through its steps, and handed to the hooks that need it (afterPost).
-struct TMigration::MasterDataRun {
+// What one run of a kind keeps: made by RunMasterDataKind, which carries the kind through its
+// steps, and handed to the hooks that need it (afterPost).
+struct MasterDataRun {
     MasterDataRun(TMigration& base, const MasterDataKind& kind);
     ~MasterDataRun();
     MasterDataRun(const MasterDataRun&) = delete;
@@ -298,10 +300,15 @@ struct TMigration::MasterDataRun {
     std::vector<std::vector<int>> takenChildKeys;   // what the current row took
 };
 
+// Carries the kind through the steps above.
+void RunMasterDataKind(TMigration& base, const MasterDataKind& kind);
+
 namespace masterdata {
 
-// 53 hyphens: the tail of every banner.
-QString BannerTail();
+using shared::BannerTail;
+using shared::Copy;
+// Whether the source account set holds a table of that name (older sets lack some).
+bool SourceHasTable(TMigration& base, const QString& table);
 // A text's key under the source's rule for names, from keys made by
 // TMigrationBase::SourceNameKeys for every text to be compared; a text not among them is
 // equal to none but itself.
@@ -329,13 +336,10 @@ QString RecordText(const data::TDataSet& source, const QString& text, const QStr
 QString NameOr(const data::TDataSet& source, const QString& nameColumn, const QStringList& columns);
 // A line about the source record adoqOld stands on, refused or left out before it is written:
 // "导入" + label + "(" + keyText() + ")发生错误:" + reason.
-QString RecordLine(const TMigration::MasterDataKind& kind, const QString& reason);
+QString RecordLine(const MasterDataKind& kind, const QString& reason);
 // The key text of kinds that match on code and name: code + " " + name.
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn = QStringLiteral("code"),
                     const QString& nameColumn = QStringLiteral("name"));
-// Plain copy of a source column into a target column: NULL stays NULL.
-void Copy(data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
-          const QString& sourceColumn);
 // A name or code the record is known by, copied: one of blanks is no name and is written
 // NULL, as a NULL one is (data::EmptyKey).
 void CopyName(data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
@@ -343,9 +347,9 @@ void CopyName(data::TDataSet& target, const QString& targetColumn, const data::T
 // A source text flag as 1 ("T") or 0 ("F", NULL or blanks), read by data::FlagFromText. A
 // value neither is written as 0 too, and a line names it with the record:
 // "导入<kind>(<record>)发生错误:字段sex为X,不是T或F,按F导入".
-int FlagOf(const std::function<void(const QString&)>& log, const TMigration::MasterDataKind& kind,
+int FlagOf(const std::function<void(const QString&)>& log, const MasterDataKind& kind,
            const data::TDataSet& source, const QString& sourceColumn);
-void CopyFlag(const std::function<void(const QString&)>& log, const TMigration::MasterDataKind& kind,
+void CopyFlag(const std::function<void(const QString&)>& log, const MasterDataKind& kind,
               data::TDataSet& target, const QString& targetColumn, const data::TDataSet& source,
               const QString& sourceColumn);
 // An id as it goes into SQL text: a decimal integer; nothing for NULL.
@@ -358,7 +362,7 @@ QString InventoryClassNameSql(const QString& column);
 // The target id of an optional partner of the record `source` stands on (partners::LinkOptional:
 // the key in keyColumn, found by `name` through `lookup`), or 0 (the target's "none") after
 // logging, about the record, the line that says it is carried without it.
-data::Variant LinkOptional(TMigration& base, const TMigration::MasterDataKind& kind,
+data::Variant LinkOptional(TMigration& base, const MasterDataKind& kind,
                            const std::function<void(const QString&)>& log, const data::TDataSet& source,
                            const char* keyColumn, const partners::SourceList& list, const QString& name,
                            const std::function<data::Variant(const QString&)>& lookup);
@@ -404,10 +408,10 @@ struct ChildRow {
     QStringList nameColumns;
     QString Text() const;   // what + "(" + ChildRowText + ")"
 };
-void RefuseChildRow(TMigration::MasterDataRun& run, data::TADOQuery& target, const ChildRow& row, const QString& reason);
+void RefuseChildRow(MasterDataRun& run, data::TADOQuery& target, const ChildRow& row, const QString& reason);
 // The same when a text of the row is longer than its target column (the first such column
 // named); false, and nothing done, when every text fits.
-bool RefuseChildTooLong(TMigration::MasterDataRun& run, data::TADOQuery& target, const ChildRow& row);
+bool RefuseChildTooLong(MasterDataRun& run, data::TADOQuery& target, const ChildRow& row);
 
 // A kind's target dataset for the child rows of its records, before the next record: a row
 // a failed record left unposted is dropped (the record's transaction has gone), and a full

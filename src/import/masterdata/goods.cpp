@@ -4,7 +4,8 @@
 #include "data/errors.h"
 #include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
-#include "import/opening/text_fit.h"
+#include "import/masterdata/kinds.h"
+#include "import/shared/text_fit.h"
 #include "import/source_partners.h"
 #include "core/services/child_pages.h"
 
@@ -119,9 +120,7 @@ QString GoodsKeyText(const data::TDataSet& goods) {
     return masterdata::CodeAndName(goods) + QLatin1Char(' ') + goods.FieldByName(QStringLiteral("specs"))->AsString();
 }
 
-}  // namespace
-
-struct TMigration::GoodsChildren {
+struct GoodsChildren {
     explicit GoodsChildren(TMigration& base)
         : units(base, QStringLiteral("goodsid"),
                 [](const QString& first, const QString& last, const QString&) {
@@ -147,171 +146,12 @@ struct TMigration::GoodsChildren {
     std::unique_ptr<data::TADOQuery> targetPrices;
 };
 
-void TMigration::ImportGoods() {
-    using masterdata::Copy;
-    using masterdata::CopyFlag;
-    GoodsMatchLists lists;
-    data::Variant goodsId;   // the key of the goods being written, for its units and prices
-    GoodsChildren children(*this);
-
-    MasterDataKind kind;
-    kind.label = QStringLiteral("货品");
-    kind.errorLabel = QStringLiteral("货品资料");
-    kind.sourceSql = GoodsSourceSql();
-    // The biggest kind: its first goods is written after a page of them has been read.
-    kind.pages = MasterDataPages{QStringLiteral("goodsid"), QStringLiteral("a.goodsid"),
-                                 QStringLiteral("select goodsid from goods order by goodsid"),
-                                 [](const QString& condition) { return GoodsSourceSql(condition); },
-                                 [&children](const std::vector<qint64>& goodsIds) {
-                                     children.units.SetParents(goodsIds);
-                                     children.prices.SetParents(goodsIds);
-                                 }};
-    // New goods are only appended: the target's goods are matched through the two lists.
-    kind.targetSql = QStringLiteral("select * from l_goods a where 1=2 ");
-    kind.keyName = QStringLiteral("L_GOODS");
-    kind.keyColumn = QStringLiteral("goodsid");
-    kind.keyText = [this] { return GoodsKeyText(adoqOld); };
-    kind.requiredKeys = {QStringLiteral("code"), QStringLiteral("name")};
-    // A goods, its units and its prices are written together or not at all, as one unit;
-    // a goods is known to the match lists once it has committed.
-    kind.units = true;
-    kind.sentKeys = [this, &lists] { return lists.MatchKeys(adoqOld); };
-    kind.committed = [&lists](const QStringList& keys) { lists.AddKeys(keys); };
-    kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),
-                          QStringLiteral("d_shop")};
-
-    kind.afterOpen = [this, &lists, &children]() -> std::function<void()> {
-        auto existing = NewTargetQuery(QStringLiteral("select goodsid,code,name,specs from l_goods "), true);
-        QStringList texts;
-        for (existing->First(); !existing->Eof(); existing->Next()) GoodsMatchLists::AddTexts(*existing, texts);
-        // Every goods' texts, from a statement of their own: adoqOld holds a page of the goods.
-        {
-            auto goods = NewSourceQuery(QStringLiteral("select code, name, specs from goods"), true);
-            for (; !goods->Eof(); goods->Next()) GoodsMatchLists::AddTexts(*goods, texts);
-        }
-        lists.SetKeys(SourceNameKeys(texts));
-        for (existing->First(); !existing->Eof(); existing->Next()) lists.Add(*existing);
-        existing.reset();
-        LogPricesWithoutUnit();
-        // Units are read through their goods: one of no goods the source holds is named here.
-        masterdata::NameChildrenWithoutParent(
-            *this, [this](const QString& line) { AddLog(line); },
-            {QStringLiteral("货品单位"), QStringLiteral("goodsunit"), QStringLiteral("goodsid"),
-                    QStringLiteral("goods"), QStringLiteral("p.goodsid = a.goodsid"), QStringLiteral("goodsid"),
-                    {QStringLiteral("unitid")}, {QStringLiteral("unitname")}, QStringLiteral("a.unitid")});
-        // A goods' units go to the target as one statement, and so do its prices.
-        for (auto [target, sql] : {std::pair{&children.targetUnits, QStringLiteral("select * from  l_goodsunit where 1=2 ")},
-                                   std::pair{&children.targetPrices, QStringLiteral("select * from  l_goodsprice where 1=2 ")}}) {
-            *target = NewTargetQuery(sql, false);
-            (*target)->SetLockType(data::TADOLockType::ltBatchOptimistic);
-            (*target)->Open();
-        }
-        // After the loop: every goods of the target without an SKU (one written before this
-        // run, or by hand) gets its default one.
-        return [this] { adoPG.Execute(DefaultSkuSql()); };
-    };
-
-    // Why the goods adoqOld stands on is not written; nothing when it is.
-    const auto refusal = [this, &lists]() -> const char* {
-        if (lists.HasCode(adoqOld)) return "编码已存在";
-        if (lists.HasName(adoqOld)) return "名称规格已存在";
-        // Goods with colours or sizes have no counterpart in the target; only sources that
-        // know them have the column.
-        if (adoqOld.FindField(QStringLiteral("sizegroupid")) &&
-            (ReadsAsPositive(adoqOld.FindField(QStringLiteral("sizegroupid"))) ||
-             ReadsAsPositive(adoqOld.FindField(QStringLiteral("colorgroupid")))))
-            return "不能导入有颜色尺码的货品";
-        return nullptr;
-    };
-    kind.test = [this, &kind, &refusal, &lists] {
-        const char* reason = refusal();
-        if (!reason) return MasterDataRowAction::Append;
-        if (const QString line = lists.TakeIndistinctLine(adoqOld); !line.isEmpty()) AddLog(line);
-        AddLog(masterdata::RecordLine(kind, QString::fromUtf8(reason)));
-        return MasterDataRowAction::Skip;
-    };
-    kind.keysAhead = true;
-    kind.appendsAhead = [this, &refusal] {
-        return !data::EmptyKey(adoqOld.FieldByName(QStringLiteral("code"))->Value()) &&
-               !data::EmptyKey(adoqOld.FieldByName(QStringLiteral("name"))->Value()) && !refusal();
-    };
-    kind.aheadKeys = [this, &lists] { return lists.MatchKeys(adoqOld); };
-    // A goods' units and its closing unit: their keys are drawn ahead with the goods' own.
-    kind.childKeys = {{QStringLiteral("L_GOODSUNIT"), [this, &children](bool ahead) -> std::optional<int> {
-                           const data::Variant id = adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
-                           if (id.IsNull()) return 1;
-                           if (ahead) {
-                               const std::optional<int> units = children.units.CountIfLoaded(id.AsInt64());
-                               return units ? std::optional<int>(*units + 1) : std::nullopt;
-                           }
-                           try {
-                               return children.units.CountOf(id.AsInt64()) + 1;
-                           } catch (const data::Exception&) {
-                               // Said and handled where the goods reads its units, within its handler.
-                               return 0;
-                           }
-                       }}};
-
-    kind.fill = [this, &kind, &goodsId] {
-        const auto log = [this](const QString& line) { AddLog(line); };
-        data::TADOQuery& t = adoqNew;
-        const data::TADOQuery& s = adoqOld;
-        goodsId = t.FieldByName(QStringLiteral("goodsid"))->Value();
-        for (const char* column : {"code", "name", "specs", "kind"}) Copy(t, QLatin1String(column), s, QLatin1String(column));
-        masterdata::CopyName(t, QStringLiteral("shortname"), s, QStringLiteral("shortname"));
-        Copy(t, QStringLiteral("costtype"), s, QStringLiteral("inf_costingtypeid"));
-        Copy(t, QStringLiteral("validdates"), s, QStringLiteral("validdates"));
-        CopyFlag(log, kind, t, QStringLiteral("cancmb"), s, QStringLiteral("cancmb"));
-        for (int i = 1; i <= 10; ++i)
-            Copy(t, QStringLiteral("guserdef") + QString::number(i), s, QStringLiteral("goodsuserdef") + QString::number(i));
-        Copy(t, QStringLiteral("minpurchaseqty"), s, QStringLiteral("minpurcaseqty"));
-        Copy(t, QStringLiteral("orderaddqty"), s, QStringLiteral("orderaddqty"));
-        Copy(t, QStringLiteral("leadtime"), s, QStringLiteral("leadtime"));
-        Copy(t, QStringLiteral("speedsymbol"), s, QStringLiteral("pyassist"));
-        CopyFlag(log, kind, t, QStringLiteral("isbatch"), s, QStringLiteral("batchctrl"));
-        const QString supplier = s.FieldByName(QStringLiteral("clientname"))->AsString();
-        if (!supplier.isEmpty()) {
-            const data::Variant traderId = GetTraderIdByName(supplier);
-            if (traderId.AsInteger() != 0) t.FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
-        }
-        Copy(t, QStringLiteral("pointrate"), s, QStringLiteral("scorerate"));
-        Copy(t, QStringLiteral("changepoint"), s, QStringLiteral("subducescore"));
-        Copy(t, QStringLiteral("rate"), s, QStringLiteral("saletaxrate"));
-        if (s.FindField(QStringLiteral("taxitemcode"))) {
-            Copy(t, QStringLiteral("taxitemcode"), s, QStringLiteral("taxitemcode"));
-            CopyFlag(log, kind, t, QStringLiteral("zerotax"), s, QStringLiteral("zerotax"));
-            Copy(t, QStringLiteral("zerotaxkind"), s, QStringLiteral("zerotaxkind"));
-        }
-    };
-
-    kind.guardedFill = [this, &kind] {
-        // Inventory class and type file the goods (0 is the target's "none" for both): one the
-        // source lacks, or the target does not hold (a type of a blank name, which no list
-        // takes), is left out, and a line says so; the goods and its units are written, for
-        // the bills that name it.
-        const auto log = [this](const QString& line) { AddLog(line); };
-        adoqNew.FieldByName(QStringLiteral("gcmid"))
-            ->SetAsInteger(masterdata::LinkOptional(*this, kind, log, adoqOld, "gcmid", partners::kInventoryClasses,
-                                                    adoqOld.FieldByName(QStringLiteral("gcmname"))->AsString(),
-                                                    [this](const QString& name) { return GetGcmIdByName(name); })
-                               .AsInteger());
-        adoqNew.FieldByName(QStringLiteral("gdtypeid"))
-            ->SetAsInteger(masterdata::LinkOptional(*this, kind, log, adoqOld, "goodstypeid", partners::kGoodsTypes,
-                                                    adoqOld.FieldByName(QStringLiteral("goodstypefullname"))->AsString(),
-                                                    [this](const QString& name) { return GetGoodsTypeIdByFullName(name); })
-                               .AsInteger());
-    };
-
-    kind.afterPost = [this, &goodsId, &children](MasterDataRun& run) {
-        ImportGoodsUnitsAndPrices(goodsId, children, run);
-    };
-    RunMasterDataKind(kind);
-}
-
-void TMigration::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsChildren& children,
+// The unit and price rows of the goods adoqOld stands on, written under its new key; the
+// source rows come from the kind's pages, the target datasets are the kind's own.
+void ImportGoodsUnitsAndPrices(TMigration& m, const data::Variant& goodsId, GoodsChildren& children,
                                                MasterDataRun& run) {
     using masterdata::Copy;
-    const data::Variant sourceId = adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
+    const data::Variant sourceId = m.adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
     // A goods without a source id has no units or prices to read.
     const bool hasSourceId = !sourceId.IsNull();
     const qint64 sourceGoodsId = hasSourceId ? sourceId.AsInt64() : 0;
@@ -363,7 +203,7 @@ void TMigration::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsCh
         // A text past its column costs the unit alone; but goods without their base unit
         // could hold no stock, so then the goods is refused, naming the unit.
         if (isBase) {
-            if (const QString tooLong = opening::TextTooLong(*units); !tooLong.isEmpty())
+            if (const QString tooLong = shared::TextTooLong(*units); !tooLong.isEmpty())
                 throw data::Exception(QStringLiteral("基本") + row.Text() + tooLong);
         } else if (masterdata::RefuseChildTooLong(run, *units, row)) {
             continue;
@@ -392,7 +232,7 @@ void TMigration::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsCh
          sourcePrices && children.prices.AtChildOf(sourceGoodsId); sourcePrices->Next()) {
         const data::TADOQuery& s = *sourcePrices;
         const auto skip = [&](const QString& reason) {
-            run.RecordLog(QStringLiteral("导入货品资料(") + GoodsKeyText(adoqOld) + QStringLiteral(")跳过价格:") + reason);
+            run.RecordLog(QStringLiteral("导入货品资料(") + GoodsKeyText(m.adoqOld) + QStringLiteral(")跳过价格:") + reason);
         };
         if (s.FieldByName(QStringLiteral("shopname"))->IsNull()) {
             skip(QStringLiteral("源账套中没有分支机构") + s.FieldByName(QStringLiteral("shopid"))->AsString());
@@ -405,7 +245,7 @@ void TMigration::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsCh
         }
         prices->Append();
         prices->FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(GetShopIdByName(s.FieldByName(QStringLiteral("shopname"))->AsString()));
+            ->SetAsInteger(m.GetShopIdByName(s.FieldByName(QStringLiteral("shopname"))->AsString()));
         prices->FieldByName(QStringLiteral("goodsid"))->SetValue(goodsId);
         prices->FieldByName(QStringLiteral("unitid"))->SetValue(unit->second);
         for (const char* column : {"sprice", "pprice", "lprice1", "lprice2", "lprice3", "lprice4", "lprice5", "vipprice"})
@@ -419,11 +259,12 @@ void TMigration::ImportGoodsUnitsAndPrices(const data::Variant& goodsId, GoodsCh
     prices->UpdateBatch();
     // The goods' default SKU goes with its units and prices: a goods the target holds always
     // has one, whenever the run ends, and a bill run maps it with its SKU.
-    adoPG.SendCommand(DefaultSkuSql(masterdata::IdText(goodsId)));
+    m.adoPG.SendCommand(DefaultSkuSql(masterdata::IdText(goodsId)));
 }
 
-void TMigration::LogPricesWithoutUnit() {
-    auto orphans = NewSourceQuery(
+// Source prices whose unit row is missing: no goods can take them; they are logged.
+void LogPricesWithoutUnit(TMigration& m) {
+    auto orphans = m.NewSourceQuery(
         QStringLiteral(R"(select a.shopid, a.unitid
             from shopprice a
             left join goodsunit b on a.unitid = b.unitid
@@ -432,9 +273,177 @@ void TMigration::LogPricesWithoutUnit() {
         )"),
         true);
     for (orphans->First(); !orphans->Eof(); orphans->Next())
-        AddLog(QStringLiteral("导入货品价格(分支机构") + orphans->FieldByName(QStringLiteral("shopid"))->AsString() +
+        m.AddLog(QStringLiteral("导入货品价格(分支机构") + orphans->FieldByName(QStringLiteral("shopid"))->AsString() +
                QStringLiteral(",单位") + orphans->FieldByName(QStringLiteral("unitid"))->AsString() +
                QStringLiteral(")跳过:源账套中没有该单位"));
+}
+
+}  // namespace
+
+void ImportGoods(TMigration& m) {
+    using masterdata::Copy;
+    using masterdata::CopyFlag;
+    GoodsMatchLists lists;
+    data::Variant goodsId;   // the key of the goods being written, for its units and prices
+    GoodsChildren children(m);
+
+    MasterDataKind kind;
+    kind.label = QStringLiteral("货品");
+    kind.errorLabel = QStringLiteral("货品资料");
+    kind.sourceSql = GoodsSourceSql();
+    // The biggest kind: its first goods is written after a page of them has been read.
+    kind.pages = MasterDataPages{QStringLiteral("goodsid"), QStringLiteral("a.goodsid"),
+                                 QStringLiteral("select goodsid from goods order by goodsid"),
+                                 [](const QString& condition) { return GoodsSourceSql(condition); },
+                                 [&children](const std::vector<qint64>& goodsIds) {
+                                     children.units.SetParents(goodsIds);
+                                     children.prices.SetParents(goodsIds);
+                                 }};
+    // New goods are only appended: the target's goods are matched through the two lists.
+    kind.targetSql = QStringLiteral("select * from l_goods a where 1=2 ");
+    kind.keyName = QStringLiteral("L_GOODS");
+    kind.keyColumn = QStringLiteral("goodsid");
+    kind.keyText = [&m] { return GoodsKeyText(m.adoqOld); };
+    kind.requiredKeys = {QStringLiteral("code"), QStringLiteral("name")};
+    // A goods, its units and its prices are written together or not at all, as one unit;
+    // a goods is known to the match lists once it has committed.
+    kind.units = true;
+    kind.sentKeys = [&m, &lists] { return lists.MatchKeys(m.adoqOld); };
+    kind.committed = [&lists](const QStringList& keys) { lists.AddKeys(keys); };
+    kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),
+                          QStringLiteral("d_shop")};
+
+    kind.afterOpen = [&m, &lists, &children]() -> std::function<void()> {
+        auto existing = m.NewTargetQuery(QStringLiteral("select goodsid,code,name,specs from l_goods "), true);
+        QStringList texts;
+        for (existing->First(); !existing->Eof(); existing->Next()) GoodsMatchLists::AddTexts(*existing, texts);
+        // Every goods' texts, from a statement of their own: m.adoqOld holds a page of the goods.
+        {
+            auto goods = m.NewSourceQuery(QStringLiteral("select code, name, specs from goods"), true);
+            for (; !goods->Eof(); goods->Next()) GoodsMatchLists::AddTexts(*goods, texts);
+        }
+        lists.SetKeys(m.SourceNameKeys(texts));
+        for (existing->First(); !existing->Eof(); existing->Next()) lists.Add(*existing);
+        existing.reset();
+        LogPricesWithoutUnit(m);
+        // Units are read through their goods: one of no goods the source holds is named here.
+        masterdata::NameChildrenWithoutParent(m, [&m](const QString& line) { m.AddLog(line); },
+                                              {.label = QStringLiteral("货品单位"),
+                                               .table = QStringLiteral("goodsunit"),
+                                               .parentColumn = QStringLiteral("goodsid"),
+                                               .parentTable = QStringLiteral("goods"),
+                                               .parentJoin = QStringLiteral("p.goodsid = a.goodsid"),
+                                               .parentKey = QStringLiteral("goodsid"),
+                                               .idColumns = {QStringLiteral("unitid")},
+                                               .nameColumns = {QStringLiteral("unitname")},
+                                               .order = QStringLiteral("a.unitid")});
+        // A goods' units go to the target as one statement, and so do its prices.
+        for (auto [target, sql] : {std::pair{&children.targetUnits, QStringLiteral("select * from  l_goodsunit where 1=2 ")},
+                                   std::pair{&children.targetPrices, QStringLiteral("select * from  l_goodsprice where 1=2 ")}}) {
+            *target = m.NewTargetQuery(sql, false);
+            (*target)->SetLockType(data::TADOLockType::ltBatchOptimistic);
+            (*target)->Open();
+        }
+        // After the loop: every goods of the target without an SKU (one written before this
+        // run, or by hand) gets its default one.
+        return [&m] { m.adoPG.Execute(DefaultSkuSql()); };
+    };
+
+    // Why the goods m.adoqOld stands on is not written; nothing when it is.
+    const auto refusal = [&m, &lists]() -> const char* {
+        if (lists.HasCode(m.adoqOld)) return "编码已存在";
+        if (lists.HasName(m.adoqOld)) return "名称规格已存在";
+        // Goods with colours or sizes have no counterpart in the target; only sources that
+        // know them have the column.
+        if (m.adoqOld.FindField(QStringLiteral("sizegroupid")) &&
+            (ReadsAsPositive(m.adoqOld.FindField(QStringLiteral("sizegroupid"))) ||
+             ReadsAsPositive(m.adoqOld.FindField(QStringLiteral("colorgroupid")))))
+            return "不能导入有颜色尺码的货品";
+        return nullptr;
+    };
+    kind.test = [&m, &kind, &refusal, &lists] {
+        const char* reason = refusal();
+        if (!reason) return MasterDataRowAction::Append;
+        if (const QString line = lists.TakeIndistinctLine(m.adoqOld); !line.isEmpty()) m.AddLog(line);
+        m.AddLog(masterdata::RecordLine(kind, QString::fromUtf8(reason)));
+        return MasterDataRowAction::Skip;
+    };
+    kind.keysAhead = true;
+    kind.appendsAhead = [&m, &refusal] {
+        return !data::EmptyKey(m.adoqOld.FieldByName(QStringLiteral("code"))->Value()) &&
+               !data::EmptyKey(m.adoqOld.FieldByName(QStringLiteral("name"))->Value()) && !refusal();
+    };
+    kind.aheadKeys = [&m, &lists] { return lists.MatchKeys(m.adoqOld); };
+    // A goods' units and its closing unit: their keys are drawn ahead with the goods' own.
+    kind.childKeys = {{QStringLiteral("L_GOODSUNIT"), [&m, &children](bool ahead) -> std::optional<int> {
+                           const data::Variant id = m.adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
+                           if (id.IsNull()) return 1;
+                           if (ahead) {
+                               const std::optional<int> units = children.units.CountIfLoaded(id.AsInt64());
+                               return units ? std::optional<int>(*units + 1) : std::nullopt;
+                           }
+                           try {
+                               return children.units.CountOf(id.AsInt64()) + 1;
+                           } catch (const data::Exception&) {
+                               // Said and handled where the goods reads its units, within its handler.
+                               return 0;
+                           }
+                       }}};
+
+    kind.fill = [&m, &kind, &goodsId] {
+        const auto log = [&m](const QString& line) { m.AddLog(line); };
+        data::TADOQuery& t = m.adoqNew;
+        const data::TADOQuery& s = m.adoqOld;
+        goodsId = t.FieldByName(QStringLiteral("goodsid"))->Value();
+        for (const char* column : {"code", "name", "specs", "kind"}) Copy(t, QLatin1String(column), s, QLatin1String(column));
+        masterdata::CopyName(t, QStringLiteral("shortname"), s, QStringLiteral("shortname"));
+        Copy(t, QStringLiteral("costtype"), s, QStringLiteral("inf_costingtypeid"));
+        Copy(t, QStringLiteral("validdates"), s, QStringLiteral("validdates"));
+        CopyFlag(log, kind, t, QStringLiteral("cancmb"), s, QStringLiteral("cancmb"));
+        for (int i = 1; i <= 10; ++i)
+            Copy(t, QStringLiteral("guserdef") + QString::number(i), s, QStringLiteral("goodsuserdef") + QString::number(i));
+        Copy(t, QStringLiteral("minpurchaseqty"), s, QStringLiteral("minpurcaseqty"));
+        Copy(t, QStringLiteral("orderaddqty"), s, QStringLiteral("orderaddqty"));
+        Copy(t, QStringLiteral("leadtime"), s, QStringLiteral("leadtime"));
+        Copy(t, QStringLiteral("speedsymbol"), s, QStringLiteral("pyassist"));
+        CopyFlag(log, kind, t, QStringLiteral("isbatch"), s, QStringLiteral("batchctrl"));
+        const QString supplier = s.FieldByName(QStringLiteral("clientname"))->AsString();
+        if (!supplier.isEmpty()) {
+            const data::Variant traderId = m.GetTraderIdByName(supplier);
+            if (traderId.AsInteger() != 0) t.FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
+        }
+        Copy(t, QStringLiteral("pointrate"), s, QStringLiteral("scorerate"));
+        Copy(t, QStringLiteral("changepoint"), s, QStringLiteral("subducescore"));
+        Copy(t, QStringLiteral("rate"), s, QStringLiteral("saletaxrate"));
+        if (s.FindField(QStringLiteral("taxitemcode"))) {
+            Copy(t, QStringLiteral("taxitemcode"), s, QStringLiteral("taxitemcode"));
+            CopyFlag(log, kind, t, QStringLiteral("zerotax"), s, QStringLiteral("zerotax"));
+            Copy(t, QStringLiteral("zerotaxkind"), s, QStringLiteral("zerotaxkind"));
+        }
+    };
+
+    kind.guardedFill = [&m, &kind] {
+        // Inventory class and type file the goods (0 is the target's "none" for both): one the
+        // source lacks, or the target does not hold (a type of a blank name, which no list
+        // takes), is left out, and a line says so; the goods and its units are written, for
+        // the bills that name it.
+        const auto log = [&m](const QString& line) { m.AddLog(line); };
+        m.adoqNew.FieldByName(QStringLiteral("gcmid"))
+            ->SetAsInteger(masterdata::LinkOptional(m, kind, log, m.adoqOld, "gcmid", partners::kInventoryClasses,
+                                                    m.adoqOld.FieldByName(QStringLiteral("gcmname"))->AsString(),
+                                                    [&m](const QString& name) { return m.GetGcmIdByName(name); })
+                               .AsInteger());
+        m.adoqNew.FieldByName(QStringLiteral("gdtypeid"))
+            ->SetAsInteger(masterdata::LinkOptional(m, kind, log, m.adoqOld, "goodstypeid", partners::kGoodsTypes,
+                                                    m.adoqOld.FieldByName(QStringLiteral("goodstypefullname"))->AsString(),
+                                                    [&m](const QString& name) { return m.GetGoodsTypeIdByFullName(name); })
+                               .AsInteger());
+    };
+
+    kind.afterPost = [&m, &goodsId, &children](MasterDataRun& run) {
+        ImportGoodsUnitsAndPrices(m, goodsId, children, run);
+    };
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

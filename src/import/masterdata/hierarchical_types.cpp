@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "import/masterdata/frame.h"
+#include "import/masterdata/kinds.h"
 #include "import/masterdata/type_fullname_functions.h"
 
 namespace import {
@@ -86,7 +87,7 @@ static void RunTypeKind(TMigration& base, const TypeKind& t, const std::function
     data::TADOQuery& source = base.adoqOld;
     data::TADOQuery& target = base.adoqNew;
 
-    TMigration::MasterDataKind kind;
+    MasterDataKind kind;
     kind.label = t.label;
     kind.errorLabel = t.errorLabel;
     kind.sourceSql = t.sourceSql;
@@ -207,10 +208,10 @@ static void RunTypeKind(TMigration& base, const TypeKind& t, const std::function
         };
     }
     // A child later in the loop finds its new parent through this entry.
-    kind.afterPost = [&](TMigration::MasterDataRun&) {
+    kind.afterPost = [&](MasterDataRun&) {
         byFullName.insert(key(source.FieldByName(QStringLiteral("fullname"))->AsString()), added);
     };
-    base.RunMasterDataKind(kind);
+    RunMasterDataKind(base, kind);
 }
 
 namespace {
@@ -275,11 +276,11 @@ TypeKind Describe(const TreeNames& n) {
 
 }  // namespace
 
-void TMigration::ImportTraderTypes() { RunTypeKind(*this, Describe(kTraderTypes), [this](const QString& l) { AddLog(l); }); }
-void TMigration::ImportIncomeExpenseTypes() {
-    RunTypeKind(*this, Describe(kIncomeExpenseTypes), [this](const QString& l) { AddLog(l); });
+void ImportTraderTypes(TMigration& m) { RunTypeKind(m, Describe(kTraderTypes), [&m](const QString& l) { m.AddLog(l); }); }
+void ImportIncomeExpenseTypes(TMigration& m) {
+    RunTypeKind(m, Describe(kIncomeExpenseTypes), [&m](const QString& l) { m.AddLog(l); });
 }
-void TMigration::ImportGoodsTypes() { RunTypeKind(*this, Describe(kGoodsTypes), [this](const QString& l) { AddLog(l); }); }
-void TMigration::ImportAreas() { RunTypeKind(*this, Describe(kAreas), [this](const QString& l) { AddLog(l); }); }
+void ImportGoodsTypes(TMigration& m) { RunTypeKind(m, Describe(kGoodsTypes), [&m](const QString& l) { m.AddLog(l); }); }
+void ImportAreas(TMigration& m) { RunTypeKind(m, Describe(kAreas), [&m](const QString& l) { m.AddLog(l); }); }
 
 }  // namespace import

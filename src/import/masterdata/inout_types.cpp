@@ -1,8 +1,9 @@
 #include "import/masterdata/frame.h"
+#include "import/masterdata/kinds.h"
 
 namespace import {
 
-void TMigration::ImportInOutTypes() {
+void ImportInOutTypes(TMigration& m) {
     MasterDataKind kind;
     kind.label = QStringLiteral("出入库类型");
     kind.sourceSql = QStringLiteral(R"(
@@ -14,15 +15,15 @@ void TMigration::ImportInOutTypes() {
     kind.keyName = QStringLiteral("L_IOTYPE");
     kind.keyColumn = QStringLiteral("iotypeid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("satid")}); };
-    kind.fill = [this, &kind] {
-        const auto log = [this](const QString& line) { AddLog(line); };
+    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("name"), {QStringLiteral("satid")}); };
+    kind.fill = [&m, &kind] {
+        const auto log = [&m](const QString& line) { m.AddLog(line); };
         // The target wants a code and the source has none: the name serves as both.
-        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
-        masterdata::CopyFlag(log, kind, adoqNew, QStringLiteral("ioflag"), adoqOld, QStringLiteral("isin"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("name"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
+        masterdata::CopyFlag(log, kind, m.adoqNew, QStringLiteral("ioflag"), m.adoqOld, QStringLiteral("isin"));
     };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

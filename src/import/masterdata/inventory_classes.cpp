@@ -1,8 +1,9 @@
 #include "import/masterdata/frame.h"
+#include "import/masterdata/kinds.h"
 
 namespace import {
 
-void TMigration::ImportInventoryClasses() {
+void ImportInventoryClasses(TMigration& m) {
     MasterDataKind kind;
     kind.label = QStringLiteral("存货类型");
     kind.errorLabel = QStringLiteral("存货类别");
@@ -21,29 +22,29 @@ void TMigration::ImportInventoryClasses() {
     kind.keyColumn = QStringLiteral("gcmid");
     // The class is known in the target by its target name.
     kind.matches = {{QStringLiteral("name"), QStringLiteral("targetname"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("targetname"), {QStringLiteral("gcmid")}); };
-    kind.fill = [this] {
+    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("targetname"), {QStringLiteral("gcmid")}); };
+    kind.fill = [&m] {
         // A class's code is its name.
-        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("targetname"));
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("targetname"));
-        masterdata::Copy(adoqNew, QStringLiteral("kind"), adoqOld, QStringLiteral("kind"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("targetname"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("targetname"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("kind"), m.adoqOld, QStringLiteral("kind"));
     };
-    kind.guardedFill = [this, &kind] {
+    kind.guardedFill = [&m, &kind] {
         // The subjects only link the class: one the source lacks, or the target does not
         // hold, is left out, and a line says so.
-        const auto linkSubject = [this, &kind](const char* column, const char* keyColumn, const char* fullNameColumn) {
+        const auto linkSubject = [&m, &kind](const char* column, const char* keyColumn, const char* fullNameColumn) {
             const data::Variant id = masterdata::LinkOptional(
-                *this, kind, [this](const QString& line) { AddLog(line); }, adoqOld, keyColumn, partners::kSubjects,
-                adoqOld.FieldByName(QLatin1String(fullNameColumn))->AsString(),
-                [this](const QString& name) { return GetSubjectIdByFullName(name); });
-            if (id.AsInteger() != 0) adoqNew.FieldByName(QLatin1String(column))->SetValue(id);
+                m, kind, [&m](const QString& line) { m.AddLog(line); }, m.adoqOld, keyColumn, partners::kSubjects,
+                m.adoqOld.FieldByName(QLatin1String(fullNameColumn))->AsString(),
+                [&m](const QString& name) { return m.GetSubjectIdByFullName(name); });
+            if (id.AsInteger() != 0) m.adoqNew.FieldByName(QLatin1String(column))->SetValue(id);
         };
         linkSubject("isubid", "isubid", "isubfullname");
         linkSubject("ssubid", "ssubid", "ssubfullname");
         linkSubject("csubid", "psubid", "psubfullname");
         linkSubject("asubid", "adjsubid", "adjsubfullname");
     };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

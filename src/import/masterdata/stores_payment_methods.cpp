@@ -1,9 +1,10 @@
 #include "import/masterdata/frame.h"
+#include "import/masterdata/kinds.h"
 #include "import/source_partners.h"
 
 namespace import {
 
-void TMigration::ImportStores() {
+void ImportStores(TMigration& m) {
     MasterDataKind kind;
     kind.label = QStringLiteral("仓库");
     kind.sourceSql = QStringLiteral(R"(
@@ -16,22 +17,22 @@ void TMigration::ImportStores() {
     kind.keyName = QStringLiteral("L_STORE");
     kind.keyColumn = QStringLiteral("storeid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("storeid")}); };
-    kind.fill = [this] {
+    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("name"), {QStringLiteral("storeid")}); };
+    kind.fill = [&m] {
         // The store's name is its code in the target.
-        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
-        masterdata::Copy(adoqNew, QStringLiteral("location"), adoqOld, QStringLiteral("location"));
-        masterdata::Copy(adoqNew, QStringLiteral("remark"), adoqOld, QStringLiteral("memo"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("name"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("location"), m.adoqOld, QStringLiteral("location"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("remark"), m.adoqOld, QStringLiteral("memo"));
     };
-    kind.guardedFill = [this] {
-        adoqNew.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
+    kind.guardedFill = [&m] {
+        m.adoqNew.FieldByName(QStringLiteral("shopid"))
+            ->SetAsInteger(partners::RequiredBranch(m, m.adoqOld));
     };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
-void TMigration::ImportPaymentMethods() {
+void ImportPaymentMethods(TMigration& m) {
     MasterDataKind kind;
     kind.label = QStringLiteral("付款方式");
     kind.sourceSql = QStringLiteral(R"(
@@ -44,21 +45,21 @@ void TMigration::ImportPaymentMethods() {
     kind.keyName = QStringLiteral("L_PAYMETHOD");
     kind.keyColumn = QStringLiteral("paymethodid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [this] { return masterdata::NameOr(adoqOld, QStringLiteral("name"), {QStringLiteral("paytypeid")}); };
-    kind.fill = [this] {
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
-        masterdata::Copy(adoqNew, QStringLiteral("code"), adoqOld, QStringLiteral("name"));
+    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("name"), {QStringLiteral("paytypeid")}); };
+    kind.fill = [&m] {
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("name"));
     };
-    kind.guardedFill = [this, &kind] {
+    kind.guardedFill = [&m, &kind] {
         // The account only links the method (0 for none): one the source lacks, or the target
         // does not hold, is left out, and a line says so.
-        adoqNew.FieldByName(QStringLiteral("accountid"))
+        m.adoqNew.FieldByName(QStringLiteral("accountid"))
             ->SetValue(masterdata::LinkOptional(
-                *this, kind, [this](const QString& line) { AddLog(line); }, adoqOld, "bankid", partners::kAccounts,
-                adoqOld.FieldByName(QStringLiteral("accountname"))->AsString(),
-                [this](const QString& name) { return GetAccountIdByName(name); }));
+                m, kind, [&m](const QString& line) { m.AddLog(line); }, m.adoqOld, "bankid", partners::kAccounts,
+                m.adoqOld.FieldByName(QStringLiteral("accountname"))->AsString(),
+                [&m](const QString& name) { return m.GetAccountIdByName(name); }));
     };
-    RunMasterDataKind(kind);
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

@@ -1,6 +1,8 @@
 #include <memory>
 
 #include "import/masterdata/frame.h"
+#include "import/masterdata/kinds.h"
+#include "import/shared/subject_structure.h"
 
 namespace import {
 
@@ -8,9 +10,18 @@ namespace {
 
 const QString kSubcode = QStringLiteral("subcode");
 
+// The special code of the first-level ancestor of a subject code in the target.
+QString GetTopSubjectSpecialCode(TMigration& m, const QString& code) {
+    const int topLength = data::Variant(m.GetTargetParam(QStringLiteral("SC1Length"))).AsInteger();
+    auto query = m.NewTargetQuery(QStringLiteral("select specialcode from al_subject where subcode = ") +
+                                    data::Variant::QuotedStr(code.left(topLength)),
+                                true);
+    return query->IsEmpty() ? QString() : query->FieldByName(QStringLiteral("specialcode"))->AsString();
+}
+
 }  // namespace
 
-void TMigration::ImportSubjects() {
+void ImportSubjects(TMigration& m) {
     MasterDataKind kind;
     kind.label = QStringLiteral("科目");
     kind.sourceSql = QStringLiteral(R"(
@@ -23,8 +34,8 @@ void TMigration::ImportSubjects() {
     kind.targetSql = QStringLiteral("select a.* from al_subject a order by a.subcode ");
     kind.keyName = QStringLiteral("AL_SUBJECT");
     kind.keyColumn = QStringLiteral("subjectid");
-    kind.keyText = [this] {
-        return masterdata::NameOr(adoqOld, QStringLiteral("fullname"), {QStringLiteral("subcode"), QStringLiteral("subid")});
+    kind.keyText = [&m] {
+        return masterdata::NameOr(m.adoqOld, QStringLiteral("fullname"), {QStringLiteral("subcode"), QStringLiteral("subid")});
     };
     // A subject without a name or full name (NULL or blanks) is refused with a line: written, it
     // would be nameless, and over a subject the target holds it would clear the full name the
@@ -33,14 +44,14 @@ void TMigration::ImportSubjects() {
     // A new subject and its parent's detail flag are written together or not at all.
     kind.oneTransaction = true;
 
-    kind.beforeOpen = [this] {
+    kind.beforeOpen = [&m] {
         QString message;
-        if (!CheckSubjectStructure(message)) {
-            AddLog(message);
+        if (!shared::CheckSubjectStructure(m, message)) {
+            m.AddLog(message);
             return false;
         }
         for (int i = 0; i < 10; ++i)
-            SCLength[i] = data::Variant(GetTargetParam(QStringLiteral("SC%1Length").arg(i + 1))).AsInteger();
+            m.SCLength[i] = data::Variant(m.GetTargetParam(QStringLiteral("SC%1Length").arg(i + 1))).AsInteger();
         return true;
     };
 
@@ -49,99 +60,91 @@ void TMigration::ImportSubjects() {
     // Codes compare as names do (TMigrationBase::SourceNameKeys): the target is asked for
     // the code as it spells it.
     masterdata::SourceNameIndex codes;
-    kind.afterOpen = [this, &codes]() -> std::function<void()> {
+    kind.afterOpen = [&m, &codes]() -> std::function<void()> {
         QStringList held;
         QStringList read;
-        for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
-            if (!adoqNew.FieldByName(kSubcode)->IsNull()) held << adoqNew.FieldByName(kSubcode)->AsString();
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next())
-            if (!adoqOld.FieldByName(kSubcode)->IsNull()) read << adoqOld.FieldByName(kSubcode)->AsString();
-        adoqOld.First();
-        codes.Load(*this, held, read);
+        for (m.adoqNew.First(); !m.adoqNew.Eof(); m.adoqNew.Next())
+            if (!m.adoqNew.FieldByName(kSubcode)->IsNull()) held << m.adoqNew.FieldByName(kSubcode)->AsString();
+        for (m.adoqOld.First(); !m.adoqOld.Eof(); m.adoqOld.Next())
+            if (!m.adoqOld.FieldByName(kSubcode)->IsNull()) read << m.adoqOld.FieldByName(kSubcode)->AsString();
+        m.adoqOld.First();
+        codes.Load(m, held, read);
         return {};
     };
-    kind.test = [this, &codes] {
-        const QString code = adoqOld.FieldByName(kSubcode)->AsString();
-        adoqNew.SetSQL(QStringLiteral("select * from al_subject where subcode =") +
+    kind.test = [&m, &codes] {
+        const QString code = m.adoqOld.FieldByName(kSubcode)->AsString();
+        m.adoqNew.SetSQL(QStringLiteral("select * from al_subject where subcode =") +
                        data::Variant::QuotedStr(codes.Find(code).value_or(code)));
-        adoqNew.Open();
-        const bool found = !adoqNew.IsEmpty();
-        const QString stored = found ? adoqNew.FieldByName(QStringLiteral("allsubname"))->AsString() : QString();
-        if (adoqOld.FieldByName(QStringLiteral("fullname"))->AsString() == stored) return MasterDataRowAction::Skip;
+        m.adoqNew.Open();
+        const bool found = !m.adoqNew.IsEmpty();
+        const QString stored = found ? m.adoqNew.FieldByName(QStringLiteral("allsubname"))->AsString() : QString();
+        if (m.adoqOld.FieldByName(QStringLiteral("fullname"))->AsString() == stored) return MasterDataRowAction::Skip;
         return found ? MasterDataRowAction::Edit : MasterDataRowAction::Append;
     };
 
     // The parent whose detail flag goes once the new child is written.
     std::unique_ptr<data::TADOQuery> parentToClear;
-    kind.fill = [this, &kind, &parentToClear] {
-        const auto log = [this](const QString& line) { AddLog(line); };
+    kind.fill = [&m, &kind, &parentToClear] {
+        const auto log = [&m](const QString& line) { m.AddLog(line); };
         parentToClear.reset();
-        const QString code = adoqOld.FieldByName(kSubcode)->AsString();
+        const QString code = m.adoqOld.FieldByName(kSubcode)->AsString();
         int level = 0;
-        if (adoqNew.State() == data::TDataSetState::dsInsert) {
-            masterdata::Copy(adoqNew, kSubcode, adoqOld, kSubcode);
-            level = SubjectLevelOfLength(int(code.length()));
-            adoqNew.FieldByName(QStringLiteral("sclevels"))->SetAsInteger(level);
+        if (m.adoqNew.State() == data::TDataSetState::dsInsert) {
+            masterdata::Copy(m.adoqNew, kSubcode, m.adoqOld, kSubcode);
+            level = m.SubjectLevelOfLength(int(code.length()));
+            m.adoqNew.FieldByName(QStringLiteral("sclevels"))->SetAsInteger(level);
             // A code whose length fits no level of the structure (level 0) is kept without a
             // parent: there is no sound place for it in the tree.
             if (level == 1) {
-                adoqNew.FieldByName(QStringLiteral("subtypeid"))->SetAsInteger(0);
+                m.adoqNew.FieldByName(QStringLiteral("subtypeid"))->SetAsInteger(0);
             } else if (level > 1) {
                 int parentLength = 0;
-                for (int i = 0; i < level - 1 && i < 10; ++i) parentLength += SCLength[i];
-                auto parent = NewTargetQuery(QStringLiteral("select * from al_subject where subcode = ") +
+                for (int i = 0; i < level - 1 && i < 10; ++i) parentLength += m.SCLength[i];
+                auto parent = m.NewTargetQuery(QStringLiteral("select * from al_subject where subcode = ") +
                                                  data::Variant::QuotedStr(code.left(parentLength)),
                                              true);
                 if (!parent->IsEmpty()) {
-                    masterdata::Copy(adoqNew, QStringLiteral("subtypeid"), *parent, QStringLiteral("subtypeid"));
+                    masterdata::Copy(m.adoqNew, QStringLiteral("subtypeid"), *parent, QStringLiteral("subtypeid"));
                     if (parent->FieldByName(QStringLiteral("isdetail"))->AsInteger() == 1)
                         parentToClear = std::move(parent);
                 }
             }
         } else {
-            level = adoqNew.FieldByName(QStringLiteral("sclevels"))->AsInteger();
+            level = m.adoqNew.FieldByName(QStringLiteral("sclevels"))->AsInteger();
         }
 
-        masterdata::Copy(adoqNew, QStringLiteral("name"), adoqOld, QStringLiteral("name"));
-        masterdata::Copy(adoqNew, QStringLiteral("allsubname"), adoqOld, QStringLiteral("fullname"));
-        const data::Variant special = adoqOld.FieldByName(QStringLiteral("specialcode"))->Value();
+        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("allsubname"), m.adoqOld, QStringLiteral("fullname"));
+        const data::Variant special = m.adoqOld.FieldByName(QStringLiteral("specialcode"))->Value();
         if (!special.AsString().isEmpty()) {
-            adoqNew.FieldByName(QStringLiteral("specialcode"))->SetValue(special);
+            m.adoqNew.FieldByName(QStringLiteral("specialcode"))->SetValue(special);
         } else if (level >= 2) {
-            const QString inherited = GetTopSubjectSpecialCode(code);
-            if (!inherited.isEmpty()) adoqNew.FieldByName(QStringLiteral("specialcode"))->SetAsString(inherited);
+            const QString inherited = GetTopSubjectSpecialCode(m, code);
+            if (!inherited.isEmpty()) m.adoqNew.FieldByName(QStringLiteral("specialcode"))->SetAsString(inherited);
         }
-        masterdata::CopyFlag(log, kind, adoqNew, QStringLiteral("isdebit"), adoqOld, QStringLiteral("dcflag"));
-        masterdata::CopyFlag(log, kind, adoqNew, QStringLiteral("isdetail"), adoqOld, QStringLiteral("detailflag"));
-        masterdata::Copy(adoqNew, QStringLiteral("helpcode"), adoqOld, QStringLiteral("helpcode"));
+        masterdata::CopyFlag(log, kind, m.adoqNew, QStringLiteral("isdebit"), m.adoqOld, QStringLiteral("dcflag"));
+        masterdata::CopyFlag(log, kind, m.adoqNew, QStringLiteral("isdetail"), m.adoqOld, QStringLiteral("detailflag"));
+        masterdata::Copy(m.adoqNew, QStringLiteral("helpcode"), m.adoqOld, QStringLiteral("helpcode"));
     };
-    kind.guardedFill = [this, &kind] {
+    kind.guardedFill = [&m, &kind] {
         // The currency only marks the subject: one the source lacks, or the target does not
         // hold, is left out (a subject the target holds keeps its own), and a line says so.
         const data::Variant moneyId = masterdata::LinkOptional(
-            *this, kind, [this](const QString& line) { AddLog(line); }, adoqOld, "moneyid", partners::kCurrencies,
-            adoqOld.FieldByName(QStringLiteral("moneyname"))->AsString(),
-            [this](const QString& name) { return GetMoneyIdByName(name); });
-        if (moneyId.AsInteger() != 0) adoqNew.FieldByName(QStringLiteral("moneyid"))->SetValue(moneyId);
+            m, kind, [&m](const QString& line) { m.AddLog(line); }, m.adoqOld, "moneyid", partners::kCurrencies,
+            m.adoqOld.FieldByName(QStringLiteral("moneyname"))->AsString(),
+            [&m](const QString& name) { return m.GetMoneyIdByName(name); });
+        if (moneyId.AsInteger() != 0) m.adoqNew.FieldByName(QStringLiteral("moneyid"))->SetValue(moneyId);
     };
 
-    kind.afterPost = [this, &parentToClear, &codes](MasterDataRun&) {
-        codes.Add(adoqNew.FieldByName(kSubcode)->AsString());
+    kind.afterPost = [&m, &parentToClear, &codes](MasterDataRun&) {
+        codes.Add(m.adoqNew.FieldByName(kSubcode)->AsString());
         if (!parentToClear) return;
         parentToClear->Edit();
         parentToClear->FieldByName(QStringLiteral("isdetail"))->SetAsInteger(0);
         parentToClear->Post();
         parentToClear.reset();
     };
-    RunMasterDataKind(kind);
-}
-
-QString TMigration::GetTopSubjectSpecialCode(const QString& code) {
-    const int topLength = data::Variant(GetTargetParam(QStringLiteral("SC1Length"))).AsInteger();
-    auto query = NewTargetQuery(QStringLiteral("select specialcode from al_subject where subcode = ") +
-                                    data::Variant::QuotedStr(code.left(topLength)),
-                                true);
-    return query->IsEmpty() ? QString() : query->FieldByName(QStringLiteral("specialcode"))->AsString();
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

@@ -7,6 +7,7 @@
 #include "data/errors.h"
 #include "import/line_refusals.h"
 #include "import/masterdata/frame.h"
+#include "import/masterdata/kinds.h"
 #include "import/source_partners.h"
 #include "core/services/child_pages.h"
 
@@ -60,12 +61,10 @@ QString TraderLineHead(const data::TDataSet& trader) {
     return QStringLiteral("导入客户(") + TraderKey(trader) + QStringLiteral(")发生错误:");
 }
 
-}  // namespace
-
 // A trader's addresses and contacts, read for a page of traders at a time, and the two
 // target datasets that take them for the whole kind. They are ordered by the columns the
 // import reads: an id column of their own is not in every source.
-struct TMigration::TraderChildren {
+struct TraderChildren {
     explicit TraderChildren(TMigration& base)
         : addresses(base, QStringLiteral("clientid"),
                     [](const QString&, const QString&, const QString& list) {
@@ -85,233 +84,11 @@ struct TMigration::TraderChildren {
     std::unique_ptr<data::TADOQuery> targetContacts;
 };
 
-void TMigration::RestoreSwitchedSettings() {
-    const auto note = NewTargetQuery(
-        QStringLiteral("select datavalue from am_sysparam where name = 'isautopayrecsub_beforeimport'"), true);
-    if (note->IsEmpty()) return;
-    ExecuteTogether(adoPG, kResetAutoPayRecSub, kDropNote);
-    AddLog(QStringLiteral("上次导入未能恢复系统参数isautopayrecsub,现已恢复为0!"));
-}
-
-void TMigration::ImportTraders() {
-    using masterdata::Copy;
-    const QString isBand = GetSourceOption(QStringLiteral("ISBAND"));
-    data::Variant traderId;   // the key of the trader being written, for its child rows
-    TraderChildren children(*this);
-
-    MasterDataKind kind;
-    kind.label = QStringLiteral("往来单位");
-    kind.endLabel = QStringLiteral("客户");
-    kind.errorLabel = QStringLiteral("客户");
-    kind.sourceSql = TraderSourceSql();
-    // The second biggest kind: its first trader is written after a page of them has been read.
-    // Their codes and names (for the match keys) and the parents of their contacts come with
-    // the keys, from the client table alone, without the statement's joins and functions.
-    kind.pages = MasterDataPages{
-        QStringLiteral("clientid"), QStringLiteral("a.clientid"),
-        QStringLiteral("select a.clientid, a.traderid, a.code, a.shortname from client a where a.clientid > 0 "
-                       "order by a.clientid"),
-        [](const QString& condition) { return TraderSourceSql(condition); }, nullptr,
-        [&children](data::TDataSet& traders) {
-            std::vector<qint64> clientIds, linkIds;
-            for (; !traders.Eof(); traders.Next()) {
-                for (const auto& [column, ids] : {std::pair{QStringLiteral("clientid"), &clientIds},
-                                                  std::pair{QStringLiteral("traderid"), &linkIds}}) {
-                    const data::Variant id = traders.FieldByName(column)->Value();
-                    if (!id.IsNull()) ids->push_back(id.AsInt64());
-                }
-            }
-            children.addresses.SetParents(clientIds);
-            children.contacts.SetParents(linkIds);
-        }};
-    kind.targetSql = QStringLiteral("select * from  l_trader ");
-    kind.keyName = QStringLiteral("L_TRADER");
-    kind.keyColumn = QStringLiteral("traderid");
-    kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("编码已存在")},
-                    {QStringLiteral("name"), QStringLiteral("shortname"), QStringLiteral("名称已存在")}};
-    kind.memoryLookups = {QStringLiteral("l_tradertype"), QStringLiteral("l_area"), QStringLiteral("d_shop"),
-                          QStringLiteral("l_department"), QStringLiteral("l_employ")};
-    kind.keyText = [this] { return TraderKey(adoqOld); };
-    kind.keysAhead = true;
-    // A trader, its addresses and its contacts are written together or not at all: as one
-    // unit, not waited for. A trader whose unit the target refuses is written again in a
-    // transaction of its own, where a refused address costs only the addresses from there on.
-    kind.units = true;
-    kind.retryAlone = true;
-    kind.oneTransaction = true;
-
-    // New traders must not get automatic receivable/payable subjects from the target while
-    // they are written; the old value comes back however the import ends.
-    kind.afterOpen = [this, &children]() -> std::function<void()> {
-        children.targetAddresses = NewTargetQuery(QStringLiteral("select * from  l_traderaddress  where 1=2 "), true);
-        children.targetContacts = NewTargetQuery(QStringLiteral("select * from c_contact where 1=2 "), true);
-        const auto log = [this](const QString& line) { AddLog(line); };
-        // Addresses and contacts are read through their trader (addresses by its clientid,
-        // contacts by its traderid): those of no trader the statement reads are named here.
-        if (SourceHasTable(QStringLiteral("clientaddress")))
-            masterdata::NameChildrenWithoutParent(
-                *this, log, {QStringLiteral("送货地址"), QStringLiteral("clientaddress"), QStringLiteral("clientid"),
-                        QStringLiteral("client"), QStringLiteral("p.clientid = a.clientid and p.clientid > 0"),
-                        QStringLiteral("clientid"),
-                        {QStringLiteral("addressid")}, {QStringLiteral("shipto"), QStringLiteral("consignee")},
-                        QStringLiteral("a.clientid, a.shipto, a.consignee, a.consigneephone")});
-        masterdata::NameChildrenWithoutParent(
-            *this, log, {QStringLiteral("联系人"), QStringLiteral("crm_linkman"), QStringLiteral("traderid"),
-                    QStringLiteral("client"), QStringLiteral("p.traderid = a.traderid and p.clientid > 0"),
-                    QStringLiteral("clientid"),
-                    {QStringLiteral("linkmanid")}, {QStringLiteral("code"), QStringLiteral("name")},
-                    QStringLiteral("a.traderid, a.code, a.name")});
-        // A "1" an earlier run left is not the user's own.
-        RestoreSwitchedSettings();
-        if (GetTargetParam(QStringLiteral("isautopayrecsub")) != QLatin1String("0")) return {};
-        ExecuteTogether(adoPG, kSetAutoPayRecSub, kNoteSwitch);
-        return [this] { ExecuteTogether(adoPG, kResetAutoPayRecSub, kDropNote); };
-    };
-    // Left switched, the target goes on without automatic subjects for new traders: the log
-    // has to say so, whichever way the run ends.
-    kind.restoreFailure = QStringLiteral("恢复系统参数isautopayrecsub失败:");
-
-    // A trader whose unit the target refused is filled again to be written on its own: what
-    // was said of it the first time is not said again.
-    QSet<QString> said;
-    const std::function<void(const QString&)> note = [this, &said](const QString& line) {
-        if (said.contains(line)) return;
-        said.insert(line);
-        AddLog(line);
-    };
-
-    kind.fill = [this, &kind, &note, &isBand, &traderId] {
-        const auto& log = note;
-        data::TADOQuery& t = adoqNew;
-        const data::TADOQuery& s = adoqOld;
-        traderId = t.FieldByName(QStringLiteral("traderid"))->Value();
-        Copy(t, QStringLiteral("code"), s, QStringLiteral("code"));
-        Copy(t, QStringLiteral("name"), s, QStringLiteral("shortname"));
-        // A full name of blanks is no full name: the short name stands for it, as for a NULL one.
-        Copy(t, QStringLiteral("fullname"), s,
-             data::EmptyKey(s.FieldByName(QStringLiteral("name"))->Value()) ? QStringLiteral("shortname")
-                                                                            : QStringLiteral("name"));
-        Copy(t, QStringLiteral("speedsymbol"), s, QStringLiteral("pyassist"));
-        Copy(t, QStringLiteral("lev"), s, QStringLiteral("lev"));
-        const int clientKind = s.FieldByName(QStringLiteral("clientkind"))->AsInteger();
-        t.FieldByName(QStringLiteral("isclient"))->SetAsInteger(clientKind == 1 ? 1 : 0);
-        t.FieldByName(QStringLiteral("isvendor"))->SetAsInteger(clientKind == 2 ? 1 : 0);
-        Copy(t, QStringLiteral("legalrep"), s, QStringLiteral("legalrep"));
-        Copy(t, QStringLiteral("contactor"), s, QStringLiteral("contator"));
-        Copy(t, QStringLiteral("phone"), s, QStringLiteral("mobilephone"));
-        Copy(t, QStringLiteral("tel1"), s, QStringLiteral("phone"));
-        for (const char* column : {"fax", "zip", "address", "url", "bank"})
-            Copy(t, QLatin1String(column), s, QLatin1String(column));
-        Copy(t, QStringLiteral("bankaccno"), s, QStringLiteral("bankid"));
-        Copy(t, QStringLiteral("taxno"), s, QStringLiteral("taxid"));
-        t.FieldByName(QStringLiteral("credit"))->SetAsDecimal(s.FieldByName(QStringLiteral("credit"))->AsDecimal());
-        Copy(t, QStringLiteral("shiptype"), s, QStringLiteral("shiptype"));
-        Copy(t, QStringLiteral("shipto"), s, QStringLiteral("shipto"));
-        Copy(t, QStringLiteral("remark"), s, QStringLiteral("memo"));
-        t.FieldByName(QStringLiteral("isexpress"))
-            ->SetAsBoolean(masterdata::FlagOf(log, kind, s, QStringLiteral("isexpress")) == 1);
-
-        if (isBand != QLatin1String("1")) return;
-        const bool customer = clientKind == 1;
-        const auto linkSubject = [&](const char* column, const char* customerSource, const char* otherSource) {
-            const data::Variant id = GetSubjectIdByFullName(
-                s.FieldByName(QLatin1String(customer ? customerSource : otherSource))->AsString());
-            if (id.AsInteger() != 0) t.FieldByName(QLatin1String(column))->SetValue(id);
-        };
-        linkSubject("balsubid", "sub1_fullname", "sub3_fullname");
-        linkSubject("sursubid", "sub2_fullname", "sub4_fullname");
-    };
-
-    kind.guardedFill = [this, &kind, &note] {
-        data::TADOQuery& t = adoqNew;
-        const data::TADOQuery& s = adoqOld;
-        // The branch is required: without it the trader is refused before anything is said of it.
-        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(*this, adoqOld));
-        // A trader of no kind is written as neither customer nor vendor: said, as the target
-        // then lists it in neither.
-        if (s.FieldByName(QStringLiteral("clientkind"))->IsNull())
-            note(masterdata::RecordLine(kind, refusals::CarriedWithout(QStringLiteral("clientkind"), data::Variant())));
-        // Type, area, department and employee only file the trader: one the source lacks, or the target does not
-        // hold (one of a blank name, which no list takes), is left out, and a line says so,
-        // rather than linking the trader to id 0.
-        const auto& log = note;
-        const data::Variant typeId = masterdata::LinkOptional(
-            *this, kind, log, s, "tradetypeid", partners::kTraderTypes,
-            s.FieldByName(QStringLiteral("tradertypefullname"))->AsString(),
-            [this](const QString& name) { return GetTraderTypeIdByFullName(name); });
-        if (typeId.AsInteger() != 0) t.FieldByName(QStringLiteral("tradetypeid"))->SetValue(typeId);
-        const data::Variant areaId = masterdata::LinkOptional(
-            *this, kind, log, s, "areaid", partners::kAreas, s.FieldByName(QStringLiteral("areafullname"))->AsString(),
-            [this](const QString& name) { return GetAreaIdByFullName(name); });
-        if (areaId.AsInteger() != 0) t.FieldByName(QStringLiteral("areaid"))->SetValue(areaId);
-        const data::Variant departmentId = masterdata::LinkOptional(
-            *this, kind, log, s, "departmentid", partners::kDepartments, s.FieldByName(QStringLiteral("depname"))->AsString(),
-            [this](const QString& name) { return partners::DepartmentIdByName(*this, name); });
-        if (departmentId.AsInteger() != 0) t.FieldByName(QStringLiteral("departmentid"))->SetValue(departmentId);
-        const data::Variant empId = masterdata::LinkOptional(
-            *this, kind, log, s, "empid", partners::kEmployees, s.FieldByName(QStringLiteral("empname"))->AsString(),
-            [this](const QString& name) { return GetEmployeeIdByName(name); });
-        if (empId.AsInteger() != 0) t.FieldByName(QStringLiteral("empid"))->SetValue(empId);
-    };
-
-    // The child statements select by a source id pasted in as an integer; without one the
-    // step is skipped and said so, rather than sent incomplete.
-    const auto sourceId = [this](MasterDataRun& run, const QString& column,
-                                 const QString& children) -> std::optional<qint64> {
-        const data::Variant id = adoqOld.FieldByName(column)->Value();
-        if (id.IsNull())
-            run.RecordLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过") + children +
-                   QLatin1Char(':') + column + QStringLiteral("为空"));
-        return id.IsNull() ? std::nullopt : std::optional<qint64>(id.AsInt64());
-    };
-    // Older account sets have no address table at all: that is no loss worth a line per
-    // trader. Any other failure of a trader's addresses is said, since they are not written.
-    std::optional<bool> sourceHasAddresses;
-    // The keys of a trader's addresses and contacts are drawn ahead with the traders' own.
-    const auto childCount = [this](ChildPages& pages, const QString& column,
-                                   bool ahead) -> std::optional<int> {
-        const data::Variant id = adoqOld.FieldByName(column)->Value();
-        if (id.IsNull()) return 0;
-        if (ahead) return pages.CountIfLoaded(id.AsInt64());
-        try {
-            return pages.CountOf(id.AsInt64());
-        } catch (const data::Exception&) {
-            // Said and handled where the trader reads them, within its handler.
-            return 0;
-        }
-    };
-    kind.childKeys = {{QStringLiteral("L_TRADERADDRESS"),
-                       [&childCount, &children, &sourceHasAddresses](bool ahead) -> std::optional<int> {
-                           if (sourceHasAddresses == false) return 0;
-                           return childCount(children.addresses, QStringLiteral("clientid"), ahead);
-                       }},
-                      {QStringLiteral("C_CONTACT"), [&childCount, &children](bool ahead) {
-                           return childCount(children.contacts, QStringLiteral("traderid"), ahead);
-                       }}};
-    kind.afterPost = [this, &traderId, &sourceId, &sourceHasAddresses, &children](MasterDataRun& run) {
-        const auto clientId = sourceId(run, QStringLiteral("clientid"), QStringLiteral("送货地址"));
-        if (clientId && sourceHasAddresses != false) {
-            QString failure;
-            if (!ImportTraderAddresses(traderId, *clientId, children, run, failure)) {
-                if (!sourceHasAddresses) sourceHasAddresses = SourceHasTable(QStringLiteral("clientaddress"));
-                if (*sourceHasAddresses)
-                    run.RecordLog(QStringLiteral("导入客户(") + TraderKey(adoqOld) + QStringLiteral(")跳过送货地址:") + failure);
-            }
-        }
-        if (const auto linkId = sourceId(run, QStringLiteral("traderid"), QStringLiteral("联系人")))
-            ImportTraderContacts(traderId, *linkId, children, run);
-    };
-    RunMasterDataKind(kind);
-}
-
-bool TMigration::SourceHasTable(const QString& table) {
-    auto q = NewSourceQuery(QStringLiteral("select TABLE_NAME from INFORMATION_SCHEMA.TABLES where TABLE_NAME = ") +
-                                TSqlText(table),
-                            true);
-    return !q->IsEmpty();
-}
-
-bool TMigration::ImportTraderAddresses(const data::Variant& traderId, qint64 clientId, TraderChildren& children,
+// The child rows of the trader adoqOld stands on, written under its new key; the source rows
+// are those of the client's id resp. its own traderid, from the kind's pages. The addresses
+// are optional: a failure ends them (those written stay) and is returned in `failure` with
+// false, the trader itself goes on.
+bool ImportTraderAddresses(TMigration& m, const data::Variant& traderId, qint64 clientId, TraderChildren& children,
                                            MasterDataRun& run, QString& failure) {
     data::TADOQuery& target = *children.targetAddresses;
     masterdata::ReadyForNextRecord(target);
@@ -324,7 +101,7 @@ bool TMigration::ImportTraderAddresses(const data::Variant& traderId, qint64 cli
     // here before the target sees it leaves the unit holding the addresses before it.
     const bool asUnit = run.InUnit();
     const QString savepoint = QStringLiteral("SAVEPOINT trader_address");
-    if (!asUnit) adoPG.SendCommand(savepoint);
+    if (!asUnit) m.adoPG.SendCommand(savepoint);
     try {
         const std::vector<int> keys = run.TakeChildKeys(0, children.addresses.CountOf(clientId));
         size_t next = 0;
@@ -337,14 +114,14 @@ bool TMigration::ImportTraderAddresses(const data::Variant& traderId, qint64 cli
             masterdata::Copy(target, QStringLiteral("goodsreceiver"), source, QStringLiteral("consignee"));
             masterdata::Copy(target, QStringLiteral("phonenumber"), source, QStringLiteral("consigneephone"));
             if (masterdata::RefuseChildTooLong(run, target,
-                                               {TraderLineHead(adoqOld), QStringLiteral("送货地址"), source,
+                                               {TraderLineHead(m.adoqOld), QStringLiteral("送货地址"), source,
                                                 {QStringLiteral("addressid")},
                                                 {QStringLiteral("shipto"), QStringLiteral("consignee")}}))
                 continue;
             target.Post();
-            if (!asUnit) adoPG.SendCommand(savepoint);
+            if (!asUnit) m.adoPG.SendCommand(savepoint);
         }
-        if (!asUnit) adoPG.WaitForSent();
+        if (!asUnit) m.adoPG.WaitForSent();
     } catch (const data::Exception& e) {
         // A failure of the target as a whole is not the addresses': it is the run's.
         if (data::ClassOf(e) == data::TFailureClass::WholeSide) throw;
@@ -355,7 +132,7 @@ bool TMigration::ImportTraderAddresses(const data::Variant& traderId, qint64 cli
             return false;
         }
         try {
-            adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT trader_address"));
+            m.adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT trader_address"));
         } catch (const data::Exception&) {
             // No savepoint to return to: what failed came before the addresses (the trader
             // row itself), and it is the trader's failure, with its own message.
@@ -367,7 +144,7 @@ bool TMigration::ImportTraderAddresses(const data::Variant& traderId, qint64 cli
     return true;
 }
 
-void TMigration::ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children,
+void ImportTraderContacts(TMigration& m, const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children,
                                           MasterDataRun& run) {
     data::TADOQuery& target = *children.targetContacts;
     masterdata::ReadyForNextRecord(target);
@@ -401,11 +178,241 @@ void TMigration::ImportTraderContacts(const data::Variant& traderId, qint64 link
         target.FieldByName(QStringLiteral("opid"))->SetAsInteger(0);
         target.FieldByName(QStringLiteral("opdate"))->SetValue(data::Variant(QDate::currentDate()));
         if (masterdata::RefuseChildTooLong(run, target,
-                                           {TraderLineHead(adoqOld), QStringLiteral("联系人"), source,
+                                           {TraderLineHead(m.adoqOld), QStringLiteral("联系人"), source,
                                             {QStringLiteral("linkmanid")}, {QStringLiteral("code"), QStringLiteral("name")}}))
             continue;
         target.Post();
     }
+}
+
+}  // namespace
+
+void TMigration::RestoreSwitchedSettings() {
+    const auto note = NewTargetQuery(
+        QStringLiteral("select datavalue from am_sysparam where name = 'isautopayrecsub_beforeimport'"), true);
+    if (note->IsEmpty()) return;
+    ExecuteTogether(adoPG, kResetAutoPayRecSub, kDropNote);
+    AddLog(QStringLiteral("上次导入未能恢复系统参数isautopayrecsub,现已恢复为0!"));
+}
+
+void ImportTraders(TMigration& m) {
+    using masterdata::Copy;
+    const QString isBand = m.GetSourceOption(QStringLiteral("ISBAND"));
+    data::Variant traderId;   // the key of the trader being written, for its child rows
+    TraderChildren children(m);
+
+    MasterDataKind kind;
+    kind.label = QStringLiteral("往来单位");
+    kind.endLabel = QStringLiteral("客户");
+    kind.errorLabel = QStringLiteral("客户");
+    kind.sourceSql = TraderSourceSql();
+    // The second biggest kind: its first trader is written after a page of them has been read.
+    // Their codes and names (for the match keys) and the parents of their contacts come with
+    // the keys, from the client table alone, without the statement's joins and functions.
+    kind.pages = MasterDataPages{
+        QStringLiteral("clientid"), QStringLiteral("a.clientid"),
+        QStringLiteral("select a.clientid, a.traderid, a.code, a.shortname from client a where a.clientid > 0 "
+                       "order by a.clientid"),
+        [](const QString& condition) { return TraderSourceSql(condition); }, nullptr,
+        [&children](data::TDataSet& traders) {
+            std::vector<qint64> clientIds, linkIds;
+            for (; !traders.Eof(); traders.Next()) {
+                for (const auto& [column, ids] : {std::pair{QStringLiteral("clientid"), &clientIds},
+                                                  std::pair{QStringLiteral("traderid"), &linkIds}}) {
+                    const data::Variant id = traders.FieldByName(column)->Value();
+                    if (!id.IsNull()) ids->push_back(id.AsInt64());
+                }
+            }
+            children.addresses.SetParents(clientIds);
+            children.contacts.SetParents(linkIds);
+        }};
+    kind.targetSql = QStringLiteral("select * from  l_trader ");
+    kind.keyName = QStringLiteral("L_TRADER");
+    kind.keyColumn = QStringLiteral("traderid");
+    kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("编码已存在")},
+                    {QStringLiteral("name"), QStringLiteral("shortname"), QStringLiteral("名称已存在")}};
+    kind.memoryLookups = {QStringLiteral("l_tradertype"), QStringLiteral("l_area"), QStringLiteral("d_shop"),
+                          QStringLiteral("l_department"), QStringLiteral("l_employ")};
+    kind.keyText = [&m] { return TraderKey(m.adoqOld); };
+    kind.keysAhead = true;
+    // A trader, its addresses and its contacts are written together or not at all: as one
+    // unit, not waited for. A trader whose unit the target refuses is written again in a
+    // transaction of its own, where a refused address costs only the addresses from there on.
+    kind.units = true;
+    kind.retryAlone = true;
+    kind.oneTransaction = true;
+
+    // New traders must not get automatic receivable/payable subjects from the target while
+    // they are written; the old value comes back however the import ends.
+    kind.afterOpen = [&m, &children]() -> std::function<void()> {
+        children.targetAddresses = m.NewTargetQuery(QStringLiteral("select * from  l_traderaddress  where 1=2 "), true);
+        children.targetContacts = m.NewTargetQuery(QStringLiteral("select * from c_contact where 1=2 "), true);
+        const auto log = [&m](const QString& line) { m.AddLog(line); };
+        // Addresses and contacts are read through their trader (addresses by its clientid,
+        // contacts by its traderid): those of no trader the statement reads are named here.
+        if (masterdata::SourceHasTable(m, QStringLiteral("clientaddress")))
+            masterdata::NameChildrenWithoutParent(
+                m, log,
+                {.label = QStringLiteral("送货地址"),
+                 .table = QStringLiteral("clientaddress"),
+                 .parentColumn = QStringLiteral("clientid"),
+                 .parentTable = QStringLiteral("client"),
+                 .parentJoin = QStringLiteral("p.clientid = a.clientid and p.clientid > 0"),
+                 .parentKey = QStringLiteral("clientid"),
+                 .idColumns = {QStringLiteral("addressid")},
+                 .nameColumns = {QStringLiteral("shipto"), QStringLiteral("consignee")},
+                 .order = QStringLiteral("a.clientid, a.shipto, a.consignee, a.consigneephone")});
+        masterdata::NameChildrenWithoutParent(m, log,
+                                              {.label = QStringLiteral("联系人"),
+                                               .table = QStringLiteral("crm_linkman"),
+                                               .parentColumn = QStringLiteral("traderid"),
+                                               .parentTable = QStringLiteral("client"),
+                                               .parentJoin = QStringLiteral("p.traderid = a.traderid and p.clientid > 0"),
+                                               .parentKey = QStringLiteral("clientid"),
+                                               .idColumns = {QStringLiteral("linkmanid")},
+                                               .nameColumns = {QStringLiteral("code"), QStringLiteral("name")},
+                                               .order = QStringLiteral("a.traderid, a.code, a.name")});
+        // A "1" an earlier run left is not the user's own.
+        m.RestoreSwitchedSettings();
+        if (m.GetTargetParam(QStringLiteral("isautopayrecsub")) != QLatin1String("0")) return {};
+        ExecuteTogether(m.adoPG, kSetAutoPayRecSub, kNoteSwitch);
+        return [&m] { ExecuteTogether(m.adoPG, kResetAutoPayRecSub, kDropNote); };
+    };
+    // Left switched, the target goes on without automatic subjects for new traders: the log
+    // has to say so, whichever way the run ends.
+    kind.restoreFailure = QStringLiteral("恢复系统参数isautopayrecsub失败:");
+
+    // A trader whose unit the target refused is filled again to be written on its own: what
+    // was said of it the first time is not said again.
+    QSet<QString> said;
+    const std::function<void(const QString&)> note = [&m, &said](const QString& line) {
+        if (said.contains(line)) return;
+        said.insert(line);
+        m.AddLog(line);
+    };
+
+    kind.fill = [&m, &kind, &note, &isBand, &traderId] {
+        const auto& log = note;
+        data::TADOQuery& t = m.adoqNew;
+        const data::TADOQuery& s = m.adoqOld;
+        traderId = t.FieldByName(QStringLiteral("traderid"))->Value();
+        Copy(t, QStringLiteral("code"), s, QStringLiteral("code"));
+        Copy(t, QStringLiteral("name"), s, QStringLiteral("shortname"));
+        // A full name of blanks is no full name: the short name stands for it, as for a NULL one.
+        Copy(t, QStringLiteral("fullname"), s,
+             data::EmptyKey(s.FieldByName(QStringLiteral("name"))->Value()) ? QStringLiteral("shortname")
+                                                                            : QStringLiteral("name"));
+        Copy(t, QStringLiteral("speedsymbol"), s, QStringLiteral("pyassist"));
+        Copy(t, QStringLiteral("lev"), s, QStringLiteral("lev"));
+        const int clientKind = s.FieldByName(QStringLiteral("clientkind"))->AsInteger();
+        t.FieldByName(QStringLiteral("isclient"))->SetAsInteger(clientKind == 1 ? 1 : 0);
+        t.FieldByName(QStringLiteral("isvendor"))->SetAsInteger(clientKind == 2 ? 1 : 0);
+        Copy(t, QStringLiteral("legalrep"), s, QStringLiteral("legalrep"));
+        Copy(t, QStringLiteral("contactor"), s, QStringLiteral("contator"));
+        Copy(t, QStringLiteral("phone"), s, QStringLiteral("mobilephone"));
+        Copy(t, QStringLiteral("tel1"), s, QStringLiteral("phone"));
+        for (const char* column : {"fax", "zip", "address", "url", "bank"})
+            Copy(t, QLatin1String(column), s, QLatin1String(column));
+        Copy(t, QStringLiteral("bankaccno"), s, QStringLiteral("bankid"));
+        Copy(t, QStringLiteral("taxno"), s, QStringLiteral("taxid"));
+        t.FieldByName(QStringLiteral("credit"))->SetAsDecimal(s.FieldByName(QStringLiteral("credit"))->AsDecimal());
+        Copy(t, QStringLiteral("shiptype"), s, QStringLiteral("shiptype"));
+        Copy(t, QStringLiteral("shipto"), s, QStringLiteral("shipto"));
+        Copy(t, QStringLiteral("remark"), s, QStringLiteral("memo"));
+        t.FieldByName(QStringLiteral("isexpress"))
+            ->SetAsBoolean(masterdata::FlagOf(log, kind, s, QStringLiteral("isexpress")) == 1);
+
+        if (isBand != QLatin1String("1")) return;
+        const bool customer = clientKind == 1;
+        const auto linkSubject = [&](const char* column, const char* customerSource, const char* otherSource) {
+            const data::Variant id = m.GetSubjectIdByFullName(
+                s.FieldByName(QLatin1String(customer ? customerSource : otherSource))->AsString());
+            if (id.AsInteger() != 0) t.FieldByName(QLatin1String(column))->SetValue(id);
+        };
+        linkSubject("balsubid", "sub1_fullname", "sub3_fullname");
+        linkSubject("sursubid", "sub2_fullname", "sub4_fullname");
+    };
+
+    kind.guardedFill = [&m, &kind, &note] {
+        data::TADOQuery& t = m.adoqNew;
+        const data::TADOQuery& s = m.adoqOld;
+        // The branch is required: without it the trader is refused before anything is said of it.
+        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(m, m.adoqOld));
+        // A trader of no kind is written as neither customer nor vendor: said, as the target
+        // then lists it in neither.
+        if (s.FieldByName(QStringLiteral("clientkind"))->IsNull())
+            note(masterdata::RecordLine(kind, refusals::CarriedWithout(QStringLiteral("clientkind"), data::Variant())));
+        // Type, area, department and employee only file the trader: one the source lacks, or the target does not
+        // hold (one of a blank name, which no list takes), is left out, and a line says so,
+        // rather than linking the trader to id 0.
+        const auto& log = note;
+        const data::Variant typeId = masterdata::LinkOptional(
+            m, kind, log, s, "tradetypeid", partners::kTraderTypes,
+            s.FieldByName(QStringLiteral("tradertypefullname"))->AsString(),
+            [&m](const QString& name) { return m.GetTraderTypeIdByFullName(name); });
+        if (typeId.AsInteger() != 0) t.FieldByName(QStringLiteral("tradetypeid"))->SetValue(typeId);
+        const data::Variant areaId = masterdata::LinkOptional(
+            m, kind, log, s, "areaid", partners::kAreas, s.FieldByName(QStringLiteral("areafullname"))->AsString(),
+            [&m](const QString& name) { return m.GetAreaIdByFullName(name); });
+        if (areaId.AsInteger() != 0) t.FieldByName(QStringLiteral("areaid"))->SetValue(areaId);
+        const data::Variant departmentId = masterdata::LinkOptional(
+            m, kind, log, s, "departmentid", partners::kDepartments, s.FieldByName(QStringLiteral("depname"))->AsString(),
+            [&m](const QString& name) { return partners::DepartmentIdByName(m, name); });
+        if (departmentId.AsInteger() != 0) t.FieldByName(QStringLiteral("departmentid"))->SetValue(departmentId);
+        const data::Variant empId = masterdata::LinkOptional(
+            m, kind, log, s, "empid", partners::kEmployees, s.FieldByName(QStringLiteral("empname"))->AsString(),
+            [&m](const QString& name) { return m.GetEmployeeIdByName(name); });
+        if (empId.AsInteger() != 0) t.FieldByName(QStringLiteral("empid"))->SetValue(empId);
+    };
+
+    // The child statements select by a source id pasted in as an integer; without one the
+    // step is skipped and said so, rather than sent incomplete.
+    const auto sourceId = [&m](MasterDataRun& run, const QString& column,
+                                 const QString& children) -> std::optional<qint64> {
+        const data::Variant id = m.adoqOld.FieldByName(column)->Value();
+        if (id.IsNull())
+            run.RecordLog(QStringLiteral("导入客户(") + TraderKey(m.adoqOld) + QStringLiteral(")跳过") + children +
+                   QLatin1Char(':') + column + QStringLiteral("为空"));
+        return id.IsNull() ? std::nullopt : std::optional<qint64>(id.AsInt64());
+    };
+    // Older account sets have no address table at all: that is no loss worth a line per
+    // trader. Any other failure of a trader's addresses is said, since they are not written.
+    std::optional<bool> sourceHasAddresses;
+    // The keys of a trader's addresses and contacts are drawn ahead with the traders' own.
+    const auto childCount = [&m](ChildPages& pages, const QString& column,
+                                   bool ahead) -> std::optional<int> {
+        const data::Variant id = m.adoqOld.FieldByName(column)->Value();
+        if (id.IsNull()) return 0;
+        if (ahead) return pages.CountIfLoaded(id.AsInt64());
+        try {
+            return pages.CountOf(id.AsInt64());
+        } catch (const data::Exception&) {
+            // Said and handled where the trader reads them, within its handler.
+            return 0;
+        }
+    };
+    kind.childKeys = {{QStringLiteral("L_TRADERADDRESS"),
+                       [&childCount, &children, &sourceHasAddresses](bool ahead) -> std::optional<int> {
+                           if (sourceHasAddresses == false) return 0;
+                           return childCount(children.addresses, QStringLiteral("clientid"), ahead);
+                       }},
+                      {QStringLiteral("C_CONTACT"), [&childCount, &children](bool ahead) {
+                           return childCount(children.contacts, QStringLiteral("traderid"), ahead);
+                       }}};
+    kind.afterPost = [&m, &traderId, &sourceId, &sourceHasAddresses, &children](MasterDataRun& run) {
+        const auto clientId = sourceId(run, QStringLiteral("clientid"), QStringLiteral("送货地址"));
+        if (clientId && sourceHasAddresses != false) {
+            QString failure;
+            if (!ImportTraderAddresses(m, traderId, *clientId, children, run, failure)) {
+                if (!sourceHasAddresses) sourceHasAddresses = masterdata::SourceHasTable(m, QStringLiteral("clientaddress"));
+                if (*sourceHasAddresses)
+                    run.RecordLog(QStringLiteral("导入客户(") + TraderKey(m.adoqOld) + QStringLiteral(")跳过送货地址:") + failure);
+            }
+        }
+        if (const auto linkId = sourceId(run, QStringLiteral("traderid"), QStringLiteral("联系人")))
+            ImportTraderContacts(m, traderId, *linkId, children, run);
+    };
+    RunMasterDataKind(m, kind);
 }
 
 }  // namespace import

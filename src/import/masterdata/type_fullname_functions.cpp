@@ -17,6 +17,10 @@ IF EXISTS (SELECT * FROM sys.objects
     // one with an ancestor the table lacks: SELECT @v = ... keeps the value @v had when no row
     // matches, so the ancestor's name is cleared before each look-up, or the level above would
     // stand in for the missing one ("F->F->E").
+    // Each level's name goes in without its trailing blanks (substring to LEN, the server's
+    // own reading of a name): the server does not count them when it compares names, so
+    // "华东 " and "华东" are one area, and its children must get one full name whichever
+    // spelling the account set holds, here and in the target's function alike.
     const QString create = QStringLiteral(R"(
 create function %1(@%2 int)
   returns varchar(1024)
@@ -25,13 +29,13 @@ begin
   declare @lcode varchar(1000)
   declare @%3 varchar(1024)
   declare @pname varchar(1000)
-  select @%3 = name, @lcode = lcode
+  select @%3 = substring(name,1,len(name)), @lcode = lcode
     from %4 where %5 = @%2 and (lcode is null or len(lcode) % 2 = 0)
   set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
   while @lcode is not null and @lcode <> ''
   begin
     set @pname = null
-    select @pname = name from %4 where lcode = @lcode
+    select @pname = substring(name,1,len(name)) from %4 where lcode = @lcode
     set @%3 = @pname + '->' + @%3
     set @lcode = case when len(@lcode) >= 2 then substring(@lcode,1,len(@lcode)-2) end
   end
@@ -48,6 +52,7 @@ QStringList TargetFunctionStatements(const TypeFunctionNames& n) {
     // A blank code is no code, whatever its length: it (and whatever a cut leaves shorter than
     // a level) stands for no code, as NULL does, and the type keeps its own name, where cutting
     // two characters off it would fail on a negative length and take every caller's query along.
+    // Names go in without their trailing blanks, as in the source's function.
     const QString create = QStringLiteral(R"(
 CREATE OR REPLACE FUNCTION public.%1(
     _%2 int
@@ -61,12 +66,12 @@ AS $BODY$
   declare _lcode varchar(1000);
   declare _pname varchar(1000);
 begin
-  select name,lcode
+  select rtrim(name),lcode
     from %3 where %4 = _%2
      and (lcode is null or btrim(lcode) = '' or length(lcode) % 2 = 0) into _fullname,_lcode ;
   _lcode = case when btrim(_lcode) <> '' and length(_lcode) >= 2 then substring(_lcode,1,length(_lcode)-2) end;
   while _lcode is not null and _lcode <> '' loop
-    select name from %3 where lcode = _lcode into _pname ;
+    select rtrim(name) from %3 where lcode = _lcode into _pname ;
     _fullname = _pname || '->' || _fullname ;
     _lcode = case when btrim(_lcode) <> '' and length(_lcode) >= 2 then substring(_lcode,1,length(_lcode)-2) end;
   end loop;

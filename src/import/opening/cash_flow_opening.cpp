@@ -4,11 +4,13 @@
 
 #include "data/query.h"
 #include "data/variant.h"
-#include "import/masterdata/frame.h"
+#include "import/opening/kinds.h"
+#include "import/shared/kind_steps.h"
 #include "import/line_refusals.h"
 #include "import/opening/opening_common.h"
-#include "import/opening/text_fit.h"
+#include "import/shared/text_fit.h"
 #include "import/migration.h"
+#include "import/shared/subject_structure.h"
 
 namespace import {
 
@@ -22,31 +24,31 @@ const QString kSameItem = QStringLiteral("cast(c.cashid as varchar(20)) = nc.cod
 QString SqlDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
 void CopyColumn(data::TDataSet& target, const data::TDataSet& source, const char* column) {
-    masterdata::Copy(target, QString::fromLatin1(column), source, QString::fromLatin1(column));
+    shared::Copy(target, QString::fromLatin1(column), source, QString::fromLatin1(column));
 }
 
 }  // namespace
 
-void TMigration::ImportInitialCashFlow() {
-    const QString endBanner = QStringLiteral("导入现金流量初始化结束") + masterdata::BannerTail();
-    AddLog(QStringLiteral("导入现金流量初始化开始") + masterdata::BannerTail());
+void ImportInitialCashFlow(TMigration& m) {
+    const QString endBanner = QStringLiteral("导入现金流量初始化结束") + shared::BannerTail();
+    m.AddLog(QStringLiteral("导入现金流量初始化开始") + shared::BannerTail());
 
     QString message;
-    if (!CheckSubjectStructure(message)) {
-        AddLog(message);
-        AddLog(endBanner);
-        AddLog(QString());
+    if (!shared::CheckSubjectStructure(m, message)) {
+        m.AddLog(message);
+        m.AddLog(endBanner);
+        m.AddLog(QString());
         return;
     }
 
-    const opening::StartPeriod start = opening::ReadStartPeriod(*this);
+    const opening::StartPeriod start = opening::ReadStartPeriod(m);
     const QString startDate = SqlDate(start.firstDay);
     const QString yearStart = SqlDate(opening::MonthStart(start.year, 1));
 
     int count = 0;
     // The general queries hold the run's rows only while the routine runs.
-    opening::WithGeneralQueriesClosed(*this, [&] {
-        adoqOld.SetSQL(QStringLiteral(R"(
+    opening::WithGeneralQueriesClosed(m, [&] {
+        m.adoqOld.SetSQL(QStringLiteral(R"(
             select year(a.creddate) as nyear,MONTH(a.creddate) as nmonth,nc.flowid, sum(b.debit) as debit ,
                    sum(b.credit) as credit, min(nc.code) as flowcode
               from credence a
@@ -57,11 +59,11 @@ void TMigration::ImportInitialCashFlow() {
              group by year(a.creddate),MONTH(a.creddate),nc.flowid
             having sum(case when b.debit is null or b.credit is null then 1 else 0 end) = 0
         )").arg(yearStart, startDate, kSameItem));
-        adoqOld.Open();
+        m.adoqOld.Open();
         // A month's sum of an item with a line of unknown debit or credit is unknown too: the
         // sum would leave the line out without a word. Named by the item, the month and the
         // first such line's voucher.
-        const std::unique_ptr<data::TADOQuery> unknown = NewSourceQuery(
+        const std::unique_ptr<data::TADOQuery> unknown = m.NewSourceQuery(
             QStringLiteral(R"(
             select year(a.creddate) as nyear,MONTH(a.creddate) as nmonth, min(nc.code) as flowcode,
                    min(case when b.debit is null or b.credit is null then b.credid end) as credid,
@@ -78,12 +80,12 @@ void TMigration::ImportInitialCashFlow() {
             true);
         for (; !unknown->Eof(); unknown->Next()) {
             const auto text = [&unknown](const char* column) { return unknown->FieldByName(QString::fromLatin1(column))->AsString(); };
-            AddLog(QStringLiteral("导入现金流量初始化(现金流量项目") + text("flowcode") + QLatin1Char(' ') + text("nyear") +
+            m.AddLog(QStringLiteral("导入现金流量初始化(现金流量项目") + text("flowcode") + QLatin1Char(' ') + text("nyear") +
                    QStringLiteral("年") + text("nmonth") + QStringLiteral("月)发生错误:凭证ID ") + text("credid") +
                    QLatin1Char(' ') + refusals::RecordLeftOut(text("field"), data::Variant()));
         }
         // A voucher without a date falls in no month: named, as the statement leaves it out.
-        const std::unique_ptr<data::TADOQuery> undated = NewSourceQuery(
+        const std::unique_ptr<data::TADOQuery> undated = m.NewSourceQuery(
             QStringLiteral(R"(select distinct a.credid
                 from credence a
                 inner join cashitem b on a.credid = b.credid
@@ -94,12 +96,12 @@ void TMigration::ImportInitialCashFlow() {
             )").arg(kSameItem),
             true);
         for (; !undated->Eof(); undated->Next())
-            AddLog(QStringLiteral("导入现金流量初始化(凭证ID ") + undated->Fields(0)->AsString() +
+            m.AddLog(QStringLiteral("导入现金流量初始化(凭证ID ") + undated->Fields(0)->AsString() +
                    QStringLiteral(")发生错误:凭证日期为空,不能导入!"));
         // Lines the statement leaves out for a voucher or an item the source does not hold,
         // or an item the target lacks: named, as their sums would be missing silently. Lines
         // without a voucher first, as the source server orders NULL.
-        const std::unique_ptr<data::TADOQuery> orphans = NewSourceQuery(
+        const std::unique_ptr<data::TADOQuery> orphans = m.NewSourceQuery(
             QStringLiteral(R"(select distinct case when b.credid is null then 0 else 1 end as has_cred,
                        b.credid, b.cashid, a.credid as found_cred, c.cashid as found_item,
                        c.name as item_name, nc.flowid as target_item
@@ -133,52 +135,52 @@ void TMigration::ImportInitialCashFlow() {
                                                 : opening::MissingInTarget(QStringLiteral("现金流量项目"),
                                                                            field("item_name")->AsString(),
                                                                            QStringLiteral("不能导入!"));
-            AddLog(QStringLiteral("导入现金流量初始化(") + record + QStringLiteral(")发生错误:") + reason);
+            m.AddLog(QStringLiteral("导入现金流量初始化(") + record + QStringLiteral(")发生错误:") + reason);
         }
 
         // The old rows go only together with the new ones: a failure part way must not leave
         // the account set without its earlier cash-flow openings.
-        adoPG.BeginTrans();
+        m.adoPG.BeginTrans();
         try {
-            adoPG.Execute(QStringLiteral("delete from AC_CfAllotInit "));
-            adoqNew.SetSQL(QStringLiteral("select * from AC_CfAllotInit  "));
-            adoqNew.Open();
+            m.adoPG.Execute(QStringLiteral("delete from AC_CfAllotInit "));
+            m.adoqNew.SetSQL(QStringLiteral("select * from AC_CfAllotInit  "));
+            m.adoqNew.Open();
             // A row the target refuses (a check, a sum past its column) goes back to a
             // savepoint of its own and is named; the other rows stay in the transaction.
-            for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
+            for (m.adoqOld.First(); !m.adoqOld.Eof(); m.adoqOld.Next()) {
                 const QString refusal = opening::AtSavepoint(
-                    *this,
+                    m,
                     [&] {
-                        adoqNew.Append();
-                        for (const char* column : {"flowid", "nyear", "nmonth"}) CopyColumn(adoqNew, adoqOld, column);
-                        adoqNew.FieldByName(QStringLiteral("shopid"))->SetAsInteger(0);
-                        for (const char* column : {"debit", "credit"}) CopyColumn(adoqNew, adoqOld, column);
-                        QString tooLong = opening::TextTooLong(adoqNew);
-                        if (tooLong.isEmpty()) adoqNew.Post();
+                        m.adoqNew.Append();
+                        for (const char* column : {"flowid", "nyear", "nmonth"}) CopyColumn(m.adoqNew, m.adoqOld, column);
+                        m.adoqNew.FieldByName(QStringLiteral("shopid"))->SetAsInteger(0);
+                        for (const char* column : {"debit", "credit"}) CopyColumn(m.adoqNew, m.adoqOld, column);
+                        QString tooLong = shared::TextTooLong(m.adoqNew);
+                        if (tooLong.isEmpty()) m.adoqNew.Post();
                         return tooLong;
                     },
-                    [&] { opening::CancelPending(adoqNew); });
+                    [&] { opening::CancelPending(m.adoqNew); });
                 if (!refusal.isEmpty()) {
-                    const auto text = [this](const char* column) {
-                        return adoqOld.FieldByName(QString::fromLatin1(column))->AsString();
+                    const auto text = [&m](const char* column) {
+                        return m.adoqOld.FieldByName(QString::fromLatin1(column))->AsString();
                     };
-                    AddLog(QStringLiteral("导入现金流量初始化(现金流量项目") + text("flowcode") + QLatin1Char(' ') +
+                    m.AddLog(QStringLiteral("导入现金流量初始化(现金流量项目") + text("flowcode") + QLatin1Char(' ') +
                            text("nyear") + QStringLiteral("年") + text("nmonth") + QStringLiteral("月)发生错误:") +
                            refusal);
                     continue;
                 }
                 ++count;
             }
-            adoPG.CommitTrans();
+            m.adoPG.CommitTrans();
         } catch (...) {
-            adoPG.RollbackIfOpen();
+            m.adoPG.RollbackIfOpen();
             throw;
         }
     });
 
-    AddLog(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条现金流量初始化数据!"));
-    AddLog(endBanner);
-    AddLog(QString());
+    m.AddLog(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条现金流量初始化数据!"));
+    m.AddLog(endBanner);
+    m.AddLog(QString());
 }
 
 }  // namespace import

@@ -13,8 +13,9 @@
 #include <QStringList>
 
 #include "data/query.h"
+#include "import/opening/kinds.h"
 #include "import/line_refusals.h"
-#include "import/masterdata/frame.h"
+#include "import/shared/kind_steps.h"
 #include "import/opening/opening_common.h"
 #include "import/migration.h"
 
@@ -31,12 +32,12 @@ bool HoldsBalance(const data::TDataSet& row) {
 
 }  // namespace
 
-void TMigration::ImportCashierBalances() {
+void ImportCashierBalances(TMigration& m) {
     const QString label = QStringLiteral("出纳初始化");
-    AddLog(QStringLiteral("导入") + label + masterdata::BannerTail());
+    m.AddLog(QStringLiteral("导入") + label + shared::BannerTail());
 
-    int year = data::Variant(GetTargetParam(QStringLiteral("StartYear"))).AsInteger();
-    int month = data::Variant(GetTargetParam(QStringLiteral("StartMonth"))).AsInteger() - 1;
+    int year = data::Variant(m.GetTargetParam(QStringLiteral("StartYear"))).AsInteger();
+    int month = data::Variant(m.GetTargetParam(QStringLiteral("StartMonth"))).AsInteger() - 1;
     if (month == 0) {
         month = 12;
         year -= 1;
@@ -44,11 +45,11 @@ void TMigration::ImportCashierBalances() {
 
     // Read once: a row appended below joins it.
     const std::unique_ptr<data::TADOQuery> monthRows =
-        NewTargetQuery(QStringLiteral("select * from  aa_mscash where  nyear=") + QString::number(year) +
+        m.NewTargetQuery(QStringLiteral("select * from  aa_mscash where  nyear=") + QString::number(year) +
                            QStringLiteral(" and nmonth=") + QString::number(month),
                        true);
     // Zero balances too: they say which earlier opening figures no longer hold.
-    const std::unique_ptr<data::TADOQuery> accounts = NewSourceQuery(
+    const std::unique_ptr<data::TADOQuery> accounts = m.NewSourceQuery(
         QStringLiteral(R"(select nc.accountid , a.balance,nc.name as accountname,nc.shopid as nshopid ,a.name ,a.bankid
             from bank a
             left join #account nc on a.name = nc.name
@@ -91,7 +92,7 @@ void TMigration::ImportCashierBalances() {
     // check, a balance past its column) is refused alone, named by the source accounts it
     // sums, and false returned; the other accounts go on.
     const auto setBalance = [&](const data::Decimal& balance, const QString& record) {
-        const QString refusal = opening::PostOrRefuse(*this, *monthRows, [&] {
+        const QString refusal = opening::PostOrRefuse(m, *monthRows, [&] {
             monthRows->FieldByName(QStringLiteral("bmbala"))->SetAsDecimal(balance);
             monthRows->FieldByName(QStringLiteral("bysumdebit"))->SetAsInteger(0);
             monthRows->FieldByName(QStringLiteral("bysumcredit"))->SetAsInteger(0);
@@ -100,7 +101,7 @@ void TMigration::ImportCashierBalances() {
             monthRows->FieldByName(QStringLiteral("foreignbala"))->SetAsDecimal(balance);
         });
         if (refusal.isEmpty()) return true;
-        AddLog(QStringLiteral("导入") + label + QLatin1Char('(') + record + QStringLiteral(")发生错误:") + refusal);
+        m.AddLog(QStringLiteral("导入") + label + QLatin1Char('(') + record + QStringLiteral(")发生错误:") + refusal);
         return false;
     };
 
@@ -114,7 +115,7 @@ void TMigration::ImportCashierBalances() {
             if (written.contains(accountId.AsInt64())) continue;
             written.insert(accountId.AsInt64());
             refused.insert(accountId.AsInt64());
-            AddLog(QStringLiteral("导入") + label + QLatin1Char('(') + allNames.value(accountId.AsInt64()).join(QStringLiteral("、")) +
+            m.AddLog(QStringLiteral("导入") + label + QLatin1Char('(') + allNames.value(accountId.AsInt64()).join(QStringLiteral("、")) +
                    QStringLiteral(")发生错误:") + refusals::RecordLeftOut(QStringLiteral("balance"), data::Variant()));
             continue;
         }
@@ -129,13 +130,13 @@ void TMigration::ImportCashierBalances() {
             const QString names = zeroNames.value(accountId.AsInt64()).join(QStringLiteral("、"));
             monthRows->Edit();
             if (!setBalance(data::Decimal(), names)) continue;
-            AddLog(label + QStringLiteral(": 源账套账户") + names + QStringLiteral("余额已为0,目标账套账户") + accountName +
+            m.AddLog(label + QStringLiteral(": 源账套账户") + names + QStringLiteral("余额已为0,目标账套账户") + accountName +
                    QStringLiteral("的期初余额改为0!"));
             count += zeroNames.value(accountId.AsInt64()).size();
             continue;
         }
         if (accountId.IsNull()) {
-            AddLog(QStringLiteral("出纳账户(") +
+            m.AddLog(QStringLiteral("出纳账户(") +
                    opening::RecordName(field("name")->AsString(), QString(), field("bankid")->AsString()) +
                    QStringLiteral(")不存在 "));
             continue;
@@ -165,14 +166,14 @@ void TMigration::ImportCashierBalances() {
             continue;
         }
         if (sum.names.size() > 1)
-            AddLog(label + QStringLiteral(": 源账套账户") + names + QStringLiteral("对应目标账套的同一账户") + accountName +
+            m.AddLog(label + QStringLiteral(": 源账套账户") + names + QStringLiteral("对应目标账套的同一账户") + accountName +
                    QStringLiteral(",余额已合计!"));
         ++count;
     }
 
-    AddLog(QStringLiteral("导入了") + QString::number(count) + QStringLiteral("条") + label + QStringLiteral("记录!"));
-    AddLog(QStringLiteral("导入") + label + QStringLiteral("结束") + masterdata::BannerTail());
-    AddLog(QString());
+    m.AddLog(QStringLiteral("导入了") + QString::number(count) + QStringLiteral("条") + label + QStringLiteral("记录!"));
+    m.AddLog(QStringLiteral("导入") + label + QStringLiteral("结束") + shared::BannerTail());
+    m.AddLog(QString());
 }
 
 }  // namespace import

@@ -2,6 +2,7 @@
 // consignments (any date) and its consignment-out bills dated before the start, each with
 // the quantity neither returned nor settled, as opening consignment bills of the target.
 #include "data/variant.h"
+#include "import/opening/kinds.h"
 #include "import/opening/opening_bills.h"
 #include "import/opening/opening_common.h"
 
@@ -11,10 +12,10 @@ namespace {
 
 // The partners of a consignment: its client is a customer, its employee in empid; the bills
 // of the second pass carry a project.
-bills::PartnerJoinSpec Partners(bool withProject) {
-    bills::PartnerJoinSpec partners;
+shared::PartnerJoinSpec Partners(bool withProject) {
+    shared::PartnerJoinSpec partners;
     partners.employeeColumn = QStringLiteral("empid");
-    partners.trader = bills::PartnerJoinSpec::Trader::Customer;
+    partners.trader = shared::PartnerJoinSpec::Trader::Customer;
     partners.project = withProject;
     return partners;
 }
@@ -46,33 +47,33 @@ QString ConsignmentLinesSql(const QString& lineTable, const QString& aprice, con
 
 }  // namespace
 
-void TMigration::ImportInitialConsignments() {
-    AddLog(openingbills::StartBanner(QStringLiteral("委托代销初始化")));
-    const QDate cutOff = OpeningBillCutOff();
+void ImportInitialConsignments(TMigration& m) {
+    m.AddLog(openingbills::StartBanner(QStringLiteral("委托代销初始化")));
+    const QDate cutOff = openingbills::OpeningBillCutOff(m);
 
-    OpeningBillKind kind;
+    openingbills::OpeningBillKind kind;
     kind.label = QStringLiteral("委托代销初始化");
     kind.headerTable = QStringLiteral("s_deputesale");
     kind.lineTable = QStringLiteral("s_deputesaledetail");
     kind.billLabel = QStringLiteral("委托代销单");
     kind.failureLabel = QStringLiteral("委托代销初始化单");
     kind.withAprice = true;
-    kind.refuse = [this](const QString& code) {
+    kind.refuse = [&m](const QString& code) {
         const QString line = QStringLiteral("导入委托代销单(初始化~") + code + QStringLiteral(")发生错误:");
-        if (adoqOld.FieldByName(QStringLiteral("traderid"))->IsNull()) {
-            AddLog(line + QStringLiteral("客户 ") + adoqOld.FieldByName(QStringLiteral("client_shortname"))->AsString() +
+        if (m.adoqOld.FieldByName(QStringLiteral("traderid"))->IsNull()) {
+            m.AddLog(line + QStringLiteral("客户 ") + m.adoqOld.FieldByName(QStringLiteral("client_shortname"))->AsString() +
                    QStringLiteral("在目标账套不存在 "));
             return true;
         }
-        if (adoqOld.FieldByName(QStringLiteral("storeid"))->IsNull()) {
-            AddLog(line + QStringLiteral("仓库 ") + adoqOld.FieldByName(QStringLiteral("store_name"))->AsString() +
+        if (m.adoqOld.FieldByName(QStringLiteral("storeid"))->IsNull()) {
+            m.AddLog(line + QStringLiteral("仓库 ") + m.adoqOld.FieldByName(QStringLiteral("store_name"))->AsString() +
                    QStringLiteral("在目标账套不存在 "));
             return true;
         }
         return false;
     };
 
-    OpeningBillPass openings;
+    openingbills::OpeningBillPass openings;
     openings.sourceSql = QStringLiteral(R"(
         select m.deputesaleinitid as billid,m.code as billcode,m.billdate,ns.shopid,nw.storeid,nc.traderid,
                %1
@@ -91,7 +92,7 @@ void TMigration::ImportInitialConsignments() {
     };
     kind.passes.push_back(openings);
 
-    OpeningBillPass bills;
+    openingbills::OpeningBillPass bills;
     bills.sourceSql = QStringLiteral(R"(
         select m.deputesaleid,m.code as billcode,m.billdate,ns.shopid,nw.storeid,nc.traderid,
                %1
@@ -109,7 +110,7 @@ void TMigration::ImportInitialConsignments() {
     bills.withProject = true;
     // Not every source keeps an aprice on its consignment-out lines; where it does not, the lines
     // take what a NULL aprice gives, instead of every such bill failing on the missing column.
-    const QString aprice = opening::SourceHasColumn(*this, QStringLiteral("deputesaledetail"), QStringLiteral("aprice"))
+    const QString aprice = opening::SourceHasColumn(m, QStringLiteral("deputesaledetail"), QStringLiteral("aprice"))
                                ? QStringLiteral("d.aprice")
                                : QStringLiteral("0 as aprice");
     bills.lineSql = [aprice](const QString& sourceId) {
@@ -117,7 +118,7 @@ void TMigration::ImportInitialConsignments() {
                                    QStringLiteral("d.deputesaleid = ") + sourceId);
     };
     kind.passes.push_back(bills);
-    RunOpeningBills(kind);
+    openingbills::RunOpeningBills(m, kind);
 }
 
 }  // namespace import

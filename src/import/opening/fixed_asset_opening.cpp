@@ -3,12 +3,14 @@
 #include <QSet>
 
 #include "data/query.h"
+#include "import/opening/kinds.h"
 #include "import/code_keys.h"
 #include "import/line_refusals.h"
-#include "import/masterdata/frame.h"
+#include "import/shared/kind_steps.h"
 #include "import/opening/fixed_asset_opening.h"
 #include "import/opening/opening_common.h"
 #include "import/migration.h"
+#include "import/shared/subject_structure.h"
 
 namespace import {
 
@@ -130,53 +132,53 @@ QString FixedAssetCardName(const data::TDataSet& row, const QString& codeColumn,
 
 }  // namespace opening
 
-void TMigration::ImportInitialFixedAssets() {
-    const QString endBanner = QStringLiteral("导入固定资产初始化结束") + masterdata::BannerTail();
-    AddLog(QStringLiteral("导入固定资产初始化开始") + masterdata::BannerTail());
+void ImportInitialFixedAssets(TMigration& m) {
+    const QString endBanner = QStringLiteral("导入固定资产初始化结束") + shared::BannerTail();
+    m.AddLog(QStringLiteral("导入固定资产初始化开始") + shared::BannerTail());
     QString message;
-    if (!CheckSubjectStructure(message)) return LogOpeningEnd(message, endBanner);
+    if (!shared::CheckSubjectStructure(m, message)) return opening::LogOpeningEnd(m, message, endBanner);
 
-    const opening::StartPeriod start = opening::ReadStartPeriod(*this);
+    const opening::StartPeriod start = opening::ReadStartPeriod(m);
     const QString period = QStringLiteral("%1").arg(start.year * 100 + start.month, 4, 10, QLatin1Char('0'));
     // Cleared before the start month began, at whatever time of day: as the opening bills.
     const QString cutOff = start.firstDay.toString(QStringLiteral("yyyy-MM-dd"));
     // A start month the source never closed leaves no card a figure: nothing is written, and
     // the target keeps the cards it holds.
-    if (!opening::SourceHoldsMonth(*this, QStringLiteral("AstBalance"), QStringLiteral("YearMon"), period))
-        return LogOpeningEnd(opening::NoMonthRowsLine(period, QStringLiteral("AstBalance"), QStringLiteral("固定资产初始化")),
+    if (!opening::SourceHoldsMonth(m, QStringLiteral("AstBalance"), QStringLiteral("YearMon"), period))
+        return opening::LogOpeningEnd(m, opening::NoMonthRowsLine(period, QStringLiteral("AstBalance"), QStringLiteral("固定资产初始化")),
                              endBanner);
-    const int depreciationSubjectId = DepreciationSubjectId(*this);
+    const int depreciationSubjectId = DepreciationSubjectId(m);
     {
-        const std::unique_ptr<data::TADOQuery> unbalanced = NewSourceQuery(
+        const std::unique_ptr<data::TADOQuery> unbalanced = m.NewSourceQuery(
             CardsWithoutMonthRowSql(period, cutOff, start.firstDay.addMonths(1).toString(QStringLiteral("yyyy-MM-dd"))),
             true);
         for (unbalanced->First(); !unbalanced->Eof(); unbalanced->Next())
-            AddLog(QStringLiteral("导入固定资产(") +
+            m.AddLog(QStringLiteral("导入固定资产(") +
                    opening::FixedAssetCardName(*unbalanced, QStringLiteral("code"), QStringLiteral("id")) +
                    QStringLiteral(")发生错误:源账套没有它") + period + QStringLiteral("期间的余额(AstBalance),不能导入!"));
     }
     {
-        const std::unique_ptr<data::TADOQuery> leftOut = NewSourceQuery(FixedAssetsLeftOutSql(period, cutOff), true);
+        const std::unique_ptr<data::TADOQuery> leftOut = m.NewSourceQuery(FixedAssetsLeftOutSql(period, cutOff), true);
         for (leftOut->First(); !leftOut->Eof(); leftOut->Next())
-            AddLog(QStringLiteral("导入固定资产(") +
+            m.AddLog(QStringLiteral("导入固定资产(") +
                    opening::FixedAssetCardName(*leftOut, QStringLiteral("code"), QStringLiteral("id")) +
                    QStringLiteral(")发生错误:") + LeftOutReason(*leftOut));
     }
-    const std::unique_ptr<data::TADOQuery> balances = NewSourceQuery(FixedAssetBalanceSql(period, cutOff), true);
+    const std::unique_ptr<data::TADOQuery> balances = m.NewSourceQuery(FixedAssetBalanceSql(period, cutOff), true);
 
-    opening::WithGeneralQueriesClosed(*this, [&] {
-        adoqNew.SetSQL(QStringLiteral("select * from af_fixedassetinitdata "));
-        adoqNew.Open();
+    opening::WithGeneralQueriesClosed(m, [&] {
+        m.adoqNew.SetSQL(QStringLiteral("select * from af_fixedassetinitdata "));
+        m.adoqNew.Open();
         // Card codes compare as the target's assetcode column compares them (a char(n) column
         // pads, so trailing blanks do not count), as the opening bills' codes do: the target
         // holds one card of a code, and of the source cards of one code the first is carried.
         const bool padded =
-            codekeys::TargetColumnPadded(*this, QStringLiteral("af_fixedassetinitdata"), QStringLiteral("assetcode"));
+            codekeys::TargetColumnPadded(m, QStringLiteral("af_fixedassetinitdata"), QStringLiteral("assetcode"));
         QSet<QString> inTarget;
         QSet<QString> inSource;
-        for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
-            if (!adoqNew.FieldByName(QStringLiteral("assetcode"))->IsNull())
-                inTarget.insert(codekeys::Key(adoqNew.FieldByName(QStringLiteral("assetcode"))->AsString(), padded));
+        for (m.adoqNew.First(); !m.adoqNew.Eof(); m.adoqNew.Next())
+            if (!m.adoqNew.FieldByName(QStringLiteral("assetcode"))->IsNull())
+                inTarget.insert(codekeys::Key(m.adoqNew.FieldByName(QStringLiteral("assetcode"))->AsString(), padded));
         int count = 0;
         for (balances->First(); !balances->Eof(); balances->Next()) {
             const QString failure = QStringLiteral("导入固定资产(") +
@@ -185,25 +187,25 @@ void TMigration::ImportInitialFixedAssets() {
             const QString code = balances->FieldByName(QStringLiteral("AstCode"))->AsString();
             // Without a code the card could not be told from the next one without a code.
             if (code.trimmed().isEmpty()) {
-                AddLog(failure + refusals::NoBillCode());
+                m.AddLog(failure + refusals::NoBillCode());
                 continue;
             }
             const QString key = codekeys::Key(code, padded);
             if (inSource.contains(key)) {
-                AddLog(failure + refusals::RepeatedBillCode());
+                m.AddLog(failure + refusals::RepeatedBillCode());
                 continue;
             }
             inSource.insert(key);
             if (inTarget.contains(key)) {
-                AddLog(failure + QStringLiteral("固定资产已存在!"));
+                m.AddLog(failure + QStringLiteral("固定资产已存在!"));
                 continue;
             }
             const QString cardId = QString::number(balances->FieldByName(QStringLiteral("ID"))->AsInt64());
-            if (!ImportFixedAssetCard(*balances, FixedAssetCardSql(cardId), depreciationSubjectId)) continue;
+            if (!opening::ImportFixedAssetCard(m, *balances, FixedAssetCardSql(cardId), depreciationSubjectId)) continue;
             inTarget.insert(key);
             ++count;
         }
-        LogOpeningEnd(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条固定资产!"), endBanner);
+        opening::LogOpeningEnd(m, QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条固定资产!"), endBanner);
     });
 }
 

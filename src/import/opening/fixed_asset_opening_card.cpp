@@ -3,10 +3,10 @@
 #include "data/errors.h"
 #include "data/query.h"
 #include "import/line_refusals.h"
-#include "import/masterdata/frame.h"
+#include "import/shared/kind_steps.h"
 #include "import/opening/fixed_asset_opening.h"
 #include "import/opening/opening_common.h"
-#include "import/opening/text_fit.h"
+#include "import/shared/text_fit.h"
 #include "import/migration.h"
 #include "core/services/rounding.h"
 
@@ -56,28 +56,30 @@ data::Decimal SourceNumber(TMigration& base, const QString& sql, const QString& 
 
 }  // namespace
 
-bool TMigration::ImportFixedAssetCard(data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId) {
-    adoqOld.Close();
-    adoqOld.SetSQL(cardSql);
-    adoqOld.Open();
+namespace opening {
+
+bool ImportFixedAssetCard(TMigration& m, data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId) {
+    m.adoqOld.Close();
+    m.adoqOld.SetSQL(cardSql);
+    m.adoqOld.Open();
     const QString failure = QStringLiteral("导入固定资产(") + opening::FixedAssetCardName(balance, QStringLiteral("AstCode"), QStringLiteral("ID")) +
                             QStringLiteral(")发生错误:");
     // The card query reaches the card only through its asset type; without one the card
     // has nothing to carry over, and writing its fields as empty would make a broken card.
-    if (adoqOld.IsEmpty()) {
-        AddLog(failure + QStringLiteral("固定资产类别不存在!"));
-        adoqOld.Close();
+    if (m.adoqOld.IsEmpty()) {
+        m.AddLog(failure + QStringLiteral("固定资产类别不存在!"));
+        m.adoqOld.Close();
         return false;
     }
     // A partner key that is set and names no source row, or a source partner the target has
     // no namesake for, would be written as no partner at all: the card is refused, naming it.
-    if (const QString reason = MissingCardPartner(adoqOld); !reason.isEmpty()) {
-        AddLog(failure + reason);
-        adoqOld.Close();
+    if (const QString reason = MissingCardPartner(m.adoqOld); !reason.isEmpty()) {
+        m.AddLog(failure + reason);
+        m.adoqOld.Close();
         return false;
     }
 
-    auto card = [this](const char* column) { return adoqOld.FieldByName(QString::fromLatin1(column)); };
+    auto card = [&m](const char* column) { return m.adoqOld.FieldByName(QString::fromLatin1(column)); };
     auto amount = [&balance](const char* column) { return balance.FieldByName(QString::fromLatin1(column))->AsDecimal(); };
     auto set = [](data::TDataSet& target, const char* column, const data::Variant& v) {
         target.FieldByName(QString::fromLatin1(column))->SetValue(v);
@@ -86,32 +88,32 @@ bool TMigration::ImportFixedAssetCard(data::TADOQuery& balance, const QString& c
     const QString deprName = card("deprname")->AsString();
 
     // The key is drawn outside the card's transaction: a key once handed out stays used.
-    const int fixedAssetId = GetNewKey(QStringLiteral("AF_FIXEDASSETINITDATA"));
+    const int fixedAssetId = m.GetNewKey(QStringLiteral("AF_FIXEDASSETINITDATA"));
     // A card whose first row stayed without the others would be skipped as existing by every
     // later run: the card's rows are written in one target transaction. A card the target
     // refuses is refused alone; the others are carried.
     bool posted = false;
-    adoPG.BeginTrans();
+    m.adoPG.BeginTrans();
     try {
-        adoqNew.Append();
-        set(adoqNew, "fixedassetid", fixedAssetId);
-        set(adoqNew, "initflag", 1);
-        set(adoqNew, "assetcode", card("code")->Value());
-        set(adoqNew, "cardcode", card("code")->Value());
-        set(adoqNew, "name", opening::CopiedName(card("name")->Value()));
-        set(adoqNew, "specific", card("spectype")->Value());
-        set(adoqNew, "location", card("location")->Value());
-        set(adoqNew, "useddate", card("startdate")->Value());
-        set(adoqNew, "quantity", card("qty")->Value());
-        set(adoqNew, "price", card("price")->Value());
-        set(adoqNew, "fatypeid", card("fatypeid")->Value());
-        set(adoqNew, "statusid", card("statusid")->Value());
-        set(adoqNew, "deprmethodid", card("deprmethodid")->Value());
-        set(adoqNew, "newtypeid", card("newtypeid")->Value());
-        set(adoqNew, "shopid", LastValueNamed(adoqOld, QStringLiteral("shopid")));
-        if (!card("assetsubjectid")->IsNull()) set(adoqNew, "astsubid", card("assetsubjectid")->Value());
-        if (depreciationSubjectId > 0) set(adoqNew, "dprsubid", depreciationSubjectId);
-        set(adoqNew, "DeprOption", deprName == kStraightLineTwo ? "1" : "0");
+        m.adoqNew.Append();
+        set(m.adoqNew, "fixedassetid", fixedAssetId);
+        set(m.adoqNew, "initflag", 1);
+        set(m.adoqNew, "assetcode", card("code")->Value());
+        set(m.adoqNew, "cardcode", card("code")->Value());
+        set(m.adoqNew, "name", opening::CopiedName(card("name")->Value()));
+        set(m.adoqNew, "specific", card("spectype")->Value());
+        set(m.adoqNew, "location", card("location")->Value());
+        set(m.adoqNew, "useddate", card("startdate")->Value());
+        set(m.adoqNew, "quantity", card("qty")->Value());
+        set(m.adoqNew, "price", card("price")->Value());
+        set(m.adoqNew, "fatypeid", card("fatypeid")->Value());
+        set(m.adoqNew, "statusid", card("statusid")->Value());
+        set(m.adoqNew, "deprmethodid", card("deprmethodid")->Value());
+        set(m.adoqNew, "newtypeid", card("newtypeid")->Value());
+        set(m.adoqNew, "shopid", LastValueNamed(m.adoqOld, QStringLiteral("shopid")));
+        if (!card("assetsubjectid")->IsNull()) set(m.adoqNew, "astsubid", card("assetsubjectid")->Value());
+        if (depreciationSubjectId > 0) set(m.adoqNew, "dprsubid", depreciationSubjectId);
+        set(m.adoqNew, "DeprOption", deprName == kStraightLineTwo ? "1" : "0");
 
         // What the card has used up to now is what it used before it was taken on plus what
         // the depreciation months add; an unknown start leaves the sum unknown, not the
@@ -120,42 +122,42 @@ bool TMigration::ImportFixedAssetCard(data::TADOQuery& balance, const QString& c
             return card("usedall")->IsNull() ? data::Variant() : data::Variant(card("usedall")->AsDecimal() + added);
         };
         if (deprName == kUnitsOfWork) {
-            set(adoqNew, "WorkUnit", card("unit")->AsString());
-            set(adoqNew, "PlanWorkValue", card("workload")->Value());
-            set(adoqNew, "StartSumWorkedValue", card("usedall")->Value());
-            const data::Decimal worked = SourceNumber(*this,
+            set(m.adoqNew, "WorkUnit", card("unit")->AsString());
+            set(m.adoqNew, "PlanWorkValue", card("workload")->Value());
+            set(m.adoqNew, "StartSumWorkedValue", card("usedall")->Value());
+            const data::Decimal worked = SourceNumber(m,
                                                QStringLiteral("select sum(currwl) as wl  from astbalance  where  id = ") +
                                                    cardId + QStringLiteral(" and deprvalue <> 0  "),
                                                QStringLiteral("wl"));
-            set(adoqNew, "SumWorkedValue", usedSince(worked));
+            set(m.adoqNew, "SumWorkedValue", usedSince(worked));
         } else {
-            set(adoqNew, "PlanUseMonth", card("workload")->Value());
-            set(adoqNew, "StartSumUsedMonth", card("usedall")->Value());
-            const data::Decimal months = SourceNumber(*this,
+            set(m.adoqNew, "PlanUseMonth", card("workload")->Value());
+            set(m.adoqNew, "StartSumUsedMonth", card("usedall")->Value());
+            const data::Decimal months = SourceNumber(m,
                                                QStringLiteral("select count(*) as reccount  from astbalance  where id = ") +
                                                    cardId + QStringLiteral(" and deprvalue <> 0  "),
                                                QStringLiteral("reccount"));
-            set(adoqNew, "SumUsedMonth", usedSince(months));
+            set(m.adoqNew, "SumUsedMonth", usedSince(months));
         }
 
         const data::Decimal rawAmt = RoundValue(amount("BAstDebit") + amount("AstDebit") - amount("AstCredit"), 2);
-        set(adoqNew, "rawamt", rawAmt);
+        set(m.adoqNew, "rawamt", rawAmt);
         const data::Decimal originalRaw = card("originalrawvalue")->AsDecimal();
-        set(adoqNew, "startrawamt", originalRaw.Sign() > 0 ? originalRaw : rawAmt);
-        set(adoqNew, "SumDeprAmt", RoundValue(amount("BDprCredit") + amount("DprCredit") - amount("DprDebit"), 2));
-        set(adoqNew, "StartSumDeprAmt", card("usedvalue")->Value());
-        set(adoqNew, "RemainAmt", card("remainvalue")->Value());
-        set(adoqNew, "RemainRate", card("remainrate")->Value());
-        set(adoqNew, "MonthDeprAmt", card("deprvalue")->Value());
-        set(adoqNew, "MonthDeprRate", card("deprrate")->Value());
-        opening::RefuseTextTooLong(adoqNew);
-        adoqNew.Post();
+        set(m.adoqNew, "startrawamt", originalRaw.Sign() > 0 ? originalRaw : rawAmt);
+        set(m.adoqNew, "SumDeprAmt", RoundValue(amount("BDprCredit") + amount("DprCredit") - amount("DprDebit"), 2));
+        set(m.adoqNew, "StartSumDeprAmt", card("usedvalue")->Value());
+        set(m.adoqNew, "RemainAmt", card("remainvalue")->Value());
+        set(m.adoqNew, "RemainRate", card("remainrate")->Value());
+        set(m.adoqNew, "MonthDeprAmt", card("deprvalue")->Value());
+        set(m.adoqNew, "MonthDeprRate", card("deprrate")->Value());
+        shared::RefuseTextTooLong(m.adoqNew);
+        m.adoqNew.Post();
         posted = true;
 
         {
             const std::unique_ptr<data::TADOQuery> attachments =
-                NewTargetQuery(QStringLiteral("select * from af_attachinit where 1=2"), true);
-            const std::unique_ptr<data::TADOQuery> source = NewSourceQuery(
+                m.NewTargetQuery(QStringLiteral("select * from af_attachinit where 1=2"), true);
+            const std::unique_ptr<data::TADOQuery> source = m.NewSourceQuery(
                 QStringLiteral("select * from AttachAst where id=") +
                     QString::number(balance.FieldByName(QStringLiteral("ID"))->AsInt64()),
                 true);
@@ -178,14 +180,14 @@ bool TMigration::ImportFixedAssetCard(data::TADOQuery& balance, const QString& c
                 set(*attachments, "usedate", from("startdate")->Value());
                 set(*attachments, "remark", from("memo")->Value());
                 set(*attachments, "isynchronous", 0);
-                opening::RefuseTextTooLong(*attachments, QStringLiteral("附属设备") + from("itemno")->AsString());
+                shared::RefuseTextTooLong(*attachments, QStringLiteral("附属设备") + from("itemno")->AsString());
                 attachments->Post();
             }
         }
 
         {
             const std::unique_ptr<data::TADOQuery> owner =
-                NewTargetQuery(QStringLiteral("select * from  af_ownerdepinit where 1=2"), true);
+                m.NewTargetQuery(QStringLiteral("select * from  af_ownerdepinit where 1=2"), true);
             owner->Append();
             set(*owner, "fixedassetid", fixedAssetId);
             set(*owner, "departmentid", card("departmentid")->Value());
@@ -197,11 +199,11 @@ bool TMigration::ImportFixedAssetCard(data::TADOQuery& balance, const QString& c
             set(*owner, "isynchronous", 0);
             owner->Post();
         }
-        adoqOld.Close();
+        m.adoqOld.Close();
 
         {
             const std::unique_ptr<data::TADOQuery> year =
-                NewTargetQuery(QStringLiteral("select * from  af_fixinit where 1=2"), true);
+                m.NewTargetQuery(QStringLiteral("select * from  af_fixinit where 1=2"), true);
             year->Append();
             set(*year, "fixedassetid", fixedAssetId);
             set(*year, "YBASTDEBIT", rawAmt + amount("YAstDebit") - amount("YAstCredit"));
@@ -215,19 +217,20 @@ bool TMigration::ImportFixedAssetCard(data::TADOQuery& balance, const QString& c
             set(*year, "YDPRCREDIT", amount("BDprCredit") + amount("DprCredit") - amount("YDprCredit") + amount("YDprDebit"));
             year->Post();
         }
-        adoPG.CommitTrans();
+        m.adoPG.CommitTrans();
     } catch (const data::Exception& e) {
-        DiscardTargetRow();
-        adoqOld.Close();
+        shared::DiscardTargetRow(m);
+        m.adoqOld.Close();
         // Every later card would fail the same way: the run ends here, once.
-        if (FailureEndsRun(e, [&] { AddLog(failure + ExceptionText(e)); })) throw;
-        if (posted) ReloadTargetRows();
+        if (m.FailureEndsRun(e, [&] { m.AddLog(failure + ExceptionText(e)); })) throw;
+        if (posted) shared::ReloadTargetRows(m);
         return false;
     } catch (...) {
-        DiscardTargetRow();
+        shared::DiscardTargetRow(m);
         throw;
     }
     return true;
 }
 
+}  // namespace opening
 }  // namespace import

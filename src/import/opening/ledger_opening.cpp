@@ -4,11 +4,13 @@
 #include <initializer_list>
 
 #include "data/query.h"
-#include "import/masterdata/frame.h"
+#include "import/opening/kinds.h"
+#include "import/shared/kind_steps.h"
 #include "data/errors.h"
 #include "import/opening/opening_common.h"
-#include "import/opening/text_fit.h"
+#include "import/shared/text_fit.h"
 #include "import/migration.h"
+#include "import/shared/subject_structure.h"
 
 namespace import {
 
@@ -177,24 +179,24 @@ void PostLedgerOpeningLine(data::TADOQuery& lines, const LedgerOpeningLine& line
     set(debit ? "rawdebit" : "rawcredit", line.rawAmount);
     set("unclearamt", line.amount);
     set("liveamt", line.amount);
-    opening::RefuseTextTooLong(lines);
+    shared::RefuseTextTooLong(lines);
     lines.Post();
     ++itemNo;
 }
 
 }  // namespace
 
-void TMigration::ImportInitialLedger() {
-    const QString endBanner = QStringLiteral("导入财务初始化结束") + masterdata::BannerTail();
-    AddLog(QStringLiteral("导入财务初始化开始") + masterdata::BannerTail());
+void ImportInitialLedger(TMigration& m) {
+    const QString endBanner = QStringLiteral("导入财务初始化结束") + shared::BannerTail();
+    m.AddLog(QStringLiteral("导入财务初始化开始") + shared::BannerTail());
     QString message;
-    if (!CheckSubjectStructure(message)) return LogOpeningEnd(message, endBanner);
+    if (!shared::CheckSubjectStructure(m, message)) return opening::LogOpeningEnd(m, message, endBanner);
 
-    const int accYear = opening::SettingInteger(GetSourceOption(QStringLiteral("CURRACCYEAR")));
-    const int accMonth = opening::SettingInteger(GetSourceOption(QStringLiteral("CURRACCMONTH")));
-    const opening::StartPeriod start = opening::ReadStartPeriod(*this);
+    const int accYear = opening::SettingInteger(m.GetSourceOption(QStringLiteral("CURRACCYEAR")));
+    const int accMonth = opening::SettingInteger(m.GetSourceOption(QStringLiteral("CURRACCMONTH")));
+    const opening::StartPeriod start = opening::ReadStartPeriod(m);
     if (start.year * 100 + start.month > accYear * 100 + accMonth)
-        return LogOpeningEnd(QStringLiteral("源账套的财期当前期间不能小于目标账套的开帐期间!"), endBanner);
+        return opening::LogOpeningEnd(m, QStringLiteral("源账套的财期当前期间不能小于目标账套的开帐期间!"), endBanner);
 
     const bool january = start.month == 1;
     const int sourceMonth = january ? (start.year - 1) * 100 + 12 : start.year * 100 + start.month - 1;
@@ -204,12 +206,12 @@ void TMigration::ImportInitialLedger() {
     // own opening vouchers stay, and the month is named.
     const QString month = QStringLiteral("%1").arg(sourceMonth, 4, 10, QLatin1Char('0'));
     const QString notWritten = QStringLiteral("财务初始化凭证未导入,目标账套原有的初始化凭证未改变!");
-    if (!opening::SourceHoldsMonth(*this, QStringLiteral("balance"), QStringLiteral("yearmon"), month)) {
-        AddLog(opening::NoMonthRowsLine(month, QStringLiteral("balance"), QStringLiteral("财务初始化")));
-        return LogOpeningEnd(notWritten, endBanner);
+    if (!opening::SourceHoldsMonth(m, QStringLiteral("balance"), QStringLiteral("yearmon"), month)) {
+        m.AddLog(opening::NoMonthRowsLine(month, QStringLiteral("balance"), QStringLiteral("财务初始化")));
+        return opening::LogOpeningEnd(m, notWritten, endBanner);
     }
 
-    opening::WithGeneralQueriesClosed(*this, [&] {
+    opening::WithGeneralQueriesClosed(m, [&] {
         // A row of the month that cannot be placed (its subject or currency not in the source
         // or without a target namesake, a subject that is no detail subject there, a figure
         // unknown) is named, and the two vouchers are not written: without it the opening
@@ -217,12 +219,12 @@ void TMigration::ImportInitialLedger() {
         // write the whole month.
         bool unplaced = false;
         const auto refuse = [&](const QString& record, const QString& reason) {
-            AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + reason);
+            m.AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + reason);
             unplaced = true;
         };
-        adoqOld.SetSQL(LedgerBalanceSql(month));
-        adoqOld.Open();
-        const std::unique_ptr<data::TADOQuery> partnerless = NewSourceQuery(PartnerlessBalanceSql(month), true);
+        m.adoqOld.SetSQL(LedgerBalanceSql(month));
+        m.adoqOld.Open();
+        const std::unique_ptr<data::TADOQuery> partnerless = m.NewSourceQuery(PartnerlessBalanceSql(month), true);
         for (; !partnerless->Eof(); partnerless->Next()) {
             const auto field = [&partnerless](const char* column) {
                 return partnerless->FieldByName(QString::fromLatin1(column));
@@ -241,14 +243,14 @@ void TMigration::ImportInitialLedger() {
         // A line the target refuses (a check, a figure past its column) so refuses the two
         // vouchers whole, named by the balance row it came from; the later kinds go on.
         QString record;   // the balance row whose lines are being written
-        adoPG.BeginTrans();
+        m.adoPG.BeginTrans();
         try {
-            adoPG.Execute(QStringLiteral("delete from aa_cred where credid < 0 "));
+            m.adoPG.Execute(QStringLiteral("delete from aa_cred where credid < 0 "));
             const std::unique_ptr<data::TADOQuery> headers =
-                NewTargetQuery(QStringLiteral("select * from aa_cred where credid = -1 or credid = -2 "), true);
-            adoPG.Execute(QStringLiteral("delete from aa_creditem where credid < 0 "));
+                m.NewTargetQuery(QStringLiteral("select * from aa_cred where credid = -1 or credid = -2 "), true);
+            m.adoPG.Execute(QStringLiteral("delete from aa_creditem where credid < 0 "));
             const std::unique_ptr<data::TADOQuery> lines =
-                NewTargetQuery(QStringLiteral("select * from aa_creditem where 1=2"), true);
+                m.NewTargetQuery(QStringLiteral("select * from aa_creditem where 1=2"), true);
 
             PostLedgerHeader(*headers, kYearOpeningCred, lastYearEnd, start.firstDay.addMonths(-1));
             PostLedgerHeader(*headers, kYearToDateCred, january ? lastYearEnd : QDate(start.year, 1, 1),
@@ -257,26 +259,26 @@ void TMigration::ImportInitialLedger() {
             int openingItem = 0;
             int yearToDateItem = 0;
             int count = 0;
-            auto amount = [this](const char* column) {
-                return adoqOld.FieldByName(QString::fromLatin1(column))->AsDecimal();
+            auto amount = [&m](const char* column) {
+                return m.adoqOld.FieldByName(QString::fromLatin1(column))->AsDecimal();
             };
             const auto recordOf = [](const data::TDataSet& row) {
                 const auto text = [&row](const char* column) { return row.FieldByName(QString::fromLatin1(column))->AsString(); };
                 return opening::RecordName(text("fullname"), text("subcode"), text("src_subid"));
             };
-            for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) {
-                record = recordOf(adoqOld);
-                QString refusal = NotInTarget(adoqOld);
-                if (refusal.isEmpty()) refusal = UnknownFigure(adoqOld, january ? kYearEndFigures : kYearFigures);
+            for (m.adoqOld.First(); !m.adoqOld.Eof(); m.adoqOld.Next()) {
+                record = recordOf(m.adoqOld);
+                QString refusal = NotInTarget(m.adoqOld);
+                if (refusal.isEmpty()) refusal = UnknownFigure(m.adoqOld, january ? kYearEndFigures : kYearFigures);
                 if (!refusal.isEmpty()) {
                     refuse(record, refusal);
                     continue;
                 }
                 // Once a row is refused nothing more is written: the rest are only checked.
                 if (unplaced) continue;
-                const data::Variant subjectId = adoqOld.FieldByName(QStringLiteral("subjectid"))->Value();
-                const data::Variant moneyId = adoqOld.FieldByName(QStringLiteral("moneyid"))->Value();
-                const data::Variant isDebit = adoqOld.FieldByName(QStringLiteral("isdebit"))->Value();
+                const data::Variant subjectId = m.adoqOld.FieldByName(QStringLiteral("subjectid"))->Value();
+                const data::Variant moneyId = m.adoqOld.FieldByName(QStringLiteral("moneyid"))->Value();
+                const data::Variant isDebit = m.adoqOld.FieldByName(QStringLiteral("isdebit"))->Value();
                 // A credit balance is negative here and goes to the credit side as a positive amount.
                 const data::Decimal balance = amount(january ? "eamt" : "ybamt");
                 const data::Decimal rawBalance = amount(january ? "erawamt" : "ybrawamt");
@@ -301,7 +303,7 @@ void TMigration::ImportInitialLedger() {
             }
 
             if (!january) {
-                const std::unique_ptr<data::TADOQuery> profitLoss = NewSourceQuery(ProfitLossSql(sourceMonth), true);
+                const std::unique_ptr<data::TADOQuery> profitLoss = m.NewSourceQuery(ProfitLossSql(sourceMonth), true);
                 for (profitLoss->First(); !profitLoss->Eof(); profitLoss->Next()) {
                     auto field = [&profitLoss](const char* column) {
                         return profitLoss->FieldByName(QString::fromLatin1(column));
@@ -327,22 +329,22 @@ void TMigration::ImportInitialLedger() {
                 }
             }
             if (unplaced) {
-                adoPG.RollbackIfOpen();
-                return LogOpeningEnd(notWritten, endBanner);
+                m.adoPG.RollbackIfOpen();
+                return opening::LogOpeningEnd(m, notWritten, endBanner);
             }
-            adoPG.CommitTrans();
-            LogOpeningEnd(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条财务初始化数据!"),
+            m.adoPG.CommitTrans();
+            opening::LogOpeningEnd(m, QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条财务初始化数据!"),
                           endBanner);
         } catch (const data::Exception& e) {
-            adoPG.RollbackIfOpen();
-            if (FailureEndsRun(e, [&] {
-                    AddLog(QStringLiteral("导入财务初始化(") + (record.isEmpty() ? QStringLiteral("凭证") : record) +
+            m.adoPG.RollbackIfOpen();
+            if (m.FailureEndsRun(e, [&] {
+                    m.AddLog(QStringLiteral("导入财务初始化(") + (record.isEmpty() ? QStringLiteral("凭证") : record) +
                            QStringLiteral(")发生错误:") + ExceptionText(e));
                 }))
                 throw;
-            LogOpeningEnd(notWritten, endBanner);
+            opening::LogOpeningEnd(m, notWritten, endBanner);
         } catch (...) {
-            adoPG.RollbackIfOpen();
+            m.adoPG.RollbackIfOpen();
             throw;
         }
     });

@@ -7,12 +7,11 @@
 #include "import/code_keys.h"
 #include "import/line_refusals.h"
 #include "import/opening/opening_common.h"
-#include "import/opening/text_fit.h"
+#include "import/shared/kind_steps.h"
+#include "import/shared/text_fit.h"
 #include "core/services/rounding.h"
 
-namespace import {
-
-namespace openingbills {
+namespace import::openingbills {
 
 namespace {
 
@@ -110,18 +109,18 @@ QString Codes::Key(const QString& code) const { return codekeys::Key(code, padde
 
 QString StartBanner(const QString& label) { return QStringLiteral("导入") + label + QStringLiteral("开始") + kHyphens; }
 
-QString PartnerJoins(const bills::PartnerJoinSpec& partners) {
-    return bills::PartnerJoins(partners) + bills::StoreJoins(partners.alias + QStringLiteral(".storeid"));
+QString PartnerJoins(const shared::PartnerJoinSpec& partners) {
+    return shared::PartnerJoins(partners) + shared::StoreJoins(partners.alias + QStringLiteral(".storeid"));
 }
 
-QString SourcePartnerColumns(const bills::PartnerJoinSpec& partners) {
-    const QString trader = bills::TraderAlias(partners);
+QString SourcePartnerColumns(const shared::PartnerJoinSpec& partners) {
+    const QString trader = shared::TraderAlias(partners);
     QString sql;
     for (const SourcePartner& p : kSourcePartners) {
         const QLatin1String alias(p.alias);
         const bool client = alias == QLatin1String("client");
         // Only the partners joined are looked for.
-        if ((client && partners.trader == bills::PartnerJoinSpec::Trader::None) ||
+        if ((client && partners.trader == shared::PartnerJoinSpec::Trader::None) ||
             (alias == QLatin1String("department") && !partners.department) ||
             (alias == QLatin1String("project") && !partners.project))
             continue;
@@ -146,69 +145,30 @@ QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, cons
          where %5 and %6
          order by d.itemno
     )").arg(openQuantity, aprice.isEmpty() ? QString() : QLatin1Char(',') + aprice, lineTable,
-            bills::GoodsUnitJoins(QStringLiteral("d")), billMatch, openCondition);
+            shared::GoodsUnitJoins(QStringLiteral("d")), billMatch, openCondition);
 }
 
-}  // namespace openingbills
-
-QDate TMigration::OpeningBillCutOff() {
-    const int month = data::Variant(GetTargetParam(QStringLiteral("StartMonth"))).AsInteger();
-    const int year = data::Variant(GetTargetParam(QStringLiteral("StartYear"))).AsInteger();
+QDate OpeningBillCutOff(TMigration& m) {
+    const int month = data::Variant(m.GetTargetParam(QStringLiteral("StartMonth"))).AsInteger();
+    const int year = data::Variant(m.GetTargetParam(QStringLiteral("StartYear"))).AsInteger();
     // Bills dated before the first day of the start month, whatever their time of day: the
     // bill import reads from that day on, so every bill is carried by one of the two.
     return opening::MonthStart(year, month);
 }
 
-void TMigration::RunOpeningBills(const OpeningBillKind& kind) {
-    int billId = -1;
-    int count = 0;
-    try {
-        for (size_t i = 0; i < kind.passes.size(); ++i) {
-            const OpeningBillPass& pass = kind.passes[i];
-            adoqOld.SetSQL(pass.sourceSql);
-            adoqOld.Open();
-            if (i == 0) {
-                adoqNew.SetSQL(QStringLiteral("select * from ") + kind.headerTable +
-                               QStringLiteral(" where billid < 0 order by billid desc "));
-                adoqNew.Open();
-                // Highest first: the last row holds the lowest opening id present.
-                if (!adoqNew.IsEmpty()) {
-                    adoqNew.Last();
-                    billId = adoqNew.FieldByName(QStringLiteral("billid"))->AsInteger() - 1;
-                }
-                kind.codes = openingbills::Codes();
-                kind.stores = std::make_shared<TargetStores>(*this);
-                kind.codes.padded = codekeys::TargetColumnPadded(*this, kind.headerTable, QStringLiteral("billcode"));
-                for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next()) {
-                    const data::TField* billCode = adoqNew.FieldByName(QStringLiteral("billcode"));
-                    if (!billCode->IsNull()) kind.codes.inTarget.insert(kind.codes.Key(billCode->AsString()));
-                }
-            }
-            for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next()) RunOpeningBill(kind, pass, billId, count);
-            adoqOld.Close();
-        }
-        AddLog(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("张单据!"));
-        AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束") + QString(53, QLatin1Char('-')));
-        AddLog(QString());
-    } catch (...) {
-        adoqOld.Close();
-        adoqNew.Close();
-        throw;
-    }
-    adoqOld.Close();
-    adoqNew.Close();
-}
+namespace {
 
-void TMigration::RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPass& pass, int& billId,
+// The bill adoqOld stands on, under billId (counted down once it is written).
+void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBillPass& pass, int& billId,
                                     int& count) {
-    const QString code = adoqOld.FieldByName(QStringLiteral("billcode"))->AsString();
+    const QString code = m.adoqOld.FieldByName(QStringLiteral("billcode"))->AsString();
     const auto refuse = [&](const QString& reason) {
-        AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code + QStringLiteral(")发生错误:") + reason);
+        m.AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code + QStringLiteral(")发生错误:") + reason);
     };
     if (code.trimmed().isEmpty()) {
         // Without a code the bill could not be told from the next one without a code.
-        AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + pass.idName + QLatin1Char('=') +
-               adoqOld.FieldByName(pass.idColumn)->AsString() + QStringLiteral(")发生错误:") + refusals::NoBillCode());
+        m.AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + pass.idName + QLatin1Char('=') +
+               m.adoqOld.FieldByName(pass.idColumn)->AsString() + QStringLiteral(")发生错误:") + refusals::NoBillCode());
         return;
     }
     const QString billCode = QStringLiteral("初始化~") + code;
@@ -216,33 +176,33 @@ void TMigration::RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPa
     if (kind.codes.inSource.contains(codeKey)) return refuse(refusals::RepeatedBillCode());
     kind.codes.inSource.insert(codeKey);
     if (kind.codes.inTarget.contains(codeKey)) {
-        AddLog(QStringLiteral("导入") + kind.billLabel + QLatin1Char('(') + billCode +
+        m.AddLog(QStringLiteral("导入") + kind.billLabel + QLatin1Char('(') + billCode +
                QStringLiteral(")发生错误:单据已存在"));
         return;
     }
     // A bill without a date falls in no period: the statements read it so that it is named.
-    if (adoqOld.FieldByName(QStringLiteral("billdate"))->IsNull()) return refuse(refusals::NoBillDate());
-    if (const QString reason = openingbills::BillTypeRefusal(adoqOld); !reason.isEmpty()) return refuse(reason);
-    if (const QString reason = openingbills::MissingSourcePartner(adoqOld); !reason.isEmpty()) return refuse(reason);
+    if (m.adoqOld.FieldByName(QStringLiteral("billdate"))->IsNull()) return refuse(refusals::NoBillDate());
+    if (const QString reason = BillTypeRefusal(m.adoqOld); !reason.isEmpty()) return refuse(reason);
+    if (const QString reason = MissingSourcePartner(m.adoqOld); !reason.isEmpty()) return refuse(reason);
     if (kind.refuse && kind.refuse(code)) return;
     // The bill's store as the bill's branch holds it.
-    data::Variant storeId = adoqOld.FieldByName(QStringLiteral("storeid"))->Value();
+    data::Variant storeId = m.adoqOld.FieldByName(QStringLiteral("storeid"))->Value();
     if (!storeId.IsNull()) {
         QString reason;
         const std::optional<qint64> store =
-            kind.stores->Decide(storeId.AsInt64(), QString(), adoqOld.FieldByName(QStringLiteral("shopid"))->Value(), true,
+            kind.stores->Decide(storeId.AsInt64(), QString(), m.adoqOld.FieldByName(QStringLiteral("shopid"))->Value(), true,
                                 reason);
         if (!store) return refuse(reason);
         storeId = data::Variant(static_cast<int>(*store));
     }
 
-    auto copy = [this](const QString& targetColumn, const QString& sourceColumn) {
-        adoqNew.FieldByName(targetColumn)->SetValue(adoqOld.FieldByName(sourceColumn)->Value());
+    auto copy = [&m](const QString& targetColumn, const QString& sourceColumn) {
+        m.adoqNew.FieldByName(targetColumn)->SetValue(m.adoqOld.FieldByName(sourceColumn)->Value());
     };
-    adoqNew.Append();
-    adoqNew.FieldByName(QStringLiteral("billid"))->SetAsInteger(billId);
-    adoqNew.FieldByName(QStringLiteral("billcode"))->SetAsString(billCode);
-    adoqNew.FieldByName(QStringLiteral("billkind"))->SetAsInteger(1);
+    m.adoqNew.Append();
+    m.adoqNew.FieldByName(QStringLiteral("billid"))->SetAsInteger(billId);
+    m.adoqNew.FieldByName(QStringLiteral("billcode"))->SetAsString(billCode);
+    m.adoqNew.FieldByName(QStringLiteral("billkind"))->SetAsInteger(1);
     copy(QStringLiteral("billdate"), QStringLiteral("billdate"));
     copy(QStringLiteral("shopid"), QStringLiteral("shopid"));
     copy(QStringLiteral("opid"), QStringLiteral("opid"));
@@ -252,17 +212,17 @@ void TMigration::RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPa
     copy(QStringLiteral("empid"), QStringLiteral("empid"));
     if (pass.withProject) copy(QStringLiteral("projectid"), QStringLiteral("projectid"));
     if (kind.setCurrency) {
-        adoqNew.FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
-        adoqNew.FieldByName(QStringLiteral("exrate"))->SetAsInteger(1);
+        m.adoqNew.FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
+        m.adoqNew.FieldByName(QStringLiteral("exrate"))->SetAsInteger(1);
     }
 
     // From here a failure costs this bill only.
     bool posted = false;
     try {
-        const QString sourceId = QString::number(adoqOld.FieldByName(pass.idColumn)->AsInt64());
-        std::unique_ptr<data::TADOQuery> sourceLines = NewSourceQuery(pass.lineSql(sourceId), true);
+        const QString sourceId = QString::number(m.adoqOld.FieldByName(pass.idColumn)->AsInt64());
+        std::unique_ptr<data::TADOQuery> sourceLines = m.NewSourceQuery(pass.lineSql(sourceId), true);
         std::unique_ptr<data::TADOQuery> lines =
-            NewTargetQuery(QStringLiteral("select * from ") + kind.lineTable + QStringLiteral(" where 1=2 "), true);
+            m.NewTargetQuery(QStringLiteral("select * from ") + kind.lineTable + QStringLiteral(" where 1=2 "), true);
         lines->Close();
         lines->SetLockType(data::TADOLockType::ltBatchOptimistic);
         lines->Open();
@@ -271,8 +231,8 @@ void TMigration::RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPa
         auto line = [&lines](const QString& column) { return lines->FieldByName(column); };
         auto source = [&sourceLines](const QString& column) { return sourceLines->FieldByName(column)->Value(); };
         for (sourceLines->First(); !sourceLines->Eof(); sourceLines->Next()) {
-            openingbills::RefuseUnmappedLine(*sourceLines);
-            openingbills::RefuseLineWithoutFigures(*sourceLines);
+            RefuseUnmappedLine(*sourceLines);
+            RefuseLineWithoutFigures(*sourceLines);
             lines->Append();
             line(QStringLiteral("billid"))->SetAsInteger(billId);
             line(QStringLiteral("itemno"))->SetValue(source(QStringLiteral("itemno")));
@@ -291,40 +251,82 @@ void TMigration::RunOpeningBill(const OpeningBillKind& kind, const OpeningBillPa
             line(QStringLiteral("lcunitprice"))->SetValue(line(QStringLiteral("unitprice"))->Value());
             line(QStringLiteral("lcprice"))->SetValue(line(QStringLiteral("price"))->Value());
             if (kind.withAprice) line(QStringLiteral("aprice"))->SetAsDecimal(source(QStringLiteral("aprice")).AsDecimal());
-            opening::RefuseTextTooLong(*lines);
+            shared::RefuseTextTooLong(*lines);
             lines->Post();
             total += line(QStringLiteral("amount"))->AsDecimal();
         }
 
-        adoqNew.FieldByName(QStringLiteral("amount"))->SetAsDecimal(total);
-        adoqNew.FieldByName(QStringLiteral("lcamount"))->SetAsDecimal(total);
+        m.adoqNew.FieldByName(QStringLiteral("amount"))->SetAsDecimal(total);
+        m.adoqNew.FieldByName(QStringLiteral("lcamount"))->SetAsDecimal(total);
         // The composed code ("初始化~" + the source's) is a text like every other: one past
         // the billcode column refuses the bill with the column named.
-        opening::RefuseTextTooLong(adoqNew);
+        shared::RefuseTextTooLong(m.adoqNew);
         // Header and lines go together or not at all: a header without its lines would be
         // an opening bill whose amount no line carries, and a rerun would skip it as existing.
-        adoPG.BeginTrans();
-        adoqNew.Post();
+        m.adoPG.BeginTrans();
+        m.adoqNew.Post();
         posted = true;
         lines->UpdateBatch();
-        adoPG.CommitTrans();
+        m.adoPG.CommitTrans();
         kind.codes.inTarget.insert(codeKey);
         ++count;
         --billId;
     } catch (const data::Exception& e) {
-        DiscardTargetRow();
+        shared::DiscardTargetRow(m);
         // Every later bill would fail the same way: the run ends here, once.
-        if (FailureEndsRun(e, [&] {
-                AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code +
+        if (m.FailureEndsRun(e, [&] {
+                m.AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code +
                        QStringLiteral(")发生错误:") + ExceptionText(e));
             }))
             throw;
         // A failed commit ends the transaction too, so the reload goes by the post alone.
-        if (posted) ReloadTargetRows();
+        if (posted) shared::ReloadTargetRows(m);
     } catch (...) {
-        DiscardTargetRow();
+        shared::DiscardTargetRow(m);
         throw;
     }
 }
 
-}  // namespace import
+}  // namespace
+
+void RunOpeningBills(TMigration& m, const OpeningBillKind& kind) {
+    int billId = -1;
+    int count = 0;
+    try {
+        for (size_t i = 0; i < kind.passes.size(); ++i) {
+            const OpeningBillPass& pass = kind.passes[i];
+            m.adoqOld.SetSQL(pass.sourceSql);
+            m.adoqOld.Open();
+            if (i == 0) {
+                m.adoqNew.SetSQL(QStringLiteral("select * from ") + kind.headerTable +
+                               QStringLiteral(" where billid < 0 order by billid desc "));
+                m.adoqNew.Open();
+                // Highest first: the last row holds the lowest opening id present.
+                if (!m.adoqNew.IsEmpty()) {
+                    m.adoqNew.Last();
+                    billId = m.adoqNew.FieldByName(QStringLiteral("billid"))->AsInteger() - 1;
+                }
+                kind.codes = Codes();
+                kind.stores = std::make_shared<TargetStores>(m);
+                kind.codes.padded = codekeys::TargetColumnPadded(m, kind.headerTable, QStringLiteral("billcode"));
+                for (m.adoqNew.First(); !m.adoqNew.Eof(); m.adoqNew.Next()) {
+                    const data::TField* billCode = m.adoqNew.FieldByName(QStringLiteral("billcode"));
+                    if (!billCode->IsNull()) kind.codes.inTarget.insert(kind.codes.Key(billCode->AsString()));
+                }
+            }
+            for (m.adoqOld.First(); !m.adoqOld.Eof(); m.adoqOld.Next()) RunOpeningBill(m, kind, pass, billId, count);
+            m.adoqOld.Close();
+        }
+        m.AddLog(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("张单据!"));
+        m.AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束") + QString(53, QLatin1Char('-')));
+        m.AddLog(QString());
+    } catch (...) {
+        m.adoqOld.Close();
+        m.adoqNew.Close();
+        throw;
+    }
+    m.adoqOld.Close();
+    m.adoqNew.Close();
+}
+
+}  // namespace import::openingbills

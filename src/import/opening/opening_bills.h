@@ -16,20 +16,21 @@
 // unit the target lacks, refuses the whole bill, naming them), the header's totals set, and header and lines sent in
 // one target transaction. A bill that fails there leaves nothing behind, is logged with the
 // database's message and takes no id; the next bill goes on.
+#include <QDate>
 #include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "import/bills/common/builders.h"
+#include "import/shared/source_joins.h"
 #include "import/migration.h"
 #include "import/target_stores.h"
 
-namespace import {
+namespace import::openingbills {
 
 // One source statement of a kind: its bills, with the mapped target ids of their partners.
-struct TMigration::OpeningBillPass {
+struct OpeningBillPass {
     QString sourceSql;
     QString idColumn;          // the source bill's id among the statement's columns
     QString idName;            // the source table's own name of that key, for the log
@@ -42,8 +43,6 @@ struct TMigration::OpeningBillPass {
     // carried.
 };
 
-namespace openingbills {
-
 // The bill codes one run of a kind has met, each as the target's billcode column compares it.
 struct Codes {
     bool padded = false;        // the target's billcode is char(n)
@@ -52,9 +51,7 @@ struct Codes {
     QString Key(const QString& code) const;
 };
 
-}  // namespace openingbills
-
-struct TMigration::OpeningBillKind {
+struct OpeningBillKind {
     QString label;          // banners: "导入" + label + "开始" / "结束"
     QString headerTable;    // p_value, s_deputesale
     QString lineTable;      // p_valuedetail, s_deputesaledetail
@@ -65,23 +62,26 @@ struct TMigration::OpeningBillKind {
     // Partner checks of the bill adoqOld stands on: true when refused (the line is logged).
     std::function<bool(const QString& code)> refuse;
     std::vector<OpeningBillPass> passes;   // run in order, sharing the current id and the count
-    mutable openingbills::Codes codes;     // filled by the run
+    mutable Codes codes;     // filled by the run
     // The target's stores, read once per run of the kind: a bill's store is decided against
     // the bill's branch as the bills of the period decide theirs.
     mutable std::shared_ptr<TargetStores> stores;
 };
 
-namespace openingbills {
+// The first day of the target's start period; bills dated before it are open at the start.
+QDate OpeningBillCutOff(TMigration& base);
+// Runs the kind's passes in order, each bill as the head of this file says.
+void RunOpeningBills(TMigration& base, const OpeningBillKind& kind);
 
 // "导入" + label + "开始" + 53 hyphens.
 QString StartBanner(const QString& label);
 // The joins that map the partners of a bill header on alias m to target ids by name: those
-// the bills of the period join (bills::PartnerJoins, with its aliases; the trader is a
+// the bills of the period join (shared::PartnerJoins, with its aliases; the trader is a
 // supplier or a customer), then the store (store w, #store nw) as the bill kinds join it.
-QString PartnerJoins(const bills::PartnerJoinSpec& partners);
+QString PartnerJoins(const shared::PartnerJoinSpec& partners);
 // The select items, each led by a comma, of the partner keys the bill sets and of the source
 // rows PartnerJoins finds for them: a key that is set and finds no row refuses the bill.
-QString SourcePartnerColumns(const bills::PartnerJoinSpec& partners);
+QString SourcePartnerColumns(const shared::PartnerJoinSpec& partners);
 // The condition on the bill type of a statement that selects m.billtype (see OpeningBillPass).
 inline QString BillTypeCondition() { return QStringLiteral(" (m.billtype is null or m.billtype <> 1) "); }
 // The open lines of one bill with target goods, sku and unit (NULL where the target lacks
@@ -93,5 +93,4 @@ inline QString BillTypeCondition() { return QStringLiteral(" (m.billtype is null
 QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, const QString& aprice,
                      const QString& billMatch, const QString& openCondition);
 
-}  // namespace openingbills
-}  // namespace import
+}  // namespace import::openingbills

@@ -3,8 +3,8 @@
 #include "data/errors.h"
 #include "data/query.h"
 #include "data/variant.h"
-#include "import/bills/common/builders.h"
-#include "import/opening/text_fit.h"
+#include "import/source_partners.h"
+#include "import/shared/text_fit.h"
 #include "import/migration.h"
 
 #include <exception>
@@ -56,7 +56,7 @@ std::optional<std::pair<QString, QString>> FirstMissingPartner(
     const data::TDataSet& row, const std::vector<std::pair<const char*, const char*>>& partners) {
     for (const auto& [alias, what] : partners) {
         const data::TField* key = row.FindField(QStringLiteral("src_") + QLatin1String(alias));
-        if (!bills::KeySet(key)) continue;
+        if (!partners::KeySet(key)) continue;
         if (!row.FieldByName(QStringLiteral("found_") + QLatin1String(alias))->IsNull()) continue;
         return std::make_pair(QString::fromUtf8(what), key->AsString());
     }
@@ -89,7 +89,7 @@ QString PostOrRefuse(TMigration& base, data::TDataSet& rows, const std::function
     const auto cancel = [&rows] { CancelPending(rows); };
     try {
         fill();
-        const QString tooLong = TextTooLong(rows);
+        const QString tooLong = shared::TextTooLong(rows);
         if (!tooLong.isEmpty()) {
             cancel();
             return tooLong;
@@ -159,14 +159,10 @@ void WithGeneralQueriesClosed(TMigration& base, const std::function<void()>& bod
     base.adoqNew.Close();
 }
 
-}  // namespace import::opening
-
-namespace import {
-
-void TMigration::LogOpeningEnd(const QString& line, const QString& endBanner) {
-    AddLog(line);
-    AddLog(endBanner);
-    AddLog(QString());
+void LogOpeningEnd(TMigration& m, const QString& line, const QString& endBanner) {
+    m.AddLog(line);
+    m.AddLog(endBanner);
+    m.AddLog(QString());
 }
 
-}  // namespace import
+}  // namespace import::opening

@@ -91,5 +91,9 @@ QString NoMonthRowsLine(const QString& month, const QString& table, const QStrin
 // Runs the body and closes the two general queries however it ends.
 void WithGeneralQueriesClosed(TMigration& base, const std::function<void()>& body);
 
+// The last lines of an opening kind: the line (a refusal or the count), the end banner, an
+// empty line.
+void LogOpeningEnd(TMigration& base, const QString& line, const QString& endBanner);
+
 }  // namespace opening
 }  // namespace import

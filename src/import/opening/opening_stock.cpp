@@ -10,11 +10,13 @@
 
 #include "data/errors.h"
 #include "data/query.h"
+#include "import/opening/kinds.h"
 #include "import/line_refusals.h"
-#include "import/masterdata/frame.h"
+#include "import/shared/batch_code.h"
+#include "import/shared/kind_steps.h"
 #include "import/opening/opening_stock_passes.h"
 #include "import/opening/opening_common.h"
-#include "import/opening/text_fit.h"
+#include "import/shared/text_fit.h"
 #include "import/migration.h"
 #include "import/target_stores.h"
 
@@ -57,7 +59,7 @@ void FillFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, qint64
     Set(flows, "goodsid", Get(position, "goodsid"));
     Set(flows, "skuid", Get(position, "skuid"));
     if (batched) {
-        Set(flows, "batchcode", opening::BatchCode(Get(position, "batchcode")));
+        Set(flows, "batchcode", shared::BatchCode(Get(position, "batchcode")));
         Set(flows, "produceddate", Get(position, "produceddate"));
         Set(flows, "validdate", Get(position, "validdate"));
     }
@@ -85,7 +87,7 @@ void FillBatchRow(data::TADOQuery& batches, const data::TADOQuery& position, qin
     Set(batches, "storeid", data::Variant(static_cast<int64_t>(storeId)));
     for (const char* column : {"goodsid", "skuid", "produceddate", "validdate"})
         Set(batches, column, Get(position, column));
-    Set(batches, "batchcode", opening::BatchCode(Get(position, "batchcode")));
+    Set(batches, "batchcode", shared::BatchCode(Get(position, "batchcode")));
     Set(batches, "quantity", Get(position, "endqty"));
 }
 
@@ -118,7 +120,7 @@ QString SourceIdText(const data::TDataSet& row, const char* idColumn) {
 // whether it keeps batches (`batched`); the statements of stock not carried give the batch
 // only for such goods, NULL otherwise, which reads as none (as a NULL batch code does).
 QString LineBatch(const data::TDataSet& row, bool batched) {
-    return batched ? opening::BatchCode(Get(row, "batchcode")).AsString() : QString();
+    return batched ? shared::BatchCode(Get(row, "batchcode")).AsString() : QString();
 }
 
 // Why flow rows are not carried, by the field found unknown: a receipt row the source does
@@ -219,12 +221,12 @@ QString WritePosition(TMigration& base, data::TADOQuery& flows, data::TADOQuery&
         base,
         [&] {
             FillFlowRow(flows, position, storeId, batched, flowId, itemNo, date);
-            QString refusal = opening::TextTooLong(flows);
+            QString refusal = shared::TextTooLong(flows);
             if (!refusal.isEmpty()) return refusal;
             flows.Post();
             if (!batchKey) return QString();
             FillBatchRow(batches, position, storeId, *batchKey, flowId);
-            refusal = opening::TextTooLong(batches);
+            refusal = shared::TextTooLong(batches);
             if (refusal.isEmpty()) batches.Post();
             return refusal;
         },
@@ -235,22 +237,22 @@ QString WritePosition(TMigration& base, data::TADOQuery& flows, data::TADOQuery&
 
 }  // namespace
 
-void TMigration::ImportInitialInventory() {
+void ImportInitialInventory(TMigration& m) {
     const QString label = QString::fromUtf8(kKindLabel);
-    AddLog(QStringLiteral("导入") + label + masterdata::BannerTail());
+    m.AddLog(QStringLiteral("导入") + label + shared::BannerTail());
 
-    const std::unique_ptr<data::TADOQuery> flows = NewTargetQuery(QStringLiteral("select * from aa_billflow "), true);
+    const std::unique_ptr<data::TADOQuery> flows = m.NewTargetQuery(QStringLiteral("select * from aa_billflow "), true);
     if (flows->RecordCount() > 0) {
-        AddLog(QStringLiteral("已有库存初始业务,不能再导入!"));
-        AddLog(QString());
+        m.AddLog(QStringLiteral("已有库存初始业务,不能再导入!"));
+        m.AddLog(QString());
         return;
     }
     const std::unique_ptr<data::TADOQuery> batches =
-        NewTargetQuery(QStringLiteral("select * from aa_billflowbatch "), true);
-    const QDate openingDate = OpeningStockDate(*this);
-    for (const QString& sql : opening::UnknownStockTableSql()) adoSQLServer.Execute(sql);
-    for (const QString& line : StockNotCarriedLines(*this)) AddLog(line);
-    for (const QString& line : LeftOutPositionLines(*this)) AddLog(line);
+        m.NewTargetQuery(QStringLiteral("select * from aa_billflowbatch "), true);
+    const QDate openingDate = OpeningStockDate(m);
+    for (const QString& sql : opening::UnknownStockTableSql()) m.adoSQLServer.Execute(sql);
+    for (const QString& line : StockNotCarriedLines(m)) m.AddLog(line);
+    for (const QString& line : LeftOutPositionLines(m)) m.AddLog(line);
 
     // All or nothing against a lost connection: a stock flow left half written would be
     // refused by every later run, so the user could neither complete nor repeat the opening
@@ -266,26 +268,26 @@ void TMigration::ImportInitialInventory() {
     const auto batchRow = [](const opening::OpeningStockPass& pass, const data::TADOQuery& position) {
         return pass.batchRows == opening::BatchRows::Always ||
                (pass.batchRows == opening::BatchRows::WhenCoded &&
-                !opening::BatchCode(Get(position, "batchcode")).AsString().isEmpty());
+                !shared::BatchCode(Get(position, "batchcode")).AsString().isEmpty());
     };
     std::vector<PassPositions> passes;
     int batchRows = 0;
     for (const opening::OpeningStockPass& pass : opening::OpeningStockPasses()) {
-        passes.push_back({&pass, NewSourceQuery(pass.sql, true)});
+        passes.push_back({&pass, m.NewSourceQuery(pass.sql, true)});
         for (passes.back().positions->First(); !passes.back().positions->Eof(); passes.back().positions->Next())
             if (batchRow(pass, *passes.back().positions)) ++batchRows;
     }
     // A key procedure that fails is no refusal of a position but ends the run, before
     // anything is written; a key drawn for a position the target then refuses stays used.
-    int flowId = GetNewKey(QString::fromUtf8(kFlowKey));
-    const std::vector<int> batchKeys = GetNewKeys(QString::fromUtf8(kBatchKey), batchRows);
+    int flowId = m.GetNewKey(QString::fromUtf8(kFlowKey));
+    const std::vector<int> batchKeys = m.GetNewKeys(QString::fromUtf8(kBatchKey), batchRows);
     size_t nextBatchKey = 0;
 
     // A store is decided in its source store's branch, by the rule the bills follow: the stock
     // of a branch's store does not go into another branch's store of the same name.
-    TargetStores stores(*this);
+    TargetStores stores(m);
     int count = 0;
-    adoPG.BeginTrans();
+    m.adoPG.BeginTrans();
     try {
         // One key, counted up over the positions written; the register is set past the
         // largest id afterwards.
@@ -302,10 +304,10 @@ void TMigration::ImportInitialInventory() {
                     stores.Decide(Get(positions, "storeid").AsInt64(), QString(), Get(positions, "nshopid"),
                                   TargetStores::Branch::SourceStore, refusal);
                 if (store)
-                    refusal = WritePosition(*this, *flows, *batches, positions, *store, batched, batchKey, flowId,
+                    refusal = WritePosition(m, *flows, *batches, positions, *store, batched, batchKey, flowId,
                                             itemNo, openingDate);
                 if (!refusal.isEmpty()) {
-                    AddLog(RefusedPositionLine(*this, positions, batched) + refusal);
+                    m.AddLog(RefusedPositionLine(m, positions, batched) + refusal);
                     continue;
                 }
                 ++count;
@@ -313,19 +315,19 @@ void TMigration::ImportInitialInventory() {
                 ++flowId;
             }
         }
-        adoPG.Execute(QStringLiteral(
+        m.adoPG.Execute(QStringLiteral(
             " update as_tablekeys m set maxkey = (select coalesce(max(id),0) from aa_billflow ) where "
             "upper(m.tablename) = 'AA_BILLFLOW' "));
-        adoPG.CommitTrans();
+        m.adoPG.CommitTrans();
     } catch (...) {
-        adoPG.RollbackIfOpen();
+        m.adoPG.RollbackIfOpen();
         throw;
     }
 
-    AddLog(QStringLiteral("导入了") + QString::number(count) + QStringLiteral("条") + label +
+    m.AddLog(QStringLiteral("导入了") + QString::number(count) + QStringLiteral("条") + label +
            QStringLiteral("记录!"));
-    AddLog(QStringLiteral("导入") + label + QStringLiteral("结束") + masterdata::BannerTail());
-    AddLog(QString());
+    m.AddLog(QStringLiteral("导入") + label + QStringLiteral("结束") + shared::BannerTail());
+    m.AddLog(QString());
 }
 
 }  // namespace import

@@ -33,7 +33,7 @@ const QString kLineBatch = QStringLiteral("case when bg.name is null then null e
 // character width and trailing blanks ('p5 ', 'P5', 'Ｐ５'), and its grouping returns any of
 // them: the batch is written once, in the first of its spellings by character code (half-width
 // capitals before small and full-width letters); its trailing blanks are dropped as it is
-// written (opening::BatchCode).
+// written (import/shared/batch_code.h).
 QString BatchSpelling(const QString& batch) {
     return QStringLiteral("min(%1 collate Chinese_PRC_BIN)").arg(batch);
 }
@@ -214,13 +214,6 @@ QString PositionsNotCarriedSql() {
          where x.target_stores = 0 or x.target_goods = 0 or x.base_units = 0 or x.carried_costtypes = 0
          order by x.storeid,x.goodsid,case when x.batchcode is null then 0 else 1 end,x.batchcode
     )").arg(kSameGoods, UnknownStock(false), kBatchedGoods, kLineBatch, kLineBatchSpelling);
-}
-
-data::Variant BatchCode(const data::Variant& code) {
-    if (code.IsNull()) return code;
-    QString text = code.AsString();
-    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-    return data::Variant(text);
 }
 
 QStringList UnknownStockTableSql() {

@@ -24,10 +24,6 @@ struct OpeningStockPass {
     QString leftOutSql;
 };
 
-// A batch code as the opening stock writes it: without trailing blanks, which the source never
-// counts ('p5 ' is the batch 'p5'); NULL stays NULL.
-data::Variant BatchCode(const data::Variant& code);
-
 // The statements that fill #stockunknown in the source session: per source goods and store
 // with a flow row of unknown figures (figure 1), or only of an unknown taken quantity, amount
 // or receipt row (figure 0). Run before the statements below, which read it.

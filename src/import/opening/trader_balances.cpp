@@ -20,8 +20,9 @@
 
 #include "data/dataset.h"
 #include "data/query.h"
+#include "import/opening/kinds.h"
 #include "import/line_refusals.h"
-#include "import/masterdata/frame.h"
+#include "import/shared/kind_steps.h"
 #include "import/opening/opening_common.h"
 #include "import/migration.h"
 
@@ -36,9 +37,8 @@ data::Variant Sum(const data::Variant& a, const data::Variant& b) {
     return a + b;
 }
 
-}  // namespace
-
-struct TMigration::TraderBalanceKind {
+// What tells the customers' balances from the suppliers': the client kind and the texts.
+struct TraderBalanceKind {
     int clientKind;           // source client.clientkind
     QString label;            // "客户往来初始化", "供应商往来初始化"
     QString missingPrefix;    // before the short name
@@ -46,24 +46,15 @@ struct TMigration::TraderBalanceKind {
     QString countLabel;       // after the count
 };
 
-void TMigration::ImportCustomerBalances() {
-    ImportTraderBalances({1, QStringLiteral("客户往来初始化"), QStringLiteral("客户资料("), QStringLiteral(")不存在"),
-                          QStringLiteral("条客户往来初始化记录!")});
-}
-
-void TMigration::ImportSupplierBalances() {
-    ImportTraderBalances({2, QStringLiteral("供应商往来初始化"), QStringLiteral("供应商资料("),
-                          QStringLiteral(")目标账套不存在"), QStringLiteral("条供应商往来初始化记录!")});
-}
-
-void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
-    AddLog(QStringLiteral("导入") + kind.label + masterdata::BannerTail());
+// The one routine behind both, driven by the kind's client kind and texts.
+void ImportTraderBalances(TMigration& m, const TraderBalanceKind& kind) {
+    m.AddLog(QStringLiteral("导入") + kind.label + shared::BannerTail());
 
     // Read once; each trader's row is set once per routine, with the sum of its clients.
     const std::unique_ptr<data::TADOQuery> balances =
-        NewTargetQuery(QStringLiteral("select * from l_traderbalance  "), true);
+        m.NewTargetQuery(QStringLiteral("select * from l_traderbalance  "), true);
     // The clients of both kinds: the supplier routine must see the customers on its traders.
-    const std::unique_ptr<data::TADOQuery> clients = NewSourceQuery(
+    const std::unique_ptr<data::TADOQuery> clients = m.NewSourceQuery(
         QStringLiteral(R"(select nc.traderid , a.suramt,a.balance,a.shortname,a.code,a.clientkind,a.clientid
             from client a
             left join #trader nc on a.shortname = nc.name
@@ -133,12 +124,12 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
     // The row balances stands on set to zero; false when the target refuses it (logged).
     const auto setToZero = [&](const QString& record) {
         balances->Edit();
-        const QString refusal = opening::PostOrRefuse(*this, *balances, [&] {
+        const QString refusal = opening::PostOrRefuse(m, *balances, [&] {
             for (const char* column : {"bsuramt", "bbalamt", "blcsuramt", "blcbalamt"})
                 balances->FieldByName(QString::fromUtf8(column))->SetAsInteger(0);
         });
         if (refusal.isEmpty()) return true;
-        AddLog(failure(record) + refusal);
+        m.AddLog(failure(record) + refusal);
         return false;
     };
 
@@ -152,7 +143,7 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
         if (!traderId.IsNull() && unknown.contains(traderId.AsInt64())) {
             if (written.contains(traderId.AsInt64())) continue;
             written.insert(traderId.AsInt64());
-            AddLog(failure(kindCodes.value(traderId.AsInt64()).join(QStringLiteral("、"))) +
+            m.AddLog(failure(kindCodes.value(traderId.AsInt64()).join(QStringLiteral("、"))) +
                    refusals::RecordLeftOut(unknown.value(traderId.AsInt64()), data::Variant()));
             continue;
         }
@@ -169,13 +160,13 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
             if (!changes) continue;
             const QString codes = zeroCodes.value(traderId.AsInt64()).join(QStringLiteral("、"));
             if (!setToZero(codes)) continue;
-            AddLog(kind.label + QStringLiteral(": 源账套") + codes + QStringLiteral("余额已为0,目标账套往来单位") +
+            m.AddLog(kind.label + QStringLiteral(": 源账套") + codes + QStringLiteral("余额已为0,目标账套往来单位") +
                    shortName + QStringLiteral("的期初余额改为0!"));
             count += zeroCodes.value(traderId.AsInt64()).size();
             continue;
         }
         if (traderId.IsNull()) {
-            AddLog(kind.missingPrefix +
+            m.AddLog(kind.missingPrefix +
                    opening::RecordName(shortName, clients->FieldByName(QStringLiteral("code"))->AsString(),
                                        clients->FieldByName(QStringLiteral("clientid"))->AsString()) +
                    kind.missingSuffix);
@@ -186,7 +177,7 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
             // A customer's receivable is on this trader: a payable does not replace it.
             if (written.contains(traderId.AsInt64())) continue;
             written.insert(traderId.AsInt64());
-            AddLog(kind.label + QStringLiteral(": 源账套供应商") + sum.codes.join(QStringLiteral("、")) +
+            m.AddLog(kind.label + QStringLiteral(": 源账套供应商") + sum.codes.join(QStringLiteral("、")) +
                    QStringLiteral("与客户") + customerCodes.value(traderId.AsInt64()).join(QStringLiteral("、")) +
                    QStringLiteral("对应目标账套的同一往来单位") + shortName +
                    QStringLiteral(",应付余额不能覆盖应收余额,不导入!"));
@@ -210,26 +201,26 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
             balances->FieldByName(QStringLiteral("bsurrate"))->SetAsInteger(1);
         }
         const QString codes = sum.codes.join(QStringLiteral("、"));
-        const QString refusal = opening::PostOrRefuse(*this, *balances, [&] {
+        const QString refusal = opening::PostOrRefuse(m, *balances, [&] {
             balances->FieldByName(QStringLiteral("bsuramt"))->SetValue(sum.surAmt);
             balances->FieldByName(QStringLiteral("bbalamt"))->SetValue(sum.balance);
             balances->FieldByName(QStringLiteral("blcsuramt"))->SetValue(sum.surAmt);
             balances->FieldByName(QStringLiteral("blcbalamt"))->SetValue(sum.balance);
         });
         if (!refusal.isEmpty()) {
-            AddLog(failure(codes) + refusal);
+            m.AddLog(failure(codes) + refusal);
             refused.insert(traderId.AsInt64());
             continue;
         }
         if (sum.codes.size() > 1)
-            AddLog(kind.label + QStringLiteral(": 源账套") + codes + QStringLiteral("对应目标账套的同一往来单位") +
+            m.AddLog(kind.label + QStringLiteral(": 源账套") + codes + QStringLiteral("对应目标账套的同一往来单位") +
                    shortName + QStringLiteral(",余额已合计!"));
         ++count;
     }
 
     // A client of no kind, or of a kind other than customer and supplier (0, -1, 3), is
     // neither routine's: its figures are named, once per run, not carried.
-    const std::unique_ptr<data::TADOQuery> kindless = NewSourceQuery(
+    const std::unique_ptr<data::TADOQuery> kindless = m.NewSourceQuery(
         QStringLiteral(R"(select a.code,a.shortname,a.clientid,a.clientkind
             from client a
             where (a.clientkind is null or a.clientkind not in (1,2)) and (suramt <> 0 or balance <> 0)
@@ -237,10 +228,10 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
         )"),
         true);
     for (; !kindless->Eof(); kindless->Next()) {
-        if (!FirstTimeLeftOut(QStringLiteral("client"), kindless->FieldByName(QStringLiteral("clientid"))->AsString()))
+        if (!m.recordsLeftOut.FirstTime(QStringLiteral("client"), kindless->FieldByName(QStringLiteral("clientid"))->AsString()))
             continue;
         const data::TField* clientKind = kindless->FieldByName(QStringLiteral("clientkind"));
-        AddLog(kind.label + QStringLiteral(": 源账套往来单位") +
+        m.AddLog(kind.label + QStringLiteral(": 源账套往来单位") +
                opening::RecordName(kindless->FieldByName(QStringLiteral("shortname"))->AsString(),
                                    kindless->FieldByName(QStringLiteral("code"))->AsString(),
                                    kindless->FieldByName(QStringLiteral("clientid"))->AsString()) +
@@ -249,9 +240,21 @@ void TMigration::ImportTraderBalances(const TraderBalanceKind& kind) {
                QStringLiteral(",余额不能导入!"));
     }
 
-    AddLog(QStringLiteral("导入了") + QString::number(count) + kind.countLabel);
-    AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束") + masterdata::BannerTail());
-    AddLog(QString());
+    m.AddLog(QStringLiteral("导入了") + QString::number(count) + kind.countLabel);
+    m.AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束") + shared::BannerTail());
+    m.AddLog(QString());
+}
+
+}  // namespace
+
+void ImportCustomerBalances(TMigration& m) {
+    ImportTraderBalances(m, {1, QStringLiteral("客户往来初始化"), QStringLiteral("客户资料("), QStringLiteral(")不存在"),
+                          QStringLiteral("条客户往来初始化记录!")});
+}
+
+void ImportSupplierBalances(TMigration& m) {
+    ImportTraderBalances(m, {2, QStringLiteral("供应商往来初始化"), QStringLiteral("供应商资料("),
+                          QStringLiteral(")目标账套不存在"), QStringLiteral("条供应商往来初始化记录!")});
 }
 
 }  // namespace import

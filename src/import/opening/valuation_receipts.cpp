@@ -1,6 +1,7 @@
 // The open valuation receipts dated before the start: what was received on an estimated
 // price and neither returned nor invoiced stays open in the target as an opening bill.
 #include "data/variant.h"
+#include "import/opening/kinds.h"
 #include "import/opening/opening_bills.h"
 
 namespace import {
@@ -14,28 +15,28 @@ const QString kValuationOpenLine = QStringLiteral("unitqty is null or unitqty <>
 
 }  // namespace
 
-void TMigration::ImportInitialValuationReceipts() {
-    AddLog(openingbills::StartBanner(QStringLiteral("估价入库初始化")));
-    const QDate cutOff = OpeningBillCutOff();
+void ImportInitialValuationReceipts(TMigration& m) {
+    m.AddLog(openingbills::StartBanner(QStringLiteral("估价入库初始化")));
+    const QDate cutOff = openingbills::OpeningBillCutOff(m);
 
-    OpeningBillKind kind;
+    openingbills::OpeningBillKind kind;
     kind.label = QStringLiteral("估价入库初始化");
     kind.headerTable = QStringLiteral("p_value");
     kind.lineTable = QStringLiteral("p_valuedetail");
     kind.billLabel = QStringLiteral("估价入库单");
     kind.failureLabel = QStringLiteral("估价入库初始化单");
     kind.setCurrency = true;
-    kind.refuse = [this](const QString& code) {
-        if (!adoqOld.FieldByName(QStringLiteral("ntraderid"))->IsNull()) return false;
-        AddLog(QStringLiteral("导入估价入库单初始化(初始化~") + code + QStringLiteral(" 时出错: 供应商") +
-               adoqOld.FieldByName(QStringLiteral("vendor_shortname"))->AsString() +
+    kind.refuse = [&m](const QString& code) {
+        if (!m.adoqOld.FieldByName(QStringLiteral("ntraderid"))->IsNull()) return false;
+        m.AddLog(QStringLiteral("导入估价入库单初始化(初始化~") + code + QStringLiteral(" 时出错: 供应商") +
+               m.adoqOld.FieldByName(QStringLiteral("vendor_shortname"))->AsString() +
                QStringLiteral("在目标账套不存在!"));
         return true;
     };
 
-    bills::PartnerJoinSpec partners;
-    partners.trader = bills::PartnerJoinSpec::Trader::Supplier;
-    OpeningBillPass pass;
+    shared::PartnerJoinSpec partners;
+    partners.trader = shared::PartnerJoinSpec::Trader::Supplier;
+    openingbills::OpeningBillPass pass;
     pass.sourceSql = QStringLiteral(R"(
         select m.billid,m.code as billcode,m.billdate,ns.shopid,nw.storeid,nv.traderid as ntraderid,
                ndep.departmentid,nop.opid,ne.empid,npj.projectid,v.shortname as vendor_shortname,m.billtype
@@ -58,7 +59,7 @@ void TMigration::ImportInitialValuationReceipts() {
                                           QStringLiteral("(d.unitqty is null or d.unitqty <> isnull(d.returnqty,0))"));
     };
     kind.passes.push_back(pass);
-    RunOpeningBills(kind);
+    openingbills::RunOpeningBills(m, kind);
 }
 
 }  // namespace import

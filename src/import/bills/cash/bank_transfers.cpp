@@ -6,7 +6,6 @@ namespace import {
 
 namespace {
 
-using cashbills::BillRun;
 
 void FillTransfer(TMigration&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
@@ -70,7 +69,7 @@ void ImportBankTransfers(TMigration& m, const QDate& firstDay, const QDate& last
         NotFound(QStringLiteral("ninaccountid"), QStringLiteral("inaccount_name"), QStringLiteral("转入账户:")),
     };
     kind.fillHeader = FillTransfer;
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

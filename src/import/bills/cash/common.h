@@ -5,11 +5,10 @@
 #include <QString>
 
 #include "import/bills/common/builders.h"
+#include "import/bills/kinds.h"
 
 namespace import::cashbills {
 
-using BillKind = TMigration::BillKind;
-using BillRun = TMigration::BillRun;
 
 // The texts of a kind named by its log word; a code the target holds is "单据在目标账套已存在!".
 void SetTexts(BillKind& kind, const QString& word);

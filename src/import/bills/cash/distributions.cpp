@@ -8,7 +8,6 @@ namespace import {
 
 namespace {
 
-using cashbills::BillRun;
 
 void FillDistribution(TMigration&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
@@ -87,7 +86,7 @@ void ImportDistributions(TMigration& m, const QDate& firstDay, const QDate& last
                        bills::ReferenceFound({{41, QStringLiteral("请配单")}})};
     kind.fillHeader = FillDistribution;
     kind.fillLine = FillDistributionLine;
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -14,7 +14,7 @@ void ImportExpenses(TMigration& m, const QDate& firstDay, const QDate& lastDay) 
         .targetTable = QStringLiteral("b_expense"),
     });
     kind.sourceBillType = 17;
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -14,7 +14,7 @@ void ImportOtherIncomes(TMigration& m, const QDate& firstDay, const QDate& lastD
         .targetTable = QStringLiteral("b_income"),
     });
     kind.sourceBillType = 18;
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <iterator>
 
+#include "import/shared/batch_code.h"
 #include "import/source_partners.h"
 #include "core/services/rounding.h"
 
 namespace import::bills {
 
-void SetTexts(TMigration::BillKind& kind, const QString& word, const QString& existsText) {
+void SetTexts(BillKind& kind, const QString& word, const QString& existsText) {
     kind.startBanner = QStringLiteral("导入") + word + QStringLiteral("开始");
     kind.endBanner = QStringLiteral("导入") + word + QStringLiteral("结束");
     kind.checkPrefix = QStringLiteral("导入") + word + QStringLiteral(" ");
@@ -19,7 +20,7 @@ void SetTexts(TMigration::BillKind& kind, const QString& word, const QString& ex
     kind.summaryTail = QStringLiteral("张") + word + QStringLiteral("数据!");
 }
 
-void SetSourceKey(TMigration::BillKind& kind, const QString& sourceKeyColumn, const QString& alias,
+void SetSourceKey(BillKind& kind, const QString& sourceKeyColumn, const QString& alias,
                   const QString& filter) {
     kind.keyAlias = alias;
     kind.headerFilter = filter;
@@ -30,48 +31,6 @@ QString PaymentRowSql(const QString& table, const BillRun& bill, const QDate& pa
     return QStringLiteral("insert into %1(billid,itemno,paydate,amount,lcamount) values(%2,1,'%3', %4,%4)")
         .arg(table, bill.header->FieldByName(QStringLiteral("billid"))->AsString(),
              payDate.toString(QStringLiteral("yyyy-MM-dd")), amount);
-}
-
-QString PartnerJoins(const PartnerJoinSpec& spec) {
-    const QString& a = spec.alias;
-    QString sql = QStringLiteral(" left join employ e on ") + a + QLatin1Char('.') + spec.employeeColumn +
-                  QStringLiteral("=e.empid left join #employ ne on e.name = ne.name ");
-    if (spec.trader != PartnerJoinSpec::Trader::None) {
-        const QString t = TraderAlias(spec);
-        const QString on = a + QLatin1Char('.') + spec.traderColumn + QLatin1Char('=') + t + QStringLiteral(".clientid");
-        sql += QStringLiteral(" left join client %1 on %2 left join #trader n%1 on %1.shortname = n%1.name ").arg(t, on);
-    }
-    sql += QStringLiteral(R"( left join shop s on %1.shopid=s.shopid
- left join #shop ns on s.name = ns.name
- left join operator op on %1.opid = op.opid
- left join #operator nop on op.opname = nop.opname )")
-               .arg(a);
-    if (spec.department)
-        sql += QStringLiteral(R"( left join department dep on %1.departmentid = dep.id
- left join #department ndep on dep.name = ndep.name )")
-                   .arg(a);
-    if (spec.project)
-        sql += QStringLiteral(R"( left join j_project pj on %1.projectid = pj.projectid
- left join #project npj on pj.name = npj.name )")
-                   .arg(a);
-    return sql;
-}
-
-QString TraderAlias(const PartnerJoinSpec& spec) {
-    return spec.trader == PartnerJoinSpec::Trader::Supplier ? QStringLiteral("v") : QStringLiteral("c");
-}
-
-QString StoreJoins(const QString& keyColumn, const QString& alias, bool withBranch) {
-    QString sql = QStringLiteral(R"(
-          left join store %1 on %2 = %1.storeid
-          left join #store n%1 on %1.name = n%1.name )")
-                      .arg(alias, keyColumn);
-    if (withBranch)
-        sql += QStringLiteral(R"(
-          left join shop s%1 on %1.shopid = s%1.shopid
-          left join #shop ns%1 on s%1.name = ns%1.name )")
-                   .arg(alias);
-    return sql;
 }
 
 QString AccountJoins(const QString& keyColumn, const QString& alias) {
@@ -90,15 +49,6 @@ QString PayMethodJoins() {
  left join #paymethod npt on pt.name = npt.name )");
 }
 
-QString GoodsUnitJoins(const QString& lineAlias) {
-    return QStringLiteral(R"(
- left join dbo.goods g on %1.goodsid = g.goodsid
- left outer join dbo.goodsunit u on %1.unitid = u.unitid
- left join #goods ng on g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
- left join #goodsunit nu on nu.goodsid = ng.goodsid and nu.unitname = u.unitname and nu.unittype = 0 )")
-        .arg(lineAlias);
-}
-
 LineSql GoodsLineSql(const QString& extraColumns, const QString& lineTable, const QString& keyColumn,
                      const QString& moreJoins) {
     return {QStringLiteral(R"( select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs,
@@ -109,7 +59,9 @@ LineSql GoodsLineSql(const QString& extraColumns, const QString& lineTable, cons
 }
 
 data::Variant LineValue(const BillRun& bill, const QString& column) {
-    return BookedAmount(column) ? bill.LineNumber(column) : bill.Line(column);
+    if (BookedAmount(column)) return bill.LineNumber(column);
+    if (column == QLatin1String("batchcode")) return shared::BatchCode(bill.Line(column));
+    return bill.Line(column);
 }
 
 void CopyHeader(BillRun& bill, const ColumnMap& columns) {

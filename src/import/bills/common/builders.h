@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "import/bills/engine.h"
+#include "import/shared/source_joins.h"
 
 namespace import::bills {
 
-using BillRun = TMigration::BillRun;
-using LineSql = TMigration::BillKind::LineSql;
+using LineSql = BillKind::LineSql;
 
 // The texts of a kind named by its word: "导入" + word + "开始", "导入" + word + " ", ...
-void SetTexts(TMigration::BillKind& kind, const QString& word, const QString& existsText);
+void SetTexts(BillKind& kind, const QString& word, const QString& existsText);
 
 // The period's bills in the order of their source key on the header's alias, which their
 // headers are paged by and their lines read by; filter (" and ...") follows the period.
-void SetSourceKey(TMigration::BillKind& kind, const QString& sourceKeyColumn,
+void SetSourceKey(BillKind& kind, const QString& sourceKeyColumn,
                   const QString& alias = QStringLiteral("m"), const QString& filter = QString());
 
 // The header's amount less what was paid, as the payment schedule writes it (two decimals, no
@@ -34,27 +34,12 @@ std::optional<QString> OwedRest(const BillRun& bill);
 // on payDate, for the amount text.
 QString PaymentRowSql(const QString& table, const BillRun& bill, const QDate& payDate, const QString& amount);
 
-// The joins that turn a header's partners into names and mapped ids, in this order: the
-// salesman (employ e, #employ ne), the trader when the bill has one, the branch (shop s,
-// #shop ns), the operator (operator op, #operator nop), the department (department dep,
-// #department ndep) and the project (j_project pj, #project npj) when asked.
-struct PartnerJoinSpec {
-    enum class Trader { None, Supplier, Customer };
-    QString alias = QStringLiteral("m");   // the header's alias
-    QString employeeColumn = QStringLiteral("exemanid");
-    // A supplier joins as client v / #trader nv, a customer as client c / #trader nc.
-    Trader trader = Trader::None;
-    QString traderColumn = QStringLiteral("clientid");
-    bool department = true;
-    bool project = true;
-};
-QString PartnerJoins(const PartnerJoinSpec& spec);
-// The alias PartnerJoins gives the bill's client (v or c; its mapped trader is n + alias).
-QString TraderAlias(const PartnerJoinSpec& spec);
-// The store a bill or line names in keyColumn (e.g. "m.storeid") as store <alias> and its
-// mapped id as #store n<alias>, by name; withBranch adds the store's own branch (shop s<alias>,
-// #shop ns<alias>).
-QString StoreJoins(const QString& keyColumn, const QString& alias = QStringLiteral("w"), bool withBranch = false);
+// The joins that map a header's partners and a bill's store, which the opening bills build
+// the same way (import/shared/source_joins.h).
+using shared::PartnerJoinSpec;
+using shared::PartnerJoins;
+using shared::StoreJoins;
+using shared::TraderAlias;
 // The bank account a bill names in keyColumn (e.g. "m.bankid") as bank <alias> and its mapped
 // account as #account n<alias>, by name.
 QString AccountJoins(const QString& keyColumn = QStringLiteral("m.bankid"), const QString& alias = QStringLiteral("b"));
@@ -65,9 +50,7 @@ bool KeySet(const data::TField* field);
 // The pay method of a header on alias m (paytype pt) and its mapped id (#paymethod npt).
 QString PayMethodJoins();
 
-// The joins that map a source line's goods (g, #goods ng) and unit (u, #goodsunit nu) to the
-// target by the goods' name and specs and the unit's name; the line is on lineAlias.
-QString GoodsUnitJoins(const QString& lineAlias);
+using shared::GoodsUnitJoins;
 
 // The source query of a bill's goods lines: every line column, the goods' and unit's names
 // and their mapped ids, then extraColumns (which bring their own separating blank), from
@@ -77,8 +60,9 @@ LineSql GoodsLineSql(const QString& extraColumns, const QString& lineTable, cons
 
 // A column of the source line as the copies read it. The amounts a goods line books (amount,
 // taxamt, goodsamt, appamt) go into the bill's totals and the stock's value, so a NULL one
-// refuses the bill like a NULL quantity ("字段amount为空,整单不能导入!"); any other column's
-// NULL stays NULL.
+// refuses the bill like a NULL quantity ("字段amount为空,整单不能导入!"); a batch code is read in
+// the one spelling the opening stock writes too (import/shared/batch_code.h); any other
+// column's NULL stays NULL.
 data::Variant LineValue(const BillRun& bill, const QString& column);
 
 // A target column and the source column it takes, e.g. {"productdate", "produceddate"}.

@@ -24,7 +24,7 @@ void ImportAdvanceOffsets(TMigration& m, const QDate& firstDay, const QDate& las
     kind.lineChecks = {payments::SettledBillFound};
     kind.fillHeader = [](TMigration&, BillRun& bill) { payments::FillOffsetHeader(bill, 1); };
     kind.fillLine = [](TMigration&, BillRun& bill) { payments::FillOffsetLine(bill); };
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

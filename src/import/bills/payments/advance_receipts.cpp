@@ -24,7 +24,7 @@ void ImportAdvanceReceipts(TMigration& m, const QDate& firstDay, const QDate& la
         FillReceiptHeader(bill, 1, bill.Bill(QStringLiteral("amount")));
     };
     kind.beforeLines = [](TMigration&, BillRun& bill) { AddMoneyRow(bill); };
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

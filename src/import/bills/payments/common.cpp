@@ -1,6 +1,6 @@
 #include "import/bills/payments/common.h"
 
-#include "import/bills/purchase/common.h"
+#include "import/bills/common/trade_bills.h"
 
 namespace import::payments {
 
@@ -18,7 +18,7 @@ void SetSettlementTexts(BillKind& kind, const QString& billWord, const QString& 
 }
 
 QString HeaderOpening() {
-    return purchasebills::HeaderOpening() + QStringLiteral(" s.name as shopname, ") + MappedPartnerIds();
+    return bills::HeaderOpening() + QStringLiteral(" s.name as shopname, ") + MappedPartnerIds();
 }
 
 QString MappedPartnerIds() {
@@ -67,7 +67,7 @@ void SetPaySelect(BillKind& kind, int ispp, bool paying) {
 }
 
 std::vector<BillHeaderCheck> HeaderChecks(bool paying) {
-    std::vector<BillHeaderCheck> checks = purchasebills::HeaderChecks(false, false);
+    std::vector<BillHeaderCheck> checks = bills::HeaderChecks(false, false);
     if (paying) {
         checks.push_back({QStringLiteral("naccountid"), QStringLiteral("account_name"),
                           QStringLiteral("时出错: 付款账户:"), false, QStringLiteral(" 在目标账套中找不到!"), true});

@@ -5,11 +5,10 @@
 #include <QString>
 
 #include "import/bills/common/builders.h"
+#include "import/bills/kinds.h"
 
 namespace import::payments {
 
-using BillKind = TMigration::BillKind;
-using BillRun = TMigration::BillRun;
 
 // The banners and prefixes of these bills ("导入付款单 "/"导入付款单"); the kind is named one
 // way in the start banner and another in the summary and end banner.

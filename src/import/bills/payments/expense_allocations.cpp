@@ -6,14 +6,13 @@
 
 #include "core/services/temp_table_sql.h"
 #include "import/bills/payments/common.h"
-#include "import/bills/purchase/common.h"
+#include "import/bills/common/trade_bills.h"
 #include "import/target_stores.h"
 
 namespace import {
 
 namespace {
 
-using BillRun = TMigration::BillRun;
 
 // The source purchase bill a line allocates to, as the target knows it: its store (0 when
 // the source or the target lacks it) and the target branch of its own branch (NULL when the
@@ -99,8 +98,8 @@ void ImportPurchaseExpenseAllocations(TMigration& m, const QDate& firstDay, cons
     const QString childTable = QStringLiteral("p_ppurchaseappchild");
     const QString lineTable = QStringLiteral("p_ppurchaseappdetail");
     BillKind kind;
-    purchasebills::SetTexts(kind, QStringLiteral("采购费用分摊单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql.columns = purchasebills::HeaderOpening() + QStringLiteral(" s.name as shopname, b.name as account_name,") +
+    bills::SetTexts(kind, QStringLiteral("采购费用分摊单"), QStringLiteral("单据在目标账套已存在!"));
+    kind.headerSql.columns = bills::HeaderOpening() + QStringLiteral(" s.name as shopname, b.name as account_name,") +
                      MappedPartnerIds() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid, nb.accountid as naccountid, npt.paymethodid as npaymethodid
         )");
@@ -116,7 +115,7 @@ void ImportPurchaseExpenseAllocations(TMigration& m, const QDate& firstDay, cons
     kind.lineTable = lineTable;
     kind.sendOrder = {lineTable, childTable};
     kind.tableStatements.insert(childTable, QStringLiteral("select * from p_ppurchaseappchild where 1=2"));
-    kind.headerChecks = purchasebills::HeaderChecks(false, true);
+    kind.headerChecks = bills::HeaderChecks(false, true);
     AllocatedStores stores(m);
     kind.lineChecks = {AllocatedGoodsMapped,
                        bills::ReferenceFound({{7, QStringLiteral("采购收货单")},
@@ -175,7 +174,7 @@ void ImportPurchaseExpenseAllocations(TMigration& m, const QDate& firstDay, cons
         bills::Copy(l, QStringLiteral("storeid"), stores.decided);
     };
     kind.sourceBillType = 43;
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -30,7 +30,7 @@ void ImportPayablePayments(TMigration& m, const QDate& firstDay, const QDate& la
         // A payment settles the bill as a whole, never one of its lines.
         bills::FillReference(bill, bills::ReferredItem::WholeBill, false);
     };
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -18,7 +18,7 @@ void ImportPrepaymentOffsets(TMigration& m, const QDate& firstDay, const QDate& 
     kind.lineChecks = {SettledBillFound};
     kind.fillHeader = [](TMigration&, BillRun& bill) { FillOffsetHeader(bill, 2); };
     kind.fillLine = [](TMigration&, BillRun& bill) { FillOffsetLine(bill); };
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -24,7 +24,7 @@ void ImportPrepayments(TMigration& m, const QDate& firstDay, const QDate& lastDa
     };
     kind.beforeLines = [](TMigration&, BillRun& bill) { AddSettlement(bill); };
     kind.fillLine = [](TMigration&, BillRun& bill) { FillPayLine(bill); };
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

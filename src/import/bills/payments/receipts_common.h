@@ -8,8 +8,6 @@
 
 namespace import::receipts {
 
-using BillKind = TMigration::BillKind;
-using BillRun = TMigration::BillRun;
 
 // The receipts: "导入收款单(" + startWord + ")开始", "导入收款单 ", ... and the summary and end
 // banner with endWord; the start banner has always spelt the kind its own way.

@@ -39,7 +39,7 @@ void ImportReceivableReceipts(TMigration& m, const QDate& firstDay, const QDate&
         // A receipt settles the bill as a whole, never one of its lines.
         bills::FillReference(bill, bills::ReferredItem::WholeBill, true);
     };
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

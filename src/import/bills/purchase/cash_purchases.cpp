@@ -36,7 +36,7 @@ void ImportCashPurchases(TMigration& m, const QDate& firstDay, const QDate& last
     };
     kind.sourceBillType = 26;
     kind.codeSource = QStringLiteral("crecieved");
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -37,7 +37,7 @@ void ImportPurchaseOrders(TMigration& m, const QDate& firstDay, const QDate& las
     };
     kind.fillLine = [](TMigration&, BillRun& bill) { FillCommonLine(bill); };
     kind.sourceBillType = 6;
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -36,7 +36,7 @@ void ImportPurchaseReceipts(TMigration& m, const QDate& firstDay, const QDate& l
     };
     kind.sourceBillType = 7;
     kind.codeSource = QStringLiteral("recieved");
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

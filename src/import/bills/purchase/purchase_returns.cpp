@@ -8,8 +8,6 @@ namespace import {
 
 namespace {
 
-using purchasebills::BillKind;
-using purchasebills::BillRun;
 
 void FillReturnHeader(TMigration&, BillRun& bill) {
     purchasebills::FillPurchaseBillHeader(bill);
@@ -75,7 +73,7 @@ void ImportPurchaseReturns(TMigration& m, const QDate& firstDay, const QDate& la
     kind.extraStatements = DueRow;
     kind.sourceBillType = 8;
     kind.codeSource = QStringLiteral("preturn");
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

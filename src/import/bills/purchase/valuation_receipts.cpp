@@ -6,8 +6,6 @@ namespace import {
 
 namespace {
 
-using purchasebills::BillKind;
-using purchasebills::BillRun;
 
 void FillValuationHeader(TMigration&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
@@ -65,7 +63,7 @@ void ImportValuationReceipts(TMigration& m, const QDate& firstDay, const QDate& 
     kind.fillHeader = FillValuationHeader;
     kind.fillLine = FillValuationLine;
     kind.sourceBillType = 22;
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -7,13 +7,13 @@ namespace import {
 void ImportCashSales(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace salesbills;
     BillKind kind;
-    purchasebills::SetTexts(kind, QStringLiteral("现款销售单"), QStringLiteral("单据在目标账套已存在!"));
+    bills::SetTexts(kind, QStringLiteral("现款销售单"), QStringLiteral("单据在目标账套已存在!"));
     SetAccountSaleSelect(kind, QStringLiteral("csale"), QStringLiteral("csaleid"), QStringLiteral("dbo.csaledetail"));
     kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{1, QStringLiteral("销售订单")}})};
     kind.fillHeader = [](TMigration&, BillRun& bill) {
-        purchasebills::FillPurchaseBillHeader(bill);
+        bills::FillPurchaseBillHeader(bill);
         data::TADOQuery& h = *bill.header;
         bills::Copy(h, QStringLiteral("accountid"), bill.Bill(QStringLiteral("naccountid")));
         // Paid in full when made.
@@ -21,12 +21,12 @@ void ImportCashSales(TMigration& m, const QDate& firstDay, const QDate& lastDay)
             bills::Copy(h, QString::fromLatin1(column), bill.Bill(QStringLiteral("totalamt")));
     };
     kind.fillLine = [](TMigration&, BillRun& bill) {
-        purchasebills::FillCommonLine(bill);
-        purchasebills::FillStoreAndReference(bill);
+        bills::FillCommonLine(bill);
+        bills::FillStoreAndReference(bill);
     };
     kind.sourceBillType = 3;
     kind.codeSource = QStringLiteral("csale");
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

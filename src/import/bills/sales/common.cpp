@@ -8,7 +8,7 @@ namespace import::salesbills {
 
 std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account) {
     // The same partners as a purchase bill, but the trader is a customer.
-    std::vector<BillHeaderCheck> checks = purchasebills::HeaderChecks(store, account);
+    std::vector<BillHeaderCheck> checks = bills::HeaderChecks(store, account);
     checks.front() = {QStringLiteral("ntraderid"), QStringLiteral("client_shortname"), QStringLiteral(" 时出错: 客户")};
     return checks;
 }

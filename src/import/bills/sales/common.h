@@ -2,17 +2,16 @@
 // What the sales orders, sales bills, returns, cash sales, consignments and their settlements
 // share on top of the bill loop: their customer checks, partner joins, goods line query,
 // header fields and payment-schedule row. The texts and the header and line maps they share
-// with the purchase bills come from there.
+// with the purchase bills are import/bills/common/trade_bills.h's.
 #include <QString>
 #include <optional>
 
 #include "import/bills/common/builders.h"
-#include "import/bills/purchase/common.h"
+#include "import/bills/common/trade_bills.h"
+#include "import/bills/kinds.h"
 
 namespace import::salesbills {
 
-using BillKind = TMigration::BillKind;
-using BillRun = TMigration::BillRun;
 
 // Customer, operator, branch, salesman; then the store and the paying account when asked.
 std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account);

@@ -7,7 +7,7 @@ namespace import {
 void ImportConsignmentSettlements(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace salesbills;
     BillKind kind;
-    purchasebills::SetTexts(kind, QStringLiteral("代销结算单"), QStringLiteral("单据在目标账套已存在!"));
+    bills::SetTexts(kind, QStringLiteral("代销结算单"), QStringLiteral("单据在目标账套已存在!"));
     bills::PartnerJoinSpec partners;
     partners.employeeColumn = QStringLiteral("empid");
     partners.trader = bills::PartnerJoinSpec::Trader::Customer;
@@ -42,8 +42,8 @@ void ImportConsignmentSettlements(TMigration& m, const QDate& firstDay, const QD
         copy(QStringLiteral("remark"), QStringLiteral("memo"));
     };
     kind.fillLine = [](TMigration&, BillRun& bill) {
-        purchasebills::FillCommonLine(bill);
-        purchasebills::FillStoreAndReference(bill);
+        bills::FillCommonLine(bill);
+        bills::FillStoreAndReference(bill);
     };
     kind.extraStatements = [](TMigration&, BillRun& bill) {
         const std::optional<QString> rest = bills::OwedRest(bill);
@@ -52,7 +52,7 @@ void ImportConsignmentSettlements(TMigration& m, const QDate& firstDay, const QD
     };
     kind.sourceBillType = 28;
     kind.codeSource = QStringLiteral("deputesettlement");
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -7,7 +7,7 @@ namespace import {
 void ImportConsignments(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace salesbills;
     BillKind kind;
-    purchasebills::SetTexts(kind, QStringLiteral("委托代销单"), QStringLiteral("订单在目标账套已存在!"));
+    bills::SetTexts(kind, QStringLiteral("委托代销单"), QStringLiteral("订单在目标账套已存在!"));
     bills::PartnerJoinSpec partners;
     partners.alias = QStringLiteral("p");
     partners.employeeColumn = QStringLiteral("empid");
@@ -38,7 +38,7 @@ void ImportConsignments(TMigration& m, const QDate& firstDay, const QDate& lastD
     };
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped()};
     kind.fillHeader = [](TMigration&, BillRun& bill) {
-        purchasebills::FillCommonHeader(bill, QStringLiteral("linkman"));
+        bills::FillCommonHeader(bill, QStringLiteral("linkman"));
         bills::CopyHeader(bill, {{QStringLiteral("billto"), QStringLiteral("shipto")},
                                  {QStringLiteral("amount"), QStringLiteral("totalamt")},
                                  {QStringLiteral("lcamount"), QStringLiteral("totalamt")}});
@@ -46,10 +46,10 @@ void ImportConsignments(TMigration& m, const QDate& firstDay, const QDate& lastD
     kind.fillLine = [](TMigration&, BillRun& bill) {
         // The target keeps the store on the lines; the source on the header.
         bills::Copy(bill.LineTable(), QStringLiteral("storeid"), bill.Bill(QStringLiteral("nstoreid")));
-        purchasebills::FillCommonLine(bill);
+        bills::FillCommonLine(bill);
     };
     kind.sourceBillType = 27;
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -7,7 +7,7 @@ namespace import {
 void ImportSalesInvoices(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace salesbills;
     BillKind kind;
-    purchasebills::SetTexts(kind, QStringLiteral("销售开单"), QStringLiteral("单据在目标账套已存在!"));
+    bills::SetTexts(kind, QStringLiteral("销售开单"), QStringLiteral("单据在目标账套已存在!"));
     kind.headerSql.columns = QStringLiteral(R"(
         m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
           s.name as shopname,w.name as store_name, lm.name as linkman_name,
@@ -20,14 +20,14 @@ void ImportSalesInvoices(TMigration& m, const QDate& firstDay, const QDate& last
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{1, QStringLiteral("销售订单")}})};
     kind.fillHeader = [](TMigration&, BillRun& bill) {
-        purchasebills::FillPurchaseBillHeader(bill);
+        bills::FillPurchaseBillHeader(bill);
         bills::CopyHeader(bill, {{QStringLiteral("termdays"), QStringLiteral("termdays")},
                                  {QStringLiteral("amount"), QStringLiteral("totalamt")},
                                  {QStringLiteral("lcamount"), QStringLiteral("totalamt")}});
     };
     kind.fillLine = [](TMigration&, BillRun& bill) {
-        purchasebills::FillCommonLine(bill);
-        purchasebills::FillStoreAndReference(bill);
+        bills::FillCommonLine(bill);
+        bills::FillStoreAndReference(bill);
     };
     // The whole bill falls due after its payment term; no term means on the bill date.
     kind.extraStatements = [](TMigration&, BillRun& bill) {
@@ -36,7 +36,7 @@ void ImportSalesInvoices(TMigration& m, const QDate& firstDay, const QDate& last
     };
     kind.sourceBillType = 2;
     kind.codeSource = QStringLiteral("invoice");
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -6,7 +6,7 @@ namespace import {
 void ImportSalesOrders(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace salesbills;
     BillKind kind;
-    purchasebills::SetTexts(kind, QStringLiteral("销售订单"), QStringLiteral("订单在目标账套已存在!"));
+    bills::SetTexts(kind, QStringLiteral("销售订单"), QStringLiteral("订单在目标账套已存在!"));
     kind.headerSql.columns = QStringLiteral(R"(
         p.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
           s.name as shopname, lm.name as linkman_name,
@@ -18,7 +18,7 @@ void ImportSalesOrders(TMigration& m, const QDate& firstDay, const QDate& lastDa
         QStringLiteral(" where ((p.dsorder is null or p.dsorder = 'F') or ( p.dsorder='T' and p.billstatus = 1)) ");
     kind.periodOpening = QStringLiteral(" and ");
     kind.periodColumn = QStringLiteral("p.billdate");
-    kind.leftOut = purchasebills::OrdersLeftOut(QStringLiteral("sorder"));
+    kind.leftOut = bills::OrdersLeftOut(QStringLiteral("sorder"));
     bills::SetSourceKey(kind, QStringLiteral("sorderid"), QStringLiteral("p"));
     kind.lineSql = bills::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("sorderdetail"), kind.sourceKeyColumn);
     kind.headerTable = QStringLiteral("s_order");
@@ -28,7 +28,7 @@ void ImportSalesOrders(TMigration& m, const QDate& firstDay, const QDate& lastDa
     kind.headerChecks = HeaderChecks(false, false);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped()};
     kind.fillHeader = [](TMigration&, BillRun& bill) {
-        purchasebills::FillCommonHeader(bill, QStringLiteral("contactor"));
+        bills::FillCommonHeader(bill, QStringLiteral("contactor"));
         data::TADOQuery& h = *bill.header;
         // The order keeps its contact in both columns of the target.
         bills::Copy(h, QStringLiteral("linkman"), h.FieldByName(QStringLiteral("contactor"))->Value());
@@ -37,9 +37,9 @@ void ImportSalesOrders(TMigration& m, const QDate& firstDay, const QDate& lastDa
                                  {QStringLiteral("amount"), QStringLiteral("amount")},
                                  {QStringLiteral("lcamount"), QStringLiteral("amount")}});
     };
-    kind.fillLine = [](TMigration&, BillRun& bill) { purchasebills::FillCommonLine(bill); };
+    kind.fillLine = [](TMigration&, BillRun& bill) { bills::FillCommonLine(bill); };
     kind.sourceBillType = 1;
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -7,7 +7,7 @@ namespace import {
 
 namespace {
 
-void FillReturnLine(salesbills::BillRun& bill) {
+void FillReturnLine(BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
     const bills::FromLine copy{l, bill};
     auto negate = [&](const QString& target, const QString& source) {
@@ -39,7 +39,7 @@ void FillReturnLine(salesbills::BillRun& bill) {
     bills::Copy(l, QStringLiteral("origprice"), bill.LineNumber(QStringLiteral("nprice")) / data::Variant(taxFactor));
     bills::Copy(l, QStringLiteral("islargess"), bills::LineFlag(bill, QStringLiteral("ispresent")));
     bills::CopyLineUserFields(bill);
-    purchasebills::FillStoreAndReference(bill);
+    bills::FillStoreAndReference(bill);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void FillReturnLine(salesbills::BillRun& bill) {
 void ImportSalesReturns(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     using namespace salesbills;
     BillKind kind;
-    purchasebills::SetTexts(kind, QStringLiteral("销售退货单"), QStringLiteral("单据在目标账套已存在!"));
+    bills::SetTexts(kind, QStringLiteral("销售退货单"), QStringLiteral("单据在目标账套已存在!"));
     SetAccountSaleSelect(kind, QStringLiteral("sreturn"), QStringLiteral("returnid"), QStringLiteral("dbo.returndetail"));
     kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(),
@@ -55,7 +55,7 @@ void ImportSalesReturns(TMigration& m, const QDate& firstDay, const QDate& lastD
                                        {2, QStringLiteral("销售开单")},
                                        {3, QStringLiteral("现款销售单")}})};
     kind.fillHeader = [](TMigration&, BillRun& bill) {
-        purchasebills::FillPurchaseBillHeader(bill);
+        bills::FillPurchaseBillHeader(bill);
         data::TADOQuery& h = *bill.header;
         bills::Copy(h, QStringLiteral("billkind"), 2);
         const data::Variant amount = bills::Negated(bill.Bill(QStringLiteral("totalamt")));
@@ -77,7 +77,7 @@ void ImportSalesReturns(TMigration& m, const QDate& firstDay, const QDate& lastD
     };
     kind.sourceBillType = 4;
     kind.codeSource = QStringLiteral("sreturn");
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -75,7 +75,7 @@ void ImportAssemblies(TMigration& m, const QDate& firstDay, const QDate& lastDay
     received.fillLine = FillLine;
     kind.moreLines = {received};
 
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "import/bills/common/builders.h"
+#include "import/bills/kinds.h"
 
 namespace import::stockbills {
 
-using BillKind = TMigration::BillKind;
-using BillRun = TMigration::BillRun;
 
 using bills::ColumnMap;
 using bills::CopyHeader;

@@ -37,7 +37,7 @@ void ImportMaterialReturns(TMigration& m, const QDate& firstDay, const QDate& la
         bills::FillReference(bill, bills::ReferredItem::SourceLine, false);
     };
     kind.codeSource = QStringLiteral("backdraw");
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -54,7 +54,7 @@ void ImportProductReceipts(TMigration& m, const QDate& firstDay, const QDate& la
         bills::CopyUnitQuantity(bill);
         CopyLineUserFields(bill);
     };
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -21,7 +21,7 @@ void ImportRequisitions(TMigration& m, const QDate& firstDay, const QDate& lastD
     kind.fillLine = FillPricedLine;
     kind.sourceBillType = 10;
     kind.codeSource = QStringLiteral("drawitem");
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -33,7 +33,7 @@ void ImportStockRequests(TMigration& m, const QDate& firstDay, const QDate& last
         CopyLineUserFields(bill);
     };
     kind.sourceBillType = 41;
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

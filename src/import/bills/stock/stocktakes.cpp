@@ -24,7 +24,7 @@ void ImportStocktakes(TMigration& m, const QDate& firstDay, const QDate& lastDay
         CopyPricedColumns(bill);
         CopyLineUserFields(bill);
     };
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -48,7 +48,7 @@ void ImportTransfers(TMigration& m, const QDate& firstDay, const QDate& lastDay)
         CopyHeaderTail(bill);
     };
     kind.fillLine = FillPricedLine;
-    m.RunBillKind(kind, firstDay, lastDay);
+    RunBillKind(m, kind, firstDay, lastDay);
 }
 
 }  // namespace import

@@ -8,7 +8,7 @@ namespace data {
 class TDataSet;
 }
 
-namespace import::opening {
+namespace import::shared {
 
 // The reason the row being appended cannot be written, "字段name超过目标账套的长度100,不能导入!",
 // for the first text column whose value is longer than the column allows; empty when every
@@ -19,4 +19,4 @@ QString TextTooLong(const data::TDataSet& row);
 // data::Exception, for a record written inside a guard of its own.
 void RefuseTextTooLong(const data::TDataSet& row, const QString& what = QString());
 
-}  // namespace import::opening
+}  // namespace import::shared

@@ -1,10 +1,10 @@
-#include "import/opening/text_fit.h"
+#include "import/shared/text_fit.h"
 
 #include "data/dataset.h"
 #include "data/errors.h"
 #include "data/field.h"
 
-namespace import::opening {
+namespace import::shared {
 
 QString TextTooLong(const data::TDataSet& row) {
     for (int i = 0; i < row.FieldCount(); ++i) {
@@ -27,4 +27,4 @@ void RefuseTextTooLong(const data::TDataSet& row, const QString& what) {
     if (const QString reason = TextTooLong(row); !reason.isEmpty()) throw data::Exception(what + reason);
 }
 
-}  // namespace import::opening
+}  // namespace import::shared

@@ -1,0 +1,35 @@
+#pragma once
+// The master-data kinds: each a description run by the frame (import/masterdata/frame.h), in a
+// file of its own, reached through its row of the kinds' list (import/routines.cpp).
+#include "import/migration.h"
+
+namespace import {
+
+void ImportBranches(TMigration& m);
+void ImportCurrencies(TMigration& m);
+void ImportSubjects(TMigration& m);
+void ImportDepartments(TMigration& m);
+void ImportEmployeeTypes(TMigration& m);
+void ImportPositions(TMigration& m);
+void ImportEmployees(TMigration& m);
+void ImportGoodsTypes(TMigration& m);
+void ImportInventoryClasses(TMigration& m);
+void ImportGoods(TMigration& m);
+void ImportAreas(TMigration& m);
+void ImportTraderTypes(TMigration& m);
+void ImportTraders(TMigration& m);
+void ImportStores(TMigration& m);
+void ImportInOutTypes(TMigration& m);
+void ImportCashBankAccounts(TMigration& m);
+void ImportPaymentMethods(TMigration& m);
+void ImportIncomeExpenseTypes(TMigration& m);
+void ImportOperators(TMigration& m);
+void ImportProjects(TMigration& m);
+void ImportFixedAssetTypes(TMigration& m);
+void ImportFixedAssetStatuses(TMigration& m);
+void ImportDepreciationMethods(TMigration& m);
+void ImportFixedAssetDecreaseTypes(TMigration& m);
+void ImportFixedAssetIncreaseTypes(TMigration& m);
+void ImportCashFlowItems(TMigration& m);
+
+}  // namespace import
