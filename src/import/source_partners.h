@@ -51,6 +51,7 @@ inline constexpr SourceList kAccounts{"bank", "bankid", "账户"};
 inline constexpr SourceList kCurrencies{"currency", "moneyid", "币种"};
 inline constexpr SourceList kSubjects{"subject", "subid", "科目"};
 inline constexpr SourceList kProjects{"j_project", "projectid", "项目"};
+inline constexpr SourceList kOperators{"operator", "opid", "操作员"};
 
 // The refusal of a record whose required partner the source lacks, e.g. "分支机构ID 77
 // 在源账套中不存在,不能导入!".

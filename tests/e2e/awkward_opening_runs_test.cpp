@@ -102,6 +102,26 @@ const OpeningCase kOpeningCases[] = {
       "整单不能导入!"},
      "select billcode from p_value where billcode like '%GJ110'",
      {}},
+    {"an opening bill of a branch the target lacks is refused, head office 0 included; a department it lacks is left "
+     "out with a line",
+     {kValuations, kConsignments},
+     "INSERT INTO department (id, code, name, shopid) VALUES (9, 'D9', '设计部', 1);"
+     "INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid) VALUES"
+     " (111, 'GJ111', '2024-02-01', 0, 0, 1, 1);"
+     "INSERT INTO valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) VALUES"
+     " (111, 1, 1, 1, 2, 0, 3, 3);"
+     "INSERT INTO deputesaleinit (deputesaleinitid, code, billdate, shopid, storeid, clientid, departmentid) VALUES"
+     " (111, 'WT111', '2023-12-01', 1, 1, 2, 9);"
+     "INSERT INTO deputesaleinitdetail (deputesaleinitid, itemno, goodsid, unitid, unitqty, returnqty, settledqty,"
+     " unitprice, price) VALUES (111, 1, 1, 1, 2, 0, 0, 3, 3)",
+     nullptr,
+     "111",
+     {"导入委托代销初始化单(WT111)发生错误:部门(设计部)在目标账套中不存在,不带此项导入",
+      "导入估价入库初始化单(GJ111)发生错误:分支机构总部在目标账套中找不到,整单不能导入!"},
+     "select billcode, coalesce(departmentid::text, 'NULL') from p_value where billcode like '%111' union all "
+     "select billcode, coalesce(departmentid::text, 'NULL') from s_deputesale where billcode like '%111'",
+     {{"初始化~WT111", "NULL"}},
+     "ALTER TABLE l_department ADD CONSTRAINT refuse_department CHECK (name <> '设计部')"},
     {"a consignment line without a quantity refuses its bill",
      {kConsignments},
      "INSERT INTO deputesaleinit (deputesaleinitid, code, billdate, storeid, clientid) VALUES"

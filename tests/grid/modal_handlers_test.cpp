@@ -267,6 +267,14 @@ TEST_F(ModalHandlers, ADialogFromAPaintHandlerLeavesThePaintItsPainter) {
     } reactions[] = {
         {"a dialog", [](Self*) { ShowModalDialog(); }},
         {"a dialog taking a picture of the grid", [](Self* t) { ShowModalDialog([t] { t->Paint(); }); }},
+        // The window's new size reaches the screen in the dialog's loop, which makes the window's
+        // store of pixels anew under the outer paint (walk seed 6382).
+        {"the window resized, then a dialog",
+         [](Self* t) {
+             QWidget* window = t->grid->window();
+             window->resize(window->size() + QSize(37, 23));
+             ShowModalDialog();
+         }},
     };
     for (const Row& row : rows) {
         for (const auto& reaction : reactions) {

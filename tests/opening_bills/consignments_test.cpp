@@ -60,19 +60,29 @@ TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithT
         "  (2, 'CS2', '2023-12-31 22:00', 0, 1, 1, 2, 1, 1, 1, 1),"   // late on the day before the start
         "  (5, 'CS5', '2024-01-01', 0, 1, 1, 2, 1, 1, 1, 1),"         // the start: a bill of the period
         "  (3, 'CS3', '2023-06-01', 1, 1, 1, 2, 1, 1, 1, 1),"   // not a consignment out
-        "  (4, 'CS4', '2023-11-01', 0, 2, 1, 2, 2, 2, 2, 2);"   // partners the target lacks
+        "  (4, 'CS4', '2023-11-01', 0, 1, 1, 2, 2, 2, 2, 2),"   // partners the target lacks: carried without
+        "  (6, 'CS6', '2023-11-02', 0, 2, 1, 2, 1, 1, 1, 1);"   // a branch the target lacks: refused
         "insert into deputesaledetail (deputesaleid, itemno, goodsid, unitid, unitqty, returnqty, settledqty, "
         "  unitprice, price, aprice) values "
         "  (1, 1, 1, 1, 3, 0, 0, 1.234, 1.234, 1.1),"
         "  (2, 1, 1, 1, 3, 0, 0, 1, 1, 1),"
         "  (3, 1, 1, 1, 3, 0, 0, 1, 1, 1),"
         "  (4, 1, 2, 3, 3, 0, 0, 1, 1, 1),"   // goods without specs on both sides
-        "  (5, 1, 1, 1, 3, 0, 0, 1, 1, 1)"));
+        "  (5, 1, 1, 1, 3, 0, 0, 1, 1, 1),"
+        "  (6, 1, 1, 1, 3, 0, 0, 1, 1, 1)"));
     Map();
 
     import::ImportInitialConsignments(base);
 
-    ExpectLog(log.lines, Log({}, 4));
+    // A partner the target lacks is never left out without a word; the branch decides the
+    // bill's store, so the bill is not written without it.
+    const QString cs4 = QStringLiteral("导入委托代销初始化单(CS4)发生错误:");
+    ExpectLog(log.lines, Log({cs4 + QStringLiteral("部门(后勤部)在目标账套中不存在,不带此项导入"),
+                              cs4 + QStringLiteral("操作员(王五)在目标账套中不存在,不带此项导入"),
+                              cs4 + QStringLiteral("职员(赵六)在目标账套中不存在,不带此项导入"),
+                              cs4 + QStringLiteral("项目(项目B)在目标账套中不存在,不带此项导入"),
+                              QStringLiteral("导入委托代销初始化单(CS6)发生错误:分支机构分店在目标账套中找不到,整单不能导入!")},
+                             4));
     // moneyid and exrate keep the table's defaults; only the bills of the second pass carry a project.
     EXPECT_EQ(TargetRows(kConsignmentHeaders),
               Rows({{"-1", "初始化~CI1", "1", "2025-05-01", "1", "40", "21", "21", "30", "50", "NULL", "0", "1",
@@ -80,7 +90,7 @@ TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithT
                     {"-2", "初始化~CS1", "1", "2023-12-30", "1", "40", "21", "21", "30", "50", "60", "0", "1", "3.7",
                      "3.7"},
                     {"-3", "初始化~CS2", "1", "2023-12-31", "1", "40", "21", "21", "30", "50", "60", "0", "1", "3", "3"},
-                    {"-4", "初始化~CS4", "1", "2023-11-01", "NULL", "NULL", "21", "21", "NULL", "NULL", "NULL", "0",
+                    {"-4", "初始化~CS4", "1", "2023-11-01", "1", "NULL", "21", "21", "NULL", "NULL", "NULL", "0",
                      "1", "3", "3"}}));
     // 10 - 3 - 2 = 5 boxes of 12 = 60 pieces at 2.5 = 12.5, no aprice = 0; 3 × 1.234 -> 3.70.
     EXPECT_EQ(TargetRows(kConsignmentLines),

@@ -45,14 +45,14 @@ QString Joins(const QString& employeeColumn, const QString& trader, bool withPro
 // The partner keys of the bill and the source rows the joins find for them.
 QString SourcePartners(const QString& employeeColumn, const QString& trader, bool withProject) {
     QString columns = QStringLiteral(R"(
-        ,m.shopid as src_shop,s.shopid as found_shop
+        ,m.shopid as src_shop,s.shopid as found_shop ,s.name as name_shop
         ,m.storeid as src_store,w.storeid as found_store
         ,m.clientid as src_client,%2.clientid as found_client
-        ,m.departmentid as src_department,dep.id as found_department
-        ,m.opid as src_operator,op.opid as found_operator
-        ,m.%1 as src_employee,e.empid as found_employee
+        ,m.departmentid as src_department,dep.id as found_department ,dep.name as name_department
+        ,m.opid as src_operator,op.opid as found_operator ,op.opname as name_operator
+        ,m.%1 as src_employee,e.empid as found_employee ,e.name as name_employee
     )").arg(employeeColumn, trader);
-    if (withProject) columns += QStringLiteral(" ,m.projectid as src_project,pj.projectid as found_project ");
+    if (withProject) columns += QStringLiteral(" ,m.projectid as src_project,pj.projectid as found_project ,pj.name as name_project ");
     return columns;
 }
 

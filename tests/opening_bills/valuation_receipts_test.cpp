@@ -44,7 +44,7 @@ TEST_F(ValuationReceiptsTest, CarriesOpenReceiptsBeforeTheCutOffWithTheirOpenLin
         "  (6, 'VR006', '2024-03-01', 0, 1, 1, 1, 1, 1, 1, 1),"         // the start: a bill of the period
         "  (3, 'VR003', '2024-01-15', 1, 1, 1, 1, 1, 1, 1, 1),"     // not a receipt
         "  (4, 'VR004', '2024-01-10', 0, 1, 1, 1, 1, 1, 1, 1),"     // fully returned
-        "  (5, 'VR005', '2023-12-01', 0, 2, 2, 1, 2, 2, 2, 2);"     // partners the target lacks
+        "  (5, 'VR005', '2023-12-01', 0, 1, 2, 1, 2, 2, 2, 2);"     // partners the target lacks
         "insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) values "
         "  (1, 1, 1, 2, 10, 4, 2.5, 0.2083),"
         "  (1, 2, 2, 3, 7, 0, 1, 1),"           // goods without specs on both sides

@@ -6,6 +6,7 @@
 #include "data/errors.h"
 #include "import/code_keys.h"
 #include "import/line_refusals.h"
+#include "import/source_partners.h"
 #include "import/opening/opening_common.h"
 #include "import/shared/kind_steps.h"
 #include "import/shared/text_fit.h"
@@ -19,19 +20,52 @@ const QString kHyphens(53, QLatin1Char('-'));
 
 // The partners a bill header names by source key, with the source row PartnerJoins finds for
 // the key: a key that is set (not NULL, not 0) and finds no row would be written as no
-// partner at all, so it refuses the bill as the period's bills refuse it.
+// partner at all, so it refuses the bill as the period's bills refuse it. A partner the source
+// holds (0 included, where the source holds a record 0: a head office) whose name the target
+// lacks is never written as none without a word either: the branch, which the bill's store is
+// decided in, refuses the bill; the others (department, project, operator, employee: what an
+// open quantity is carried without) are left out with a line.
 struct SourcePartner {
-    const char* alias;   // src_<alias>: the bill's key, found_<alias>: the row's
+    const char* alias;   // src_<alias>: the bill's key, found_<alias>: the row's, name_<alias>: its name
     const char* key;     // the bill's column; empty: the kind's employee or trader column
     const char* found;   // the joined row's key; empty: the trader's, on its supplier or customer alias
     const char* what;    // as the refusal names it
+    const char* name = nullptr;    // the joined row's name; none: the kind tests the partner itself
+    const char* mapped = nullptr;  // the statement's column of the mapped target id
+    const partners::SourceList* optional = nullptr;  // carried without it when the target lacks it
 };
 constexpr SourcePartner kSourcePartners[] = {
-    {"shop", "shopid", "s.shopid", "分支机构"},  {"store", "storeid", "w.storeid", "仓库"},
-    {"client", "", "", "往来单位"},              {"department", "departmentid", "dep.id", "部门"},
-    {"operator", "opid", "op.opid", "操作员"},   {"employee", "", "e.empid", "职员"},
-    {"project", "projectid", "pj.projectid", "项目"},
+    {"shop", "shopid", "s.shopid", "分支机构", "s.name", "shopid"},
+    {"store", "storeid", "w.storeid", "仓库"},
+    {"client", "", "", "往来单位"},
+    {"department", "departmentid", "dep.id", "部门", "dep.name", "departmentid", &partners::kDepartments},
+    {"operator", "opid", "op.opid", "操作员", "op.opname", "opid", &partners::kOperators},
+    {"employee", "", "e.empid", "职员", "e.name", "empid", &partners::kEmployees},
+    {"project", "projectid", "pj.projectid", "项目", "pj.name", "projectid", &partners::kProjects},
 };
+
+// Of the partners the bill adoqOld stands on names and the source holds, those the target has
+// no namesake for: the refusal of the first required one (returned), or the lines of the
+// optional ones the bill is carried without (added to `without`).
+QString PartnerNotInTarget(const data::TDataSet& bill, QStringList& without) {
+    for (const SourcePartner& p : kSourcePartners) {
+        if (!p.name) continue;
+        const QString alias = QLatin1String(p.alias);
+        const data::TField* found = bill.FindField(QStringLiteral("found_") + alias);
+        const data::TField* mapped = bill.FindField(QLatin1String(p.mapped));
+        if (!found || found->IsNull() || !mapped || !mapped->IsNull()) continue;
+        const data::Variant name = bill.FieldByName(QStringLiteral("name_") + alias)->Value();
+        const QString what = QString::fromUtf8(p.what);
+        const QString outcome = p.optional ? QStringLiteral("不带此项导入") : QStringLiteral("整单不能导入!");
+        // A partner the source holds without a name cannot be asked for: the source's fault.
+        QString line = data::EmptyKey(name) ? refusals::NamelessInSource(what, found->AsString(), outcome)
+                       : p.optional       ? partners::NotInTargetOptional(*p.optional, name.AsString())
+                                          : opening::MissingInTarget(what, name.AsString(), outcome);
+        if (!p.optional) return line;
+        without << line;
+    }
+    return QString();
+}
 
 // The refusal of the bill adoqOld stands on for a partner key the source has no row for, or empty.
 QString MissingSourcePartner(const data::TDataSet& bill) {
@@ -128,6 +162,7 @@ QString SourcePartnerColumns(const shared::PartnerJoinSpec& partners) {
         const QString found = *p.found ? QString::fromLatin1(p.found) : trader + QStringLiteral(".clientid");
         sql += QLatin1Char(',') + partners.alias + QLatin1Char('.') + key + QStringLiteral(" as src_") + alias +
                QLatin1Char(',') + found + QStringLiteral(" as found_") + alias + QLatin1Char(' ');
+        if (p.name) sql += QLatin1Char(',') + QLatin1String(p.name) + QStringLiteral(" as name_") + alias + QLatin1Char(' ');
     }
     return sql;
 }
@@ -185,6 +220,8 @@ void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBil
     if (const QString reason = BillTypeRefusal(m.adoqOld); !reason.isEmpty()) return refuse(reason);
     if (const QString reason = MissingSourcePartner(m.adoqOld); !reason.isEmpty()) return refuse(reason);
     if (kind.refuse && kind.refuse(code)) return;
+    QStringList without;
+    if (const QString reason = PartnerNotInTarget(m.adoqOld, without); !reason.isEmpty()) return refuse(reason);
     // The bill's store as the bill's branch holds it.
     data::Variant storeId = m.adoqOld.FieldByName(QStringLiteral("storeid"))->Value();
     if (!storeId.IsNull()) {
@@ -269,6 +306,7 @@ void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBil
         lines->UpdateBatch();
         m.adoPG.CommitTrans();
         kind.codes.inTarget.insert(codeKey);
+        for (const QString& line : without) refuse(line);
         ++count;
         --billId;
     } catch (const data::Exception& e) {

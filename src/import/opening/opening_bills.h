@@ -10,8 +10,9 @@
 // first is carried and the later ones are refused as repeated, whatever becomes of the first.
 //
 // One bill, in order: repeated code, duplicate test, date and bill type, partners the source
-// itself lacks, the kind's partner checks (logged and skipped), the
-// header appended and filled (not guarded: a failure there ends the run), then, guarded per
+// itself lacks, the kind's partner checks (logged and skipped), partners the source holds and
+// the target lacks (a branch refuses the bill; a department, project, operator or employee is
+// left out, with a line once the bill is written), the header appended and filled (not guarded: a failure there ends the run), then, guarded per
 // bill, the open lines read and cached (a line whose goods the source lacks, or whose goods or
 // unit the target lacks, refuses the whole bill, naming them), the header's totals set, and header and lines sent in
 // one target transaction. A bill that fails there leaves nothing behind, is logged with the
