@@ -18,7 +18,7 @@ TEST_F(BankTransfersTest, CarriesTransfersWithTheBranchesOfTheirAccounts) {
         "insert into movemoney (moveid, code, billdate, shopid, empid, opid, outbankid, inbankid, checkno, amount, "
         "  memo) values "
         "  (7, 'YH-1', '2024-06-05', 3, 1, 1, 2, 1, 'C-1', 100, '存现'),"
-        // A branch the target lacks and no employee: written as NULL, no line.
+        // A branch the target lacks and no employee: written as NULL, the branch with a line.
         "  (8, 'YH-2', '2024-06-30', 2, NULL, 1, 1, 2, NULL, 0.01, NULL),"
         "  (9, 'YH-late', '2024-06-30 10:00', 1, NULL, 1, 1, 2, NULL, 1, NULL),"
         "  (3, 'YH-may', '2024-05-31', 1, NULL, 1, 1, 2, NULL, 1, NULL)"));
@@ -27,7 +27,9 @@ TEST_F(BankTransfersTest, CarriesTransfersWithTheBranchesOfTheirAccounts) {
     Run();
 
     // A transfer stamped during the last day is inside the period.
-    ExpectLog(log.lines, QStringList{Start(kTransferWord)} + Closing(kTransferWord, 3));
+    ExpectLog(log.lines, QStringList{Start(kTransferWord),
+                                     QStringLiteral("导入银行存取款单YH-2时出错: 分支机构(分店)在目标账套中不存在,不带此项导入")} +
+                             Closing(kTransferWord, 3));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select billid, billkind, billstate, billcode, billdate, shopid, empid, opid, checkno, "
                   "outaccountid, outshopid, outamount, outmoneyid, outexrate, inaccountid, inshopid, inmoneyid, "

@@ -166,8 +166,14 @@ TEST_F(BillReferencePartnerRunTest, RefusesByNameWhatItCannotTellAndPlacesWhatIt
           "导入组装拆卸单ZZ-GHOST时出错: 仓库ID 77 在源账套中不存在,整单不能导入!",
           "导入银行存取款单YH-GHOST时出错: 分支机构ID 77 在源账套中不存在,整单不能导入!"},
          "select billcode from p_order where billcode = 'PO-GHOSTOP' union all select billcode from i_erpcombin"
-         " union all select billcode from b_move",
+         " union all select billcode from b_move where billcode = 'YH-GHOST'",
          {}},
+        // Said by the first run, which writes it (below).
+        {"a bank bill of a head office 0 the target lacks is written without its branch",
+         {},
+         "select billcode, coalesce(shopid::text, 'NULL'), coalesce(outshopid::text, 'NULL') from b_move"
+         " where billcode = 'YH-HQ'",
+         {{"YH-HQ", "NULL", "1"}}},
         {"a return line without a unit price",
          {"导入销售退货单SR-NOPRICE时出错: 字段unitprice为空,整单不能导入!"},
          "select billcode from s_sale where billcode = 'SR-NOPRICE'",
@@ -239,7 +245,9 @@ TEST_F(BillReferencePartnerRunTest, RefusesByNameWhatItCannotTellAndPlacesWhatIt
 
     // Each is told of once, the records no kind reads too, though three kinds read their
     // table; the second run says the same and writes nothing new.
-    ExpectCases(RunBillMode(), cases);
+    const QStringList first = RunBillMode();
+    ExpectCases(first, cases);
+    EXPECT_EQ(first.count(QStringLiteral("导入银行存取款单YH-HQ时出错: 分支机构(总部)在目标账套中不存在,不带此项导入")), 1);
     ExpectCases(RunBillMode(), cases);
 }
 

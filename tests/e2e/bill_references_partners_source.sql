@@ -115,6 +115,9 @@ INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, 
     (41, 1, 1, 1, 2, 2, 2, 2, 4, 6, 77, 1, 0, 4);
 INSERT INTO movemoney (moveid, code, billdate, shopid, opid, empid, inbankid, outbankid, amount) VALUES
     (41, 'YH-NOIN', '2024-06-22', 1, 2, 1, NULL, 1, 100);
+-- A bank bill of the head office 0, which the source holds and the target lacks.
+INSERT INTO movemoney (moveid, code, billdate, shopid, opid, empid, inbankid, outbankid, amount) VALUES
+    (42, 'YH-HQ', '2024-06-22', 0, 2, 1, 2, 1, 100);
 -- A receipt line naming an order but not its kind, and an expense without its settlement type.
 INSERT INTO recieved (recievedid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES
     (42, 'R-NOTYPE', '2024-06-10', 1, 1, 2, 1, 4);

@@ -1159,10 +1159,11 @@ Judged PairSweep::Impl::Judge(const TwoRuns& runs, const QStringList& names, boo
                                       : QStringLiteral("R2 left out, no line names it (%1)").arg(j.fewer.join(u' ')));
     }
 
-    // R3: the second run changes a table it is not listed to rewrite.
+    // R3: the second run changes a table it is not listed to rewrite. One the unchanged pair's
+    // second run rewrites too is that pair's breach, told once there, not every case's.
     QStringList again;
     for (auto it = runs.dump1.cbegin(); it != runs.dump1.cend(); ++it) {
-        if (ListedRewrite(it.key())) continue;
+        if (ListedRewrite(it.key()) || rewritten.contains(it.key())) continue;
         const TargetTable& second = runs.dump2.value(it.key());
         if (it.value().plain != second.plain)
             again << QStringLiteral("%1 %2->%3 rows").arg(it.key()).arg(it.value().count).arg(second.count);

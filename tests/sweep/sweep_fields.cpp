@@ -37,6 +37,40 @@ const Partner kOperator{"(select x.opname from m_operator x where x.opid = %1)",
 const Partner kProject{"(select x.name from al_project x where x.projectid = %1)",
                        "(select x.name from dbo.j_project x where x.projectid = %1)"};
 const Partner kAccount{"(select x.name from ac_account x where x.accountid = %1)", "(select x.name from dbo.bank x where x.bankid = %1)"};
+// A contact's trader: the client whose own traderid the contact names.
+const Partner kContactTrader{"(select x.code from l_trader x where x.traderid = %1)",
+                             "(select min(x.code) from dbo.client x where x.traderid = %1)"};
+const Partner kPayMethod{"(select x.name from l_paymethod x where x.paymethodid = %1)",
+                         "(select x.name from dbo.paytype x where x.paytypeid = %1)"};
+// Subjects are found by their full name.
+const Partner kSubject{"(select x.allsubname from al_subject x where x.subjectid = %1)",
+                       "(select x.fullname from dbo.subject x where x.subid = %1)"};
+// The fixed-asset lists are found by name; the target keeps one straight-line method for the
+// source's two.
+const Partner kAssetType{"(select x.name from al_fatype x where x.fatypeid = %1)", "(select x.name from dbo.assettype x where x.id = %1)"};
+const Partner kAssetStatus{"(select x.name from al_fastatus x where x.statusid = %1)",
+                           "(select x.name from dbo.usedtype x where x.id = %1)"};
+const Partner kIncreaseType{"(select x.name from al_fanewtype x where x.newtypeid = %1)",
+                            "(select x.name from dbo.incrdecr x where x.id = %1)"};
+const Partner kDeprMethod{"(select x.name from al_fadeprmethod x where x.deprmethodid = %1)",
+                          "(select case when x.name in ('平均年限法（一）', '平均年限法（二）') then '平均年限法' else x.name end"
+                          " from dbo.depreciate x where x.id = %1)"};
+// Traders and goods file under a type, an area and an inventory class, found by the type's full
+// name: the type written from the source's, whose code the target keeps.
+const Partner kTraderType{"(select x.code from l_tradertype x where x.tradetypeid = %1)",
+                          "(select x.lcode from dbo.crm_tradertype x where x.tradetypeid = %1)"};
+const Partner kArea{"(select x.code from l_area x where x.areaid = %1)", "(select x.lcode from dbo.area x where x.areaid = %1)"};
+const Partner kGoodsType{"(select x.code from l_goodstype x where x.gdtypeid = %1)",
+                         "(select 'C-' || x.lcode from dbo.goodstype x where x.goodstypeid = %1)"};
+const Partner kInventoryClass{"(select x.name from l_gcm x where x.gcmid = %1)",
+                              "(select case when x.name = '折扣核算' then '折扣' when x.name = '其他收费项目核算' then '其他收入' else x.name end"
+                              " from dbo.gcm x where x.gcmid = %1)"};
+// A type's parent in a tree: the target's by its id, the source's by the code its own code
+// extends by two characters (the source's full-name functions walk the codes so).
+const Partner kTraderTypeParent{"(select x.code from l_tradertype x where x.tradetypeid = %1)", "%1"};
+const Partner kIncomeExpenseTypeParent{"(select x.code from l_ietype x where x.ietypeid = %1)", "%1"};
+const Partner kGoodsTypeParent{"(select x.code from l_goodstype x where x.gdtypeid = %1)", "%1"};
+const Partner kAreaParent{"(select x.code from l_area x where x.areaid = %1)", "%1"};
 
 struct Field {
     const char* target;
@@ -125,6 +159,47 @@ Fields PricedLine(bool turned = false) {
 const char* const kLineOtherwise = "billid itemno skuid unitid batchcode taxprice lctaxprice origprice referbilltype referbillid referitemno referbillcode";
 const char* const kHeaderOtherwise = "billid billkind billstate moneyid exrate contactor linkman";
 
+// The code of a tree type's parent: the type whose code is its own code without the last two
+// characters, as the source compares codes (letter case and width aside), none at the top
+// level; `prefix` is the text the kind puts before a code.
+#define PARENT_CODE(sourceTable, prefix)                                                                               \
+    "(case when length(rtrim(s.lcode)) > 2 then " prefix "(select min(x.lcode) from dbo." sourceTable                  \
+    " x where x.lcode = left(rtrim(s.lcode), length(rtrim(s.lcode)) - 2)) end)"
+// A type tree: the code is the source's (after `prefix`), the target's own lcode is drawn
+// under the parent's.
+#define TYPE_TREE(targetTable, sourceTable, idColumn, prefix, parent, ...)                                            \
+    FieldMap {                                                                                                        \
+        Mode::MasterData, targetTable, sourceTable, "t.code", prefix "s.lcode",                                       \
+            Fields{{"code", "(" prefix "s.lcode)"}, {"name", "name"},                                                 \
+                   {"parentid", PARENT_CODE(sourceTable, prefix), parent}} +                                          \
+                Fields{__VA_ARGS__},                                                                                  \
+            idColumn " lcode"                                                                                         \
+    }
+
+#define INVENTORY_CLASS_NAME "(case when s.name = '折扣核算' then '折扣' when s.name = '其他收费项目核算' then '其他收入' else s.name end)"
+
+// Whether a card is depreciated by its work.
+#define UNITS_OF_WORK "(select x.name from dbo.depreciate x where x.id = s.depreciateid) = '工作量法'"
+
+// The settlement row of payments and receipts: its account and pay method, the account's bank
+// and number, the check and the amount.
+#define SETTLEMENT                                                                                                    \
+    Fields {                                                                                                          \
+        {"accountid", "bankid", &kAccount}, {"paymethodid", "paytypeid", &kPayMethod},                                \
+            {"bank", "(select b.bankname from dbo.bank b where b.bankid = s.bankid)"},                                \
+            {"bankaccno", "(select b.bankcode from dbo.bank b where b.bankid = s.bankid)"}, {"checkno", "checkno"},    \
+            {"amount", "amount"}, {"lcamount", "amount"}, {"covtamount", "amount"}                                    \
+    }
+#define SETTLEMENT_OTHERWISE "billid itemno moneyid exrate covtmoneyid covtexrate"
+
+// A bill's one schedule row, by its header's code.
+#define SCHEDULE_KEY(header) "(select h.billcode from " header " h where h.billid = t.billid)"
+// The day a bill falls due: its date and its term (none is on the day).
+#define DUE_DATE "(s.billdate::date + coalesce(s.termdays, 0))"
+#define OPEN_AMOUNT "(case when s.settlementtype = 1 then 0 else coalesce(s.amount, 0) end)"
+// An offset line ties the bill it settles as a whole.
+#define OFFSET_LINE_OTHERWISE "billid itemno referbilltype referbillid referitemno referbillcode"
+
 #define HEADER_STORE(header, idColumn, column)                                                      \
     Field { "storeid", "(select h." column " from dbo." header " h where h." idColumn " = s." idColumn ")", &kStore }
 
@@ -135,8 +210,27 @@ const std::vector<FieldMap>& Maps() {
           {"phone", "mobilephone"}, {"tel1", "phone"}, {"fax", "fax"}, {"zip", "zip"}, {"address", "address"},
           {"url", "url"}, {"bank", "bank"}, {"bankaccno", "bankid"}, {"taxno", "taxid"}, {"credit", "credit", nullptr, "0"},
           {"shiptype", "shiptype"}, {"shipto", "shipto"}, {"remark", "memo"}, {"speedsymbol", "pyassist"},
-          {"lev", "lev"}, {"shopid", "shopid", &kBranch}, {"departmentid", "departmentid", &kDepartment}},
+          {"lev", "lev"}, {"shopid", "shopid", &kBranch}, {"departmentid", "departmentid", &kDepartment},
+          {"tradetypeid", "tradetypeid", &kTraderType}, {"areaid", "areaid", &kArea}},
          "traderid fullname isclient isvendor"},
+        // A trader's delivery addresses, by the address and the trader's code.
+        {Mode::MasterData, "l_traderaddress", "clientaddress",
+         "t.detailaddress || '#' || (select x.code from l_trader x where x.traderid = t.traderid)",
+         "s.shipto || '#' || (select x.code from dbo.client x where x.clientid = s.clientid)",
+         {{"traderid", "clientid", &kTrader}, {"detailaddress", "shipto"}, {"goodsreceiver", "consignee"},
+          {"phonenumber", "consigneephone"}},
+         "addressid"},
+        // A trader's contacts, by the contact's code (its name when it has none) and the trader's
+        // code: a line about the trader alone does not name its contacts. A NULL sex is 0.
+        {Mode::MasterData, "c_contact", "crm_linkman",
+         "t.code || '#' || (select x.code from l_trader x where x.traderid = t.clientid)",
+         "coalesce(s.code, s.name) || '#' || (select min(x.code) from dbo.client x where x.traderid = s.traderid)",
+         {{"clientid", "traderid", &kContactTrader}, {"code", "(coalesce(s.code, s.name))"}, {"name", "name"},
+          // A number here, not the flag the other kinds' sex is: read apart from the flag rule.
+          {"sex", "(s.sex)", nullptr, "0"}, {"department", "department"}, {"duty", "duty"}, {"phone", "tel1"}, {"mobile", "phone"},
+          {"email", "email"}, {"address", "address"}, {"fax", "fax"}, {"remark", "remark"}, {"mainlink", "ismaster"},
+          {"birthdaydate", "birthday"}},
+         "id closed opid opdate"},
         {Mode::MasterData, "d_shop", "shop", "t.code", "s.code",
          {{"code", "code"}, {"name", "name"}, {"bank", "bank"}, {"bankaccno", "bankaccno"}, {"taxno", "taxno"}, {"address", "address"},
           {"phone", "phone"}},
@@ -154,6 +248,29 @@ const std::vector<FieldMap>& Maps() {
           {"sign", "sign"}, {"pay", "pay"}, {"academy", "academy"}, {"specialty", "specialty"}, {"useexfee", "incometax"},
           {"departmentid", "department", &kDepartment}},
          "empid bankaccno rootaddress tel2"},
+        // A goods' units, by the unit's name (what a line names the unit by) and the goods' code
+        // (the blank unit the kind adds to every goods has no source row). A base unit without a
+        // usable rate takes 1; the others are refused.
+        {Mode::MasterData, "l_goodsunit", "goodsunit",
+         "t.unitname || '#' || (select x.code from l_goods x where x.goodsid = t.goodsid)",
+         "s.unitname || '#' || (select x.code from dbo.goods x where x.goodsid = s.goodsid)",
+         {{"goodsid", "goodsid", &kGoods}, {"unitname", "unitname"}, {"rate", "(case when s.rate > 0 then s.rate else 1 end)"},
+          {"isbase", "(case when coalesce(s.unittype, 0) = 0 then 1 else 0 end)"},
+          {"isstore", "(case when coalesce(s.unittype, 0) = 0 then 1 else 0 end)"}, {"sprice", "sprice"}, {"pprice", "pprice"},
+          {"lprice1", "lprice1"}, {"lprice2", "lprice2"}, {"lprice3", "lprice3"}, {"lprice4", "lprice4"}, {"lprice5", "lprice5"},
+          {"vipprice", "vipprice"}, {"lowprice", "minsprice"}, {"barcode", "barcode"}},
+         "unitid unittype issale ispurchase sequence", "", "t.unittype = 0"},
+        // A goods' prices of a branch, by the goods' code, the unit's name and the branch's name.
+        {Mode::MasterData, "l_goodsprice", "shopprice",
+         "(select x.code || '#' || u.unitname from l_goodsunit u join l_goods x on x.goodsid = u.goodsid where u.unitid = t.unitid)"
+         " || '@' || (select b.name from d_shop b where b.shopid = t.shopid)",
+         "(select x.code || '#' || u.unitname from dbo.goodsunit u join dbo.goods x on x.goodsid = u.goodsid where u.unitid = s.unitid)"
+         " || '@' || (select b.name from dbo.shop b where b.shopid = s.shopid)",
+         {{"goodsid", "(select u.goodsid from dbo.goodsunit u where u.unitid = s.unitid)", &kGoods}, {"shopid", "shopid", &kBranch},
+          {"sprice", "sprice"}, {"pprice", "pprice"}, {"lprice1", "lprice1"}, {"lprice2", "lprice2"}, {"lprice3", "lprice3"},
+          {"lprice4", "lprice4"}, {"lprice5", "lprice5"}, {"vipprice", "vipprice"}},
+         // The unit is the one written for the source unit: the key names it.
+         "unitid"},
         {Mode::MasterData, "l_goods", "goods", "t.code", "s.code",
          {{"code", "code"}, {"name", "name"}, {"specs", "specs"}, {"kind", "kind"}, {"costtype", "inf_costingtypeid"},
           {"validdates", "validdates"}, {"cancmb", "cancmb"}, {"guserdef1", "goodsuserdef1"}, {"guserdef2", "goodsuserdef2"},
@@ -161,7 +278,8 @@ const std::vector<FieldMap>& Maps() {
           {"guserdef7", "goodsuserdef7"}, {"guserdef8", "goodsuserdef8"}, {"guserdef9", "goodsuserdef9"}, {"guserdef10", "goodsuserdef10"},
           {"minpurchaseqty", "minpurcaseqty"}, {"orderaddqty", "orderaddqty"}, {"leadtime", "leadtime"}, {"speedsymbol", "pyassist"},
           {"isbatch", "batchctrl"}, {"pointrate", "scorerate"}, {"changepoint", "subducescore"}, {"rate", "saletaxrate"},
-          {"taxitemcode", "taxitemcode"}, {"zerotax", "zerotax"}, {"zerotaxkind", "zerotaxkind"}},
+          {"taxitemcode", "taxitemcode"}, {"zerotax", "zerotax"}, {"zerotaxkind", "zerotaxkind"},
+          {"gdtypeid", "goodstypeid", &kGoodsType}, {"gcmid", "gcmid", &kInventoryClass}},
          "goodsid shortname traderid"},
         // A store's name is its code in the target, and names repeat across branches.
         {Mode::MasterData, "l_store", "store", "t.name || '@' || coalesce((select b.name from d_shop b where b.shopid = t.shopid), '')",
@@ -184,6 +302,19 @@ const std::vector<FieldMap>& Maps() {
          "projectid"},
         {Mode::MasterData, "al_fatype", "assettype", "t.name", "s.name", {{"name", "name"}, {"remainrate", "remainrate"}}},
         {Mode::MasterData, "al_fastatus", "usedtype", "t.name", "s.name", {{"name", "name"}}},
+        {Mode::MasterData, "al_fadeltype", "incrdecr", "t.name", "s.name", {{"name", "name"}}, "fadeltypeid", "s.incrordecr = 'F'"},
+        {Mode::MasterData, "al_fanewtype", "incrdecr", "t.name", "s.name", {{"name", "name"}}, "newtypeid", "s.incrordecr = 'T'"},
+        // The trees of types. Income and expense types add a remark, a flag and a subject.
+        TYPE_TREE("l_tradertype", "crm_tradertype", "tradetypeid", "", &kTraderTypeParent),
+        TYPE_TREE("l_area", "area", "areaid", "", &kAreaParent),
+        TYPE_TREE("l_goodstype", "goodstype", "gdtypeid", "'C-' || ", &kGoodsTypeParent),
+        TYPE_TREE("l_ietype", "ietype", "ietypeid", "", &kIncomeExpenseTypeParent, {"remark", "memo"}, {"stype", "flag"},
+                  {"subid", "subid", &kSubject}),
+        // Inventory classes: two source names are renamed, and the class's code is its name.
+        {Mode::MasterData, "l_gcm", "gcm", "t.name", INVENTORY_CLASS_NAME,
+         {{"code", INVENTORY_CLASS_NAME}, {"name", INVENTORY_CLASS_NAME}, {"kind", "kind"}, {"isubid", "isubid", &kSubject},
+          {"ssubid", "ssubid", &kSubject}, {"csubid", "psubid", &kSubject}, {"asubid", "adjsubid", &kSubject}},
+         "gcmid"},
         // Opening bills: the bills open at the start, under the source's code after "初始化~"; a
         // line's open quantity and amount are figured, its prices and partners copied.
         {Mode::Opening, "p_value", "valuedrcvd", "t.billcode", "'初始化~' || s.code",
@@ -208,6 +339,44 @@ const std::vector<FieldMap>& Maps() {
          LineGoods() + Fields{{"unitprice", "unitprice"}, {"price", "price"}, {"lcunitprice", "unitprice"}, {"lcprice", "price"},
                               HEADER_STORE("deputesale", "deputesaleid", "storeid")},
          "billid itemno skuid unitid quantity unitquantity amount lcamount aprice"},
+        // Cash openings: one row of the month before the start for each target account, found by
+        // the source account's name (the balances of accounts of one name are summed, and judged
+        // with the figures). Its branch is the target account's own.
+        {Mode::Opening, "aa_mscash", "bank", "(select a.name from ac_account a where a.accountid = t.accountid)", "s.name",
+         {{"accountid", "bankid", &kAccount}},
+         "shopid moneyid nyear nmonth bmbala bysumdebit bysumcredit isinit standardbala foreignbala", "", "t.isinit = 1"},
+        // Fixed-asset opening cards: the card's own texts, dates, descriptive figures and partners.
+        // Its value and depreciation (rawamt, sumdepramt, the year figures) are judged with the
+        // opening figures; the months and work used so far add the source's depreciation rows to
+        // the card's start; the depreciation subject is the target's own.
+        {Mode::Opening, "af_fixedassetinitdata", "assetcard", "t.assetcode", "s.code",
+         {{"assetcode", "code"}, {"cardcode", "code"}, {"name", "name"}, {"specific", "spectype"}, {"location", "location"},
+          {"useddate", "startdate"}, {"quantity", "qty"}, {"price", "price"}, {"fatypeid", "assettypeid", &kAssetType},
+          {"statusid", "usedtypeid", &kAssetStatus}, {"deprmethodid", "depreciateid", &kDeprMethod},
+          {"newtypeid", "incrdecrid", &kIncreaseType}, {"shopid", "shopid", &kBranch}, {"astsubid", "assetsubid", &kSubject},
+          // The planned and the used of a card by work go to the work columns, of others to the months.
+          {"workunit", "(case when " UNITS_OF_WORK " then s.unit end)"},
+          {"planworkvalue", "(case when " UNITS_OF_WORK " then s.workload end)"},
+          {"startsumworkedvalue", "(case when " UNITS_OF_WORK " then s.usedall end)"},
+          {"planusemonth", "(case when not " UNITS_OF_WORK " then s.workload end)"},
+          {"startsumusedmonth", "(case when not " UNITS_OF_WORK " then s.usedall end)"},
+          {"deproption",
+           "(case when (select x.name from dbo.depreciate x where x.id = s.depreciateid) = '平均年限法（二）' then 1 else 0 end)"},
+          {"startsumdepramt", "usedvalue"}, {"remainamt", "remainvalue"}, {"remainrate", "remainrate"}, {"monthdepramt", "deprvalue"},
+          {"monthdeprrate", "deprrate"}},
+         "fixedassetid initflag dprsubid sumworkedvalue sumusedmonth rawamt startrawamt sumdepramt", "", "t.initflag = 1"},
+        // The card's owner department, one row of the whole card.
+        {Mode::Opening, "af_ownerdepinit", "assetcard",
+         "(select f.assetcode from af_fixedassetinitdata f where f.fixedassetid = t.fixedassetid and f.initflag = 1)", "s.code",
+         {{"departmentid", "deptid", &kDepartment}, {"subjectid", "subid", &kSubject}},
+         "fixedassetid itemno pcode used ownerrate isynchronous"},
+        // The card's attachments, by the card's code and the attachment's item.
+        {Mode::Opening, "af_attachinit", "attachast",
+         "(select f.assetcode from af_fixedassetinitdata f where f.fixedassetid = t.fixedassetid and f.initflag = 1) || '#' || t.itemno",
+         "(select c.code from dbo.assetcard c where c.id = s.id) || '#' || s.itemno",
+         {{"itemno", "itemno"}, {"name", "name"}, {"specific", "spectype"}, {"unit", "unit"}, {"quantity", "attachsum"},
+          {"amount", "amount"}, {"usedate", "startdate"}, {"remark", "memo"}},
+         "fixedassetid isynchronous"},
         // Purchase bills.
         {Mode::Bills, "p_order", "porder", "t.billcode", "s.code",
          CommonHeader() + Fields{{"revdate", "revdate"}, {"billto", "billto"}, {"amount", "amount"}, {"lcamount", "amount"}},
@@ -231,6 +400,15 @@ const std::vector<FieldMap>& Maps() {
         {Mode::Bills, "p_purchasedetail", "prdetail", TARGET_LINE_KEY("p_purchase"), BILL_KEY("preturn", "preturnid"),
          LineGoods() + LinePrices() + LineFiguresTurned() + Fields{{"islargess", "ispresent"}, HEADER_STORE("preturn", "preturnid", "storeid")},
          kLineOtherwise},
+        // The payment schedule rows of purchase bills: a receipt falls due after its term, a cash
+        // purchase and a return on the bill date. What a return still owes back is figured
+        // from what was paid back with it.
+        {Mode::Bills, "p_purchasechild", "recieved", SCHEDULE_KEY("p_purchase"), "s.code",
+         {{"paydate", DUE_DATE}, {"amount", "totalamt"}, {"lcamount", "totalamt"}}, "billid itemno"},
+        {Mode::Bills, "p_purchasechild", "crecieved", SCHEDULE_KEY("p_purchase"), "s.code",
+         {{"paydate", "billdate"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}}, "billid itemno"},
+        {Mode::Bills, "p_purchasechild", "preturn", SCHEDULE_KEY("p_purchase"), "s.code", {{"paydate", "billdate"}},
+         "billid itemno amount lcamount"},
         {Mode::Bills, "p_value", "valuedrcvd", "t.billcode", "s.code",
          BillIdentity() + Trader() + HeaderPartners() + Project() + Remark() + Fields{{"amount", "totalamt"}, {"lcamount", "totalamt"}},
          kHeaderOtherwise},
@@ -249,9 +427,16 @@ const std::vector<FieldMap>& Maps() {
          Fields{{"amount", "amount"}, {"lcamount", "amount"}},
          "billid itemno moneyid disc discamt factamt lcfactamt referbilltype referbillid referitemno referbillcode",
          "(select h.ispp from dbo.pay h where h.payid = s.payid) in (0, 1)"},
+        // The one settlement row of a payment or a prepayment: how it was paid.
+        {Mode::Bills, "a_paychild", "pay", "(select h.billcode from a_pay h where h.billid = t.billid)", "s.code", SETTLEMENT,
+         SETTLEMENT_OTHERWISE, "s.ispp in (0, 1)"},
         {Mode::Bills, "a_counteract", "pay", "t.billcode", "s.code",
          BillIdentity() + Trader() + HeaderPartners() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}},
          kHeaderOtherwise, "s.ispp = 2", "t.billkind = 2"},
+        {Mode::Bills, "a_counteractdetail", "paydetail", TARGET_LINE_KEY("a_counteract"), BILL_KEY("pay", "payid"),
+         Fields{{"amount", "amount"}, {"lcamount", "amount"}}, OFFSET_LINE_OTHERWISE,
+         "(select h.ispp from dbo.pay h where h.payid = s.payid) = 2",
+         "(select h.billkind from a_counteract h where h.billid = t.billid) = 2"},
         {Mode::Bills, "a_charge", "charge", "t.billcode", "s.code",
          BillIdentity() + Trader("clientid", false) + HeaderPartners() + Remark() +
              Fields{{"amount", "amount"}, {"disc", "disc"}, {"discamt", "discamount"}, {"factamt", "factamount"}},
@@ -260,21 +445,40 @@ const std::vector<FieldMap>& Maps() {
          Fields{{"amount", "amount"}, {"lcamount", "amount"}},
          "billid itemno moneyid disc discamt factamt lcfactamt referbilltype referbillid referitemno referbillcode",
          "(select h.ispc from dbo.charge h where h.chargeid = s.chargeid) in (0, 1)"},
+        {Mode::Bills, "a_chargechild", "charge", "(select h.billcode from a_charge h where h.billid = t.billid)", "s.code", SETTLEMENT,
+         SETTLEMENT_OTHERWISE, "s.ispc in (0, 1)"},
         {Mode::Bills, "a_counteract", "charge", "t.billcode", "s.code",
          BillIdentity() + Trader() + HeaderPartners() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}},
          kHeaderOtherwise, "s.ispc = 2", "t.billkind = 1"},
+        {Mode::Bills, "a_counteractdetail", "chargedetail", TARGET_LINE_KEY("a_counteract"), BILL_KEY("charge", "chargeid"),
+         Fields{{"amount", "amount"}, {"lcamount", "amount"}}, OFFSET_LINE_OTHERWISE,
+         "(select h.ispc from dbo.charge h where h.chargeid = s.chargeid) = 2",
+         "(select h.billkind from a_counteract h where h.billid = t.billid) = 1"},
         {Mode::Bills, "p_ppurchaseapp", "purchaseapp", "t.billcode", "s.code",
          BillIdentity() + Trader() + HeaderPartners() + Remark() +
              Fields{{"appamt", "appamt"}, {"taxrate", "taxrate"}, {"taxamt", "taxamt"}, {"totalamt", "totalamt"}, {"payamt", "paidamt"},
                     {"lcappamt", "appamt"}, {"lctaxamt", "taxamt"}, {"lctotalamt", "totalamt"}, {"paydate", "billdate"},
                     {"checkno", "checkno"}, {"accountid", "bankid", &kAccount}},
          "billid billkind billstate moneyid exrate paymethodid"},
+        // What an expense allocation leaves unpaid (a row only when something is).
+        {Mode::Bills, "p_ppurchaseappchild", "purchaseapp", SCHEDULE_KEY("p_ppurchaseapp"), "s.code",
+         {{"amount", "(s.totalamt - coalesce(s.paidamt, 0))"}, {"lcamount", "(s.totalamt - coalesce(s.paidamt, 0))"}},
+         "billid itemno"},
         {Mode::Bills, "p_ppurchaseappdetail", "purchaseappdetail", TARGET_LINE_KEY("p_ppurchaseapp"),
          BILL_KEY("purchaseapp", "purchaseappid"),
          LineGoods() + Fields{{"price", "price"}, {"quantity", "quantity"}, {"amount", "goodsamt"}, {"appamt", "appamt"},
                               {"lcappamt", "appamt"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}, {"unitprice", "unitprice"}},
          "billid itemno skuid unitid referbillcode storeid"},
         // Sales bills.
+        // The payment schedule rows of sales bills, due after the bill's term (a return or a
+        // consignment settlement is written without one: due on its date). What a return or a
+        // consignment settlement still owes is figured from what was paid with it.
+        {Mode::Bills, "s_salechild", "invoice", SCHEDULE_KEY("s_sale"), "s.code",
+         {{"paydate", DUE_DATE}, {"amount", "totalamt"}, {"lcamount", "totalamt"}}, "billid itemno"},
+        {Mode::Bills, "s_salechild", "sreturn", SCHEDULE_KEY("s_sale"), "s.code", {{"paydate", "billdate"}},
+         "billid itemno amount lcamount"},
+        {Mode::Bills, "s_salechild", "deputesettlement", SCHEDULE_KEY("s_sale"), "s.code", {{"paydate", "billdate"}},
+         "billid itemno amount lcamount"},
         {Mode::Bills, "s_order", "sorder", "t.billcode", "s.code",
          CommonHeader() + Fields{{"revdate", "takedate"}, {"billto", "shipto"}, {"amount", "amount"}, {"lcamount", "amount"}},
          kHeaderOtherwise},
@@ -372,11 +576,16 @@ const std::vector<FieldMap>& Maps() {
          "billid billkind billstate moneyid exrate paymethodid accountid payamt lcpayamt"},
         {Mode::Bills, "b_expensedetail", "expensed", TARGET_LINE_KEY("b_expense"), BILL_KEY("expense", "expenseid"),
          Fields{{"amount", "amount"}, {"lcamount", "amount"}}, "billid itemno ietypeid"},
+        // What an expense or an income leaves open: nothing when settled at once, else its amount.
+        {Mode::Bills, "b_expensechild", "expense", SCHEDULE_KEY("b_expense"), "s.code",
+         {{"amount", OPEN_AMOUNT}, {"lcamount", OPEN_AMOUNT}}, "billid itemno"},
         {Mode::Bills, "b_income", "income", "t.billcode", "s.code",
          BillIdentity() + Trader() + HeaderPartners("empid") + Project() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}},
          "billid billkind billstate moneyid exrate paymethodid accountid payamt lcpayamt"},
         {Mode::Bills, "b_incomedetail", "incomed", TARGET_LINE_KEY("b_income"), BILL_KEY("income", "incomeid"),
          Fields{{"amount", "amount"}, {"lcamount", "amount"}}, "billid itemno ietypeid"},
+        {Mode::Bills, "b_incomechild", "income", SCHEDULE_KEY("b_income"), "s.code",
+         {{"amount", OPEN_AMOUNT}, {"lcamount", OPEN_AMOUNT}}, "billid itemno"},
         {Mode::Bills, "b_move", "movemoney", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners("empid", false) + Remark() +
              Fields{{"checkno", "checkno"}, {"outaccountid", "outbankid", &kAccount}, {"inaccountid", "inbankid", &kAccount},

@@ -554,6 +554,9 @@ struct UntestedPartner {
 constexpr UntestedPartner kUntestedPartners[] = {
     {"departmentid", "ndepartmentid", "departmentid", partners::kDepartments, "name"},
     {"projectid", "nprojectid", "projectid", partners::kProjects, "name"},
+    // A kind that writes the bill's branch without testing it (a bank transfer's sides have
+    // branches of their own).
+    {"shopid", "nshopid", "shopid", partners::kBranches, "name"},
 };
 }  // namespace
 
@@ -565,7 +568,11 @@ void BillKindRun::NoteUntestedPartners(BillRun& bill) {
         // Only a column the kind writes, left empty where the source names a partner (a key
         // the source lacks refuses the bill before its key).
         if (!written || !mapped || !key || !bill.header->Assigned(written->Index()) || !written->IsNull() ||
-            !mapped->IsNull() || !bills::KeySet(key))
+            !mapped->IsNull() || key->IsNull())
+            continue;
+        // 0 is the source's "none", unless the source holds a record under it (a head office 0).
+        if (!bills::KeySet(key) &&
+            !partners::SourceKeys(base, QString::fromLatin1(p.list.table), QString::fromLatin1(p.list.keyColumn)).contains(0))
             continue;
         const QString list = QString::fromLatin1(p.list.table);
         if (!sourceNames.contains(list)) {

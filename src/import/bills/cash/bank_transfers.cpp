@@ -59,7 +59,8 @@ void ImportBankTransfers(TMigration& m, const QDate& firstDay, const QDate& last
     bills::SetSourceKey(kind, QStringLiteral("moveid"));
     kind.headerTable = QStringLiteral("b_move");
     kind.keyName = QStringLiteral("AC_MOVE");
-    // The bill's own branch is not required: it is written as NULL when the target lacks it.
+    // The bill's own branch is not required: it is written as NULL when the target lacks it,
+    // with a line that says so.
     kind.headerChecks = {
         Missing(QStringLiteral("nopid"), QStringLiteral("opname"), QStringLiteral("操作员")),
         Missing(QStringLiteral("noutshopid"), QStringLiteral("outshopname"), QStringLiteral("转出分支机构")),
