@@ -14,7 +14,6 @@ QString WhoseBranch(TargetStores::Branch whose) {
     switch (whose) {
         case TargetStores::Branch::Bill: return QStringLiteral("本单的分支机构");
         case TargetStores::Branch::SourceStore: return QStringLiteral("它在源账套所属的分支机构");
-        case TargetStores::Branch::ReferencedBill: return QStringLiteral("引用单据的分支机构");
     }
     return QString();
 }
@@ -49,9 +48,40 @@ void TargetStores::Read() {
     const std::unique_ptr<data::TADOQuery> branches =
         base_.NewTargetQuery(QStringLiteral("select shopid, name from d_shop"), true);
     for (; !branches->Eof(); branches->Next())
-        if (!branches->Fields(0)->IsNull())
+        if (!branches->Fields(0)->IsNull()) {
             branchNames_.insert(branches->Fields(0)->AsInt64(), branches->Fields(1)->AsString());
+            branchesByName_[branches->Fields(1)->AsString()].append(branches->Fields(0)->AsInt64());
+        }
     read_ = true;
+}
+
+void TargetStores::ReadSource() {
+    if (sourceRead_) return;
+    const std::unique_ptr<data::TADOQuery> rows = base_.NewSourceQuery(
+        QStringLiteral("select w.storeid, s.name from store w inner join shop s on s.shopid = w.shopid"), true);
+    for (; !rows->Eof(); rows->Next())
+        if (!rows->Fields(0)->IsNull() && !rows->Fields(1)->IsNull())
+            sourceStoreBranch_.insert(rows->Fields(0)->AsInt64(), rows->Fields(1)->AsString());
+    sourceRead_ = true;
+}
+
+std::optional<qint64> TargetStores::DecideForSourceStore(const data::Variant& sourceStore, qint64 mapped,
+                                                         const QString& name, const data::Variant& billBranch,
+                                                         QString& reason) {
+    Read();
+    ReadSource();
+    const auto branch = sourceStore.IsNull() ? sourceStoreBranch_.cend() : sourceStoreBranch_.constFind(sourceStore.AsInt64());
+    if (branch == sourceStoreBranch_.cend()) return Decide(mapped, name, billBranch, Branch::Bill, reason);
+    // Branches are matched by name, as the branch kind matches them.
+    const QList<qint64> inTarget = branchesByName_.value(*branch);
+    if (inTarget.size() == 1) return Decide(mapped, name, data::Variant(static_cast<int>(inTarget.first())), Branch::SourceStore, reason);
+    const auto self = stores_.constFind(mapped);
+    if (self == stores_.cend() || self->shopId.IsNull()) return mapped;
+    // The target lacks the source store's branch (or holds two of its name): a store of the
+    // name in a branch of the target is another branch's store.
+    reason = StoreOfAnotherBranchText(name.isEmpty() ? self->name : name, BranchName(self->shopId), *branch,
+                                      Branch::SourceStore);
+    return std::nullopt;
 }
 
 QString TargetStores::BranchName(const data::Variant& shopId) const {

@@ -1,8 +1,8 @@
 #pragma once
 // Which target store a bill's store is. The mapping table keeps one store of each name; the
 // target may hold stores of that name in several branches, or only in a branch that is not
-// the bill's. A store is taken from the branch the bill belongs to (or, for a store that is
-// not the bill's own, the branch its source store belongs to): the one of its name there.
+// the one the source store belongs to. A store is taken from the branch its source store
+// belongs to (the bill's own where the source store names none): the one of its name there.
 // Where that branch holds none of the name, or several, the bill is refused with a line that
 // names the store and the branch, rather than written on another branch's store. The bill
 // kinds of the period and the opening bills decide their stores by this one rule.
@@ -20,9 +20,8 @@ class TargetStores {
 public:
     explicit TargetStores(TMigration& base) : base_(base) {}
 
-    // Whose branch a store is decided in: the bill's own, the one its source store belongs
-    // to, or that of the bill a line refers to (an allocation's goods lie in their bill's).
-    enum class Branch { Bill, SourceStore, ReferencedBill };
+    // Whose branch a store is decided in: the bill's own, or the one its source store belongs to.
+    enum class Branch { Bill, SourceStore };
 
     // The store for a mapped store id: the store itself, or another of its name in `branch`
     // (a target branch id; NULL: the bill names no branch the target holds, and the mapped
@@ -35,6 +34,12 @@ public:
     }
     std::optional<qint64> Decide(qint64 mapped, const QString& name, const data::Variant& branch, Branch whose,
                                  QString& reason);
+    // The store for a source store (its id in the source's store list) that maps to `mapped`:
+    // decided in the target branch of the source store's own branch, by that branch's name;
+    // where the source store names no branch, in `billBranch` (the bill's own). A source store
+    // of a branch the target lacks is refused when the mapped store lies in another branch.
+    std::optional<qint64> DecideForSourceStore(const data::Variant& sourceStore, qint64 mapped, const QString& name,
+                                               const data::Variant& billBranch, QString& reason);
     // The target branch of a target store (NULL when the target holds no such store).
     data::Variant BranchOf(qint64 store);
 
@@ -44,6 +49,7 @@ private:
         data::Variant shopId;
     };
     void Read();
+    void ReadSource();
     QString BranchName(const data::Variant& shopId) const;
 
     TMigration& base_;
@@ -51,6 +57,9 @@ private:
     QHash<qint64, Store> stores_;
     QHash<QString, QList<qint64>> byName_;
     QHash<qint64, QString> branchNames_;
+    bool sourceRead_ = false;
+    QHash<qint64, QString> sourceStoreBranch_;   // source store id -> its branch's name
+    QHash<QString, QList<qint64>> branchesByName_;
 };
 
 }  // namespace import

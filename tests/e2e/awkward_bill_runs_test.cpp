@@ -92,11 +92,13 @@ TEST_F(AwkwardBillRunTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) 
          {"导入费用开支单FY-NOBANK时出错: 账户ID 77 在源账套中不存在,整单不能导入!"},
          "select billcode from b_expense",
          {}},
-        {"a store name of two branches: the bill's branch decides, a branch without it refuses",
-         {"导入销售开单SI-WEST时出错: 仓库东区仓在目标账套的多个分支机构中都有,本单的分支机构中没有或不止一个,整单不能导入!"},
+        // The goods lie in the source store, whatever the bill's branch: a bill of 西区店 on
+        // 东区店's store moves 东区店's stock, in the source and in the target.
+        {"a store name of two branches: the source store's own branch decides, not the bill's",
+         {},
          "select b.billcode, b.shopid::text, l.storeid::text from s_sale b join s_saledetail l on l.billid = b.billid"
-         " where b.billcode like 'SI-%'",
-         {{"SI-EAST", "2", "902"}}},
+         " where b.billcode like 'SI-%' order by b.billcode",
+         {{"SI-EAST", "2", "902"}, {"SI-WEST", "3", "902"}}},
         {"a return's unpaid rest under one is scheduled, a cent is not",
          {},
          "select b.billcode, c.amount::float8::text from s_sale b left join s_salechild c on c.billid = b.billid"
@@ -109,7 +111,7 @@ TEST_F(AwkwardBillRunTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) 
          " union all select l.batchcode from s_sale b join s_saledetail l on l.billid = b.billid"
          " where b.billcode = 'SI-EAST'",
          {{"P5"}, {"B02"}}},
-        {"an allocation's line takes the store of the bill it allocates to, in that bill's branch",
+        {"an allocation's line takes the store of the bill it allocates to, in its source store's branch",
          {},
          "select b.billcode, b.shopid::text, l.storeid::text from p_ppurchaseapp b"
          " join p_ppurchaseappdetail l on l.billid = b.billid where b.billcode = 'FT-EAST'",
@@ -119,7 +121,8 @@ TEST_F(AwkwardBillRunTest, RefusesWithALineWhatItCannotCarryAndPlacesWhatItCan) 
          "select b.billcode, b.shopid::text, b.srcstoreid::text from d_distribute b where b.billcode = 'PS-EAST'",
          {{"PS-EAST", "1", "902"}}},
         {"a store whose only namesake lies in another branch: the bill is refused, naming the store and the branch",
-         {"导入销售开单SI-MAIN3时出错: 仓库主仓在目标账套中只属于分支机构总店,本单的分支机构东区店中没有,整单不能导入!",
+         {"导入销售开单SI-MAIN3时出错: 仓库主仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,"
+          "整单不能导入!",
           "导入调拨单DB-MAIN3时出错: 仓库主仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,"
           "整单不能导入!"},
          "select billcode from s_sale where billcode = 'SI-MAIN3'", {}},

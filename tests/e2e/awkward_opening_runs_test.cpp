@@ -92,13 +92,15 @@ const OpeningCase kOpeningCases[] = {
      {}},
     {"an opening bill whose store's only namesake lies in another branch is refused, naming the store and the branch",
      {kValuations},
+     // A 主仓 of 东区店, which the target holds only in 总店.
+     "INSERT INTO store (storeid, name, shopid) VALUES (3, '主仓', 2);"
      "INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid) VALUES"
-     " (110, 'GJ110', '2024-02-01', 0, 2, 1, 1);"
+     " (110, 'GJ110', '2024-02-01', 0, 2, 3, 1);"
      "INSERT INTO valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty, unitprice, price) VALUES"
      " (110, 1, 1, 1, 2, 0, 3, 3)",
      nullptr,
      "GJ110",
-     {"导入估价入库初始化单(GJ110)发生错误:仓库主仓在目标账套中只属于分支机构总店,本单的分支机构东区店中没有,"
+     {"导入估价入库初始化单(GJ110)发生错误:仓库主仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,"
       "整单不能导入!"},
      "select billcode from p_value where billcode like '%GJ110'",
      {}},

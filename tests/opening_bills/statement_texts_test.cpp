@@ -136,6 +136,8 @@ TEST_F(StatementTextsTest, Consignments) {
                   )").arg(openLine) + Joins(QStringLiteral("empid"), QStringLiteral("c"), false) + QStringLiteral(R"(
                        order by m.deputesaleinitid
                   )"),
+                  // The branches of the source's stores, read once for the bills' store.
+                  QStringLiteral("select w.storeid, s.name from store w inner join shop s on s.shopid = w.shopid"),
                   Lines(lineColumns, QStringLiteral("deputesaleinitdetail"),
                         QStringLiteral("d.deputesaleinitid = 3") + lineOpen),
                   QStringLiteral(R"(

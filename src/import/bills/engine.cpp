@@ -452,7 +452,8 @@ void BillKindRun::BindPage() {
     }
     stores = kind.stores;
     if (stores.empty() && rows.FindField(QStringLiteral("nstoreid")) && rows.FindField(QStringLiteral("store_name")))
-        stores.push_back({QStringLiteral("nstoreid"), QStringLiteral("store_name"), QString()});
+        stores.push_back({QStringLiteral("nstoreid"), QStringLiteral("store_name"), QString(), QStringLiteral("nshopid"),
+                          kind.storeKeyColumn});
     countedTo = 0;
     rows.First();
 }
@@ -512,10 +513,15 @@ QString BillKindRun::RefusalBeforeKey(BillRun* bill) {
         const data::TField* mapped = headers->FieldByName(store.storeColumn);
         if (mapped->IsNull()) continue;
         QString reason;
+        const data::TField* sourceStore =
+            store.sourceKeyColumn.isEmpty() ? nullptr : headers->FindField(store.sourceKeyColumn);
         const std::optional<qint64> decided =
-            DecideStore(mapped->AsInt64(), headers->FieldByName(store.nameColumn)->AsString(),
-                        headers->FieldByName(store.branchColumn)->Value(),
-                        store.branchColumn.compare(QLatin1String("nshopid"), Qt::CaseInsensitive) == 0, reason);
+            sourceStore ? targetStores.DecideForSourceStore(sourceStore->Value(), mapped->AsInt64(),
+                                                            headers->FieldByName(store.nameColumn)->AsString(),
+                                                            headers->FieldByName(store.branchColumn)->Value(), reason)
+                        : DecideStore(mapped->AsInt64(), headers->FieldByName(store.nameColumn)->AsString(),
+                                      headers->FieldByName(store.branchColumn)->Value(),
+                                      store.branchColumn.compare(QLatin1String("nshopid"), Qt::CaseInsensitive) == 0, reason);
         if (!decided) return failure(reason);
         if (!bill || *decided == mapped->AsInt64()) continue;
         bill->billValues.insert(store.storeColumn.toLower(), data::Variant(static_cast<int>(*decided)));
@@ -530,9 +536,13 @@ bool BillKindRun::LineStoreDecided(BillRun& bill, QString& message) {
     const data::TField* mapped = bill.lines->FindField(QStringLiteral("nstoreid"));
     if (!mapped || mapped->IsNull() || !bill.lines->FindField(QStringLiteral("store_name"))) return true;
     QString reason;
+    const data::TField* sourceStore = bill.lines->FindField(QStringLiteral("storeid"));
     const std::optional<qint64> decided =
-        DecideStore(mapped->AsInt64(), bill.Line(QStringLiteral("store_name")).AsString(),
-                    bill.Bill(QStringLiteral("nshopid")), true, reason);
+        sourceStore ? targetStores.DecideForSourceStore(sourceStore->Value(), mapped->AsInt64(),
+                                                        bill.Line(QStringLiteral("store_name")).AsString(),
+                                                        bill.Bill(QStringLiteral("nshopid")), reason)
+                    : DecideStore(mapped->AsInt64(), bill.Line(QStringLiteral("store_name")).AsString(),
+                                  bill.Bill(QStringLiteral("nshopid")), true, reason);
     if (!decided) {
         message = bill.Failure(reason);
         return false;

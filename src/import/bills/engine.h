@@ -231,15 +231,20 @@ struct BillKind {
     // branch where the store is not the bill's); where that leaves none or several the bill
     // is refused. storeBranchColumn, when given, is the header column carrying the chosen
     // store's branch, which follows it.
+    // sourceKeyColumn, when given, is the header's own source column of the store: the store
+    // is then decided in the branch its source store belongs to (the bill's where it names
+    // none).
     struct StoreColumn {
         QString storeColumn;
         QString nameColumn;
         QString storeBranchColumn;
         QString branchColumn = QStringLiteral("nshopid");
+        QString sourceKeyColumn;
     };
-    // Empty: the header's nstoreid (named by store_name) when the header has one, and the
-    // lines' likewise.
+    // Empty: the header's nstoreid (named by store_name) when the header has one, its source
+    // store in storeKeyColumn, and the lines' likewise (their source store in storeid).
     std::vector<StoreColumn> stores;
+    QString storeKeyColumn = QStringLiteral("storeid");
 
     Hook fillHeader;       // the header row after billid (required)
     Hook beforeLines;      // rows built from the header (child rows), optional

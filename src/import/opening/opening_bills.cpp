@@ -222,13 +222,13 @@ void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBil
     if (kind.refuse && kind.refuse(code)) return;
     QStringList without;
     if (const QString reason = PartnerNotInTarget(m.adoqOld, without); !reason.isEmpty()) return refuse(reason);
-    // The bill's store as the bill's branch holds it.
+    // The bill's store as the branch of its source store holds it.
     data::Variant storeId = m.adoqOld.FieldByName(QStringLiteral("storeid"))->Value();
     if (!storeId.IsNull()) {
         QString reason;
-        const std::optional<qint64> store =
-            kind.stores->Decide(storeId.AsInt64(), QString(), m.adoqOld.FieldByName(QStringLiteral("shopid"))->Value(), true,
-                                reason);
+        const std::optional<qint64> store = kind.stores->DecideForSourceStore(
+            m.adoqOld.FieldByName(QStringLiteral("src_store"))->Value(), storeId.AsInt64(), QString(),
+            m.adoqOld.FieldByName(QStringLiteral("shopid"))->Value(), reason);
         if (!store) return refuse(reason);
         storeId = data::Variant(static_cast<int>(*store));
     }

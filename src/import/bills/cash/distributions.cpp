@@ -78,9 +78,9 @@ void ImportDistributions(TMigration& m, const QDate& firstDay, const QDate& last
     // receiving side's, as its source fields pair it with the receiving store) chooses
     // neither: a receiving store of another branch than the bill's is still that store.
     kind.stores = {{QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("noutshopid"),
-                    QStringLiteral("ninstore_shopid")},
+                    QStringLiteral("ninstore_shopid"), QString()},
                    {QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("ninshopid"),
-                    QStringLiteral("noutstore_shopid")}};
+                    QStringLiteral("noutstore_shopid"), QString()}};
     // Only a stock request can be referred to.
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{41, QStringLiteral("请配单")}})};

@@ -36,7 +36,7 @@ ReferencedBill FindReferencedBill(TMigration& base, QHash<QString, ReferencedBil
     }
     std::unique_ptr<data::TADOQuery> q = base.NewSourceQuery(
         QStringLiteral("select s.name as storename, ns.shopid as nshopid from ") + table +
-            QStringLiteral(" m join store s on m.storeid = s.storeid left join shop sh on m.shopid = sh.shopid"
+            QStringLiteral(" m join store s on m.storeid = s.storeid left join shop sh on isnull(s.shopid, m.shopid) = sh.shopid"
                            " left join #shop ns on sh.name = ns.name where m.code =") +
             TSqlText(code),
         true);
@@ -48,10 +48,11 @@ ReferencedBill FindReferencedBill(TMigration& base, QHash<QString, ReferencedBil
     return found;
 }
 
-// The store a line allocating to a purchase bill gets: that bill's store, as the branch of
-// that bill holds it (the allocation may belong to another branch than the goods it
-// allocates to); a line whose store's only namesakes lie in another branch refuses the
-// allocation, naming them.
+// The store a line allocating to a purchase bill gets: that bill's store, as the branch its
+// source store belongs to holds it (that bill's branch where the store names none), as the
+// purchase bill's own store was decided (the allocation may belong to another branch than the
+// goods it allocates to); a line whose store's only namesakes lie in another branch refuses
+// the allocation, naming them.
 struct AllocatedStores {
     explicit AllocatedStores(TMigration& base) : stores(base) {}
     QHash<QString, ReferencedBill> byCode;
@@ -64,7 +65,7 @@ struct AllocatedStores {
         if (decided <= 0) return true;
         QString reason;
         const std::optional<qint64> store =
-            stores.Decide(decided, QString(), referenced.branch, TargetStores::Branch::ReferencedBill, reason);
+            stores.Decide(decided, QString(), referenced.branch, TargetStores::Branch::SourceStore, reason);
         if (!store) {
             message = bill.Failure(reason);
             return false;

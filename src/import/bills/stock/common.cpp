@@ -109,6 +109,7 @@ void SetOneStoreKind(BillKind& kind, const QString& word, const QString& sourceH
                      const QString& targetLines, const QString& keyName) {
     SetTexts(kind, word);
     kind.headerSql = OneStoreHeaderSql(sourceHeader, QStringLiteral("exemanid"), sourceStoreColumn);
+    kind.storeKeyColumn = sourceStoreColumn;
     SetStockFlow(kind, targetHeader, keyName, targetLines, sourceLines, sourceKeyColumn);
     kind.headerChecks = OneStoreChecks();
     kind.lineChecks = GoodsLineChecks(true);

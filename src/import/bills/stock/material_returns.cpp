@@ -17,6 +17,7 @@ void ImportMaterialReturns(TMigration& m, const QDate& firstDay, const QDate& la
     BillKind kind;
     SetTexts(kind, QStringLiteral("退料单"));
     kind.headerSql = OneStoreHeaderSql(QStringLiteral("backdraw"), QStringLiteral("backmanid"), QStringLiteral("insid"));
+    kind.storeKeyColumn = QStringLiteral("insid");
     SetStockFlow(kind, QStringLiteral("i_draw"), QStringLiteral("I_DRAW"), QStringLiteral("i_drawdetail"),
                  QStringLiteral("backdetail"), QStringLiteral("backdrawid"));
     kind.headerChecks = OneStoreChecks();

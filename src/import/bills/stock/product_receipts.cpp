@@ -31,6 +31,7 @@ void ImportProductReceipts(TMigration& m, const QDate& firstDay, const QDate& la
     BillKind kind;
     SetTexts(kind, QStringLiteral("产品进仓单"));
     kind.headerSql = OneStoreHeaderSql(QStringLiteral("inproduct"), QStringLiteral("exemanid"), QStringLiteral("insid"));
+    kind.storeKeyColumn = QStringLiteral("insid");
     SetStockFlow(kind, QStringLiteral("i_otherin"), QStringLiteral("I_OTHERIN"), QStringLiteral("i_otherindetail"),
                  QStringLiteral("indetail"), QStringLiteral("inproductid"));
     kind.headerChecks = OneStoreChecks();

@@ -9,6 +9,7 @@ void ImportRequisitions(TMigration& m, const QDate& firstDay, const QDate& lastD
     BillKind kind;
     SetTexts(kind, QStringLiteral("领料单"));
     kind.headerSql = OneStoreHeaderSql(QStringLiteral("drawitem"), QStringLiteral("drawmanid"), QStringLiteral("outsid"));
+    kind.storeKeyColumn = QStringLiteral("outsid");
     SetStockFlow(kind, QStringLiteral("i_draw"), QStringLiteral("I_DRAW"), QStringLiteral("i_drawdetail"),
                  QStringLiteral("drawdetail"), QStringLiteral("drawitemid"));
     kind.headerChecks = OneStoreChecks();

@@ -26,9 +26,10 @@ void ImportTransfers(TMigration& m, const QDate& firstDay, const QDate& lastDay)
         {QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral(" 时出错: 调出仓库"), true});
     // The bill belongs to the outgoing store's branch; the incoming store lies in a branch of
     // its own, which the source store's own branch tells where the name lies in several.
-    kind.stores = {{QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("noutshopid")},
+    kind.stores = {{QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("noutshopid"),
+                    QStringLiteral("nshopid"), QString()},
                    {QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("ninshopid"),
-                    QStringLiteral("ninstore_shopid")}};
+                    QStringLiteral("ninstore_shopid"), QString()}};
     kind.lineChecks = GoodsLineChecks(true);
     kind.fillHeader = [](TMigration&, BillRun& bill) {
         bills::Copy(*bill.header, QStringLiteral("billstate"), 0);
