@@ -36,6 +36,15 @@ const Partner kOperator{"(select x.opname from m_operator x where x.opid = %1)",
                         "(select x.opname from dbo.operator x where x.opid = %1)"};
 const Partner kProject{"(select x.name from al_project x where x.projectid = %1)",
                        "(select x.name from dbo.j_project x where x.projectid = %1)"};
+// A project's trader is found by the name traders are written under, the source's short name.
+const Partner kTraderByName{"(select x.name from l_trader x where x.traderid = %1)",
+                            "(select x.shortname from dbo.client x where x.clientid = %1)"};
+// An employee's position and type are found by name; the duty is the source's own text, an
+// entry of the target's duty list (a blank one is none).
+const Partner kPosition{"(select x.name from o_position x where x.id = %1)", "(select x.name from dbo.o_position x where x.id = %1)"};
+const Partner kEmployeeType{"(select x.name from l_emptype x where x.emptypeid = %1)",
+                            "(select x.name from dbo.emptype x where x.emptypeid = %1)"};
+const Partner kDuty{"(select x.name from am_kind x where x.kind = 122 and x.id = %1)", "%1"};
 const Partner kAccount{"(select x.name from ac_account x where x.accountid = %1)", "(select x.name from dbo.bank x where x.bankid = %1)"};
 // A contact's trader: the client whose own traderid the contact names.
 const Partner kContactTrader{"(select x.code from l_trader x where x.traderid = %1)",
@@ -211,7 +220,8 @@ const std::vector<FieldMap>& Maps() {
           {"url", "url"}, {"bank", "bank"}, {"bankaccno", "bankid"}, {"taxno", "taxid"}, {"credit", "credit", nullptr, "0"},
           {"shiptype", "shiptype"}, {"shipto", "shipto"}, {"remark", "memo"}, {"speedsymbol", "pyassist"},
           {"lev", "lev"}, {"shopid", "shopid", &kBranch}, {"departmentid", "departmentid", &kDepartment},
-          {"tradetypeid", "tradetypeid", &kTraderType}, {"areaid", "areaid", &kArea}},
+          {"tradetypeid", "tradetypeid", &kTraderType}, {"areaid", "areaid", &kArea}, {"isexpress", "isexpress"},
+          {"empid", "empid", &kEmployee}},
          "traderid fullname isclient isvendor"},
         // A trader's delivery addresses, by the address and the trader's code.
         {Mode::MasterData, "l_traderaddress", "clientaddress",
@@ -234,20 +244,29 @@ const std::vector<FieldMap>& Maps() {
         {Mode::MasterData, "d_shop", "shop", "t.code", "s.code",
          {{"code", "code"}, {"name", "name"}, {"bank", "bank"}, {"bankaccno", "bankaccno"}, {"taxno", "taxno"}, {"address", "address"},
           {"phone", "phone"}},
-         "shopid lcode", "s.shopid <> 0"},
+         // A branch is written open: closed is the table's own default.
+         "shopid lcode closed", "s.shopid <> 0"},
         {Mode::MasterData, "al_money", "currency", "t.name", "s.name", {{"code", "name"}, {"name", "name"}, {"rate", "rate"}},
          "moneyid calctype", "s.moneyid not in (0, 99)"},
+        // A new subject's level is its code's length in the target's structure, its type its
+        // parent's (0 at the top level).
         {Mode::MasterData, "al_subject", "subject", "t.subcode", "s.subcode",
-         {{"subcode", "subcode"}, {"name", "name"}, {"allsubname", "fullname"}, {"helpcode", "helpcode"}}},
-        {Mode::MasterData, "l_department", "department", "t.code", "s.code", {{"code", "code"}, {"name", "name"}}, "departmentid"},
-        {Mode::MasterData, "o_position", "o_position", "t.code", "s.code", {{"code", "code"}, {"name", "name"}}},
+         {{"subcode", "subcode"}, {"name", "name"}, {"allsubname", "fullname"}, {"helpcode", "helpcode"}, {"isdebit", "dcflag"},
+          {"isdetail", "detailflag"}},
+         "subjectid sclevels subtypeid"},
+        {Mode::MasterData, "l_department", "department", "t.code", "s.code",
+         {{"code", "code"}, {"name", "name"}, {"shopid", "shopid", &kBranch}}, "departmentid"},
+        {Mode::MasterData, "o_position", "o_position", "t.code", "s.code", {{"code", "code"}, {"name", "name"}}, "id"},
         {Mode::MasterData, "l_employ", "employ", "t.code", "s.empcode",
          {{"code", "empcode"}, {"name", "name"}, {"culture", "culture"}, {"joindate", "(coalesce(s.postdate, s.joinworktime))"},
           {"postdate", "postdate"}, {"sex", "sex"}, {"birthday", "birthday"}, {"idcard", "idcard"}, {"address", "address"},
           {"tel1", "telephone"}, {"homephone", "homephone"}, {"zip", "postcode"}, {"email", "email"}, {"remark", "memory"},
           {"sign", "sign"}, {"pay", "pay"}, {"academy", "academy"}, {"specialty", "specialty"}, {"useexfee", "incometax"},
-          {"departmentid", "department", &kDepartment}},
-         "empid bankaccno rootaddress tel2"},
+          {"departmentid", "department", &kDepartment}, {"shopid", "shopid", &kBranch}, {"positionid", "positionid", &kPosition},
+          {"emptypeid", "emptypeid", &kEmployeeType}, {"duty", "(case when trim(s.duty) <> '' then s.duty end)", &kDuty}},
+         // isrep: the operators' kind marks the employee of an operator it writes (one it
+         // refuses marks none).
+         "empid bankaccno rootaddress tel2 isrep"},
         // A goods' units, by the unit's name (what a line names the unit by) and the goods' code
         // (the blank unit the kind adds to every goods has no source row). A base unit without a
         // usable rate takes 1; the others are refused.
@@ -280,16 +299,20 @@ const std::vector<FieldMap>& Maps() {
           {"isbatch", "batchctrl"}, {"pointrate", "scorerate"}, {"changepoint", "subducescore"}, {"rate", "saletaxrate"},
           {"taxitemcode", "taxitemcode"}, {"zerotax", "zerotax"}, {"zerotaxkind", "zerotaxkind"},
           {"gdtypeid", "goodstypeid", &kGoodsType}, {"gcmid", "gcmid", &kInventoryClass}},
-         "goodsid shortname traderid"},
+         // The stock figures are the table's defaults: the openings write them.
+         "goodsid shortname traderid aprice quantity extqty realqty realextqty"},
         // A store's name is its code in the target, and names repeat across branches.
         {Mode::MasterData, "l_store", "store", "t.name || '@' || coalesce((select b.name from d_shop b where b.shopid = t.shopid), '')",
          "s.name || '@' || coalesce((select b.name from dbo.shop b where b.shopid = s.shopid), '')",
          {{"code", "name"}, {"name", "name"}, {"location", "location"}, {"remark", "memo"}, {"shopid", "shopid", &kBranch}}, "storeid"},
         {Mode::MasterData, "l_paymethod", "paytype", "t.name", "s.name", {{"name", "name"}, {"code", "name"}}, "paymethodid accountid"},
-        {Mode::MasterData, "ac_account", "bank", "t.name", "s.name", {{"name", "name"}, {"shopid", "shopid", &kBranch}},
+        {Mode::MasterData, "ac_account", "bank", "t.name", "s.name",
+         {{"name", "name"}, {"shopid", "shopid", &kBranch}, {"subjectid", "subid", &kSubject}},
          "accountid moneyid iscash bankid subid"},
         {Mode::MasterData, "m_operator", "operator", "t.opcode", "s.opcode",
-         {{"opcode", "opcode"}, {"opname", "opname"}, {"oppassword", "pass"}, {"descript", "descript"}}, "opid"},
+         {{"opcode", "opcode"}, {"opname", "opname"}, {"oppassword", "pass"}, {"descript", "descript"},
+          {"shopid", "shopid", &kBranch}, {"empid", "empid", &kEmployee}},
+         "opid"},
         {Mode::MasterData, "l_iotype", "sat", "t.name", "s.name", {{"code", "name"}, {"name", "name"}}, "iotypeid ioflag"},
         {Mode::MasterData, "al_project", "j_project", "t.code", "s.code",
          {{"code", "code"}, {"name", "name"}, {"fullname", "fullname"}, {"contcode", "contcode"}, {"contamt", "contamt"},
@@ -298,10 +321,13 @@ const std::vector<FieldMap>& Maps() {
           {"cmpdate", "cmpdate"}, {"estdate", "estdate"}, {"remark", "remark"}, {"actdate", "actdate"}, {"userdef1", "userdef1"},
           {"userdef2", "userdef2"}, {"userdef3", "userdef3"}, {"userdef4", "userdef4"}, {"userdef5", "userdef5"},
           {"userdef6", "userdef6"}, {"userdef7", "userdef7"}, {"userdef8", "userdef8"}, {"userdef9", "userdef9"},
-          {"userdef10", "userdef10"}},
+          {"userdef10", "userdef10"}, {"traderid", "clientid", &kTraderByName}, {"empid", "empid", &kEmployee},
+          {"shopid", "shopid", &kBranch}},
          "projectid"},
-        {Mode::MasterData, "al_fatype", "assettype", "t.name", "s.name", {{"name", "name"}, {"remainrate", "remainrate"}}},
-        {Mode::MasterData, "al_fastatus", "usedtype", "t.name", "s.name", {{"name", "name"}}},
+        // A type goes to the top level, under the next code there.
+        {Mode::MasterData, "al_fatype", "assettype", "t.name", "s.name", {{"name", "name"}, {"remainrate", "remainrate"}},
+         "fatypeid lcode"},
+        {Mode::MasterData, "al_fastatus", "usedtype", "t.name", "s.name", {{"name", "name"}, {"needdepr", "depr"}}, "statusid"},
         {Mode::MasterData, "al_fadeltype", "incrdecr", "t.name", "s.name", {{"name", "name"}}, "fadeltypeid", "s.incrordecr = 'F'"},
         {Mode::MasterData, "al_fanewtype", "incrdecr", "t.name", "s.name", {{"name", "name"}}, "newtypeid", "s.incrordecr = 'T'"},
         // The trees of types. Income and expense types add a remark, a flag and a subject.
@@ -650,6 +676,9 @@ bool IsFlagValue(const QString& t) {
 // Whether `field` (the target's text, null for NULL) carries `source` by the column's class.
 bool FieldCarries(const QString& field, const QString& source, const TargetColumnType& type, bool flag, bool partner) {
     if (partner) return TrimRight(field) == TrimRight(source) && field.isNull() == source.isNull();
+    // A flag in a boolean column: T is true; F, NULL and blanks are false.
+    if (type.type == QStringLiteral("boolean") && (flag || IsFlagValue(source)))
+        return field == (source.trimmed().toUpper() == QStringLiteral("T") ? QStringLiteral("true") : QStringLiteral("false"));
     if (IsNumeric(type.type)) {
         // The flag rule: T is 1; F, NULL and blanks are 0 (any other text is 0 with a line).
         if (flag || IsFlagValue(source)) {

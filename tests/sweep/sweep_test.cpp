@@ -79,6 +79,23 @@ const KnownBreach kKnown[] = {
     {"masterdata|crm_linkman.code=blanks", "carried as the source holds it: a contact's code of blanks is its own"},
     {"opening|assetcard.usedall=NULL",
      "carried as the source holds it: months used before the card was taken on unknown, so are the months used so far"},
+    // Subject 1001 is the target's own (a new account set holds its top subjects): a subject the
+    // target holds under the code with the same full name is left as it stands, whatever else
+    // the source says of it; only a full name that differs rewrites it.
+    {"masterdata|subject.name=quotes", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.name=leading blank", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.name=four-byte", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.name=300 chars", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.helpcode=300 chars", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.helpcode=quotes", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.dcflag=NULL", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.dcflag=blanks", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.dcflag=300 chars", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.dcflag=quotes", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.detailflag=NULL", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.detailflag=blanks", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.detailflag=300 chars", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    {"masterdata|subject.detailflag=quotes", "by rule: the target's own subject of that code and full name is kept as it stands"},
 };
 
 // What the unchanged bill pairs break on the code as it stands ("pair|breach"), each a fault
