@@ -18,8 +18,9 @@ QString WhoseBranch(TargetStores::Branch whose) {
     return QString();
 }
 
-QString StoreInBranchesText(const QString& name, TargetStores::Branch whose) {
-    return QStringLiteral("仓库") + name + QStringLiteral("在目标账套的多个分支机构中都有,") + WhoseBranch(whose) +
+// branch: the name of the branch asked for, where the line names it.
+QString StoreInBranchesText(const QString& name, TargetStores::Branch whose, const QString& branch = QString()) {
+    return QStringLiteral("仓库") + name + QStringLiteral("在目标账套的多个分支机构中都有,") + WhoseBranch(whose) + branch +
            QStringLiteral("中没有或不止一个,整单不能导入!");
 }
 
@@ -66,21 +67,28 @@ void TargetStores::ReadSource() {
 }
 
 std::optional<qint64> TargetStores::DecideForSourceStore(const data::Variant& sourceStore, qint64 mapped,
-                                                         const QString& name, const data::Variant& billBranch,
-                                                         QString& reason) {
+                                                         const QString& name, const data::Variant& otherwise,
+                                                         QString& reason, Branch whoseOtherwise) {
     Read();
     ReadSource();
     const auto branch = sourceStore.IsNull() ? sourceStoreBranch_.cend() : sourceStoreBranch_.constFind(sourceStore.AsInt64());
-    if (branch == sourceStoreBranch_.cend()) return Decide(mapped, name, billBranch, Branch::Bill, reason);
+    if (branch == sourceStoreBranch_.cend()) return Decide(mapped, name, otherwise, whoseOtherwise, reason);
     // Branches are matched by name, as the branch kind matches them.
     const QList<qint64> inTarget = branchesByName_.value(*branch);
     if (inTarget.size() == 1) return Decide(mapped, name, data::Variant(static_cast<int>(inTarget.first())), Branch::SourceStore, reason);
     const auto self = stores_.constFind(mapped);
     if (self == stores_.cend() || self->shopId.IsNull()) return mapped;
     // The target lacks the source store's branch (or holds two of its name): a store of the
-    // name in a branch of the target is another branch's store.
-    reason = StoreOfAnotherBranchText(name.isEmpty() ? self->name : name, BranchName(self->shopId), *branch,
-                                      Branch::SourceStore);
+    // name in a branch of the target is another branch's store, and the line names that
+    // branch, or says the name lies in several.
+    QSet<qint64> holding;
+    for (qint64 id : byName_.value(self->name)) {
+        const data::Variant shop = stores_.value(id).shopId;
+        if (!shop.IsNull()) holding.insert(shop.AsInt64());
+    }
+    const QString& shown = name.isEmpty() ? self->name : name;
+    reason = holding.size() > 1 ? StoreInBranchesText(shown, Branch::SourceStore, *branch)
+                                : StoreOfAnotherBranchText(shown, BranchName(self->shopId), *branch, Branch::SourceStore);
     return std::nullopt;
 }
 

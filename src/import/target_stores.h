@@ -36,10 +36,12 @@ public:
                                  QString& reason);
     // The store for a source store (its id in the source's store list) that maps to `mapped`:
     // decided in the target branch of the source store's own branch, by that branch's name;
-    // where the source store names no branch, in `billBranch` (the bill's own). A source store
+    // where the source store names no branch, in `otherwise` (the bill's own branch, or the
+    // target branch the source store's branch maps to, as `whoseOtherwise` says). A source store
     // of a branch the target lacks is refused when the mapped store lies in another branch.
     std::optional<qint64> DecideForSourceStore(const data::Variant& sourceStore, qint64 mapped, const QString& name,
-                                               const data::Variant& billBranch, QString& reason);
+                                               const data::Variant& otherwise, QString& reason,
+                                               Branch whoseOtherwise = Branch::Bill);
     // The target branch of a target store (NULL when the target holds no such store).
     data::Variant BranchOf(qint64 store);
 

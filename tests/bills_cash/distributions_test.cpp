@@ -137,6 +137,29 @@ TEST_F(DistributionsTest, TheDeliveringStoreIsChosenByItsOwnBranch) {
               Rows({{"OWN", "1", "11", "2"}}));
 }
 
+// A source store of a branch the target lacks: the store of its name in the target is another
+// branch's, and the line names that branch, or says the name lies in several.
+TEST_F(DistributionsTest, AStoreOfABranchTheTargetLacksIsRefusedNamingWhereItsNameLies) {
+    Target(QStringLiteral("insert into l_store (storeid, name, shopid) values (12, '分仓', 1)"));
+    Source(QStringLiteral(
+        "insert into shop (shopid, code, name) values (4, 'S4', '三店');"
+        "insert into store (storeid, name, shopid) values (6, '分仓', 4), (7, '主仓', 4);"
+        "insert into deliver (deliverid, code, billdate, opid, shopid, outstoreid, instoreid) values "
+        "  (7, 'TWO', '2024-06-10', 1, 1, 6, 1), (8, 'ONE', '2024-06-11', 1, 1, 7, 1)"));
+    Map();
+    TakeLog();
+
+    Run();
+
+    ExpectLog(log.lines, QStringList{Start(kDistributionWord),
+                                     QStringLiteral("导入配送单TWO时出错: 仓库分仓在目标账套的多个分支机构中都有,"
+                                                    "它在源账套所属的分支机构三店中没有或不止一个,整单不能导入!"),
+                                     QStringLiteral("导入配送单ONE时出错: 仓库主仓在目标账套中只属于分支机构总部,"
+                                                    "它在源账套所属的分支机构三店中没有,整单不能导入!")} +
+                             Closing(kDistributionWord, 0));
+    EXPECT_EQ(TargetRows(kDistributionCodes), Rows({}));
+}
+
 // Goods go between two branches: the receiving store too is the one of its source store's own
 // branch, whichever branch the bill belongs to (a bill of 总部 receiving into 二店's 分仓 is no
 // bill on 总部's 分仓).

@@ -93,6 +93,28 @@ TEST_F(TransfersTest, RefusesABillWhosePartnersOrStoresTheTargetLacks) {
     EXPECT_EQ(LastKey(QStringLiteral("I_ALLOT")), QStringLiteral("1"));
 }
 
+// Each store is the one of its name in its source store's own branch: a store of 门市, a
+// branch the target lacks, is another branch's store wherever the target holds its name.
+TEST_F(TransfersTest, AStoreOfABranchTheTargetLacksRefusesTheBill) {
+    Target(QStringLiteral("insert into l_store (storeid, name, shopid) values (12, '旧仓', 1)"));
+    Source(QStringLiteral(
+        "insert into store (storeid, name, shopid) values (4, '主仓', 3), (5, '旧仓', 3);"
+        "insert into allot (allotid, code, billdate, shopid, opid, insid, outsid) values "
+        "  (1, 'OUT', '2024-06-10', 1, 1, 1, 4), (2, 'IN', '2024-06-11', 1, 1, 5, 1)"));
+    Map();
+    TakeLog();
+
+    Run();
+
+    ExpectLog(log.lines, QStringList{TransferStart(),
+                                     QStringLiteral("导入调拨单OUT时出错: 仓库主仓在目标账套中只属于分支机构总部,"
+                                                    "它在源账套所属的分支机构门市中没有,整单不能导入!"),
+                                     QStringLiteral("导入调拨单IN时出错: 仓库旧仓在目标账套的多个分支机构中都有,"
+                                                    "它在源账套所属的分支机构门市中没有或不止一个,整单不能导入!")} +
+                             Closing(kTransferWord, 0));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billcode from i_allot")), Rows({}));
+}
+
 TEST_F(TransfersTest, RefusesTheWholeBillAtItsFirstUnmappableLine) {
     Target(QStringLiteral("update l_goods set costtype = 2 where goodsid = 71"));
     Source(QStringLiteral(

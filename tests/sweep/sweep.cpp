@@ -1535,6 +1535,9 @@ Result PairSweep::Run(const Case& c) {
                     // in the unchanged run and changed must carry B now. Ids are mapped to the
                     // target's own keys and are left to the rule above.
                     if (was == base.rows.cend() || before.isNull() || idColumn) continue;
+                    // A field its map derives from the column by a rule is compared with that rule
+                    // (the case's field comparison), not with the value as it stands.
+                    if (DerivedByRule(d->pair.mode, it.key(), f.key(), c.table, c.column)) continue;
                     const Impl::TargetColumn tc = types.value(f.key());
                     if (f.key().endsWith(QStringLiteral("id")) && !IsDateType(tc.type) && IsIntegerType(tc.type)) continue;
                     const bool padded = col->type == QStringLiteral("character");

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 
 #include "data/errors.h"
@@ -447,8 +448,9 @@ const std::vector<FieldMap>& Maps() {
         // Payments and their offsets.
         {Mode::Bills, "a_pay", "pay", "t.billcode", "s.code",
          BillIdentity() + Trader("clientid", false) + HeaderPartners() + Remark() +
-             Fields{{"amount", "amount"}, {"disc", "disc"}, {"discamt", "discamount"}, {"factamt", "factamount"}},
-         "billid billkind billstate moneyid exrate forwardamt", "s.ispp in (0, 1)"},
+             Fields{{"amount", "amount"}, {"disc", "disc"}, {"discamt", "discamount"}, {"factamt", "factamount"},
+                    {"billkind", "(case when s.ispp = 1 then 1 else 2 end)"}},
+         "billid billstate moneyid exrate forwardamt", "s.ispp in (0, 1)"},
         {Mode::Bills, "a_paydetail", "paydetail", TARGET_LINE_KEY("a_pay"), BILL_KEY("pay", "payid"),
          Fields{{"amount", "amount"}, {"lcamount", "amount"}},
          "billid itemno moneyid disc discamt factamt lcfactamt referbilltype referbillid referitemno referbillcode",
@@ -465,8 +467,9 @@ const std::vector<FieldMap>& Maps() {
          "(select h.billkind from a_counteract h where h.billid = t.billid) = 2"},
         {Mode::Bills, "a_charge", "charge", "t.billcode", "s.code",
          BillIdentity() + Trader("clientid", false) + HeaderPartners() + Remark() +
-             Fields{{"amount", "amount"}, {"disc", "disc"}, {"discamt", "discamount"}, {"factamt", "factamount"}},
-         "billid billkind billstate moneyid exrate forwardamt", "s.ispc in (0, 1)"},
+             Fields{{"amount", "amount"}, {"disc", "disc"}, {"discamt", "discamount"}, {"factamt", "factamount"},
+                    {"billkind", "(case when s.ispc = 1 then 1 else 2 end)"}},
+         "billid billstate moneyid exrate forwardamt", "s.ispc in (0, 1)"},
         {Mode::Bills, "a_chargedetail", "chargedetail", TARGET_LINE_KEY("a_charge"), BILL_KEY("charge", "chargeid"),
          Fields{{"amount", "amount"}, {"lcamount", "amount"}},
          "billid itemno moneyid disc discamt factamt lcfactamt referbilltype referbillid referitemno referbillcode",
@@ -753,7 +756,16 @@ QString RoundDecimal(QString t, int scale) {
 
 std::vector<FieldMismatch> FieldMismatches(Mode mode, data::Session& source, data::Session& target, const TargetTypes& types,
                                            const QSet<QString>& flagColumns) {
-    std::vector<FieldMismatch> out;
+    // A code two source tables hold for one target table (a receipt and a cash purchase under
+    // one code) is written once, the other refused by its own line: the target's record is
+    // judged against each source record of its code, and carries its source when it carries
+    // one of them. Per target table and key, each map's mismatches.
+    struct Judged {
+        QString record;
+        QList<QStringList> byMap;
+    };
+    QHash<QString, Judged> judged;
+    QStringList order;
     for (const FieldMap& m : Maps()) {
         if (m.mode != mode) continue;
         const QString tt = QString::fromUtf8(m.targetTable), st = QString::fromUtf8(m.sourceTable);
@@ -784,6 +796,11 @@ std::vector<FieldMismatch> FieldMismatches(Mode mode, data::Session& source, dat
         for (auto it = sourceRows.cbegin(); it != sourceRows.cend(); ++it) {
             const auto t = targetRows.constFind(it.key());
             if (t == targetRows.cend()) continue;
+            const QString slot = tt + u'|' + it.key();
+            if (!judged.contains(slot)) order << slot;
+            Judged& j = judged[slot];
+            j.record = it.key().section(u'#', 0, 0);
+            QStringList& whats = j.byMap.emplace_back();
             for (size_t i = 0; i < fields.size(); ++i) {
                 const Field& f = fields[i];
                 const TargetColumnType type = types.value(tt).value(QString::fromUtf8(f.target));
@@ -792,13 +809,31 @@ std::vector<FieldMismatch> FieldMismatches(Mode mode, data::Session& source, dat
                 const QString& got = t.value()[qsizetype(i)];
                 if (FieldCarries(got, want, type, IsSourceColumn(f) && flagColumns.contains(QString::fromUtf8(f.source)), f.partner != nullptr))
                     continue;
-                out.push_back({it.key().section(u'#', 0, 0),
-                               QStringLiteral("%1 %2.%3 %4 where the source %5.%6 holds %7")
-                                   .arg(it.key(), tt, QString::fromUtf8(f.target), ShowField(got), st, QString::fromUtf8(f.source), ShowField(want))});
+                whats << QStringLiteral("%1 %2.%3 %4 where the source %5.%6 holds %7")
+                             .arg(it.key(), tt, QString::fromUtf8(f.target), ShowField(got), st, QString::fromUtf8(f.source), ShowField(want));
             }
         }
     }
+    std::vector<FieldMismatch> out;
+    for (const QString& slot : order) {
+        const Judged& j = judged.value(slot);
+        if (std::any_of(j.byMap.cbegin(), j.byMap.cend(), [](const QStringList& w) { return w.isEmpty(); })) continue;
+        for (const QStringList& whats : j.byMap)
+            for (const QString& what : whats) out.push_back({j.record, what});
+    }
     return out;
+}
+
+bool DerivedByRule(Mode mode, const QString& targetTable, const QString& targetColumn, const QString& sourceTable,
+                   const QString& sourceColumn) {
+    const QRegularExpression reads(QStringLiteral("\\bs\\.%1\\b").arg(QRegularExpression::escape(sourceColumn)));
+    for (const FieldMap& m : Maps()) {
+        if (m.mode != mode || targetTable != QLatin1String(m.targetTable) || sourceTable != QLatin1String(m.sourceTable)) continue;
+        for (const Field& f : m.fields)
+            if (targetColumn == QLatin1String(f.target) && !IsSourceColumn(f) && reads.match(QString::fromUtf8(f.source)).hasMatch())
+                return true;
+    }
+    return false;
 }
 
 QMap<QString, TargetColumnType> MappedSourceColumns(Mode mode, const TargetTypes& types) {

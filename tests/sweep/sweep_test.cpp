@@ -70,6 +70,9 @@ const KnownBreach kKnown[] = {
     {"bills-more-kinds|deputesettlement.totalamt=0.005", "by rule: at most a cent owed, no payment-schedule row"},
     {"bills-references|backdetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills-more-kinds|backdetail.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    // A payment's discount rate is moved as the source holds it, and its first line takes the
+    // header's: NULL is no rate, and writing 100 would invent one.
+    {"bills-more-kinds|pay.disc=NULL", "carried as the source holds it: a NULL discount rate stays NULL, on the header and its first line"},
     // A NULL flag reads as F (as blanks do): the flag rule, not a lost value. The sweep knows
     // it for text flags; a contact's sex is a number in the source.
     {"masterdata|crm_linkman.sex=NULL", "by rule: a NULL flag is F"},

@@ -515,13 +515,16 @@ QString BillKindRun::RefusalBeforeKey(BillRun* bill) {
         QString reason;
         const data::TField* sourceStore =
             store.sourceKeyColumn.isEmpty() ? nullptr : headers->FindField(store.sourceKeyColumn);
+        // Decided in the bill's own branch, or in the one the source store's branch maps to.
+        const bool billBranch = store.branchColumn.compare(QLatin1String("nshopid"), Qt::CaseInsensitive) == 0;
         const std::optional<qint64> decided =
             sourceStore ? targetStores.DecideForSourceStore(sourceStore->Value(), mapped->AsInt64(),
                                                             headers->FieldByName(store.nameColumn)->AsString(),
-                                                            headers->FieldByName(store.branchColumn)->Value(), reason)
+                                                            headers->FieldByName(store.branchColumn)->Value(), reason,
+                                                            billBranch ? TargetStores::Branch::Bill
+                                                                       : TargetStores::Branch::SourceStore)
                         : DecideStore(mapped->AsInt64(), headers->FieldByName(store.nameColumn)->AsString(),
-                                      headers->FieldByName(store.branchColumn)->Value(),
-                                      store.branchColumn.compare(QLatin1String("nshopid"), Qt::CaseInsensitive) == 0, reason);
+                                      headers->FieldByName(store.branchColumn)->Value(), billBranch, reason);
         if (!decided) return failure(reason);
         if (!bill || *decided == mapped->AsInt64()) continue;
         bill->billValues.insert(store.storeColumn.toLower(), data::Variant(static_cast<int>(*decided)));

@@ -73,14 +73,14 @@ void ImportDistributions(TMigration& m, const QDate& firstDay, const QDate& last
         Missing(QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("配送仓库"), true),
         Missing(QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("收货仓库"), true),
     };
-    // Goods move between two branches: each store lies in the branch its source store belongs
-    // to, which tells the store where its name lies in several. The bill's own branch (the
-    // receiving side's, as its source fields pair it with the receiving store) chooses
-    // neither: a receiving store of another branch than the bill's is still that store.
+    // Goods move between two branches: each store is the one of its name in the branch its
+    // source store belongs to (a branch the target lacks refuses the bill). The bill's own
+    // branch (the receiving side's, as its source fields pair it with the receiving store)
+    // chooses neither: a receiving store of another branch than the bill's is still that store.
     kind.stores = {{QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("noutshopid"),
-                    QStringLiteral("ninstore_shopid"), QString()},
+                    QStringLiteral("ninstore_shopid"), QStringLiteral("instoreid")},
                    {QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("ninshopid"),
-                    QStringLiteral("noutstore_shopid"), QString()}};
+                    QStringLiteral("noutstore_shopid"), QStringLiteral("outstoreid")}};
     // Only a stock request can be referred to.
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{41, QStringLiteral("请配单")}})};

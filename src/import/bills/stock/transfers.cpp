@@ -24,12 +24,13 @@ void ImportTransfers(TMigration& m, const QDate& firstDay, const QDate& lastDay)
         {QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral(" 时出错: 调入仓库"), true});
     kind.headerChecks.push_back(
         {QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral(" 时出错: 调出仓库"), true});
-    // The bill belongs to the outgoing store's branch; the incoming store lies in a branch of
-    // its own, which the source store's own branch tells where the name lies in several.
+    // The bill belongs to the outgoing store's branch; each store is the one of its name in the
+    // branch its source store belongs to (the bill's where the source store names none; a
+    // branch the target lacks refuses the bill).
     kind.stores = {{QStringLiteral("noutstoreid"), QStringLiteral("outstore_name"), QStringLiteral("noutshopid"),
-                    QStringLiteral("nshopid"), QString()},
+                    QStringLiteral("nshopid"), QStringLiteral("outsid")},
                    {QStringLiteral("ninstoreid"), QStringLiteral("instore_name"), QStringLiteral("ninshopid"),
-                    QStringLiteral("ninstore_shopid"), QString()}};
+                    QStringLiteral("ninstore_shopid"), QStringLiteral("insid")}};
     kind.lineChecks = GoodsLineChecks(true);
     kind.fillHeader = [](TMigration&, BillRun& bill) {
         bills::Copy(*bill.header, QStringLiteral("billstate"), 0);
