@@ -51,34 +51,41 @@ void TargetStores::Read() {
     for (; !branches->Eof(); branches->Next())
         if (!branches->Fields(0)->IsNull()) {
             branchNames_.insert(branches->Fields(0)->AsInt64(), branches->Fields(1)->AsString());
-            branchesByName_[branches->Fields(1)->AsString()].append(branches->Fields(0)->AsInt64());
         }
     read_ = true;
 }
 
 void TargetStores::ReadSource() {
     if (sourceRead_) return;
+    // Branches are matched by name through the mapping table, as the branch kind matches them.
     const std::unique_ptr<data::TADOQuery> rows = base_.NewSourceQuery(
-        QStringLiteral("select w.storeid, s.name from store w inner join shop s on s.shopid = w.shopid"), true);
+        QStringLiteral("select w.storeid, s.name, ns.shopid from store w inner join shop s on s.shopid = w.shopid"
+                       " left join #shop ns on s.name = ns.name"),
+        true);
     for (; !rows->Eof(); rows->Next())
         if (!rows->Fields(0)->IsNull() && !rows->Fields(1)->IsNull())
-            sourceStoreBranch_.insert(rows->Fields(0)->AsInt64(), rows->Fields(1)->AsString());
+            sourceStoreBranch_.insert(rows->Fields(0)->AsInt64(), {rows->Fields(1)->AsString(), rows->Fields(2)->Value()});
     sourceRead_ = true;
 }
 
 std::optional<qint64> TargetStores::DecideForSourceStore(const data::Variant& sourceStore, qint64 mapped,
                                                          const QString& name, const data::Variant& otherwise,
                                                          QString& reason, Branch whoseOtherwise) {
-    Read();
     ReadSource();
     const auto branch = sourceStore.IsNull() ? sourceStoreBranch_.cend() : sourceStoreBranch_.constFind(sourceStore.AsInt64());
-    if (branch == sourceStoreBranch_.cend()) return Decide(mapped, name, otherwise, whoseOtherwise, reason);
-    // Branches are matched by name, as the branch kind matches them.
-    const QList<qint64> inTarget = branchesByName_.value(*branch);
-    if (inTarget.size() == 1) return Decide(mapped, name, data::Variant(static_cast<int>(inTarget.first())), Branch::SourceStore, reason);
+    if (branch == sourceStoreBranch_.cend()) return DecideInSourceBranch(mapped, name, QString(), {}, otherwise, reason, whoseOtherwise);
+    return DecideInSourceBranch(mapped, name, branch->name, branch->target, otherwise, reason, whoseOtherwise);
+}
+
+std::optional<qint64> TargetStores::DecideInSourceBranch(qint64 mapped, const QString& name, const QString& branch,
+                                                         const data::Variant& targetBranch, const data::Variant& otherwise,
+                                                         QString& reason, Branch whoseOtherwise) {
+    Read();
+    if (branch.isNull()) return Decide(mapped, name, otherwise, whoseOtherwise, reason);
+    if (!targetBranch.IsNull()) return Decide(mapped, name, targetBranch, Branch::SourceStore, reason);
     const auto self = stores_.constFind(mapped);
     if (self == stores_.cend() || self->shopId.IsNull()) return mapped;
-    // The target lacks the source store's branch (or holds two of its name): a store of the
+    // The target lacks the source store's branch: a store of the
     // name in a branch of the target is another branch's store, and the line names that
     // branch, or says the name lies in several.
     QSet<qint64> holding;
@@ -87,8 +94,8 @@ std::optional<qint64> TargetStores::DecideForSourceStore(const data::Variant& so
         if (!shop.IsNull()) holding.insert(shop.AsInt64());
     }
     const QString& shown = name.isEmpty() ? self->name : name;
-    reason = holding.size() > 1 ? StoreInBranchesText(shown, Branch::SourceStore, *branch)
-                                : StoreOfAnotherBranchText(shown, BranchName(self->shopId), *branch, Branch::SourceStore);
+    reason = holding.size() > 1 ? StoreInBranchesText(shown, Branch::SourceStore, branch)
+                                : StoreOfAnotherBranchText(shown, BranchName(self->shopId), branch, Branch::SourceStore);
     return std::nullopt;
 }
 

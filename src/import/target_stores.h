@@ -42,6 +42,11 @@ public:
     std::optional<qint64> DecideForSourceStore(const data::Variant& sourceStore, qint64 mapped, const QString& name,
                                                const data::Variant& otherwise, QString& reason,
                                                Branch whoseOtherwise = Branch::Bill);
+    // The same, for a source store known by the name of its source branch (null: the source
+    // store names no branch) and the target branch that name maps to (NULL: the target lacks it).
+    std::optional<qint64> DecideInSourceBranch(qint64 mapped, const QString& name, const QString& sourceBranch,
+                                               const data::Variant& targetBranch, const data::Variant& otherwise,
+                                               QString& reason, Branch whoseOtherwise = Branch::Bill);
     // The target branch of a target store (NULL when the target holds no such store).
     data::Variant BranchOf(qint64 store);
 
@@ -60,8 +65,11 @@ private:
     QHash<QString, QList<qint64>> byName_;
     QHash<qint64, QString> branchNames_;
     bool sourceRead_ = false;
-    QHash<qint64, QString> sourceStoreBranch_;   // source store id -> its branch's name
-    QHash<QString, QList<qint64>> branchesByName_;
+    struct SourceBranch {
+        QString name;
+        data::Variant target;   // the target branch its name maps to
+    };
+    QHash<qint64, SourceBranch> sourceStoreBranch_;   // source store id -> its branch
 };
 
 }  // namespace import

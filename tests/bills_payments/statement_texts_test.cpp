@@ -159,17 +159,17 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                            // The referenced code goes as N'...', its quote doubled. A store found
                            // is asked for once; one the target lacks, for every line, and the
                            // source's rule for names is asked whether the target spells it otherwise.
-                           QStringLiteral("select s.name as storename, ns.shopid as nshopid from recieved m"
+                           QStringLiteral("select s.name as storename, sh.name as src_shop, ns.shopid as nshopid from recieved m"
                                           " join store s on m.storeid = s.storeid left join shop sh on isnull(s.shopid, m.shopid) = sh.shopid"
                                           " left join #shop ns on sh.name = ns.name"
                                           " where m.code =N'R''3'"),
-                           QStringLiteral("select s.name as storename, ns.shopid as nshopid from crecieved m"
+                           QStringLiteral("select s.name as storename, sh.name as src_shop, ns.shopid as nshopid from crecieved m"
                                           " join store s on m.storeid = s.storeid left join shop sh on isnull(s.shopid, m.shopid) = sh.shopid"
                                           " left join #shop ns on sh.name = ns.name"
                                           " where m.code =N'C-1'"),
                            QStringLiteral("select a.n,a.i as id, g.first_id from #name_rule a left join (select n as n, min(i) as first_id "
                                           "from #name_rule group by n) g on g.n = a.n order by a.i"),
-                           QStringLiteral("select s.name as storename, ns.shopid as nshopid from crecieved m"
+                           QStringLiteral("select s.name as storename, sh.name as src_shop, ns.shopid as nshopid from crecieved m"
                                           " join store s on m.storeid = s.storeid left join shop sh on isnull(s.shopid, m.shopid) = sh.shopid"
                                           " left join #shop ns on sh.name = ns.name"
                                           " where m.code =N'C-1'"),

@@ -568,6 +568,17 @@ const OpeningCase kOpeningCases[] = {
      " join l_store s on s.storeid = b.storeid order by g.code",
      {{"G002", "东区仓", "10"}},
      "INSERT INTO l_store (storeid, code, name, shopid) VALUES (9001, 'S01', '主仓', 1)"},
+    {"opening stock of a store of a branch the target lacks, head office 0 included, is refused, naming both",
+     {kStock},
+     "UPDATE store SET shopid = 0 WHERE storeid = 1",
+     nullptr,
+     "^初始化库存",
+     {"初始化库存(仓库主仓, 商品可乐 500ml, 数量60)未导入: 仓库主仓在目标账套中只属于分支机构总店,"
+      "它在源账套所属的分支机构总部中没有,整单不能导入!"},
+     "select g.code, s.name, b.quantity::float8 from aa_billflow b join l_goods g on g.goodsid = b.goodsid"
+     " join l_store s on s.storeid = b.storeid order by g.code",
+     {{"G002", "东区仓", "10"}},
+     "INSERT INTO l_store (storeid, code, name, shopid) VALUES (9001, 'S01', '主仓', 1)"},
     {"a batch spelled differently across its rows is carried once, in one spelling without trailing blanks",
      {kStock},
      "INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty, outqty, inamt, outamt, batchcode) VALUES"

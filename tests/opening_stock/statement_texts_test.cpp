@@ -24,7 +24,7 @@ const QString kUnknown = QStringLiteral("(n.inqty is null or n.outqty is null or
 QString Pass(const QString& columns, const QString& filter, const QString& group, const QString& having,
              bool costedSingly = false) {
     return QStringLiteral(R"(
-        select ns.storeid,nsh.shopid as nshopid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
+        select ns.storeid,nsh.shopid as nshopid,sh.name as src_shop,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
           from detailbillflow a , goods g , #goods ng ,
                store s left join shop sh on s.shopid = sh.shopid left join #shop nsh on sh.name = nsh.name ,
                #store ns , #goodsunit nu
@@ -33,7 +33,7 @@ QString Pass(const QString& columns, const QString& filter, const QString& group
            and ng.goodsid = nu.goodsid and nu.isbase = 1
            and not exists (select 1 from #stockunknown u where u.goodsid = a.goodsid and u.storeid = a.storeid%5)
            and %2
-         group by ns.storeid,nsh.shopid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
+         group by ns.storeid,nsh.shopid,sh.name,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
         having %4
     )").arg(columns, filter, group, having, costedSingly ? QString() : QStringLiteral(" and u.figure = 1"));
 }

@@ -300,9 +300,10 @@ void ImportInitialInventory(TMigration& m) {
                 const std::optional<int> batchKey =
                     batchRow(pass, positions) ? std::optional<int>(batchKeys.at(nextBatchKey++)) : std::nullopt;
                 QString refusal;
-                const std::optional<qint64> store =
-                    stores.Decide(Get(positions, "storeid").AsInt64(), QString(), Get(positions, "nshopid"),
-                                  TargetStores::Branch::SourceStore, refusal);
+                const data::Variant sourceBranch = Get(positions, "src_shop");
+                const std::optional<qint64> store = stores.DecideInSourceBranch(
+                    Get(positions, "storeid").AsInt64(), QString(), sourceBranch.IsNull() ? QString() : sourceBranch.AsString(),
+                    Get(positions, "nshopid"), Get(positions, "nshopid"), refusal, TargetStores::Branch::SourceStore);
                 if (store)
                     refusal = WritePosition(m, *flows, *batches, positions, *store, batched, batchKey, flowId,
                                             itemNo, openingDate);

@@ -55,13 +55,13 @@ QString UnknownStock(bool taken) {
 
 // The stock of a pass: goods and stores matched to the target by name (goods also by specs)
 // through the mapping tables, the base unit from the target goods, summed by store and goods
-// (and batch), and by the target branch of the source store's branch (nshopid), in which the
-// store is decided as the bills decide theirs. The pass sets in its columns after the
+// (and batch), and by the source store's branch (src_shop) and its target branch (nshopid), in
+// which the store is decided as the bills decide theirs. The pass sets in its columns after the
 // position, its condition, the batch in the grouping and its having.
 QString PassSql(const QString& columns, const QString& condition, const QString& batch, const QString& having,
                 const QString& unknown = UnknownStock(false)) {
     return QStringLiteral(R"(
-        select ns.storeid,nsh.shopid as nshopid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
+        select ns.storeid,nsh.shopid as nshopid,sh.name as src_shop,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
           from detailbillflow a , goods g , #goods ng ,
                store s left join shop sh on s.shopid = sh.shopid left join #shop nsh on sh.name = nsh.name ,
                #store ns , #goodsunit nu
@@ -70,7 +70,7 @@ QString PassSql(const QString& columns, const QString& condition, const QString&
            and ng.goodsid = nu.goodsid and nu.isbase = 1
            and %5
            and %2
-         group by ns.storeid,nsh.shopid,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
+         group by ns.storeid,nsh.shopid,sh.name,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
         having %4
     )").arg(columns, condition, batch, having, unknown, kSameGoods);
 }

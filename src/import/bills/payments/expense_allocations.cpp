@@ -20,7 +20,8 @@ namespace {
 // found is kept by bill code for the rest of the run.
 struct ReferencedBill {
     int store = 0;
-    data::Variant branch;
+    QString sourceBranch;   // the source branch's name (null: none)
+    data::Variant branch;   // its target branch
 };
 
 ReferencedBill FindReferencedBill(TMigration& base, QHash<QString, ReferencedBill>& byCode, const BillRun& bill) {
@@ -35,7 +36,7 @@ ReferencedBill FindReferencedBill(TMigration& base, QHash<QString, ReferencedBil
         default: table = QStringLiteral("crecieved"); break;
     }
     std::unique_ptr<data::TADOQuery> q = base.NewSourceQuery(
-        QStringLiteral("select s.name as storename, ns.shopid as nshopid from ") + table +
+        QStringLiteral("select s.name as storename, sh.name as src_shop, ns.shopid as nshopid from ") + table +
             QStringLiteral(" m join store s on m.storeid = s.storeid left join shop sh on isnull(s.shopid, m.shopid) = sh.shopid"
                            " left join #shop ns on sh.name = ns.name where m.code =") +
             TSqlText(code),
@@ -43,7 +44,11 @@ ReferencedBill FindReferencedBill(TMigration& base, QHash<QString, ReferencedBil
     ReferencedBill found;
     const QString storeName = q->IsEmpty() ? QString() : q->FieldByName(QStringLiteral("storename"))->AsString();
     found.store = base.GetStoreIdByName(storeName).AsInteger();
-    if (!q->IsEmpty()) found.branch = q->FieldByName(QStringLiteral("nshopid"))->Value();
+    if (!q->IsEmpty()) {
+        found.branch = q->FieldByName(QStringLiteral("nshopid"))->Value();
+        if (!q->FieldByName(QStringLiteral("src_shop"))->IsNull())
+            found.sourceBranch = q->FieldByName(QStringLiteral("src_shop"))->AsString();
+    }
     if (found.store > 0) byCode.insert(code, found);
     return found;
 }
@@ -65,7 +70,8 @@ struct AllocatedStores {
         if (decided <= 0) return true;
         QString reason;
         const std::optional<qint64> store =
-            stores.Decide(decided, QString(), referenced.branch, TargetStores::Branch::SourceStore, reason);
+            stores.DecideInSourceBranch(decided, QString(), referenced.sourceBranch, referenced.branch, referenced.branch,
+                                        reason, TargetStores::Branch::SourceStore);
         if (!store) {
             message = bill.Failure(reason);
             return false;
