@@ -85,9 +85,8 @@ std::optional<qint64> TargetStores::DecideInSourceBranch(qint64 mapped, const QS
     if (!targetBranch.IsNull()) return Decide(mapped, name, targetBranch, Branch::SourceStore, reason);
     const auto self = stores_.constFind(mapped);
     if (self == stores_.cend() || self->shopId.IsNull()) return mapped;
-    // The target lacks the source store's branch: a store of the
-    // name in a branch of the target is another branch's store, and the line names that
-    // branch, or says the name lies in several.
+    // The target lacks the source store's branch: a store of the name in a branch of the target
+    // is another branch's store, and the line names that branch, or says the name lies in several.
     QSet<qint64> holding;
     for (qint64 id : byName_.value(self->name)) {
         const data::Variant shop = stores_.value(id).shopId;
