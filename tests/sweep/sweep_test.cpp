@@ -76,9 +76,8 @@ const KnownBreach kKnown[] = {
     // A NULL flag reads as F (as blanks do): the flag rule, not a lost value. The sweep knows
     // it for text flags; a contact's sex is a number in the source.
     {"masterdata|crm_linkman.sex=NULL", "by rule: a NULL flag is F"},
-    // A contact is not matched by its code: one without a code takes its name for one, and a
-    // code of blanks is the source's own and carried as it stands.
-    {"masterdata|crm_linkman.code=NULL", "by rule: a contact without a code takes its name for one"},
+    // A contact is not matched by its code: a code of blanks is the source's own and carried as
+    // it stands (one without a code takes its name for one, which its map says).
     {"masterdata|crm_linkman.code=blanks", "carried as the source holds it: a contact's code of blanks is its own"},
     {"opening|assetcard.usedall=NULL",
      "carried as the source holds it: months used before the card was taken on unknown, so are the months used so far"},
