@@ -1507,6 +1507,7 @@ Result PairSweep::Run(const Case& c) {
         const bool flagColumn = IsTextType(col->type) && (IsFlag(before) || d->flagColumns.contains(c.column));
         // The flag rule: a flag of NULL or blanks is F.
         const QString sourceNow = flagColumn && nv.text.trimmed().isEmpty() ? QStringLiteral("F") : nv.text;
+        const QSet<QString> derived = DerivedByRule(d->pair.mode, c.table, c.column);
         QStringList lost;
         for (auto it = runs.dump1.cbegin(); it != runs.dump1.cend(); ++it) {
             // The target's list of distinct texts (duties, kinds) is numbered anew when a
@@ -1537,7 +1538,7 @@ Result PairSweep::Run(const Case& c) {
                     if (was == base.rows.cend() || before.isNull() || idColumn) continue;
                     // A field its map derives from the column by a rule is compared with that rule
                     // (the case's field comparison), not with the value as it stands.
-                    if (DerivedByRule(d->pair.mode, it.key(), f.key(), c.table, c.column)) continue;
+                    if (derived.contains(it.key() + u'.' + f.key())) continue;
                     const Impl::TargetColumn tc = types.value(f.key());
                     if (f.key().endsWith(QStringLiteral("id")) && !IsDateType(tc.type) && IsIntegerType(tc.type)) continue;
                     const bool padded = col->type == QStringLiteral("character");

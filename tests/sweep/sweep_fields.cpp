@@ -824,16 +824,16 @@ std::vector<FieldMismatch> FieldMismatches(Mode mode, data::Session& source, dat
     return out;
 }
 
-bool DerivedByRule(Mode mode, const QString& targetTable, const QString& targetColumn, const QString& sourceTable,
-                   const QString& sourceColumn) {
+QSet<QString> DerivedByRule(Mode mode, const QString& sourceTable, const QString& sourceColumn) {
     const QRegularExpression reads(QStringLiteral("\\bs\\.%1\\b").arg(QRegularExpression::escape(sourceColumn)));
+    QSet<QString> out;
     for (const FieldMap& m : Maps()) {
-        if (m.mode != mode || targetTable != QLatin1String(m.targetTable) || sourceTable != QLatin1String(m.sourceTable)) continue;
+        if (m.mode != mode || sourceTable != QLatin1String(m.sourceTable)) continue;
         for (const Field& f : m.fields)
-            if (targetColumn == QLatin1String(f.target) && !IsSourceColumn(f) && reads.match(QString::fromUtf8(f.source)).hasMatch())
-                return true;
+            if (!IsSourceColumn(f) && reads.match(QString::fromUtf8(f.source)).hasMatch())
+                out.insert(QString::fromUtf8(m.targetTable) + u'.' + QString::fromUtf8(f.target));
     }
-    return false;
+    return out;
 }
 
 QMap<QString, TargetColumnType> MappedSourceColumns(Mode mode, const TargetTypes& types) {

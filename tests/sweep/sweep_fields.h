@@ -43,11 +43,10 @@ using TargetTypes = QMap<QString, QMap<QString, TargetColumnType>>;
 std::vector<FieldMismatch> FieldMismatches(Mode mode, data::Session& source, data::Session& target, const TargetTypes& types,
                                            const QSet<QString>& flagColumns);
 
-// Whether a map of `mode` writes targetTable.targetColumn by a rule over sourceTable's row that
-// reads sourceColumn (a bill's kind from its prepayment flag, a figure with its sign turned):
-// such a field is judged against its rule, not against the column's value as it stands.
-bool DerivedByRule(Mode mode, const QString& targetTable, const QString& targetColumn, const QString& sourceTable,
-                   const QString& sourceColumn);
+// The target columns (table.column) the maps of `mode` write by a rule over sourceTable's row
+// that reads sourceColumn (a bill's kind from its prepayment flag, a figure with its sign
+// turned): such a field is judged against its rule, not against the column's value as it stands.
+QSet<QString> DerivedByRule(Mode mode, const QString& sourceTable, const QString& sourceColumn);
 
 // The source columns (table.column) the maps of `mode` read, with the target column type each
 // is written to: what a figure one digit wider than its column is made from.
