@@ -30,6 +30,7 @@ QString WholeSideText(const data::Exception& failure) {
     case TSideCause::DiskFull: sentence = name + QStringLiteral("所在服务器的磁盘已满,不能再写入"); break;
     case TSideCause::OutOfMemory: sentence = name + QStringLiteral("所在服务器的内存不足"); break;
     case TSideCause::TooManyConnections: sentence = name + QStringLiteral("所在服务器的连接数已满"); break;
+    case TSideCause::ConfigLimit: sentence = name + QStringLiteral("所在服务器达到了其配置规定的上限"); break;
     case TSideCause::ReadOnly: sentence = name + QStringLiteral("是只读的,不能写入"); break;
     case TSideCause::NoPrivilege: sentence = QStringLiteral("登录用户没有") + name + QStringLiteral("所需的权限"); break;
     case TSideCause::ConnectionLost: sentence = QStringLiteral("与") + name + QStringLiteral("的连接已断开"); break;

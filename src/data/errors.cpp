@@ -15,7 +15,8 @@ TSideCause SideCauseOf(const Exception& failure) {
         return TSideCause::LockHeld;
     if (state == QLatin1String("53100")) return TSideCause::DiskFull;
     if (state == QLatin1String("53200")) return TSideCause::OutOfMemory;
-    if (state == QLatin1String("53300") || state == QLatin1String("53400")) return TSideCause::TooManyConnections;
+    if (state == QLatin1String("53300")) return TSideCause::TooManyConnections;
+    if (state == QLatin1String("53400")) return TSideCause::ConfigLimit;
     if (state == QLatin1String("25006")) return TSideCause::ReadOnly;
     if (state == QLatin1String("42501")) return TSideCause::NoPrivilege;
     // 57014: a statement cancelled by its time-out; HYT00/HYT01: the ODBC driver's time-outs.

@@ -93,7 +93,8 @@ enum class TFailureClass {
 };
 
 // The cause of a WholeSide failure, for the sentence that ends the run.
-enum class TSideCause { None, LockHeld, DiskFull, OutOfMemory, TooManyConnections, ReadOnly, NoPrivilege,
+// ConfigLimit: a limit the server's configuration sets was reached (53400, e.g. temp_file_limit).
+enum class TSideCause { None, LockHeld, DiskFull, OutOfMemory, TooManyConnections, ConfigLimit, ReadOnly, NoPrivilege,
                         ConnectionLost, TimedOut, ServerIo };
 
 TSideCause SideCauseOf(const Exception& failure);

@@ -9,25 +9,40 @@
 namespace data::pq {
 namespace {
 
-// A statement given up waiting for another session's lock (lock_timeout, 55P03): the server
-// names the table in its context when the wait was for a row; when it was for the whole
-// table it points into the statement at the table's name, or, for a prepared statement, not
-// at all, and the table is the one the statement writes or reads first. Empty when none is
-// found.
-QString LockWaitRelation(const PGresult* r, const QString& sent) {
-    static const QRegularExpression inContext(QStringLiteral("relation \"([^\"]+)\""));
-    const QRegularExpressionMatch named = inContext.match(Utf8(PQresultErrorField(r, PG_DIAG_CONTEXT)));
-    if (named.hasMatch()) return named.captured(1);
+// The table named in a statement: at the server's position in it (1-based, in characters)
+// when it gave one, else the first the statement writes or reads.
+QString TableIn(const QString& statement, const char* position) {
     static const QString tableName = QStringLiteral("((?:\"[^\"]+\"|[\\w$]+)(?:\\.(?:\"[^\"]+\"|[\\w$]+))?)");
     static const QRegularExpression atPosition(QStringLiteral("\\s*") + tableName);
     static const QRegularExpression firstTable(QStringLiteral("\\b(?:into|update|from|table)\\s+") + tableName,
                                                QRegularExpression::CaseInsensitiveOption);
-    const char* position = PQresultErrorField(r, PG_DIAG_STATEMENT_POSITION);
     QRegularExpressionMatch m =
-        position ? atPosition.match(sent, qMax(0, QByteArray(position).toInt() - 1), QRegularExpression::NormalMatch,
+        position ? atPosition.match(statement, qMax(0, QByteArray(position).toInt() - 1), QRegularExpression::NormalMatch,
                                     QRegularExpression::AnchorAtOffsetMatchOption)
-                 : firstTable.match(sent);
+                 : firstTable.match(statement);
     return m.hasMatch() ? m.captured(1).remove(QLatin1Char('"')) : QString();
+}
+
+// A statement given up waiting for another session's lock (lock_timeout, 55P03), by the
+// server's own account of it: the table in its context when the wait was for a row; when it
+// was for the whole table, the statement the wait was in. That is the one sent, or one a
+// function ran for it (the key procedure's write of as_tablekeys): the server gives that one
+// as its internal query when it points into it, else in its context ("SQL statement \"...\"",
+// the innermost first). The table is the one at the position it points to, or else the one
+// the statement writes or reads first (a prepared statement's wait points nowhere). Empty when
+// none is found.
+QString LockWaitRelation(const PGresult* r, const QString& sent) {
+    static const QRegularExpression inContext(QStringLiteral("relation \"([^\"]+)\""));
+    const QString context = Utf8(PQresultErrorField(r, PG_DIAG_CONTEXT));
+    const QRegularExpressionMatch named = inContext.match(context);
+    if (named.hasMatch()) return named.captured(1);
+    if (const QString internal = Utf8(PQresultErrorField(r, PG_DIAG_INTERNAL_QUERY)); !internal.isEmpty())
+        return TableIn(internal, PQresultErrorField(r, PG_DIAG_INTERNAL_POSITION));
+    static const QRegularExpression ranInside(QStringLiteral("SQL statement \"(.*?)\"(?:\\n|$)"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch inner = ranInside.match(context); inner.hasMatch())
+        return TableIn(inner.captured(1), nullptr);
+    return TableIn(sent, PQresultErrorField(r, PG_DIAG_STATEMENT_POSITION));
 }
 
 // The table a statement gave up waiting for another session's lock on (lock_timeout, 55P03);

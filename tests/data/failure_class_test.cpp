@@ -17,6 +17,7 @@ const StateCase kStates[] = {
     {"23505", TSideCause::None},   {"23502", TSideCause::None},     {"42703", TSideCause::None},
     {"40P01", TSideCause::None},   {"", TSideCause::None},          {"55P03", TSideCause::LockHeld},
     {"53100", TSideCause::DiskFull}, {"53200", TSideCause::OutOfMemory}, {"53300", TSideCause::TooManyConnections},
+    {"53400", TSideCause::ConfigLimit},
     {"25006", TSideCause::ReadOnly}, {"42501", TSideCause::NoPrivilege}, {"57014", TSideCause::TimedOut},
     {"HYT00", TSideCause::TimedOut}, {"08006", TSideCause::ConnectionLost}, {"08S01", TSideCause::ConnectionLost},
     {"57P01", TSideCause::ConnectionLost}, {"58030", TSideCause::ServerIo},

@@ -376,12 +376,16 @@ TEST_F(PqSessionTest, EachUnitIsToldInItsPlaceAndOneSentInPartLeavesNothing) {
 // A statement kept waiting by another session's lock gives up within the command time-out
 // with the server's lock-wait error, worded so that it names the table held: a row held (the
 // server names the table) and a whole table held (the statement does), for a statement run
-// at once and for one sent in a unit.
+// at once and for one sent in a unit; and a table a procedure writes (the key procedure's
+// shape), named by the server's account of the statement inside it, not the procedure.
 TEST_F(PqSessionTest, ALockWaitGivesUpWithinTheTimeOutNamingTheTable) {
     auto holder = Pq();
     auto s = Pq();
     s->SetCommandTimeout(2);
     ExecSql(db_, "insert into lines (id, code) values (1, 'a')");
+    ExecSql(db_, "create function lines_key(_code varchar, out _id integer) as $$ begin "
+                 "insert into lines as l (id, code) values (100, _code) on conflict (id) do update set code = l.code "
+                 "returning id into _id; end $$ language plpgsql");
     // The failure's text, and the table it says the lock wait was for.
     using Failure = std::pair<QString, QString>;
     struct Case {
@@ -405,6 +409,19 @@ TEST_F(PqSessionTest, ALockWaitGivesUpWithinTheTimeOutNamingTheTable) {
             return {outcomes[0].error, outcomes[0].lockWaitTable};
         return {"<no refusal>", QString()};
     };
+    // The procedure's statement is parsed in the wait (the server points into it) on a session
+    // that never ran it, and planned before (the wait points nowhere) on one that did.
+    auto fresh = Pq();
+    fresh->SetCommandTimeout(2);
+    auto warm = Pq();
+    warm->SetCommandTimeout(2);
+    warm->CallProcedure("lines_key", {Variant(QString("k"))}, {"_id"});
+    ExecSql(db_, "delete from lines where id = 100");
+    const auto keyWait = [&](Session& session) {
+        return [&]() -> Failure {
+            return failureOf([&] { session.CallProcedure("lines_key", {Variant(QString("k"))}, {"_id"}); });
+        };
+    };
     const Case cases[] = {
         {"select * from lines where id = 1 for update",
          [&] { return failureOf([&] { s->Execute("update lines set code = 'b' where id = 1"); }); }},
@@ -412,6 +429,8 @@ TEST_F(PqSessionTest, ALockWaitGivesUpWithinTheTimeOutNamingTheTable) {
          [&] { return failureOf([&] { s->Execute("insert into lines (id, code) values (2, 'b')"); }); }},
         {"lock table lines in access exclusive mode", unitWait},
         {"lock table lines in access exclusive mode", unitWait},   // now prepared
+        {"lock table lines in access exclusive mode", keyWait(*fresh)},
+        {"lock table lines in access exclusive mode", keyWait(*warm)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hold);
