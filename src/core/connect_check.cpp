@@ -50,9 +50,80 @@ QString ConnectFailureText(const data::EDatabaseError& failure, const ConnectPla
     return sentence.isEmpty() ? QString() : sentence + QStringLiteral(": ") + failure.Message();
 }
 
+bool IsPermissionDenied(const data::EDatabaseError& failure) {
+    return data::SideCauseOf(failure) == data::TSideCause::NoPrivilege || failure.SqlState() == QLatin1String("42000");
+}
+
+namespace {
+
+// At most five names, then how many in all.
+QString NamesText(const QStringList& names) {
+    QString listed = names.mid(0, 5).join(QStringLiteral("、"));
+    if (names.size() > 5) listed += QStringLiteral("等%1个表").arg(names.size());
+    return listed;
+}
+
+// Runs the statement in a transaction rolled back at once; whether the server refused it for
+// the login's rights. Any other failure is raised: it says something "连接" cannot put better.
+bool RefusedForRights(data::TADOConnection& connection, const QString& sql) {
+    connection.BeginTrans();
+    try {
+        connection.Execute(sql);
+    } catch (const data::EConnectionLost&) {
+        connection.RollbackIfOpen();
+        throw;
+    } catch (const data::EDatabaseError& e) {
+        connection.RollbackIfOpen();
+        if (IsPermissionDenied(e)) return true;
+        throw;
+    }
+    connection.RollbackTrans();
+    return false;
+}
+
+}  // namespace
+
+QStringList MissingSourceNeeds(data::TADOConnection& connection, const QString& login, const QStringList& tables) {
+    QStringList missing;
+    QStringList unreadable;
+    for (const QString& table : tables) {
+        try {
+            // No row is wanted, only the server's leave to read.
+            connection.Execute(QStringLiteral("select * from ") + table + QStringLiteral(" where 1 = 0"));
+        } catch (const data::EConnectionLost&) {
+            throw;
+        } catch (const data::EDatabaseError& e) {
+            // A table this version of the account set lacks is no right missing.
+            if (IsPermissionDenied(e)) unreadable << table;
+        }
+    }
+    if (!unreadable.isEmpty())
+        missing << QStringLiteral("登录名%1没有读取源账套表%2的权限(SELECT)。").arg(login, NamesText(unreadable));
+    // What the run creates: its full-name functions in dbo (dropped and created again by each
+    // run) and its temporary tables.
+    if (RefusedForRights(connection, QStringLiteral("create function dbo.migration_connect_check(@n int) returns int "
+                                                    "as begin return @n end")))
+        missing << QStringLiteral("登录名%1没有在源账套中创建函数的权限(CREATE FUNCTION)。").arg(login);
+    if (RefusedForRights(connection, QStringLiteral("create table #migration_connect_check (n int)")))
+        missing << QStringLiteral("登录名%1没有在源账套中创建临时表的权限。").arg(login);
+    return missing;
+}
+
+QString TargetSchemaUnusable(const std::function<std::unique_ptr<data::TADOQuery>(const QString&)>& query) {
+    const auto usage = query(QStringLiteral(R"(
+        select session_user as login,
+               coalesce((select not has_schema_privilege(n.oid, 'usage') from pg_namespace n
+                         where n.nspname = 'public'), false) as unusable)"));
+    if (!usage->FieldByName(QStringLiteral("unusable"))->AsBoolean()) return QString();
+    return QStringLiteral("登录名%1没有使用模式public的权限(USAGE),看不到账套的表。")
+        .arg(usage->FieldByName(QStringLiteral("login"))->AsString());
+}
+
 QStringList MissingTargetNeeds(const std::function<std::unique_ptr<data::TADOQuery>(const QString&)>& query) {
     // The login as the server knows it. The functions the run creates are handed to postgres,
-    // which only its members may do; without that role nobody may.
+    // which only its members may do; without that role nobody may. A second run replaces them,
+    // which only postgres's owner rights allow: a member that does not inherit them (NOINHERIT)
+    // may hand them over but not replace them.
     const auto needs = query(QStringLiteral(R"(
         select session_user as login,
                to_regclass('as_tablekeys') is not null as keys_held,
@@ -62,12 +133,23 @@ QStringList MissingTargetNeeds(const std::function<std::unique_ptr<data::TADOQue
                has_schema_privilege('public', 'create') as create_public,
                case when exists (select 1 from pg_roles where rolname = 'postgres')
                     then pg_has_role('postgres', 'member') else false end as postgres_member,
+               case when exists (select 1 from pg_roles where rolname = 'postgres')
+                    then pg_has_role('postgres', 'usage') else false end as postgres_usage,
+               exists (select 1 from pg_proc p where p.proname = 'ag_getnewkey' and pg_function_is_visible(p.oid))
+                   as key_procedure,
+               coalesce((select bool_and(has_function_privilege(p.oid, 'execute')) from pg_proc p
+                         where p.proname = 'ag_getnewkey' and pg_function_is_visible(p.oid)), false)
+                   as key_execute,
                pg_is_in_recovery() as in_recovery,
                current_setting('default_transaction_read_only') = 'on' as default_read_only,
                current_setting('transaction_read_only') = 'on' as read_only)"));
     const auto flag = [&](const char* name) { return needs->FieldByName(QLatin1String(name))->AsBoolean(); };
     const QString login = needs->FieldByName(QStringLiteral("login"))->AsString();
     QStringList missing;
+    if (!flag("key_procedure"))
+        missing << QStringLiteral("该数据库不是账套数据库(没有存储过程ag_getnewkey)。");
+    else if (!flag("key_execute"))
+        missing << QStringLiteral("登录名%1没有执行存储过程ag_getnewkey的权限(EXECUTE)。").arg(login);
     if (!flag("keys_held")) {
         missing << QStringLiteral("该数据库不是账套数据库(没有as_tablekeys表)。");
     } else {
@@ -89,19 +171,17 @@ QStringList MissingTargetNeeds(const std::function<std::unique_ptr<data::TADOQue
                        and has_table_privilege(c.oid, 'delete'))
             order by c.relname)"));
         QStringList names;
-        int count = 0;
-        for (; !tables->Eof(); tables->Next(), ++count)
-            if (names.size() < 5) names << tables->FieldByName(QStringLiteral("name"))->AsString();
-        if (count > 0) {
-            QString listed = names.join(QStringLiteral("、"));
-            if (count > names.size()) listed += QStringLiteral("等%1个表").arg(count);
-            missing << QStringLiteral("登录名%1没有写入账套表%2的权限(INSERT、UPDATE、DELETE)。").arg(login, listed);
-        }
+        for (; !tables->Eof(); tables->Next()) names << tables->FieldByName(QStringLiteral("name"))->AsString();
+        if (!names.isEmpty())
+            missing << QStringLiteral("登录名%1没有写入账套表%2的权限(INSERT、UPDATE、DELETE)。").arg(login, NamesText(names));
     }
     if (!flag("create_public"))
         missing << QStringLiteral("登录名%1没有在模式public中创建对象的权限(CREATE)。").arg(login);
     if (!flag("postgres_member"))
         missing << QStringLiteral("登录名%1不是角色postgres的成员,不能把导入创建的函数交给postgres。").arg(login);
+    else if (!flag("postgres_usage"))
+        missing << QStringLiteral("登录名%1是角色postgres的成员但不继承它的权限(NOINHERIT),不能替换导入创建的函数。")
+                       .arg(login);
     if (flag("in_recovery"))
         missing << QStringLiteral("目标数据库是只读的(服务器处于恢复状态),不能写入。");
     else if (flag("default_read_only"))

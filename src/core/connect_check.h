@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "data/connection.h"
 #include "data/errors.h"
 #include "data/query.h"
 
@@ -34,5 +35,20 @@ bool HostResolves(const QString& host);
 // role postgres (the functions the run creates are handed to it), a database that is not
 // read-only. Empty when the target gives all of it.
 QStringList MissingTargetNeeds(const std::function<std::unique_ptr<data::TADOQuery>(const QString&)>& query);
+
+// The sentence for a target login that may not use schema public, where the account set's
+// tables are: without it they look absent. Empty when it may.
+QString TargetSchemaUnusable(const std::function<std::unique_ptr<data::TADOQuery>(const QString&)>& query);
+
+// Whether the server refused a statement for the login's rights: PostgreSQL's 42501; SQL
+// Server's refusals (229, 262) come through ODBC in the class 42000, which for the fixed
+// statements read and tried at "连接" means nothing else (a missing table is 42S02).
+bool IsPermissionDenied(const data::EDatabaseError& failure);
+
+// One sentence for each thing the run needs of the source and does not have: reading the
+// tables the kinds read (those the source lacks are not asked about), creating (and dropping)
+// a function in dbo and a temporary table. The creations are tried in a transaction that is
+// rolled back: nothing is left in the source.
+QStringList MissingSourceNeeds(data::TADOConnection& connection, const QString& login, const QStringList& tables);
 
 }  // namespace core

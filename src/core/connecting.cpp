@@ -4,6 +4,7 @@
 #include "core/account_facts.h"
 #include "core/connect_check.h"
 #include "core/migration_base.h"
+#include "core/routine_table.h"
 
 namespace core {
 
@@ -52,13 +53,6 @@ const SettingsTableCheck kTargetSettingsTable = {
     QStringLiteral("select to_regclass('am_sysparam') is not null as held, "
                    "coalesce(has_table_privilege(to_regclass('am_sysparam'), 'select'), false) as readable"),
     QString(), &TargetPlace, data::TSide::Target};
-
-// The server refused the settings table's read for the login's rights: PostgreSQL's 42501;
-// SQL Server's refusal (error 229) comes through ODBC in the class 42000, which for this read
-// means nothing else, as a missing table is 42S02.
-bool IsPermissionDenied(const data::EDatabaseError& e) {
-    return e.SqlState() == QLatin1String("42501") || e.SqlState() == QLatin1String("42000");
-}
 
 // Whether the settings table the catalogue did not show is there after all: the read goes
 // through, or the server refuses it for the login's rights (then "readable" is false). Any
@@ -123,19 +117,32 @@ void OpenAccountSet(data::TADOConnection& connection, const QString& connectionS
 
 void TMigrationBase::OpenSource(const QString& connectionString) {
     sourceFacts.Clear();
+    // The tables the kinds read, each once.
+    QStringList tables;
+    for (const TKindRow& row : KindRows())
+        for (const QString& table : QString::fromUtf8(row.sourceTables).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (!tables.contains(table, Qt::CaseInsensitive)) tables << table;
+    const QString login = data::ParseConnectionString(connectionString).value(kSourceSettingsTable.loginKey);
     OpenAccountSet(
         adoSQLServer, connectionString,
         // The login's language decides how the server reads '2024-06-01' otherwise (day-month
         // under some): every date literal of the tool is written year-month-day.
         [this] { adoSQLServer.Execute(QStringLiteral("SET DATEFORMAT ymd")); },
-        [this](const QString& sql) { return NewSourceQuery(sql, true); }, kSourceSettingsTable);
+        [this](const QString& sql) { return NewSourceQuery(sql, true); }, kSourceSettingsTable,
+        [this, &login, &tables] { return MissingSourceNeeds(adoSQLServer, login, tables); });
 }
 
 void TMigrationBase::OpenTarget(const QString& connectionString) {
     targetFacts.Clear();
     const auto query = [this](const QString& sql) { return NewTargetQuery(sql, true); };
-    OpenAccountSet(adoPG, connectionString, [] {}, query, kTargetSettingsTable,
-                   [&query] { return MissingTargetNeeds(query); });
+    OpenAccountSet(
+        adoPG, connectionString,
+        // Without USAGE on public the account set's tables look absent: told as what it is.
+        [&query] {
+            if (const QString unusable = TargetSchemaUnusable(query); !unusable.isEmpty())
+                throw data::EDatabaseError(unusable, QString(), QString(), data::TSide::Target);
+        },
+        query, kTargetSettingsTable, [&query] { return MissingTargetNeeds(query); });
 }
 
 namespace {

@@ -306,6 +306,25 @@ TEST_F(ConnectTest, WhatTheRunNeedsOfTheTargetIsToldAtConnect) {
          "create role cn_keys login; grant postgres to cn_keys; revoke update on as_tablekeys from postgres",
          "grant update on as_tablekeys to postgres; drop owned by cn_keys; drop role cn_keys", "cn_keys",
          {"登录名cn_keys没有写入as_tablekeys表的权限(UPDATE)。"}},
+        {"a login that may not run the key procedure",
+         "create role cn_noexec login; grant select, insert, update, delete on all tables in schema public to cn_noexec; "
+         "grant create on schema public to cn_noexec; revoke execute on all functions in schema public from public",
+         "grant execute on all functions in schema public to public; drop owned by cn_noexec; drop role cn_noexec",
+         "cn_noexec",
+         {"登录名cn_noexec没有执行存储过程ag_getnewkey的权限(EXECUTE)。",
+          "登录名cn_noexec不是角色postgres的成员,不能把导入创建的函数交给postgres。"}},
+        // It may hand the functions to postgres, but a second run could not replace them.
+        {"a member of postgres that does not inherit its rights",
+         "create role cn_noinherit login noinherit; grant postgres to cn_noinherit; "
+         "grant select, insert, update, delete on all tables in schema public to cn_noinherit; "
+         "grant create on schema public to cn_noinherit",
+         "drop owned by cn_noinherit; drop role cn_noinherit", "cn_noinherit",
+         {"登录名cn_noinherit是角色postgres的成员但不继承它的权限(NOINHERIT),不能替换导入创建的函数。"}},
+        // The tables are there, but the login cannot see them: told as such, not as no account set.
+        {"a login without USAGE on public",
+         "create role cn_nousage login; revoke usage on schema public from public",
+         "grant usage on schema public to public; drop owned by cn_nousage; drop role cn_nousage", "cn_nousage",
+         {"登录名cn_nousage没有使用模式public的权限(USAGE),看不到账套的表。"}},
         {"a read-only database", "alter database %1 set default_transaction_read_only = on",
          "alter database %1 reset default_transaction_read_only", nullptr,
          {"目标数据库是只读的(default_transaction_read_only),不能写入。"}},
@@ -347,6 +366,73 @@ TEST_F(ConnectTest, WhatTheRunNeedsOfTheTargetIsToldAtConnect) {
         FillConnectionFields(*form, sets);
         testsupport::ExecSql(sets.target, QString::fromUtf8(c.restoreSql).replace(QStringLiteral("%1"), sets.target));
         EXPECT_EQ(testsupport::DumpTables(sets.target, QStringLiteral("public")), before);
+    }
+}
+
+// What the run needs of the source login (reading the kinds' tables, creating a function in dbo
+// and temporary tables) is told at "连接", before anything is written, and the check itself
+// leaves nothing in the source.
+TEST_F(ConnectTest, WhatTheRunNeedsOfTheSourceIsToldAtConnect) {
+    struct Case {
+        const char* name;
+        const char* breakSql;     // on the source database; %1 is its name
+        const char* restoreSql;   // likewise
+        const char* login;
+        const char* sentences;    // nullptr: connects
+    } cases[] = {
+        {"a login that may read but not create",
+         "create role cs_read login; grant select on all tables in schema dbo to cs_read",
+         "drop owned by cs_read; drop role cs_read", "cs_read",
+         "登录名cs_read没有在源账套中创建函数的权限(CREATE FUNCTION)。"},
+        {"a login that may not read two of the kinds' tables",
+         "create role cs_part login; grant select on all tables in schema dbo to cs_part; "
+         "revoke select on goods, client from cs_part; grant create on schema dbo to cs_part",
+         "drop owned by cs_part; drop role cs_part", "cs_part",
+         "登录名cs_part没有读取源账套表goods、client的权限(SELECT)。"},
+        {"a login that may not create temporary tables",
+         "create role cs_notemp login; grant select on all tables in schema dbo to cs_notemp; "
+         "grant create on schema dbo to cs_notemp; revoke temporary on database %1 from public",
+         "grant temporary on database %1 to public; drop owned by cs_notemp; drop role cs_notemp", "cs_notemp",
+         "登录名cs_notemp没有在源账套中创建临时表的权限。"},
+        {"a login that may read and create has all it needs",
+         "create role cs_all login; grant select on all tables in schema dbo to cs_all; "
+         "grant create on schema dbo to cs_all",
+         "drop owned by cs_all; drop role cs_all", "cs_all", nullptr},
+    };
+    const QString functions =
+        QStringLiteral("select p.proname from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+                       "where n.nspname = 'dbo' order by 1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxRecorder boxes;
+        const QList<QStringList> before = testsupport::DumpTables(sets.source, QStringLiteral("dbo"));
+        const QList<QStringList> functionsBefore = testsupport::QueryRows(sets.source, functions);
+        testsupport::ExecSql(sets.source, QString::fromUtf8(c.breakSql).replace(QStringLiteral("%1"), sets.source));
+        form->edtSQLLogin->setText(QString::fromUtf8(c.login));
+        form->Button3Click();
+        form->Button4Click();
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        const ShownBox& box = boxes.boxes[0];
+        if (!c.sentences) {
+            EXPECT_EQ(box.text, QStringLiteral("连接SQLServer成功!"));
+            EXPECT_TRUE(form->adoSQLServer.Connected());
+        } else {
+            EXPECT_EQ(box.text, QStringLiteral("连接SQLServer失败:") + QString::fromUtf8(c.sentences));
+            EXPECT_EQ(box.caption, QStringLiteral("错误"));
+            EXPECT_EQ(SourceLabels(), QStringList(5, QString()));
+            EXPECT_FALSE(form->adoSQLServer.Connected());
+            // The run cannot start.
+            boxes.boxes.clear();
+            form->btnNextClick();
+            EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("先连接源账套数据库!")});
+            EXPECT_EQ(form->CurStep(), 1);
+        }
+        form->CloseSource();
+        form->CloseTarget();
+        FillConnectionFields(*form, sets);
+        testsupport::ExecSql(sets.source, QString::fromUtf8(c.restoreSql).replace(QStringLiteral("%1"), sets.source));
+        EXPECT_EQ(testsupport::DumpTables(sets.source, QStringLiteral("dbo")), before);
+        EXPECT_EQ(testsupport::QueryRows(sets.source, functions), functionsBefore);
     }
 }
 
