@@ -29,6 +29,26 @@ QString OneLine(const QString& value) {
 const char* CodecName(IniFile::Encoding e) { return e == IniFile::Encoding::Utf8 ? "UTF-8" : "GB18030"; }
 
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+// U+FEFF in GB18030.
+constexpr char kGb18030Mark[] = "\x84\x31\x95\x33";
+
+// The mark of a UTF-16 or UTF-32 file and its encoding; UTF-32 LE's mark starts as UTF-16 LE's.
+struct WideMark {
+    QByteArrayView mark;
+    QStringConverter::Encoding encoding;
+};
+const WideMark kWideMarks[] = {
+    {QByteArrayView("\xFF\xFE\x00\x00", 4), QStringConverter::Utf32LE},
+    {QByteArrayView("\x00\x00\xFE\xFF", 4), QStringConverter::Utf32BE},
+    {QByteArrayView("\xFF\xFE", 2), QStringConverter::Utf16LE},
+    {QByteArrayView("\xFE\xFF", 2), QStringConverter::Utf16BE},
+};
+
+const WideMark* WideMarkOf(QByteArrayView bytes) {
+    for (const WideMark& m : kWideMarks)
+        if (bytes.startsWith(m.mark)) return &m;
+    return nullptr;
+}
 
 bool IsAscii(QByteArrayView bytes) {
     for (const char c : bytes)
@@ -44,6 +64,7 @@ bool IsUtf8(QByteArrayView bytes) {
 
 IniFile::Encoding Resolved(IniFile::Encoding asked, QByteArrayView bytes) {
     if (bytes.startsWith(kUtf8Mark)) return IniFile::Encoding::Utf8;
+    if (bytes.startsWith(kGb18030Mark)) return IniFile::Encoding::Gb18030;
     if (asked != IniFile::Encoding::Gb18030OrUtf8) return asked;
     return !IsAscii(bytes) && IsUtf8(bytes) ? IniFile::Encoding::Utf8 : IniFile::Encoding::Gb18030;
 }
@@ -85,12 +106,28 @@ IniFile IniFile::Load(const QString& path, Encoding encoding) { return FromBytes
 IniFile IniFile::Parse(const QString& text) { return FromBytes(text.toUtf8(), Encoding::Utf8); }
 
 IniFile IniFile::FromBytes(const QByteArray& fileBytes, Encoding encoding) {
+    if (const WideMark* wide = WideMarkOf(fileBytes)) {
+        // Read as the UTF-8 it holds; the mark is not part of the text.
+        QStringDecoder decoder(wide->encoding, QStringConverter::Flag::ConvertInitialBom);
+        const QString text = decoder.decode(QByteArrayView(fileBytes).sliced(wide->mark.size()));
+        IniFile ini = FromBytes(text.toUtf8(), Encoding::Utf8);
+        ini.wideMark_ = wide->mark.toByteArray();
+        ini.wide_ = wide->encoding;
+        return ini;
+    }
     IniFile ini;
+    if (fileBytes.contains('\0')) {
+        ini.unreadable_ = true;
+        return ini;
+    }
     ini.encoding_ = Resolved(encoding, fileBytes);
     QByteArrayView bytes(fileBytes);
-    if (bytes.startsWith(kUtf8Mark)) {
-        ini.bom_ = QByteArray(kUtf8Mark);
-        bytes = bytes.sliced(ini.bom_.size());
+    for (const char* mark : {kUtf8Mark, kGb18030Mark}) {
+        if (bytes.startsWith(mark)) {
+            ini.bom_ = QByteArray(mark);
+            bytes = bytes.sliced(ini.bom_.size());
+            break;
+        }
     }
     QStringDecoder decoder = MakeDecoder(ini.encoding_);
     static const QByteArray kLf("\n"), kCrLf("\r\n");
@@ -195,6 +232,12 @@ void IniFile::EraseKeys(const QString& section) {
 }
 
 QByteArray IniFile::Bytes() const {
+    if (!wide_) return LineBytes();
+    QStringEncoder encoder(*wide_, QStringConverter::Flag::Stateless);
+    return wideMark_ + QByteArray(encoder.encode(QString::fromUtf8(LineBytes())));
+}
+
+QByteArray IniFile::LineBytes() const {
     qsizetype size = bom_.size();
     for (const Line& l : lines_) size += l.raw.size() + l.end.size();
     QByteArray out;
@@ -207,9 +250,12 @@ QByteArray IniFile::Bytes() const {
     return out;
 }
 
-QString IniFile::Text() const { return Decode(Bytes().sliced(bom_.size())); }
+QString IniFile::Text() const { return Decode(LineBytes().sliced(bom_.size())); }
 
 void IniFile::Save(const QString& path, const QString& failureText) const {
+    if (unreadable_)
+        throw Exception(failureText + path +
+                        QStringLiteral(": 它不是GB18030、UTF-8、UTF-16或UTF-32编码的文本(含有NUL字节),没有改动它"));
     // A new file may hold connection settings: readable by its owner only from the start.
     if (const auto reason = WriteFileWhole(path, Bytes(), true))
         throw Exception(failureText + path + QStringLiteral(": ") + *reason);

@@ -5,6 +5,7 @@
 // Section and key names compare case-insensitively, blanks around them aside.
 #include <QByteArray>
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -26,6 +27,12 @@ public:
     // one can be (摘要 is), so this suits only files that always hold longer Chinese text, such
     // as config.ini: its section names in the code page are never valid UTF-8.
     //
+    // A file that starts with GB18030's own mark (84 31 95 33, the code page's spelling of the
+    // byte-order mark) is GB18030 whatever is asked; the mark is written back on save. One that
+    // starts with the mark of UTF-16 or UTF-32 (either byte order) is read in that encoding
+    // and written back in it, mark and all. A file with NUL bytes and none of these marks is
+    // no text this class can read: it reads as empty, and Save refuses to write over it.
+    //
     // A file is written back in the encoding it was read in.
     enum class Encoding { Gb18030, Utf8, Gb18030OrUtf8 };
 
@@ -36,7 +43,8 @@ public:
     // The bytes of the file at path as they stand (empty when there is none).
     static QByteArray ReadBytes(const QString& path);
 
-    // The encoding the file was read in (never Gb18030OrUtf8).
+    // The encoding the file was read in (never Gb18030OrUtf8); a UTF-16 or UTF-32 file's
+    // lines are kept as UTF-8 and turned back into its encoding when written.
     Encoding FileEncoding() const { return encoding_; }
 
     // The text after the first "=" of the key's line, as it stands.
@@ -69,12 +77,17 @@ private:
         bool header = false;
     };
     QString Decode(const QByteArray& bytes) const;
+    QByteArray LineBytes() const;   // the mark and the lines, in encoding_
     QByteArray Encode(const QString& text) const;
     Line MakeLine(const QString& text, const QString& section, const QString& key, bool header) const;
     int FindKey(const QString& section, const QString& key) const;
 
     Encoding encoding_ = Encoding::Gb18030;
-    QByteArray bom_;               // UTF-8's byte-order mark when the file starts with it
+    QByteArray bom_;               // UTF-8's or GB18030's byte-order mark when the file starts with it
+    // A UTF-16 or UTF-32 file: its mark and its encoding (lines_ hold UTF-8 meanwhile).
+    QByteArray wideMark_;
+    std::optional<QStringConverter::Encoding> wide_;
+    bool unreadable_ = false;      // NUL bytes without a mark: not written over
     QByteArray newLineEnd_ = "\r\n";  // the file's first line end; a new file's as the system's own files
     std::vector<Line> lines_;
 };

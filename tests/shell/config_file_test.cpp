@@ -118,24 +118,30 @@ TEST(ConfigFile, SavingKeepsOtherSectionsKeysAndCommentsAndTakesAnOldClearPasswo
 // A config.ini another editor saved: read in its encoding, saved back in it (the byte-order
 // mark kept), each section once however often it is saved, the other lines byte for byte.
 // The tool's section names in GBK are never valid UTF-8, so a GBK file whose values would
-// pass for UTF-8 (摘要) is still GBK.
+// pass for UTF-8 (摘要) is still GBK. A file with GB18030's own mark is GB18030, and UTF-16
+// and UTF-32 files (with their marks) are read and written back in their encodings.
 TEST(ConfigFile, EachEncodingIsReadAndSavedBackInItselfWithEachSectionOnce) {
     const struct {
         const char* title;
         const char* codec;
-        bool mark;         // starts with UTF-8's byte-order mark
+        QByteArray mark;   // the byte-order mark the file starts with
         const char* end;   // the file's line end
     } cases[] = {
-        {"GBK", "GB18030", false, "\r\n"},
-        {"UTF-8", "UTF-8", false, "\n"},
-        {"UTF-8 with a byte-order mark", "UTF-8", true, "\r\n"},
+        {"GBK", "GB18030", QByteArray(), "\r\n"},
+        {"UTF-8", "UTF-8", QByteArray(), "\n"},
+        {"UTF-8 with a byte-order mark", "UTF-8", QByteArray("\xEF\xBB\xBF"), "\r\n"},
+        {"GB18030 with a byte-order mark", "GB18030", QByteArray("\x84\x31\x95\x33"), "\r\n"},
+        {"UTF-16 LE", "UTF-16LE", QByteArray("\xFF\xFE", 2), "\r\n"},
+        {"UTF-16 BE", "UTF-16BE", QByteArray("\xFE\xFF", 2), "\n"},
+        {"UTF-32 LE", "UTF-32LE", QByteArray("\xFF\xFE\x00\x00", 4), "\r\n"},
+        {"UTF-32 BE", "UTF-32BE", QByteArray("\x00\x00\xFE\xFF", 4), "\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         const QString end = QString::fromLatin1(c.end);
         const auto lines = [&](const QStringList& l) { return l.join(end) + end; };
         const auto encode = [&](const QString& text) {
-            return QByteArray(c.mark ? "\xEF\xBB\xBF" : "") + QByteArray(QStringEncoder(c.codec).encode(text));
+            return c.mark + QByteArray(QStringEncoder(c.codec).encode(text));
         };
         // The tool's section first, right after the mark.
         const QString head = lines({QStringLiteral("[源账套数据库]"), QStringLiteral("服务器=源服务器"), QStringLiteral("登录名=用户甲")});
@@ -220,6 +226,29 @@ TEST(ConfigFile, ReadOnlyProgramFolderPutsTheFileInTheUserFolder) {
     MemorySecretStore secrets;
     SaveConnectionSettings(chosen, DefaultConnectionSettings(), secrets);
     EXPECT_TRUE(QFileInfo::exists(ConfigIn(user)));
+}
+
+// A file of no encoding the tool reads (NUL bytes without a mark: UTF-16 written without one)
+// gives the defaults and is refused on save with a sentence, never written over.
+TEST(ConfigFile, AFileOfAnotherEncodingIsNeverWrittenOver) {
+    const QString path = ConfigIn(shelltest::TempFolder());
+    const QByteArray original = QByteArray(QStringEncoder(QStringEncoder::Utf16LE)
+                                               .encode(QStringLiteral("[源账套数据库]\r\n服务器=源服务器\r\n")));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original);
+    }
+    MemorySecretStore secrets;
+    EXPECT_EQ(LoadConnectionSettings(path, secrets).source.server, DefaultConnectionSettings().source.server);
+    try {
+        SaveConnectionSettings(path, DefaultConnectionSettings(), secrets);
+        FAIL() << "no error";
+    } catch (const data::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("无法写入配置文件 ") + path +
+                                   QStringLiteral(": 它不是GB18030、UTF-8、UTF-16或UTF-32编码的文本(含有NUL字节),没有改动它"));
+    }
+    EXPECT_EQ(shelltest::ReadFileBytes(path), original);
 }
 
 TEST(ConfigFile, UnwritableFileRaisesAndNamesIt) {
