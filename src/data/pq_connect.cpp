@@ -61,6 +61,13 @@ PGconn* PqConnect(const std::vector<std::pair<QByteArray, QByteArray>>& paramete
         failure = {QStringLiteral("out of memory"), QLatin1String(kUnableToConnect), QString()};
         return nullptr;
     }
+    // libpq writes every notice to standard error unless told otherwise: the server's notices
+    // and warnings on the tool's statements, and its own complaints about a connection that
+    // went ("message type ... arrived from server while idle", one line for each message left
+    // on the wire), hundreds of lines nobody reads. What a user must know of a statement or a
+    // connection reaches the run as a failed result or a lost connection and is told in the
+    // log: the notices go nowhere.
+    PQsetNoticeReceiver(conn, [](void*, const PGresult*) {}, nullptr);
     // Only the verbose wording of a refused login holds the server's SQLSTATE.
     PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
     // As libpq's own wait: at least 2 s, counted for each address tried.

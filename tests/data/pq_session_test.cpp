@@ -2,7 +2,10 @@
 // row changes it sends ahead inside a transaction are all-or-nothing with the transaction.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <numeric>
 
@@ -283,6 +286,54 @@ TEST_F(PqSessionTest, AFailedCommitLeavesNoTransactionOpen) {
     s->SendRowChange("insert into lines (id, code) values (?, ?)", {Variant(1), Variant(QString("a"))});
     s->CommitTrans();
     EXPECT_EQ(Lines(), (QList<QStringList>{{"1", "a"}}));
+}
+
+// What the calls wrote to standard error (the descriptor itself, where libpq writes).
+static std::string StandardErrorOf(const std::function<void()>& calls) {
+    std::fflush(stderr);
+    char path[] = "/tmp/pq-stderr-XXXXXX";
+    const int file = mkstemp(path);
+    if (file < 0) throw std::runtime_error("mkstemp failed");
+    unlink(path);
+    const int saved = dup(2);
+    dup2(file, 2);
+    try {
+        calls();
+    } catch (...) {
+        dup2(saved, 2);
+        close(saved);
+        close(file);
+        throw;
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string written;
+    lseek(file, 0, SEEK_SET);
+    char buffer[4096];
+    for (ssize_t n; (n = read(file, buffer, sizeof buffer)) > 0;) written.append(buffer, size_t(n));
+    close(file);
+    return written;
+}
+
+// The server's notices and warnings, and what the server says of a connection it ends while the
+// session waits idle, never reach standard error: the failures that matter are the session's
+// own, and a lost connection is told once by whoever meets it.
+TEST_F(PqSessionTest, NoticesNeverReachStandardError) {
+    auto s = Pq();
+    EXPECT_EQ(StandardErrorOf([&] {
+                  s->Execute("do $$ begin raise notice 'a notice'; raise warning 'a warning'; end $$");
+                  s->Execute("drop table if exists no_such_table");
+              }),
+              "");
+    std::vector<FieldDef> d;
+    std::vector<Record> pid;
+    s->Query("select pg_backend_pid()", d, pid);
+    EXPECT_EQ(StandardErrorOf([&] {
+                  ExecSql(db_, QString("select pg_terminate_backend(%1)").arg(pid.at(0).values.at(0).AsInt64()));
+                  EXPECT_THROW(s->Execute("select 1"), EConnectionLost);
+              }),
+              "");
 }
 
 // A connection lost with a transaction's statements sent ahead leaves nothing of them; a
