@@ -1,6 +1,6 @@
 #pragma once
 // What "连接" tells beyond the driver's words: why a side could not be reached, in a sentence
-// the user can act on, and what the run will need of the target that the login or the
+// the user can act on, and what the run will need of either side that the login or the
 // database does not give it.
 #include <QString>
 #include <QStringList>
@@ -30,10 +30,11 @@ QString ConnectFailureText(const data::EDatabaseError& failure, const ConnectPla
 // Whether the name resolves to a network address (an empty name is the local socket's).
 bool HostResolves(const QString& host);
 
-// One sentence for each thing the run needs of the target and does not have: write rights
-// on the key table and on the account set's tables, CREATE on schema public, membership in
-// role postgres (the functions the run creates are handed to it), a database that is not
-// read-only. Empty when the target gives all of it.
+// One sentence for each thing the run needs of the target and does not have: EXECUTE on the
+// key procedure, write rights on the key table and on the account set's tables, CREATE on
+// schema public, membership in role postgres with its rights inherited (the functions the run
+// creates are handed to it, and a later run replaces them), a database that is not read-only.
+// Empty when the target gives all of it.
 QStringList MissingTargetNeeds(const std::function<std::unique_ptr<data::TADOQuery>(const QString&)>& query);
 
 // The sentence for a target login that may not use schema public, where the account set's
