@@ -37,11 +37,12 @@ QString LockWaitRelation(const PGresult* r, const QString& sent) {
     const QRegularExpressionMatch named = inContext.match(context);
     if (named.hasMatch()) return named.captured(1);
     if (const QString internal = Utf8(PQresultErrorField(r, PG_DIAG_INTERNAL_QUERY)); !internal.isEmpty())
-        return TableIn(internal, PQresultErrorField(r, PG_DIAG_INTERNAL_POSITION));
+        if (QString table = TableIn(internal, PQresultErrorField(r, PG_DIAG_INTERNAL_POSITION)); !table.isEmpty())
+            return table;
     static const QRegularExpression ranInside(QStringLiteral("SQL statement \"(.*?)\"(?:\\n|$)"),
                                               QRegularExpression::DotMatchesEverythingOption);
     if (const QRegularExpressionMatch inner = ranInside.match(context); inner.hasMatch())
-        return TableIn(inner.captured(1), nullptr);
+        if (QString table = TableIn(inner.captured(1), nullptr); !table.isEmpty()) return table;
     return TableIn(sent, PQresultErrorField(r, PG_DIAG_STATEMENT_POSITION));
 }
 
