@@ -1,6 +1,7 @@
 // What one run of the import library's migration keeps, and the migration the routines run on.
 #include "import/migration.h"
 
+#include "core/routine_table.h"
 #include "data/errors.h"
 
 namespace import {
@@ -8,6 +9,16 @@ namespace import {
 void TMigration::StartRun() {
     // The master-data pass names the records its statements leave out, once per run.
     recordsLeftOut = {};
+    laterLinks.clear();
+    masterDataTicked.clear();
+    if (!cdsBaseData.Active()) return;
+    for (cdsBaseData.First(); !cdsBaseData.Eof(); cdsBaseData.Next()) {
+        if (!cdsBaseData.FieldByName(core::kSelectedField)->AsBoolean()) continue;
+        const QString name = cdsBaseData.FieldByName(QStringLiteral("basename"))->AsString();
+        if (const core::TRoutineEntry* e = core::FindRoutine(core::MasterDataRoutines(), name))
+            masterDataTicked.insert(QString::fromUtf8(e->id));
+    }
+    cdsBaseData.First();
 }
 
 void TMigration::StartBills() {

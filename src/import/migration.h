@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <vector>
 
 #include "core/exception_text.h"
 #include "core/migration_base.h"
@@ -103,6 +104,24 @@ public:
         QHash<QString, QSet<qint64>> byList;
     };
     SourceListKeys sourceListKeys;
+
+    // The master-data kinds ticked for this run, by id, read as it starts: whether a partner's
+    // own kind is still to run (masterdata::KindRunsLater).
+    QSet<QString> masterDataTicked;
+
+    // Partners of records written this run that the target did not hold yet while their own
+    // kind was still to run (a goods' supplier: the goods run before the traders). Once that
+    // kind has run, each is linked, or named as still lacking (masterdata::LinkLater).
+    struct LaterLink {
+        QString table;       // the record's target table, e.g. "l_goods"
+        QString keyColumn;   // its key there, e.g. "goodsid"
+        qint64 key = 0;      // the record's key, as written this run
+        QString column;      // the partner's column, e.g. "traderid"
+        QString name;        // the partner, as it is looked for in the target
+        QString line;        // the record's line up to the reason, e.g. "导入货品(G001 可乐 500ml)发生错误:"
+    };
+    // By the source list the partners are of ("client").
+    QHash<QString, std::vector<LaterLink>> laterLinks;
 };
 
 // The migration a routine of the tables runs on: the context the run loop hands over is the

@@ -1,5 +1,6 @@
 #include "import/masterdata/frame.h"
 
+#include "core/routine_table.h"
 #include "core/services/keys_ahead.h"
 
 #include "data/errors.h"
@@ -100,6 +101,68 @@ data::Variant LinkOptional(TMigration& base, const MasterDataKind& kind,
         partners::LinkOptional(base, source.FieldByName(QLatin1String(keyColumn)), list, name, lookup);
     if (link.line) log(RecordLine(kind, *link.line));
     return link.id;
+}
+
+bool KindRunsLater(TMigration& base, const char* kindId, const char* runningId) {
+    if (!base.masterDataTicked.contains(QString::fromUtf8(kindId))) return false;
+    std::optional<size_t> running;
+    const std::span<const core::TRoutineEntry> kinds = core::MasterDataRoutines();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (qstrcmp(kinds[i].id, runningId) == 0) running = i;
+        if (qstrcmp(kinds[i].id, kindId) == 0) return running.has_value();
+    }
+    return false;
+}
+
+data::Variant LinkOptionalOrLater(TMigration& base, const MasterDataKind& kind,
+                                  const std::function<void(const QString&)>& log, const data::TDataSet& source,
+                                  const char* keyColumn, const partners::SourceList& list, const QString& name,
+                                  const std::function<data::Variant(const QString&)>& lookup,
+                                  const char* partnerKind, const char* runningKind, bool& waits) {
+    const partners::OptionalLink link =
+        partners::LinkOptional(base, source.FieldByName(QLatin1String(keyColumn)), list, name, lookup);
+    waits = link.notInTarget && KindRunsLater(base, partnerKind, runningKind);
+    if (link.line && !waits) log(RecordLine(kind, *link.line));
+    return link.id;
+}
+
+void WaitForLink(TMigration& base, const partners::SourceList& list, TMigration::LaterLink link) {
+    base.laterLinks[QString::fromLatin1(list.table)].push_back(std::move(link));
+}
+
+void LinkLater(TMigration& base, const partners::SourceList& list, const QStringList& memoryLookups,
+               const std::function<data::Variant(const QString&)>& lookup) {
+    const std::vector<TMigration::LaterLink> links = base.laterLinks.take(QString::fromLatin1(list.table));
+    if (links.empty()) return;
+    struct Answers {
+        TMigration& base;
+        ~Answers() { base.AnswerLookupsFromMemory({}); }
+    } answers{base};
+    base.AnswerLookupsFromMemory(memoryLookups);
+    // The ids by record, a statement per target table and column and a chunk of records.
+    constexpr size_t kPerStatement = 500;
+    QHash<QString, QStringList> values;   // "table\ncolumn\nkeyColumn" -> "(key,id)"
+    const auto send = [&base](const QString& target, const QStringList& rows) {
+        const QStringList parts = target.split(QLatin1Char('\n'));
+        base.adoPG.Execute(QStringLiteral("update %1 t set %2 = v.id from (values %3) as v(k, id) where t.%4 = v.k")
+                               .arg(parts[0], parts[1], rows.join(QLatin1Char(',')), parts[2]));
+    };
+    bool said = false;
+    for (const TMigration::LaterLink& link : links) {
+        const data::Variant id = lookup(link.name);
+        if (id.IsNull() || id.AsInt64() == 0) {
+            base.AddLog(link.line + partners::NotInTargetOptional(list, link.name));
+            said = true;
+            continue;
+        }
+        const QString target = link.table + QLatin1Char('\n') + link.column + QLatin1Char('\n') + link.keyColumn;
+        QStringList& rows = values[target];
+        rows << QStringLiteral("(%1,%2)").arg(link.key).arg(id.AsInt64());
+        if (rows.size() >= qsizetype(kPerStatement)) send(target, std::exchange(rows, {}));
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!it->isEmpty()) send(it.key(), *it);
+    if (said) base.AddLog(QString());
 }
 
 MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyColumn) {

@@ -413,6 +413,9 @@ void ImportTraders(TMigration& m) {
             ImportTraderContacts(m, traderId, *linkId, children, run);
     };
     RunMasterDataKind(m, kind);
+    // The goods written before them in this run get their suppliers now.
+    masterdata::LinkLater(m, partners::kTraders, {QStringLiteral("l_trader")},
+                          [&m](const QString& name) { return m.GetTraderIdByName(name); });
 }
 
 }  // namespace import
