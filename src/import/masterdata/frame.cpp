@@ -126,43 +126,11 @@ data::Variant LinkOptionalOrLater(TMigration& base, const MasterDataKind& kind,
     return link.id;
 }
 
-void WaitForLink(TMigration& base, const partners::SourceList& list, TMigration::LaterLink link) {
-    base.laterLinks[QString::fromLatin1(list.table)].push_back(std::move(link));
-}
-
-void LinkLater(TMigration& base, const partners::SourceList& list, const QStringList& memoryLookups,
-               const std::function<data::Variant(const QString&)>& lookup) {
-    const std::vector<TMigration::LaterLink> links = base.laterLinks.take(QString::fromLatin1(list.table));
-    if (links.empty()) return;
-    struct Answers {
-        TMigration& base;
-        ~Answers() { base.AnswerLookupsFromMemory({}); }
-    } answers{base};
-    base.AnswerLookupsFromMemory(memoryLookups);
-    // The ids by record, a statement per target table and column and a chunk of records.
-    constexpr size_t kPerStatement = 500;
-    QHash<QString, QStringList> values;   // "table\ncolumn\nkeyColumn" -> "(key,id)"
-    const auto send = [&base](const QString& target, const QStringList& rows) {
-        const QStringList parts = target.split(QLatin1Char('\n'));
-        base.adoPG.Execute(QStringLiteral("update %1 t set %2 = v.id from (values %3) as v(k, id) where t.%4 = v.k")
-                               .arg(parts[0], parts[1], rows.join(QLatin1Char(',')), parts[2]));
-    };
-    bool said = false;
-    for (const TMigration::LaterLink& link : links) {
-        const data::Variant id = lookup(link.name);
-        if (id.IsNull() || id.AsInt64() == 0) {
-            base.AddLog(link.line + partners::NotInTargetOptional(list, link.name));
-            said = true;
-            continue;
-        }
-        const QString target = link.table + QLatin1Char('\n') + link.column + QLatin1Char('\n') + link.keyColumn;
-        QStringList& rows = values[target];
-        rows << QStringLiteral("(%1,%2)").arg(link.key).arg(id.AsInt64());
-        if (rows.size() >= qsizetype(kPerStatement)) send(target, std::exchange(rows, {}));
-    }
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (!it->isEmpty()) send(it.key(), *it);
-    if (said) base.AddLog(QString());
+void WaitForLink(TMigration& base, const partners::SourceList& list, const QStringList& memoryLookups,
+                 const std::function<data::Variant(const QString&)>& lookup, TMigration::LaterLink link) {
+    TMigration::LaterLinks& later = base.laterLinks[QString::fromLatin1(list.table)];
+    if (later.links.empty()) later = {list.what, memoryLookups, lookup, {}};
+    later.links.push_back(std::move(link));
 }
 
 MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyColumn) {

@@ -379,15 +379,11 @@ data::Variant LinkOptionalOrLater(TMigration& base, const MasterDataKind& kind,
                                   const char* keyColumn, const partners::SourceList& list, const QString& name,
                                   const std::function<data::Variant(const QString&)>& lookup,
                                   const char* partnerKind, const char* runningKind, bool& waits);
-// A record written this run whose partner of `list` waits for that partner's kind.
-void WaitForLink(TMigration& base, const partners::SourceList& list, TMigration::LaterLink link);
-// Run by the kind that writes `list`'s records, after it has run: each record waiting for one
-// gets its partner's id in its column (that column alone, found by the record's key), or,
-// when the target still lacks it, its line names it: "导入货品(G001 可乐 500ml)发生错误:往来单位
-// (可乐厂)在目标账套中不存在,不带此项导入". The partners are looked up through `lookup`, the
-// target tables of memoryLookups answered from one read of each.
-void LinkLater(TMigration& base, const partners::SourceList& list, const QStringList& memoryLookups,
-               const std::function<data::Variant(const QString&)>& lookup);
+// A record written this run whose partner of `list` waits for that partner's kind, which then
+// links it (TMigration::LinkLater), looking the partner up through `lookup`, the target tables
+// of memoryLookups answered from one read of each.
+void WaitForLink(TMigration& base, const partners::SourceList& list, const QStringList& memoryLookups,
+                 const std::function<data::Variant(const QString&)>& lookup, TMigration::LaterLink link);
 
 // The records of a source table whose shopid names no source branch, NULL included: those a
 // statement joining the branches leaves out. The condition is whole in parentheses.

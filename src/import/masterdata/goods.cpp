@@ -314,7 +314,8 @@ void ImportGoods(TMigration& m) {
     kind.committed = [&m, &lists, &waiting](const QStringList& keys) {
         lists.AddKeys(keys);
         if (const auto link = waiting.constFind(keys.value(0)); link != waiting.cend()) {
-            masterdata::WaitForLink(m, partners::kTraders, *link);
+            masterdata::WaitForLink(m, partners::kTraders, {QStringLiteral("l_trader")},
+                                    [&m](const QString& name) { return m.GetTraderIdByName(name); }, *link);
             waiting.erase(link);
         }
     };

@@ -414,8 +414,7 @@ void ImportTraders(TMigration& m) {
     };
     RunMasterDataKind(m, kind);
     // The goods written before them in this run get their suppliers now.
-    masterdata::LinkLater(m, partners::kTraders, {QStringLiteral("l_trader")},
-                          [&m](const QString& name) { return m.GetTraderIdByName(name); });
+    m.LinkLater(QString::fromLatin1(partners::kTraders.table));
 }
 
 }  // namespace import
