@@ -190,6 +190,7 @@ void TMigrationBase::RunImport(TImportMode mode) {
         if (mode == TImportMode::InitData) ImportInitData();
         if (mode == TImportMode::Business) ImportBills();
     } catch (const ERunStopped& e) {
+        EndRunEarly();
         AddLog(e.Message());
         if (frmRuning) frmRuning->SetRunning(false);
         if (locked) ReleaseRunLock();
@@ -210,6 +211,7 @@ void TMigrationBase::RunImport(TImportMode mode) {
                 // Told while settling the records sent: this failure ends the run all the same.
             }
         }
+        EndRunEarly();
         if (locked) ReleaseRunLock();
         // The saved log has to say why the run stopped, not only the message box; both say
         // it in the same words.

@@ -78,7 +78,7 @@ OptionalLink LinkOptional(TMigration& base, const data::TField* key, const Sourc
                                                                                 QStringLiteral("不带此项导入"))};
     }
     const data::Variant id = lookup(name);
-    if (id.IsNull() || id.AsInteger() == 0) return {data::Variant(0), NotInTargetOptional(list, name)};
+    if (id.IsNull() || id.AsInteger() == 0) return {data::Variant(0), NotInTargetOptional(list, name), true};
     return {id, std::nullopt};
 }
 

@@ -79,6 +79,7 @@ QString NotInTargetOptional(const SourceList& list, const QString& name);
 struct OptionalLink {
     data::Variant id;
     std::optional<QString> line;
+    bool notInTarget = false;   // the line is NotInTargetOptional's: the source holds the partner by name
 };
 OptionalLink LinkOptional(TMigration& base, const data::TField* key, const SourceList& list, const QString& name,
                           const std::function<data::Variant(const QString&)>& lookup);

@@ -5,6 +5,7 @@
 
 #include "import/migration.h"
 #include "data/query.h"
+#include "data/variant.h"
 
 namespace import {
 
@@ -30,6 +31,14 @@ QString StoreOfAnotherBranchText(const QString& name, const QString& storeBranch
            QLatin1Char(',') + WhoseBranch(whose) + branch + QStringLiteral("中没有,整单不能导入!");
 }
 
+// How a line names a branch: by its name; one of no name (NULL or blanks) by its code, else
+// by its id, as "code S3" or "shopid 3", not as its blanks.
+QString BranchText(const data::Variant& name, const data::Variant& code, const data::Variant& id) {
+    if (!data::EmptyKey(name)) return name.AsString();
+    if (!data::EmptyKey(code)) return QStringLiteral("code ") + code.AsString();
+    return QStringLiteral("shopid ") + id.AsString();
+}
+
 bool SameBranch(const data::Variant& a, const data::Variant& b) {
     return !a.IsNull() && !b.IsNull() && a.AsInt64() == b.AsInt64();
 }
@@ -47,24 +56,47 @@ void TargetStores::Read() {
         byName_[name].append(id);
     }
     const std::unique_ptr<data::TADOQuery> branches =
-        base_.NewTargetQuery(QStringLiteral("select shopid, name from d_shop"), true);
+        base_.NewTargetQuery(QStringLiteral("select shopid, name, code from d_shop"), true);
     for (; !branches->Eof(); branches->Next())
         if (!branches->Fields(0)->IsNull()) {
-            branchNames_.insert(branches->Fields(0)->AsInt64(), branches->Fields(1)->AsString());
+            branchNames_.insert(branches->Fields(0)->AsInt64(),
+                                BranchText(branches->Fields(1)->Value(), branches->Fields(2)->Value(),
+                                           branches->Fields(0)->Value()));
         }
     read_ = true;
+}
+
+void TargetStores::ReadSourceBranches() {
+    if (sourceBranchesRead_) return;
+    const std::unique_ptr<data::TADOQuery> rows =
+        base_.NewSourceQuery(QStringLiteral("select shopid, code, name from shop order by shopid"), true);
+    for (; !rows->Eof(); rows->Next())
+        if (data::EmptyKey(rows->Fields(2)->Value()))
+            namelessSourceBranches_ << BranchText(rows->Fields(2)->Value(), rows->Fields(1)->Value(), rows->Fields(0)->Value());
+    sourceBranchesRead_ = true;
+}
+
+QString TargetStores::SourceBranchText(const QString& name) {
+    if (!data::EmptyKey(name)) return name;
+    // Known by its name alone, a branch of none is one of the source's branches of none.
+    ReadSourceBranches();
+    return namelessSourceBranches_.isEmpty() ? name : namelessSourceBranches_.join(QStringLiteral("或"));
 }
 
 void TargetStores::ReadSource() {
     if (sourceRead_) return;
     // Branches are matched by name through the mapping table, as the branch kind matches them.
+    // A branch without a name is still the store's branch, one the target cannot hold: the
+    // lines name it by its code.
     const std::unique_ptr<data::TADOQuery> rows = base_.NewSourceQuery(
-        QStringLiteral("select w.storeid, s.name, ns.shopid from store w inner join shop s on s.shopid = w.shopid"
-                       " left join #shop ns on s.name = ns.name"),
+        QStringLiteral("select w.storeid, s.name, ns.shopid, s.code, s.shopid from store w"
+                       " inner join shop s on s.shopid = w.shopid left join #shop ns on s.name = ns.name"),
         true);
     for (; !rows->Eof(); rows->Next())
-        if (!rows->Fields(0)->IsNull() && !rows->Fields(1)->IsNull())
-            sourceStoreBranch_.insert(rows->Fields(0)->AsInt64(), {rows->Fields(1)->AsString(), rows->Fields(2)->Value()});
+        if (!rows->Fields(0)->IsNull())
+            sourceStoreBranch_.insert(rows->Fields(0)->AsInt64(),
+                                      {BranchText(rows->Fields(1)->Value(), rows->Fields(3)->Value(), rows->Fields(4)->Value()),
+                                       data::EmptyKey(rows->Fields(1)->Value()) ? data::Variant() : rows->Fields(2)->Value()});
     sourceRead_ = true;
 }
 
@@ -93,8 +125,9 @@ std::optional<qint64> TargetStores::DecideInSourceBranch(qint64 mapped, const QS
         if (!shop.IsNull()) holding.insert(shop.AsInt64());
     }
     const QString& shown = name.isEmpty() ? self->name : name;
-    reason = holding.size() > 1 ? StoreInBranchesText(shown, Branch::SourceStore, branch)
-                                : StoreOfAnotherBranchText(shown, BranchName(self->shopId), branch, Branch::SourceStore);
+    const QString sourceBranch = SourceBranchText(branch);
+    reason = holding.size() > 1 ? StoreInBranchesText(shown, Branch::SourceStore, sourceBranch)
+                                : StoreOfAnotherBranchText(shown, BranchName(self->shopId), sourceBranch, Branch::SourceStore);
     return std::nullopt;
 }
 

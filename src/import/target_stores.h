@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "data/variant.h"
@@ -58,12 +59,18 @@ private:
     void Read();
     void ReadSource();
     QString BranchName(const data::Variant& shopId) const;
+    void ReadSourceBranches();
+    // A source branch known by its name, as the lines name it: a name of blanks by the codes
+    // of the source's branches of no name.
+    QString SourceBranchText(const QString& name);
 
     TMigration& base_;
     bool read_ = false;
     QHash<qint64, Store> stores_;
     QHash<QString, QList<qint64>> byName_;
-    QHash<qint64, QString> branchNames_;
+    QHash<qint64, QString> branchNames_;   // as the lines name them
+    bool sourceBranchesRead_ = false;
+    QStringList namelessSourceBranches_;    // as the lines name them
     bool sourceRead_ = false;
     struct SourceBranch {
         QString name;

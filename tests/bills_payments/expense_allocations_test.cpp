@@ -112,25 +112,29 @@ TEST_F(ExpenseAllocationsTest, RefusesAnAllocationWhosePartnersGoodsOrReferences
 }
 
 // The store of the bill a line allocates to lies in that bill's source store's branch: one of a
-// branch the target lacks is another branch's store wherever the target holds its name.
+// branch the target lacks is another branch's store wherever the target holds its name. A
+// branch of no name is named by its code.
 TEST_F(ExpenseAllocationsTest, AStoreOfABranchTheTargetLacksRefusesTheAllocation) {
-    Target(QStringLiteral("insert into p_purchase (billid, billcode) values (502, 'R-3');"
-                          "insert into p_purchasedetail (billid, itemno, goodsid) values (502, 1, 70)"));
+    Target(QStringLiteral("insert into p_purchase (billid, billcode) values (502, 'R-3'), (503, 'R-4');"
+                          "insert into p_purchasedetail (billid, itemno, goodsid) values (502, 1, 70), (503, 1, 70)"));
     Source(QStringLiteral(
-        "insert into shop (shopid, code, name) values (3, 'S3', '三店');"
-        "insert into store (storeid, name, shopid) values (3, '主仓', 3);"
-        "insert into recieved (recievedid, code, billdate, storeid, totalamt) values (3, 'R-3', '2024-05-22', 3, 10);"
+        "insert into shop (shopid, code, name) values (3, 'S3', '三店'), (4, 'S4', '  ');"
+        "insert into store (storeid, name, shopid) values (3, '主仓', 3), (4, '主仓', 4);"
+        "insert into recieved (recievedid, code, billdate, storeid, totalamt) values (3, 'R-3', '2024-05-22', 3, 10),"
+        "  (4, 'R-4', '2024-05-22', 4, 10);"
         "insert into purchaseapp (purchaseappid, code, billdate, clientid, shopid, opid, totalamt, appamt, taxamt, paidamt)"
-        "  values (1, 'FAR', '2024-06-10', 1, 1, 1, 1, 0, 0, 0);"
+        "  values (1, 'FAR', '2024-06-10', 1, 1, 1, 1, 0, 0, 0), (2, 'FAR4', '2024-06-11', 1, 1, 1, 1, 0, 0, 0);"
         "insert into purchaseappdetail (purchaseappid, itemno, goodsid, unitid, refertype, referbillid, referitemno, "
-        "  unitqty, goodsamt, appamt) values (1, 1, 1, 1, 7, 3, 1, 0, 0, 0)"));
+        "  unitqty, goodsamt, appamt) values (1, 1, 1, 1, 7, 3, 1, 0, 0, 0), (2, 1, 1, 1, 7, 4, 1, 0, 0, 0)"));
     Map();
     TakeLog();
 
     Run();
 
     ExpectLog(log.lines, AllocationLog({QStringLiteral("导入采购费用分摊单FAR时出错: 仓库主仓在目标账套中只属于分支机构总部,"
-                                                       "它在源账套所属的分支机构三店中没有,整单不能导入!")},
+                                                       "它在源账套所属的分支机构三店中没有,整单不能导入!"),
+                                        QStringLiteral("导入采购费用分摊单FAR4时出错: 仓库主仓在目标账套中只属于分支机构总部,"
+                                                       "它在源账套所属的分支机构code S4中没有,整单不能导入!")},
                                        0));
     EXPECT_EQ(TargetRows(kAllocationCodes), Rows({}));
 }

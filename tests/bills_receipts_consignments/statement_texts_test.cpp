@@ -80,8 +80,8 @@ TEST_F(StatementTextsTest, Consignments) {
                                  "   left join crm_linkman lm on p.linkmanid = lm.id "
                                  "  where p.billdate >= '2024-06-01' and p.billdate < '2024-07-01'  order by p.deputesaleid "),
                   // The branches of the source's stores, read once for the bill's store.
-                  QStringLiteral("select w.storeid, s.name, ns.shopid from store w inner join shop s on s.shopid = w.shopid"
-                                 " left join #shop ns on s.name = ns.name"),
+                  QStringLiteral("select w.storeid, s.name, ns.shopid, s.code, s.shopid from store w"
+                                 " inner join shop s on s.shopid = w.shopid left join #shop ns on s.name = ns.name"),
                   QStringLiteral(" select o.* ,g.code as goods_code, g.name as goods_name, g.specs as goods_specs, "
                                  " g.unit as goods_unit, "
                                  " u.unitname as unit_name,  ng.goodsid as ngoodsid,nu.unitid as nunitid,ng.skuid  "

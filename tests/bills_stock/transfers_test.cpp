@@ -115,6 +115,34 @@ TEST_F(TransfersTest, AStoreOfABranchTheTargetLacksRefusesTheBill) {
     EXPECT_EQ(TargetRows(QStringLiteral("select billcode from i_allot")), Rows({}));
 }
 
+// A branch of no name (blanks, NULL) is named by its code in the lines, the source's and the
+// target's alike, not as its blanks; a store of a source branch of no name lies in a branch
+// the target cannot hold.
+TEST_F(TransfersTest, ABranchOfNoNameIsNamedByItsCode) {
+    Target(QStringLiteral("insert into l_store (storeid, name, shopid) values (12, '旧仓', 1);"
+                          "update d_shop set name = ' ', code = 'HQ' where shopid = 1"));
+    Source(QStringLiteral(
+        "update shop set name = '  ' where shopid = 3;"
+        "insert into shop (shopid, code, name) values (4, 'S4', NULL);"
+        "insert into store (storeid, name, shopid) values (4, '主仓', 3), (5, '旧仓', 3), (6, '主仓', 4);"
+        "insert into allot (allotid, code, billdate, shopid, opid, insid, outsid) values "
+        "  (1, 'OUT', '2024-06-10', 2, 1, 2, 4), (2, 'IN', '2024-06-11', 2, 1, 5, 2), (3, 'NULLNAME', '2024-06-12', 2, 1, 2, 6)"));
+    Map();
+    TakeLog();
+
+    Run();
+
+    ExpectLog(log.lines, QStringList{TransferStart(),
+                                     QStringLiteral("导入调拨单OUT时出错: 仓库主仓在目标账套中只属于分支机构code HQ,"
+                                                    "它在源账套所属的分支机构code S3中没有,整单不能导入!"),
+                                     QStringLiteral("导入调拨单IN时出错: 仓库旧仓在目标账套的多个分支机构中都有,"
+                                                    "它在源账套所属的分支机构code S3中没有或不止一个,整单不能导入!"),
+                                     QStringLiteral("导入调拨单NULLNAME时出错: 仓库主仓在目标账套中只属于分支机构code HQ,"
+                                                    "它在源账套所属的分支机构code S4中没有,整单不能导入!")} +
+                             Closing(kTransferWord, 0));
+    EXPECT_EQ(TargetRows(QStringLiteral("select billcode from i_allot")), Rows({}));
+}
+
 TEST_F(TransfersTest, RefusesTheWholeBillAtItsFirstUnmappableLine) {
     Target(QStringLiteral("update l_goods set costtype = 2 where goodsid = 71"));
     Source(QStringLiteral(

@@ -354,6 +354,12 @@ const AwkwardRun kRuns[] = {
      {{"3", "3", "4", "4", "C001:华东->上海->浦东,客户->批发->一级批发;C002:华东->上海,客户->批发",
        "G001:食品->饮料->碳酸饮料;G002:日用品"}},
      true},
+    // The goods run before the traders: a goods' supplier the new target lacks as the goods
+    // are written is linked once the traders are, in the same run; a second run keeps it.
+    {"AGoodsCarriesItsSupplierAfterOneRun", false, nullptr, nullptr, true, {},
+     "select g.code, coalesce(t.name, 'NULL') from l_goods g left join l_trader t on t.traderid = g.traderid"
+     " order by g.code",
+     {{"G001", "可乐厂"}, {"G002", "NULL"}, {"G003", "NULL"}}, true},
     // A department is one record by its name wherever it is looked for: a target 采购部 under
     // another code is the source's, and its employees and traders link to it.
     {"ADepartmentIsFoundByItsNameWhateverItsCode", false, nullptr,

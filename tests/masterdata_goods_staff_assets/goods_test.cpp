@@ -77,6 +77,9 @@ TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
                QStringLiteral("导入货品(G004 T恤 L)发生错误:不能导入有颜色尺码的货品"),
                // An inventory class the source lacks: the goods is written without it, and said.
                QStringLiteral("导入货品(G005 毛巾 )发生错误:存货类别ID 9 在源账套中不存在,不带此项导入"),
+               // A supplier the target lacks, with the traders not run after the goods: the
+               // goods is written without it, and said.
+               QStringLiteral("导入货品(G005 毛巾 )发生错误:往来单位(无此商)在目标账套中不存在,不带此项导入"),
                QStringLiteral("导入货品资料(G006 饼干 盒)发生错误:分支机构(分店)不存在!"), QStringLiteral("成功导入3记录!"),
                Banner(QStringLiteral("导入货品结束")), QString()});
 
@@ -295,6 +298,82 @@ TEST_F(GoodsTest, AGoodsWithoutACodeIsRefused) {
         EXPECT_EQ(TargetRows(QStringLiteral("select code from l_goods where goodsid > 100 order by code")),
                   Rows({{"G2"}}));
     }
+}
+
+// Goods whose suppliers the target holds (C1), does not hold yet (C2) or will not hold (C3: the
+// traders refuse it), a goods of none and one the target holds (OLD1), with the goods, the
+// traders and the two kinds between them ticked.
+class GoodsAndTradersTest : public GoodsTest {
+protected:
+    void SetUp() override {
+        GoodsTest::SetUp();
+        Source(QStringLiteral(
+            "UPDATE client SET shopid = 1, clientkind = 2;"
+            "INSERT INTO client (clientid, code, shortname, shopid) VALUES (3, 'C3', '拒绝商', 77);"
+            "INSERT INTO goods (goodsid, code, name, specs, clientid) VALUES (1, 'G1', '甲', NULL, 2), (2, 'G2', '乙', NULL, 3),"
+            " (3, 'G3', '丙', NULL, 1), (4, 'OLD1', '旧货', NULL, 2), (5, 'G5', '丁', NULL, NULL);"
+            "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1), (2, 2, '个', 0, 1),"
+            " (3, 3, '个', 0, 1), (5, 5, '个', 0, 1);"));
+        for (const char* name : {"货品", "地区", "往来单位类型", "往来单位"}) {
+            ASSERT_TRUE(base.cdsBaseData.Locate(QStringLiteral("basename"), data::Variant(QString::fromUtf8(name))));
+            base.cdsBaseData.Edit();
+            base.cdsBaseData.FieldByName(QStringLiteral("selected"))->SetAsBoolean(true);
+            base.cdsBaseData.Post();
+        }
+    }
+    QList<QStringList> Suppliers() {
+        return TargetRows(QStringLiteral("select g.code, g.name, coalesce(t.name, 'NULL') from l_goods g"
+                                         " left join l_trader t on t.traderid = g.traderid order by g.code"));
+    }
+};
+
+// The goods run before the traders: a supplier the target does not hold yet is linked once
+// the traders have run in the same run, to the goods written in it alone and in that column
+// alone; a supplier the traders did not write either is named on the goods' line after them.
+// A supplier the target held already is linked as the goods is written, and a goods the run
+// did not write keeps what it had.
+TEST_F(GoodsAndTradersTest, ASupplierIsLinkedOnceTheTradersOfTheRunAreWritten) {
+    base.RunImport(core::TImportMode::BaseData);
+    const QStringList log = TakeLog();
+    const std::string shown = log.join(QLatin1Char('\n')).toStdString();
+    // Nothing is said of a supplier while the goods are written; the one still lacking after
+    // the traders is said once, after them.
+    const QString lacking = QStringLiteral("导入货品(G2 乙 )发生错误:往来单位(拒绝商)在目标账套中不存在,不带此项导入");
+    EXPECT_EQ(log.filter(QStringLiteral(":往来单位")), QStringList{lacking}) << shown;
+    const qsizetype tradersEnd = log.indexOf(Banner(QStringLiteral("导入客户结束")));
+    ASSERT_GE(tradersEnd, 0) << shown;
+    EXPECT_EQ(log.mid(tradersEnd + 1), (QStringList{QString(), lacking, QString()})) << shown;
+    EXPECT_EQ(Suppliers(),
+              Rows({{"G1", "甲", "无此商"}, {"G2", "乙", "NULL"}, {"G3", "丙", "供应商甲"}, {"G5", "丁", "NULL"},
+                    {"OLD1", "旧货", "NULL"}}));
+    // A second run finds every goods and links nothing anew.
+    Target(QStringLiteral("UPDATE l_goods SET traderid = NULL WHERE code = 'G1'"));
+    base.RunImport(core::TImportMode::BaseData);
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goods where traderid is not null")), Rows({{"1"}}));
+}
+
+// A run that ends before the traders have run (here on the areas' key) names the goods written
+// without their suppliers, before the line that ends it.
+TEST_F(GoodsAndTradersTest, ARunEndingBeforeTheTradersNamesTheSuppliersLeftOut) {
+    Source(QStringLiteral("INSERT INTO area (areaid, lcode, name) VALUES (1, '01', '华东');"));
+    Target(QStringLiteral("ALTER FUNCTION ag_getnewkey(varchar) RENAME TO ag_getnewkey_real;"
+                          "CREATE FUNCTION ag_getnewkey(_tablename varchar, OUT _newkey text) LANGUAGE plpgsql AS $$ BEGIN"
+                          "  IF _tablename = 'L_AREA' THEN _newkey := 'x'; ELSE _newkey := ag_getnewkey_real(_tablename); END IF;"
+                          " END $$"));
+    // A new session: the one before holds the key call planned for the former function.
+    base.adoPG.Close();
+    base.adoPG.Open();
+    EXPECT_THROW(base.RunImport(core::TImportMode::BaseData), core::ERunFailed);
+    const QStringList log = TakeLog();
+    const std::string shown = log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GE(log.size(), 2) << shown;
+    EXPECT_EQ(log.mid(log.size() - 4, 3),
+              (QStringList{QStringLiteral("导入货品(G1 甲 )发生错误:往来单位(无此商)在目标账套中不存在,不带此项导入"),
+                           QStringLiteral("导入货品(G2 乙 )发生错误:往来单位(拒绝商)在目标账套中不存在,不带此项导入"), QString()}))
+        << shown;
+    EXPECT_TRUE(log.last().startsWith(QStringLiteral("导入地区时出错,导入中止: "))) << shown;
+    EXPECT_EQ(Suppliers(), Rows({{"G1", "甲", "NULL"}, {"G2", "乙", "NULL"}, {"G3", "丙", "供应商甲"}, {"G5", "丁", "NULL"},
+                                 {"OLD1", "旧货", "NULL"}}));
 }
 
 }  // namespace

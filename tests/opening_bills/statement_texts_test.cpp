@@ -137,8 +137,8 @@ TEST_F(StatementTextsTest, Consignments) {
                        order by m.deputesaleinitid
                   )"),
                   // The branches of the source's stores, read once for the bills' store.
-                  QStringLiteral("select w.storeid, s.name, ns.shopid from store w inner join shop s on s.shopid = w.shopid"
-                                 " left join #shop ns on s.name = ns.name"),
+                  QStringLiteral("select w.storeid, s.name, ns.shopid, s.code, s.shopid from store w"
+                                 " inner join shop s on s.shopid = w.shopid left join #shop ns on s.name = ns.name"),
                   Lines(lineColumns, QStringLiteral("deputesaleinitdetail"),
                         QStringLiteral("d.deputesaleinitid = 3") + lineOpen),
                   QStringLiteral(R"(

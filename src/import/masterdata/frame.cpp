@@ -1,5 +1,6 @@
 #include "import/masterdata/frame.h"
 
+#include "core/routine_table.h"
 #include "core/services/keys_ahead.h"
 
 #include "data/errors.h"
@@ -100,6 +101,36 @@ data::Variant LinkOptional(TMigration& base, const MasterDataKind& kind,
         partners::LinkOptional(base, source.FieldByName(QLatin1String(keyColumn)), list, name, lookup);
     if (link.line) log(RecordLine(kind, *link.line));
     return link.id;
+}
+
+bool KindRunsLater(TMigration& base, const char* kindId, const char* runningId) {
+    if (!base.masterDataTicked.contains(QString::fromUtf8(kindId))) return false;
+    std::optional<size_t> running;
+    const std::span<const core::TRoutineEntry> kinds = core::MasterDataRoutines();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (qstrcmp(kinds[i].id, runningId) == 0) running = i;
+        if (qstrcmp(kinds[i].id, kindId) == 0) return running.has_value();
+    }
+    return false;
+}
+
+data::Variant LinkOptionalOrLater(TMigration& base, const MasterDataKind& kind,
+                                  const std::function<void(const QString&)>& log, const data::TDataSet& source,
+                                  const char* keyColumn, const partners::SourceList& list, const QString& name,
+                                  const std::function<data::Variant(const QString&)>& lookup,
+                                  const char* partnerKind, const char* runningKind, bool& waits) {
+    const partners::OptionalLink link =
+        partners::LinkOptional(base, source.FieldByName(QLatin1String(keyColumn)), list, name, lookup);
+    waits = link.notInTarget && KindRunsLater(base, partnerKind, runningKind);
+    if (link.line && !waits) log(RecordLine(kind, *link.line));
+    return link.id;
+}
+
+void WaitForLink(TMigration& base, const partners::SourceList& list, const QStringList& memoryLookups,
+                 const std::function<data::Variant(const QString&)>& lookup, TMigration::LaterLink link) {
+    TMigration::LaterLinks& later = base.laterLinks[QString::fromLatin1(list.table)];
+    if (later.links.empty()) later = {list.what, memoryLookups, lookup, {}};
+    later.links.push_back(std::move(link));
 }
 
 MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyColumn) {
