@@ -32,11 +32,11 @@ QString StoreOfAnotherBranchText(const QString& name, const QString& storeBranch
 }
 
 // How a line names a branch: by its name; one of no name (NULL or blanks) by its code, else
-// by its id, as "code S3" or "shopid 3", not as its blanks.
+// by its id, as "(编码S3)" or "(ID 3)", not as its blanks.
 QString BranchText(const data::Variant& name, const data::Variant& code, const data::Variant& id) {
     if (!data::EmptyKey(name)) return name.AsString();
-    if (!data::EmptyKey(code)) return QStringLiteral("code ") + code.AsString();
-    return QStringLiteral("shopid ") + id.AsString();
+    if (!data::EmptyKey(code)) return QStringLiteral("(编码") + code.AsString() + QLatin1Char(')');
+    return QStringLiteral("(ID ") + id.AsString() + QLatin1Char(')');
 }
 
 bool SameBranch(const data::Variant& a, const data::Variant& b) {

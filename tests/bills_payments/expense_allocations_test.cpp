@@ -134,7 +134,7 @@ TEST_F(ExpenseAllocationsTest, AStoreOfABranchTheTargetLacksRefusesTheAllocation
     ExpectLog(log.lines, AllocationLog({QStringLiteral("导入采购费用分摊单FAR时出错: 仓库主仓在目标账套中只属于分支机构总部,"
                                                        "它在源账套所属的分支机构三店中没有,整单不能导入!"),
                                         QStringLiteral("导入采购费用分摊单FAR4时出错: 仓库主仓在目标账套中只属于分支机构总部,"
-                                                       "它在源账套所属的分支机构code S4中没有,整单不能导入!")},
+                                                       "它在源账套所属的分支机构(编码S4)中没有,整单不能导入!")},
                                        0));
     EXPECT_EQ(TargetRows(kAllocationCodes), Rows({}));
 }

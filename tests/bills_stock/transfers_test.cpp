@@ -133,12 +133,12 @@ TEST_F(TransfersTest, ABranchOfNoNameIsNamedByItsCode) {
     Run();
 
     ExpectLog(log.lines, QStringList{TransferStart(),
-                                     QStringLiteral("导入调拨单OUT时出错: 仓库主仓在目标账套中只属于分支机构code HQ,"
-                                                    "它在源账套所属的分支机构code S3中没有,整单不能导入!"),
+                                     QStringLiteral("导入调拨单OUT时出错: 仓库主仓在目标账套中只属于分支机构(编码HQ),"
+                                                    "它在源账套所属的分支机构(编码S3)中没有,整单不能导入!"),
                                      QStringLiteral("导入调拨单IN时出错: 仓库旧仓在目标账套的多个分支机构中都有,"
-                                                    "它在源账套所属的分支机构code S3中没有或不止一个,整单不能导入!"),
-                                     QStringLiteral("导入调拨单NULLNAME时出错: 仓库主仓在目标账套中只属于分支机构code HQ,"
-                                                    "它在源账套所属的分支机构code S4中没有,整单不能导入!")} +
+                                                    "它在源账套所属的分支机构(编码S3)中没有或不止一个,整单不能导入!"),
+                                     QStringLiteral("导入调拨单NULLNAME时出错: 仓库主仓在目标账套中只属于分支机构(编码HQ),"
+                                                    "它在源账套所属的分支机构(编码S4)中没有,整单不能导入!")} +
                              Closing(kTransferWord, 0));
     EXPECT_EQ(TargetRows(QStringLiteral("select billcode from i_allot")), Rows({}));
 }
