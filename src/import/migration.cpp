@@ -8,6 +8,7 @@ namespace import {
 void TMigration::StartRun() {
     // The master-data pass names the records its statements leave out, once per run.
     recordsLeftOut = {};
+    batchSpellings.Forget();
 }
 
 void TMigration::StartBills() {
@@ -15,6 +16,7 @@ void TMigration::StartBills() {
     sharedBillCodes = {};
     recordsLeftOut = {};
     sourceListKeys = {};
+    batchSpellings.Forget();
 }
 
 TMigration& MigrationOf(core::TMigrationBase& context) {

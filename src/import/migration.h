@@ -15,6 +15,7 @@
 #include "core/services/keys_ahead.h"
 #include "core/services/rounding.h"
 #include "core/services/temp_table_sql.h"
+#include "import/shared/batch_code.h"
 
 namespace import {
 
@@ -103,6 +104,10 @@ public:
         QHash<QString, QSet<qint64>> byList;
     };
     SourceListKeys sourceListKeys;
+
+    // The spelling of each batch written so far, by target goods and store: the opening stock
+    // and the bill lines write one batch in one spelling (import/shared/batch_code.h).
+    shared::BatchSpellings batchSpellings;
 };
 
 // The migration a routine of the tables runs on: the context the run loop hands over is the
