@@ -22,6 +22,7 @@ void TMigration::StartRun() {
             masterDataTicked.insert(QString::fromUtf8(e->id));
     }
     cdsBaseData.First();
+    batchSpellings.Forget();
 }
 
 void TMigration::StartBills() {
@@ -29,6 +30,7 @@ void TMigration::StartBills() {
     sharedBillCodes = {};
     recordsLeftOut = {};
     sourceListKeys = {};
+    batchSpellings.Forget();
 }
 
 void TMigration::LinkLater(const QString& list) {

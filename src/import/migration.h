@@ -18,6 +18,7 @@
 #include "core/services/keys_ahead.h"
 #include "core/services/rounding.h"
 #include "core/services/temp_table_sql.h"
+#include "import/shared/batch_code.h"
 
 namespace import {
 
@@ -138,6 +139,9 @@ public:
     // A run ending before the kind a record waits for has linked it: linked now where the
     // target still answers; a record that cannot be is named with its partner, as lacking.
     void EndRunEarly() override;
+    // The spelling of each batch written so far, by target goods and store: the opening stock
+    // and the bill lines write one batch in one spelling (import/shared/batch_code.h).
+    shared::BatchSpellings batchSpellings;
 };
 
 // The migration a routine of the tables runs on: the context the run loop hands over is the

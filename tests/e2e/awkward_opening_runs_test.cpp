@@ -1,8 +1,8 @@
 // The opening balances as a user runs them through the main form, with the awkward source rows
 // that a new user's data holds: each case adds its rows to the opening account sets, runs the
 // master data and the opening kinds it names, changes the source and runs again where the case
-// is about a second run, and shows the lines the last run logged about those rows and the target
-// rows they left.
+// is about a second run (and runs the period's bills where the case is about them), and shows
+// the lines the last run logged about those rows and the target rows they left.
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@ struct OpeningCase {
     const char* rows;             // what the target holds afterwards
     QList<QStringList> expected;
     const char* target = nullptr;  // the target's change before the first run
+    const char* bills = nullptr;   // bills of the period added after the opening runs, then run; nullptr for none
 };
 
 const QString kStock = QStringLiteral("库存商品初始化");
@@ -73,6 +74,13 @@ protected:
             form.rbInitData->click();
             form.ckbSelAll1->click();
             shelltest::Tick(form.cdsInit, QStringLiteral("dataname"), kinds);
+        });
+    }
+    QStringList RunBills() {
+        return RunThroughMainForm([](TfrmVelmTrnToOrsk& form) {
+            form.rbBusiness->click();
+            form.ckbSelAll1->click();
+            form.ckbSelAll2->click();
         });
     }
 };
@@ -637,6 +645,89 @@ const OpeningCase kOpeningCases[] = {
      "select c.code, f.nmonth, f.debit::float8 from ac_cfallotinit f join al_cashflow c on c.flowid = f.flowid",
      {{"101", "2", "500"}},
      "INSERT INTO al_cashflow (flowid, code, name) VALUES (90, 'A01', '其他')"},
+    // A kind changes only the rows it owns, each found by all the columns that name it: the
+    // rows of another currency, unit, item, month, branch or voucher number stay as the user
+    // left them, after two runs.
+    {"a goods the target holds with two base units is carried once, in the first, and named",
+     {kStock},
+     "",
+     nullptr,
+     "^初始化库存",
+     {"初始化库存: 目标账套商品可乐 500ml有2个基本单位(瓶、听),库存只按第一个基本单位瓶导入,请在目标账套中检查该商品的单位!"},
+     "select g.code, u.unitname, b.quantity::float8::text from aa_billflow b join l_goods g on g.goodsid = b.goodsid"
+     " join l_goodsunit u on u.unitid = b.unitid union all"
+     " select 'unit', unitname, isbase::text from l_goodsunit where goodsid = 9001 order by 1, 2",
+     {{"G001", "瓶", "60"}, {"G002", "条", "10"}, {"unit", "听", "1"}, {"unit", "瓶", "1"}},
+     "INSERT INTO l_goods (goodsid, code, name, specs, kind, costtype, isbatch) VALUES (9001, 'G001', '可乐', '500ml', 0, 1, 0);"
+     "INSERT INTO l_goodsunit (unitid, goodsid, unitname, isbase, unittype, rate) VALUES"
+     " (9001, 9001, '瓶', 1, 0, 1), (9002, 9001, '听', 1, 0, 1)"},
+    {"local balances go to the local currency's rows; the user's dollar rows stay, a dollar account is named",
+     {kCustomers, kSuppliers, kCash},
+     "INSERT INTO bank (bankid, name, flag, shopid, subid, balance) VALUES (3, '美元户', 'T', 1, 3, 700)",
+     "SELECT 1",
+     "^导入出纳初始化\\(|^导入了",
+     {"导入了2条客户往来初始化记录!", "导入了1条供应商往来初始化记录!",
+      "导入出纳初始化(美元户(ID 3))发生错误:目标账套账户美元户的币种为美元,不是本位币,余额不能导入,"
+      "请在目标账套中手工录入该账户的期初余额!",
+      "导入了2条出纳初始化记录!"},
+     "select t.name, b.moneyid::text, b.bbalamt::float8::text, b.blcbalamt::float8::text from l_traderbalance b"
+     " join l_trader t on t.traderid = b.traderid union all"
+     " select a.name, m.moneyid::text, m.bmbala::float8::text, m.foreignbala::float8::text from aa_mscash m"
+     " join ac_account a on a.accountid = m.accountid order by 1, 2",
+     {{"可乐厂", "0", "1200", "1200"}, {"可乐厂", "9005", "100", "710"}, {"好客超市", "0", "375", "375"},
+      {"工行基本户", "0", "10000", "10000"}, {"工行基本户", "9005", "1400", "200"}, {"现金", "0", "888.5", "888.5"}},
+     "INSERT INTO al_money (moneyid, code, name, rate, calctype) VALUES (9005, 'USD', '美元', 7.1, 0);"
+     "INSERT INTO l_trader (traderid, code, name, shopid) VALUES (9002, 'C001', '可乐厂', 1);"
+     "INSERT INTO l_traderbalance (traderid, moneyid, bbalrate, bsurrate, bsuramt, bbalamt, blcsuramt, blcbalamt) VALUES"
+     " (9002, 9005, 7.1, 7.1, 0, 100, 0, 710);"
+     "INSERT INTO ac_account (accountid, name, shopid, moneyid) VALUES (9003, '工行基本户', 1, 0), (9004, '美元户', 1, 9005);"
+     "INSERT INTO aa_mscash (accountid, shopid, moneyid, nyear, nmonth, bmbala, standardbala, foreignbala) VALUES"
+     " (9003, 1, 9005, 2024, 2, 1400, 1400, 200)"},
+    {"the cash-flow kind replaces only its items' months of the start year in branch 0",
+     {kCashFlow},
+     "",
+     "SELECT 1",
+     "^导入现金流量初始化\\(|^成功导入.*现金流量",
+     {"成功导入1条现金流量初始化数据!"},
+     "select c.code, f.nyear::text, f.nmonth::text, f.shopid::text, f.debit::float8::text from ac_cfallotinit f"
+     " join al_cashflow c on c.flowid = f.flowid order by 1, 2, 3, 4",
+     {{"101", "2023", "12", "0", "44"}, {"101", "2024", "1", "1", "33"}, {"101", "2024", "2", "0", "500"},
+      {"A01", "2024", "1", "0", "55"}},
+     "INSERT INTO al_cashflow (flowid, code, name) VALUES (90, 'A01', '其他'), (91, '101', '销售商品收到的现金');"
+     "INSERT INTO ac_cfallotinit (flowid, nyear, nmonth, shopid, debit, credit) VALUES"
+     " (90, 2024, 1, 0, 55, 0), (91, 2023, 12, 0, 44, 0), (91, 2024, 1, 1, 33, 0), (91, 2024, 2, 0, 9, 0)"},
+    {"the ledger kind replaces vouchers -1 and -2 only and names a profit-and-loss row carried on one side",
+     {kLedger},
+     "INSERT INTO subject (subid, subcode, name, fullname, specialcode, dcflag, detailflag, moneyid) VALUES"
+     " (6, '6601', '销售费用', '销售费用', NULL, 'T', 'T', NULL);"
+     "UPDATE profitloss SET ydebit = 50 WHERE subid = 5;"
+     "INSERT INTO profitloss (yearmon, subid, ydebit, ycredit) VALUES (202402, 6, 0, 70)",
+     "SELECT 1",
+     "^财务初始化: |^成功导入.*财务初始化",
+     {"财务初始化: 损益类科目主营业务收入的本年借方发生额50、贷方发生额800只按科目方向导入了贷方-800,"
+      "借方发生额50未导入,请在目标账套中核对该科目的本年累计发生额!",
+      "财务初始化: 损益类科目销售费用的本年借方发生额0、贷方发生额70只按科目方向导入了借方0,"
+      "贷方发生额70未导入,请在目标账套中核对该科目的本年累计发生额!",
+      "成功导入3条财务初始化数据!"},
+     kLedgerLines,
+     {{"-3", "", "66"}, {"-2", "1", "1000"}, {"-1", "2", "300"}, {"-1", "3", "100"}, {"-1", "4", "-800"},
+      {"-1", "4", "0"}},
+     "INSERT INTO aa_cred (credid, credno) VALUES (-3, 0);"
+     "INSERT INTO aa_creditem (credid, itemno, subjectid, debit) VALUES (-3, 0, 1, 66)"},
+    {"a later bill's batch spelled otherwise takes the spelling the opening stock wrote",
+     {kStock},
+     "",
+     nullptr,
+     "R-B01",
+     {},
+     "select 'batch', batchcode from aa_billflowbatch union all select p.billcode, d.batchcode from p_purchasedetail d"
+     " join p_purchase p on p.billid = d.billid where p.billcode like '%R-B01%' order by 1",
+     {{"R-B01", "B01"}, {"batch", "B01"}},
+     nullptr,
+     "INSERT INTO recieved (recievedid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES"
+     " (90, 'R-B01', '2024-06-10', 1, 2, 2, 2, 8);"
+     "INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, quantity, unitqty, amount, refertype,"
+     " referbillid, referitemno, taxamt, goodsamt, batchcode) VALUES (90, 1, 2, 4, 8, 8, 1, 1, 8, NULL, NULL, NULL, 0, 8, 'b01 ')"},
 };
 
 void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
@@ -654,6 +745,10 @@ TEST_P(AwkwardOpeningRowTest, AwkwardOpeningRowsAreCarriedSoundlyOrRefusedByName
     if (c.change) {
         testsupport::ExecSql(sets.source, QString::fromUtf8(c.change));
         log = Run(c.kinds);
+    }
+    if (c.bills) {
+        testsupport::ExecSql(sets.source, QString::fromUtf8(c.bills));
+        log = RunBills();
     }
     const QStringList lines = Matching(log, QString::fromUtf8(c.pattern));
     EXPECT_EQ(lines, c.lines) << log.join(QLatin1Char('\n')).toStdString();

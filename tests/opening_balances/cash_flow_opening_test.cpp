@@ -1,5 +1,5 @@
-// Cash-flow openings: the months summed, the table replaced as a whole, the gate, and
-// what a failure leaves behind.
+// Cash-flow openings: the months summed, the rows the kind writes replaced and no other, the
+// gate, and what a failure leaves behind.
 #include "data/errors.h"
 #include "opening_env.h"
 #include "support/fixtures.h"
@@ -16,9 +16,12 @@ protected:
         OpeningTest::SetUp();
         SetCompatibleFacts();
         Target(QStringLiteral("INSERT INTO al_cashflow (flowid, code, name) VALUES (11, '101', '销售收款'), (12, '102', '采购付款');"
-                              // Rows of an earlier run, for an item and a year that no longer occur.
+                              // A row of an earlier run, replaced; the user's own rows of an item no
+                              // source item maps to, of another year, of another branch and of the
+                              // start month, which the kind never writes and leaves as they are.
                               "INSERT INTO ac_cfallotinit (flowid, nyear, nmonth, shopid, debit, credit) VALUES"
-                              " (99, 2023, 5, 0, 1, 1), (11, 2024, 1, 0, 7, 7);"));
+                              " (99, 2024, 1, 0, 1, 1), (11, 2024, 1, 0, 7, 7), (11, 2023, 12, 0, 44, 0),"
+                              " (12, 2024, 2, 1, 3, 3), (11, 2024, 4, 0, 6, 6);"));
         Source(QStringLiteral(
             "INSERT INTO flow (cashid, name) VALUES (101, '销售收款'), (102, '采购付款'), (103, '无对应项目');"
             "INSERT INTO credence (credid, creddate) VALUES (1, '2023-12-31'), (2, '2024-01-01'), (3, '2024-02-03'),"
@@ -32,7 +35,8 @@ protected:
             " (6, 101, 2000, 0);"));                     // the start month itself
         BuildMappingTables();
     }
-    const QStringList kUntouched = {"11|2024|1|0|7|7", "99|2023|5|0|1|1"};
+    const QStringList kUntouched = {"11|2023|12|0|44|0", "11|2024|1|0|7|7", "11|2024|4|0|6|6", "12|2024|2|1|3|3",
+                                    "99|2024|1|0|1|1"};
     QStringList Joined() {
         QStringList out;
         for (const QStringList& row : TargetRows(kRows)) out << row.join(QLatin1Char('|'));
@@ -50,10 +54,14 @@ TEST_F(CashFlowOpeningTest, SumsTheStartYearsMonthsBeforeTheStartMonth) {
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入现金流量初始化开始")), unmapped,
                           QStringLiteral("成功导入4条现金流量初始化数据!"), Banner(QStringLiteral("导入现金流量初始化结束")),
                           QString()});
-    const QList<QStringList> expected = Rows({{"11", "2024", "1", "0", "10", "1"},
+    const QList<QStringList> expected = Rows({{"11", "2023", "12", "0", "44", "0"},
+                                              {"11", "2024", "1", "0", "10", "1"},
                                               {"12", "2024", "1", "0", "0", "3.5"},
+                                              {"99", "2024", "1", "0", "1", "1"},
                                               {"11", "2024", "2", "0", "25.25", "2"},
-                                              {"12", "2024", "3", "0", "0", "4"}});
+                                              {"12", "2024", "2", "1", "3", "3"},
+                                              {"12", "2024", "3", "0", "0", "4"},
+                                              {"11", "2024", "4", "0", "6", "6"}});
     EXPECT_EQ(TargetRows(kRows), expected);
     EXPECT_FALSE(base.adoqOld.Active());
     EXPECT_FALSE(base.adoqNew.Active());
@@ -64,11 +72,12 @@ TEST_F(CashFlowOpeningTest, SumsTheStartYearsMonthsBeforeTheStartMonth) {
     EXPECT_EQ(TargetRows(kRows), expected);
 }
 
-TEST_F(CashFlowOpeningTest, StartInJanuaryEmptiesTheTable) {
+// A start in January leaves the kind no month to write, so it replaces none.
+TEST_F(CashFlowOpeningTest, StartInJanuaryLeavesTheTableAsItIs) {
     SetStartPeriod(QStringLiteral("2024"), QStringLiteral("1"));
     import::ImportInitialCashFlow(base);
     EXPECT_EQ(TakeLog().value(1), QStringLiteral("成功导入0条现金流量初始化数据!"));
-    EXPECT_EQ(TargetRows(kRows), Rows({}));
+    EXPECT_EQ(Joined(), kUntouched);
 }
 
 TEST_F(CashFlowOpeningTest, IncompatibleAccountSetsLeaveTheTableAlone) {

@@ -20,10 +20,11 @@ protected:
 };
 
 TEST_F(TraderBalancesTest, CustomersSetOrCreateTheTradersRows) {
-    // 甲 has two rows: only the first read changes, and keeps its currency and rates.
+    // 甲 has a row of another currency first and its local row: only the local row changes. 乙
+    // has a row of another currency only: its local row is made, the other left as it is.
     Target(QStringLiteral("INSERT INTO l_traderbalance (traderid, moneyid, bbalrate, bsurrate, bsuramt, bbalamt,"
                           " blcsuramt, blcbalamt, remark) VALUES (1, 5, 2, 3, 9, 9, 9, 9, '外币'),"
-                          " (1, 0, 1, 1, 8, 8, 8, 8, '本币');"));
+                          " (1, 0, 1, 1, 8, 8, 8, 8, '本币'), (2, 5, 7.1, 7.1, 100, 100, 710, 710, '美元');"));
     Source(QStringLiteral(
         "INSERT INTO client (clientid, shortname, clientkind, suramt, balance) VALUES"
         " (1, '甲公司', 1, 100, 250.5),"
@@ -37,20 +38,19 @@ TEST_F(TraderBalancesTest, CustomersSetOrCreateTheTradersRows) {
                                QStringLiteral("导入客户往来初始化(ID 6)发生错误:字段suramt为空,不能导入!"),
                                QStringLiteral("导入了2条客户往来初始化记录!"),
                                Banner(QStringLiteral("导入客户往来初始化结束")), QString()};
+    const QList<QStringList> expected = Rows({{"1", "0", "1", "1", "100", "250.5", "100", "250.5", "本币"},
+                                              {"1", "5", "2", "3", "9", "9", "9", "9", "外币"},
+                                              {"2", "0", "1", "1", "0", "120", "0", "120", "NULL"},
+                                              {"2", "5", "7.1", "7.1", "100", "100", "710", "710", "美元"}});
 
     import::ImportCustomerBalances(base);
     ExpectLog(TakeLog(), lines);
-    EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "8", "8", "8", "8", "本币"},
-                                           {"1", "5", "2", "3", "100", "250.5", "100", "250.5", "外币"},
-                                           {"2", "0", "1", "1", "0", "120", "0", "120", "NULL"}}));
+    EXPECT_EQ(TargetRows(kBalances), expected);
 
-    // A second run writes the same figures into the same rows. (Which of a trader's
-    // several rows comes first is the target's read order, which an update may change.)
-    Target(QStringLiteral("DELETE FROM l_traderbalance WHERE moneyid = 5;"));
+    // A second run writes the same figures into the same rows.
     import::ImportCustomerBalances(base);
     ExpectLog(TakeLog(), lines);
-    EXPECT_EQ(TargetRows(kBalances), Rows({{"1", "0", "1", "1", "100", "250.5", "100", "250.5", "本币"},
-                                           {"2", "0", "1", "1", "0", "120", "0", "120", "NULL"}}));
+    EXPECT_EQ(TargetRows(kBalances), expected);
 }
 
 // A customer and a supplier of one name land on the one target trader: the customer's

@@ -36,7 +36,8 @@ protected:
             "insert into al_subject (subjectid, subcode, allsubname, isdebit, isdetail) values"
             " (11, '1001', '库存现金', 1, 1), (12, '2202', '应付账款', 0, 1), (13, '1122', '应收账款', 1, 1),"
             " (14, '6001', '主营业务收入', 0, 1), (15, '6601', '销售费用', 1, 1), (16, '1002', '银行存款', 1, 1);"
-            // Earlier opening vouchers and an ordinary one.
+            // Earlier opening vouchers, the user's own vouchers of other negative numbers, which the
+            // kind never writes and leaves as they are, and an ordinary one.
             "insert into aa_cred (credid, credno) values (-2, 0), (-1, 0), (-5, 0), (7, 7);"
             "insert into aa_creditem (credid, itemno, subjectid, debit) values"
             " (-2, 0, 11, 1), (-1, 0, 11, 2), (-1, 5, 12, 3), (-9, 0, 12, 4), (7, 0, 11, 5);"));
@@ -65,7 +66,8 @@ protected:
             " (202402, 6, 1, 0, 0, 0, 0, 50, 50, 0, 0, 0, 0),"
             " (202401, 2, 1, 0, 0, 900, 900, 0, 0, 0, 0, 0, 0);"
             "insert into profitloss (yearmon, subid, ydebit, ycredit) values"
-            " (202402, 5, 0, 300), (202402, 6, 0, 0), (202401, 6, 99, 0);"));
+            // Each carried on its subject's side alone, the other side's figure named.
+            " (202402, 5, 50, 300), (202402, 6, 0, 70), (202401, 6, 99, 0);"));
         BuildMappingTables();
     }
 
@@ -87,16 +89,22 @@ TEST_F(LedgerOpeningTest, WritesTheYearOpeningAndYearToDateVouchers) {
     SeedMarchLedger();
     import::ImportInitialLedger(base);
     const QStringList expectedLog = {Banner(QStringLiteral("导入财务初始化开始")),
+                                     QStringLiteral("财务初始化: 损益类科目主营业务收入的本年借方发生额50、贷方发生额300"
+                                                    "只按科目方向导入了贷方-300,借方发生额50未导入,请在目标账套中核对该科目的本年累计发生额!"),
+                                     QStringLiteral("财务初始化: 损益类科目销售费用的本年借方发生额0、贷方发生额70"
+                                                    "只按科目方向导入了借方0,贷方发生额70未导入,请在目标账套中核对该科目的本年累计发生额!"),
                                      QStringLiteral("成功导入6条财务初始化数据!"),
                                      Banner(QStringLiteral("导入财务初始化结束")), QString()};
     ExpectLog(TakeLog(), expectedLog);
 
     const auto headers = Rows({
+        {"-5", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"},
         {"-2", "0", "1", "2023-12-31", "2024-02-01 00:00:00", "1", "1", "202312", "0", "0", "0", "0", "0"},
         {"-1", "0", "1", "2024-01-01", "2024-03-01 00:00:00", "1", "1", "202401", "0", "0", "0", "0", "0"},
         {"7", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "7"},
     });
     const auto lines = Rows({
+        {"-9", "0", "NULL", "12", "NULL", "NULL", "NULL", "4", "NULL", "NULL", "NULL", "NULL", "NULL"},
         {"-2", "0", "1", "11", "1", "1", "1", "1000", "1000", "NULL", "NULL", "1000", "1000"},
         {"-2", "1", "1", "12", "0", "1", "1", "NULL", "NULL", "500", "500", "500", "500"},
         {"-2", "2", "1", "13", "1", "1", "1", "-500", "-500", "NULL", "NULL", "-500", "-500"},
@@ -156,13 +164,14 @@ TEST_F(LedgerOpeningTest, JanuaryStartTakesDecemberEndBalancesOnly) {
                           Banner(QStringLiteral("导入财务初始化结束")), QString()});
     EXPECT_EQ(TargetRows(kHeaders),
               Rows({
+                  {"-5", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"},
                   {"-2", "0", "1", "2023-12-31", "2023-12-01 00:00:00", "1", "1", "202312", "0", "0", "0", "0", "0"},
                   {"-1", "0", "1", "2023-12-31", "2024-01-01 00:00:00", "1", "1", "202312", "0", "0", "0", "0", "0"},
                   {"7", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "7"},
               }));
     EXPECT_EQ(TargetRows(QStringLiteral("select credid, itemno, orderno, subjectid, debit from aa_creditem"
                                         " where credid < 0 order by credid, itemno")),
-              Rows({{"-2", "0", "1", "11", "800"}}));
+              Rows({{"-9", "0", "NULL", "12", "4"}, {"-2", "0", "1", "11", "800"}}));
 }
 
 // Refusals before anything is read or deleted: the earlier vouchers stay as they were.

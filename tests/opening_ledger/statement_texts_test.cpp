@@ -81,8 +81,8 @@ TEST_F(OpeningStatementsTest, Ledger) {
                         left join #subject ns on s.fullname = ns.allsubname
                        where a.yearmon=202402)"),
               }));
-    EXPECT_EQ(OneBlank(target_.commands), OneBlank(QStringList{QStringLiteral("delete from aa_cred where credid < 0"),
-                                                               QStringLiteral("delete from aa_creditem where credid < 0")}));
+    EXPECT_EQ(OneBlank(target_.commands), OneBlank(QStringList{QStringLiteral("delete from aa_cred where credid in (-1, -2)"),
+                                                               QStringLiteral("delete from aa_creditem where credid in (-1, -2)")}));
     EXPECT_EQ(OneBlank(Sent(target_.queries).filter(QStringLiteral("aa_cred"))),
               OneBlank(QStringList{QStringLiteral("select * from aa_cred where credid = -1 or credid = -2"),
                                    QStringLiteral("select * from aa_creditem where 1=2")}));

@@ -69,6 +69,31 @@ TEST_F(CashOpeningTest, AddsOrRewritesEachAccountsRow) {
     EXPECT_EQ(TargetRows(kMonthRows), rows);
 }
 
+// The balance is the local currency's: it goes to the account's local row (made beside a row of
+// another currency, which stays), and an account the target keeps in another currency is
+// refused by name, its row left as it was.
+TEST_F(CashOpeningTest, OnlyTheLocalCurrencysRowTakesTheBalance) {
+    SetStart(2024, 3);
+    Target(QStringLiteral(
+        "insert into al_money (moneyid, code, name) values (5, 'USD', '美元');"
+        "insert into ac_account (accountid, name, shopid, moneyid) values (5, '美元户', 3, 5);"
+        "insert into aa_mscash (accountid, moneyid, nyear, nmonth, shopid, bmbala, standardbala, foreignbala) values"
+        " (2, 5, 2024, 2, 4, 1400, 1400, 200), (5, 5, 2024, 2, 3, 9, 9, 9)"));
+    Source(QStringLiteral("insert into bank (bankid, name, balance) values (2, '工行', 2000), (6, '美元户', 70)"));
+    const QList<QStringList> rows = Rows({{"2", "0", "2000", "2000"}, {"2", "5", "1400", "200"}, {"5", "5", "9", "9"}});
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Run();
+        ExpectLog(TakeLog(), {kCashStartBanner,
+                              QStringLiteral("导入出纳初始化(美元户(ID 6))发生错误:目标账套账户美元户的币种为美元,不是本位币,"
+                                             "余额不能导入,请在目标账套中手工录入该账户的期初余额!"),
+                              QStringLiteral("导入了1条出纳初始化记录!"), kCashEndBanner, QString()});
+        EXPECT_EQ(TargetRows(QStringLiteral("select accountid, moneyid, bmbala, foreignbala from aa_mscash"
+                                            " order by accountid, moneyid")),
+                  rows);
+    }
+}
+
 // Two source accounts of one name land on one target account: their balances are summed into
 // its row, and said so with both; both count.
 TEST_F(CashOpeningTest, AccountsOfOneNameAreSummedIntoTheRow) {

@@ -105,6 +105,45 @@ TEST_F(OpeningStockTest, WritesPositionsUnderOneCountedKey) {
               Rows({{"AA_BILLFLOW", "104"}, {"AA_BILLFLOWBATCH", "42"}}));
 }
 
+// A goods the target holds with two base units is carried once, in the first (the lowest unit
+// id), and named with both.
+TEST_F(OpeningStockTest, AGoodsWithTwoBaseUnitsIsCarriedOnceInTheFirst) {
+    SetStart(2024, 3);
+    Target(QStringLiteral("insert into l_goodsunit (unitid, goodsid, unitname, isbase, unittype, rate) values"
+                          " (712, 1, '件', 1, 0, 1)"));
+    Flows(QStringLiteral("(1, 1, 1, 1, 10, 0, 100, 0, 0, 0, NULL, NULL), (2, 1, 1, 8, 2, 0, 7, 0, 0, 0, NULL, NULL)"));
+    Run();
+    ExpectLog(TakeLog(), {kStockStartBanner,
+                          QStringLiteral("初始化库存: 目标账套商品螺丝 M6有2个基本单位(个、件),库存只按第一个基本单位个导入,"
+                                         "请在目标账套中检查该商品的单位!"),
+                          QStringLiteral("导入了2条初始化库存记录!"), kStockEndBanner, QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select goodsid, unitid, quantity from aa_billflow order by goodsid")),
+              Rows({{"1", "701", "10"}, {"8", "708", "2"}}));
+}
+
+// One spelling per batch of a goods in a store: the target's where it holds the batch, case,
+// width and trailing blanks aside; else the first spelling met, trailing blanks dropped.
+TEST_F(OpeningStockTest, ABatchTakesTheSpellingTheTargetHolds) {
+    Target(QStringLiteral("insert into aa_billflowbatch (pid, storeid, goodsid, batchcode) values (1, 10, 2, 'B01'),"
+                          " (2, 10, 2, 'b01')"));
+    struct Case {
+        int goods, store;
+        const char* code;
+        const char* spelling;
+    };
+    const Case cases[] = {
+        {2, 10, "b01  ", "B01"}, {2, 10, "Ｂ０１", "B01"},   // the target's, the lower id of two
+        {2, 11, "b01 ", "b01"}, {2, 11, "B01", "b01"},       // another store: the first met
+        {3, 10, "b01", "b01"},                              // another goods
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(base.batchSpellings.Spelling(base, c.goods, c.store, QString::fromUtf8(c.code)).AsString(),
+                  QString::fromUtf8(c.spelling));
+    }
+    EXPECT_TRUE(base.batchSpellings.Spelling(base, 2, 10, data::Variant()).IsNull());
+}
+
 TEST_F(OpeningStockTest, RefusesWhenTheStockFlowHoldsRows) {
     Target(QStringLiteral("insert into aa_billflow (id, billcode) values (1, '别的')"));
     Flows(QStringLiteral("(1, 1, 1, 1, 10, 0, 100, 0, 0, 0, NULL, NULL)"));

@@ -27,10 +27,10 @@ QString Pass(const QString& columns, const QString& filter, const QString& group
         select ns.storeid,nsh.shopid as nshopid,sh.name as src_shop,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
           from detailbillflow a , goods g , #goods ng ,
                store s left join shop sh on s.shopid = sh.shopid left join #shop nsh on sh.name = nsh.name ,
-               #store ns , #goodsunit nu
+               #store ns , (select goodsid, min(unitid) as unitid from #goodsunit where isbase = 1 group by goodsid) nu
          where a.goodsid = g.goodsid and g.name = ng.name and isnull(ng.specs,'') = isnull(g.specs,'')
            and a.storeid = s.storeid and s.name = ns.name
-           and ng.goodsid = nu.goodsid and nu.isbase = 1
+           and ng.goodsid = nu.goodsid
            and not exists (select 1 from #stockunknown u where u.goodsid = a.goodsid and u.storeid = a.storeid%5)
            and %2
          group by ns.storeid,nsh.shopid,sh.name,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3

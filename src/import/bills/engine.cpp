@@ -746,6 +746,7 @@ bool CacheLines(TMigration& m, BillKindRun& run, BillRun& bill) {
             bills::Copy(line, QStringLiteral("billid"), bill.header->FieldByName(QStringLiteral("billid"))->Value());
             bills::Copy(line, QStringLiteral("itemno"), bill.Line(QStringLiteral("itemno")));
             fillLine(m, bill);
+            bills::SpellBatchAsTarget(m, bill);
             line.Post();
             ++bill.linesCached;
         }

@@ -1,6 +1,7 @@
 // The cash-flow openings: per month of the start year before the start month and per
 // cash-flow item, the sums the source's vouchers booked on the item.
 #include <QDate>
+#include <QStringList>
 
 #include "data/query.h"
 #include "data/variant.h"
@@ -138,11 +139,27 @@ void ImportInitialCashFlow(TMigration& m) {
             m.AddLog(QStringLiteral("导入现金流量初始化(") + record + QStringLiteral(")发生错误:") + reason);
         }
 
+        // The rows the kind writes, which a run replaces: of the target items a source item
+        // maps to, the months of the start year before the start month, the branch 0. A row of
+        // any other item (the target's own), month or branch is the user's and stays.
+        QStringList items;
+        {
+            const std::unique_ptr<data::TADOQuery> mapped = m.NewSourceQuery(
+                QStringLiteral("select distinct nc.flowid from flow c inner join #cashflow nc on %1 order by nc.flowid")
+                    .arg(kSameItem),
+                true);
+            for (; !mapped->Eof(); mapped->Next()) items << mapped->Fields(0)->AsString();
+        }
         // The old rows go only together with the new ones: a failure part way must not leave
         // the account set without its earlier cash-flow openings.
         m.adoPG.BeginTrans();
         try {
-            m.adoPG.Execute(QStringLiteral("delete from AC_CfAllotInit "));
+            if (!items.isEmpty())
+                m.adoPG.Execute(QStringLiteral("delete from AC_CfAllotInit where shopid = 0 and nyear = %1 and nmonth >= 1"
+                                               " and nmonth < %2 and flowid in (%3)")
+                                    .arg(start.year)
+                                    .arg(start.month)
+                                    .arg(items.join(QLatin1Char(','))));
             m.adoqNew.SetSQL(QStringLiteral("select * from AC_CfAllotInit  "));
             m.adoqNew.Open();
             // A row the target refuses (a check, a sum past its column) goes back to a

@@ -7,7 +7,10 @@
 // Only rows a source account lands on change: a target account no source account lands on
 // (the user's own, or one renamed since) keeps whatever the user or an earlier run wrote. The
 // count counts source accounts. An account whose balance is unknown (NULL) is no zero one: the target account
-// it lands on is refused, named with the accounts on it, and its row is left as it was.
+// it lands on is refused, named with the accounts on it, and its row is left as it was. The
+// balance is the local currency's: it goes to the account's row of the local currency (made
+// where there is none), a row of another currency is left as it is, and an account the target
+// keeps in another currency is refused by name, its rows left as they are.
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -43,11 +46,27 @@ void ImportCashierBalances(TMigration& m) {
         year -= 1;
     }
 
-    // Read once: a row appended below joins it.
+    // Read once: a row appended below joins it. An account's row is named by the account, the
+    // currency and the month: only the local currency's rows of the month are read, so a row of
+    // another currency is never found and stays as it is.
     const std::unique_ptr<data::TADOQuery> monthRows =
         m.NewTargetQuery(QStringLiteral("select * from  aa_mscash where  nyear=") + QString::number(year) +
-                           QStringLiteral(" and nmonth=") + QString::number(month),
+                           QStringLiteral(" and nmonth=") + QString::number(month) + QStringLiteral(" and ") +
+                           opening::LocalCurrencyRows(),
                        true);
+    // The accounts the target keeps in another currency than the local one, with that
+    // currency's name (its id where the target lacks it): a local figure is no balance of theirs.
+    QHash<qint64, QString> foreignAccounts;
+    {
+        const std::unique_ptr<data::TADOQuery> foreign = m.NewTargetQuery(
+            QStringLiteral("select a.accountid, coalesce(mo.name, 'ID ' || a.moneyid) as moneyname from ac_account a"
+                           " left join al_money mo on mo.moneyid = a.moneyid"
+                           " where a.moneyid is not null and a.moneyid <> ") + QString::number(opening::kLocalCurrency),
+            true);
+        for (foreign->First(); !foreign->Eof(); foreign->Next())
+            foreignAccounts.insert(foreign->FieldByName(QStringLiteral("accountid"))->AsInt64(),
+                                   foreign->FieldByName(QStringLiteral("moneyname"))->AsString());
+    }
     // Zero balances too: they say which earlier opening figures no longer hold.
     const std::unique_ptr<data::TADOQuery> accounts = m.NewSourceQuery(
         QStringLiteral(R"(select nc.accountid , a.balance,nc.name as accountname,nc.shopid as nshopid ,a.name ,a.bankid
@@ -122,7 +141,8 @@ void ImportCashierBalances(TMigration& m) {
         if (opening::IsZero(field("balance")->Value()) && !field("balance")->IsNull()) {
             // Only a row that still holds an earlier figure changes; a target account that a
             // non-zero source account also lands on takes that one's figure below.
-            if (accountId.IsNull() || sums.contains(accountId.AsInt64()) || written.contains(accountId.AsInt64()))
+            if (accountId.IsNull() || sums.contains(accountId.AsInt64()) || written.contains(accountId.AsInt64()) ||
+                foreignAccounts.contains(accountId.AsInt64()))
                 continue;
             written.insert(accountId.AsInt64());
             if (!monthRows->Locate(QStringLiteral("accountid"), accountId)) continue;
@@ -151,13 +171,20 @@ void ImportCashierBalances(TMigration& m) {
         written.insert(accountId.AsInt64());
         const AccountSum& sum = sums[accountId.AsInt64()];
         const QString names = sum.names.join(QStringLiteral("、"));
+        if (foreignAccounts.contains(accountId.AsInt64())) {
+            refused.insert(accountId.AsInt64());
+            m.AddLog(QStringLiteral("导入") + label + QLatin1Char('(') + names + QStringLiteral(")发生错误:目标账套账户") +
+                     accountName + QStringLiteral("的币种为") + foreignAccounts.value(accountId.AsInt64()) +
+                     QStringLiteral(",不是本位币,余额不能导入,请在目标账套中手工录入该账户的期初余额!"));
+            continue;
+        }
         if (monthRows->Locate(QStringLiteral("accountid"), accountId)) {
             monthRows->Edit();
         } else {
             monthRows->Append();
             monthRows->FieldByName(QStringLiteral("accountid"))->SetValue(accountId);
             monthRows->FieldByName(QStringLiteral("shopid"))->SetValue(field("nshopid")->Value());
-            monthRows->FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
+            monthRows->FieldByName(QStringLiteral("moneyid"))->SetAsInteger(opening::kLocalCurrency);
             monthRows->FieldByName(QStringLiteral("nyear"))->SetAsInteger(year);
             monthRows->FieldByName(QStringLiteral("nmonth"))->SetAsInteger(month);
         }

@@ -1,6 +1,7 @@
 // The ledger opening: the source's balances of the month before the target's start as two
 // opening vouchers, -2 with the balances at the beginning of the start year and -1 with the
 // year's movements up to the start and the profit-and-loss figures.
+#include <QStringList>
 #include <initializer_list>
 
 #include "data/query.h"
@@ -161,6 +162,24 @@ void PostLedgerHeader(data::TADOQuery& headers, int credId, const QDate& billDat
 
 bool OnDebitSide(const data::Variant& toDebit) { return !toDebit.IsNull() && toDebit.AsFloat() == 1.0; }
 
+// The line of a profit-and-loss row whose other side than its subject's holds a figure, or
+// empty: the year-to-date voucher carries the row on its subject's side alone (`written`), so
+// the other side's figure is not in the target, and the user is told both.
+QString OneSidedLine(const data::TDataSet& row, const QString& subject, const data::Decimal& written) {
+    const bool debit = OnDebitSide(row.FieldByName(QStringLiteral("isdebit"))->Value());
+    const data::TField* other = row.FieldByName(debit ? QStringLiteral("ycredit") : QStringLiteral("ydebit"));
+    if (!other->IsNull() && other->AsDecimal() == 0) return QString();
+    const auto figure = [&row](const char* column) {
+        const data::TField* f = row.FieldByName(QString::fromLatin1(column));
+        return f->IsNull() ? QStringLiteral("空") : f->AsString();
+    };
+    return QStringLiteral("财务初始化: 损益类科目") + subject + QStringLiteral("的本年借方发生额") + figure("ydebit") +
+           QStringLiteral("、贷方发生额") + figure("ycredit") + QStringLiteral("只按科目方向导入了") +
+           (debit ? QStringLiteral("借方") : QStringLiteral("贷方")) + written.ToNormalizedString() + QStringLiteral(",") +
+           (debit ? QStringLiteral("贷方发生额") : QStringLiteral("借方发生额")) + figure(debit ? "ycredit" : "ydebit") +
+           QStringLiteral("未导入,请在目标账套中核对该科目的本年累计发生额!");
+}
+
 // Appends and posts the line under the next number of its voucher's own counter.
 void PostLedgerOpeningLine(data::TADOQuery& lines, const LedgerOpeningLine& line, int& itemNo) {
     const bool debit = OnDebitSide(line.toDebit);
@@ -245,10 +264,13 @@ void ImportInitialLedger(TMigration& m) {
         QString record;   // the balance row whose lines are being written
         m.adoPG.BeginTrans();
         try {
-            m.adoPG.Execute(QStringLiteral("delete from aa_cred where credid < 0 "));
+            // Only the two vouchers the kind writes: another voucher of a negative number is
+            // the target's own.
+            m.adoPG.Execute(QStringLiteral("delete from aa_cred where credid in (%1, %2) ").arg(kYearToDateCred).arg(kYearOpeningCred));
             const std::unique_ptr<data::TADOQuery> headers =
                 m.NewTargetQuery(QStringLiteral("select * from aa_cred where credid = -1 or credid = -2 "), true);
-            m.adoPG.Execute(QStringLiteral("delete from aa_creditem where credid < 0 "));
+            m.adoPG.Execute(
+                QStringLiteral("delete from aa_creditem where credid in (%1, %2) ").arg(kYearToDateCred).arg(kYearOpeningCred));
             const std::unique_ptr<data::TADOQuery> lines =
                 m.NewTargetQuery(QStringLiteral("select * from aa_creditem where 1=2"), true);
 
@@ -256,6 +278,7 @@ void ImportInitialLedger(TMigration& m) {
             PostLedgerHeader(*headers, kYearToDateCred, january ? lastYearEnd : QDate(start.year, 1, 1),
                              start.firstDay);
 
+            QStringList oneSided;   // the profit-and-loss rows carried on their subject's side alone
             int openingItem = 0;
             int yearToDateItem = 0;
             int count = 0;
@@ -325,6 +348,7 @@ void ImportInitialLedger(TMigration& m) {
                         OnDebitSide(isDebit) ? field("ydebit")->AsDecimal() : -field("ycredit")->AsDecimal();
                     PostLedgerOpeningLine(*lines, {kYearToDateCred, 4, field("subjectid")->Value(), isDebit, 0, value, value},
                                           yearToDateItem);
+                    if (const QString line = OneSidedLine(*profitLoss, record, value); !line.isEmpty()) oneSided << line;
                     ++count;
                 }
             }
@@ -333,6 +357,7 @@ void ImportInitialLedger(TMigration& m) {
                 return opening::LogOpeningEnd(m, notWritten, endBanner);
             }
             m.adoPG.CommitTrans();
+            for (const QString& line : oneSided) m.AddLog(line);
             opening::LogOpeningEnd(m, QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("条财务初始化数据!"),
                           endBanner);
         } catch (const data::Exception& e) {

@@ -11,6 +11,8 @@
 
 namespace import::opening {
 
+QString LocalCurrencyRows() { return QStringLiteral("moneyid = ") + QString::number(kLocalCurrency); }
+
 int SettingInteger(const QString& text) { return data::Variant(text).AsInteger(); }
 
 QDate MonthStart(int year, int month) {

@@ -17,6 +17,13 @@ namespace import {
 
 namespace opening {
 
+// The target's local currency, as a balance row's moneyid names it: the trader and cash kinds
+// write the local figure only to a row of this currency (made when the target has none) and
+// leave a row of any other currency as it is.
+constexpr int kLocalCurrency = 0;
+// The condition that keeps a balance table's rows of the local currency.
+QString LocalCurrencyRows();
+
 // A setting's text as a whole number; any other text raises data::EConvertError.
 int SettingInteger(const QString& text);
 // The first day of the month; a year and month that make no date raise data::EConvertError.

@@ -2,6 +2,7 @@
 // the target's first stock-flow rows, dated the day before its start period.
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <exception>
 #include <memory>
@@ -44,8 +45,8 @@ data::Variant Get(const data::TDataSet& row, const char* column) {
 }
 
 // One position of a pass as the stock-flow row of its costing type's opening bill, not yet posted.
-void FillFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, qint64 storeId, bool batched, int flowId,
-                 int itemNo, const QDate& date) {
+void FillFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, qint64 storeId, bool batched,
+                 const data::Variant& batch, int flowId, int itemNo, const QDate& date) {
     const int costType = Get(position, "costtype").AsInteger();
     flows.Append();
     Set(flows, "id", flowId);
@@ -59,7 +60,7 @@ void FillFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, qint64
     Set(flows, "goodsid", Get(position, "goodsid"));
     Set(flows, "skuid", Get(position, "skuid"));
     if (batched) {
-        Set(flows, "batchcode", shared::BatchCode(Get(position, "batchcode")));
+        Set(flows, "batchcode", batch);
         Set(flows, "produceddate", Get(position, "produceddate"));
         Set(flows, "validdate", Get(position, "validdate"));
     }
@@ -80,14 +81,15 @@ void FillFlowRow(data::TADOQuery& flows, const data::TADOQuery& position, qint64
 }
 
 // The batch row of the flow row just posted, not yet posted.
-void FillBatchRow(data::TADOQuery& batches, const data::TADOQuery& position, qint64 storeId, int pid, int flowId) {
+void FillBatchRow(data::TADOQuery& batches, const data::TADOQuery& position, qint64 storeId, const data::Variant& batch,
+                  int pid, int flowId) {
     batches.Append();
     Set(batches, "pid", pid);
     Set(batches, "billflowid", flowId);
     Set(batches, "storeid", data::Variant(static_cast<int64_t>(storeId)));
     for (const char* column : {"goodsid", "skuid", "produceddate", "validdate"})
         Set(batches, column, Get(position, column));
-    Set(batches, "batchcode", shared::BatchCode(Get(position, "batchcode")));
+    Set(batches, "batchcode", batch);
     Set(batches, "quantity", Get(position, "endqty"));
 }
 
@@ -217,15 +219,20 @@ QStringList LeftOutPositionLines(TMigration& base) {
 QString WritePosition(TMigration& base, data::TADOQuery& flows, data::TADOQuery& batches,
                       const data::TADOQuery& position, qint64 storeId, bool batched, std::optional<int> batchKey,
                       int flowId, int itemNo, const QDate& date) {
+    // The batch in its one spelling for the goods and store, as the bill lines take it.
+    const data::Variant batch =
+        batched ? base.batchSpellings.Spelling(base, Get(position, "goodsid"), data::Variant(static_cast<int64_t>(storeId)),
+                                               Get(position, "batchcode"))
+                : data::Variant();
     return opening::AtSavepoint(
         base,
         [&] {
-            FillFlowRow(flows, position, storeId, batched, flowId, itemNo, date);
+            FillFlowRow(flows, position, storeId, batched, batch, flowId, itemNo, date);
             QString refusal = shared::TextTooLong(flows);
             if (!refusal.isEmpty()) return refusal;
             flows.Post();
             if (!batchKey) return QString();
-            FillBatchRow(batches, position, storeId, *batchKey, flowId);
+            FillBatchRow(batches, position, storeId, batch, *batchKey, flowId);
             refusal = shared::TextTooLong(batches);
             if (refusal.isEmpty()) batches.Post();
             return refusal;
@@ -233,6 +240,29 @@ QString WritePosition(TMigration& base, data::TADOQuery& flows, data::TADOQuery&
         [&] {
             for (data::TADOQuery* rows : {&flows, &batches}) opening::CancelPending(*rows);
         });
+}
+
+// One line per goods of `written` (target ids) that the target holds with several base units:
+// its stock went in once, in the first of them, and the user decides whether that is the unit
+// meant.
+QStringList SeveralBaseUnitLines(TMigration& base, const QSet<qint64>& written) {
+    QStringList lines;
+    if (written.isEmpty()) return lines;
+    const std::unique_ptr<data::TADOQuery> units = base.NewSourceQuery(opening::SeveralBaseUnitsSql(), true);
+    units->First();
+    while (!units->Eof()) {
+        const qint64 goodsId = Get(*units, "goodsid").AsInt64();
+        const QString goods = GoodsText(*units);
+        QStringList names;
+        for (; !units->Eof() && Get(*units, "goodsid").AsInt64() == goodsId; units->Next())
+            names << Get(*units, "unitname").AsString();
+        if (!written.contains(goodsId)) continue;
+        lines << QStringLiteral("初始化库存: 目标账套商品") + goods + QStringLiteral("有") + QString::number(names.size()) +
+                     QStringLiteral("个基本单位(") + names.join(QStringLiteral("、")) +
+                     QStringLiteral("),库存只按第一个基本单位") + names.first() +
+                     QStringLiteral("导入,请在目标账套中检查该商品的单位!");
+    }
+    return lines;
 }
 
 }  // namespace
@@ -287,6 +317,7 @@ void ImportInitialInventory(TMigration& m) {
     // of a branch's store does not go into another branch's store of the same name.
     TargetStores stores(m);
     int count = 0;
+    QSet<qint64> writtenGoods;
     m.adoPG.BeginTrans();
     try {
         // One key, counted up over the positions written; the register is set past the
@@ -311,6 +342,7 @@ void ImportInitialInventory(TMigration& m) {
                     m.AddLog(RefusedPositionLine(m, positions, batched) + refusal);
                     continue;
                 }
+                writtenGoods.insert(Get(positions, "goodsid").AsInt64());
                 ++count;
                 ++itemNo;
                 ++flowId;
@@ -324,6 +356,7 @@ void ImportInitialInventory(TMigration& m) {
         m.adoPG.RollbackIfOpen();
         throw;
     }
+    for (const QString& line : SeveralBaseUnitLines(m, writtenGoods)) m.AddLog(line);
 
     m.AddLog(QStringLiteral("导入了") + QString::number(count) + QStringLiteral("条") + label +
            QStringLiteral("记录!"));

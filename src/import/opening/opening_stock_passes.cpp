@@ -40,6 +40,12 @@ QString BatchSpelling(const QString& batch) {
 const QString kLineBatchSpelling = BatchSpelling(
     QStringLiteral("case when bg.name is null then null else a.batchcode end"));
 
+// The unit a position is carried in: the goods' base unit, and of a goods the target holds
+// with several base units the first of them (the lowest unit id), so that its stock is carried
+// once (the kind names such goods).
+const QString kBaseUnit = QStringLiteral(
+    "(select goodsid, min(unitid) as unitid from #goodsunit where isbase = 1 group by goodsid) nu");
+
 // Both rules of the individually costed passes.
 QString UnknownOrTaken() { return QStringLiteral("(") + kUnknownFigure + QStringLiteral(" or ") + kUnknownTaken + QLatin1Char(')'); }
 
@@ -54,7 +60,7 @@ QString UnknownStock(bool taken) {
 }
 
 // The stock of a pass: goods and stores matched to the target by name (goods also by specs)
-// through the mapping tables, the base unit from the target goods, summed by store and goods
+// through the mapping tables, the base unit from the target goods (kBaseUnit), summed by store and goods
 // (and batch), and by the source store's branch (src_shop) and its target branch (nshopid), in
 // which the store is decided as the bills decide theirs. The pass sets in its columns after the
 // position, its condition, the batch in the grouping and its having.
@@ -64,15 +70,15 @@ QString PassSql(const QString& columns, const QString& condition, const QString&
         select ns.storeid,nsh.shopid as nshopid,sh.name as src_shop,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%1
           from detailbillflow a , goods g , #goods ng ,
                store s left join shop sh on s.shopid = sh.shopid left join #shop nsh on sh.name = nsh.name ,
-               #store ns , #goodsunit nu
+               #store ns , %7
          where a.goodsid = g.goodsid and %6
            and a.storeid = s.storeid and s.name = ns.name
-           and ng.goodsid = nu.goodsid and nu.isbase = 1
+           and ng.goodsid = nu.goodsid
            and %5
            and %2
          group by ns.storeid,nsh.shopid,sh.name,ng.goodsid,ng.skuid,ng.costtype,nu.unitid%3
         having %4
-    )").arg(columns, condition, batch, having, unknown, kSameGoods);
+    )").arg(columns, condition, batch, having, unknown, kSameGoods, kBaseUnit);
 }
 
 // A pass with its statement, and the same statement keeping the positions it leaves out with
@@ -228,6 +234,16 @@ QStringList UnknownStockTableSql() {
              group by n.goodsid, n.storeid)").arg(kUnknownFigure, UnknownOrTaken()),
         QStringLiteral("create index idx_stockunknown on #stockunknown(goodsid,storeid)"),
     };
+}
+
+QString SeveralBaseUnitsSql() {
+    return QStringLiteral(R"(
+        select ng.goodsid, ng.name as goods_name, ng.specs as goods_specs, nu.unitname
+          from #goods ng , #goodsunit nu
+         where nu.goodsid = ng.goodsid and nu.isbase = 1
+           and ng.goodsid in (select goodsid from #goodsunit where isbase = 1 group by goodsid having count(*) > 1)
+         order by ng.goodsid, nu.unitid
+    )");
 }
 
 const std::vector<OpeningStockPass>& OpeningStockPasses() {

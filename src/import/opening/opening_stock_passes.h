@@ -49,5 +49,8 @@ QString SourceRowsNotCarriedSql();
 // unit (base_units) and a costing type the passes carry (carried_costtypes), with the goods'
 // costtype and isbatch, in source store, goods and batch order.
 QString PositionsNotCarriedSql();
+// The target goods with more than one base unit, each base unit a row (goodsid, goods_name,
+// goods_specs, unitname), the first (the lowest unit id, the one the passes carry) first.
+QString SeveralBaseUnitsSql();
 
 }  // namespace import::opening

@@ -9,7 +9,9 @@
 // then has its row set to zero, logged, so that the target equals the source again. The row
 // itself stays: the target's own opening screen keeps a trader's row whatever its figures.
 // Only rows a client lands on change: a trader no client lands on (the user's own, or one
-// renamed since) keeps whatever the user or an earlier run wrote. The count counts clients. A
+// renamed since) keeps whatever the user or an earlier run wrote, and a trader's row of another
+// currency than the local one is never read (the local figure goes to its local row, made
+// where there is none). The count counts clients. A
 // client whose receivable or payable is unknown (NULL) is no zero one: the trader it lands on
 // is refused, named with the clients of the kind on it, and its row is left as it was, as the
 // cashier's opening refuses such an account. A client of no kind, or of another kind, is
@@ -50,9 +52,11 @@ struct TraderBalanceKind {
 void ImportTraderBalances(TMigration& m, const TraderBalanceKind& kind) {
     m.AddLog(QStringLiteral("导入") + kind.label + shared::BannerTail());
 
-    // Read once; each trader's row is set once per routine, with the sum of its clients.
-    const std::unique_ptr<data::TADOQuery> balances =
-        m.NewTargetQuery(QStringLiteral("select * from l_traderbalance  "), true);
+    // Read once; each trader's row is set once per routine, with the sum of its clients. A
+    // trader's row is named by the trader and the currency: only the local currency's rows are
+    // read, so a row of another currency is never found and stays as it is.
+    const std::unique_ptr<data::TADOQuery> balances = m.NewTargetQuery(
+        QStringLiteral("select * from l_traderbalance where ") + opening::LocalCurrencyRows(), true);
     // The clients of both kinds: the supplier routine must see the customers on its traders.
     const std::unique_ptr<data::TADOQuery> clients = m.NewSourceQuery(
         QStringLiteral(R"(select nc.traderid , a.suramt,a.balance,a.shortname,a.code,a.clientkind,a.clientid
@@ -196,7 +200,7 @@ void ImportTraderBalances(TMigration& m, const TraderBalanceKind& kind) {
         } else {
             balances->Append();
             balances->FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
-            balances->FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
+            balances->FieldByName(QStringLiteral("moneyid"))->SetAsInteger(opening::kLocalCurrency);
             balances->FieldByName(QStringLiteral("bbalrate"))->SetAsInteger(1);
             balances->FieldByName(QStringLiteral("bsurrate"))->SetAsInteger(1);
         }

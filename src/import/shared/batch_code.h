@@ -1,6 +1,13 @@
 #pragma once
-// The one spelling of a batch code that the opening stock and the bills both write.
+// The one spelling of a batch that the opening stock and the bills both write.
+#include <QHash>
+#include <QString>
+
 #include "data/variant.h"
+
+namespace core {
+class TMigrationBase;
+}
 
 namespace import::shared {
 
@@ -9,5 +16,29 @@ namespace import::shared {
 // The opening stock and every bill line carry a batch in this spelling, so an issue finds the
 // batch the opening stock wrote.
 data::Variant BatchCode(const data::Variant& code);
+
+// What makes two spellings one batch, as the source counts a batch's rows as one: letter case,
+// character width and trailing blanks aside ("b01 ", "B01" and "Ｂ０１" are one batch).
+QString BatchKey(const QString& code);
+
+// One spelling per batch of a goods in a store, for one run: a batch the target already holds
+// for the goods and store (its batch register, aa_billflowbatch), matched by BatchKey, is
+// written in the target's spelling; a batch the target does not hold is written as BatchCode
+// spells it, and that spelling is the batch's for every later line of the run. The opening
+// stock and every bill line take their batch from here.
+class BatchSpellings {
+public:
+    // The spelling of `code` for the target goods and store; NULL stays NULL. The target's
+    // batches are read on the first call of a run.
+    data::Variant Spelling(core::TMigrationBase& base, const data::Variant& goodsId, const data::Variant& storeId,
+                           const data::Variant& code);
+    // A new run reads the target again.
+    void Forget();
+
+private:
+    static QString Key(const data::Variant& goodsId, const data::Variant& storeId, const QString& code);
+    bool read_ = false;
+    QHash<QString, QString> spellings_;   // goods|store|BatchKey -> the spelling written
+};
 
 }  // namespace import::shared

@@ -64,6 +64,17 @@ data::Variant LineValue(const BillRun& bill, const QString& column) {
     return bill.Line(column);
 }
 
+void SpellBatchAsTarget(TMigration& m, BillRun& bill) {
+    data::TADOQuery& line = bill.LineTable();
+    data::TField* batch = line.FindField(QStringLiteral("batchcode"));
+    const data::TField* goods = line.FindField(QStringLiteral("goodsid"));
+    if (!batch || !goods || batch->IsNull()) return;
+    // The line's store, else the bill's (a line table without a store of its own).
+    const data::TField* store = line.FindField(QStringLiteral("storeid"));
+    if (!store) store = bill.header->FindField(QStringLiteral("storeid"));
+    batch->SetValue(m.batchSpellings.Spelling(m, goods->Value(), store ? store->Value() : data::Variant(), batch->Value()));
+}
+
 void CopyHeader(BillRun& bill, const ColumnMap& columns) {
     for (const auto& [target, source] : columns) Copy(*bill.header, target, bill.Bill(source));
 }

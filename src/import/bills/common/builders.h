@@ -65,6 +65,12 @@ LineSql GoodsLineSql(const QString& extraColumns, const QString& lineTable, cons
 // column's NULL stays NULL.
 data::Variant LineValue(const BillRun& bill, const QString& column);
 
+// The batch of the line row being filled in the one spelling of its batch for the line's
+// goods and store (the bill's store where the line has none): the target's where it already
+// holds that batch, case, width and trailing blanks aside (import/shared/batch_code.h). Every
+// goods line passes here before it is posted.
+void SpellBatchAsTarget(TMigration& m, BillRun& bill);
+
 // A target column and the source column it takes, e.g. {"productdate", "produceddate"}.
 using ColumnMap = std::vector<std::pair<QString, QString>>;
 // Copies the source bill's columns into its header row, NULL staying NULL.
