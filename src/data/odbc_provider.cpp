@@ -13,7 +13,6 @@
 
 #include "data/errors.h"
 #include "data/odbc_session.h"
-#include "data/sql_server_errors.h"
 
 namespace data {
 namespace {

@@ -40,8 +40,8 @@ QString QtSqlSession::DriverMessage(const QSqlError& error) {
 
 QString QtSqlSession::StateOf(const QSqlError& error) const {
     // QPSQL gives the server's SQLSTATE as the error's code; QODBC gives the native number of
-    // its last diagnostic record (SQL Server's 229, FreeTDS's 20009), which is no state: a
-    // failure on it is classed by its kind alone.
+    // its last diagnostic record (SQL Server's 229, FreeTDS's 20009), which is no state: the
+    // ODBC session reads a failed statement's states and numbers from its handle instead.
     if (!Database().driverName().startsWith(QLatin1String("QPSQL"))) return QString();
     const QString code = error.nativeErrorCode().trimmed();
     return code.size() == 5 ? code : QString();

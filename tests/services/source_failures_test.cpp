@@ -72,6 +72,11 @@ TEST_P(SourceFailureTest, IsClassedByItsDiagnosticsAndToldAsTheSources) {
         EXPECT_EQ(e.Side(), data::TSide::Source);
         EXPECT_EQ(data::SideCauseOf(e), c.cause) << e.Message().toStdString() << " " << e.SqlState().toStdString();
         EXPECT_EQ(data::ClassOf(e), data::TFailureClass::WholeSide);
+        // A connection gone is known gone: the failure says so, and so does every later call.
+        if (c.cause == data::TSideCause::ConnectionLost) {
+            EXPECT_NE(dynamic_cast<const data::EConnectionLost*>(&e), nullptr) << e.Message().toStdString();
+            EXPECT_THROW(base.adoSQLServer.Execute(QStringLiteral("select name from shop")), data::EConnectionLost);
+        }
         const QString told = core::ExceptionText(e);
         if (c.toldWhole)
             EXPECT_EQ(told, QString::fromUtf8(c.told));
