@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs everything the tool and its tests need on a Debian 12 machine.
+# Installs everything the tool and its tests need on a Debian 12 machine. odbc-postgresql is the
+# tests' only: their source stand-in is reached through the ODBC driver manager, as the tool
+# reaches SQL Server, with the PostgreSQL driver (named in a driver list of the tests' own).
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
 PKGS="build-essential cmake g++ qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libqt6sql6-odbc
-      unixodbc unixodbc-dev tdsodbc qtkeychain-qt6-dev fonts-noto-cjk postgresql postgresql-contrib
+      unixodbc unixodbc-dev tdsodbc odbc-postgresql qtkeychain-qt6-dev fonts-noto-cjk postgresql postgresql-contrib
       libpq-dev libgtest-dev libgmock-dev libbenchmark-dev libgl-dev"
 missing=""
 for p in $PKGS; do

@@ -1,5 +1,7 @@
 #include "data/errors.h"
 
+#include "data/sql_server_errors.h"
+
 namespace data {
 
 TSideCause SideCauseOf(const Exception& failure) {
@@ -10,9 +12,13 @@ TSideCause SideCauseOf(const Exception& failure) {
     if (dynamic_cast<const EConnectionLost*>(&failure)) return TSideCause::ConnectionLost;
     const auto* database = dynamic_cast<const EDatabaseError*>(&failure);
     if (!database) return TSideCause::None;
-    const QString& state = database->SqlState();
-    if (!database->LockWaitTable().isEmpty() || state == QLatin1String("55P03"))
-        return TSideCause::LockHeld;
+    if (!database->LockWaitTable().isEmpty()) return TSideCause::LockHeld;
+    return SideCauseOf(database->SqlState(), database->ServerError());
+}
+
+TSideCause SideCauseOf(const QString& state, int serverError) {
+    if (const std::optional<TSideCause> cause = SqlServerCauseOf(serverError)) return *cause;
+    if (state == QLatin1String("55P03")) return TSideCause::LockHeld;
     if (state == QLatin1String("53100")) return TSideCause::DiskFull;
     if (state == QLatin1String("53200")) return TSideCause::OutOfMemory;
     if (state == QLatin1String("53300")) return TSideCause::TooManyConnections;

@@ -24,30 +24,36 @@ private:
 };
 
 // What a failed statement said, as one value: the driver's text (Message, its cause), its
-// SQLSTATE where the server or driver gave one, and the table of a lock wait given up
-// (lock_timeout, 55P03; empty for any other failure).
+// SQLSTATE where the server or driver gave one, the table of a lock wait given up (empty for
+// any other failure), and SQL Server's own error number (0: none, or another server).
 struct TFailure {
     QString message;
     QString sqlState{};
     QString lockWaitTable{};
+    int serverError = 0;
 };
 
 class EDatabaseError : public Exception {
 public:
     explicit EDatabaseError(const QString& message, const QString& lockWaitTable = QString(),
-                            const QString& sqlState = QString(), TSide side = TSide::Unknown)
-        : Exception(message), lockWaitTable_(lockWaitTable), sqlState_(sqlState), side_(side) {}
+                            const QString& sqlState = QString(), TSide side = TSide::Unknown, int serverError = 0)
+        : Exception(message), lockWaitTable_(lockWaitTable), sqlState_(sqlState), side_(side),
+          serverError_(serverError) {}
     EDatabaseError(const TFailure& failure, TSide side)
-        : EDatabaseError(failure.message, failure.lockWaitTable, failure.sqlState, side) {}
+        : EDatabaseError(failure.message, failure.lockWaitTable, failure.sqlState, side, failure.serverError) {}
     const QString& LockWaitTable() const { return lockWaitTable_; }
     // Five characters, or empty when the failure came from this program or the driver gave none.
     const QString& SqlState() const { return sqlState_; }
     TSide Side() const { return side_; }
+    // SQL Server's number of the error (its "Msg"), as ODBC gives it as the native error; 0
+    // when the failure came from another server, the driver or this program.
+    int ServerError() const { return serverError_; }
 
 private:
     QString lockWaitTable_;
     QString sqlState_;
     TSide side_;
+    int serverError_;
 };
 
 // The connection itself has gone (the server ended the session, the network dropped): not
@@ -98,6 +104,9 @@ enum class TSideCause { None, LockHeld, DiskFull, OutOfMemory, TooManyConnection
                         ConnectionLost, TimedOut, ServerIo };
 
 TSideCause SideCauseOf(const Exception& failure);
+// The same rule for what a failed statement said: its SQLSTATE, and SQL Server's error number,
+// which decides first where it is known (sql_server_errors.h).
+TSideCause SideCauseOf(const QString& sqlState, int serverError = 0);
 inline TFailureClass ClassOf(const Exception& failure) {
     return SideCauseOf(failure) == TSideCause::None ? TFailureClass::Record : TFailureClass::WholeSide;
 }
@@ -109,7 +118,8 @@ inline TFailureClass ClassOf(const Exception& failure) {
 class ERunEnding : public EDatabaseError {
 public:
     explicit ERunEnding(const EDatabaseError& failure)
-        : EDatabaseError(failure.Message(), failure.LockWaitTable(), failure.SqlState(), failure.Side()),
+        : EDatabaseError(failure.Message(), failure.LockWaitTable(), failure.SqlState(), failure.Side(),
+                         failure.ServerError()),
           cause_(SideCauseOf(failure)) {}
     TSideCause Cause() const { return cause_; }
 

@@ -4,13 +4,15 @@
 #include <sqlext.h>
 
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlIndex>
+#include <QSqlResult>
 #include <QSqlRecord>
 #include <algorithm>
 #include <string>
 
 #include "data/errors.h"
-#include "data/qt_sql_session.h"
+#include "data/odbc_session.h"
 
 namespace data {
 namespace {
@@ -110,47 +112,6 @@ void LogInOnce(const QString& connectionText, const QString& connectOptions, TSi
     throw EDatabaseError(texts.join(QLatin1Char(' ')), QString(), state, side);
 }
 
-class OdbcSession : public QtSqlSession {
-public:
-    OdbcSession(const QString& connectionText, const QString& connectOptions) : QtSqlSession(QStringLiteral("QODBC")) {
-        LogInOnce(connectionText, connectOptions, side_);
-        QSqlDatabase db = Database();
-        db.setDatabaseName(connectionText);
-        db.setConnectOptions(connectOptions);
-        OpenDatabase();
-    }
-
-    std::vector<Variant> CallProcedure(const QString& name, const std::vector<Variant>&, const QStringList&) override {
-        throw EDatabaseError(QStringLiteral("Stored procedure %1 cannot be called on this connection").arg(name));
-    }
-
-    QStringList PrimaryKey(const QString& table) override {
-        QStringList columns;
-        const QSqlIndex index = Database().primaryIndex(table);
-        for (int i = 0; i < index.count(); ++i)
-            columns << index.fieldName(i).toLower();
-        return columns;
-    }
-
-    // The driver takes the time-out with the connection text (BuildOdbcConnectionString),
-    // from the connection's setting when it opens; a change takes effect on the next open.
-    void SetCommandTimeout(int) override {}
-
-protected:
-    TFieldType TypeOfColumn(int typeId) const override { return TypeOf(typeId); }
-
-    // One pass over a result is what the SQL Server driver does well.
-    bool ForwardOnlyResults() const override { return true; }
-
-    // The ODBC driver keeps calling itself open after the link to the server has dropped:
-    // after a failure, a connection that no longer answers a trivial statement has gone.
-    bool ConnectionGone() const override {
-        if (QtSqlSession::ConnectionGone()) return true;
-        QSqlQuery probe(Database());
-        return !probe.exec(QStringLiteral("select 1"));
-    }
-};
-
 // "server\instance,port" -> its three parts (instance and port may be empty).
 void SplitDataSource(const QString& dataSource, QString& server, QString& instance, QString& port) {
     QString rest = dataSource.trimmed();
@@ -168,6 +129,80 @@ void SplitDataSource(const QString& dataSource, QString& server, QString& instan
 }
 
 }  // namespace
+
+OdbcSession::OdbcSession(const QString& connectionText, const QString& connectOptions)
+    : QtSqlSession(QStringLiteral("QODBC")) {
+    LogInOnce(connectionText, connectOptions, side_);
+    QSqlDatabase db = Database();
+    db.setDatabaseName(connectionText);
+    db.setConnectOptions(connectOptions);
+    OpenDatabase();
+    const QVariant handle = db.driver()->handle();
+    if (const SQLHANDLE dbc = handle.isValid() ? *static_cast<const SQLHANDLE*>(handle.constData()) : nullptr) {
+        SQLWCHAR name[64] = {};
+        SQLSMALLINT length = 0;
+        if (SQL_SUCCEEDED(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof name, &length)))
+            serverNumbers_ = FromWide(name, std::min<int>(length / int(sizeof(SQLWCHAR)), 63))
+                                 .contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
+    }
+}
+
+std::vector<Variant> OdbcSession::CallProcedure(const QString& name, const std::vector<Variant>&, const QStringList&) {
+    throw EDatabaseError(QStringLiteral("Stored procedure %1 cannot be called on this connection").arg(name));
+}
+
+QStringList OdbcSession::PrimaryKey(const QString& table) {
+    QStringList columns;
+    const QSqlIndex index = Database().primaryIndex(table);
+    for (int i = 0; i < index.count(); ++i)
+        columns << index.fieldName(i).toLower();
+    return columns;
+}
+
+void OdbcSession::SetCommandTimeout(int seconds) {
+    // SQL Server's -1 waits without end, its 0 not at all.
+    const qint64 wait = LockWaitMs(seconds);
+    Execute(QStringLiteral("SET LOCK_TIMEOUT %1").arg(wait > 0 ? wait : -1));
+}
+
+TFieldType OdbcSession::TypeOfColumn(int typeId) const { return TypeOf(typeId); }
+
+bool OdbcSession::ConnectionGone() const {
+    if (QtSqlSession::ConnectionGone()) return true;
+    QSqlQuery probe(Database());
+    return !probe.exec(QStringLiteral("select 1"));
+}
+
+void OdbcSession::ResolveBaseColumns(std::vector<FieldDef>& defs) {
+    // The Qt driver reads a base table's name as many characters as the driver gave bytes
+    // (the PostgreSQL driver, for one): the name ends at its first NUL.
+    for (FieldDef& d : defs)
+        if (const qsizetype end = d.baseTable.indexOf(QChar(u'\0')); end >= 0) d.baseTable.truncate(end);
+    QtSqlSession::ResolveBaseColumns(defs);
+}
+
+TFailure OdbcSession::StatementFailure(QSqlQuery& q) const {
+    // The Qt driver words the records' texts into its error but keeps no state, and of the
+    // numbers only as text: they are read from the statement's handle, which keeps its
+    // records until the statement is next used.
+    TFailure failure = QtSqlSession::StatementFailure(q);
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    const SQLHANDLE stmt = handle.isValid() ? *static_cast<const SQLHANDLE*>(handle.constData()) : nullptr;
+    if (!stmt) return failure;
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRecW(SQL_HANDLE_STMT, stmt, i, state, &native, nullptr, 0, &length))) break;
+        const QString code = FromWide(state, SQL_SQLSTATE_SIZE);
+        // A warning or an informational message of the server is no cause.
+        if (code.startsWith(QLatin1String("01"))) continue;
+        failure.sqlState = code;
+        failure.serverError = serverNumbers_ ? int(native) : 0;
+        break;
+    }
+    return failure;
+}
 
 QString OdbcBraced(const QString& value) {
     return QLatin1Char('{') + QString(value).replace(QLatin1Char('}'), QStringLiteral("}}")) + QLatin1Char('}');

@@ -15,16 +15,6 @@
 
 namespace data {
 namespace pq {
-namespace {
-
-// The lock wait a statement is allowed under a command time-out of `seconds` (0: none): half
-// of it, at most 30 s, so that the wait ends with its own error before the time-out does.
-qint64 LockTimeoutMs(int seconds) {
-    if (seconds <= 0) return 0;
-    return std::min<qint64>(30000, qint64(seconds) * 500);
-}
-
-}  // namespace
 
 PqSession::PqSession(const QString& host, int port, const QString& database, const QString& user,
                      const QString& password, int connectTimeout)
@@ -157,7 +147,7 @@ void PqSession::SetCommandTimeout(int seconds) {
     Exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds > 0 ? seconds : 0) * 1000));
     // A statement kept waiting by another session's lock gives up well within the time-out,
     // with the server's own lock-wait error (55P03), which names what it waited for.
-    Exec(QStringLiteral("SET lock_timeout = %1").arg(LockTimeoutMs(seconds)));
+    Exec(QStringLiteral("SET lock_timeout = %1").arg(LockWaitMs(seconds)));
     commandTimeout_ = seconds;
     // A session beside takes it at its next batch.
     CloseAsideSessions();

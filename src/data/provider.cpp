@@ -1,5 +1,6 @@
 #include "data/provider.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -73,6 +74,11 @@ void Session::EndUnit() {
 void Session::CancelUnit() { RollbackTrans(); }
 
 std::vector<UnitOutcome> Session::SettleUnits() { return std::exchange(unitOutcomes_, {}); }
+
+qint64 LockWaitMs(int commandTimeoutSeconds) {
+    if (commandTimeoutSeconds <= 0) return 0;
+    return std::min<qint64>(30000, qint64(commandTimeoutSeconds) * 500);
+}
 
 void RegisterProvider(const QString& providerName, ProviderFactory factory) {
     Registry& r = TheRegistry();

@@ -125,6 +125,12 @@ private:
     std::vector<UnitOutcome> unitOutcomes_;   // of the base's units, until settled
 };
 
+// The lock wait a statement is allowed under a command time-out of `seconds` (0: none), in
+// milliseconds: half of it, at most 30 s, so that a statement kept waiting by another
+// session's lock gives up with the server's own lock-wait error before the time-out does,
+// and a run tells the table in half a minute, on either side. 0: no limit.
+qint64 LockWaitMs(int commandTimeoutSeconds);
+
 using ProviderFactory = std::function<std::unique_ptr<Session>(const QMap<QString, QString>& params)>;
 
 // Registers (or replaces) the provider for a Provider value (compared case-insensitively).

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "data/errors.h"
+#include "data/statement_table.h"
 
 namespace data {
 namespace {
@@ -39,28 +40,37 @@ QString QtSqlSession::DriverMessage(const QSqlError& error) {
 
 QString QtSqlSession::StateOf(const QSqlError& error) const {
     // QPSQL gives the server's SQLSTATE as the error's code; QODBC gives the native number of
-    // its last diagnostic record (SQL Server's 229, FreeTDS's 20009), which is no state: a
-    // failure on it is classed by its kind alone.
+    // its last diagnostic record (SQL Server's 229, FreeTDS's 20009), which is no state: the
+    // ODBC session reads a failed statement's states and numbers from its handle instead.
     if (!Database().driverName().startsWith(QLatin1String("QPSQL"))) return QString();
     const QString code = error.nativeErrorCode().trimmed();
     return code.size() == 5 ? code : QString();
 }
 
-void QtSqlSession::Raise(const QSqlError& error) {
-    const QString message = DriverMessage(error);
+void QtSqlSession::Raise(const QSqlError& error) { Raise(TFailure{DriverMessage(error), StateOf(error)}, QString()); }
+
+void QtSqlSession::Raise(TFailure failure, const QString& sent) {
     if (!lostReason_.isEmpty() || ConnectionGone()) {
         if (lostReason_.isEmpty())
-            lostReason_ = message.isEmpty() ? QStringLiteral("The connection to the database server was lost.") : message;
-        throw EConnectionLost(lostReason_, false, side_, StateOf(error));
+            lostReason_ = failure.message.isEmpty() ? QStringLiteral("The connection to the database server was lost.")
+                                                    : failure.message;
+        throw EConnectionLost(lostReason_, false, side_, failure.sqlState);
     }
-    throw EDatabaseError(message, QString(), StateOf(error), side_);
+    if (failure.lockWaitTable.isEmpty() && SideCauseOf(failure.sqlState, failure.serverError) == TSideCause::LockHeld)
+        failure.lockWaitTable = FirstTableOf(sent);
+    throw EDatabaseError(failure, side_);
 }
 
-void QtSqlSession::RaiseFrom(QSqlQuery& q) {
-    // The statement lets go of the connection first: a probe of it must not find it busy.
+TFailure QtSqlSession::StatementFailure(QSqlQuery& q) const {
     const QSqlError error = q.lastError();
+    return {DriverMessage(error), StateOf(error)};
+}
+
+void QtSqlSession::RaiseFrom(QSqlQuery& q, const QString& sent) {
+    // The statement lets go of the connection first: a probe of it must not find it busy.
+    const TFailure failure = StatementFailure(q);
     q.finish();
-    Raise(error);
+    Raise(failure, sent);
 }
 
 bool QtSqlSession::ConnectionGone() const { return !Database().isOpen(); }
@@ -75,8 +85,8 @@ QSqlQuery QtSqlSession::Run(const QString& sql) {
     QSqlQuery q(Database());
     q.setForwardOnly(ForwardOnlyResults());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.exec(sql))
-        RaiseFrom(q);
+    if (!q.exec(StatementText(sql)))
+        RaiseFrom(q, sql);
     return q;
 }
 
@@ -84,12 +94,12 @@ QSqlQuery QtSqlSession::RunBound(const QString& sql, const std::vector<Variant>&
     QSqlQuery q(Database());
     q.setForwardOnly(ForwardOnlyResults());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql))
-        RaiseFrom(q);
+    if (!q.prepare(StatementText(sql)))
+        RaiseFrom(q, sql);
     for (const Variant& v : params)
         q.addBindValue(BindValue(v));
     if (!q.exec())
-        RaiseFrom(q);
+        RaiseFrom(q, sql);
     return q;
 }
 
@@ -111,7 +121,7 @@ void QtSqlSession::Query(const QString& sql, std::vector<FieldDef>& defs, std::v
             rows.push_back(std::move(r));
         }
         if (q.lastError().isValid())
-            RaiseFrom(q);
+            RaiseFrom(q, sql);
     }
     CommandRan(sql);
     ResolveBaseColumns(defs);
@@ -145,7 +155,7 @@ int QtSqlSession::Execute(const QString& sql) {
     while (q.nextResult()) {
     }
     if (q.lastError().isValid())
-        RaiseFrom(q);
+        RaiseFrom(q, sql);
     CommandRan(sql);
     return affected;
 }

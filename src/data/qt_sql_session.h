@@ -33,8 +33,12 @@ public:
     // Raises a failed call's error: as EConnectionLost when the connection has gone with it,
     // carrying the reason the connection was lost, else as EDatabaseError.
     [[noreturn]] void Raise(const QSqlError& error);
+    // The same for what a failed statement said; `sent` is the statement as the caller gave
+    // it, whose first table is the one named when the failure is a lock wait given up and the
+    // server named none.
+    [[noreturn]] void Raise(TFailure failure, const QString& sent);
     // Raises the error of a failed statement, which is finished first.
-    [[noreturn]] void RaiseFrom(QSqlQuery& q);
+    [[noreturn]] void RaiseFrom(QSqlQuery& q, const QString& sent = QString());
 
 protected:
     // Registers a connection of the given Qt driver under a name no other session uses.
@@ -45,6 +49,13 @@ protected:
     // Runs a statement to its end; raises on failure.
     QSqlQuery Run(const QString& sql);
     QSqlQuery RunBound(const QString& sql, const std::vector<Variant>& params);
+
+    // What a failed statement said, read before the statement is finished (finishing it may
+    // clear what the driver kept of it). This base reads the Qt error.
+    virtual TFailure StatementFailure(QSqlQuery& q) const;
+    // The text sent to the driver for a statement the caller gives (the same, but where a
+    // session translates the caller's dialect).
+    virtual QString StatementText(const QString& sql) const { return sql; }
 
     // The type class of a driver's column type code (QSqlField::typeID()).
     virtual TFieldType TypeOfColumn(int typeId) const = 0;

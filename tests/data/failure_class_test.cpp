@@ -40,4 +40,59 @@ TEST(FailureClassTest, WhatIsNoStatementsStateIsClassedByItsKind) {
     EXPECT_EQ(ClassOf(EVariantError(QStringLiteral("Invalid variant operation"))), TFailureClass::Record);
 }
 
+// SQL Server's error numbers, as its ODBC driver gives them beside a state too coarse to
+// decide by: each documented number is classed by its cause, whatever the state says.
+struct ServerErrorCase {
+    const char* title;
+    int number;
+    const char* sqlState;   // a state the driver may send beside it
+    TSideCause cause;
+};
+
+void PrintTo(const ServerErrorCase& c, std::ostream* os) { *os << c.title; }
+
+class SqlServerErrorTest : public ::testing::TestWithParam<ServerErrorCase> {};
+
+TEST_P(SqlServerErrorTest, TheServersNumberDecidesTheCause) {
+    const ServerErrorCase& c = GetParam();
+    const EDatabaseError failure(QStringLiteral("[FreeTDS][SQL Server]text"), QString(), QString::fromLatin1(c.sqlState),
+                                 TSide::Source, c.number);
+    EXPECT_EQ(SideCauseOf(failure), c.cause);
+    EXPECT_EQ(ClassOf(failure), c.cause == TSideCause::None ? TFailureClass::Record : TFailureClass::WholeSide);
+    // The class outlives a run's ending raised again.
+    if (c.cause != TSideCause::None) {
+        EXPECT_EQ(SideCauseOf(ERunEnding(failure)), c.cause);
+    }
+}
+
+const ServerErrorCase kServerErrors[] = {
+    {"LockTimeOut1222", 1222, "HY000", TSideCause::LockHeld},
+    {"DeadlockVictim1205", 1205, "40001", TSideCause::None},
+    {"ObjectPermission229", 229, "42000", TSideCause::NoPrivilege},
+    {"ColumnPermission230", 230, "42000", TSideCause::NoPrivilege},
+    {"DatabasePermission262", 262, "42000", TSideCause::NoPrivilege},
+    {"NoPermissionForAction297", 297, "42000", TSideCause::NoPrivilege},
+    {"DatabaseNotAccessible916", 916, "08004", TSideCause::NoPrivilege},
+    {"LogFull9002", 9002, "42000", TSideCause::DiskFull},
+    {"FileGroupFull1105", 1105, "42000", TSideCause::DiskFull},
+    {"NoNewPage1101", 1101, "42000", TSideCause::DiskFull},
+    {"NoMemory701", 701, "42000", TSideCause::OutOfMemory},
+    {"ReadOnlyDatabase3906", 3906, "42000", TSideCause::ReadOnly},
+    {"LinkReset10054", 10054, "08S01", TSideCause::ConnectionLost},
+    {"LinkAborted10053", 10053, "08S01", TSideCause::ConnectionLost},
+    {"NoProcessOnPipe233", 233, "08S01", TSideCause::ConnectionLost},
+    {"Truncation8152", 8152, "22001", TSideCause::None},
+    {"TruncationNamed2628", 2628, "22001", TSideCause::None},
+    {"ArithmeticOverflow8115", 8115, "22003", TSideCause::None},
+    {"DuplicateKey2627", 2627, "23000", TSideCause::None},
+    {"DuplicateIndexRow2601", 2601, "23000", TSideCause::None},
+    // No number the table holds: the state decides, the driver's own time-out and lost link too.
+    {"QueryTimeOutOfTheDriver", 0, "HYT00", TSideCause::TimedOut},
+    {"LinkLostOfTheDriver", 20004, "08S01", TSideCause::ConnectionLost},
+    {"SyntaxError102", 102, "42000", TSideCause::None},
+};
+
+INSTANTIATE_TEST_SUITE_P(Numbers, SqlServerErrorTest, ::testing::ValuesIn(kServerErrors),
+                         [](const auto& info) { return std::string(info.param.title); });
+
 }  // namespace

@@ -182,14 +182,25 @@ TEST(ProviderRegistry, FindsProvidersByNameInAnyCase) {
 
 // --- the real SQL Server lane ----------------------------------------------------------
 
-TEST(SqlServerLane, ChineseTextSurvivesTheRoundTrip) {
+// The source string of the SQL Server MIG_TEST_MSSQL names; empty when it names none.
+QString SqlServerLaneString() {
     const QString serverValues = QProcessEnvironment::systemEnvironment().value("MIG_TEST_MSSQL");
-    if (serverValues.isEmpty())
-        GTEST_SKIP() << "MIG_TEST_MSSQL is not set (\"server,port;user;password;database\"): no SQL Server to test";
+    if (serverValues.isEmpty()) return QString();
     const QStringList parts = serverValues.split(';');
-    ASSERT_EQ(parts.size(), 4) << "MIG_TEST_MSSQL must be \"server,port;user;password;database\"";
+    EXPECT_EQ(parts.size(), 4) << "MIG_TEST_MSSQL must be \"server,port;user;password;database\"";
+    if (parts.size() != 4) return QString();
+    return SourceString(parts[1], QuoteConnectionValue(parts[2]), parts[3], parts[0]);
+}
+
+#define SQL_SERVER_LANE_OR_SKIP(text)                                                                              \
+    const QString text = SqlServerLaneString();                                                                   \
+    if (text.isEmpty())                                                                                           \
+        GTEST_SKIP() << "MIG_TEST_MSSQL is not set (\"server,port;user;password;database\"): no SQL Server to test";
+
+TEST(SqlServerLane, ChineseTextSurvivesTheRoundTrip) {
+    SQL_SERVER_LANE_OR_SKIP(text);
     TADOConnection c;
-    c.SetConnectionString(SourceString(parts[1], QuoteConnectionValue(parts[2]), parts[3], parts[0]));
+    c.SetConnectionString(text);
     c.Open();
     c.Execute("IF OBJECT_ID('tempdb..#mig_probe') IS NOT NULL DROP TABLE #mig_probe");
     c.Execute("create table #mig_probe (id int primary key, name nvarchar(60), kind varchar(60) COLLATE Chinese_PRC_CI_AS)");
@@ -207,6 +218,41 @@ TEST(SqlServerLane, ChineseTextSurvivesTheRoundTrip) {
     EXPECT_EQ(q.FieldByName("name")->AsString(), QString::fromUtf8("往来单位"));
     EXPECT_TRUE(q.FieldByName("kind")->IsNull());
     EXPECT_TRUE(testsupport::RaisesDatabaseError([&] { c.Execute("select * from no_such_table_here"); }, "no_such_table_here"));
+}
+
+// A failed statement carries the server's state and error number; a lock wait given up
+// (SET LOCK_TIMEOUT, half the command time-out) is the server's 1222 and names the table.
+TEST(SqlServerLane, FailuresCarryTheServersStateAndNumber) {
+    SQL_SERVER_LANE_OR_SKIP(text);
+    TADOConnection holder, c;
+    holder.SetConnectionString(text);
+    c.SetConnectionString(text);
+    c.SetCommandTimeout(2);
+    holder.Open();
+    c.Open();
+    try {
+        c.Execute("select * from no_such_table_here");
+        ADD_FAILURE() << "no failure";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.SqlState(), QStringLiteral("42S02"));
+        EXPECT_EQ(e.ServerError(), 208);
+        EXPECT_EQ(ClassOf(e), TFailureClass::Record);
+    }
+    holder.Execute("IF OBJECT_ID('tempdb..##mig_lock_probe') IS NOT NULL DROP TABLE ##mig_lock_probe");
+    holder.Execute("create table ##mig_lock_probe (id int)");
+    holder.BeginTrans();
+    holder.Execute("insert into ##mig_lock_probe values (1)");
+    try {
+        TADOQuery q(&c);
+        q.SetSQL("select id from ##mig_lock_probe");
+        q.Open();
+        ADD_FAILURE() << "the lock was not waited for";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.ServerError(), 1222) << e.Message().toStdString();
+        EXPECT_EQ(SideCauseOf(e), TSideCause::LockHeld);
+        EXPECT_EQ(e.LockWaitTable(), QStringLiteral("##mig_lock_probe"));
+    }
+    holder.RollbackTrans();
 }
 
 // The source driver stack (QODBC, unixODBC, FreeTDS) takes the built text; with no server

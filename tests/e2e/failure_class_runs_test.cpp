@@ -6,6 +6,7 @@
 // cause, having written only whole records.
 #include <gtest/gtest.h>
 
+#include "data/connection.h"
 #include "e2e_support.h"
 
 using namespace shell;
@@ -151,6 +152,75 @@ TEST_F(WideFigureRunTest, ABillFigureWiderThanItsColumnRefusesThatBillAlone) {
     EXPECT_NE(Target(QStringLiteral("select count(*) from s_sale")).value(0).value(0), QStringLiteral("0"))
         << joined.toStdString();
 }
+
+// The source fails a whole run as the tool's own source session meets it (the ODBC session,
+// on the stand-in through the PostgreSQL ODBC driver): its goods are locked by another
+// session, read with a right the login lacks, or the session is ended as they are read. The
+// run ends once, at the goods, with the source's sentence; no goods is written.
+struct SourceFailureCase {
+    const char* title;
+    // Made of the source's goods before the run (the table is kept as goods_kept beneath a
+    // view named goods where the case needs one); nullptr: the goods are held locked.
+    const char* goodsView;
+    const char* told;   // the end of the run's last line from "导入中止: " on, the driver's words left out
+};
+
+void PrintTo(const SourceFailureCase& c, std::ostream* os) { *os << c.title; }
+
+const SourceFailureCase kSourceFailures[] = {
+    {"LockHeld", nullptr, "源账套的表goods被另一个会话锁定,等待超时!"},
+    // A view reads its tables with its owner's rights.
+    {"NoPrivilege",
+     "do $$ begin create role e2e_goods_reader nologin; exception when duplicate_object then null; end $$;"
+     "create view goods as select * from goods_kept; alter view goods owner to e2e_goods_reader",
+     "登录用户没有源账套所需的权限: "},
+    {"SessionEnded",
+     "create view goods as select g.* from goods_kept g where pg_terminate_backend(pg_backend_pid())",
+     "与源账套的连接已断开: "},
+};
+
+class SourceFailureRunTest : public MainFormTest, public ::testing::WithParamInterface<SourceFailureCase> {
+protected:
+    void SetUp() override {
+        LoadAccountSets({QStringLiteral("source_account_set.sql"), QStringLiteral("bill_source.sql")},
+                        {QStringLiteral("target_account_set.sql"), QStringLiteral("bill_target.sql")});
+    }
+    void TearDown() override {
+        if (holder.Connected()) holder.Close();
+    }
+    data::TADOConnection holder;
+};
+
+TEST_P(SourceFailureRunTest, EndsTheRunOnceWithTheSourcesSentence) {
+    const SourceFailureCase& c = GetParam();
+    if (c.goodsView) {
+        testsupport::ExecSql(sets.source,
+                             QStringLiteral("alter table goods rename to goods_kept;") + QString::fromUtf8(c.goodsView));
+    } else {
+        holder.SetConnectionString(testsupport::TargetConnectionString(sets.source));
+        holder.Open();
+        holder.Execute(QStringLiteral("begin"));
+        holder.Execute(QStringLiteral("lock table goods in access exclusive mode"));
+    }
+    const QStringList log = RunThroughMainForm(
+        [](TfrmVelmTrnToOrsk& form) {
+            // A lock wait of a second: the tool's own 30 s are half of a 60 s time-out.
+            form.adoSQLServer.SetCommandTimeout(2);
+            form.ckbSelAll1->click();
+        },
+        false);
+    const QString joined = log.join(QLatin1Char('\n'));
+    const QStringList ended = Matching(log, QStringLiteral("导入中止"));
+    ASSERT_EQ(ended.size(), 1) << joined.toStdString();
+    EXPECT_TRUE(ended.first().startsWith(QStringLiteral("导入货品时出错,导入中止: ") + QString::fromUtf8(c.told)))
+        << joined.toStdString();
+    EXPECT_EQ(Target(QStringLiteral("select count(*) from l_goods where code in ('G001','G002','G003')")).value(0).value(0),
+              QStringLiteral("0"));
+    EXPECT_TRUE(Matching(log, QStringLiteral("^导入往来单位")).isEmpty()) << joined.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, SourceFailureRunTest, ::testing::ValuesIn(kSourceFailures),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 INSTANTIATE_TEST_SUITE_P(States, FailureClassRunTest, ::testing::ValuesIn(kFailureClasses),
                          [](const auto& info) { return std::string(info.param.title); });

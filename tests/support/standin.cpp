@@ -1,45 +1,71 @@
 #include "support/standin.h"
 
+#include <QDir>
+#include <QFile>
+
 #include "data/errors.h"
-#include "support/qpsql_session.h"
+#include "data/odbc_provider.h"
+#include "data/odbc_session.h"
+#include "support/pg_cluster.h"
 #include "support/tsql_rewriter.h"
 
 namespace testsupport {
 
 namespace {
 
-class SourceStandInSession : public data::Session {
+// The source's own session class, on the PostgreSQL ODBC driver, with every statement the
+// tool sends rewritten from T-SQL first; what the stand-in itself sets up goes unchanged.
+class SourceStandInSession : public data::OdbcSession {
 public:
-    explicit SourceStandInSession(std::unique_ptr<data::Session> pg) : pg_(std::move(pg)) {}
+    using OdbcSession::OdbcSession;
 
-    void Query(const QString& sql, std::vector<data::FieldDef>& defs, std::vector<data::Record>& rows) override {
-        pg_->Query(RewriteTSql(sql), defs, rows);
+    // PostgreSQL's own settings, sent as they are.
+    void SetUp(const QString& sql) {
+        raw_ = true;
+        try {
+            Execute(sql);
+        } catch (...) {
+            raw_ = false;
+            throw;
+        }
+        raw_ = false;
     }
-    int Execute(const QString& sql) override { return pg_->Execute(RewriteTSql(sql)); }
-    // The data layer's own INSERT/UPDATE statements (e.g. rows posted into "#goods") come
-    // this way as well and are rewritten like the tool's.
-    int ExecuteParams(const QString& sql, const std::vector<data::Variant>& params) override {
-        return pg_->ExecuteParams(RewriteTSql(sql), params);
+
+    // The source's driver takes its statement time-out with the connection text (FreeTDS's
+    // Timeout); here it is the server's statement_timeout, at once. The lock wait is the
+    // source session's own (SET LOCK_TIMEOUT, rewritten to lock_timeout).
+    void SetCommandTimeout(int seconds) override {
+        SetUp(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds > 0 ? seconds : 0) * 1000));
+        OdbcSession::SetCommandTimeout(seconds);
     }
+
     std::vector<data::Variant> CallProcedure(const QString& name, const std::vector<data::Variant>&,
                                              const QStringList&) override {
         throw data::EDatabaseError(QStringLiteral("source stand-in does not support stored procedures (%1)").arg(name));
     }
-    void BeginTrans() override { pg_->BeginTrans(); }
-    void CommitTrans() override { pg_->CommitTrans(); }
-    void RollbackTrans() override { pg_->RollbackTrans(); }
-    QStringList PrimaryKey(const QString& table) override { return pg_->PrimaryKey(table); }
-    QString QuoteIdentifier(const QString& name) const override { return pg_->QuoteIdentifier(name); }
-    void SetCommandTimeout(int seconds) override { pg_->SetCommandTimeout(seconds); }
-    // Its failures are the source's, as a real source session's would be.
-    void SetSide(data::TSide side) override {
-        Session::SetSide(side);
-        pg_->SetSide(side);
-    }
+
+protected:
+    QString StatementText(const QString& sql) const override { return raw_ ? sql : RewriteTSql(sql); }
 
 private:
-    std::unique_ptr<data::Session> pg_;
+    bool raw_ = false;
 };
+
+// The ODBC drivers the tests name, registered in a file of the test cluster's folder that the
+// driver manager reads in place of the system's: the Debian package registers the PostgreSQL
+// driver with its communication log on, which would leave a file in /tmp for every session.
+void UseTestDriverRegistry() {
+    const QString dir = PgCluster::Instance().SocketDir() + QStringLiteral("/odbc");
+    if (qEnvironmentVariable("ODBCSYSINI") == dir && QFile::exists(dir + QStringLiteral("/odbcinst.ini"))) return;
+    QDir().mkpath(dir);
+    QFile file(dir + QStringLiteral("/odbcinst.ini"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw data::EDatabaseError(QStringLiteral("cannot write ") + file.fileName());
+    file.write("[FreeTDS]\nDriver=libtdsodbc.so\n\n"
+               "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\nDebug=0\nCommLog=0\n");
+    file.close();
+    qputenv("ODBCSYSINI", dir.toLocal8Bit());
+}
 
 }  // namespace
 
@@ -53,18 +79,25 @@ std::unique_ptr<data::Session> OpenSourceStandIn(const QMap<QString, QString>& p
         throw data::EDatabaseError(
             QStringLiteral("source stand-in needs \"server,port\" in Data Source, got \"%1\"").arg(dataSource));
     const QString host = dataSource.left(comma).section(u'\\', 0, 0).trimmed();
-    std::unique_ptr<data::Session> pg =
-        OpenQpsqlSession(host, port, params.value(QStringLiteral("initial catalog")),
-                            params.value(QStringLiteral("user id")), params.value(QStringLiteral("password")));
+    UseTestDriverRegistry();
+    // The driver takes no value in braces; the tests' hosts, databases and logins hold no ';'.
+    const QString text = QStringList{QStringLiteral("DRIVER={PostgreSQL Unicode}"), QStringLiteral("SERVER=") + host,
+                                     QStringLiteral("PORT=") + QString::number(port),
+                                     QStringLiteral("DATABASE=") + params.value(QStringLiteral("initial catalog")),
+                                     QStringLiteral("UID=") + params.value(QStringLiteral("user id")),
+                                     QStringLiteral("PWD=") + params.value(QStringLiteral("password"))}
+                             .join(u';');
+    auto session = std::make_unique<SourceStandInSession>(text, data::OdbcConnectOptions(params));
+    session->SetUp(QStringLiteral("SET standard_conforming_strings = on"));
     // "DROP ... IF EXISTS" of an absent table or function is the normal case here; its
     // notice would only clutter the test output.
-    pg->Execute(QStringLiteral("SET client_min_messages = warning"));
+    session->SetUp(QStringLiteral("SET client_min_messages = warning"));
     // The source compiles no plan to machine code. Here the account set's tables are never
     // analysed, so the planner guesses millions of rows for a join of a few thousand and
     // would spend seconds compiling a statement that runs in milliseconds: the benchmarks
     // would measure that compiler, not the tool.
-    pg->Execute(QStringLiteral("SET jit = off"));
-    return std::make_unique<SourceStandInSession>(std::move(pg));
+    session->SetUp(QStringLiteral("SET jit = off"));
+    return session;
 }
 
 void InstallSourceStandIn() { data::RegisterProvider(QStringLiteral("SQLOLEDB.1"), &OpenSourceStandIn); }

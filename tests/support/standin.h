@@ -1,12 +1,20 @@
 #pragma once
 // The source stand-in: SQL Server cannot run on the test machines, so tests register this
-// provider in place of "SQLOLEDB.1". It opens a PostgreSQL session on the database that
-// the connection string's Initial Catalog names (Data Source "server[\instance],port" gives
-// the host and port; the instance is ignored) and rewrites every statement from T-SQL
-// first (tsql_rewriter.h). Results, field metadata, primary keys and identifier quoting
-// are the PostgreSQL session's own. The connection string's User ID is the login: another
-// login than the fixtures' finds the account set's names as every user of the database does
-// (tests/fixtures/source/05_standin.sql), and reads the tables a test grants it.
+// provider in place of "SQLOLEDB.1". It opens the tool's own source session (data::OdbcSession:
+// Qt's ODBC driver over the ODBC driver manager) with the PostgreSQL ODBC driver, on the
+// database that the connection string's Initial Catalog names (Data Source
+// "server[\instance],port" gives the host and port; the instance is ignored), and rewrites
+// every statement from T-SQL first (tsql_rewriter.h). So a failure reaches the tests as the
+// source's ODBC diagnostics, classed by the session production uses; the PostgreSQL driver
+// gives the server's SQLSTATE, and its native numbers are no SQL Server's, so the states
+// decide. Results, field metadata and primary keys are the ODBC driver's; the command
+// time-out is the server's statement_timeout (FreeTDS takes it with the connection text), the
+// lock wait the session's own SET LOCK_TIMEOUT, rewritten. The driver rolls back only a failed
+// statement of a transaction, where PostgreSQL itself would abort the whole; the tool only
+// reads the source's tables, so no test depends on either. The connection string's
+// User ID is the login: another login than the fixtures' finds the account set's names as
+// every user of the database does (tests/fixtures/source/05_standin.sql), and reads the tables
+// a test grants it.
 //
 // Text compares as the account sets' usual collations do (tests/fixtures/source/05_standin.sql
 // and 99_standin_text.sql): every text column of the account set is a bpchar under

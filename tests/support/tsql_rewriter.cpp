@@ -223,6 +223,16 @@ QString RewriteTSql(const QString& sql) {
         if (option >= 0 && src[option].IsWord("dateformat") && value >= 0 && src[value].IsWord("ymd") &&
             src.NextSig(value + 1, end) < 0)
             return QStringLiteral("SET DateStyle = 'ISO, YMD'");
+        // SET LOCK_TIMEOUT n: how long a statement waits for another session's lock, in
+        // milliseconds; -1 without end (lock_timeout's 0), 0 not at all (its least wait).
+        if (option >= 0 && src[option].IsWord("lock_timeout") && value >= 0) {
+            const bool negative = src[value].IsSymbol("-");
+            const int number = negative ? src.NextSig(value + 1, end) : value;
+            bool ok = false;
+            const qint64 ms = src[number].text.toLongLong(&ok);
+            if (ok && src.NextSig(number + 1, end) < 0 && (!negative || ms == 1))
+                return QStringLiteral("SET lock_timeout = %1").arg(negative ? 0 : qMax<qint64>(ms, 1));
+        }
         RefuseTSql(QStringLiteral("the statement SET %1").arg(option < 0 ? QString() : src[option].text.toUpper()));
     }
     if (head.IsWord("create")) {

@@ -7,6 +7,7 @@
 //    session; a text column is a bpchar of at most n GBK bytes, under tempdb's collation
 //    unless the statement names one (see standin.h);
 //  - CREATE [UNIQUE] INDEX name ON table (columns);
+//  - SET DATEFORMAT ymd, SET LOCK_TIMEOUT n (-> lock_timeout);
 //  - the two drop idioms: IF EXISTS (... tempdb.sys.objects ... OBJECT_ID(N'tempdb..#x')
 //    ... type in (N'U')) DROP TABLE #x, and IF EXISTS (... sys.objects ...
 //    OBJECT_ID(N'[dbo].[f]') ... type in (N'FN', N'IF', N'TF', N'FS', N'FT')) DROP FUNCTION
