@@ -51,7 +51,7 @@ QString ConnectFailureText(const data::EDatabaseError& failure, const ConnectPla
 }
 
 bool IsPermissionDenied(const data::EDatabaseError& failure) {
-    return data::SideCauseOf(failure) == data::TSideCause::NoPrivilege || failure.SqlState() == QLatin1String("42000");
+    return data::SideCauseOf(failure) == data::TSideCause::NoPrivilege;
 }
 
 namespace {

@@ -41,9 +41,10 @@ QStringList MissingTargetNeeds(const std::function<std::unique_ptr<data::TADOQue
 // tables are: without it they look absent. Empty when it may.
 QString TargetSchemaUnusable(const std::function<std::unique_ptr<data::TADOQuery>(const QString&)>& query);
 
-// Whether the server refused a statement for the login's rights: PostgreSQL's 42501; SQL
-// Server's refusals (229, 262) come through ODBC in the class 42000, which for the fixed
-// statements read and tried at "连接" means nothing else (a missing table is 42S02).
+// Whether the server refused a statement for the login's rights, by the one failure rule:
+// PostgreSQL's 42501, SQL Server's refusals by their error numbers (229, 230, 262, ...), which
+// the source session reads from the ODBC diagnostics. Other errors of the class 42000 (a
+// syntax error, say) are not a missing right.
 bool IsPermissionDenied(const data::EDatabaseError& failure);
 
 // One sentence for each thing the run needs of the source and does not have: reading the
