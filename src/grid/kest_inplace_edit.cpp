@@ -347,11 +347,11 @@ void TKestInplaceEdit::UpdateContents() {
     QFont font = column->Font();
     TColor color = column->Color();
     bool readOnly = column->ReadOnly();
-    const quint64 generation = g->Generation();
+    const TKestCustomDBGrid::TColumnHold hold = g->HoldColumn(column);
     g->GetCellParams(column, font, color, readOnly, TGridDrawState{TGridDrawStateItem::gdFocused});
-    // The program's handler took the column or its field away: the editor is loaded anew, or
-    // hidden, by the change itself.
-    if (!g->ProgramLeftAlone(generation) || CurrentColumn() != column) return;
+    // The program's handler took the column or its field away, or another column's move put
+    // another under the editor: the editor is loaded anew, or hidden, by the change itself.
+    if (!g->StillHeld(hold) || CurrentColumn() != column) return;
     setFont(font);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, ColorToQColor(color));
@@ -933,7 +933,7 @@ void TKestInplaceEdit::paintEvent(QPaintEvent* e) {
         QPainter p(this);
         PaintEditButton(p, editStyle_, ButtonRect(), pressed_ || listVisible_, true);
     }
-    GuardedPaint(reportingPaintError_, [g] { g->DoCellEditing(); });
+    GuardedPaint(this, reportingPaintError_, [g] { g->DoCellEditing(); });
 }
 
 void TKestInplaceEdit::UpDownClick(bool up) {

@@ -123,6 +123,9 @@ TEST_F(FieldTypes, SteppingANumberByFieldType) {
         {"cur", "", 1, "0"},
         {"bcd", "2.50", -1, "1.5"},
         {"bcd", "0.10", 0.2, "0.3"},
+        // Past the 15 or so digits a double holds: a step by way of one loses the cents.
+        {"cur", "1234567890123456.78", 0.01, "1234567890123456.79"},
+        {"bcd", "1234567890123456.78", 0.01, "1234567890123456.79"},
         {"s", "7", 1, "7"},
     };
     OpenDataSet(MakeTyped());

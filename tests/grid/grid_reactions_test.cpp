@@ -73,26 +73,40 @@ TEST_F(GridReactions, FreedFieldsLayTheGridOutOnceTheEventLoopTurns) {
     ledger->EnableControls();
 }
 
+// Fitted columns fill the client width as the vertical bar comes with a record and goes with
+// it. Held by BeginUpdate, the grid does not refit on the client's new width: the refit the
+// bar's coming asked for runs once the hold is over and the loop has turned.
 TEST_F(GridReactions, FittedColumnsFollowTheVerticalBarComingAndGoing) {
-    Open(Entries(1), QSize(400, 240));
-    AddColumn(QStringLiteral("name"), QStringLiteral("摘要"), 100);
-    AddColumn(QStringLiteral("amount"), QStringLiteral("金额"), 100);
-    grid->SetAutoFitColWidths(true);
-    grid->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
-    QApplication::processEvents();
-    ASSERT_EQ(FittedWidth(), grid->ClientWidth());
-    const int wide = grid->ClientWidth();
-    ledger->Append();
-    ledger->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("乙"));
-    ledger->Post();
-    QApplication::processEvents();
-    ASSERT_LT(grid->ClientWidth(), wide) << "the bar came";
-    EXPECT_EQ(FittedWidth(), grid->ClientWidth());
-    ledger->Delete();
-    QApplication::processEvents();
-    ASSERT_EQ(grid->ClientWidth(), wide) << "the bar went";
-    EXPECT_EQ(FittedWidth(), grid->ClientWidth());
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held by BeginUpdate" : "free");
+        Open(Entries(1), QSize(400, 240));
+        AddColumn(QStringLiteral("name"), QStringLiteral("摘要"), 100);
+        AddColumn(QStringLiteral("amount"), QStringLiteral("金额"), 100);
+        grid->SetAutoFitColWidths(true);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        QApplication::processEvents();
+        ASSERT_EQ(FittedWidth(), grid->ClientWidth());
+        const int wide = grid->ClientWidth();
+        const auto change = [this, held](const std::function<void()>& f) {
+            if (held) grid->BeginUpdate();
+            f();
+            QApplication::processEvents();
+            if (held) grid->EndUpdate();
+            QApplication::processEvents();
+        };
+        change([this] {
+            ledger->Append();
+            ledger->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("乙"));
+            ledger->Post();
+        });
+        ASSERT_LT(grid->ClientWidth(), wide) << "the bar came";
+        EXPECT_EQ(FittedWidth(), grid->ClientWidth());
+        change([this] { ledger->Delete(); });
+        ASSERT_EQ(grid->ClientWidth(), wide) << "the bar went";
+        EXPECT_EQ(FittedWidth(), grid->ClientWidth());
+        Close();
+    }
 }
 
 TEST_F(GridReactions, RefreshTitleRebuildsTheTreeFromTheCaptionsAsTheyAreNow) {
