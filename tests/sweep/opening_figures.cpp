@@ -312,8 +312,12 @@ void Ledger(const QString& sourceDb, const QString& targetDb, const Period& p, s
                                .arg(p.sourceMonth))) {
             const QString subject = r[1].isNull() ? Id(r[0]) : r[1];
             const QString value = isDebit.value(subject, 1) == 1 ? r[3] : r[4];
-            // Every profit-and-loss row gives a line, a zero one too.
+            // Every profit-and-loss row gives a line, a zero one too. Its other side holds no
+            // figure the line can carry: one that is not zero is a figure of its own.
             source.Add(subject + QStringLiteral("//kind 4"), FigurePair(value, value), subjectNames(r));
+            const QString other = isDebit.value(subject, 1) == 1 ? r[4] : r[3];
+            if (other.isNull() || Num(other) != QLatin1String("0"))
+                source.Add(subject + QStringLiteral("//kind 4, other side"), FigurePair(other, other), subjectNames(r));
         }
     }
     Side target;
