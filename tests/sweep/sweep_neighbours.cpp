@@ -196,7 +196,8 @@ private:
         const QMap<QString, ColumnInfo>& cols = Columns(table);
         for (auto it = cols.cbegin(); it != cols.cend(); ++it)
             if ((it.value().type == QStringLiteral("numeric") || it.value().type == QStringLiteral("double precision")) &&
-                !keys.contains(it.key()) && !it.key().endsWith(QStringLiteral("id")) && row.value(it.key()).isDouble() &&
+                !keys.contains(it.key()) && !it.key().endsWith(QStringLiteral("id")) && !it.key().endsWith(QStringLiteral("rate")) &&
+                row.value(it.key()).isDouble() &&
                 !change.contains(it.key()))
                 change.insert(it.key(), row.value(it.key()).toDouble() + 7);
     }

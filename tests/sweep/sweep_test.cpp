@@ -170,6 +170,9 @@ const Case kSample[] = {
     {"opening", "@neighbours", "现金流量初始化", "planted"},
     // A profit-and-loss row with a figure on its other side: kept or named, never lost.
     {"opening", "profitloss", "ydebit", "-1"},
+    // Beside the rows the master data updates in the target (its own subjects and lists matched
+    // by name), rows no source record maps to, unchanged after two runs.
+    {"masterdata", "@neighbours", "every kind", "planted"},
     // A batch the target holds, spelled otherwise by a later bill: one batch, one spelling.
     {"bills", "@neighbours", "a batch the target holds spelled otherwise by a later bill", "planted"},
 };
