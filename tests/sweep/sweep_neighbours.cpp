@@ -45,6 +45,9 @@ const PlantedState kStates[] = {
      " SELECT coalesce((SELECT max(pid) FROM aa_billflowbatch), 0) + 1, f.id, f.storeid, f.goodsid, f.batchcode, f.quantity, f.amount"
      " FROM aa_billflow f WHERE f.batchcode = 'B01'",
      "UPDATE rcvddetail SET batchcode = 'b01' WHERE recievedid = 1 AND itemno = 1"},
+    // A cash account the target keeps in another currency: the local balance is no balance of it.
+    {"opening", "an account the target keeps in another currency",
+     "UPDATE ac_account SET moneyid = (SELECT min(moneyid) FROM al_money WHERE coalesce(rate, 1) <> 1) WHERE name = '工行基本户'", ""},
 };
 
 bool IsText(const QString& type) {
@@ -334,7 +337,8 @@ void Neighbours::Plant(data::Session& source, data::Session& target, const Neigh
     const TargetRows after = ReadTargetRows(target);
     for (auto t = after.cbegin(); t != after.cend(); ++t)
         for (auto r = t.value().rows.cbegin(); r != t.value().rows.cend(); ++r)
-            if (before.value(t.key()).rows.value(r.key()) != r.value()) planted_.push_back({t.key(), r.key(), r.value()});
+            if (before.value(t.key()).rows.value(r.key()) != r.value())
+                planted_.push_back({t.key(), r.key(), r.value(), !before.value(t.key()).rows.contains(r.key())});
     if (!nc.targetSql.isEmpty() && planted_.empty()) throw std::runtime_error("the state reaches no row of the target: " + nc.targetSql.toStdString());
     spellingsBefore_ = BatchSpellings(target);
 }
@@ -373,7 +377,7 @@ void Neighbours::TakeAway(data::Session& target) {
     const TargetRows now = ReadTargetRows(target);
     for (const Planted& p : planted_) {
         const QStringList keys = now.value(p.table).keyColumns;
-        if (keys.isEmpty()) continue;
+        if (keys.isEmpty() || !p.added) continue;
         QStringList cols;
         for (const QString& k : keys) cols << QStringLiteral("r.") + SqlName(k);
         target.Execute(QStringLiteral("DELETE FROM public.%1 r WHERE row(%2)::text = %3").arg(SqlName(p.table), cols.join(u','), SqlText(p.key)));

@@ -67,8 +67,8 @@ public:
     // What breaks after run `run`: a planted row gone or changed, a table past the unchanged
     // pair's count (`baseCounts`, by table) and the planted rows, a batch newly in two spellings.
     QStringList Judge(data::Session& target, int run, const QMap<QString, int>& baseCounts);
-    // Deletes the planted rows, so that what follows (the opening figures) judges the kinds'
-    // own rows alone.
+    // Deletes the planted rows (a row the state changed stays as changed), so that what follows
+    // (the opening figures) judges the kinds' own rows alone.
     void TakeAway(data::Session& target);
     bool Empty() const { return planted_.empty(); }
     // What a line may name the planted rows by (their codes and names), and the rows as the report shows them.
@@ -80,6 +80,7 @@ private:
         QString table;
         QString key;
         QString row;
+        bool added = true;  // a row of its own, not one the state changed
     };
     std::vector<Planted> planted_;
     QStringList spellingsBefore_;

@@ -168,6 +168,8 @@ const Case kSample[] = {
     {"opening", "@neighbours", "固定资产初始化", "planted"},
     {"opening", "@neighbours", "财务初始化", "planted"},
     {"opening", "@neighbours", "现金流量初始化", "planted"},
+    // A cash account the target keeps in another currency: its local balance is named, not written.
+    {"opening", "@neighbours", "an account the target keeps in another currency", "planted"},
     // A profit-and-loss row with a figure on its other side: kept or named, never lost.
     {"opening", "profitloss", "ydebit", "-1"},
     // Beside the rows the master data updates in the target (its own subjects and lists matched
