@@ -188,10 +188,14 @@ void MonthHeld(const QString& sourceDb, const QString& table, const QString& mon
     out.push_back(m);
 }
 
+// The target's local currency as a balance row's moneyid names it: a local figure stands in a
+// row of it, and an account the target keeps in another currency holds none.
+constexpr int kLocalCurrency = 0;
+
 // Each trader's receivable and payable: the clients of one short name summed, the customers'
 // (clientkind 1) where they hold a figure, else the suppliers'; a sum with one client's figure
 // unknown (NULL) is unknown. A target trader no client's name lands on is the user's own:
-// no source figure speaks of it, and it is not compared.
+// no source figure speaks of it, and it is not compared; nor is a trader's row of another currency.
 void Traders(const QString& sourceDb, const QString& targetDb, std::vector<FigureMismatch>& out) {
     const QString unknownOrSum = QStringLiteral(
         "case when count(*) filter (where %1 is null) > 0 then null else sum(%1) end::text");
@@ -221,14 +225,16 @@ void Traders(const QString& sourceDb, const QString& targetDb, std::vector<Figur
     for (const QStringList& r : testsupport::QueryRows(
              targetDb, QStringLiteral("select rtrim(t.name), sum(b.bsuramt)::numeric::text, sum(b.bbalamt)::numeric::text"
                                       " from l_traderbalance b join l_trader t on t.traderid = b.traderid"
-                                      " group by t.name")))
+                                      " where b.moneyid = %1 group by t.name")
+                           .arg(kLocalCurrency)))
         if (landed.contains(r[0]) && (source.values.contains(r[0]) || FigurePair(r[1], r[2]) != QLatin1String("0 @ 0")))
             target.Add(r[0], FigurePair(r[1], r[2]), {r[0]});
     Compare(QStringLiteral("trader"), source, target, out);
 }
 
 // Cash per account, for the month before the start, the accounts of one name summed. A target
-// account no source account's name lands on is the user's own, and is not compared.
+// account no source account's name lands on is the user's own, and is not compared; nor is a row
+// of another currency, and an account the target keeps in another currency holds no local figure.
 void Cash(const QString& sourceDb, const QString& targetDb, const Period& p, std::vector<FigureMismatch>& out) {
     Side source;
     QSet<QString> landed;
@@ -249,9 +255,11 @@ void Cash(const QString& sourceDb, const QString& targetDb, const Period& p, std
     for (const QStringList& r : testsupport::QueryRows(
              targetDb, QStringLiteral("select rtrim(a.name), sum(m.bmbala)::numeric::text from aa_mscash m"
                                       " join ac_account a on a.accountid = m.accountid"
-                                      " where m.nyear = %1 and m.nmonth = %2 group by a.name")
+                                      " where m.nyear = %1 and m.nmonth = %2 and m.moneyid = %3"
+                                      " and coalesce(a.moneyid, %3) = %3 group by a.name")
                            .arg(year)
-                           .arg(month)))
+                           .arg(month)
+                           .arg(kLocalCurrency)))
         if (landed.contains(r[0]) && (source.values.contains(r[0]) || Num(r[1]) != QLatin1String("0")))
             target.Add(r[0], Num(r[1]), {r[0]});
     Compare(QStringLiteral("cash"), source, target, out);
@@ -312,8 +320,12 @@ void Ledger(const QString& sourceDb, const QString& targetDb, const Period& p, s
                                .arg(p.sourceMonth))) {
             const QString subject = r[1].isNull() ? Id(r[0]) : r[1];
             const QString value = isDebit.value(subject, 1) == 1 ? r[3] : r[4];
-            // Every profit-and-loss row gives a line, a zero one too.
+            // Every profit-and-loss row gives a line, a zero one too. Its other side holds no
+            // figure the line can carry: one that is not zero is a figure of its own.
             source.Add(subject + QStringLiteral("//kind 4"), FigurePair(value, value), subjectNames(r));
+            const QString other = isDebit.value(subject, 1) == 1 ? r[4] : r[3];
+            if (other.isNull() || Num(other) != QLatin1String("0"))
+                source.Add(subject + QStringLiteral("//kind 4, other side"), FigurePair(other, other), subjectNames(r));
         }
     }
     Side target;

@@ -2,6 +2,7 @@
 
 #include "opening_figures.h"
 #include "sweep_fields.h"
+#include "sweep_neighbours.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -810,13 +811,15 @@ struct PairSweep::Impl {
     }
 
     e2e::FormRun RunMode(const shelltest::AccountSets& sets, const QString& configPath) { return RunMode(sets, configPath, pair.mode); }
-    e2e::FormRun RunMode(const shelltest::AccountSets& sets, const QString& configPath, Mode mode) {
-        return e2e::RunMainForm(sets, configPath, secrets, boxes, [mode](shell::TfrmVelmTrnToOrsk& form) {
+    // `onlyKind`, when given, is the one opening kind ticked (by its row name).
+    e2e::FormRun RunMode(const shelltest::AccountSets& sets, const QString& configPath, Mode mode, const QString& onlyKind = {}) {
+        return e2e::RunMainForm(sets, configPath, secrets, boxes, [mode, onlyKind](shell::TfrmVelmTrnToOrsk& form) {
             switch (mode) {
             case Mode::MasterData: form.rbBaseData->click(); form.ckbSelAll1->click(); break;
             case Mode::Opening: form.rbInitData->click(); form.ckbSelAll1->click(); form.ckbSelAll2->click(); break;
             case Mode::Bills: form.rbBusiness->click(); form.ckbSelAll1->click(); form.ckbSelAll2->click(); break;
             }
+            if (!onlyKind.isEmpty()) shelltest::Tick(form.cdsInit, QStringLiteral("dataname"), {onlyKind});
         });
     }
 
@@ -830,11 +833,14 @@ struct PairSweep::Impl {
     bool ListedRewrite(const QString& table) const;
     void Classify(Result& r, const TwoRuns& runs, const Judged& j) const;
     Result RunTargetState(const Case& c);
+    Result RunNeighbours(const Case& c);
     QStringList JudgeBaseline(const TwoRuns& base);
 
 
-    // Copies the pair, lets `change` alter the source copy, runs the mode twice.
-    TwoRuns RunTwice(const std::function<void(const QString& sourceDb, const QString& targetDb)>& change) {
+    // Copies the pair, lets `change` alter the source copy, runs the mode twice; `afterRun`, when
+    // given, sees the target after each run (before the opening figures are read).
+    TwoRuns RunTwice(const std::function<void(const QString& sourceDb, const QString& targetDb)>& change,
+                     const std::function<void(const QString& targetDb, int run)>& afterRun = {}) {
         shelltest::AccountSets sets{NewDatabase(sourceTemplate, true), NewDatabase(targetTemplate, false)};
         struct Cleanup {
             Impl* self;
@@ -852,12 +858,14 @@ struct PairSweep::Impl {
         TwoRuns runs;
         runs.first = RunMode(sets, configPath);
         runs.dump1 = Dump(sets.target);
+        if (afterRun) afterRun(sets.target, 1);
         {
             std::unique_ptr<data::Session> src = Connect(sets.source), tgt = Connect(sets.target);
             runs.fields = FieldMismatches(pair.mode, *src, *tgt, fieldTypes, flagColumns);
         }
         runs.second = RunMode(sets, configPath);
         runs.dump2 = Dump(sets.target);
+        if (afterRun) afterRun(sets.target, 2);
         if (pair.mode == Mode::Opening) runs.figures = OpeningFigureMismatches(sets.source, sets.target);
         return runs;
     }
@@ -993,6 +1001,7 @@ std::vector<Case> PairSweep::Cases() const {
     }
     for (const TargetState& ts : TargetStates())
         if (ts.mode == d->pair.mode) cases.push_back({d->pair.name, kTargetState, QString::fromUtf8(ts.label), QStringLiteral("state")});
+    for (const Case& n : NeighbourCases(d->pair.mode, d->pair.name)) cases.push_back(n);
     return cases;
 }
 
@@ -1275,6 +1284,66 @@ Result PairSweep::Impl::RunTargetState(const Case& c) {
     return r;
 }
 
+// A neighbour case: the rows the kind touches, found on copies of the pair (the master data run
+// first in the other modes), then the pair's two runs with the neighbours planted beside those
+// rows, judged by the rules and by the neighbours' own.
+Result PairSweep::Impl::RunNeighbours(const Case& c) {
+    Result r;
+    r.c = c;
+    r.mode = ModeName(pair.mode);
+    const std::optional<NeighbourCase> nc = NeighbourCaseOf(pair.mode, c);
+    if (!nc) {
+        r.note = QStringLiteral("no such neighbour case");
+        return r;
+    }
+    const QString config = shelltest::TempFolder() + QStringLiteral("/config.ini");
+    const auto masterDataFirst = [&](const shelltest::AccountSets& sets) {
+        if (pair.mode != Mode::MasterData && !RunMode(sets, config, Mode::MasterData).completed)
+            throw std::runtime_error("the master-data run before the neighbours did not complete");
+    };
+    std::vector<TouchedRow> touched;
+    if (nc->probe) {
+        const shelltest::AccountSets sets{NewDatabase(sourceTemplate, true), NewDatabase(targetTemplate, false)};
+        try {
+            masterDataFirst(sets);
+            const TargetRows before = ReadTargetRows(*Connect(sets.target));
+            RunMode(sets, config, pair.mode, nc->kind);
+            touched = TouchedRows(before, ReadTargetRows(*Connect(sets.target)), pair.mode == Mode::Opening);
+        } catch (...) {
+            Drop(sets.source);
+            Drop(sets.target);
+            throw;
+        }
+        Drop(sets.source);
+        Drop(sets.target);
+    }
+    QMap<QString, int> baseCounts;
+    for (auto it = baseDump1.cbegin(); it != baseDump1.cend(); ++it) baseCounts.insert(it.key(), it.value().count);
+    Neighbours planted;
+    QStringList broken;
+    const TwoRuns runs = RunTwice(
+        [&](const QString& source, const QString& target) {
+            masterDataFirst({source, target});
+            planted.Plant(*Connect(source), *Connect(target), *nc, touched);
+        },
+        [&](const QString& target, int run) {
+            std::unique_ptr<data::Session> s = Connect(target);
+            broken << planted.Judge(*s, run, baseCounts);
+            if (run == 2) planted.TakeAway(*s);
+        });
+    if (planted.Empty()) {
+        r.note = QStringLiteral("the kind touches no row: nothing planted");
+        return r;
+    }
+    const Judged j = Judge(runs, planted.Names() << c.column, false);
+    r.rules = j.rules;
+    for (const QString& b : broken) r.rules << QStringLiteral("neighbours: ") + b;
+    r.lines = j.lines;
+    r.record = planted.Describe();
+    Classify(r, runs, j);
+    return r;
+}
+
 // The unchanged pair by the same rules: both runs complete, the second writes nothing but
 // the tables listed with their reason (and each listed one it does rewrite), and every
 // record of a kind's own table is written (one of its codes or names stands in the target)
@@ -1402,6 +1471,7 @@ Result PairSweep::Run(const Case& c) {
     r.mode = ModeName(d->pair.mode);
     d->EnsureBaseline();
     if (c.table == kTargetState) return d->RunTargetState(c);
+    if (c.table == kNeighbourTable) return d->RunNeighbours(c);
     const Table* found = d->FindTable(c.table);
     if (!found) {
         r.note = QStringLiteral("no such table in the pair");

@@ -156,6 +156,27 @@ const Case kSample[] = {
     {"bills", "allot", "insid", "77"},
     // A quantity of three places into a column of six.
     {"bills", "saledetail", "quantity", "-12345.675"},
+    // Beside the rows each opening kind writes, their neighbours (the same trader, account,
+    // goods, item or voucher under another currency, unit, month, branch or number, and rows no
+    // source record maps to), each unchanged after two runs and nothing written twice.
+    {"opening", "@neighbours", "库存商品初始化", "planted"},
+    {"opening", "@neighbours", "客户往来初始化", "planted"},
+    {"opening", "@neighbours", "供应商往来初始化", "planted"},
+    {"opening", "@neighbours", "委托代销初始化", "planted"},
+    {"opening", "@neighbours", "估价入库初始化", "planted"},
+    {"opening", "@neighbours", "出纳初始化", "planted"},
+    {"opening", "@neighbours", "固定资产初始化", "planted"},
+    {"opening", "@neighbours", "财务初始化", "planted"},
+    {"opening", "@neighbours", "现金流量初始化", "planted"},
+    // A cash account the target keeps in another currency: its local balance is named, not written.
+    {"opening", "@neighbours", "an account the target keeps in another currency", "planted"},
+    // A profit-and-loss row with a figure on its other side: kept or named, never lost.
+    {"opening", "profitloss", "ydebit", "-1"},
+    // Beside the rows the master data updates in the target (its own subjects and lists matched
+    // by name), rows no source record maps to, unchanged after two runs.
+    {"masterdata", "@neighbours", "every kind", "planted"},
+    // A batch the target holds, spelled otherwise by a later bill: one batch, one spelling.
+    {"bills", "@neighbours", "a batch the target holds spelled otherwise by a later bill", "planted"},
 };
 
 const Pair* FindPair(const std::vector<Pair>& pairs, const QString& name) {
