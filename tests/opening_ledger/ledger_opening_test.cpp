@@ -89,9 +89,9 @@ TEST_F(LedgerOpeningTest, WritesTheYearOpeningAndYearToDateVouchers) {
     SeedMarchLedger();
     import::ImportInitialLedger(base);
     const QStringList expectedLog = {Banner(QStringLiteral("导入财务初始化开始")),
-                                     QStringLiteral("财务初始化: 损益类科目主营业务收入的本年借方发生额50、贷方发生额300"
+                                     QStringLiteral("财务初始化(主营业务收入): 损益类科目的本年借方发生额50、贷方发生额300"
                                                     "只按科目方向导入了贷方-300,借方发生额50未导入,请在目标账套中核对该科目的本年累计发生额!"),
-                                     QStringLiteral("财务初始化: 损益类科目销售费用的本年借方发生额0、贷方发生额70"
+                                     QStringLiteral("财务初始化(销售费用): 损益类科目的本年借方发生额0、贷方发生额70"
                                                     "只按科目方向导入了借方0,贷方发生额70未导入,请在目标账套中核对该科目的本年累计发生额!"),
                                      QStringLiteral("成功导入6条财务初始化数据!"),
                                      Banner(QStringLiteral("导入财务初始化结束")), QString()};

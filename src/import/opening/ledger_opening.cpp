@@ -173,7 +173,7 @@ QString OneSidedLine(const data::TDataSet& row, const QString& subject, const da
         const data::TField* f = row.FieldByName(QString::fromLatin1(column));
         return f->IsNull() ? QStringLiteral("空") : f->AsString();
     };
-    return QStringLiteral("财务初始化: 损益类科目") + subject + QStringLiteral("的本年借方发生额") + figure("ydebit") +
+    return QStringLiteral("财务初始化(") + subject + QStringLiteral("): 损益类科目的本年借方发生额") + figure("ydebit") +
            QStringLiteral("、贷方发生额") + figure("ycredit") + QStringLiteral("只按科目方向导入了") +
            (debit ? QStringLiteral("借方") : QStringLiteral("贷方")) + written.ToNormalizedString() + QStringLiteral(",") +
            (debit ? QStringLiteral("贷方发生额") : QStringLiteral("借方发生额")) + figure(debit ? "ycredit" : "ydebit") +
