@@ -169,10 +169,15 @@ void PrintTo(const SourceFailureCase& c, std::ostream* os) { *os << c.title; }
 
 const SourceFailureCase kSourceFailures[] = {
     {"LockHeld", nullptr, "源账套的表goods被另一个会话锁定,等待超时!"},
-    // A view reads its tables with its owner's rights.
+    // A right missing only once rows are read (连接 reads every table the kinds read, so a table
+    // the login may not read at all is told there): each row asks a function that reads the
+    // goods with its owner's rights, which lack them.
     {"NoPrivilege",
      "do $$ begin create role e2e_goods_reader nologin; exception when duplicate_object then null; end $$;"
-     "create view goods as select * from goods_kept; alter view goods owner to e2e_goods_reader",
+     "create function e2e_goods_denied() returns boolean language plpgsql security definer as"
+     " $f$ begin perform 1 from goods_kept limit 1; return true; end $f$;"
+     "alter function e2e_goods_denied() owner to e2e_goods_reader;"
+     "create view goods as select g.* from goods_kept g where e2e_goods_denied()",
      "登录用户没有源账套所需的权限: "},
     {"SessionEnded",
      "create view goods as select g.* from goods_kept g where pg_terminate_backend(pg_backend_pid())",
