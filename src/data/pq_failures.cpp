@@ -5,21 +5,20 @@
 #include <cstring>
 
 #include "data/pq_values.h"
+#include "data/statement_table.h"
 
 namespace data::pq {
 namespace {
 
 // The table named in a statement: at the server's position in it (1-based, in characters)
-// when it gave one, else the first the statement writes or reads.
+// when it gave one, else the first the statement writes or reads (the one rule both sides use).
 QString TableIn(const QString& statement, const char* position) {
-    static const QString tableName = QStringLiteral("((?:\"[^\"]+\"|[\\w$]+)(?:\\.(?:\"[^\"]+\"|[\\w$]+))?)");
-    static const QRegularExpression atPosition(QStringLiteral("\\s*") + tableName);
-    static const QRegularExpression firstTable(QStringLiteral("\\b(?:into|update|from|table)\\s+") + tableName,
-                                               QRegularExpression::CaseInsensitiveOption);
-    QRegularExpressionMatch m =
-        position ? atPosition.match(statement, qMax(0, QByteArray(position).toInt() - 1), QRegularExpression::NormalMatch,
-                                    QRegularExpression::AnchorAtOffsetMatchOption)
-                 : firstTable.match(statement);
+    if (!position) return FirstTableOf(statement);
+    static const QRegularExpression atPosition(
+        QStringLiteral("\\s*((?:\"[^\"]+\"|[\\w$]+)(?:\\.(?:\"[^\"]+\"|[\\w$]+))?)"));
+    const QRegularExpressionMatch m = atPosition.match(statement, qMax(0, QByteArray(position).toInt() - 1),
+                                                       QRegularExpression::NormalMatch,
+                                                       QRegularExpression::AnchorAtOffsetMatchOption);
     return m.hasMatch() ? m.captured(1).remove(QLatin1Char('"')) : QString();
 }
 
