@@ -140,12 +140,13 @@ Fields Trader(const char* column = "clientid", bool settling = true) {
 }
 Fields Project() { return {{"projectid", "projectid", &kProject}}; }
 Fields Remark() { return {{"remark", "memo"}}; }
-// The header of purchase and sales bills (its contact is the linked contact or the source's
-// own, written otherwise).
-Fields CommonHeader(const char* employee = "exemanid") {
-    return BillIdentity() + Trader() + HeaderPartners(employee) + Project() + Fields{{"contactphone", "phone"}} + Remark();
+// The header of purchase and sales bills. Its contact, in the orders' contactor and the other
+// bills' linkman, is the name of the contact the bill links, else the source's own text.
+Fields CommonHeader(const char* contact, const char* employee = "exemanid") {
+    return BillIdentity() + Trader() + HeaderPartners(employee) + Project() + Fields{{"contactphone", "phone"}} + Remark() +
+           Fields{{contact, "(coalesce((select lm.name from dbo.crm_linkman lm where lm.id = s.linkmanid), s.contator))"}};
 }
-Fields PurchaseBillHeader() { return CommonHeader() + Fields{{"notetype", "billtypeid"}, {"contactfax", "fax"}}; }
+Fields PurchaseBillHeader() { return CommonHeader("linkman") + Fields{{"notetype", "billtypeid"}, {"contactfax", "fax"}}; }
 // A goods line of purchase and sales bills as it is copied; the signed figures apart.
 Fields LineGoods() { return {{"goodsid", "goodsid", &kGoods}}; }
 Fields LinePrices() {
@@ -194,6 +195,7 @@ const char* const kLineOtherwise = "billid itemno skuid referbilltype referbilli
 // Lines that name no referred bill by its code (orders, and the stock lines that keep the
 // referred bill's own key alone).
 const char* const kLineOtherwiseNoReference = "billid itemno skuid referbilltype referbillid referitemno referbillcode";
+// contactor, linkman: the contact column a kind's map does not name is never written.
 const char* const kHeaderOtherwise = "billid billkind billstate moneyid exrate contactor linkman";
 
 // The code of a tree type's parent: the type whose code is its own code without the last two
@@ -443,7 +445,7 @@ const std::vector<FieldMap>& Maps() {
          "fixedassetid isynchronous"},
         // Purchase bills.
         {Mode::Bills, "p_order", "porder", "t.billcode", "s.code",
-         CommonHeader() + Fields{{"revdate", "revdate"}, {"billto", "billto"}, {"amount", "amount"}, {"lcamount", "amount"}},
+         CommonHeader("contactor") + Fields{{"revdate", "revdate"}, {"billto", "billto"}, {"amount", "amount"}, {"lcamount", "amount"}},
          kHeaderOtherwise},
         {Mode::Bills, "p_orderdetail", "orderdetail", TARGET_LINE_KEY("p_order"), BILL_KEY("porder", "orderid"), CommonLine(),
          kLineOtherwiseNoReference},
@@ -547,7 +549,7 @@ const std::vector<FieldMap>& Maps() {
         {Mode::Bills, "s_salechild", "deputesettlement", SCHEDULE_KEY("s_sale"), "s.code", {{"paydate", "billdate"}},
          "billid itemno amount lcamount"},
         {Mode::Bills, "s_order", "sorder", "t.billcode", "s.code",
-         CommonHeader() + Fields{{"revdate", "takedate"}, {"billto", "shipto"}, {"amount", "amount"}, {"lcamount", "amount"}},
+         CommonHeader("contactor") + Fields{{"revdate", "takedate"}, {"billto", "shipto"}, {"amount", "amount"}, {"lcamount", "amount"}},
          kHeaderOtherwise},
         {Mode::Bills, "s_orderdetail", "sorderdetail", TARGET_LINE_KEY("s_order"), BILL_KEY("sorder", "sorderid"), CommonLine(),
          kLineOtherwiseNoReference},
@@ -569,7 +571,7 @@ const std::vector<FieldMap>& Maps() {
              Fields{{"islargess", "ispresent"}, HEADER_STORE("sreturn", "returnid", "storeid")},
          kLineOtherwise},
         {Mode::Bills, "s_deputesale", "deputesale", "t.billcode", "s.code",
-         CommonHeader("empid") + Fields{{"billto", "shipto"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}}, kHeaderOtherwise},
+         CommonHeader("linkman", "empid") + Fields{{"billto", "shipto"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}}, kHeaderOtherwise},
         {Mode::Bills, "s_deputesaledetail", "deputesaledetail", TARGET_LINE_KEY("s_deputesale"), BILL_KEY("deputesale", "deputesaleid"),
          CommonLine() + Fields{HEADER_STORE("deputesale", "deputesaleid", "storeid")}, kLineOtherwiseNoReference},
         {Mode::Bills, "s_sale", "deputesettlement", "t.billcode", "s.code",
