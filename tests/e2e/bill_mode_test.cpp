@@ -137,7 +137,12 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
     // naming the store and the branch, rather than landing on 总店's.
     const QString refusedTransfer = QStringLiteral(
         "导入调拨单DB-1时出错: 仓库东区仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,整单不能导入!");
-    EXPECT_EQ(bills, BillLog({{"采购订单", {refusedOrders, 2}}, {"采购收货单", {{}, 1}}, {"销售开单", {{}, 1}},
+    // So are the head office's receipt and sale on that store.
+    const QString refusedReceipt = QStringLiteral(
+        "导入采购收货单R-3时出错: 仓库东区仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,整单不能导入!");
+    const QString refusedSale = QStringLiteral(
+        "导入销售开单SI-3时出错: 仓库东区仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,整单不能导入!");
+    EXPECT_EQ(bills, BillLog({{"采购订单", {refusedOrders, 2}}, {"采购收货单", {{refusedReceipt}, 2}}, {"销售开单", {{refusedSale}, 2}},
                               {"调拨单", {{refusedTransfer}, 0}}, {"费用开支单", {{refusedExpense}, 1}}}))
         << bills.join(QLatin1Char('\n')).toStdString();
 
@@ -152,20 +157,27 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
                   " order by o.billid")),
               (QList<QStringList>{{"PO-1", "2024-06-05", "可乐厂", "总店", "收银员", "张三", "采购部", "90", "1", "G001", "瓶", "45", "2"},
                                   {"PO-LATE", "2024-06-30", "可乐厂", "总店", "收银员", "张三", "采购部", "4", "1", "G001", "瓶", "2", "2"}}));
-    // The receipt's line refers to the order the same run wrote.
+    // The receipt's line refers to the order the same run wrote; the receipt of several lines
+    // keeps each line's unit.
     EXPECT_EQ(Target(QStringLiteral(
                   "select p.billcode, p.billdate, t.name, s.name, g.code, u.unitname, l.quantity::float8, l.amount::float8, l.referbilltype::text,"
                   " (l.referbillid = (select billid from p_order where billcode = 'PO-1'))::int, l.referitemno, l.referbillcode"
                   " from p_purchase p join p_purchasedetail l on l.billid = p.billid left join l_trader t on t.traderid = p.traderid"
                   " left join l_store s on s.storeid = l.storeid left join l_goods g on g.goodsid = l.goodsid"
-                  " left join l_goodsunit u on u.unitid = l.unitid")),
-              (QList<QStringList>{{"R-1", "2024-06-10", "可乐厂", "主仓", "G001", "瓶", "45", "90", "2", "1", "1", "PO-1"}}));
+                  " left join l_goodsunit u on u.unitid = l.unitid order by p.billcode, l.itemno")),
+              (QList<QStringList>{{"R-1", "2024-06-10", "可乐厂", "主仓", "G001", "瓶", "45", "90", "2", "1", "1", "PO-1"},
+                                  {"R-2", "2024-06-11", "可乐厂", "主仓", "G001", "箱", "48", "96.88", "", "", "", ""},
+                                  {"R-2", "2024-06-11", "可乐厂", "主仓", "G002", "条", "10", "81.74", "", "", "", ""},
+                                  {"R-2", "2024-06-11", "可乐厂", "主仓", "G001", "瓶", "5", "10", "", "", "", ""}}));
     EXPECT_EQ(Target(QStringLiteral(
                   "select b.billcode, b.billdate, t.name, s.name, g.code, u.unitname, l.quantity::float8, b.amount::float8"
                   " from s_sale b join s_saledetail l on l.billid = b.billid left join l_trader t on t.traderid = b.traderid"
                   " left join l_store s on s.storeid = l.storeid left join l_goods g on g.goodsid = l.goodsid"
-                  " left join l_goodsunit u on u.unitid = l.unitid")),
-              (QList<QStringList>{{"SI-1", "2024-06-15", "好客超市", "主仓", "G001", "瓶", "10", "30"}}));
+                  " left join l_goodsunit u on u.unitid = l.unitid order by b.billcode, l.itemno")),
+              (QList<QStringList>{{"SI-1", "2024-06-15", "好客超市", "主仓", "G001", "瓶", "10", "30"},
+                                  {"SI-2", "2024-06-16", "好客超市", "主仓", "G001", "箱", "24", "113.52"},
+                                  {"SI-2", "2024-06-16", "好客超市", "主仓", "G001", "瓶", "6", "113.52"},
+                                  {"SI-2", "2024-06-16", "好客超市", "主仓", "G002", "条", "2", "113.52"}}));
     EXPECT_EQ(Target(QStringLiteral(
                   "select b.billcode, b.billdate, si.name, so.name, g.code, u.unitname, l.quantity::float8"
                   " from i_allot b join i_allotdetail l on l.billid = b.billid left join l_store si on si.storeid = b.instoreid"
@@ -185,8 +197,12 @@ TEST_F(BillModeTest, MasterDataThenEveryBillKindThroughTheMainFormThenASecondRun
                                                "导入采购订单PO-LATE时出错: 订单在目标账套已存在!", refusedOrders[0],
                                                refusedOrders[1], refusedOrders[2]},
                                               0}},
-                               {"采购收货单", {{"导入采购收货单R-1时出错: 单据在目标账套已存在!"}, 0}},
-                               {"销售开单", {{"导入销售开单SI-1时出错: 单据在目标账套已存在!"}, 0}},
+                               {"采购收货单", {{"导入采购收货单R-1时出错: 单据在目标账套已存在!",
+                                                 "导入采购收货单R-2时出错: 单据在目标账套已存在!", refusedReceipt},
+                                                0}},
+                               {"销售开单", {{"导入销售开单SI-1时出错: 单据在目标账套已存在!",
+                                               "导入销售开单SI-2时出错: 单据在目标账套已存在!", refusedSale},
+                                              0}},
                                {"调拨单", {{refusedTransfer}, 0}},
                                {"费用开支单", {{"导入费用开支单FY-1时出错: 单据在目标账套已存在!", refusedExpense}, 0}}}))
         << second.join(QLatin1Char('\n')).toStdString();

@@ -49,14 +49,16 @@ const QStringList kOtherFailures{
     QStringLiteral("导入操作员(001 系统管理员)发生错误:编码已存在"),
     QStringLiteral("导入固定资产折旧方法(不计提折旧)发生错误:名称已存在"),
     QStringLiteral("导入采购订单(orderid=4)时出错: 单据编号为空,不能导入!"),
+    QStringLiteral("导入销售开单SI-3时出错: 仓库东区仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,整单不能导入!"),
     QStringLiteral("导入调拨单DB-1时出错: 仓库东区仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,整单不能导入!"),
     QStringLiteral("导入费用开支单FY-NOTYPE时出错: 收支类别ID 99 在源账套中不存在,整单不能导入!"),
 };
-// Orders of the supplier refused for their own faults once the supplier is in the target
+// Bills of the supplier refused for their own faults once the supplier is in the target
 // (without it they are refused for the supplier).
 const QStringList kFailuresOfTheSupplier{
     QStringLiteral("导入采购订单PO-NOPRICE时出错: 字段nprice为空,整单不能导入!"),
     QStringLiteral("导入采购订单PO-NOGOODS时出错: 商品ID 99 在源账套中不存在,整单不能导入!"),
+    QStringLiteral("导入采购收货单R-3时出错: 仓库东区仓在目标账套中只属于分支机构总店,它在源账套所属的分支机构东区店中没有,整单不能导入!"),
 };
 
 QString Spelled(const char* text) { return QString::fromUtf8(text).replace(QStringLiteral("{long}"), kLongName); }

@@ -5,12 +5,12 @@
 
 INSERT INTO shop (shopid, code, name) VALUES (0, 'S0', '总部'), (1, 'S1', '总店'), (2, 'S2', '东区店');
 INSERT INTO currency (moneyid, shopid, name, rate) VALUES (0, 1, '人民币', 1), (2, 1, '美元', 7.1);
-INSERT INTO subject (subid, subcode, name, fullname, specialcode, dcflag, detailflag, moneyid) VALUES
-    (1, '1001', '库存现金', '库存现金', NULL, 'T', 'T', NULL),
-    (2, '1002', '银行存款', '银行存款', NULL, 'T', 'F', NULL),
-    (3, '100201', '工行', '银行存款-工行', NULL, 'T', 'T', NULL),
-    (4, '1405', '库存商品', '库存商品', NULL, 'T', 'T', NULL),
-    (5, '6001', '主营业务收入', '主营业务收入', NULL, 'F', 'T', NULL);
+INSERT INTO subject (subid, subcode, name, fullname, specialcode, dcflag, detailflag, moneyid, helpcode) VALUES
+    (1, '1001', '库存现金', '库存现金', NULL, 'T', 'T', NULL, NULL),
+    (2, '1002', '银行存款', '银行存款', NULL, 'T', 'F', NULL, NULL),
+    (3, '100201', '工行', '银行存款-工行', NULL, 'T', 'T', NULL, 'YHCK-GH'),
+    (4, '1405', '库存商品', '库存商品', NULL, 'T', 'T', NULL, NULL),
+    (5, '6001', '主营业务收入', '主营业务收入', NULL, 'F', 'T', NULL, NULL);
 INSERT INTO department (id, code, name, shopid) VALUES (1, 'D1', '采购部', 1), (2, 'D2', '销售部', 2);
 INSERT INTO emptype (emptypeid, name) VALUES (1, '正式工'), (2, '临时工');
 INSERT INTO o_position (id, code, name) VALUES (1, 'P1', '经理'), (2, 'P2', '店员');
@@ -22,10 +22,10 @@ INSERT INTO goodstype (goodstypeid, lcode, name) VALUES
     (1, '01', '食品'), (2, '0101', '饮料'), (3, '010101', '碳酸饮料'), (4, '02', '日用品');
 INSERT INTO gcm (gcmid, name, kind, isubid, ssubid) VALUES
     (1, '库存商品', 0, 4, 5), (2, '折扣核算', 1, NULL, NULL), (3, '其他收费项目核算', 1, NULL, NULL);
-INSERT INTO goods (goodsid, code, name, specs, kind, batchctrl, gcmid, goodstypeid, clientid) VALUES
-    (1, 'G001', '可乐', '500ml', 0, 'F', 1, 3, 1),
-    (2, 'G002', '毛巾', '大号', 0, 'T', 2, 4, NULL),
-    (3, 'G003', '纸巾', NULL, 0, NULL, 9, NULL, NULL);
+INSERT INTO goods (goodsid, code, name, shortname, specs, kind, batchctrl, gcmid, goodstypeid, clientid) VALUES
+    (1, 'G001', '可乐', '可乐瓶装', '500ml', 0, 'F', 1, 3, 1),
+    (2, 'G002', '毛巾', NULL, '大号', 0, 'T', 2, 4, NULL),
+    (3, 'G003', '纸巾', NULL, NULL, 0, NULL, 9, NULL, NULL);
 INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate, sprice, pprice) VALUES
     (1, 1, '瓶', 0, 1, 3, 2), (2, 1, '箱', 1, 24, 66, 45), (3, 1, '托', 2, 480, 1300, 900),
     (4, 2, '条', 0, 1, 12, 8);

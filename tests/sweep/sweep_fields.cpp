@@ -50,6 +50,9 @@ const Partner kAccount{"(select x.name from ac_account x where x.accountid = %1)
 // A contact's trader: the client whose own traderid the contact names.
 const Partner kContactTrader{"(select x.code from l_trader x where x.traderid = %1)",
                              "(select min(x.code) from dbo.client x where x.traderid = %1)"};
+// A line's unit is found by its name among its goods' units.
+const Partner kUnit{"(select x.unitname from l_goodsunit x where x.unitid = %1)",
+                    "(select x.unitname from dbo.goodsunit x where x.unitid = %1)"};
 const Partner kPayMethod{"(select x.name from l_paymethod x where x.paymethodid = %1)",
                          "(select x.name from dbo.paytype x where x.paytypeid = %1)"};
 // Subjects are found by their full name.
@@ -90,6 +93,8 @@ struct Field {
     const Partner* partner = nullptr;
     // What a NULL source value is written as by the kind's rule (a trader's NULL credit is 0).
     const char* nullAs = nullptr;
+    // A text compared to the letter, trailing blanks and all (a spelling the kind sets itself).
+    bool exact = false;
 };
 using Fields = std::vector<Field>;
 
@@ -135,12 +140,13 @@ Fields Trader(const char* column = "clientid", bool settling = true) {
 }
 Fields Project() { return {{"projectid", "projectid", &kProject}}; }
 Fields Remark() { return {{"remark", "memo"}}; }
-// The header of purchase and sales bills (its contact is the linked contact or the source's
-// own, written otherwise).
-Fields CommonHeader(const char* employee = "exemanid") {
-    return BillIdentity() + Trader() + HeaderPartners(employee) + Project() + Fields{{"contactphone", "phone"}} + Remark();
+// The header of purchase and sales bills. Its contact, in the orders' contactor and the other
+// bills' linkman, is the name of the contact the bill links, else the source's own text.
+Fields CommonHeader(const char* contact, const char* employee = "exemanid") {
+    return BillIdentity() + Trader() + HeaderPartners(employee) + Project() + Fields{{"contactphone", "phone"}} + Remark() +
+           Fields{{contact, "(coalesce((select lm.name from dbo.crm_linkman lm where lm.id = s.linkmanid), s.contator))"}};
 }
-Fields PurchaseBillHeader() { return CommonHeader() + Fields{{"notetype", "billtypeid"}, {"contactfax", "fax"}}; }
+Fields PurchaseBillHeader() { return CommonHeader("linkman") + Fields{{"notetype", "billtypeid"}, {"contactfax", "fax"}}; }
 // A goods line of purchase and sales bills as it is copied; the signed figures apart.
 Fields LineGoods() { return {{"goodsid", "goodsid", &kGoods}}; }
 Fields LinePrices() {
@@ -157,16 +163,39 @@ Fields LineFiguresTurned() {
             {"goodsamt", "(-s.goodsamt)"},   {"lcamount", "(-s.amount)"},   {"lctaxamt", "(-s.taxamt)"},
             {"lcgoodsamt", "(-s.goodsamt)"}, {"unitquantity", "(-s.unitqty)"}, {"unitqty1", "(-s.unitqty)"}};
 }
-Fields CommonLine() { return LineGoods() + LinePrices() + LineFigures() + Fields{{"islargess", "ispresent"}}; }
+// A goods line's unit, by its name, and its batch in the one spelling the bills and the
+// opening stock write (trailing blanks dropped, NULL staying NULL).
+Fields LineUnitAndBatch() { return {{"unitid", "unitid", &kUnit}, {"batchcode", "(rtrim(s.batchcode))", nullptr, nullptr, true}}; }
+// The taxed unit price (the unit price with its tax, at six places) and the original price
+// before tax (the source's taxed price without it): a NULL tax rate is no tax.
+#define TAX_FACTOR "(1 + coalesce(s.taxrate, 0) / 100)"
+Fields LineTaxPrices() {
+    return {{"taxprice", "(round(s.unitprice * " TAX_FACTOR ", 6))"}, {"lctaxprice", "(round(s.unitprice * " TAX_FACTOR ", 6))"},
+            {"origprice", "(s.nprice / " TAX_FACTOR ")"}};
+}
+// The bill a line refers to, by the source's code of it and the referred item: none where the
+// source names no bill of a known type.
+#define REFERRED_CODE "(dbo.getreferbillcode(s.refertype, s.referbillid))"
+Fields LineReference() {
+    return {{"referbillcode", REFERRED_CODE}, {"referitemno", "(case when " REFERRED_CODE " is not null then s.referitemno end)"}};
+}
+Fields CommonLine() {
+    return LineGoods() + LinePrices() + LineFigures() + Fields{{"islargess", "ispresent"}} + LineUnitAndBatch() + LineTaxPrices();
+}
 // The priced line of the warehouse bills (an average price as the line's price).
 Fields PricedLine(bool turned = false) {
-    Fields f = LineGoods() + Fields{{"price", "aprice"}, {"unitprice", "unitprice"}, {"aprice", "aprice"}, {"productdate", "produceddate"},
+    Fields f = LineGoods() + LineUnitAndBatch() + Fields{{"price", "aprice"}, {"unitprice", "unitprice"}, {"aprice", "aprice"}, {"productdate", "produceddate"},
                                     {"validdate", "validdate"}};
     if (turned) return f + Fields{{"quantity", "(-s.quantity)"}, {"amount", "(-s.amount)"}, {"unitquantity", "(-s.unitqty)"}, {"unitqty1", "(-s.unitqty)"}};
     return f + Fields{{"quantity", "quantity"}, {"amount", "amount"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}};
 }
 
-const char* const kLineOtherwise = "billid itemno skuid unitid batchcode taxprice lctaxprice origprice referbilltype referbillid referitemno referbillcode";
+// The target's own key and bill type of the referred bill: its code and item above judge it.
+const char* const kLineOtherwise = "billid itemno skuid referbilltype referbillid";
+// Lines that name no referred bill by its code (orders, and the stock lines that keep the
+// referred bill's own key alone).
+const char* const kLineOtherwiseNoReference = "billid itemno skuid referbilltype referbillid referitemno referbillcode";
+// contactor, linkman: the contact column a kind's map does not name is never written.
 const char* const kHeaderOtherwise = "billid billkind billstate moneyid exrate contactor linkman";
 
 // The code of a tree type's parent: the type whose code is its own code without the last two
@@ -222,8 +251,12 @@ const std::vector<FieldMap>& Maps() {
           {"shiptype", "shiptype"}, {"shipto", "shipto"}, {"remark", "memo"}, {"speedsymbol", "pyassist"},
           {"lev", "lev"}, {"shopid", "shopid", &kBranch}, {"departmentid", "departmentid", &kDepartment},
           {"tradetypeid", "tradetypeid", &kTraderType}, {"areaid", "areaid", &kArea}, {"isexpress", "isexpress"},
-          {"empid", "empid", &kEmployee}},
-         "traderid fullname isclient isvendor"},
+          {"empid", "empid", &kEmployee},
+          // A trader's kind makes it a customer (1) or a supplier (2); a full name of blanks or
+          // none is its short name.
+          {"isclient", "(case when s.clientkind = 1 then 1 else 0 end)"}, {"isvendor", "(case when s.clientkind = 2 then 1 else 0 end)"},
+          {"fullname", "(case when trim(coalesce(s.name, '')) = '' then s.shortname else s.name end)"}},
+         "traderid"},
         // A trader's delivery addresses, by the address and the trader's code.
         {Mode::MasterData, "l_traderaddress", "clientaddress",
          "t.detailaddress || '#' || (select x.code from l_trader x where x.traderid = t.traderid)",
@@ -264,10 +297,13 @@ const std::vector<FieldMap>& Maps() {
           {"tel1", "telephone"}, {"homephone", "homephone"}, {"zip", "postcode"}, {"email", "email"}, {"remark", "memory"},
           {"sign", "sign"}, {"pay", "pay"}, {"academy", "academy"}, {"specialty", "specialty"}, {"useexfee", "incometax"},
           {"departmentid", "department", &kDepartment}, {"shopid", "shopid", &kBranch}, {"positionid", "positionid", &kPosition},
-          {"emptypeid", "emptypeid", &kEmployeeType}, {"duty", "(case when trim(s.duty) <> '' then s.duty end)", &kDuty}},
+          {"emptypeid", "emptypeid", &kEmployeeType}, {"duty", "(case when trim(s.duty) <> '' then s.duty end)", &kDuty},
+          // The bank account: the bank's name and the account's number in one text.
+          {"bankaccno", "(coalesce(s.bank, '') || coalesce(s.bankno, ''))"}},
          // isrep: the operators' kind marks the employee of an operator it writes (one it
-         // refuses marks none).
-         "empid bankaccno rootaddress tel2 isrep"},
+         // refuses marks none); the root address is the target's empty one, and the source
+         // keeps no second phone.
+         "empid rootaddress tel2 isrep"},
         // A goods' units, by the unit's name (what a line names the unit by) and the goods' code
         // (the blank unit the kind adds to every goods has no source row). A base unit without a
         // usable rate takes 1; the others are refused.
@@ -299,9 +335,12 @@ const std::vector<FieldMap>& Maps() {
           {"minpurchaseqty", "minpurcaseqty"}, {"orderaddqty", "orderaddqty"}, {"leadtime", "leadtime"}, {"speedsymbol", "pyassist"},
           {"isbatch", "batchctrl"}, {"pointrate", "scorerate"}, {"changepoint", "subducescore"}, {"rate", "saletaxrate"},
           {"taxitemcode", "taxitemcode"}, {"zerotax", "zerotax"}, {"zerotaxkind", "zerotaxkind"},
-          {"gdtypeid", "goodstypeid", &kGoodsType}, {"gcmid", "gcmid", &kInventoryClass}},
+          {"gdtypeid", "goodstypeid", &kGoodsType}, {"gcmid", "gcmid", &kInventoryClass},
+          // A short name of blanks is none; the supplier is the trader of the source's, found by
+          // the name traders are written under.
+          {"shortname", "(case when trim(s.shortname) <> '' then s.shortname end)"}, {"traderid", "clientid", &kTraderByName}},
          // The stock figures are the table's defaults: the openings write them.
-         "goodsid shortname traderid aprice quantity extqty realqty realextqty"},
+         "goodsid aprice quantity extqty realqty realextqty"},
         // A store's name is its code in the target, and names repeat across branches.
         {Mode::MasterData, "l_store", "store", "t.name || '@' || coalesce((select b.name from d_shop b where b.shopid = t.shopid), '')",
          "s.name || '@' || coalesce((select b.name from dbo.shop b where b.shopid = s.shopid), '')",
@@ -406,26 +445,27 @@ const std::vector<FieldMap>& Maps() {
          "fixedassetid isynchronous"},
         // Purchase bills.
         {Mode::Bills, "p_order", "porder", "t.billcode", "s.code",
-         CommonHeader() + Fields{{"revdate", "revdate"}, {"billto", "billto"}, {"amount", "amount"}, {"lcamount", "amount"}},
+         CommonHeader("contactor") + Fields{{"revdate", "revdate"}, {"billto", "billto"}, {"amount", "amount"}, {"lcamount", "amount"}},
          kHeaderOtherwise},
         {Mode::Bills, "p_orderdetail", "orderdetail", TARGET_LINE_KEY("p_order"), BILL_KEY("porder", "orderid"), CommonLine(),
-         kLineOtherwise},
+         kLineOtherwiseNoReference},
         {Mode::Bills, "p_purchase", "recieved", "t.billcode", "s.code",
          PurchaseBillHeader() + Fields{{"termdays", "termdays"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}},
          kHeaderOtherwise},
         {Mode::Bills, "p_purchasedetail", "rcvddetail", TARGET_LINE_KEY("p_purchase"), BILL_KEY("recieved", "recievedid"),
-         CommonLine() + Fields{HEADER_STORE("recieved", "recievedid", "storeid")}, kLineOtherwise},
+         CommonLine() + LineReference() + Fields{HEADER_STORE("recieved", "recievedid", "storeid")}, kLineOtherwise},
         {Mode::Bills, "p_purchase", "crecieved", "t.billcode", "s.code",
          PurchaseBillHeader() + Fields{{"accountid", "bankid", &kAccount}, {"amount", "totalamt"}, {"payamt", "totalamt"},
                                        {"lcamount", "totalamt"}, {"lcpayamt", "totalamt"}},
          kHeaderOtherwise},
         {Mode::Bills, "p_purchasedetail", "crcvddetail", TARGET_LINE_KEY("p_purchase"), BILL_KEY("crecieved", "crecievedid"),
-         CommonLine() + Fields{HEADER_STORE("crecieved", "crecievedid", "storeid")}, kLineOtherwise},
+         CommonLine() + LineReference() + Fields{HEADER_STORE("crecieved", "crecievedid", "storeid")}, kLineOtherwise},
         {Mode::Bills, "p_purchase", "preturn", "t.billcode", "s.code",
          PurchaseBillHeader() + Fields{{"amount", "(-s.totalamt)"}, {"lcamount", "(-s.totalamt)"}},
          "billid billkind billstate moneyid exrate contactor linkman payamt lcpayamt accountid"},
         {Mode::Bills, "p_purchasedetail", "prdetail", TARGET_LINE_KEY("p_purchase"), BILL_KEY("preturn", "preturnid"),
-         LineGoods() + LinePrices() + LineFiguresTurned() + Fields{{"islargess", "ispresent"}, HEADER_STORE("preturn", "preturnid", "storeid")},
+         LineGoods() + LinePrices() + LineFiguresTurned() + LineUnitAndBatch() + LineTaxPrices() + LineReference() +
+             Fields{{"islargess", "ispresent"}, HEADER_STORE("preturn", "preturnid", "storeid")},
          kLineOtherwise},
         // The payment schedule rows of purchase bills: a receipt falls due after its term, a cash
         // purchase and a return on the bill date. What a return still owes back is figured
@@ -440,11 +480,11 @@ const std::vector<FieldMap>& Maps() {
          BillIdentity() + Trader() + HeaderPartners() + Project() + Remark() + Fields{{"amount", "totalamt"}, {"lcamount", "totalamt"}},
          kHeaderOtherwise},
         {Mode::Bills, "p_valuedetail", "valuedrcvddetail", TARGET_LINE_KEY("p_value"), BILL_KEY("valuedrcvd", "billid"),
-         LineGoods() + Fields{{"unitprice", "unitprice"}, {"price", "price"}, {"quantity", "quantity"}, {"amount", "amount"},
+         LineGoods() + LineUnitAndBatch() + Fields{{"unitprice", "unitprice"}, {"price", "price"}, {"quantity", "quantity"}, {"amount", "amount"},
                               {"lcamount", "amount"}, {"lcprice", "price"}, {"lcunitprice", "unitprice"}, {"unitquantity", "unitqty"},
                               {"unitqty1", "unitqty"}, {"productdate", "produceddate"}, {"validdate", "validdate"},
                               HEADER_STORE("valuedrcvd", "billid", "storeid")},
-         kLineOtherwise},
+         kLineOtherwiseNoReference},
         // Payments and their offsets.
         {Mode::Bills, "a_pay", "pay", "t.billcode", "s.code",
          BillIdentity() + Trader("clientid", false) + HeaderPartners() + Remark() +
@@ -509,37 +549,38 @@ const std::vector<FieldMap>& Maps() {
         {Mode::Bills, "s_salechild", "deputesettlement", SCHEDULE_KEY("s_sale"), "s.code", {{"paydate", "billdate"}},
          "billid itemno amount lcamount"},
         {Mode::Bills, "s_order", "sorder", "t.billcode", "s.code",
-         CommonHeader() + Fields{{"revdate", "takedate"}, {"billto", "shipto"}, {"amount", "amount"}, {"lcamount", "amount"}},
+         CommonHeader("contactor") + Fields{{"revdate", "takedate"}, {"billto", "shipto"}, {"amount", "amount"}, {"lcamount", "amount"}},
          kHeaderOtherwise},
         {Mode::Bills, "s_orderdetail", "sorderdetail", TARGET_LINE_KEY("s_order"), BILL_KEY("sorder", "sorderid"), CommonLine(),
-         kLineOtherwise},
+         kLineOtherwiseNoReference},
         {Mode::Bills, "s_sale", "invoice", "t.billcode", "s.code",
          PurchaseBillHeader() + Fields{{"termdays", "termdays"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}}, kHeaderOtherwise},
         {Mode::Bills, "s_saledetail", "saledetail", TARGET_LINE_KEY("s_sale"), BILL_KEY("invoice", "invoiceid"),
-         CommonLine() + Fields{HEADER_STORE("invoice", "invoiceid", "storeid")}, kLineOtherwise},
+         CommonLine() + LineReference() + Fields{HEADER_STORE("invoice", "invoiceid", "storeid")}, kLineOtherwise},
         {Mode::Bills, "s_sale", "csale", "t.billcode", "s.code",
          PurchaseBillHeader() + Fields{{"accountid", "bankid", &kAccount}, {"amount", "totalamt"}, {"payamt", "totalamt"},
                                        {"lcamount", "totalamt"}, {"lcpayamt", "totalamt"}},
          kHeaderOtherwise},
         {Mode::Bills, "s_saledetail", "csaledetail", TARGET_LINE_KEY("s_sale"), BILL_KEY("csale", "csaleid"),
-         CommonLine() + Fields{HEADER_STORE("csale", "csaleid", "storeid")}, kLineOtherwise},
+         CommonLine() + LineReference() + Fields{HEADER_STORE("csale", "csaleid", "storeid")}, kLineOtherwise},
         {Mode::Bills, "s_sale", "sreturn", "t.billcode", "s.code",
          PurchaseBillHeader() + Fields{{"amount", "(-s.totalamt)"}, {"lcamount", "(-s.totalamt)"}},
          "billid billkind billstate moneyid exrate contactor linkman payamt lcpayamt accountid"},
         {Mode::Bills, "s_saledetail", "returndetail", TARGET_LINE_KEY("s_sale"), BILL_KEY("sreturn", "returnid"),
-         LineGoods() + LinePrices() + LineFiguresTurned() + Fields{{"islargess", "ispresent"}, HEADER_STORE("sreturn", "returnid", "storeid")},
+         LineGoods() + LinePrices() + LineFiguresTurned() + LineUnitAndBatch() + LineTaxPrices() + LineReference() +
+             Fields{{"islargess", "ispresent"}, HEADER_STORE("sreturn", "returnid", "storeid")},
          kLineOtherwise},
         {Mode::Bills, "s_deputesale", "deputesale", "t.billcode", "s.code",
-         CommonHeader("empid") + Fields{{"billto", "shipto"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}}, kHeaderOtherwise},
+         CommonHeader("linkman", "empid") + Fields{{"billto", "shipto"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}}, kHeaderOtherwise},
         {Mode::Bills, "s_deputesaledetail", "deputesaledetail", TARGET_LINE_KEY("s_deputesale"), BILL_KEY("deputesale", "deputesaleid"),
-         CommonLine() + Fields{HEADER_STORE("deputesale", "deputesaleid", "storeid")}, kLineOtherwise},
+         CommonLine() + Fields{HEADER_STORE("deputesale", "deputesaleid", "storeid")}, kLineOtherwiseNoReference},
         {Mode::Bills, "s_sale", "deputesettlement", "t.billcode", "s.code",
          BillIdentity() + Trader() + HeaderPartners("empid") + Remark() +
              Fields{{"notetype", "billtypeid"}, {"accountid", "bankid", &kAccount}, {"amount", "totalamt"}, {"lcamount", "totalamt"}},
          "billid billkind billstate moneyid exrate payamt lcpayamt"},
         {Mode::Bills, "s_saledetail", "deputesettlementdetail", TARGET_LINE_KEY("s_sale"),
          BILL_KEY("deputesettlement", "deputesettlementid"),
-         CommonLine() + Fields{HEADER_STORE("deputesettlement", "deputesettlementid", "storeid")}, kLineOtherwise},
+         CommonLine() + LineReference() + Fields{HEADER_STORE("deputesettlement", "deputesettlementid", "storeid")}, kLineOtherwise},
         // Warehouse bills.
         {Mode::Bills, "i_allot", "allot", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners() + Project() + Remark() +
@@ -548,57 +589,57 @@ const std::vector<FieldMap>& Maps() {
                     {"srcshopid", "(select w.shopid from dbo.store w where w.storeid = s.outsid)", &kBranch},
                     {"dstshopid", "(select w.shopid from dbo.store w where w.storeid = s.insid)", &kBranch}},
          "billid billstate"},
-        {Mode::Bills, "i_allotdetail", "dallot", TARGET_LINE_KEY("i_allot"), BILL_KEY("allot", "allotid"), PricedLine(), kLineOtherwise},
+        {Mode::Bills, "i_allotdetail", "dallot", TARGET_LINE_KEY("i_allot"), BILL_KEY("allot", "allotid"), PricedLine(), kLineOtherwiseNoReference},
         {Mode::Bills, "i_otherin", "inproduct", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners() + Project() + Remark() + Fields{{"storeid", "insid", &kStore}, {"amount", "totalamt"}},
          "billid billkind billstate iotypeid"},
         {Mode::Bills, "i_otherindetail", "indetail", TARGET_LINE_KEY("i_otherin"), BILL_KEY("inproduct", "inproductid"),
-         LineGoods() + Fields{{"price", "price"}, {"quantity", "quantity"}, {"amount", "amount"}, {"unitprice", "unitprice"},
+         LineGoods() + LineUnitAndBatch() + Fields{{"price", "price"}, {"quantity", "quantity"}, {"amount", "amount"}, {"unitprice", "unitprice"},
                               {"productdate", "produceddate"}, {"validdate", "validdate"}, {"unitquantity", "unitqty"},
                               {"unitqty1", "unitqty"}},
-         kLineOtherwise},
+         kLineOtherwiseNoReference},
         {Mode::Bills, "i_draw", "drawitem", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners("drawmanid") + Project() + Remark() + Fields{{"storeid", "outsid", &kStore}, {"amount", "totalamt"}},
          "billid billkind billstate"},
         {Mode::Bills, "i_drawdetail", "drawdetail", TARGET_LINE_KEY("i_draw"), BILL_KEY("drawitem", "drawitemid"), PricedLine(),
-         kLineOtherwise},
+         kLineOtherwiseNoReference},
         {Mode::Bills, "i_draw", "backdraw", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners("backmanid") + Project() + Remark() +
              Fields{{"storeid", "insid", &kStore}, {"amount", "(-s.totalamt)"}},
          "billid billkind billstate"},
         {Mode::Bills, "i_drawdetail", "backdetail", TARGET_LINE_KEY("i_draw"), BILL_KEY("backdraw", "backdrawid"), PricedLine(true),
-         kLineOtherwise},
+         kLineOtherwiseNoReference},
         {Mode::Bills, "i_erpcombin", "combin", "t.billcode", "s.code", BillIdentity() + HeaderPartners() + Project() + Remark(),
          "billid billstate"},
         {Mode::Bills, "i_combindetail", "combin_o", TARGET_LINE_KEY("i_erpcombin"), BILL_KEY("combin", "combinid"),
          // The line's own price stands over its average in the target's price.
-         LineGoods() + Fields{{"price", "price"}, {"unitprice", "unitprice"}, {"aprice", "aprice"}, {"productdate", "produceddate"},
+         LineGoods() + LineUnitAndBatch() + Fields{{"price", "price"}, {"unitprice", "unitprice"}, {"aprice", "aprice"}, {"productdate", "produceddate"},
                               {"validdate", "validdate"}, {"quantity", "quantity"}, {"amount", "amount"}, {"unitquantity", "unitqty"},
                               {"unitqty1", "unitqty"}, {"storeid", "storeid", &kStore}},
-         kLineOtherwise},
+         kLineOtherwiseNoReference},
         {Mode::Bills, "i_discombindetail", "combin_i", TARGET_LINE_KEY("i_erpcombin"), BILL_KEY("combin", "combinid"),
-         LineGoods() + Fields{{"price", "price"}, {"unitprice", "unitprice"}, {"aprice", "aprice"}, {"productdate", "produceddate"},
+         LineGoods() + LineUnitAndBatch() + Fields{{"price", "price"}, {"unitprice", "unitprice"}, {"aprice", "aprice"}, {"productdate", "produceddate"},
                               {"validdate", "validdate"}, {"quantity", "quantity"}, {"amount", "amount"}, {"unitquantity", "unitqty"},
                               {"unitqty1", "unitqty"}, {"storeid", "storeid", &kStore}},
-         kLineOtherwise},
+         kLineOtherwiseNoReference},
         {Mode::Bills, "i_balitem", "balitem", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners() + Project() + Remark() + Fields{{"storeid", "balsid", &kStore}, {"amount", "totalamt"}},
          "billid billkind billstate"},
         {Mode::Bills, "i_balitemdetail", "baldetail", TARGET_LINE_KEY("i_balitem"), BILL_KEY("balitem", "balitemid"), PricedLine(),
-         "billid itemno skuid unitid batchcode accqty"},
+         "billid itemno skuid accqty"},
         {Mode::Bills, "d_request", "askdeliver", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners() + Remark() +
              Fields{{"billto", "billto"}, {"arrivedate", "delidate"}, {"respondshopid", "shopid", &kBranch}, {"storeid", "storeid", &kStore}},
          "billid billkind billstate"},
         {Mode::Bills, "d_requestdetail", "askdeliverdetail", TARGET_LINE_KEY("d_request"), BILL_KEY("askdeliver", "askid"),
-         LineGoods() + Fields{{"quantity", "quantity"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}}, kLineOtherwise},
+         LineGoods() + Fields{{"unitid", "unitid", &kUnit}, {"quantity", "quantity"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}}, "billid itemno skuid batchcode referbilltype referbillid referitemno referbillcode"},
         {Mode::Bills, "d_distribute", "deliver", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners() + Remark() +
              Fields{{"senddate", "delidate"}, {"billto", "billto"}, {"srcshopid", "shopid", &kBranch}, {"srcstoreid", "instoreid", &kStore},
                     {"dststoreid", "outstoreid", &kStore}},
          "billid billkind billstate dstshopid"},
         {Mode::Bills, "d_distributedetail", "deliverdetail", TARGET_LINE_KEY("d_distribute"), BILL_KEY("deliver", "deliverid"),
-         LineGoods() + Fields{{"quantity", "quantity"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}}, kLineOtherwise},
+         LineGoods() + Fields{{"unitid", "unitid", &kUnit}, {"quantity", "quantity"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}}, "billid itemno skuid batchcode referbilltype referbillid referitemno referbillcode"},
         // Cash bills.
         {Mode::Bills, "b_expense", "expense", "t.billcode", "s.code",
          BillIdentity() + Trader("traderid") + HeaderPartners("empid") + Project() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}},
@@ -677,7 +718,9 @@ bool IsFlagValue(const QString& t) {
 }
 
 // Whether `field` (the target's text, null for NULL) carries `source` by the column's class.
-bool FieldCarries(const QString& field, const QString& source, const TargetColumnType& type, bool flag, bool partner) {
+bool FieldCarries(const QString& field, const QString& source, const TargetColumnType& type, bool flag, bool partner, bool exact) {
+    // A spelling the kind sets itself: to the letter, a NULL and an empty text both no text.
+    if (exact) return (field.isEmpty() && source.isEmpty()) || field == source;
     if (partner) return TrimRight(field) == TrimRight(source) && field.isNull() == source.isNull();
     // A flag in a boolean column: T is true; F, NULL and blanks are false.
     if (type.type == QStringLiteral("boolean") && (flag || IsFlagValue(source)))
@@ -776,41 +819,44 @@ std::vector<FieldMismatch> FieldMismatches(Mode mode, data::Session& source, dat
             tcols << (f.partner ? ArgOf(f.partner->target, tc) : tc) + QStringLiteral("::text");
             scols << (f.partner ? ArgOf(f.partner->source, sc) : sc) + QStringLiteral("::text");
         }
-        // A record is compared when one row of each side holds its key.
-        auto keyed = [](const FieldRows& rows) {
-            QHash<QString, QStringList> byKey;
-            QSet<QString> twice;
-            for (const QStringList& r : rows) {
-                if (r[0].isNull()) continue;
-                const QString k = TrimRight(r[0]);
-                if (byKey.contains(k)) twice.insert(k);
-                byKey.insert(k, r.mid(1));
-            }
-            for (const QString& k : twice) byKey.remove(k);
-            return byKey;
+        // A record is compared when a row of each side holds its key: a source key two records
+        // hold is no one record's; a key the target holds twice for one source record is a
+        // record written twice, said, and each of its rows compared.
+        struct Keyed {
+            QHash<QString, QList<QStringList>> byKey;
         };
-        const auto targetRows = keyed(FieldQuery(target, QStringLiteral("select (%1)::text, %2 from public.%3 t%4")
-                                                        .arg(QString::fromUtf8(m.targetKey), tcols.join(u','), tt, Where(m.targetWhere))));
-        const auto sourceRows = keyed(FieldQuery(source, QStringLiteral("select (%1)::text, %2 from dbo.%3 s%4")
-                                                        .arg(QString::fromUtf8(m.sourceKey), scols.join(u','), st, Where(m.sourceWhere))));
-        for (auto it = sourceRows.cbegin(); it != sourceRows.cend(); ++it) {
-            const auto t = targetRows.constFind(it.key());
-            if (t == targetRows.cend()) continue;
+        auto keyed = [](const FieldRows& rows) {
+            Keyed k;
+            for (const QStringList& r : rows)
+                if (!r[0].isNull()) k.byKey[TrimRight(r[0])] << r.mid(1);
+            return k;
+        };
+        const Keyed targetRows = keyed(FieldQuery(target, QStringLiteral("select (%1)::text, %2 from public.%3 t%4")
+                                                              .arg(QString::fromUtf8(m.targetKey), tcols.join(u','), tt, Where(m.targetWhere))));
+        const Keyed sourceRows = keyed(FieldQuery(source, QStringLiteral("select (%1)::text, %2 from dbo.%3 s%4")
+                                                              .arg(QString::fromUtf8(m.sourceKey), scols.join(u','), st, Where(m.sourceWhere))));
+        for (auto it = sourceRows.byKey.cbegin(); it != sourceRows.byKey.cend(); ++it) {
+            const auto rows = targetRows.byKey.constFind(it.key());
+            if (rows == targetRows.byKey.cend() || it.value().size() != 1) continue;
             const QString slot = tt + u'|' + it.key();
             if (!judged.contains(slot)) order << slot;
             Judged& j = judged[slot];
             j.record = it.key().section(u'#', 0, 0);
             QStringList& whats = j.byMap.emplace_back();
-            for (size_t i = 0; i < fields.size(); ++i) {
-                const Field& f = fields[i];
-                const TargetColumnType type = types.value(tt).value(QString::fromUtf8(f.target));
-                const QString want = it.value()[qsizetype(i)].isNull() && f.nullAs ? QString::fromUtf8(f.nullAs)
-                                                                                   : it.value()[qsizetype(i)];
-                const QString& got = t.value()[qsizetype(i)];
-                if (FieldCarries(got, want, type, IsSourceColumn(f) && flagColumns.contains(QString::fromUtf8(f.source)), f.partner != nullptr))
-                    continue;
-                whats << QStringLiteral("%1 %2.%3 %4 where the source %5.%6 holds %7")
-                             .arg(it.key(), tt, QString::fromUtf8(f.target), ShowField(got), st, QString::fromUtf8(f.source), ShowField(want));
+            if (rows->size() > 1) whats << QStringLiteral("%1 %2 written %3 times under one key").arg(it.key(), tt).arg(rows->size());
+            for (const QStringList& t : *rows) {
+                for (size_t i = 0; i < fields.size(); ++i) {
+                    const Field& f = fields[i];
+                    const TargetColumnType type = types.value(tt).value(QString::fromUtf8(f.target));
+                    const QString& held = it.value().first()[qsizetype(i)];
+                    const QString want = held.isNull() && f.nullAs ? QString::fromUtf8(f.nullAs) : held;
+                    const QString& got = t[qsizetype(i)];
+                    if (FieldCarries(got, want, type, IsSourceColumn(f) && flagColumns.contains(QString::fromUtf8(f.source)), f.partner != nullptr,
+                                     f.exact))
+                        continue;
+                    whats << QStringLiteral("%1 %2.%3 %4 where the source %5.%6 holds %7")
+                                 .arg(it.key(), tt, QString::fromUtf8(f.target), ShowField(got), st, QString::fromUtf8(f.source), ShowField(want));
+                }
             }
         }
     }
@@ -883,7 +929,12 @@ QStringList UnmappedWrittenColumns(Mode mode, data::Session& source, data::Sessi
 QStringList GiveEmptyColumns(Mode mode, data::Session& source, const QSet<QString>& flagColumns) {
     QStringList given;
     int day = 0;
-    static const QRegularExpression matched(QStringLiteral("code|name|spec|unit"));
+    // The texts records are matched by, by their names: a value there changes which record is found.
+    static const QSet<QString> keys = {QStringLiteral("code"),    QStringLiteral("name"),     QStringLiteral("shortname"),
+                                       QStringLiteral("fullname"), QStringLiteral("specs"),    QStringLiteral("unitname"),
+                                       QStringLiteral("lcode"),   QStringLiteral("subcode"),  QStringLiteral("empcode"),
+                                       QStringLiteral("opcode"),  QStringLiteral("opname")};
+    static const QRegularExpression read(QStringLiteral("\\bs\\.(\\w+)"));
     for (const FieldMap& m : Maps()) {
         if (m.mode != mode) continue;
         const QString st = QString::fromUtf8(m.sourceTable);
@@ -895,10 +946,17 @@ QStringList GiveEmptyColumns(Mode mode, data::Session& source, const QSet<QStrin
         Fields fields = m.fields;
         if (CopiesUserFields(m))
             for (const char* u : kUserFields) fields.push_back({u, u});
+        // The columns a field reads: its own, or those its rule's statement reads on the row.
+        QStringList columns;
         for (const Field& f : fields) {
-            const QString column = QString::fromUtf8(f.source);
-            if (f.partner || !IsSourceColumn(f) || flagColumns.contains(column) || matched.match(column).hasMatch() || !types.contains(column))
-                continue;
+            if (f.partner) continue;
+            if (IsSourceColumn(f)) columns << QString::fromUtf8(f.source);
+            else
+                for (auto r = read.globalMatch(QString::fromUtf8(f.source)); r.hasNext();) columns << r.next().captured(1);
+        }
+        columns.removeDuplicates();
+        for (const QString& column : columns) {
+            if (flagColumns.contains(column) || keys.contains(column) || !types.contains(column)) continue;
             const auto [type, length] = types.value(column);
             QString value;
             if (type == QStringLiteral("character varying") || type == QStringLiteral("character") || type == QStringLiteral("text")) {

@@ -39,7 +39,8 @@ struct TargetColumnType {
 using TargetTypes = QMap<QString, QMap<QString, TargetColumnType>>;
 
 // Every mapped field of every record of `mode` on the two databases that does not carry its
-// source value. flagColumns: source text columns read as flags.
+// source value, and every record the target holds twice under one key. flagColumns: source
+// text columns read as flags.
 std::vector<FieldMismatch> FieldMismatches(Mode mode, data::Session& source, data::Session& target, const TargetTypes& types,
                                            const QSet<QString>& flagColumns);
 
@@ -57,11 +58,13 @@ QMap<QString, TargetColumnType> MappedSourceColumns(Mode mode, const TargetTypes
 // record holds a value in.
 QStringList UnmappedWrittenColumns(Mode mode, data::Session& source, data::Session& target);
 
-// Gives every mapped text and date column that no record the kind reads holds a value in a
-// value of its own in all those records (a text of the column's name, a date apart from every
-// other), so that the fields compared with the source are never all empty and a field taken
-// from its neighbour or dropped shows in the unchanged pair. Flags, figures, partners and the
-// texts records are matched by are left as they are: a value there changes what is written.
+// Gives every text and date column a field reads (its own, or one its rule reads) that no
+// record the kind reads holds a value in a value of its own in all those records (a text of
+// the column's name, a date apart from every other), so that the fields compared with the
+// source are never all empty and a field taken from its neighbour or dropped shows in the
+// unchanged pair. Flags, figures, partners and the texts records are matched by (their code,
+// name, short and full name, specs, unit name) are left as they are: a value there changes
+// what is written.
 // Returns the columns given (table.column).
 QStringList GiveEmptyColumns(Mode mode, data::Session& source, const QSet<QString>& flagColumns);
 
