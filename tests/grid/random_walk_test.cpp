@@ -795,7 +795,10 @@ private:
         data::TField* f = column ? column->Field() : nullptr;
         data::TDataSet* ds = Shown();
         const bool plainText = PlainText(column);
+        // A new record has no place to find it by once the keys are entered: only a record the
+        // data set holds already.
         const bool mayChange = plainText && ds && ds->Active() && !ds->IsEmpty() && ds->CanModify() &&
+                               ds->State() != data::TDataSetState::dsInsert &&
                                f->CanModify() && !grid_->ReadOnly() && !column->ReadOnly() &&
                                !grid_->DataLink()->ReadOnly() && grid_->AllowedOperationUpdate() && disabled_ == 0;
         bool knowable = mayChange && editor && editor->Visible() && !editor->WrapBox() &&
@@ -837,7 +840,9 @@ private:
         editor = grid_->InplaceEditor();
         knowable = knowable && editor && editor->Visible() && editor->OwnsFocus(QApplication::focusWidget());
         QTest::keyClick(Target(), Qt::Key_Return);
-        if (!grid_ || !knowable || cellTaken_ || Shown() != ds || !ds->Active() || ds->RecNo() != recNo) return;
+        if (!grid_ || !knowable || cellTaken_ || Shown() != ds || !ds->Active() ||
+            ds->State() == data::TDataSetState::dsInsert || ds->RecNo() != recNo)
+            return;
         data::TField* now = ds->FindField(fieldName);
         if (!now) return;
         Log(" stored '%s'", now->AsString());
