@@ -24,10 +24,11 @@ for bench in "bench_masterdata_mode 0.02" "bench_bill_mode 200" "bench_opening_s
   build-test/$bench
 done
 # A unity build compiles a target's files together, so a file-local name given twice, or a
-# header a file uses without including it, goes unseen there. The libraries and the program
-# are compiled once more file by file, without optimisation (the plain pass has seen what an
-# optimised build warns of), and the folder removed.
-scripts/build.sh build-files -DCMAKE_UNITY_BUILD=OFF -DMIG_BUILD_TESTS=OFF -DMIG_BUILD_BENCH=OFF \
+# header a file uses without including it, goes unseen there; so does a missing include under
+# a precompiled header, which every file reads first. The libraries and the program are
+# compiled once more file by file without precompiled headers, without optimisation (the plain
+# pass has seen what an optimised build warns of), and the folder removed.
+scripts/build.sh build-files -DCMAKE_UNITY_BUILD=OFF -DMIG_PCH=OFF -DMIG_BUILD_TESTS=OFF -DMIG_BUILD_BENCH=OFF \
   -DMIG_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0
 rm -rf build-files
 if [ "${MIG_SKIP_SANITIZERS:-0}" != "1" ]; then

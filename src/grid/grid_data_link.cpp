@@ -108,7 +108,7 @@ void TKestGridDataLink::FocusControl(data::TField** field) {
 
 void TKestGridDataLink::LayoutChanged() {
     TGridStep step;
-    grid_->Touch();
+    grid_->TouchData();
     const bool saved = grid_->LayoutFromDataSet();
     grid_->SetLayoutFromDataSet(true);
     try {

@@ -7,12 +7,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "grid/inplace_edit.h"
+
 class QFrame;
 class QToolButton;
 
 namespace grid {
-
-class TInplaceEdit;
 
 class TfrmCalculator : public QWidget {
     Q_OBJECT

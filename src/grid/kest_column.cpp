@@ -84,13 +84,19 @@ data::TField* TKestColumn::Field() const {
 
 // A column bound to another field is another column to a step that holds it across the
 // program's handler that rebound it (the field the step was about to change is not the
-// column's any more): the grid counts a new binding among the changes its steps look for.
+// column's any more): the column and the grid count a new binding among the changes their
+// steps look for.
+void TKestColumn::Rebound() {
+    ++binding_;
+    if (TKestCustomDBGrid* g = Grid()) g->Touch();
+}
+
 void TKestColumn::SetField(data::TField* f) {
     if (f == field_) return;
     const bool rebound = f != Field();
     field_ = f;
     if (f) fieldName_ = f->FieldName();
-    if (TKestCustomDBGrid* g = Grid(); g && rebound) g->Touch();
+    if (rebound) Rebound();
     Changed(false);
 }
 
@@ -103,7 +109,7 @@ void TKestColumn::SetFieldName(const QString& name) {
     fieldName_ = name;
     field_ = nullptr;
     SetField(f);
-    if (g && rebound) g->Touch();
+    if (rebound) Rebound();
     initWidth_ = Width();
     Changed(false);
 }
@@ -275,7 +281,7 @@ void TKestColumn::SetPickList(const QStringList* lines) {
     if (lines ? pickList_ == *lines : !pickList_) return;
     if (!lines) pickList_.reset();
     else pickList_ = *lines;
-    if (TKestCustomDBGrid* g = Grid()) g->Touch();
+    Rebound();
 }
 
 QStringList& TKestColumn::KeyList() {
@@ -285,7 +291,7 @@ QStringList& TKestColumn::KeyList() {
 
 void TKestColumn::SetKeyList(const QStringList* lines) {
     if (lines ? keyList_ == *lines : !keyList_) return;
-    if (TKestCustomDBGrid* g = Grid()) g->Touch();
+    Rebound();
     if (!lines) {
         keyList_.reset();
         return;

@@ -140,6 +140,8 @@ public:
     void ResetFieldBinding() { field_ = nullptr; }
     // A field is bound now (without looking one up).
     bool FieldBound() const { return field_ != nullptr; }
+    // Counts the column's new bindings: another field, another pick or key list.
+    quint64 Binding() const { return binding_; }
 
     TKestColumnButtonStyle ButtonStyle() const { return buttonStyle_; }
     void SetButtonStyle(TKestColumnButtonStyle s);
@@ -285,8 +287,12 @@ private:
     friend class TKestColumnTitle;
     friend class TKestDBGridColumns;
     void FontChanged();
+    // A new binding: the steps that hold the column across the program's handler that made it
+    // look for it.
+    void Rebound();
 
     TKestDBGridColumns* collection_ = nullptr;
+    quint64 binding_ = 0;
     int moneyColCount_ = 14;
     TKestDisplayStyle displayStyle_ = TKestDisplayStyle::dsNormal;
     TKestCalcType calcType_ = TKestCalcType::ctNone;

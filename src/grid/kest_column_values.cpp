@@ -98,17 +98,17 @@ bool TKestColumn::CanModify(bool tryEdit) {
     TKestCustomDBGrid* g = Grid();
     bool r = EditAllowed();
     if (!g) return false;  // a dropped column edits nothing (EditAllowed says so too)
-    const quint64 generation = g->Generation();
+    const TKestCustomDBGrid::TColumnHold hold = g->HoldColumn(this);
     QFont font = Font();
     TColor background = Color();
     bool readOnly = !r;
     g->GetCellParams(this, font, background, readOnly, TGridDrawState{TGridDrawStateItem::gdFocused});
-    r = !readOnly && g->ProgramLeftAlone(generation);
+    r = !readOnly && g->StillHeld(hold);
     if (tryEdit && r) {
         TKestGridDataLink* link = g->DataLink();
         r = link->Edit();
         if (r) link->Modified();
-        r = r && g->ProgramLeftAlone(generation);
+        r = r && g->StillHeld(hold);
     }
     return r;
 }
@@ -117,12 +117,12 @@ void TKestColumn::SetNextFieldValue(long double increment) {
     if (displayStyle_ != TKestDisplayStyle::dsCheckBoxes && !dblClickNextValue_) return;
     if (!EditAllowed()) return;
     TKestCustomDBGrid* g = Grid();
-    const quint64 generation = g->Generation();
+    const TKestCustomDBGrid::TColumnHold hold = g->HoldColumn(this);
     TKestGridDataLink* link = g->DataLink();
     if (!link->Edit()) return;
     link->Modified();
     // The data set's links (the program's among them) heard of the edit.
-    if (!g->ProgramLeftAlone(generation)) return;
+    if (!g->StillHeld(hold)) return;
     data::TField* f = Field();
     if (!f) return;
     if (displayStyle_ == TKestDisplayStyle::dsCheckBoxes) {

@@ -146,8 +146,19 @@ data::TDataSet* TKestCustomDBGrid::LinkedDataSet() const {
     return dataLink_ && dataLink_->Active() ? dataLink_->DataSet() : nullptr;
 }
 
+TKestCustomDBGrid::TColumnHold TKestCustomDBGrid::HoldColumn(const TKestColumn* column) const {
+    return column ? TColumnHold{column, column->Binding(), dataGeneration_} : TColumnHold{};
+}
+
+// A column the program deleted is retired (it lives on to the end of the step that holds it)
+// and belongs to no grid any more.
+bool TKestCustomDBGrid::StillHeld(const TColumnHold& hold) const {
+    return hold.column && hold.column->Grid() == this && hold.column->Binding() == hold.binding &&
+           dataGeneration_ == hold.data;
+}
+
 void TKestCustomDBGrid::UnbindFields() {
-    Touch();
+    TouchData();
     if (!columns_) return;
     for (int i = 0; i < columns_->Count(); ++i) columns_->Items(i)->ResetFieldBinding();
 }
@@ -160,7 +171,7 @@ void TKestCustomDBGrid::FieldsFreeing() {
 }
 
 void TKestCustomDBGrid::LinkActive(bool value) {
-    Touch();
+    TouchData();
     if (!value) {
         // A selection by the mouse (a drag, its auto-scroll) has no records to go on with.
         StopTimer();
@@ -190,7 +201,7 @@ void UpdateScrollBarAndRefit(TKestCustomDBGrid* grid) {
 }  // namespace
 
 void TKestCustomDBGrid::DataChanged() {
-    Touch();
+    TouchData();
     UpdateRowCount();
     UpdateScrollBarAndRefit(this);
     UpdateActive();

@@ -227,13 +227,30 @@ public:
     // anything that can reach the program (a handler, a move that notifies other links),
     // since the program may have closed, replaced or freed the data set meanwhile.
     data::TDataSet* LinkedDataSet() const;
-    // Counts the changes that can free or rebind what a step holds: a column leaving the list
-    // or moving, the fields unbound, the link going active or inactive, the data set changed.
-    // A step that called the program goes on with its column, field or data set only while
-    // the count is what it was before the call (ProgramLeftAlone).
+    // Counts the changes that can free, rebind or move what a step holds: a column added,
+    // leaving the list, moving or rebound, the fields unbound, the link going active or
+    // inactive, the data set changed. A step that holds places (a cell's rectangle, a column's
+    // index: a paint, a press on a title) goes on after a call to the program only while the
+    // count is what it was before the call (ProgramLeftAlone).
     quint64 Generation() const { return generation_; }
     bool ProgramLeftAlone(quint64 before) const { return generation_ == before; }
     void Touch() { ++generation_; }
+    // The link, its data set or their fields changed: every column's field may be another.
+    void TouchData() {
+        ++generation_;
+        ++dataGeneration_;
+    }
+    // What a step holds of one column across a call to the program: the column, the field and
+    // lists it is bound to, and the data set the field belongs to. The step goes on with them
+    // while the column is still one of the grid's, bound as it was, over the same data: another
+    // column added, deleted or moved changes nothing the step holds.
+    struct TColumnHold {
+        const TKestColumn* column = nullptr;
+        quint64 binding = 0;
+        quint64 data = 0;
+    };
+    TColumnHold HoldColumn(const TKestColumn* column) const;
+    bool StillHeld(const TColumnHold& hold) const;
 
     // ---- editing (kest_db_grid_edit.cpp) --------------------------------------------------------
     TKestInplaceEdit* CreateEditor();
@@ -595,6 +612,7 @@ private:
     const TKestColumn* editTextColumn_ = nullptr;
     const data::TField* editTextField_ = nullptr;
     quint64 generation_ = 0;
+    quint64 dataGeneration_ = 0;
     data::Variant lookupKeyValue_;
     int minAutoFitWidth_ = 0;
     // Mouse state: what a press started and where.

@@ -173,12 +173,12 @@ bool TKestCustomDBGrid::CanEditModifyText() {
         !(optionsEx_.Has(OX::dghDrawMemoText) && f->DataType() == data::TFieldType::ftMemo))
         return false;
     // Asking the column runs the program's cell handler, and putting the data set into edit
-    // its links: whatever either changed, the cell the key was meant for is not there any more.
-    const quint64 generation = generation_;
-    if (!column->CanModify(true) || !ProgramLeftAlone(generation)) return false;
+    // its links: a column or field either took away is not there for the key any more.
+    const TColumnHold hold = HoldColumn(column);
+    if (!column->CanModify(true) || !StillHeld(hold)) return false;
     const bool editing = dataLink_->Edit();
     if (editing) dataLink_->Modified();
-    return editing && ProgramLeftAlone(generation);
+    return editing && StillHeld(hold);
 }
 
 bool TKestCustomDBGrid::CanEditModify() {
@@ -187,9 +187,9 @@ bool TKestCustomDBGrid::CanEditModify() {
     // A calculated field takes typing only when the program says it computes from it.
     if (data::TField* f = column ? column->Field() : nullptr; f && f->FieldKind() == data::TFieldKind::fkCalculated) {
         bool canInput = false;
-        const quint64 generation = generation_;
+        const TColumnHold hold = HoldColumn(column);
         if (OnCalcFieldInput) OnCalcFieldInput(this, f, canInput);
-        r = canInput && ProgramLeftAlone(generation);
+        r = canInput && StillHeld(hold);
     }
     return r;
 }
@@ -345,10 +345,10 @@ void TKestCustomDBGrid::DoCalcFieldAfterInput(const QString& text) {
     data::TField* f = column->Field();
     if (!f || !(f->FieldKind() == data::TFieldKind::fkCalculated || (money && changed))) return;
     bool canInput = false;
-    const quint64 generation = generation_;
+    const TColumnHold hold = HoldColumn(column);
     if (OnCalcFieldInput) OnCalcFieldInput(this, f, canInput);
     // The first handler may have freed the field; the second is told only of a living one.
-    if (canInput && OnCalcFieldAfterInput && ProgramLeftAlone(generation)) OnCalcFieldAfterInput(this, f, text);
+    if (canInput && OnCalcFieldAfterInput && StillHeld(hold)) OnCalcFieldAfterInput(this, f, text);
 }
 
 }  // namespace grid

@@ -187,9 +187,9 @@ void TKestCustomDBGrid::WMChar(QChar ch, TShiftState shift) {
     if (IsCheckColumn(column) && ch == QLatin1Char(' ') && !options_.Has(O::dgRowSelect) &&
         options_.Has(O::dgEditing)) {
         QChar key = ch;
-        const quint64 generation = generation_;
+        const TColumnHold hold = HoldColumn(column);
         if (OnKeyPress) OnKeyPress(this, key);
-        if (key == QLatin1Char(' ') && ProgramLeftAlone(generation)) column->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);
+        if (key == QLatin1Char(' ') && StillHeld(hold)) column->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);
         return;
     }
     TCustomGrid::WMChar(ch, shift);

@@ -35,10 +35,10 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
     TKestColumn* column = (dataCol && dc < columns_->Count()) ? columns_->Items(dc) : nullptr;
 
     if (isDouble && button == TMouseButton::mbLeft) {
-        const quint64 generation = generation_;
+        const TColumnHold hold = HoldColumn(column);
         DblClick();
         // A column the program's handler took away or rebound is not the one double-clicked.
-        if (ProgramLeftAlone(generation) && dataRow && dataCol && IsCheckColumn(column) && options_.Has(O::dgEditing) &&
+        if (StillHeld(hold) && dataRow && dataCol && IsCheckColumn(column) && options_.Has(O::dgEditing) &&
             !options_.Has(O::dgRowSelect))
             column->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);
         if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
@@ -294,10 +294,10 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
         const int c = pressed - indicatorOffset_;
         if (same && c >= 0 && c < columns_->Count()) {
             TKestColumn* column = columns_->Items(c);
-            const quint64 generation = generation_;
+            const TColumnHold hold = HoldColumn(column);
             DoTitleClick(c, column);
             sortMarkingPending_ = ctrl;
-            if (optionsEx_.Has(TKestDBGridOption::dghAutoSortMarking) && ProgramLeftAlone(generation))
+            if (optionsEx_.Has(TKestDBGridOption::dghAutoSortMarking) && StillHeld(hold))
                 column->Title()->SetNextSortMarkerValue(ctrl);
             // With Ctrl more markers may follow; the change is told when Ctrl is let go.
             if (!ctrl) DoSortMarkingChanged();
@@ -335,12 +335,12 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
     TKestColumn* column = dc < columns_->Count() ? columns_->Items(dc) : nullptr;
     const int filler = RowCount() - footerRowCount_ - 1;
     const bool dataRow = cell.Y >= titleOffset_ && (footerRowCount_ == 0 || cell.Y < filler);
-    const quint64 generation = generation_;
+    const TColumnHold hold = HoldColumn(column);
     if (dataRow) CellClick(column);
     else if (cell.Y < titleOffset_) TitleClick(column);
     rowSizing_ = false;
     // A column the click's handler took away or rebound is not the one the user pressed.
-    if (!ProgramLeftAlone(generation)) return;
+    if (!StillHeld(hold)) return;
     if (dataRow && cell == pressed && IsCheckColumn(column) && options_.Has(O::dgEditing) &&
         !options_.Has(O::dgRowSelect) && !afterDouble && column->CanModify(false))
         column->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);

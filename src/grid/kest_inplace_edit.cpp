@@ -347,11 +347,11 @@ void TKestInplaceEdit::UpdateContents() {
     QFont font = column->Font();
     TColor color = column->Color();
     bool readOnly = column->ReadOnly();
-    const quint64 generation = g->Generation();
+    const TKestCustomDBGrid::TColumnHold hold = g->HoldColumn(column);
     g->GetCellParams(column, font, color, readOnly, TGridDrawState{TGridDrawStateItem::gdFocused});
-    // The program's handler took the column or its field away: the editor is loaded anew, or
-    // hidden, by the change itself.
-    if (!g->ProgramLeftAlone(generation) || CurrentColumn() != column) return;
+    // The program's handler took the column or its field away, or another column's move put
+    // another under the editor: the editor is loaded anew, or hidden, by the change itself.
+    if (!g->StillHeld(hold) || CurrentColumn() != column) return;
     setFont(font);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, ColorToQColor(color));

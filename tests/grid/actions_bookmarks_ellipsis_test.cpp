@@ -6,6 +6,7 @@
 #include "grid/kest_columns.h"
 #include "grid/kest_draw.h"
 #include "ledger_grid_fixture.h"
+#include "support/fixtures.h"
 
 namespace gridtest {
 namespace {
@@ -189,7 +190,7 @@ TEST_F(ActionsBookmarksEllipsis, TheWordWrapPathHonoursEndEllipsis) {
     const QImage whole = Grab().copy(Cell(0, 0));
     col->SetEndEllipsis(true);
     const QImage shortened = Grab();
-    shortened.save(QStringLiteral("/tmp/wrapped_ellipsis_cell.png"));
+    shortened.save(testsupport::GrabPath(QStringLiteral("grid_wrapped_ellipsis_cell.png")));
     EXPECT_NE(shortened.copy(Cell(0, 0)), whole);
 }
 

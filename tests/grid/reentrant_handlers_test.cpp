@@ -300,6 +300,117 @@ TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
     }
 }
 
+// A program link that changes another column as the data set goes into edit (one added, one
+// deleted, one moved) leaves the user's column and field as they were: the first key typed, a
+// Space and a click on a ticked check box reach the field, with no beep, and no other field
+// changes. The current cell is a place: where the change moves the user's column away from
+// it, the text typed there is for a column the cell no longer shows and is dropped, while the
+// tick of the check box pressed goes to its own column. Only the column taken away itself
+// refuses the step.
+TEST_F(ProgramHandlers, AnotherColumnChangedAsTheEditStartsKeepsTheUsersInput) {
+    using Self = std::remove_pointer_t<decltype(this)>;
+    // What the link does to the columns around `mine` (the user's column).
+    const struct {
+        const char* how;
+        std::function<void(Self*, grid::TKestColumn* mine)> react;
+        bool mineMoves;  // the user's column leaves the current cell's place
+        bool mineTaken;
+    } reactions[] = {
+        {"a column added at the end",
+         [](Self* t, auto*) { t->grid->Columns()->Add()->SetFieldName(QStringLiteral("name")); }, false, false},
+        {"the column after it deleted", [](Self* t, auto* mine) { t->DeleteColumn(EditorCol(mine->Index() + 1)); },
+         false, false},
+        {"the column after it moved to the end",
+         [](Self* t, auto* mine) { t->grid->Columns()->Move(mine->Index() + 1, t->grid->Columns()->Count() - 1); },
+         false, false},
+        {"two columns after it swapped",
+         [](Self* t, auto* mine) { t->grid->Columns()->Move(mine->Index() + 1, mine->Index() + 2); }, false, false},
+        {"a column added before it",
+         [](Self* t, auto*) {
+             t->grid->Columns()->Add()->SetFieldName(QStringLiteral("name"));
+             t->grid->Columns()->Move(t->grid->Columns()->Count() - 1, 0);
+         },
+         true, false},
+        {"the column before it deleted", [](Self* t, auto* mine) { t->DeleteColumn(EditorCol(mine->Index() - 1)); },
+         true, false},
+        {"the column before it moved after it",
+         [](Self* t, auto* mine) { t->grid->Columns()->Move(mine->Index() - 1, mine->Index() + 1); }, true, false},
+        {"its own column deleted", [](Self* t, auto* mine) { t->DeleteColumn(EditorCol(mine->Index())); }, false,
+         true},
+    };
+    // The user's step on record 1, and what the field holds after it when it was let through
+    // or refused.
+    const struct {
+        const char* how;
+        EditorCol column;
+        std::function<void(Self*)> step;
+        bool inCurrentCell;  // typed into the current cell's editor
+        const char* stored;
+        const char* kept;
+    } actions[] = {
+        {"F2, x, y, Return on the fruit", kFruit,
+         [](Self* t) {
+             t->Edit(kFruit);
+             t->Type(QStringLiteral("xy"));
+             t->Key(Qt::Key_Return);
+         },
+         true, "xy", "Apple"},
+        {"Space on a ticked check box", kQty,
+         [](Self* t) {
+             t->GoTo(kQty);
+             t->Key(Qt::Key_Space);
+         },
+         false, "0", "10"},
+        {"a click on a ticked check box", kQty,
+         [](Self* t) {
+             t->GoTo(kQty);
+             const QRect r = t->grid->CellRect(t->grid->DataToRawColumn(int(kQty)), t->grid->Row()).ToQRect();
+             QTest::mouseClick(t->grid->viewport(), Qt::LeftButton, {}, r.center());
+         },
+         false, "0", "10"},
+    };
+    // The record's texts but the one of `except`.
+    const auto others = [this](EditorCol except) {
+        QStringList texts;
+        for (int i = 0; i < list->FieldCount(); ++i)
+            if (i != int(except)) texts << list->Fields(i)->AsString();
+        return texts.join(QLatin1Char('|'));
+    };
+    for (const auto& a : actions) {
+        for (const auto& r : reactions) {
+            SCOPED_TRACE(a.how);
+            SCOPED_TRACE(r.how);
+            TearDown();
+            SetUp();
+            auto o = grid->Options();
+            o.Include(O::dgEditing);
+            grid->SetOptions(o);
+            Column(kFruit)->SetPickList(nullptr);
+            Column(kQty)->SetDisplayStyle(DS::dsCheckBoxes);
+            Column(kQty)->SetValueChecked(QStringLiteral("10"));
+            Column(kQty)->SetValueUnchecked(QStringLiteral("0"));
+            const QString othersBefore = others(a.column);
+            grid::TKestColumn* mine = Column(a.column);
+            bool reacted = false;
+            auto link = std::make_shared<ProgramLink>();
+            link->SetDataSource(source.get());
+            link->onEditing = [this, &r, &reacted, mine] {
+                reacted = true;
+                r.react(this, mine);
+            };
+            keep = link;
+            beeps = 0;
+            StepAndTurn([this, &a] { a.step(this); });
+            EXPECT_TRUE(reacted) << "the step put the data set into edit";
+            const bool refused = r.mineTaken || (a.inCurrentCell && r.mineMoves);
+            EXPECT_EQ(Stored(a.column), QString::fromLatin1(refused ? a.kept : a.stored));
+            EXPECT_EQ(others(a.column), othersBefore);
+            EXPECT_EQ(beeps, 0);
+            keep.reset();
+        }
+    }
+}
+
 // Text typed into a calculated cell is the program's to take; when its handler moves the
 // column away or deletes it, the column now under the cursor does not receive that text.
 TEST_F(ProgramHandlers, TypedTextGoesToItsOwnFieldOrNowhere) {
@@ -334,6 +445,36 @@ TEST_F(ProgramHandlers, TypedTextGoesToItsOwnFieldOrNowhere) {
         list->First();
         EXPECT_EQ(list->FieldByName(QStringLiteral("qty"))->AsInteger(), 10);
         EXPECT_EQ(list->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("钢材"));
+    }
+}
+
+// The program closes or replaces the data set from OnCalcFieldInput as the user leaves a
+// calculated cell typed into: the column is the same, bound to the same name, but the field
+// the step held is gone, and is not handed to OnCalcFieldAfterInput.
+TEST_F(ProgramHandlers, AFieldGoneInOnCalcFieldInputIsNotHandedOn) {
+    using Self = std::remove_pointer_t<decltype(this)>;
+    const struct {
+        const char* how;
+        std::function<void(Self*)> react;
+    } rows[] = {{"the data set closed", &Self::CloseDataSet}, {"the data set replaced and freed", &Self::ReplaceDataSet}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        TearDown();
+        SetUp();
+        Field(kName)->SetFieldKind(data::TFieldKind::fkCalculated);
+        int inputs = 0;
+        int handedOn = 0;
+        grid->OnCalcFieldInput = [this, &inputs, &row](auto*, data::TField*, bool& can) {
+            can = true;
+            // The first call lets the key in; the leave's call takes the field away.
+            if (++inputs == 2) row.react(this);
+        };
+        grid->OnCalcFieldAfterInput = [&handedOn](auto*, data::TField*, const QString&) { ++handedOn; };
+        Edit(kName);
+        Type(QStringLiteral("7"));
+        StepAndTurn([this] { Key(Qt::Key_Down); });
+        EXPECT_GE(inputs, 2);
+        EXPECT_EQ(handedOn, 0) << "a field that is gone was handed on";
     }
 }
 
