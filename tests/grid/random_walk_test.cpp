@@ -92,13 +92,13 @@ enum Reaction {
 enum Then { tNothing, tMessageBox, tDialog, tEventLoop, tCount };
 
 // Whether the user's cell and what was typed into it stay through a reaction: the change
-// leaves the current column, its field and the record alone (another column added, freed or
-// moved, the window resized, a picture taken), and no window takes the focus (a message box or
-// a dialog does, which ends the edit as any leave of the grid does).
+// leaves the current column, its field and the data alone (another column added, freed or
+// moved), and nothing runs the event loop but the program's own wait. A message box or a
+// dialog takes the focus, which ends the edit as any leave of the grid does; a picture or a
+// resize runs the grid's layout and paint, which may load the editor from the field anew.
 bool KeepsTheCell(Reaction r, Then t) {
-    const bool change = r == rNothing || r == rAddColumn || r == rDeleteOtherColumn || r == rMoveOtherColumn ||
-                        r == rResize || r == rPicture;
-    return change && (t == tNothing || t == tEventLoop);
+    const bool change = r == rNothing || r == rAddColumn || r == rDeleteOtherColumn || r == rMoveOtherColumn;
+    return change && (t == tNothing || (t == tEventLoop && r == rNothing));
 }
 
 enum class Kind {
@@ -147,14 +147,13 @@ std::vector<Action> Plan(unsigned seed, int count) {
         if (a.kind == Kind::Enter && arm % 2) {
             static const Handler editing[] = {hLinkEditing, hKeyPress, hKeyDown, hCellEditing,
                                               hUpdateEdit,  hGetCellParams, hLink, hKeyUp};
-            static const Reaction keeping[] = {rNothing, rAddColumn, rDeleteOtherColumn, rMoveOtherColumn,
-                                               rResize, rPicture};
+            static const Reaction keeping[] = {rNothing, rAddColumn, rDeleteOtherColumn, rMoveOtherColumn};
             const int k = arm / 2;
             const Handler h = editing[size_t(k) % std::size(editing)];
             const int rest = k / int(std::size(editing));
             const bool keep = rest % 2;
             const Reaction r = keep ? keeping[size_t(rest / 2) % std::size(keeping)] : Reaction(rest / 2 % rCount);
-            const Then t = keep ? (rest / 64 % 2 ? tEventLoop : tNothing) : Then(rest / 64 % tCount);
+            const Then t = keep ? (r == rNothing && rest / 64 % 2 ? tEventLoop : tNothing) : Then(rest / 64 % tCount);
             a.armed = int(h) + int(hCount) * (int(r) + int(rCount) * int(t));
         }
         plan.push_back(a);
@@ -795,10 +794,11 @@ private:
         data::TField* f = column ? column->Field() : nullptr;
         data::TDataSet* ds = Shown();
         const bool plainText = PlainText(column);
-        // A new record has no place to find it by once the keys are entered: only a record the
-        // data set holds already.
+        // Only a record the data set holds, as it holds it: a new record has no place to find it
+        // by once the keys are entered, and one the program is editing may hold what the
+        // editor was loaded from no more.
         const bool mayChange = plainText && ds && ds->Active() && !ds->IsEmpty() && ds->CanModify() &&
-                               ds->State() != data::TDataSetState::dsInsert &&
+                               ds->State() == data::TDataSetState::dsBrowse &&
                                f->CanModify() && !grid_->ReadOnly() && !column->ReadOnly() &&
                                !grid_->DataLink()->ReadOnly() && grid_->AllowedOperationUpdate() && disabled_ == 0;
         bool knowable = mayChange && editor && editor->Visible() && !editor->WrapBox() &&
