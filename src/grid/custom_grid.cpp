@@ -11,6 +11,7 @@
 
 #include "grid/grid_errors.h"
 #include "grid/grid_step.h"
+#include "grid/window_repaint_hold.h"
 
 namespace grid {
 
@@ -514,52 +515,6 @@ void TCustomGrid::Paint() {
     if (gh < ClientHeight()) p.fillRect(QRect(0, gh, gw, ClientHeight() - gh), back);
 }
 
-namespace {
-
-// Holds back the window's repaints while the grid paints. A dialog that a paint handler opens
-// turns the event loop, and the window's repaint run there would end the paint of the window
-// the grid's painter is still drawing into. The window is asked to repaint once the grid's
-// paint is over. A new size or exposure of the window that reaches it in that loop (the
-// program resized it just before) is held back too and delivered after: handled there, it
-// would make the window's store of pixels anew under the painter.
-class WindowRepaintHold : public QObject {
-public:
-    explicit WindowRepaintHold(QWidget* window) : window_(window), handle_(window->windowHandle()) {
-        window_->installEventFilter(this);
-        if (handle_) handle_->installEventFilter(this);
-    }
-    ~WindowRepaintHold() override {
-        if (handle_) {
-            handle_->removeEventFilter(this);
-            for (std::unique_ptr<QEvent>& e : heldWindowEvents_) QCoreApplication::postEvent(handle_, e.release());
-        }
-        if (!window_) return;
-        window_->removeEventFilter(this);
-        if (held_) QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-    }
-    WindowRepaintHold(const WindowRepaintHold&) = delete;
-    WindowRepaintHold& operator=(const WindowRepaintHold&) = delete;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == handle_ && (e->type() == QEvent::Resize || e->type() == QEvent::Expose)) {
-            heldWindowEvents_.emplace_back(e->clone());
-            return true;
-        }
-        if (watched != window_ || e->type() != QEvent::UpdateRequest) return false;
-        held_ = true;
-        return true;
-    }
-
-private:
-    QPointer<QWidget> window_;
-    QPointer<QWindow> handle_;
-    std::vector<std::unique_ptr<QEvent>> heldWindowEvents_;
-    bool held_ = false;
-};
-
-}  // namespace
-
 void TCustomGrid::paintEvent(QPaintEvent*) {
     // While a painting error is on screen the message box's own loop repaints the grid: that
     // paint would fail again and stack up message boxes.
@@ -574,7 +529,7 @@ void TCustomGrid::paintEvent(QPaintEvent*) {
     std::exception_ptr error;
     {
         TGridStep step(true);
-        WindowRepaintHold hold(window());
+        TWindowRepaintHold hold(window());
         QPainter p(viewport());
         canvas_ = &p;
         try {

@@ -9,6 +9,7 @@
 
 #include "data/errors.h"
 #include "grid/grid_step.h"
+#include "grid/window_repaint_hold.h"
 
 namespace grid {
 
@@ -40,16 +41,18 @@ void Guarded(F&& f) {
     }
 }
 
-// The same for the work of a paint: an error is reported once the painter is done with the
-// widget, and while its message is on screen the paints that the message box's own loop asks
-// for skip the work (it would fail again and stack up message boxes). `reporting` is the
-// widget's own flag.
+// The same for the work of a paint that calls the program: the window's repaints wait for it
+// (a dialog of a handler would paint the widget inside its own paint); an error is reported
+// once the painter is done with the widget, and while its message is on screen the paints that
+// the message box's own loop asks for skip the work (it would fail again and stack up message
+// boxes). `reporting` is the widget's own flag.
 template <typename F>
-void GuardedPaint(bool& reporting, F&& f) {
+void GuardedPaint(QWidget* widget, bool& reporting, F&& f) {
     if (reporting) return;
     std::exception_ptr error;
     try {
         TGridStep step(true);
+        TWindowRepaintHold hold(widget->window());
         f();
     } catch (const std::exception&) {
         error = std::current_exception();

@@ -172,6 +172,9 @@ void TKestCustomDBGrid::FieldsFreeing() {
 
 void TKestCustomDBGrid::LinkActive(bool value) {
     TouchData();
+    // The data set the position was saved in may be closed, freed or replaced by now (another
+    // may even stand at its address): no position is kept across it.
+    savedDataSet_ = nullptr;
     if (!value) {
         // A selection by the mouse (a drag, its auto-scroll) has no records to go on with.
         StopTimer();
@@ -545,12 +548,13 @@ void TKestCustomDBGrid::SaveBookmark() {
     savedOffset_ = dataLink_->ActiveRecord() - records / 2 + (records + 1) % 2;
     ds->MoveBy(-savedOffset_);
     savedBookmark_ = ds->GetBookmark();
+    savedDataSet_ = ds;
 }
 
 void TKestCustomDBGrid::RestoreBookmark() {
     data::TDataSet* ds = LinkedDataSet();
     // A record deleted meanwhile, or another data set, has no position to go back to.
-    if (!ds || savedBookmark_ == 0 || !ds->BookmarkValid(savedBookmark_)) return;
+    if (!ds || ds != savedDataSet_ || savedBookmark_ == 0 || !ds->BookmarkValid(savedBookmark_)) return;
     ds->GotoBookmark(savedBookmark_);
     ds->MoveBy(savedOffset_);
 }

@@ -534,6 +534,8 @@ private:
     // Where SaveBookmark left the data set, and how far from the record it was on.
     TBookmark savedBookmark_ = 0;
     int savedOffset_ = 0;
+    // The data set the position was saved in (compared, never used).
+    const data::TDataSet* savedDataSet_ = nullptr;
     std::unique_ptr<TKestDBGridColumns> columns_;
     std::unique_ptr<TKestCheckGlyphs> checkGlyphs_;
     std::unique_ptr<TKestDBGridScrollBar> horzScrollBar_;

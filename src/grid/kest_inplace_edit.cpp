@@ -933,7 +933,7 @@ void TKestInplaceEdit::paintEvent(QPaintEvent* e) {
         QPainter p(this);
         PaintEditButton(p, editStyle_, ButtonRect(), pressed_ || listVisible_, true);
     }
-    GuardedPaint(reportingPaintError_, [g] { g->DoCellEditing(); });
+    GuardedPaint(this, reportingPaintError_, [g] { g->DoCellEditing(); });
 }
 
 void TKestInplaceEdit::UpDownClick(bool up) {

@@ -117,6 +117,34 @@ TEST_F(ActionsBookmarksEllipsis, SaveAndRestoreBookmarkComeBackToTheRecord) {
     }
 }
 
+// A position saved in one data set is not restored in another: after the source took another
+// data set, or the grid another source, RestoreBookmark leaves the data set shown where it is.
+TEST_F(ActionsBookmarksEllipsis, RestoreBookmarkActsOnlyOnTheDataSetItWasSavedFrom) {
+    const struct {
+        const char* how;
+        std::function<void(data::TClientDataSet* other, data::TDataSource* otherSource)> change;
+    } cases[] = {
+        {"the source took another data set", [this](data::TClientDataSet* other, auto*) { source->SetDataSet(other); }},
+        {"the grid took another source", [this](auto*, data::TDataSource* otherSource) { grid->SetDataSource(otherSource); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Open(Entries(30), QSize(300, 200));
+        AddColumn(QStringLiteral("name"), QStringLiteral("名称"), 80);
+        Grab();
+        ledger->SetRecNo(3);
+        grid->SaveBookmark();
+        std::unique_ptr<data::TClientDataSet> other = MakeLedger(Entries(30));
+        data::TDataSource otherSource(other.get());
+        other->First();
+        c.change(other.get(), &otherSource);
+        grid->RestoreBookmark();
+        EXPECT_EQ(other->RecNo(), 1);
+        grid->SetDataSource(nullptr);
+        Close();
+    }
+}
+
 // Wrapped text that goes on past the lines the height takes ends its last line in "..."; a word
 // too wide for a line is cut the same way; a text that fits stays as it is.
 TEST_F(ActionsBookmarksEllipsis, WrappedTextIsCutWithAnEllipsisWhereTheCellEnds) {

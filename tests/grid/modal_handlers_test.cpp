@@ -309,5 +309,54 @@ TEST_F(ModalHandlers, ADialogFromAPaintHandlerLeavesThePaintItsPainter) {
     }
 }
 
+// OnCellEditing runs inside the editor's paint: a dialog the handler opens after the program
+// changed the grid (a column deleted, the columns cleared, the window resized) turns the event
+// loop there, whose window repaint would paint the editor inside its own paint (Qt refuses it
+// with a warning). The window's repaint waits for the editor's paint to end.
+TEST_F(ModalHandlers, ADialogFromOnCellEditingLeavesTheEditorsPaintAlone) {
+    using Self = std::remove_pointer_t<decltype(this)>;
+    static QStringList* sink = nullptr;
+    QStringList warnings;
+    sink = &warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            if (type != QtDebugMsg && sink) *sink << m;
+        });
+    const struct {
+        const char* how;
+        std::function<void(Self*)> change;
+    } rows[] = {
+        {"a column deleted", [](Self* t) { t->DeleteColumn(int(kQty)); }},
+        {"the columns cleared", [](Self* t) { t->ClearColumns(); }},
+        {"the window resized",
+         [](Self* t) {
+             QWidget* window = t->grid->window();
+             window->resize(window->size() + QSize(37, 23));
+         }},
+        {"nothing changed", [](Self*) {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        TearDown();
+        SetUp();
+        warnings.clear();
+        int calls = 0;
+        grid->OnCellEditing = [this, &row, &calls](grid::TKestColumn*, const grid::TRect&) {
+            if (++calls > 1) return;
+            row.change(this);
+            grid->viewport()->update();
+            ShowModalDialog();
+        };
+        Edit(kName);
+        QApplication::processEvents();
+        EXPECT_GE(calls, 1) << "the editor's paint called the handler";
+        Paint();
+        EXPECT_TRUE(warnings.filter(QStringLiteral("Recursive repaint")).isEmpty())
+            << warnings.join(QLatin1Char('\n')).toStdString();
+    }
+    qInstallMessageHandler(previous);
+    sink = nullptr;
+}
+
 }  // namespace
 }  // namespace gridtest
