@@ -64,12 +64,13 @@ int picturesTaking = 0;
 [[noreturn]] void Fail(const QString& why);
 
 // Seeds and length of the walks every test run makes (under each build of CI): one seed per
-// kind of grid (the kind is the seed modulo 5), chosen so that a guard put back fails them, not
-// only the long walk: 12 (action 125) fails without the re-check after the cell handler in the
-// data cell's paint; 19 (action 10) when retired columns are freed at the loop's next turn
-// instead of once no step runs; 4 (action 12) and 25 (action 35) when a nested paint may
-// paint, and end the window's paint, under the outer one.
-constexpr int kCiSeeds[] = {25, 1, 12, 3, 4, 19};
+// kind of grid (the kind is the seed modulo 5), chosen so that a guard put back fails one of
+// them, not only the long walk: 2 (action 147) and 3 (action 9) fail when a paint nested in the
+// grid's paint (the program's picture of the grid) may paint; 19 (action 165) when the
+// window's new size and exposure reach it in a dialog's loop under the grid's paint; 60
+// (action 32) when the user's key is refused because the program added, deleted or moved
+// another column; 81 (action 74) when the window may repaint inside the editor's paint.
+constexpr int kCiSeeds[] = {60, 81, 2, 3, 19};
 constexpr int kCiActions = 170;
 
 // The program's handlers the walk installs, by the index an action arms; hLink is the
@@ -804,10 +805,6 @@ private:
         bool knowable = mayChange && editor && editor->Visible() && !editor->WrapBox() &&
                         editor->OwnsFocus(QApplication::focusWidget()) && editor->Text() == f->Text() &&
                         !cellTaken_;
-        if (!knowable)
-            std::fprintf(stderr, " (unknown: %d%d%d%d%d%d%d)", plainText, mayChange, editor && editor->Visible(),
-                         editor && !editor->WrapBox(), editor && editor->OwnsFocus(QApplication::focusWidget()),
-                         editor && f && editor->Text() == f->Text(), !cellTaken_);
         QString expected;
         QString fieldName;
         int recNo = 0;
