@@ -2,14 +2,18 @@
 // progress, multi-level titles and footers, the lookup lines, the selection list, and a grid of
 // generated columns) driven by seeded random actions: keys, clicks, drags, wheel turns, column
 // and data-set operations, locks, property flips, layout and stream round trips and
-// re-creation; a second grid and a program's own data link on the same source; handlers of the
-// program on every event the grid raises, each armed by an action to react once (deleting,
-// moving or clearing columns, closing, replacing or freeing the data set, deleting the record,
-// changing or dropping the data source, hiding or deleting the grid, throwing, opening a modal
-// dialog (alone or after deleting the current column), posting, cancelling or moving the
-// record, changing the data set's field list). Each walk runs in a child process of this program, so that a sanitizer report,
-// a hang or a Qt warning ends the child, not the tests; a failed walk is then cut down, action
-// by action, to the few that still fail, and the seed and that list are printed.
+// re-creation, and a text typed into a cell's editor and entered, whose field is then read; a
+// second grid and a program's own data link on the same source; handlers of the program on
+// every event the grid raises (the link's notice of an edit starting among them), each armed
+// by an action to react once: a change (deleting, moving or clearing columns, adding, deleting
+// or moving a column other than the current one, closing, replacing or freeing the data set,
+// deleting the record, changing or dropping the data source, hiding or deleting the grid,
+// throwing, posting, cancelling or moving the record, changing the data set's field list, the
+// program's SetCol or SetRow, resizing the window, taking a picture of the grid, or nothing),
+// then a message box, a modal dialog, an event loop of its own or nothing. Each walk runs in a
+// child process of this program, so that a sanitizer report, a hang, a Qt warning or a text
+// stored wrong ends the child, not the tests; a failed walk is then cut down, action by action,
+// to the few that still fail, and the seed and that list are printed.
 //
 // Environment: GRID_WALK_SEEDS ("1-100" or "3,7"), GRID_WALK_ACTIONS (per seed),
 // GRID_WALK_JOBS (children at once) choose the sweep of RandomWalk.Sweep; without
@@ -18,6 +22,7 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QProcess>
 #include <QScrollBar>
@@ -50,33 +55,52 @@ using data::TFieldType;
 using DS = grid::TKestDisplayStyle;
 using BS = grid::TKestColumnButtonStyle;
 
-// Modal dialogs the program's handlers have open now.
+// Modal windows (message boxes, dialogs) the program's handlers have open now, and pictures of
+// the grid they are taking.
 int dialogsOpen = 0;
+int picturesTaking = 0;
+
+// Ends the walk in the child with the reason named.
+[[noreturn]] void Fail(const QString& why);
 
 // Seeds and length of the walks every test run makes (under each build of CI): one seed per
-// kind of grid (the kind is the seed modulo 5), chosen so that a guard put back fails them, not
-// only the long walk: 12 (action 125) fails without the re-check after the cell handler in the
-// data cell's paint; 19 (action 10) when retired columns are freed at the loop's next turn
-// instead of once no step runs; 4 (action 12) and 25 (action 35) when a nested paint may
-// paint, and end the window's paint, under the outer one.
-constexpr int kCiSeeds[] = {25, 1, 12, 3, 4, 19};
+// kind of grid (the kind is the seed modulo 5), chosen so that a guard put back fails one of
+// them, not only the long walk: 2 (action 147) and 3 (action 9) fail when a paint nested in the
+// grid's paint (the program's picture of the grid) may paint; 19 (action 165) when the
+// window's new size and exposure reach it in a dialog's loop under the grid's paint; 60
+// (action 32) when the user's key is refused because the program added, deleted or moved
+// another column; 81 (action 74) when the window may repaint inside the editor's paint.
+constexpr int kCiSeeds[] = {60, 81, 2, 3, 19};
 constexpr int kCiActions = 170;
 
-// The program's handlers the walk installs, by the index an action arms; kLink is the
-// program's own data link.
+// The program's handlers the walk installs, by the index an action arms; hLink is the
+// program's own data link told of a move or a change of the record, hLinkEditing the same link
+// told that an edit starts or ends.
 enum Handler {
     hGetCellParams, hDrawColumnCell, hDrawDataCell, hCellClick, hTitleClick, hColEnter, hColExit, hKeyDown,
     hKeyUp, hKeyPress, hEnterToTab, hSelectCell, hMouseDown, hMouseMove, hMouseUp, hDblClick, hPaint,
     hCellEditing, hCalcFieldInput, hCalcFieldAfterInput, hEditButtonClick, hUpdateEdit, hGetFooterParams,
     hDrawFooterCell, hGetBtnParams, hTitleBtnClick, hCheckButton, hSortMarkingChanged, hColumnMoved,
-    hIndicatorClick, hGetIndicatorParams, hLink, hCount
+    hIndicatorClick, hGetIndicatorParams, hLink, hLinkEditing, hCount
 };
-// What an armed handler does, once.
+// What an armed handler changes, once.
 enum Reaction {
-    rDeleteColumn, rMoveColumn, rClearColumns, rCloseData, rReopenData, rReplaceData, rDeleteRecord, rOtherSource,
-    rDropSource, rHideGrid, rDeleteLater, rDialog, rDeleteAndDialog, rPost, rCancel, rMoveRecord, rFieldList,
-    rThrow, rCount
+    rNothing, rDeleteColumn, rDeleteCurrentColumn, rMoveColumn, rClearColumns, rAddColumn, rDeleteOtherColumn,
+    rMoveOtherColumn, rCloseData, rReopenData, rReplaceData, rDeleteRecord, rOtherSource, rDropSource, rHideGrid,
+    rDeleteLater, rPost, rCancel, rMoveRecord, rFieldList, rSetCol, rSetRow, rResize, rPicture, rThrow, rCount
 };
+// What the handler does after its change.
+enum Then { tNothing, tMessageBox, tDialog, tEventLoop, tCount };
+
+// Whether the user's cell and what was typed into it stay through a reaction: the change
+// leaves the current column, its field and the data alone (another column added, freed or
+// moved), and nothing runs the event loop but the program's own wait. A message box or a
+// dialog takes the focus, which ends the edit as any leave of the grid does; a picture or a
+// resize runs the grid's layout and paint, which may load the editor from the field anew.
+bool KeepsTheCell(Reaction r, Then t) {
+    const bool change = r == rNothing || r == rAddColumn || r == rDeleteOtherColumn || r == rMoveOtherColumn;
+    return change && (t == tNothing || (t == tEventLoop && r == rNothing));
+}
 
 enum class Kind {
     Key,
@@ -95,6 +119,7 @@ enum class Kind {
     Scroll,
     Popup,
     Memo,
+    Enter,
     Count
 };
 
@@ -109,7 +134,7 @@ struct Action {
 std::vector<Action> Plan(unsigned seed, int count) {
     std::mt19937 rng(seed);
     // Weights of the kinds, in the order of Kind.
-    const int weights[] = {30, 14, 4, 6, 5, 6, 10, 9, 4, 8, 2, 1, 1, 3, 3, 1};
+    const int weights[] = {30, 14, 4, 6, 5, 6, 10, 9, 4, 8, 2, 1, 1, 3, 3, 1, 6};
     std::discrete_distribution<int> kind(std::begin(weights), std::end(weights));
     std::uniform_int_distribution<int> any(0, 1 << 20);
     std::vector<Action> plan;
@@ -117,7 +142,21 @@ std::vector<Action> Plan(unsigned seed, int count) {
     for (int i = 0; i < count; ++i) {
         Action a{Kind(kind(rng)), any(rng), any(rng), any(rng), any(rng), -1};
         const int arm = any(rng);
-        if (arm % 4 == 0) a.armed = (arm / 4) % (int(hCount) * int(rCount));
+        if (arm % 4 == 0) a.armed = (arm / 4) % (int(hCount) * int(rCount) * int(tCount));
+        // A text entered arms, every other time, a handler the edit calls, half of those with a
+        // reaction that keeps the cell: the shapes where what the keys store can be known.
+        if (a.kind == Kind::Enter && arm % 2) {
+            static const Handler editing[] = {hLinkEditing, hKeyPress, hKeyDown, hCellEditing,
+                                              hUpdateEdit,  hGetCellParams, hLink, hKeyUp};
+            static const Reaction keeping[] = {rNothing, rAddColumn, rDeleteOtherColumn, rMoveOtherColumn};
+            const int k = arm / 2;
+            const Handler h = editing[size_t(k) % std::size(editing)];
+            const int rest = k / int(std::size(editing));
+            const bool keep = rest % 2;
+            const Reaction r = keep ? keeping[size_t(rest / 2) % std::size(keeping)] : Reaction(rest / 2 % rCount);
+            const Then t = keep ? (r == rNothing && rest / 64 % 2 ? tEventLoop : tNothing) : Then(rest / 64 % tCount);
+            a.armed = int(h) + int(hCount) * (int(r) + int(rCount) * int(t));
+        }
         plan.push_back(a);
     }
     return plan;
@@ -138,7 +177,11 @@ public:
             std::fprintf(stderr, "walk #%d ", i);
             if (!grid_) Build(kind_);
             armed_ = a.armed;
-            if (armed_ >= 0) std::fprintf(stderr, "[armed %d/%d] ", armed_ % hCount, armed_ / hCount);
+            if (armed_ >= 0)
+                std::fprintf(stderr, "[armed %d/%d/%d] ", armed_ % hCount, armed_ / hCount % rCount,
+                             armed_ / hCount / rCount);
+            action_ = &a;
+            cellTaken_ = false;
             Do(a);
             std::fprintf(stderr, "\n");
             QApplication::processEvents();
@@ -407,6 +450,7 @@ private:
             walk_->Fire(hLink);
         }
         void RecordChanged(data::TField*) override { walk_->Fire(hLink); }
+        void EditingChanged() override { walk_->Fire(hLinkEditing); }
 
     private:
         Walk* walk_;
@@ -415,25 +459,58 @@ private:
     // Runs the armed reaction when `h` is the armed handler, once per action.
     void Fire(Handler h) {
         if (armed_ < 0 || armed_ % hCount != h) return;
-        const Reaction r = Reaction(armed_ / hCount);
+        const Reaction r = Reaction(armed_ / hCount % rCount);
+        const Then t = Then(armed_ / hCount / rCount);
         armed_ = -1;
-        std::fprintf(stderr, " <handler %d reacts %d>", int(h), int(r));
+        std::fprintf(stderr, " <handler %d reacts %d then %d>", int(h), int(r), int(t));
+        if (!KeepsTheCell(r, t)) cellTaken_ = true;
+        if (r == rThrow) {
+            After(t);
+            throw data::Exception(QStringLiteral("the program's handler failed"));
+        }
         React(r, h);
+        After(t);
     }
 
     void React(Reaction r, Handler h) {
-        const bool fromLink = h == hLink;
+        // A link's notice comes from inside the data set's own step: the program does not
+        // close, post, cancel or move it from there, nor change its fields.
+        const bool fromLink = h == hLink || h == hLinkEditing;
         if (!grid_) return;
         grid::TKestDBGridColumns* cols = grid_->Columns();
         data::TDataSet* ds = grid_->DataLink()->DataSet();
+        const int n = action_ ? action_->c : 0;
+        const int current = std::clamp(grid_->SelectedIndex(), 0, std::max(0, cols->Count() - 1));
+        // A column other than the current one; -1 when there is none. Only among columns of the
+        // program's own: the grid's generated columns are made anew by any change of theirs.
+        const auto other = [&](int k) {
+            if (cols->Count() < 2 || cols->State() != grid::TDBGridColumnsState::csCustomized) return -1;
+            const int i = k % cols->Count();
+            return i == current ? (i + 1) % cols->Count() : i;
+        };
         switch (r) {
+            case rNothing: return;
             case rDeleteColumn:
                 if (cols->Count()) cols->Delete(cols->Count() / 2);
+                return;
+            case rDeleteCurrentColumn:
+                // The column the step is most likely to hold.
+                if (cols->Count()) cols->Delete(current);
                 return;
             case rMoveColumn:
                 if (cols->Count() > 1) cols->Move(0, cols->Count() - 1);
                 return;
             case rClearColumns: cols->Clear(); return;
+            case rAddColumn:
+                if (cols->State() == grid::TDBGridColumnsState::csCustomized)
+                    cols->Add()->SetFieldName(AnyFieldName(n));
+                return;
+            case rDeleteOtherColumn:
+                if (const int i = other(n); i >= 0) cols->Delete(i);
+                return;
+            case rMoveOtherColumn:
+                if (const int i = other(n); i >= 0) cols->Move(i, (n / 3) % cols->Count());
+                return;
             case rCloseData:
                 if (ds && !fromLink) ds->Close();
                 return;
@@ -474,13 +551,6 @@ private:
                 // drop-down) would run them under it.
                 if (!fromLink) deleteGridLater_ = true;
                 return;
-            case rDialog: return ShowModalDialog();
-            case rDeleteAndDialog:
-                // The current column, the one the step is most likely to hold.
-                if (cols->Count()) cols->Delete(std::clamp(grid_->SelectedIndex(), 0, cols->Count() - 1));
-                return ShowModalDialog();
-            // A link's notice comes from inside the data set's own step: the program does not
-            // post, cancel or move it from there.
             case rPost:
                 if (ds && ds->Active() && !fromLink) ds->CheckBrowseMode();
                 return;
@@ -493,8 +563,46 @@ private:
             case rFieldList:
                 if (ds && !fromLink) ChangeFieldList(ds, int(h));
                 return;
+            case rSetCol: grid_->SetCol(n % std::max(1, grid_->ColCount())); return;
+            case rSetRow:
+                // Moves the data set's record: not from inside the data set's own step.
+                if (!fromLink) grid_->SetRow(n % std::max(1, grid_->RowCount()));
+                return;
+            case rResize: {
+                QWidget* window = grid_->window();
+                window->resize(200 + n % 600, 80 + (n / 600) % 300);
+                return;
+            }
+            case rPicture:
+                ++picturesTaking;
+                (void)grid_->viewport()->grab();
+                --picturesTaking;
+                return;
             case rThrow:
-            case rCount: throw data::Exception(QStringLiteral("the program's handler failed"));
+            case rCount: return;
+        }
+    }
+
+    // What the handler does after its change: asks the user in a message box or a dialog, or
+    // waits in an event loop of its own (as for a reply from elsewhere).
+    void After(Then t) {
+        switch (t) {
+            case tNothing:
+            case tCount: return;
+            case tMessageBox: {
+                ++dialogsOpen;
+                QMessageBox::information(grid_ ? grid_->window() : nullptr, QStringLiteral("walk"),
+                                         QStringLiteral("程序的提示"));
+                --dialogsOpen;
+                return;
+            }
+            case tDialog: return ShowModalDialog();
+            case tEventLoop: {
+                QEventLoop loop;
+                QTimer::singleShot(5, &loop, &QEventLoop::quit);
+                loop.exec();
+                return;
+            }
         }
     }
 
@@ -629,6 +737,121 @@ private:
         if (a.d % 3 == 0) memo_.reset();
     }
 
+    // ---- a text entered, and what its field holds ------------------------------------------------
+    // A column whose editor takes a text as typed into a text field of the data set's own.
+    static bool PlainText(grid::TKestColumn* column) {
+        data::TField* f = column ? column->Field() : nullptr;
+        return f && f->DataType() == TFieldType::ftString && f->FieldKind() == data::TFieldKind::fkData &&
+               !f->Lookup() && !column->HasPickList() && !column->HasKeyList() &&
+               column->DisplayStyle() == DS::dsNormal &&
+               (column->InputStyle() == grid::TKestInputStyle::isDefault ||
+                column->InputStyle() == grid::TKestInputStyle::isString) &&
+               (column->ButtonStyle() == BS::cbsAuto || column->ButtonStyle() == BS::cbsNone ||
+                column->ButtonStyle() == BS::cbsEllipsis);
+    }
+
+    // Opens the editor on a column by F2, types a short text and presses Return. Where the walk
+    // can know what the keys store (the editor took the focus on a plain text field the user
+    // may change, and every reaction a handler had on the way kept the cell), the record holds
+    // what was typed in that field and nothing else changed in it; a failure names both.
+    void EnterText(const Action& a) {
+        // Mostly a column of a plain text field, when the grid has one.
+        const int count = grid_->Columns()->Count();
+        if (!count) return;
+        grid::TKestColumn* c = AnyCol(a.b);
+        for (int i = 0; i < count && a.d % 4; ++i)
+            if (PlainText(Col((a.b + i) % count))) {
+                c = Col((a.b + i) % count);
+                break;
+            }
+        Log("enter on %s", c->FieldName());
+        if (a.d % 3 == 0) {
+            // The program lets the user change the cell first.
+            Log(" (made editable)");
+            const int i = c->Index();
+            auto o = grid_->Options();
+            o.Set(grid::TDBGridOption::dgEditing, true);
+            o.Set(grid::TDBGridOption::dgRowSelect, false);
+            grid_->SetOptions(o);
+            grid_->SetReadOnly(false);
+            if (data::TDataSet* ds = Shown()) ds->SetReadOnly(false);
+            // What the program set may have run a handler that changed the columns.
+            if (i >= grid_->Columns()->Count()) return;
+            c = Col(i);
+            c->SetReadOnly(false);
+        }
+        grid_->SetSelectedIndex(c->Index());
+        if (!grid_) return;
+        // The user comes back to the grid's window (a dialog may have left none active).
+        grid_->activateWindow();
+        grid_->setFocus();
+        QTest::keyClick(Target(), Qt::Key_F2);
+        if (!grid_) return;
+        static const char* texts[] = {"xy", "q7", "Zz", "\xE6\x94\xB9" "a", "m"};
+        const QString typed = QString::fromUtf8(texts[size_t(a.c) % std::size(texts)]);
+        grid::TKestInplaceEdit* editor = grid_->InplaceEditor();
+        const int selected = grid_->SelectedIndex();
+        grid::TKestColumn* column = selected >= 0 && selected < grid_->Columns()->Count() ? Col(selected) : nullptr;
+        data::TField* f = column ? column->Field() : nullptr;
+        data::TDataSet* ds = Shown();
+        const bool plainText = PlainText(column);
+        // Only a record the data set holds, as it holds it: a new record has no place to find it
+        // by once the keys are entered, and one the program is editing may hold what the
+        // editor was loaded from no more.
+        const bool mayChange = plainText && ds && ds->Active() && !ds->IsEmpty() && ds->CanModify() &&
+                               ds->State() == data::TDataSetState::dsBrowse &&
+                               f->CanModify() && !grid_->ReadOnly() && !column->ReadOnly() &&
+                               !grid_->DataLink()->ReadOnly() && grid_->AllowedOperationUpdate() && disabled_ == 0;
+        bool knowable = mayChange && editor && editor->Visible() && !editor->WrapBox() &&
+                        editor->OwnsFocus(QApplication::focusWidget()) && editor->Text() == f->Text() &&
+                        !cellTaken_;
+        QString expected;
+        QString fieldName;
+        int recNo = 0;
+        std::vector<std::pair<QString, QString>> others;  // the record's other fields, by name
+        if (knowable) {
+            expected = editor->Text();
+            int caret = editor->cursorPosition();
+            if (editor->hasSelectedText()) {
+                caret = editor->selectionStart();
+                expected.remove(caret, editor->selectedText().size());
+            }
+            expected.insert(caret, typed);
+            knowable = expected.size() <= f->Size();
+            fieldName = f->FieldName();
+            recNo = ds->RecNo();
+            for (int i = 0; i < ds->FieldCount(); ++i)
+                if (data::TField* o = ds->Fields(i); o != f && o->FieldKind() == data::TFieldKind::fkData)
+                    others.emplace_back(o->FieldName(), o->AsString());
+        }
+        Log(" type '%s'", typed);
+        for (const QChar ch : typed) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(Target(), &press);
+            if (!grid_) return;
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(Target(), &release);
+            if (!grid_) return;
+        }
+        // The editor the keys went to is still the one in front.
+        editor = grid_->InplaceEditor();
+        knowable = knowable && editor && editor->Visible() && editor->OwnsFocus(QApplication::focusWidget());
+        QTest::keyClick(Target(), Qt::Key_Return);
+        if (!grid_ || !knowable || cellTaken_ || Shown() != ds || !ds->Active() ||
+            ds->State() == data::TDataSetState::dsInsert || ds->RecNo() != recNo)
+            return;
+        data::TField* now = ds->FindField(fieldName);
+        if (!now) return;
+        Log(" stored '%s'", now->AsString());
+        if (now->AsString() != expected)
+            Fail(QStringLiteral("the field %1 holds '%2' after '%3' was typed and entered, not '%4'")
+                     .arg(fieldName, now->AsString(), typed, expected));
+        for (const auto& [name, value] : others)
+            if (data::TField* o = ds->FindField(name); o && o->AsString() != value)
+                Fail(QStringLiteral("the field %1 changed from '%2' to '%3' when '%4' was entered into %5")
+                         .arg(name, value, o->AsString(), typed, fieldName));
+    }
+
     // ---- the actions ----------------------------------------------------------------------
     void Do(const Action& a) {
         try {
@@ -655,6 +878,7 @@ private:
                     return;
                 case Kind::Popup: return Popup(a);
                 case Kind::Memo: return MemoOp(a);
+                case Kind::Enter: return EnterText(a);
                 case Kind::Count: return;
             }
         } catch (const data::Exception& e) {
@@ -1119,6 +1343,8 @@ private:
     std::unique_ptr<ProgramLink> link_;
     std::unique_ptr<grid::TDBMemo> memo_;
     int armed_ = -1;
+    const Action* action_ = nullptr;  // the action running
+    bool cellTaken_ = false;          // a reaction during the action may have taken the user's cell
     int updates_ = 0;
     int layouts_ = 0;
     int columnUpdates_ = 0;
@@ -1128,11 +1354,25 @@ private:
 };
 
 // What ends a walk in the child: a message the whole program reads as a failure.
-[[noreturn]] void Fail(const QString& why) {
+void Fail(const QString& why) {
     std::fprintf(stderr, "\nwalk-failure: %s\n", why.toLocal8Bit().constData());
     std::fflush(stderr);
     std::abort();
 }
+
+// The Qt warnings a walk lets pass, each only while what causes it by itself is under way,
+// whatever the grid does, and why. A modal window of the program's (a message box, a dialog)
+// causes none: while one is open every warning is the grid's.
+struct AllowedWarning {
+    const char* start;   // how the warning begins
+    const int* during;   // what must be under way
+    const char* why;
+};
+const AllowedWarning kAllowedWarnings[] = {
+    {"QWidget::repaint: Recursive repaint detected", &picturesTaking,
+     "the program takes a picture of the grid from a handler the grid's paint calls: Qt notes the paint "
+     "nested in the paint under way, and the grid refuses it"},
+};
 
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtDebugMsg || type == QtInfoMsg) return;
@@ -1140,12 +1380,12 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     const QString category = QString::fromLatin1(context.category ? context.category : "");
     if (category.startsWith(QLatin1String("qt.qpa")) || message.startsWith(QLatin1String("This plugin does not support")))
         return;
-    // A dialog a paint handler opens lets the window's repaint run inside the paint under way:
-    // Qt itself refuses to paint the widget again, and ends the window's inner paint while the
-    // grid's painter is still at work, each with a note. They are the program's doing.
-    if (dialogsOpen > 0 && (message == QLatin1String("QWidget::repaint: Recursive repaint detected") ||
-                            message.startsWith(QLatin1String("QBackingStore::endPaint() called with active painter"))))
-        return;
+    // Every other warning is the grid's, also while a handler's dialog is open: the grid holds
+    // its window's repaints and new sizes while it or its editor paints, so that Qt never paints
+    // the grid again under the paint under way ("QWidget::repaint: Recursive repaint detected")
+    // nor ends the window's paint under its painter.
+    for (const AllowedWarning& w : kAllowedWarnings)
+        if (*w.during > 0 && message.startsWith(QLatin1String(w.start))) return;
     Fail(QStringLiteral("Qt warning: %1").arg(message));
 }
 
