@@ -93,7 +93,9 @@ struct Field {
     const Partner* partner = nullptr;
     // What a NULL source value is written as by the kind's rule (a trader's NULL credit is 0).
     const char* nullAs = nullptr;
-    // A text compared to the letter, trailing blanks and all (a spelling the kind sets itself).
+    // A spelling the kind sets itself (a batch code): compared trailing blanks and all, case and
+    // width aside (a batch the target already holds for the goods keeps the target's spelling;
+    // that each batch has one spelling is judged beside the neighbours).
     bool exact = false;
 };
 using Fields = std::vector<Field>;
@@ -719,8 +721,12 @@ bool IsFlagValue(const QString& t) {
 
 // Whether `field` (the target's text, null for NULL) carries `source` by the column's class.
 bool FieldCarries(const QString& field, const QString& source, const TargetColumnType& type, bool flag, bool partner, bool exact) {
-    // A spelling the kind sets itself: to the letter, a NULL and an empty text both no text.
-    if (exact) return (field.isEmpty() && source.isEmpty()) || field == source;
+    // A spelling the kind sets itself: trailing blanks and all, case and width aside; a NULL and
+    // an empty text both no text.
+    if (exact) {
+        const auto folded = [](const QString& t) { return t.normalized(QString::NormalizationForm_KC).toCaseFolded(); };
+        return (field.isEmpty() && source.isEmpty()) || folded(field) == folded(source);
+    }
     if (partner) return TrimRight(field) == TrimRight(source) && field.isNull() == source.isNull();
     // A flag in a boolean column: T is true; F, NULL and blanks are false.
     if (type.type == QStringLiteral("boolean") && (flag || IsFlagValue(source)))
