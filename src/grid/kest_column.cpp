@@ -69,8 +69,14 @@ void TKestColumn::Changed(bool all) {
 
 data::TField* TKestColumn::Field() const {
     TKestCustomDBGrid* g = Grid();
+    // A binding is to a field of the data set the link had then. A data set the link no longer
+    // has may be freed without a word to this grid (it tells only the sources still attached,
+    // and a link whose data set opened with its controls disabled never saw it active): its
+    // field is never touched again, only its address compared.
+    if (field_ && g && fieldSet_ != g->DataLink()->DataSet()) field_ = nullptr;
     if (!field_ && !fieldName_.isEmpty() && g) {
         data::TDataSet* ds = g->DataLink()->DataSet();
+        fieldSet_ = ds;
         // A closed data set has no fields to bind yet.
         if (ds && ds->Active()) {
             if (data::TField* f = ds->FindField(fieldName_)) {
@@ -95,6 +101,7 @@ void TKestColumn::SetField(data::TField* f) {
     if (f == field_) return;
     const bool rebound = f != Field();
     field_ = f;
+    fieldSet_ = Grid() ? Grid()->DataLink()->DataSet() : nullptr;
     if (f) fieldName_ = f->FieldName();
     if (rebound) Rebound();
     Changed(false);

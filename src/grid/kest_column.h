@@ -307,6 +307,8 @@ private:
     QString valueChecked_ = QStringLiteral("True");
     QString valueUnchecked_ = QStringLiteral("False");
     mutable data::TField* field_ = nullptr;
+    // The link's data set when field_ was bound (compared, never used).
+    mutable const data::TDataSet* fieldSet_ = nullptr;
     mutable QString fieldName_;
     TColor color_ = clWindow;
     int width_ = 64;

@@ -175,6 +175,21 @@ TEST_F(OwnerLifetime, WhatTheGridHeldIsLetGoWhenItsOwnerEndsIt) {
              ledger->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("摘要5"));
              ledger->Post();
          }},
+        {"a data set opened with its controls disabled, then swapped out and freed under BeginUpdate",
+         [this] {
+             ledger->Close();
+             ledger->DisableControls();
+             ledger->Open();
+             grid->Columns()->Items(0)->Field();
+             Grab();
+             grid->BeginUpdate();
+             MakeOther();
+             source->SetDataSet(other.get());
+             ledger->EnableControls();
+             ledger.reset();
+             Grab();
+             grid->EndUpdate();
+         }},
         {"a data set's fields cleared under BeginUpdate",
          [this] {
              grid->BeginUpdate();
