@@ -29,7 +29,7 @@ protected:
             "INSERT INTO area (areaid, lcode, name) VALUES (1, '01', '华东');"
             "INSERT INTO subject (subid, subcode, fullname, relevantid) VALUES (1, '112201', '应收账款-甲', 11300001),"
             " (2, '220301', '预收账款-甲', 20400001), (3, '220201', '应付账款-己', 20300007),"
-            " (4, '112301', '预付账款-己', 11500007);"));
+            " (4, '112301', '预付账款-己', 11500007), (5, '220202', '应付账款-乙', 20300002);"));
         import::ImportTraderTypes(base);
         import::ImportAreas(base);
         TakeLog();
@@ -80,6 +80,8 @@ TEST_P(TraderPagesTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
     import::ImportTraders(base);
     EXPECT_EQ(ReadInPages(), GetParam() < 8);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始")),
+                          // Its subject the target lacks is named, not dropped.
+                          QStringLiteral("导入往来单位(C2 乙公司)发生错误:科目(应付账款-乙)在目标账套中不存在,不带此项导入"),
                           QStringLiteral("导入客户(C2 乙公司)跳过联系人:traderid为空"),
                           QStringLiteral("导入往来单位(C1 丙)发生错误:编码已存在"),
                           QStringLiteral("导入往来单位(C4 甲公司)发生错误:名称已存在"),

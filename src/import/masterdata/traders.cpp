@@ -324,10 +324,16 @@ void ImportTraders(TMigration& m) {
 
         if (isBand != QLatin1String("1")) return;
         const bool customer = clientKind == 1;
+        // The source's subject of the trader, one the target does not hold, is left out with a line:
+        // the subjects ran before the traders, so it will not come later in this run.
         const auto linkSubject = [&](const char* column, const char* customerSource, const char* otherSource) {
-            const data::Variant id = m.GetSubjectIdByFullName(
-                s.FieldByName(QLatin1String(customer ? customerSource : otherSource))->AsString());
-            if (id.AsInteger() != 0) t.FieldByName(QLatin1String(column))->SetValue(id);
+            const QString name = s.FieldByName(QLatin1String(customer ? customerSource : otherSource))->AsString();
+            if (data::EmptyKey(name)) return;
+            const data::Variant id = m.GetSubjectIdByFullName(name);
+            if (id.AsInteger() != 0)
+                t.FieldByName(QLatin1String(column))->SetValue(id);
+            else
+                log(masterdata::RecordLine(kind, partners::NotInTargetOptional(partners::kSubjects, name)));
         };
         linkSubject("balsubid", "sub1_fullname", "sub3_fullname");
         linkSubject("sursubid", "sub2_fullname", "sub4_fullname");
