@@ -40,7 +40,8 @@ protected:
             "  NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1, NULL),"
             " (8, 'E8', '孙八', '坏职务', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
             "  NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 1, NULL),"
-            " (9, 'E9', '钱九', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
+            // A bank of blanks is no bank: the account number is the number alone.
+            " (9, 'E9', '钱九', NULL, NULL, NULL, NULL, '   ', '9558', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
             "  NULL, NULL, NULL, NULL, 9, NULL, NULL, 1, NULL);"));
     }
 };
@@ -84,7 +85,7 @@ TEST_P(EmployeePagesTest, WritesEmployeesWithDutiesAndLogsTheRest) {
                     // Its sex 't' is 'T'.
                     {"E4", "李四", "7", "NULL", "2018-02-03", "NULL", "农行", "1", "NULL", "NULL", "", "NULL", "NULL", "",
                      "NULL", "NULL", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL", "0", "NULL", "1", "NULL", "NULL"},
-                    {"E9", "钱九", "NULL", "NULL", "NULL", "NULL", "", "0", "NULL", "NULL", "", "NULL", "NULL", "", "NULL",
+                    {"E9", "钱九", "NULL", "NULL", "NULL", "NULL", "9558", "0", "NULL", "NULL", "", "NULL", "NULL", "", "NULL",
                      "NULL", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL", "0", "NULL", "1", "NULL", "NULL"}}));
 
     // A new duty takes the id after the largest of the whole table, once; the entry of an

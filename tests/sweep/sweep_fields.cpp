@@ -301,7 +301,8 @@ const std::vector<FieldMap>& Maps() {
           {"departmentid", "department", &kDepartment}, {"shopid", "shopid", &kBranch}, {"positionid", "positionid", &kPosition},
           {"emptypeid", "emptypeid", &kEmployeeType}, {"duty", "(case when trim(s.duty) <> '' then s.duty end)", &kDuty},
           // The bank account: the bank's name and the account's number in one text.
-          {"bankaccno", "(coalesce(s.bank, '') || coalesce(s.bankno, ''))"}},
+          {"bankaccno", "((case when trim(coalesce(s.bank, '')) = '' then '' else s.bank end) ||"
+                        " (case when trim(coalesce(s.bankno, '')) = '' then '' else s.bankno end))"}},
          // isrep: the operators' kind marks the employee of an operator it writes (one it
          // refuses marks none); the root address is the target's empty one, and the source
          // keeps no second phone.

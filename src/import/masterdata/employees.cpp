@@ -116,9 +116,12 @@ void ImportEmployees(TMigration& m) {
              s.FieldByName(QStringLiteral("postdate"))->IsNull() ? QStringLiteral("joinworktime")
                                                                  : QStringLiteral("postdate"));
         Copy(t, QStringLiteral("postdate"), s, QStringLiteral("postdate"));
-        t.FieldByName(QStringLiteral("bankaccno"))
-            ->SetAsString(QStringLiteral("") + s.FieldByName(QStringLiteral("bank"))->AsString() +
-                          s.FieldByName(QStringLiteral("bankno"))->AsString());
+        // The bank's name and number make the account: a part of blanks is no part, and its
+        // blanks would stand before the number.
+        QString account;
+        for (const char* column : {"bank", "bankno"})
+            if (!data::EmptyKey(s.FieldByName(QLatin1String(column))->Value())) account += s.FieldByName(QLatin1String(column))->AsString();
+        t.FieldByName(QStringLiteral("bankaccno"))->SetAsString(account);
         CopyFlag(log, kind, t, QStringLiteral("sex"), s, QStringLiteral("sex"));
         Copy(t, QStringLiteral("birthday"), s, QStringLiteral("birthday"));
         Copy(t, QStringLiteral("idcard"), s, QStringLiteral("idcard"));
