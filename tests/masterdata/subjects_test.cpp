@@ -101,6 +101,10 @@ TEST_F(MasterDataTest, SubjectsInsertUnderTheirParentsAndUpdateChangedFullNames)
                           QStringLiteral("导入科目(银行存款-改)发生错误:币种(美元)在目标账套中不存在,不带此项导入"),
                           QStringLiteral("导入科目(应付账款-坏)发生错误:…"),
                           QStringLiteral("导入科目(subcode 4001)发生错误:fullname为空,不能导入!"),
+                          // Written outside the tree: said, the parent the target lacks or the
+                          // code no level of the target's structure fits.
+                          QStringLiteral("导入科目(孤儿-子)发生错误:上级科目(9901)在目标账套中不存在,不带上级科目导入"),
+                          QStringLiteral("导入科目(畸形科目)发生错误:科目编码99999的长度5不符合目标账套的科目编码结构,不带上级科目导入"),
                           QStringLiteral("成功导入8记录!"), Banner(QStringLiteral("导入科目结束")), QString()});
     const QString rowsSql = QStringLiteral(
         "select subjectid, subcode, sclevels, subtypeid, name, allsubname, specialcode, isdebit, isdetail, helpcode,"

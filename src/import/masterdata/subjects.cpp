@@ -84,9 +84,12 @@ void ImportSubjects(TMigration& m) {
 
     // The parent whose detail flag goes once the new child is written.
     std::unique_ptr<data::TADOQuery> parentToClear;
-    kind.fill = [&m, &kind, &parentToClear] {
+    // Why a new subject stands outside the tree, said once it is written.
+    QString withoutParent;
+    kind.fill = [&m, &kind, &parentToClear, &withoutParent] {
         const auto log = [&m](const QString& line) { m.AddLog(line); };
         parentToClear.reset();
+        withoutParent.clear();
         const QString code = m.adoqOld.FieldByName(kSubcode)->AsString();
         int level = 0;
         if (m.adoqNew.State() == data::TDataSetState::dsInsert) {
@@ -95,9 +98,12 @@ void ImportSubjects(TMigration& m) {
             m.adoqNew.FieldByName(QStringLiteral("sclevels"))->SetAsInteger(level);
             // A code whose length fits no level of the structure (level 0) is kept without a
             // parent: there is no sound place for it in the tree.
-            if (level == 1) {
+            if (level == 0) {
+                withoutParent = QStringLiteral("科目编码") + code + QStringLiteral("的长度%1不符合目标账套的科目编码结构,不带上级科目导入")
+                                                                    .arg(code.length());
+            } else if (level == 1) {
                 m.adoqNew.FieldByName(QStringLiteral("subtypeid"))->SetAsInteger(0);
-            } else if (level > 1) {
+            } else {
                 int parentLength = 0;
                 for (int i = 0; i < level - 1 && i < 10; ++i) parentLength += m.SCLength[i];
                 auto parent = m.NewTargetQuery(QStringLiteral("select * from al_subject where subcode = ") +
@@ -107,6 +113,9 @@ void ImportSubjects(TMigration& m) {
                     masterdata::Copy(m.adoqNew, QStringLiteral("subtypeid"), *parent, QStringLiteral("subtypeid"));
                     if (parent->FieldByName(QStringLiteral("isdetail"))->AsInteger() == 1)
                         parentToClear = std::move(parent);
+                } else {
+                    withoutParent = QStringLiteral("上级科目(") + code.left(parentLength) +
+                                    QStringLiteral(")在目标账套中不存在,不带上级科目导入");
                 }
             }
         } else {
@@ -136,8 +145,9 @@ void ImportSubjects(TMigration& m) {
         if (moneyId.AsInteger() != 0) m.adoqNew.FieldByName(QStringLiteral("moneyid"))->SetValue(moneyId);
     };
 
-    kind.afterPost = [&m, &parentToClear, &codes](MasterDataRun&) {
+    kind.afterPost = [&m, &kind, &parentToClear, &codes, &withoutParent](MasterDataRun&) {
         codes.Add(m.adoqNew.FieldByName(kSubcode)->AsString());
+        if (!withoutParent.isEmpty()) m.AddLog(masterdata::RecordLine(kind, withoutParent));
         if (!parentToClear) return;
         parentToClear->Edit();
         parentToClear->FieldByName(QStringLiteral("isdetail"))->SetAsInteger(0);
