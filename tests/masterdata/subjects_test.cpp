@@ -86,6 +86,8 @@ TEST_F(MasterDataTest, SubjectsInsertUnderTheirParentsAndUpdateChangedFullNames)
         " (2, '1002', '银行存款', '银行存款-改', 'YH', 'T', 'F', 'yhck', 1),"
         " (3, '100101', '人民币', '库存现金-人民币', NULL, 'T', 'T', NULL, NULL),"
         " (4, '10010101', '现钞', '库存现金-人民币-现钞', NULL, 'F', 'T', NULL, NULL),"
+        // Its trailing blank aside, a code of the second level.
+        " (12, '100202 ', '建行', '银行存款-建行', NULL, 'T', 'T', NULL, NULL),"
         " (5, '220201', '坏', '应付账款-坏', NULL, 'F', 'T', NULL, NULL),"
         " (6, '3001', '实收资本', '实收资本', NULL, NULL, NULL, 'sszb', NULL),"
         " (7, '990101', '孤', '孤儿-子', NULL, 'T', 'T', NULL, NULL),"
@@ -105,7 +107,7 @@ TEST_F(MasterDataTest, SubjectsInsertUnderTheirParentsAndUpdateChangedFullNames)
                           // code no level of the target's structure fits.
                           QStringLiteral("导入科目(孤儿-子)发生错误:上级科目(9901)在目标账套中不存在,不带上级科目导入"),
                           QStringLiteral("导入科目(畸形科目)发生错误:科目编码99999的长度5不符合目标账套的科目编码结构,不带上级科目导入"),
-                          QStringLiteral("成功导入8记录!"), Banner(QStringLiteral("导入科目结束")), QString()});
+                          QStringLiteral("成功导入9记录!"), Banner(QStringLiteral("导入科目结束")), QString()});
     const QString rowsSql = QStringLiteral(
         "select subjectid, subcode, sclevels, subtypeid, name, allsubname, specialcode, isdebit, isdetail, helpcode,"
         " moneyid from al_subject order by subjectid");
@@ -115,11 +117,12 @@ TEST_F(MasterDataTest, SubjectsInsertUnderTheirParentsAndUpdateChangedFullNames)
         {"3", "2202", "1", "2", "应付账款", "应付账款", "NULL", "0", "1", "NULL", "NULL"},
         {"4", "100101", "2", "1", "人民币", "库存现金-人民币", "XJ", "1", "0", "NULL", "NULL"},
         {"5", "10010101", "3", "1", "现钞", "库存现金-人民币-现钞", "XJ", "0", "1", "NULL", "NULL"},
-        {"7", "3001", "1", "0", "实收资本", "实收资本", "NULL", "0", "0", "sszb", "NULL"},
-        {"8", "5001", "1", "0", "主营收入", "主营收入", "SR", "0", "1", "NULL", "7"},
-        {"9", "8'01", "1", "0", "引号", "引号科目", "NULL", "0", "1", "NULL", "NULL"},
-        {"10", "990101", "2", "NULL", "孤", "孤儿-子", "NULL", "1", "1", "NULL", "NULL"},
-        {"11", "99999", "0", "NULL", "畸形", "畸形科目", "NULL", "1", "1", "NULL", "NULL"},
+        {"6", "100202 ", "2", "1", "建行", "银行存款-建行", "YH", "1", "1", "NULL", "NULL"},
+        {"8", "3001", "1", "0", "实收资本", "实收资本", "NULL", "0", "0", "sszb", "NULL"},
+        {"9", "5001", "1", "0", "主营收入", "主营收入", "SR", "0", "1", "NULL", "7"},
+        {"10", "8'01", "1", "0", "引号", "引号科目", "NULL", "0", "1", "NULL", "NULL"},
+        {"11", "990101", "2", "NULL", "孤", "孤儿-子", "NULL", "1", "1", "NULL", "NULL"},
+        {"12", "99999", "0", "NULL", "畸形", "畸形科目", "NULL", "1", "1", "NULL", "NULL"},
     });
     EXPECT_EQ(TargetRows(rowsSql), expected);
     EXPECT_EQ(base.SCLength[0], 4);

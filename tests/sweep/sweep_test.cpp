@@ -43,6 +43,14 @@ const KnownBreach kKnown[] = {
     {"masterdata|shopprice.pprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"masterdata|shopprice.sprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills|saledetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    {"bills|rcvddetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
+    // A NULL discount or tax rate is no rate: writing 0 or 100 would invent one.
+    {"bills|rcvddetail.disc=NULL", "carried as the source holds it: a NULL discount rate stays NULL"},
+    {"bills|saledetail.disc=NULL", "carried as the source holds it: a NULL discount rate stays NULL"},
+    {"bills|rcvddetail.taxrate=NULL", "carried as the source holds it: a NULL tax rate stays NULL"},
+    // A bill of no term is due on its bill date.
+    {"bills|recieved.termdays=NULL", "carried as the source holds it: a NULL term stays NULL, the bill due on its date"},
+    {"bills|invoice.termdays=NULL", "carried as the source holds it: a NULL term stays NULL, the bill due on its date"},
     {"bills|orderdetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills-more-kinds|combin_i.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills-more-kinds|combin_i.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
@@ -81,23 +89,23 @@ const KnownBreach kKnown[] = {
     {"masterdata|crm_linkman.code=blanks", "carried as the source holds it: a contact's code of blanks is its own"},
     {"opening|assetcard.usedall=NULL",
      "carried as the source holds it: months used before the card was taken on unknown, so are the months used so far"},
-    // Subject 1001 is the target's own (a new account set holds its top subjects): a subject the
-    // target holds under the code with the same full name is left as it stands, whatever else
-    // the source says of it; only a full name that differs rewrites it.
-    {"masterdata|subject.name=quotes", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.name=leading blank", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.name=four-byte", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.name=300 chars", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.helpcode=300 chars", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.helpcode=quotes", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.dcflag=NULL", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.dcflag=blanks", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.dcflag=300 chars", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.dcflag=quotes", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.detailflag=NULL", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.detailflag=blanks", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.detailflag=300 chars", "by rule: the target's own subject of that code and full name is kept as it stands"},
-    {"masterdata|subject.detailflag=quotes", "by rule: the target's own subject of that code and full name is kept as it stands"},
+    // The case's subject 100201 refused, or its code no longer one under 1002's: the target's own 1002
+    // stays a detail subject, as no child is written under it (the child's own line says why).
+    {"masterdata|subject.fullname=300 chars", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.fullname=NULL", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.fullname=blanks", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.helpcode=300 chars", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.name=300 chars", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.name=NULL", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.name=blanks", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.specialcode=300 chars", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.subcode=300 chars", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.subcode=NULL", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.subcode=blanks", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.subcode=four-byte", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.subcode=leading blank", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.subcode=quotes", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
+    {"masterdata|subject.subcode=width twin", "by rule: the target's own parent keeps its detail flag while no child is written under it"},
 };
 
 // What the unchanged bill pairs break on the code as it stands ("pair|breach"), each a fault

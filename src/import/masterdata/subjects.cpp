@@ -90,7 +90,10 @@ void ImportSubjects(TMigration& m) {
         const auto log = [&m](const QString& line) { m.AddLog(line); };
         parentToClear.reset();
         withoutParent.clear();
-        const QString code = m.adoqOld.FieldByName(kSubcode)->AsString();
+        // The code's level and parent go by the code less its trailing blanks, as codes
+        // compare: '100201 ' stands under 1002 as '100201' does.
+        QString code = m.adoqOld.FieldByName(kSubcode)->AsString();
+        while (code.endsWith(u' ')) code.chop(1);
         int level = 0;
         if (m.adoqNew.State() == data::TDataSetState::dsInsert) {
             masterdata::Copy(m.adoqNew, kSubcode, m.adoqOld, kSubcode);
