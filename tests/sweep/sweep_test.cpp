@@ -51,6 +51,9 @@ const KnownBreach kKnown[] = {
     // A bill of no term is due on its bill date.
     {"bills|recieved.termdays=NULL", "carried as the source holds it: a NULL term stays NULL, the bill due on its date"},
     {"bills|invoice.termdays=NULL", "carried as the source holds it: a NULL term stays NULL, the bill due on its date"},
+    // The target's bill codes are varchar: 'R-32 ' is a code of its own there, so the cash purchase is not the
+    // receipt R-32 of the other source table, and both are written (the sweep's keys drop trailing blanks).
+    {"bills-references|crecieved.code=trailing blank", "by rule: a code the target holds apart by its trailing blank is written under it"},
     {"bills|orderdetail.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills-more-kinds|combin_i.price=NULL", "carried as the source holds it: a NULL price stays NULL"},
     {"bills-more-kinds|combin_i.unitprice=NULL", "carried as the source holds it: a NULL price stays NULL"},
