@@ -192,6 +192,10 @@ protected:
     virtual void ColumnMoved(int fromIndex, int toIndex);
     // Moves a column with its width to another place and reports it (ColumnMoved).
     void MoveColumn(int fromIndex, int toIndex);
+    // The columns were renumbered under the current cell: the cell and the anchor go to the
+    // column `to` gives for theirs, with no move of the cell of their own (nothing is left or
+    // entered: what they show is still there).
+    void RenumberCols(const std::function<int(int)>& to);
     // The hit zone around a border: 7 pixels for thin grid lines, else the line itself.
     void BorderZone(int& left, int& width) const;
     // A dotted sizing line at x (vertical) or y (horizontal) painted over the grid; -1: none.

@@ -107,17 +107,16 @@ void TCustomGrid::MoveColumn(int fromIndex, int toIndex) {
     colWidths_.erase(colWidths_.begin() + fromIndex);
     colWidths_.insert(colWidths_.begin() + toIndex, w);
     // The current column travels with the moved one; the columns in between shift by one.
-    const auto follow = [&](int c) {
-        if (c == fromIndex) return toIndex;
-        if (fromIndex < toIndex && c > fromIndex && c <= toIndex) return c - 1;
-        if (toIndex < fromIndex && c >= toIndex && c < fromIndex) return c + 1;
-        return c;
-    };
-    current_.X = follow(current_.X);
-    anchor_.X = follow(anchor_.X);
+    RenumberCols([&](int c) { return MovedIndex(c, fromIndex, toIndex); });
     UpdateHorzRange();
     ColumnMoved(fromIndex, toIndex);
     InvalidateGrid();
+}
+
+void TCustomGrid::RenumberCols(const std::function<int(int)>& to) {
+    const int last = ColCount() - 1;
+    current_.X = std::clamp(to(current_.X), 0, last);
+    anchor_.X = std::clamp(to(anchor_.X), 0, last);
 }
 
 void TCustomGrid::ShowSizingLine(Qt::Orientation o, int pos) {

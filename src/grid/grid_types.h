@@ -77,6 +77,15 @@ constexpr int VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL
               VK_F2 = 113;
 }  // namespace vk
 
+// Where the item at index i is after the item at `from` moved to `to` in one list: the moved
+// one at `to`, those in between one place toward `from`, the rest where they were.
+constexpr int MovedIndex(int i, int from, int to) {
+    if (i == from) return to;
+    if (from < to && i > from && i <= to) return i - 1;
+    if (to < from && i >= to && i < from) return i + 1;
+    return i;
+}
+
 // Key plus 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt; 0 for a key above 255.
 inline uint16_t ShortCut(int key, TShiftState shift) {
     if (key & 0xFF00) return 0;

@@ -53,7 +53,10 @@ void TKestDBGridColumns::Delete(int i) { Retire(i); }
 void TKestDBGridColumns::Retire(int i) {
     TKestColumn* c = Items(i);
     items_.erase(items_.begin() + i);
-    if (grid_) grid_->ColumnFreed(c);
+    if (grid_) {
+        grid_->ColumnFreed(c);
+        grid_->ColumnsRenumbered([i](int k) { return k < i ? k : k == i ? -1 : k - 1; });
+    }
     c->calcLink_->Connect(nullptr);
     c->collection_ = nullptr;
     c->field_ = nullptr;
@@ -92,7 +95,10 @@ void TKestDBGridColumns::Move(int from, int to) {
     TKestColumn* c = items_[size_t(from)];
     items_.erase(items_.begin() + from);
     items_.insert(items_.begin() + to, c);
-    if (grid_) grid_->ColumnOrderChanged();
+    if (grid_) {
+        grid_->ColumnsRenumbered([from, to](int k) { return MovedIndex(k, from, to); });
+        grid_->ColumnOrderChanged();
+    }
     Changed(nullptr);
 }
 

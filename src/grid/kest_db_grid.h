@@ -355,6 +355,11 @@ public:
     void FieldsFreeing();
     // The columns changed their order: the titles follow at once.
     void ColumnOrderChanged();
+    // The program added, deleted or moved columns (`to` gives a data column's new index, -1 for
+    // one gone): the current cell stays on the user's column, which its step may hold (a key
+    // typed, a tick), unless that column itself is gone. A column the user dragged took the
+    // cell with it already.
+    void ColumnsRenumbered(const std::function<int(int)>& to);
 
     // ---- layout persistence (kest_layout_store.cpp) ---------------------------------------------------
     void SaveColumnsLayout(QSettings& store);
@@ -591,6 +596,7 @@ private:
     bool inUpdateRowCount_ = false;
     // The rows of a whole-row grid are counted again inside a layout: the view stays put.
     bool keepingLeftCol_ = false;
+    bool columnDragged_ = false;  // the user's drag is moving a column (ColumnMoved)
     bool thumbTracked_ = false;
     bool toggleSelection_ = false;
     TShiftState keyShift_;

@@ -58,6 +58,18 @@ void TKestCustomDBGrid::ColumnOrderChanged() {
     }
 }
 
+void TKestCustomDBGrid::ColumnsRenumbered(const std::function<int(int)>& to) {
+    if (columnDragged_) return;
+    // The editor open on the cell goes with it, holding what was typed.
+    const bool editorOnCell = editorCell_ == TGridCoord{Col(), Row()};
+    RenumberCols([&](int raw) {
+        if (raw < indicatorOffset_) return raw;
+        const int i = to(RawToDataColumn(raw));
+        return i < 0 ? raw : DataToRawColumn(i);
+    });
+    if (editorOnCell) editorCell_ = TGridCoord{Col(), Row()};
+}
+
 void TKestCustomDBGrid::ClearSelection() {
     if (options_.Has(O::dgMultiSelect) && optionsEx_.Has(OX::dghClearSelection)) bookmarks_->Clear();
     selecting_ = false;

@@ -223,7 +223,14 @@ bool TKestCustomDBGrid::BeginColumnDrag(int&, int&, QPoint) { return optionsEx_.
 void TKestCustomDBGrid::ColumnMoved(int fromIndex, int toIndex) {
     const int from = RawToDataColumn(fromIndex);
     const int to = RawToDataColumn(toIndex);
-    if (from < columns_->Count()) columns_->Items(from)->SetIndex(to);
+    if (from < columns_->Count()) {
+        columnDragged_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{columnDragged_};
+        columns_->Items(from)->SetIndex(to);
+    }
     if (OnColumnMoved) OnColumnMoved(this, from, to);
 }
 

@@ -132,6 +132,7 @@ TEST_F(ColumnMechanics, DraggingATitleMovesTheColumnAndTellsFromAndTo) {
     Open(Names(3), QSize(420, 200));
     std::vector<std::pair<int, int>> moves;
     grid->OnColumnMoved = [&](grid::TKestCustomDBGrid*, int from, int to) { moves.emplace_back(from, to); };
+    grid->SetSelectedIndex(kNameCol);
     QTest::mousePress(Viewport(), Qt::LeftButton, {}, CellCenter(kNameCol, 0));
     QTest::mouseMove(Viewport(), CellCenter(kCheckCol, 0) - QPoint(10, 0));
     EXPECT_EQ(grid->MoveTarget(), kCheckCol);
@@ -140,6 +141,7 @@ TEST_F(ColumnMechanics, DraggingATitleMovesTheColumnAndTellsFromAndTo) {
     EXPECT_EQ(FieldOrder(), (QStringList{QStringLiteral("basename"), QStringLiteral("selected")}));
     ASSERT_TRUE(grid->grab().save(testsupport::GrabPath(QStringLiteral("grid_column_moved.png"))));
     EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 0}}));
+    EXPECT_EQ(grid->SelectedIndex(), 0) << "the current cell went with the dragged column, once";
     // The widths travel with their columns.
     EXPECT_EQ(grid->ColWidths(0), 225);
     EXPECT_EQ(grid->ColWidths(1), 55);

@@ -301,19 +301,19 @@ TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
 }
 
 // A program link that changes another column as the data set goes into edit (one added, one
-// deleted, one moved) leaves the user's column and field as they were: the first key typed, a
+// deleted, one moved), or the program changing it while the editor holds a typed key, leaves
+// the user's column and field as they were: the first key typed, a
 // Space and a click on a ticked check box reach the field, with no beep, and no other field
-// changes. The current cell is a place: where the change moves the user's column away from
-// it, the text typed there is for a column the cell no longer shows and is dropped, while the
-// tick of the check box pressed goes to its own column. Only the column taken away itself
-// refuses the step.
+// changes. The current cell goes with the user's column wherever the change moves it, so the
+// text typed there is stored in its own field too. Only the column taken away itself refuses
+// the step.
 TEST_F(ProgramHandlers, AnotherColumnChangedAsTheEditStartsKeepsTheUsersInput) {
     using Self = std::remove_pointer_t<decltype(this)>;
     // What the link does to the columns around `mine` (the user's column).
     const struct {
         const char* how;
         std::function<void(Self*, grid::TKestColumn* mine)> react;
-        bool mineMoves;  // the user's column leaves the current cell's place
+        bool mineMoves;  // the user's column changes its index
         bool mineTaken;
     } reactions[] = {
         {"a column added at the end",
@@ -343,31 +343,45 @@ TEST_F(ProgramHandlers, AnotherColumnChangedAsTheEditStartsKeepsTheUsersInput) {
     const struct {
         const char* how;
         EditorCol column;
-        std::function<void(Self*)> step;
-        bool inCurrentCell;  // typed into the current cell's editor
+        // `change` is the program's change when it comes between two keys (else nothing).
+        std::function<void(Self*, const std::function<void()>& change)> step;
         const char* stored;
         const char* kept;
+        int nextColumn;  // Return goes on to the next column
+        bool betweenKeys;  // the program changes the columns while the editor holds a typed key
     } actions[] = {
         {"F2, x, y, Return on the fruit", kFruit,
-         [](Self* t) {
+         [](Self* t, auto&) {
              t->Edit(kFruit);
              t->Type(QStringLiteral("xy"));
              t->Key(Qt::Key_Return);
          },
-         true, "xy", "Apple"},
+         "xy", "Apple", 1, false},
+        {"F2, x, the program's change, y, Return on the fruit", kFruit,
+         [](Self* t, auto& change) {
+             t->Edit(kFruit);
+             t->Type(QStringLiteral("x"));
+             change();
+             // The grid lays out and shows the editor where the cell is now.
+             QApplication::processEvents();
+             t->grid->ShowEditor();
+             t->Type(QStringLiteral("y"));
+             t->Key(Qt::Key_Return);
+         },
+         "xy", "Apple", 1, true},
         {"Space on a ticked check box", kQty,
-         [](Self* t) {
+         [](Self* t, auto&) {
              t->GoTo(kQty);
              t->Key(Qt::Key_Space);
          },
-         false, "0", "10"},
+         "0", "10", 0, false},
         {"a click on a ticked check box", kQty,
-         [](Self* t) {
+         [](Self* t, auto&) {
              t->GoTo(kQty);
              const QRect r = t->grid->CellRect(t->grid->DataToRawColumn(int(kQty)), t->grid->Row()).ToQRect();
              QTest::mouseClick(t->grid->viewport(), Qt::LeftButton, {}, r.center());
          },
-         false, "0", "10"},
+         "0", "10", 0, false},
     };
     // The record's texts but the one of `except`.
     const auto others = [this](EditorCol except) {
@@ -394,16 +408,20 @@ TEST_F(ProgramHandlers, AnotherColumnChangedAsTheEditStartsKeepsTheUsersInput) {
             bool reacted = false;
             auto link = std::make_shared<ProgramLink>();
             link->SetDataSource(source.get());
-            link->onEditing = [this, &r, &reacted, mine] {
+            const std::function<void()> change = [this, &r, &reacted, mine] {
                 reacted = true;
                 r.react(this, mine);
             };
+            if (!a.betweenKeys) link->onEditing = change;
             keep = link;
             beeps = 0;
-            StepAndTurn([this, &a] { a.step(this); });
-            EXPECT_TRUE(reacted) << "the step put the data set into edit";
-            const bool refused = r.mineTaken || (a.inCurrentCell && r.mineMoves);
-            EXPECT_EQ(Stored(a.column), QString::fromLatin1(refused ? a.kept : a.stored));
+            StepAndTurn([this, &a, &change] { a.step(this, a.betweenKeys ? change : std::function<void()>([] {})); });
+            EXPECT_TRUE(reacted) << "the program changed the columns";
+            EXPECT_EQ(Stored(a.column), QString::fromLatin1(r.mineTaken ? a.kept : a.stored));
+            if (!r.mineTaken) {
+                EXPECT_EQ(grid->SelectedIndex(), mine->Index() + a.nextColumn)
+                    << "the current cell followed the user's column" << (r.mineMoves ? " to its new place" : "");
+            }
             EXPECT_EQ(others(a.column), othersBefore);
             EXPECT_EQ(beeps, 0);
             keep.reset();
