@@ -120,6 +120,11 @@ int TDataLink::ActiveRecord() const {
     return DataSet()->ActiveIndex() - first_;
 }
 
+int TDataLink::CursorRecord() const {
+    if (!active_) return 0;
+    return std::max(DataSet()->CursorIndex(), 0) - first_;
+}
+
 void TDataLink::SetActiveRecord(int windowRow) {
     if (active_) DataSet()->SetActiveIndex(first_ + windowRow);
 }

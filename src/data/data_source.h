@@ -61,6 +61,7 @@ public:
     int BufferCount() const { return bufferCount_; }
     void SetBufferCount(int n);
     int ActiveRecord() const;            // window row of the cursor (or the row set below)
+    int CursorRecord() const;            // window row of the cursor, whatever row the fields read
     void SetActiveRecord(int windowRow); // field reads go to that window row
     int RecordCount() const;             // records in the window
 

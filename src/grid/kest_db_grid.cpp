@@ -226,7 +226,9 @@ void TKestCustomDBGrid::RecordChanged(data::TField* field) {
 
 void TKestCustomDBGrid::UpdateActive() {
     if (!dataLink_->Active() || IsLoading()) return;
-    const int wanted = dataLink_->ActiveRecord() + titleOffset_;
+    // The cursor's row: a layout the program starts from a paint handler runs while the fields
+    // read the row being painted.
+    const int wanted = dataLink_->CursorRecord() + titleOffset_;
     if (Row() != wanted) {
         if (!options_.Has(O::dgAlwaysShowEditor)) HideEditor();
         MoveColRow(Col(), wanted, false, false);

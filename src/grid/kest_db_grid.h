@@ -235,6 +235,8 @@ public:
     quint64 Generation() const { return generation_; }
     bool ProgramLeftAlone(quint64 before) const { return generation_ == before; }
     void Touch() { ++generation_; }
+    // Counts the changes of the link, its data set or their fields alone (TouchData).
+    quint64 DataGeneration() const { return dataGeneration_; }
     // The link, its data set or their fields changed: every column's field may be another.
     void TouchData() {
         ++generation_;

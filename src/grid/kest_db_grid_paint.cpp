@@ -3,6 +3,7 @@
 // Painting never leaves the data set moved: a step that reads another record buffer sets
 // the link's ActiveRecord and restores it, also when the step fails.
 #include <QPainterPath>
+#include <algorithm>
 
 #include "data/dataset.h"
 #include "grid/kest_db_grid.h"
@@ -40,23 +41,29 @@ bool ShowsNegativeInRed(data::TFieldType t) {
     }
 }
 
-// Puts the active record back as it was; a data set the program closed or replaced meanwhile
-// (from a handler of the paint) is not the one it was taken from, and is left alone.
+// Puts the active record back as it was. What it holds is the data set: a data set the program
+// closed or replaced meanwhile (from a handler of the paint) is not the one it was taken from,
+// and is left alone; a column the program added, deleted or moved changes nothing of it, and
+// the fields read the current record again. A cursor the program moved is read where it is.
 class ActiveRecordGuard {
 public:
-    ActiveRecordGuard(TKestCustomDBGrid* grid, TKestGridDataLink* link)
-        : grid_(grid), link_(link), saved_(link->ActiveRecord()), generation_(grid->Generation()) {}
+    explicit ActiveRecordGuard(TKestCustomDBGrid* grid)
+        : grid_(grid), dataSet_(grid->LinkedDataSet()), data_(grid->DataGeneration()),
+          saved_(dataSet_ ? dataSet_->ActiveIndex() : 0), cursor_(dataSet_ ? dataSet_->CursorIndex() : 0) {}
     ~ActiveRecordGuard() {
-        if (grid_->ProgramLeftAlone(generation_)) link_->SetActiveRecord(saved_);
+        data::TDataSet* ds = grid_->LinkedDataSet();
+        if (!ds || ds != dataSet_ || grid_->DataGeneration() != data_) return;
+        ds->SetActiveIndex(ds->CursorIndex() == cursor_ ? saved_ : std::max(ds->CursorIndex(), 0));
     }
     ActiveRecordGuard(const ActiveRecordGuard&) = delete;
     ActiveRecordGuard& operator=(const ActiveRecordGuard&) = delete;
 
 private:
     TKestCustomDBGrid* grid_;
-    TKestGridDataLink* link_;
+    const data::TDataSet* dataSet_;  // compared, never used: the program may have freed it
+    quint64 data_;
     int saved_;
-    quint64 generation_;
+    int cursor_;
 };
 
 }  // namespace
@@ -122,7 +129,7 @@ void TKestCustomDBGrid::DrawIndicatorCell(int dataRow, TRect r, int inset, bool&
     bool selected = selection_->SelectionType() == TKestDBGridSelectionType::gstAll;
     if (!selected && dataRow >= 0 && (dataRow < dataLink_->RecordCount() || footerRowCount_ == 0) &&
         options_.Has(O::dgMultiSelect)) {
-        ActiveRecordGuard guard(this, dataLink_.get());
+        ActiveRecordGuard guard(this);
         dataLink_->SetActiveRecord(dataRow);
         selected = selection_->DataCellSelected(-1, ActiveBookmark());
     }
@@ -177,7 +184,7 @@ void TKestCustomDBGrid::DrawIndicatorPicture(int dataRow, const TRect& r) {
     QPixmap picture(r.Width(), r.Height());
     picture.fill(ColorToQColor(FixedColor()));
     {
-        ActiveRecordGuard guard(this, dataLink_.get());
+        ActiveRecordGuard guard(this);
         if (dataRow < dataLink_->RecordCount() || footerRowCount_ == 0) dataLink_->SetActiveRecord(dataRow);
         OnGetIndicatorParams(this, dataRow, r, picture);
     }
@@ -279,7 +286,7 @@ void TKestCustomDBGrid::PaintDataCell(int dataCol, int dataRow, TRect r, TGridDr
         return;
     }
 
-    ActiveRecordGuard guard(this, dataLink_.get());
+    ActiveRecordGuard guard(this);
     const quint64 generation = generation_;
     dataLink_->SetActiveRecord(dataRow);
     if (const int button = EditButtonWidth(column)) {

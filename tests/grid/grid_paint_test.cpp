@@ -1,6 +1,7 @@
 // What the selection list looks like: three distinguishable check boxes (ticked, empty,
 // NULL), the title row and the alternating row colours; a walk by the form shows at once.
 #include <QImage>
+#include <utility>
 
 #include "data/errors.h"
 #include "grid/kest_draw.h"
@@ -110,6 +111,30 @@ TEST_F(SelectionGridPaint, PaintingLeavesTheDataSetWhereItWas) {
     EXPECT_EQ(grid->DataLink()->ActiveRecord(), 3);
     EXPECT_TRUE(Selected()->AsBoolean());
     list->Cancel();
+}
+
+// A column the program adds or moves from a paint handler changes nothing of the data set:
+// the fields read the current record again once the paint is over.
+TEST_F(SelectionGridPaint, PaintingLeavesTheDataSetWhereItWasAlsoWhenTheProgramChangesAColumn) {
+    Open(Names(6), QSize(300, 220));
+    list->SetRecNo(2);
+    ASSERT_EQ(grid->Row(), grid->TitleOffset() + 1);
+    for (const bool add : {false, true}) {
+        SCOPED_TRACE(add ? "a column added" : "a column moved");
+        bool changed = false;
+        grid->OnDrawColumnCell = [&](grid::TKestCustomDBGrid*, const grid::TRect&, int, grid::TKestColumn*,
+                                     grid::TGridDrawState) {
+            if (std::exchange(changed, true)) return;
+            if (add) grid->Columns()->Add()->SetFieldName(QStringLiteral("basename"));
+            else grid->Columns()->Move(0, grid->Columns()->Count() - 1);
+        };
+        Grab();
+        grid->OnDrawColumnCell = nullptr;
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(list->RecNo(), 2);
+        EXPECT_EQ(grid->DataLink()->ActiveRecord(), 1);
+        EXPECT_EQ(grid->Row(), grid->TitleOffset() + 1);
+    }
 }
 
 }  // namespace
