@@ -125,6 +125,17 @@ int TDataLink::CursorRecord() const {
     return std::max(DataSet()->CursorIndex(), 0) - first_;
 }
 
+TDataLink::TActiveRow TDataLink::SaveActive() const {
+    if (!active_) return {};
+    return {DataSet(), DataSet()->ActiveIndex(), DataSet()->CursorIndex()};
+}
+
+void TDataLink::RestoreActive(const TActiveRow& saved) {
+    TDataSet* ds = active_ ? DataSet() : nullptr;
+    if (!ds || ds != saved.dataSet) return;
+    ds->SetActiveIndex(ds->CursorIndex() == saved.cursor ? saved.index : std::max(ds->CursorIndex(), 0));
+}
+
 void TDataLink::SetActiveRecord(int windowRow) {
     if (active_) DataSet()->SetActiveIndex(first_ + windowRow);
 }

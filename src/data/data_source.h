@@ -62,6 +62,16 @@ public:
     void SetBufferCount(int n);
     int ActiveRecord() const;            // window row of the cursor (or the row set below)
     int CursorRecord() const;            // window row of the cursor, whatever row the fields read
+    // What a step that reads other rows (SetActiveRecord) gives back at its end: the record the
+    // fields read before it, in the same data set; the cursor's record when the cursor moved
+    // meanwhile (the program's handler moved it); nothing in another data set.
+    struct TActiveRow {
+        const TDataSet* dataSet = nullptr;  // compared, never used
+        int index = 0;
+        int cursor = 0;
+    };
+    TActiveRow SaveActive() const;
+    void RestoreActive(const TActiveRow& saved);
     void SetActiveRecord(int windowRow); // field reads go to that window row
     int RecordCount() const;             // records in the window
 

@@ -119,12 +119,11 @@ double TKestCalcDataLink::Aggregate(CT type, const data::TField& field) {
 
 template <class Number, class Read, class Average>
 Number TKestCalcDataLink::Fold(CT type, Read read, Average average) {
-    const int saved = ActiveRecord();
     struct Restore {
         TKestCalcDataLink* link;
-        int row;
-        ~Restore() { link->SetActiveRecord(row); }
-    } restore{this, saved};
+        TActiveRow saved;
+        ~Restore() { link->RestoreActive(saved); }
+    } restore{this, SaveActive()};
     // The maximum and minimum start from the current record, which the walk meets again.
     Number value = type == CT::ctMax || type == CT::ctMin ? read() : Number();
     // The window holds every record, the one being inserted included.

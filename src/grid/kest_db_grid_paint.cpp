@@ -48,22 +48,17 @@ bool ShowsNegativeInRed(data::TFieldType t) {
 class ActiveRecordGuard {
 public:
     explicit ActiveRecordGuard(TKestCustomDBGrid* grid)
-        : grid_(grid), dataSet_(grid->LinkedDataSet()), data_(grid->DataGeneration()),
-          saved_(dataSet_ ? dataSet_->ActiveIndex() : 0), cursor_(dataSet_ ? dataSet_->CursorIndex() : 0) {}
+        : grid_(grid), data_(grid->DataGeneration()), saved_(grid->DataLink()->SaveActive()) {}
     ~ActiveRecordGuard() {
-        data::TDataSet* ds = grid_->LinkedDataSet();
-        if (!ds || ds != dataSet_ || grid_->DataGeneration() != data_) return;
-        ds->SetActiveIndex(ds->CursorIndex() == cursor_ ? saved_ : std::max(ds->CursorIndex(), 0));
+        if (grid_->DataGeneration() == data_) grid_->DataLink()->RestoreActive(saved_);
     }
     ActiveRecordGuard(const ActiveRecordGuard&) = delete;
     ActiveRecordGuard& operator=(const ActiveRecordGuard&) = delete;
 
 private:
     TKestCustomDBGrid* grid_;
-    const data::TDataSet* dataSet_;  // compared, never used: the program may have freed it
     quint64 data_;
-    int saved_;
-    int cursor_;
+    data::TDataLink::TActiveRow saved_;
 };
 
 }  // namespace

@@ -135,12 +135,11 @@ TKestHintInfo TKestGridHints::HintAt(QPoint pos) {
         font = title->Font();
     } else {
         TKestGridDataLink* link = grid_->DataLink();
-        const int saved = link->ActiveRecord();
         struct Restore {
             TKestGridDataLink* link;
-            int row;
-            ~Restore() { link->SetActiveRecord(row); }
-        } restore{link, saved};
+            data::TDataLink::TActiveRow saved;
+            ~Restore() { link->RestoreActive(saved); }
+        } restore{link, link->SaveActive()};
         link->SetActiveRecord(h.cell.Y - grid_->TitleOffset());
         const int button = grid_->EditButtonWidth(column);
         if (button > 0) {
