@@ -185,7 +185,10 @@ bool TKestColumn::DefaultReadOnly() const {
 
 bool TKestColumn::ReadOnly() const { return assigned_.Has(CV::cvReadOnly) ? readOnly_ : DefaultReadOnly(); }
 
-void TKestColumn::SetReadOnly(bool v) { StoreExplicit(readOnly_, v, CV::cvReadOnly); }
+void TKestColumn::SetReadOnly(bool v) {
+    if (!StoreExplicit(readOnly_, v, CV::cvReadOnly)) return;
+    if (TKestCustomDBGrid* g = Grid()) g->EditorReadOnlyChanged(this);
+}
 
 TImeMode TKestColumn::DefaultImeMode() const {
     TKestCustomDBGrid* g = Grid();
@@ -487,6 +490,7 @@ void TPassthroughColumn::SetReadOnly(bool v) {
     TKestCustomDBGrid* g = Grid();
     if (g && g->DataLink()->Active() && Field()) {
         Field()->SetReadOnly(v);
+        g->EditorReadOnlyChanged(this);
         return;
     }
     TKestColumn::SetReadOnly(v);

@@ -230,9 +230,13 @@ void TKestCustomDBGrid::UpdateActive() {
     // read the row being painted.
     const int wanted = dataLink_->CursorRecord() + titleOffset_;
     if (Row() != wanted) {
-        if (!options_.Has(O::dgAlwaysShowEditor)) HideEditor();
+        // A layout passes the current cell through the first row and back: the editor showing
+        // on the cursor's row has not left its cell, and what the user typed there stays.
+        const bool editorsCell = editorCell_ == TGridCoord{Col(), wanted} && editor_ &&
+                                 (editor_->Visible() || editor_->MoneyEdit()->isVisible());
+        if (!editorsCell && !options_.Has(O::dgAlwaysShowEditor)) HideEditor();
         MoveColRow(Col(), wanted, false, false);
-        InvalidateEditor();
+        if (!editorsCell) InvalidateEditor();
     }
     // On the same record a text typed and not yet written back differs from the field because
     // the user typed it: it stays (a layout pass, a resize, must not throw it away).

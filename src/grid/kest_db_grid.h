@@ -97,7 +97,10 @@ public:
     bool ParentColor() const { return parentColor_; }
     void SetParentColor(bool v);
     bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool v) { readOnly_ = v; }
+    void SetReadOnly(bool v);
+    // The editor showing takes again whether its cell may change (with a column: when it shows
+    // on that column).
+    void EditorReadOnlyChanged(const TKestColumn* column = nullptr);
     TKestDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
     void SetAllowedOperations(TKestDBGridAllowedOperations ops) { allowedOperations_ = ops; }
     // Existing records change only with alopUpdate; a new record may always be typed into.

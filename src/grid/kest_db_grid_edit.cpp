@@ -70,6 +70,17 @@ void TKestCustomDBGrid::HideEditor() {
     editor_->Hide();
 }
 
+void TKestCustomDBGrid::SetReadOnly(bool v) {
+    if (v == readOnly_) return;
+    readOnly_ = v;
+    EditorReadOnlyChanged();
+}
+
+void TKestCustomDBGrid::EditorReadOnlyChanged(const TKestColumn* column) {
+    if (column && column != SelectedColumn()) return;
+    if (editor_ && editorCell_.X >= 0 && editor_->Visible()) editor_->UpdateReadOnly();
+}
+
 void TKestCustomDBGrid::InvalidateEditor() {
     editorCell_ = TGridCoord{};
     UpdateEdit();

@@ -344,14 +344,10 @@ void TKestInplaceEdit::UpdateContents() {
         SetMaxLength(g->GetEditLimit());
     }
     SetEditStyle(GetColumnEditStyle(column));
-    QFont font = column->Font();
-    TColor color = column->Color();
-    bool readOnly = column->ReadOnly();
-    const TKestCustomDBGrid::TColumnHold hold = g->HoldColumn(column);
-    g->GetCellParams(column, font, color, readOnly, TGridDrawState{TGridDrawStateItem::gdFocused});
-    // The program's handler took the column or its field away, or another column's move put
-    // another under the editor: the editor is loaded anew, or hidden, by the change itself.
-    if (!g->StillHeld(hold) || CurrentColumn() != column) return;
+    QFont font;
+    TColor color;
+    bool readOnly = false;
+    if (!CellParams(column, font, color, readOnly)) return;
     setFont(font);
     QPalette pal = palette();
     pal.setColor(QPalette::Base, ColorToQColor(color));
@@ -366,6 +362,28 @@ void TKestInplaceEdit::UpdateContents() {
         throw;
     }
     loading_ = false;
+}
+
+// The focused cell's font, colour and whether it may change, as the column and the program's
+// cell handler have them. False when the handler took the column or its field away, or another
+// column's move put another under the editor: the editor is loaded anew, or hidden, by the
+// change itself.
+bool TKestInplaceEdit::CellParams(TKestColumn* column, QFont& font, TColor& color, bool& readOnly) {
+    TKestCustomDBGrid* g = Grid();
+    font = column->Font();
+    color = column->Color();
+    readOnly = column->ReadOnly();
+    const TKestCustomDBGrid::TColumnHold hold = g->HoldColumn(column);
+    g->GetCellParams(column, font, color, readOnly, TGridDrawState{TGridDrawStateItem::gdFocused});
+    return g->StillHeld(hold) && CurrentColumn() == column;
+}
+
+void TKestInplaceEdit::UpdateReadOnly() {
+    TKestColumn* column = CurrentColumn();
+    QFont font;
+    TColor color;
+    bool readOnly = false;
+    if (column && CellParams(column, font, color, readOnly)) SetReadOnly(readOnly);
 }
 
 void TKestInplaceEdit::SetWordWrap(bool v) {

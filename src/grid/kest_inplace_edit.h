@@ -103,6 +103,9 @@ public:
     TRect ButtonRect() const { return {width() - buttonWidth_, 0, width(), height()}; }
 
     void UpdateContents() override;
+    // Takes again whether the cell may change (the grid, the column or its field changed that
+    // while the editor showed), leaving its text and caret alone.
+    void UpdateReadOnly();
     void InternalMove(const TRect& r, bool redraw) override;
     void Hide() override;
     virtual void DropDown();
@@ -134,6 +137,7 @@ protected:
 
 private:
     TKestColumn* CurrentColumn() const;
+    bool CellParams(TKestColumn* column, QFont& font, TColor& color, bool& readOnly);
     void BoundsChanged();
     void TrackButton(int x, int y);
     void StopTracking();

@@ -73,6 +73,42 @@ TEST_F(EditorProgramMoves, TheProgramsMovesLeaveTheEditorAsTheUsersDo) {
     }
 }
 
+// The editor shows on a cell the grid or its column keeps read-only; the program then lets the
+// user change it. The editor takes that at once: the keys typed next reach the field, as they
+// would in an editor opened after the change; made read-only again, the editor takes none.
+TEST_F(EditorProgramMoves, TheProgramLettingTheCellChangeReachesTheShowingEditor) {
+    using Self = std::remove_pointer_t<decltype(this)>;
+    const struct {
+        const char* how;
+        std::function<void(Self*, bool readOnly)> set;
+    } cases[] = {
+        {"the grid", [](Self* t, bool v) { t->grid->SetReadOnly(v); }},
+        {"the column", [](Self* t, bool v) { t->Column(kName)->SetReadOnly(v); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        TearDown();
+        SetUp();
+        auto o = grid->Options();
+        o.Include(grid::TDBGridOption::dgEditing);
+        grid->SetOptions(o);
+        c.set(this, true);
+        Edit(kName);
+        ASSERT_TRUE(Editor()->isVisible());
+        Key(Qt::Key_End);
+        Type(QStringLiteral("x"));
+        EXPECT_EQ(Editor()->Text(), QStringLiteral("钢材")) << "a read-only cell takes no key";
+        c.set(this, false);
+        Type(QStringLiteral("y"));
+        EXPECT_EQ(Editor()->Text(), QStringLiteral("钢材y"));
+        c.set(this, true);
+        Type(QStringLiteral("z"));
+        EXPECT_EQ(Editor()->Text(), QStringLiteral("钢材y"));
+        c.set(this, false);
+        EXPECT_EQ(Stored(kName), QStringLiteral("钢材y"));
+    }
+}
+
 // The program's moves after the editor was loaded for a pick-list cell: Alt+Up on the cell it
 // reached opens that cell's list or none, and Return there writes only into that cell.
 TEST_F(EditorProgramMoves, AListOpensOnlyForTheColumnTheEditorWasLoadedFor) {

@@ -338,7 +338,7 @@ TEST_F(ProgramHandlers, AnotherColumnChangedAsTheEditStartsKeepsTheUsersInput) {
         {"its own column deleted", [](Self* t, auto* mine) { t->DeleteColumn(EditorCol(mine->Index())); }, false,
          true},
     };
-    // The user's step on record 1, and what the field holds after it when it was let through
+    // The user's step, and what the field holds after it when it was let through
     // or refused.
     const struct {
         const char* how;
@@ -390,10 +390,14 @@ TEST_F(ProgramHandlers, AnotherColumnChangedAsTheEditStartsKeepsTheUsersInput) {
             if (i != int(except)) texts << list->Fields(i)->AsString();
         return texts.join(QLatin1Char('|'));
     };
+    // On the first record, and on the second, where the layout the change brings passes the
+    // current cell through the first row and back.
+    for (const bool second : {false, true})
     for (const auto& a : actions) {
         for (const auto& r : reactions) {
             SCOPED_TRACE(a.how);
             SCOPED_TRACE(r.how);
+            SCOPED_TRACE(second ? "on the second record" : "on the first record");
             TearDown();
             SetUp();
             auto o = grid->Options();
@@ -403,6 +407,13 @@ TEST_F(ProgramHandlers, AnotherColumnChangedAsTheEditStartsKeepsTheUsersInput) {
             Column(kQty)->SetDisplayStyle(DS::dsCheckBoxes);
             Column(kQty)->SetValueChecked(QStringLiteral("10"));
             Column(kQty)->SetValueUnchecked(QStringLiteral("0"));
+            if (second) {
+                list->Next();
+                list->Edit();
+                list->FieldByName(QStringLiteral("qty"))->SetAsInteger(10);  // ticked as the first
+                list->Post();
+                ASSERT_EQ(grid->Row(), grid->TitleOffset() + 1);
+            }
             const QString othersBefore = others(a.column);
             grid::TKestColumn* mine = Column(a.column);
             bool reacted = false;
