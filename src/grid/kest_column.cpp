@@ -504,12 +504,17 @@ void TPassthroughColumn::SetField(data::TField* f) {
 }
 
 // The data set's field order follows a generated column that moves, so that the next layout,
-// which builds the columns in field order, keeps the move.
+// which builds the columns in field order, keeps the move. Moving the field tells the data
+// set's links, the program's among them, which may take the column away (the grid's source,
+// its data set) and turn the event loop: the column lives on to the end of the step, and a
+// column taken away is moved no further.
 void TPassthroughColumn::SetIndex(int i) {
+    TGridStep step;
     TKestCustomDBGrid* g = Grid();
     if (g && g->DataLink()->Active() && Field() && i >= 0 && i < g->DataLink()->FieldCount())
         if (data::TField* target = g->DataLink()->Fields(i); target && target != Field())
             Field()->SetIndex(target->Index());
+    if (Grid() != g) return;
     if (Index() != i) TKestColumn::SetIndex(i);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "data/dataset.h"
+#include "grid/grid_step.h"
 #include "grid/kest_db_grid.h"
 #include "grid/kest_inplace_edit.h"
 #include "grid/kest_money_edit.h"
@@ -76,9 +77,13 @@ void TKestCustomDBGrid::SetReadOnly(bool v) {
     EditorReadOnlyChanged();
 }
 
+// The program's cell handler runs here, from the program's own call: a step, as the program's
+// moves of the cell are.
 void TKestCustomDBGrid::EditorReadOnlyChanged(const TKestColumn* column) {
     if (column && column != SelectedColumn()) return;
-    if (editor_ && editorCell_.X >= 0 && editor_->Visible()) editor_->UpdateReadOnly();
+    if (!editor_ || editorCell_.X < 0 || !editor_->Visible()) return;
+    TGridStep step;
+    editor_->UpdateReadOnly();
 }
 
 void TKestCustomDBGrid::InvalidateEditor() {

@@ -28,6 +28,7 @@ class ProgramLink : public data::TDataLink {
 public:
     std::function<void()> onScroll;
     std::function<void()> onEditing;
+    std::function<void()> onLayout;
 
 protected:
     void DataSetScrolled(int distance) override {
@@ -37,6 +38,9 @@ protected:
     }
     void EditingChanged() override {
         if (onEditing) std::exchange(onEditing, nullptr)();
+    }
+    void LayoutChanged() override {
+        if (onLayout) std::exchange(onLayout, nullptr)();
     }
 };
 
@@ -245,6 +249,40 @@ TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
                                                   auto, QString&) { react(); };
          },
          [](Self* t) { t->ClearColumns(); }, [](Self* t) { t->Paint(); }},
+        // The program's own setters that call it back: what the handler drops, and the event
+        // loop it turns (a message box), do not free what the setter still works on.
+        {"the editor's column deleted and the loop turned from OnGetCellParams as the program makes the grid "
+         "editable",
+         [](Self* t, auto react) {
+             auto o = t->grid->Options();
+             o.Include(O::dgEditing);
+             t->grid->SetOptions(o);
+             t->grid->SetReadOnly(true);
+             t->Edit(kName);
+             t->grid->OnGetCellParams = [react](auto*, auto*, QFont&, grid::TColor&, bool&, grid::TGridDrawState s) {
+                 if (s.Has(grid::TGridDrawStateItem::gdFocused)) react();
+             };
+         },
+         [](Self* t) {
+             t->DeleteColumn(kName);
+             QApplication::processEvents();
+         },
+         [](Self* t) { t->grid->SetReadOnly(false); }},
+        {"the data source dropped and the loop turned from a program link's notice as the program moves a "
+         "generated column",
+         [](Self* t, auto react) {
+             t->grid->Columns()->SetState(grid::TDBGridColumnsState::csDefault);
+             QApplication::processEvents();  // the fixture's columns go
+             auto link = std::make_shared<ProgramLink>();
+             link->SetDataSource(t->source.get());
+             link->onLayout = react;
+             t->keep = link;
+         },
+         [](Self* t) {
+             t->DropSource();
+             QApplication::processEvents();
+         },
+         [](Self* t) { t->grid->Columns()->Items(0)->SetIndex(2); }},
         {"a column deleted from OnGetBtnParams",
          [](Self* t, auto react) {
              t->grid->OnGetBtnParams = [react](auto*, auto*, QFont&, grid::TColor&, grid::TKestSortMarker&, bool) {
