@@ -98,14 +98,20 @@ void TDataLink::SetDataSource(TDataSource* ds) {
 
 TDataSet* TDataLink::DataSet() const { return dataSource_ ? dataSource_->DataSet() : nullptr; }
 
-bool TDataLink::Active() const { return active_; }
+// Also while the data source or its data set tells the links one by one that it changed: a
+// link told later is no longer active once its data set is gone or closed, whatever a link
+// told before makes the program do meanwhile.
+bool TDataLink::Active() const {
+    const TDataSet* ds = active_ ? DataSet() : nullptr;
+    return ds && ds->Active();
+}
 
 void TDataLink::SetBufferCount(int n) {
     n = std::max(1, n);
     if (n == bufferCount_) return;
     bufferCount_ = n;
     if (TDataSet* ds = DataSet()) ds->BufferCountChanged();
-    if (active_) UpdateRange();
+    if (Active()) UpdateRange();
 }
 
 int TDataLink::UpdateRange() {
@@ -116,32 +122,32 @@ int TDataLink::UpdateRange() {
 }
 
 int TDataLink::ActiveRecord() const {
-    if (!active_) return 0;
+    if (!Active()) return 0;
     return DataSet()->ActiveIndex() - first_;
 }
 
 int TDataLink::CursorRecord() const {
-    if (!active_) return 0;
+    if (!Active()) return 0;
     return std::max(DataSet()->CursorIndex(), 0) - first_;
 }
 
 TDataLink::TActiveRow TDataLink::SaveActive() const {
-    if (!active_) return {};
+    if (!Active()) return {};
     return {DataSet(), DataSet()->ActiveIndex(), DataSet()->CursorIndex()};
 }
 
 void TDataLink::RestoreActive(const TActiveRow& saved) {
-    TDataSet* ds = active_ ? DataSet() : nullptr;
+    TDataSet* ds = Active() ? DataSet() : nullptr;
     if (!ds || ds != saved.dataSet) return;
     ds->SetActiveIndex(ds->CursorIndex() == saved.cursor ? saved.index : std::max(ds->CursorIndex(), 0));
 }
 
 void TDataLink::SetActiveRecord(int windowRow) {
-    if (active_) DataSet()->SetActiveIndex(first_ + windowRow);
+    if (Active()) DataSet()->SetActiveIndex(first_ + windowRow);
 }
 
 int TDataLink::RecordCount() const {
-    if (!active_) return 0;
+    if (!Active()) return 0;
     return std::clamp(DataSet()->ViewRecordCount() - first_, 0, bufferCount_);
 }
 
@@ -161,9 +167,9 @@ void TDataLink::UpdateRecord() {
     updating_ = false;
 }
 
-int TDataLink::MoveBy(int distance) { return active_ ? DataSet()->MoveBy(distance) : 0; }
-bool TDataLink::Bof() const { return !active_ || DataSet()->Bof(); }
-bool TDataLink::Eof() const { return !active_ || DataSet()->Eof(); }
+int TDataLink::MoveBy(int distance) { return Active() ? DataSet()->MoveBy(distance) : 0; }
+bool TDataLink::Bof() const { return !Active() || DataSet()->Bof(); }
+bool TDataLink::Eof() const { return !Active() || DataSet()->Eof(); }
 
 void TDataLink::UpdateState() {
     const bool active = dataSource_ && dataSource_->State() != TDataSetState::dsInactive;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "data/data_source.h"
@@ -216,6 +217,57 @@ TEST_F(DataLinkTest, DataSourceSwitchAndDestructionOrder) {
     }
     EXPECT_FALSE(link.Active());
     EXPECT_EQ(link.DataSource(), nullptr);
+}
+
+// The links are told one by one; what the first one's reaction reaches (the program, a dialog
+// that moves the focus off a control) may ask a link not yet told. That link reads as
+// inactive as soon as its data set is gone or closed, and reads no rows of it.
+TEST_F(DataLinkTest, ALinkNotYetToldIsInactiveOnceItsDataSetIsGone) {
+    class FirstLink : public data::TDataLink {
+    public:
+        std::function<void()> onActive;
+
+    protected:
+        void ActiveChanged() override {
+            if (onActive) onActive();
+        }
+    };
+    const struct {
+        const char* how;
+        std::function<void(RecordingDataSet& ds, data::TDataSource& source, RecordingDataSet& other)> change;
+    } cases[] = {
+        {"the data set closed", [](auto& ds, auto&, auto&) { ds.Close(); }},
+        {"another data set put in its place", [](auto&, auto& source, auto& other) { source.SetDataSet(&other); }},
+        {"the data source left with none", [](auto&, auto& source, auto&) { source.SetDataSet(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        RecordingDataSet other{RecordingDataSet::Numbered(3)};
+        other.Open();
+        data::TDataSource fresh(&ds);
+        if (!ds.Active()) ds.Open();
+        FirstLink first;
+        first.SetDataSource(&fresh);
+        RecordingLink later;
+        later.SetBufferCount(5);
+        later.SetDataSource(&fresh);
+        ASSERT_TRUE(later.Active());
+        ds.MoveBy(2);
+        bool asked = false;
+        first.onActive = [&] {
+            if (first.Active() || asked) return;
+            asked = true;
+            EXPECT_FALSE(later.Active());
+            EXPECT_EQ(later.RecordCount(), 0);
+            EXPECT_EQ(later.ActiveRecord(), 0);
+            EXPECT_EQ(later.CursorRecord(), 0);
+            EXPECT_TRUE(later.Eof());
+            EXPECT_EQ(later.MoveBy(1), 0);
+        };
+        c.change(ds, fresh, other);
+        EXPECT_TRUE(asked) << "the first link was told";
+        fresh.SetDataSet(nullptr);
+    }
 }
 
 TEST_F(DataLinkTest, DisabledDataSourceMakesTheLinkInactive) {
