@@ -125,7 +125,10 @@ void TKestCustomDBGrid::EditorFocusLeft() {
     FocusLeaving();
 }
 
+// The program's handlers run here also from its own calls (an option set, a column changed):
+// a step, as the program's moves of the cell are.
 void TKestCustomDBGrid::UpdateEdit() {
+    TGridStep step;
     if (!CanEditShow()) return;
     CreateEditor();
     const TGridCoord cell{Col(), Row()};

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "data/dataset.h"
+#include "grid/grid_step.h"
 #include "grid/kest_db_grid.h"
 #include "grid/kest_draw.h"
 #include "grid/kest_inplace_edit.h"
@@ -368,8 +369,11 @@ bool TKestCustomDBGrid::HighlightCell(int dataCol, int dataRow, const QString&, 
     return false;
 }
 
+// A step also when the program's own call (an option set, the editor shown) asks: what the
+// handler drops, and the event loop it turns, leave the column the caller holds to the end.
 void TKestCustomDBGrid::GetCellParams(TKestColumn* column, QFont& font, TColor& background, bool& readOnly,
                                       TGridDrawState state) {
+    TGridStep step;
     if (OnGetCellParams) OnGetCellParams(this, column, font, background, readOnly, state);
 }
 

@@ -268,6 +268,26 @@ TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
              QApplication::processEvents();
          },
          [](Self* t) { t->grid->SetReadOnly(false); }},
+        {"the editor's column deleted and the loop turned from OnGetCellParams as the program sets an option "
+         "that shows the editor",
+         [](Self* t, auto react) {
+             auto o = t->grid->Options();
+             o.Include(O::dgEditing);
+             t->grid->SetOptions(o);
+             t->GoTo(kName);
+             t->grid->OnGetCellParams = [react](auto*, auto*, QFont&, grid::TColor&, bool&, grid::TGridDrawState s) {
+                 if (s.Has(grid::TGridDrawStateItem::gdFocused)) react();
+             };
+         },
+         [](Self* t) {
+             t->DeleteColumn(kName);
+             QApplication::processEvents();
+         },
+         [](Self* t) {
+             auto o = t->grid->Options();
+             o.Include(O::dgAlwaysShowEditor);
+             t->grid->SetOptions(o);
+         }},
         {"the data source dropped and the loop turned from a program link's notice as the program moves a "
          "generated column",
          [](Self* t, auto react) {
