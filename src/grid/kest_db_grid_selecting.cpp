@@ -60,14 +60,22 @@ void TKestCustomDBGrid::ColumnOrderChanged() {
 
 void TKestCustomDBGrid::ColumnsRenumbered(const std::function<int(int)>& to) {
     if (columnDragged_) return;
-    // The editor open on the cell goes with it, holding what was typed.
+    // The editor open on the cell goes with it, holding what was typed. An editor whose own
+    // column went is loaded for no column any more: it goes, and what was typed into it with
+    // it (the column now under the cell shows its own field when the editor comes back).
     const bool editorOnCell = editorCell_ == TGridCoord{Col(), Row()};
+    const bool editorsColumnGone = editorOnCell && Col() >= indicatorOffset_ && to(RawToDataColumn(Col())) < 0;
     RenumberCols([&](int raw) {
         if (raw < indicatorOffset_) return raw;
         const int i = to(RawToDataColumn(raw));
         return i < 0 ? raw : DataToRawColumn(i);
     });
-    if (editorOnCell) editorCell_ = TGridCoord{Col(), Row()};
+    if (editorsColumnGone) {
+        editorCell_ = TGridCoord{};
+        if (editor_) editor_->Hide();
+    } else if (editorOnCell) {
+        editorCell_ = TGridCoord{Col(), Row()};
+    }
 }
 
 void TKestCustomDBGrid::ClearSelection() {

@@ -109,6 +109,31 @@ TEST_F(EditorProgramMoves, TheProgramLettingTheCellChangeReachesTheShowingEditor
     }
 }
 
+// The program builds the columns anew (back to the data set's own) while the editor shows on
+// the name with a key typed. The editor was loaded for a column that is gone: it goes with what
+// was typed into it, and F2 opens it on the new column, whose keys reach the field.
+TEST_F(EditorProgramMoves, AnEditorWhoseColumnWentIsLoadedAnewForTheColumnNowThere) {
+    auto o = grid->Options();
+    o.Include(grid::TDBGridOption::dgEditing);
+    grid->SetOptions(o);
+    Edit(kName);
+    Key(Qt::Key_End);
+    Type(QStringLiteral("x"));
+    ASSERT_EQ(Editor()->Text(), QStringLiteral("钢材x"));
+    grid->Columns()->SetState(grid::TDBGridColumnsState::csDefault);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->SelectedIndex(), int(kName));
+    EXPECT_FALSE(Editor()->isVisible() && Editor()->Text() != Field(kName)->Text())
+        << "the editor shows what was typed for a column no longer there";
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("钢材"));
+    Key(Qt::Key_End);
+    Type(QStringLiteral("y"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(kName), QStringLiteral("钢材y"));
+}
+
 // The program's moves after the editor was loaded for a pick-list cell: Alt+Up on the cell it
 // reached opens that cell's list or none, and Return there writes only into that cell.
 TEST_F(EditorProgramMoves, AListOpensOnlyForTheColumnTheEditorWasLoadedFor) {
