@@ -230,13 +230,22 @@ void TKestCustomDBGrid::UpdateActive() {
     // read the row being painted.
     const int wanted = dataLink_->CursorRecord() + titleOffset_;
     if (Row() != wanted) {
-        // A layout passes the current cell through the first row and back: the editor showing
-        // on the cursor's row has not left its cell, and what the user typed there stays.
-        const bool editorsCell = editorCell_ == TGridCoord{Col(), wanted} && editor_ &&
-                                 (editor_->Visible() || editor_->MoneyEdit()->isVisible());
-        if (!editorsCell && !options_.Has(O::dgAlwaysShowEditor)) HideEditor();
+        // A layout passes the current cell through the first row and back, and a window of
+        // another height shows the cursor's record on another row: the editor showing on the
+        // cursor's record has not left it, and what the user typed there stays.
+        const bool shown = editor_ && (editor_->Visible() || editor_->MoneyEdit()->isVisible());
+        const bool editorsRecord =
+            shown && editorCell_.X == Col() &&
+            (editorCell_.Y == wanted ||
+             (editorRecordData_ == dataGeneration_ && editorRecord_ == dataLink_->DataSet()->CursorIndex()));
+        if (!editorsRecord && !options_.Has(O::dgAlwaysShowEditor)) HideEditor();
         MoveColRow(Col(), wanted, false, false);
-        if (!editorsCell) InvalidateEditor();
+        if (!editorsRecord) {
+            InvalidateEditor();
+        } else if (editorCell_.Y != wanted) {
+            editorCell_.Y = wanted;
+            editor_->Move(CellRect(Col(), wanted));
+        }
     }
     // On the same record a text typed and not yet written back differs from the field because
     // the user typed it: it stays (a layout pass, a resize, must not throw it away).

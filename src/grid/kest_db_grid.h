@@ -619,6 +619,8 @@ private:
     std::unique_ptr<QPixmap> upDownBitmap_;
     TKestInplaceEdit* editor_ = nullptr;   // a child widget: the grid's one editor, made on first use
     TGridCoord editorCell_;                // the cell the editor was loaded for; -1 to reload
+    int editorRecord_ = -1;                // the record (cursor index) it was loaded for
+    quint64 editorRecordData_ = 0;         // ... in this data set (its DataGeneration)
     QString editText_;
     // The column and field the editor's text was loaded or typed for (compared, never used):
     // the text is written back only to them.

@@ -134,6 +134,8 @@ void TKestCustomDBGrid::UpdateEdit() {
     const TGridCoord cell{Col(), Row()};
     if (!(editorCell_ == cell)) {
         editorCell_ = cell;
+        editorRecord_ = dataLink_->Active() ? dataLink_->DataSet()->CursorIndex() : -1;
+        editorRecordData_ = dataGeneration_;
         editor_->UpdateContents();
         editor_->selectAll();
     }

@@ -134,6 +134,36 @@ TEST_F(EditorProgramMoves, AnEditorWhoseColumnWentIsLoadedAnewForTheColumnNowThe
     EXPECT_EQ(Stored(kName), QStringLiteral("钢材y"));
 }
 
+// Typing on the last of many records, the window grows (the user or the program resizes it):
+// the grid shows more records above it, so the record being typed into moves down the rows.
+// It is the same record: the editor goes with it and keeps what was typed.
+TEST_F(EditorProgramMoves, TheEditorKeepsItsTextWhenItsRecordMovesToAnotherRow) {
+    for (int i = 0; i < 30; ++i) {
+        list->Append();
+        Field(kName)->SetAsString(QStringLiteral("r%1").arg(i));
+        list->Post();
+    }
+    auto o = grid->Options();
+    o.Include(grid::TDBGridOption::dgEditing);
+    grid->SetOptions(o);
+    grid->resize(760, 160);
+    QApplication::processEvents();
+    list->Last();
+    Edit(kName);
+    Key(Qt::Key_End);
+    Type(QStringLiteral("x"));
+    const int row = grid->Row();
+    grid->resize(760, 400);
+    QApplication::processEvents();
+    ASSERT_GT(grid->Row(), row) << "the last record shows lower in a taller window";
+    EXPECT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->geometry().top(), grid->CellRect(grid->Col(), grid->Row()).ToQRect().top())
+        << "the editor sits on its record's row";
+    Type(QStringLiteral("y"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Stored(kName), QStringLiteral("r29xy"));
+}
+
 // The program's moves after the editor was loaded for a pick-list cell: Alt+Up on the cell it
 // reached opens that cell's list or none, and Return there writes only into that cell.
 TEST_F(EditorProgramMoves, AListOpensOnlyForTheColumnTheEditorWasLoadedFor) {
