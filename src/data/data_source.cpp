@@ -89,6 +89,9 @@ TDataLink::~TDataLink() {
 
 void TDataLink::SetDataSource(TDataSource* ds) {
     if (ds == dataSource_) return;
+    // The data set this link leaves reads its current record again, whatever row the link
+    // had its fields read last (a control given another source from a handler of its paint).
+    if (TDataSet* old = DataSet(); old && old->Active()) old->SetActiveIndex(std::max(old->CursorIndex(), 0));
     if (dataSource_) dataSource_->RemoveDataLink(this);
     dataSource_ = ds;
     first_ = 0;

@@ -555,7 +555,11 @@ void TDataSet::AttachDataSource(TDataSource* ds) {
     BufferCountChanged();
 }
 
+// A data set taken from a source (the program put another in its place, maybe from a handler
+// of a control painting it) reads its current record again: no control of that source gives
+// it back any more.
 void TDataSet::DetachDataSource(TDataSource* ds) {
+    SyncActive();
     sources_.erase(std::remove(sources_.begin(), sources_.end(), ds), sources_.end());
     BufferCountChanged();
 }

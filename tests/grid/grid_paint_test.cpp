@@ -137,5 +137,34 @@ TEST_F(SelectionGridPaint, PaintingLeavesTheDataSetWhereItWasAlsoWhenTheProgramC
     }
 }
 
+// The program gives the grid another source, or the source another data set, from a paint
+// handler while a row other than the current one is painted: the data set the grid painted
+// reads its current record again, for the program and any other control of it.
+TEST_F(SelectionGridPaint, ADataSetTheGridStopsShowingInItsPaintReadsItsCurrentRecord) {
+    for (const bool dropSource : {true, false}) {
+        SCOPED_TRACE(dropSource ? "the grid's source dropped" : "the source's data set replaced");
+        Open(Names(6), QSize(300, 220));
+        list->SetRecNo(3);
+        const QString current = list->FieldByName(QStringLiteral("basename"))->AsString();
+        data::TClientDataSet other;
+        other.AddFieldDef(QStringLiteral("basename"), data::TFieldType::ftString, 20);
+        other.CreateDataSet();
+        bool changed = false;
+        grid->OnDrawColumnCell = [&](grid::TKestCustomDBGrid*, const grid::TRect&, int, grid::TKestColumn*,
+                                     grid::TGridDrawState) {
+            if (list->ActiveIndex() == list->CursorIndex() || std::exchange(changed, true)) return;
+            if (dropSource) grid->SetDataSource(nullptr);
+            else source->SetDataSet(&other);
+        };
+        Grab();
+        grid->OnDrawColumnCell = nullptr;
+        ASSERT_TRUE(changed) << "the change came while another row was painted";
+        EXPECT_EQ(list->ActiveIndex(), list->CursorIndex());
+        EXPECT_EQ(list->FieldByName(QStringLiteral("basename"))->AsString(), current);
+        grid->SetDataSource(nullptr);
+        source->SetDataSet(nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace gridtest
