@@ -837,6 +837,9 @@ private:
         editor = grid_->InplaceEditor();
         knowable = knowable && editor && editor->Visible() && editor->OwnsFocus(QApplication::focusWidget());
         QTest::keyClick(Target(), Qt::Key_Return);
+        // Without dgTabs (or with the program's OnEnterToTab saying no), Return leaves the text
+        // in the editor, to be written when the user leaves the cell: the walk leaves it so.
+        if (grid_ && knowable && !cellTaken_ && Shown() == ds && ds->Active()) grid_->DataLink()->UpdateRecord();
         if (!grid_ || !knowable || cellTaken_ || Shown() != ds || !ds->Active() ||
             ds->State() == data::TDataSetState::dsInsert || ds->RecNo() != recNo)
             return;
