@@ -7,6 +7,7 @@
 #include "data/dataset.h"
 #include "grid/grid_errors.h"
 #include "grid/kest_db_grid.h"
+#include "grid/kest_inplace_edit.h"
 
 namespace grid {
 
