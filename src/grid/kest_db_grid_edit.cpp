@@ -208,6 +208,7 @@ bool TKestCustomDBGrid::CanEditModify() {
     // A calculated field takes typing only when the program says it computes from it.
     if (data::TField* f = column ? column->Field() : nullptr; f && f->FieldKind() == data::TFieldKind::fkCalculated) {
         bool canInput = false;
+        TGridStep step;
         const TColumnHold hold = HoldColumn(column);
         if (OnCalcFieldInput) OnCalcFieldInput(this, f, canInput);
         r = canInput && StillHeld(hold);
@@ -366,6 +367,9 @@ void TKestCustomDBGrid::DoCalcFieldAfterInput(const QString& text) {
     data::TField* f = column->Field();
     if (!f || !(f->FieldKind() == data::TFieldKind::fkCalculated || (money && changed))) return;
     bool canInput = false;
+    // A layout the program asked for (a column shown or hidden) hands the text over too: a
+    // step, so that what the handlers drop, and a dialog's loop, leave the column held.
+    TGridStep step;
     const TColumnHold hold = HoldColumn(column);
     if (OnCalcFieldInput) OnCalcFieldInput(this, f, canInput);
     // The first handler may have freed the field; the second is told only of a living one.
