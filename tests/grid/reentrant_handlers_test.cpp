@@ -303,6 +303,31 @@ TEST_F(ProgramHandlers, AHandlerFreeingWhatTheStepHoldsLeavesTheGridSound) {
              QApplication::processEvents();
          },
          [](Self* t) { t->grid->Columns()->Items(0)->SetIndex(2); }},
+        {"the money column deleted and the loop turned from OnCalcFieldInput as the program hides another column "
+         "after moving the data set with the controls disabled, an amount typed",
+         [](Self* t, auto react) {
+             auto o = t->grid->Options();
+             o.Include(O::dgEditing);
+             t->grid->SetOptions(o);
+             t->Edit(kAmount);
+             t->Type(QStringLiteral("5"));
+             // The program takes the amount: the hand-over goes on to its second handler.
+             t->grid->OnCalcFieldInput = [react](auto*, auto*, bool& canInput) {
+                 canInput = true;
+                 react();
+             };
+             t->grid->OnCalcFieldAfterInput = [](auto*, auto*, const QString&) {};
+         },
+         [](Self* t) {
+             t->DeleteColumn(kAmount);
+             QApplication::processEvents();
+         },
+         [](Self* t) {
+             t->list->DisableControls();
+             t->list->Next();
+             t->Column(kQty)->SetVisible(false);
+             t->list->EnableControls();
+         }},
         {"a column deleted from OnGetBtnParams",
          [](Self* t, auto react) {
              t->grid->OnGetBtnParams = [react](auto*, auto*, QFont&, grid::TColor&, grid::TKestSortMarker&, bool) {
