@@ -77,8 +77,15 @@ void TKestCustomDBGrid::InternalLayout() {
     if (visibleColumns_.isEmpty()) --hidden;
 
     SetColCount(std::max(columns_->Count() + indicatorOffset_, 1));
+    // A new fixed count sends a current cell among the fixed columns to the first scrollable
+    // one. Frozen columns hold the current cell too: the user's cell stays on its column while
+    // that column shows, or what is typed next goes to another field.
+    const int current = Col();
     if (!dataLink_->Active() && !customized) SetFixedCols(indicatorOffset_ + std::max(hidden, 0));
     else SetFixedCols(indicatorOffset_ + frozenColCount_ + std::max(hidden, 0));
+    if (Col() != current && current >= indicatorOffset_ && current - indicatorOffset_ < columns_->Count() &&
+        columns_->Items(current - indicatorOffset_)->Visible())
+        MoveColRow(current, Row(), false, false);
     // The indicator is never the current cell, whichever option or frozen count changed.
     if (Col() < indicatorOffset_ && ColCount() > indicatorOffset_) MoveColRow(indicatorOffset_, Row(), true, false);
     titleOffset_ = options_.Has(O::dgTitles) ? 1 : 0;

@@ -523,6 +523,47 @@ TEST_F(ProgramHandlers, AnotherColumnChangedAsTheEditStartsKeepsTheUsersInput) {
     }
 }
 
+// Frozen columns hold the current cell too. A change of the program's that changes how many
+// columns are fixed (one more frozen, the column after the frozen one hidden, none frozen any
+// more) as the user starts typing into a frozen cell leaves the cell where it is: the keys
+// typed before and after go to the user's field, and no other field changes.
+TEST_F(ProgramHandlers, AFrozenCellKeepsTheUsersInputWhenTheFixedColumnsChange) {
+    const struct {
+        const char* how;
+        std::function<void()> react;
+    } reactions[] = {
+        {"one more column frozen", [this] { grid->SetFrozenColCount(2); }},
+        {"the column after the frozen one hidden", [this] { Column(kQty)->SetVisible(false); }},
+        {"no column frozen any more", [this] { grid->SetFrozenColCount(0); }},
+    };
+    for (const auto& r : reactions) {
+        SCOPED_TRACE(r.how);
+        TearDown();
+        SetUp();
+        auto o = grid->Options();
+        o.Include(O::dgEditing);
+        grid->SetOptions(o);
+        grid->SetFrozenColCount(1);
+        QStringList before;
+        for (int i = 1; i < list->FieldCount(); ++i) before << list->Fields(i)->AsString();
+        auto link = std::make_shared<ProgramLink>();
+        link->SetDataSource(source.get());
+        link->onEditing = r.react;
+        keep = link;
+        beeps = 0;
+        Edit(kName);
+        ASSERT_LT(grid->Col(), grid->FixedCols()) << "the user's cell is a frozen one";
+        Type(QStringLiteral("xy"));
+        EXPECT_EQ(grid->SelectedIndex(), int(kName)) << "the current cell stayed on the user's column";
+        EXPECT_EQ(Stored(kName), QStringLiteral("xy"));
+        QStringList after;
+        for (int i = 1; i < list->FieldCount(); ++i) after << list->Fields(i)->AsString();
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(beeps, 0);
+        keep.reset();
+    }
+}
+
 // Text typed into a calculated cell is the program's to take; when its handler moves the
 // column away or deletes it, the column now under the cursor does not receive that text.
 TEST_F(ProgramHandlers, TypedTextGoesToItsOwnFieldOrNowhere) {
