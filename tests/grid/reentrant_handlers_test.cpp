@@ -95,6 +95,13 @@ protected:
         ds->First();
         return ds;
     }
+    // The current record's texts but the one of `except`'s field.
+    QString OtherTexts(EditorCol except) const {
+        QStringList texts;
+        for (int i = 0; i < list->FieldCount(); ++i)
+            if (i != int(except)) texts << list->Fields(i)->AsString();
+        return texts.join(QLatin1Char('|'));
+    }
     // The program's reactions.
     void DeleteColumn(EditorCol c) {
         grid->Columns()->Delete(int(c));
@@ -466,13 +473,6 @@ TEST_F(ProgramHandlers, AnotherColumnChangedAsTheEditStartsKeepsTheUsersInput) {
          },
          "0", "10", 0, false},
     };
-    // The record's texts but the one of `except`.
-    const auto others = [this](EditorCol except) {
-        QStringList texts;
-        for (int i = 0; i < list->FieldCount(); ++i)
-            if (i != int(except)) texts << list->Fields(i)->AsString();
-        return texts.join(QLatin1Char('|'));
-    };
     // On the first record, and on the second, where the layout the change brings passes the
     // current cell through the first row and back.
     for (const bool second : {false, true})
@@ -497,7 +497,7 @@ TEST_F(ProgramHandlers, AnotherColumnChangedAsTheEditStartsKeepsTheUsersInput) {
                 list->Post();
                 ASSERT_EQ(grid->Row(), grid->TitleOffset() + 1);
             }
-            const QString othersBefore = others(a.column);
+            const QString othersBefore = OtherTexts(a.column);
             grid::TKestColumn* mine = Column(a.column);
             bool reacted = false;
             auto link = std::make_shared<ProgramLink>();
@@ -516,7 +516,7 @@ TEST_F(ProgramHandlers, AnotherColumnChangedAsTheEditStartsKeepsTheUsersInput) {
                 EXPECT_EQ(grid->SelectedIndex(), mine->Index() + a.nextColumn)
                     << "the current cell followed the user's column" << (r.mineMoves ? " to its new place" : "");
             }
-            EXPECT_EQ(others(a.column), othersBefore);
+            EXPECT_EQ(OtherTexts(a.column), othersBefore);
             EXPECT_EQ(beeps, 0);
             keep.reset();
         }
@@ -544,8 +544,7 @@ TEST_F(ProgramHandlers, AFrozenCellKeepsTheUsersInputWhenTheFixedColumnsChange) 
         o.Include(O::dgEditing);
         grid->SetOptions(o);
         grid->SetFrozenColCount(1);
-        QStringList before;
-        for (int i = 1; i < list->FieldCount(); ++i) before << list->Fields(i)->AsString();
+        const QString before = OtherTexts(kName);
         auto link = std::make_shared<ProgramLink>();
         link->SetDataSource(source.get());
         link->onEditing = r.react;
@@ -556,9 +555,7 @@ TEST_F(ProgramHandlers, AFrozenCellKeepsTheUsersInputWhenTheFixedColumnsChange) 
         Type(QStringLiteral("xy"));
         EXPECT_EQ(grid->SelectedIndex(), int(kName)) << "the current cell stayed on the user's column";
         EXPECT_EQ(Stored(kName), QStringLiteral("xy"));
-        QStringList after;
-        for (int i = 1; i < list->FieldCount(); ++i) after << list->Fields(i)->AsString();
-        EXPECT_EQ(after, before);
+        EXPECT_EQ(OtherTexts(kName), before);
         EXPECT_EQ(beeps, 0);
         keep.reset();
     }
