@@ -272,9 +272,6 @@ public:
     // StartBills again before the bill loop builds its mapping tables.
     virtual void StartRun() {}
     virtual void StartBills() {}
-    // A run ending before its kinds are all done (an error, the user's stop): what the layer
-    // above left waiting for a later kind is done or said, before the line that ends the run.
-    virtual void EndRunEarly() {}
     // The last record or bill this run knows the target committed, as its log lines name it
     // (e.g. "采购订单PO-1", "客户(C1 甲)").
     QString lastKnownWritten;

@@ -28,6 +28,11 @@ struct TRoutineEntry {
     const char* name;                            // the row name, UTF-8
     const char* sourceTables;
     void (*routine)(TMigrationBase& context);    // nullptr: cannot be imported yet
+    // A step of the run declared with the kind, run right after its routine whenever the kind
+    // is ticked: what this kind's records complete in records another kind has written, in
+    // this run or an earlier one (a goods' supplier once the traders are there). It reads
+    // what is to be done from the target, so a run that ended before it leaves nothing lost.
+    void (*then)(TMigrationBase& context) = nullptr;
 };
 
 // A bill kind's routine imports the bills of the current period, firstDay to lastDay.

@@ -63,7 +63,10 @@ const Entry* RoutineOf(std::span<const Entry> table, const QString& name, IRunLo
 void TMigrationBase::BuildMappingTablesHook() { BuildMappingTables(); }
 
 void TMigrationBase::RunBaseDataRow(const QString& name) {
-    if (auto* e = RoutineOf(MasterDataRoutines(), name, frmRuning)) e->routine(*this);
+    if (auto* e = RoutineOf(MasterDataRoutines(), name, frmRuning)) {
+        e->routine(*this);
+        if (e->then) e->then(*this);
+    }
 }
 
 void TMigrationBase::RunInitDataRow(const QString& name) {
@@ -190,7 +193,6 @@ void TMigrationBase::RunImport(TImportMode mode) {
         if (mode == TImportMode::InitData) ImportInitData();
         if (mode == TImportMode::Business) ImportBills();
     } catch (const ERunStopped& e) {
-        EndRunEarly();
         AddLog(e.Message());
         if (frmRuning) frmRuning->SetRunning(false);
         if (locked) ReleaseRunLock();
@@ -211,7 +213,6 @@ void TMigrationBase::RunImport(TImportMode mode) {
                 // Told while settling the records sent: this failure ends the run all the same.
             }
         }
-        EndRunEarly();
         if (locked) ReleaseRunLock();
         // The saved log has to say why the run stopped, not only the message box; both say
         // it in the same words.

@@ -112,33 +112,6 @@ public:
     // own kind is still to run (masterdata::KindRunsLater).
     QSet<QString> masterDataTicked;
 
-    // Partners of records written this run that the target did not hold yet while their own
-    // kind was still to run (a goods' supplier: the goods run before the traders). Once that
-    // kind has run, each is linked, or named as still lacking (LinkLater).
-    struct LaterLink {
-        QString table;       // the record's target table, e.g. "l_goods"
-        QString keyColumn;   // its key there, e.g. "goodsid"
-        qint64 key = 0;      // the record's key, as written this run
-        QString column;      // the partner's column, e.g. "traderid"
-        QString name;        // the partner, as it is looked for in the target
-        QString line;        // the record's line up to the reason, e.g. "导入货品(G001 可乐 500ml)发生错误:"
-    };
-    struct LaterLinks {
-        const char* what = "";        // the partner in the lines, e.g. "往来单位" (a source list's)
-        QStringList memoryLookups;    // the target tables lookup reads, read once for the pass
-        std::function<data::Variant(const QString&)> lookup;   // the partner's target id by name
-        std::vector<LaterLink> links;
-    };
-    // By the source list the partners are of ("client").
-    QHash<QString, LaterLinks> laterLinks;
-    // The records waiting for a partner of that list: each gets its partner's id in its column
-    // (that column alone, found by the record's key), or, when the target still lacks it, its
-    // line names it: "导入货品(G001 可乐 500ml)发生错误:往来单位(可乐厂)在目标账套中不存在,不带此项
-    // 导入". Run by the kind writing the list, after it has run.
-    void LinkLater(const QString& list);
-    // A run ending before the kind a record waits for has linked it: linked now where the
-    // target still answers; a record that cannot be is named with its partner, as lacking.
-    void EndRunEarly() override;
     // The spelling of each batch written so far, by target goods and store: the opening stock
     // and the bill lines write one batch in one spelling (import/shared/batch_code.h).
     shared::BatchSpellings batchSpellings;

@@ -28,7 +28,8 @@ void RunBills(core::TMigrationBase& context, const QDate& firstDay, const QDate&
 
 // The one list of the kinds, in the order of the three selection lists: each row is the
 // kind's id, its row name, the source tables its records come from (the first holding the
-// records themselves) and its routine. A kind added is its own file and one row here.
+// records themselves), its routine and, for some, the step of the run that follows it. A
+// kind added is its own file and one row here.
 
 // Master data, in list order.
 const TRoutineEntry kMasterData[] = {
@@ -44,7 +45,8 @@ const TRoutineEntry kMasterData[] = {
     {"ImportGoods", "货品", "goods goodsunit", Run<ImportGoods>},
     {"ImportAreas", "地区", "area", Run<ImportAreas>},
     {"ImportTraderTypes", "往来单位类型", "crm_tradertype", Run<ImportTraderTypes>},
-    {"ImportTraders", "往来单位", "client", Run<ImportTraders>},
+    // The goods run before their suppliers: the traders' kind links them once it has run.
+    {"ImportTraders", "往来单位", "client", Run<ImportTraders>, Run<LinkGoodsSuppliers>},
     {"ImportStores", "仓库", "store", Run<ImportStores>},
     {"ImportInOutTypes", "出入库类型", "sat", Run<ImportInOutTypes>},
     {"ImportCashBankAccounts", "现金银行账户", "bank", Run<ImportCashBankAccounts>},

@@ -328,11 +328,11 @@ protected:
 };
 
 // The goods run before the traders: a supplier the target does not hold yet is linked once
-// the traders have run in the same run, to the goods written in it alone and in that column
-// alone; a supplier the traders did not write either is named on the goods' line after them.
-// A supplier the target held already is linked as the goods is written, and a goods the run
-// did not write keeps what it had.
-TEST_F(GoodsAndTradersTest, ASupplierIsLinkedOnceTheTradersOfTheRunAreWritten) {
+// the traders have run, in that column alone, to every target goods without one whose source
+// goods names it, whichever run wrote the goods (OLD1 too); a supplier the traders did not
+// write either is named on the goods' line after them. A supplier the target held already is
+// linked as the goods is written.
+TEST_F(GoodsAndTradersTest, ASupplierIsLinkedOnceTheTradersAreWritten) {
     base.RunImport(core::TImportMode::BaseData);
     const QStringList log = TakeLog();
     const std::string shown = log.join(QLatin1Char('\n')).toStdString();
@@ -343,18 +343,19 @@ TEST_F(GoodsAndTradersTest, ASupplierIsLinkedOnceTheTradersOfTheRunAreWritten) {
     const qsizetype tradersEnd = log.indexOf(Banner(QStringLiteral("导入客户结束")));
     ASSERT_GE(tradersEnd, 0) << shown;
     EXPECT_EQ(log.mid(tradersEnd + 1), (QStringList{QString(), lacking, QString()})) << shown;
-    EXPECT_EQ(Suppliers(),
-              Rows({{"G1", "甲", "无此商"}, {"G2", "乙", "NULL"}, {"G3", "丙", "供应商甲"}, {"G5", "丁", "NULL"},
-                    {"OLD1", "旧货", "NULL"}}));
-    // A second run finds every goods and links nothing anew.
+    const QList<QStringList> linked = Rows({{"G1", "甲", "无此商"}, {"G2", "乙", "NULL"}, {"G3", "丙", "供应商甲"},
+                                            {"G5", "丁", "NULL"}, {"OLD1", "旧货", "无此商"}});
+    EXPECT_EQ(Suppliers(), linked);
+    // A goods whose supplier went missing in the target is linked again by the next run.
     Target(QStringLiteral("UPDATE l_goods SET traderid = NULL WHERE code = 'G1'"));
     base.RunImport(core::TImportMode::BaseData);
-    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goods where traderid is not null")), Rows({{"1"}}));
+    EXPECT_EQ(Suppliers(), linked);
 }
 
-// A run that ends before the traders have run (here on the areas' key) names the goods written
-// without their suppliers, before the line that ends it.
-TEST_F(GoodsAndTradersTest, ARunEndingBeforeTheTradersNamesTheSuppliersLeftOut) {
+// A run that ends before the traders have run (here on the areas' key) says nothing of the
+// suppliers the goods wait for: the traders are not written, not lacking. The next run writes
+// the traders and links the goods the first one wrote.
+TEST_F(GoodsAndTradersTest, GoodsOfARunEndingBeforeTheTradersAreLinkedByTheNextRun) {
     Source(QStringLiteral("INSERT INTO area (areaid, lcode, name) VALUES (1, '01', '华东');"));
     Target(QStringLiteral("ALTER FUNCTION ag_getnewkey(varchar) RENAME TO ag_getnewkey_real;"
                           "CREATE FUNCTION ag_getnewkey(_tablename varchar, OUT _newkey text) LANGUAGE plpgsql AS $$ BEGIN"
@@ -367,13 +368,21 @@ TEST_F(GoodsAndTradersTest, ARunEndingBeforeTheTradersNamesTheSuppliersLeftOut) 
     const QStringList log = TakeLog();
     const std::string shown = log.join(QLatin1Char('\n')).toStdString();
     ASSERT_GE(log.size(), 2) << shown;
-    EXPECT_EQ(log.mid(log.size() - 4, 3),
-              (QStringList{QStringLiteral("导入货品(G1 甲 )发生错误:往来单位(无此商)在目标账套中不存在,不带此项导入"),
-                           QStringLiteral("导入货品(G2 乙 )发生错误:往来单位(拒绝商)在目标账套中不存在,不带此项导入"), QString()}))
-        << shown;
+    EXPECT_TRUE(log.filter(QStringLiteral(":往来单位")).isEmpty()) << shown;
     EXPECT_TRUE(log.last().startsWith(QStringLiteral("导入地区时出错,导入中止: "))) << shown;
     EXPECT_EQ(Suppliers(), Rows({{"G1", "甲", "NULL"}, {"G2", "乙", "NULL"}, {"G3", "丙", "供应商甲"}, {"G5", "丁", "NULL"},
                                  {"OLD1", "旧货", "NULL"}}));
+
+    Target(QStringLiteral("DROP FUNCTION ag_getnewkey(varchar); ALTER FUNCTION ag_getnewkey_real(varchar) RENAME TO ag_getnewkey;"));
+    base.adoPG.Close();
+    base.adoPG.Open();
+    base.RunImport(core::TImportMode::BaseData);
+    const QStringList next = TakeLog();
+    EXPECT_EQ(next.filter(QStringLiteral(":往来单位")),
+              QStringList{QStringLiteral("导入货品(G2 乙 )发生错误:往来单位(拒绝商)在目标账套中不存在,不带此项导入")})
+        << next.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Suppliers(), Rows({{"G1", "甲", "无此商"}, {"G2", "乙", "NULL"}, {"G3", "丙", "供应商甲"}, {"G5", "丁", "NULL"},
+                                 {"OLD1", "旧货", "无此商"}}));
 }
 
 }  // namespace

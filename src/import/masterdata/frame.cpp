@@ -126,13 +126,6 @@ data::Variant LinkOptionalOrLater(TMigration& base, const MasterDataKind& kind,
     return link.id;
 }
 
-void WaitForLink(TMigration& base, const partners::SourceList& list, const QStringList& memoryLookups,
-                 const std::function<data::Variant(const QString&)>& lookup, TMigration::LaterLink link) {
-    TMigration::LaterLinks& later = base.laterLinks[QString::fromLatin1(list.table)];
-    if (later.links.empty()) later = {list.what, memoryLookups, lookup, {}};
-    later.links.push_back(std::move(link));
-}
-
 MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyColumn) {
     return {table, keyColumn, QStringLiteral("shopid"),
             QStringLiteral("(not exists (select 1 from shop s where s.shopid = a.shopid))")};

@@ -372,19 +372,13 @@ data::Variant LinkOptional(TMigration& base, const MasterDataKind& kind,
 bool KindRunsLater(TMigration& base, const char* kindId, const char* runningId);
 // LinkOptional for a partner whose own kind (partnerKind) runs after this one (runningKind): a
 // partner the target does not hold yet while that kind is still to run in this run gives 0
-// without a line, and `waits` is set; the record written is then handed to WaitForLink and
-// linked once that kind has run. Otherwise as LinkOptional, and `waits` is cleared.
+// without a line, and `waits` is set: the step declared after that kind links the record or
+// names it. Otherwise as LinkOptional, and `waits` is cleared.
 data::Variant LinkOptionalOrLater(TMigration& base, const MasterDataKind& kind,
                                   const std::function<void(const QString&)>& log, const data::TDataSet& source,
                                   const char* keyColumn, const partners::SourceList& list, const QString& name,
                                   const std::function<data::Variant(const QString&)>& lookup,
                                   const char* partnerKind, const char* runningKind, bool& waits);
-// A record written this run whose partner of `list` waits for that partner's kind, which then
-// links it (TMigration::LinkLater), looking the partner up through `lookup`, the target tables
-// of memoryLookups answered from one read of each.
-void WaitForLink(TMigration& base, const partners::SourceList& list, const QStringList& memoryLookups,
-                 const std::function<data::Variant(const QString&)>& lookup, TMigration::LaterLink link);
-
 // The records of a source table whose shopid names no source branch, NULL included: those a
 // statement joining the branches leaves out. The condition is whole in parentheses.
 MasterDataLeftOut WithoutSourceBranch(const QString& table, const QString& keyColumn);

@@ -286,8 +286,6 @@ void ImportGoods(TMigration& m) {
     GoodsMatchLists lists;
     data::Variant goodsId;   // the key of the goods being written, for its units and prices
     GoodsChildren children(m);
-    // Goods sent whose supplier waits for the traders, by the key of their code.
-    QHash<QString, TMigration::LaterLink> waiting;
 
     MasterDataKind kind;
     kind.label = QStringLiteral("货品");
@@ -311,14 +309,7 @@ void ImportGoods(TMigration& m) {
     // a goods is known to the match lists once it has committed.
     kind.units = true;
     kind.sentKeys = [&m, &lists] { return lists.MatchKeys(m.adoqOld); };
-    kind.committed = [&m, &lists, &waiting](const QStringList& keys) {
-        lists.AddKeys(keys);
-        if (const auto link = waiting.constFind(keys.value(0)); link != waiting.cend()) {
-            masterdata::WaitForLink(m, partners::kTraders, {QStringLiteral("l_trader")},
-                                    [&m](const QString& name) { return m.GetTraderIdByName(name); }, *link);
-            waiting.erase(link);
-        }
-    };
+    kind.committed = [&lists](const QStringList& keys) { lists.AddKeys(keys); };
     kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),
                           QStringLiteral("d_shop")};
 
@@ -426,7 +417,7 @@ void ImportGoods(TMigration& m) {
         }
     };
 
-    kind.guardedFill = [&m, &kind, &lists, &goodsId, &waiting] {
+    kind.guardedFill = [&m, &kind] {
         // Inventory class and type file the goods (0 is the target's "none" for both): one the
         // source lacks, or the target does not hold (a type of a blank name, which no list
         // takes), is left out, and a line says so; the goods and its units are written, for
@@ -443,21 +434,15 @@ void ImportGoods(TMigration& m) {
                                                     [&m](const QString& name) { return m.GetGoodsTypeIdByFullName(name); })
                                .AsInteger());
         // The supplier, by its short name: the traders run after the goods, so one the target
-        // does not hold yet is linked once they have run in this run; one it lacks is left out,
-        // and a line says so.
+        // does not hold yet while they are still to run is linked by the step after them
+        // (LinkGoodsSuppliers), which reads the goods to link from the target; one it lacks is
+        // left out, and a line says so.
         const QString supplier = m.adoqOld.FieldByName(QStringLiteral("clientname"))->AsString();
         bool waits = false;
         const data::Variant traderId = masterdata::LinkOptionalOrLater(
             m, kind, log, m.adoqOld, "clientid", partners::kTraders, supplier,
             [&m](const QString& name) { return m.GetTraderIdByName(name); }, "ImportTraders", "ImportGoods", waits);
         if (traderId.AsInteger() != 0) m.adoqNew.FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
-        // Handed over once the goods is known written (kind.committed), by its code's key.
-        const QString code = lists.MatchKeys(m.adoqOld).first();
-        if (waits)
-            waiting.insert(code, {QStringLiteral("l_goods"), QStringLiteral("goodsid"), goodsId.AsInt64(),
-                                  QStringLiteral("traderid"), supplier, masterdata::RecordLine(kind, QString())});
-        else
-            waiting.remove(code);
     };
 
     kind.afterPost = [&m, &goodsId, &children](MasterDataRun& run) {

@@ -18,6 +18,10 @@ void ImportGoods(TMigration& m);
 void ImportAreas(TMigration& m);
 void ImportTraderTypes(TMigration& m);
 void ImportTraders(TMigration& m);
+// The step after the traders: every target goods without a supplier whose source goods names
+// one the target now holds is linked to it, whichever run wrote the goods; a goods whose
+// supplier the target lacks, or whose link it refuses, is named.
+void LinkGoodsSuppliers(TMigration& m);
 void ImportStores(TMigration& m);
 void ImportInOutTypes(TMigration& m);
 void ImportCashBankAccounts(TMigration& m);

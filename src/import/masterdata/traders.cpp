@@ -419,8 +419,6 @@ void ImportTraders(TMigration& m) {
             ImportTraderContacts(m, traderId, *linkId, children, run);
     };
     RunMasterDataKind(m, kind);
-    // The goods written before them in this run get their suppliers now.
-    m.LinkLater(QString::fromLatin1(partners::kTraders.table));
 }
 
 }  // namespace import

@@ -1,0 +1,98 @@
+// Whole runs through the main form where one kind leaves work for another, or one run for the
+// next: a goods' supplier the target refuses, a run ended before the traders and the run after
+// it. What the log names and what the target holds after each.
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+#include "data/connection.h"
+#include "e2e_support.h"
+
+using namespace shell;
+using namespace e2e;
+
+namespace {
+
+const QString kSuppliers = QStringLiteral(
+    "select g.code, coalesce(t.name, 'NULL') from l_goods g left join l_trader t on t.traderid = g.traderid"
+    " order by g.code");
+
+class WorkBetweenKindsTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        LoadAccountSets({QStringLiteral("source_account_set.sql"), QStringLiteral("bill_source.sql")},
+                        {QStringLiteral("target_account_set.sql"), QStringLiteral("bill_target.sql")});
+    }
+    void TearDown() override {
+        if (other.Connected()) other.Close();
+    }
+
+    // A session of the test's own on the target, standing for another user of it.
+    data::TADOConnection& OtherSession() {
+        if (!other.Connected()) {
+            other.SetConnectionString(testsupport::TargetConnectionString(sets.target));
+            other.Open();
+        }
+        return other;
+    }
+
+    QStringList RunMasterData(bool completes = true) {
+        return RunThroughMainForm([](TfrmVelmTrnToOrsk& form) { form.ckbSelAll1->click(); }, completes);
+    }
+
+    static QList<QStringList> Rows(std::initializer_list<std::pair<const char*, const char*>> rows) {
+        QList<QStringList> out;
+        for (const auto& [a, b] : rows) out << QStringList{QString::fromUtf8(a), QString::fromUtf8(b)};
+        return out;
+    }
+
+    data::TADOConnection other;
+};
+
+// A check of the user's own on the goods refuses one goods' supplier: that goods is named with
+// the server's words, the other goods of the supplier are linked, and the run goes on to the
+// last kind.
+TEST_F(WorkBetweenKindsTest, ASupplierTheTargetRefusesCostsThatGoodsAlone) {
+    testsupport::ExecSql(sets.source, QStringLiteral("UPDATE goods SET clientid = 1 WHERE goodsid = 2;"));
+    testsupport::ExecSql(sets.target, QStringLiteral("ALTER TABLE l_goods ADD CONSTRAINT own_supplier_check"
+                                                     " CHECK (traderid IS NULL OR code <> 'G001');"));
+    const QStringList log = RunMasterData();
+    const std::string shown = log.join(QLatin1Char('\n')).toStdString();
+    // One line speaks of the supplier: the refusal, in the server's words.
+    const QStringList supplier = Matching(log, QStringLiteral("可乐厂"));
+    ASSERT_EQ(supplier.size(), 1) << shown;
+    EXPECT_TRUE(supplier[0].startsWith(QStringLiteral("导入货品(G001 可乐 500ml)发生错误:往来单位(可乐厂)不能带入:")))
+        << shown;
+    EXPECT_TRUE(supplier[0].contains(QStringLiteral("violates check constraint \"own_supplier_check\""))) << shown;
+    EXPECT_EQ(Target(kSuppliers), Rows({{"G001", "NULL"}, {"G002", "可乐厂"}, {"G003", "NULL"}})) << shown;
+    EXPECT_EQ(Target(QStringLiteral("select count(*) from al_cashflow where code = '101'")),
+              QList<QStringList>{{QStringLiteral("1")}})
+        << shown;
+}
+
+// A run ended by a lock between the goods and the traders leaves the goods without their
+// supplier and says nothing false of it; the next run writes the traders and links the goods
+// of the first.
+TEST_F(WorkBetweenKindsTest, GoodsOfARunEndedBeforeTheTradersGetTheirSupplierInTheNextRun) {
+    OtherSession().BeginTrans();
+    other.Execute(QStringLiteral("lock table l_tradertype in access exclusive mode"));
+    const QStringList first = RunThroughMainForm(
+        [](TfrmVelmTrnToOrsk& form) {
+            form.adoPG.SetCommandTimeout(4);
+            form.ckbSelAll1->click();
+        },
+        false);
+    other.RollbackIfOpen();
+    const std::string shownFirst = first.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first.last(), QStringLiteral("导入往来单位类型时出错,导入中止: 目标账套的表l_tradertype被另一个会话锁定,等待超时!"))
+        << shownFirst;
+    EXPECT_TRUE(Matching(first, QStringLiteral("可乐厂")).isEmpty()) << shownFirst;
+    EXPECT_EQ(Target(kSuppliers), Rows({{"G001", "NULL"}, {"G002", "NULL"}, {"G003", "NULL"}})) << shownFirst;
+
+    const QStringList second = RunMasterData();
+    const std::string shownSecond = second.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Matching(second, QStringLiteral("可乐厂")).isEmpty()) << shownSecond;
+    EXPECT_EQ(Target(kSuppliers), Rows({{"G001", "可乐厂"}, {"G002", "NULL"}, {"G003", "NULL"}})) << shownSecond;
+}
+
+}  // namespace
