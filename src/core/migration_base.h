@@ -149,6 +149,10 @@ public:
     // Target lookups by name, code or full name. The branch must exist ("分支机构(name)不存在!");
     // the others give 0 for an empty key or a key the target lacks.
     int GetShopIdByName(const QString& name);
+    // The same for a record that can do without the branch (a goods' price on it): nothing
+    // when the target lacks it, and the words that say so.
+    std::optional<int> FindShopIdByName(const QString& name);
+    static QString NoShopText(const QString& name);
     data::Variant LookupValue(const QString& table, const QString& keyField, const QString& resultField,
                               const QString& key);
     data::Variant LookupByFullName(const QString& table, const QString& fullNameFunction, const QString& resultField,

@@ -1,6 +1,7 @@
 // Whole runs through the main form where one kind leaves work for another, or one run for the
-// next: a goods' supplier the target refuses, a run ended before the traders and the run after
-// it. What the log names and what the target holds after each.
+// next, or where a record's optional part fails: a goods' supplier the target refuses, a run
+// ended before the traders and the run after it, a goods priced on a branch the target lacks.
+// What the log names and what the target holds after each.
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -93,6 +94,29 @@ TEST_F(WorkBetweenKindsTest, GoodsOfARunEndedBeforeTheTradersGetTheirSupplierInT
     const std::string shownSecond = second.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(Matching(second, QStringLiteral("可乐厂")).isEmpty()) << shownSecond;
     EXPECT_EQ(Target(kSuppliers), Rows({{"G001", "可乐厂"}, {"G002", "NULL"}, {"G003", "NULL"}})) << shownSecond;
+}
+
+// A source branch the target refuses for its code (another branch holds it): a goods priced on
+// it is written with its units and its other prices, each price on that branch named.
+TEST_F(WorkBetweenKindsTest, APriceOnABranchTheTargetLacksCostsThatPriceAlone) {
+    testsupport::ExecSql(sets.target,
+                         QStringLiteral("INSERT INTO d_shop (shopid, code, lcode, name) VALUES (5, 'S2', '02', '西区店');"));
+    const QStringList log = RunMasterData();
+    const std::string shown = log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Matching(log, QStringLiteral("东区店")).filter(QStringLiteral("货品")),
+              QStringList{QStringLiteral("导入货品资料(G001 可乐 500ml)跳过价格:单位瓶,分支机构(东区店)不存在!")})
+        << shown;
+    EXPECT_EQ(Target(QStringLiteral(
+                  "select u.unitname, s.name, p.sprice::float8 from l_goodsprice p join l_goodsunit u on u.unitid = p.unitid"
+                  " join d_shop s on s.shopid = p.shopid join l_goods g on g.goodsid = p.goodsid where g.code = 'G001'"
+                  " order by u.unitname, s.name")),
+              (QList<QStringList>{{QStringLiteral("瓶"), QStringLiteral("总店"), QStringLiteral("3.5")},
+                                  {QStringLiteral("箱"), QStringLiteral("总店"), QStringLiteral("70")}}))
+        << shown;
+    EXPECT_EQ(Target(QStringLiteral("select string_agg(u.unitname, ',' order by u.unitid) from l_goodsunit u"
+                                    " join l_goods g on g.goodsid = u.goodsid where g.code = 'G001' and u.unitname <> ''")),
+              QList<QStringList>{{QStringLiteral("瓶,箱,托")}})
+        << shown;
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
                // A supplier the target lacks, with the traders not run after the goods: the
                // goods is written without it, and said.
                QStringLiteral("导入货品(G005 毛巾 )发生错误:往来单位(无此商)在目标账套中不存在,不带此项导入"),
-               QStringLiteral("导入货品资料(G006 饼干 盒)发生错误:分支机构(分店)不存在!"), QStringLiteral("成功导入3记录!"),
+               // A price on a branch the target lacks costs that price alone.
+               QStringLiteral("导入货品资料(G006 饼干 盒)跳过价格:单位箱,分支机构(分店)不存在!"), QStringLiteral("成功导入4记录!"),
                Banner(QStringLiteral("导入货品结束")), QString()});
 
     EXPECT_EQ(TargetRows(QStringLiteral(
@@ -93,11 +94,13 @@ TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
                     // Its cancmb 't' is 'T'.
                     {"G005", "毛巾", "NULL", "NULL", "0", "NULL", "NULL", "1", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
                      "0", "NULL", "NULL", "NULL", "NULL", "NULL", "0", "NULL", "0", "0"},
+                    {"G006", "饼干", "盒", "NULL", "0", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
+                     "0", "NULL", "NULL", "NULL", "NULL", "NULL", "0", "NULL", "0", "0"},
                     {"G007", "薯片", "袋", "NULL", "0", "NULL", "NULL", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL",
                      "0", "NULL", "NULL", "NULL", "NULL", "NULL", "0", "NULL", "0", "0"}}));
 
-    // Units in source order, the base unit marked, then the closing row; the goods that
-    // failed on a price left nothing behind.
+    // Units in source order, the base unit marked, then the closing row; the goods with a
+    // price on a branch the target lacks has all its units.
     const QString units = QStringLiteral(
         "select g.code, u.unitname, u.unittype, u.rate, u.isbase, u.sprice, u.lowprice, u.issale, u.ispurchase, u.isstore,"
         " u.barcode, u.sequence from l_goodsunit u join l_goods g on g.goodsid = u.goodsid"
@@ -108,30 +111,31 @@ TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
                     {"G001", "托", "0", "480", "0", "NULL", "NULL", "0", "0", "0", "NULL", "3"},
                     {"G001", "", "1", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"},
                     {"G005", "", "1", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"},
+                    {"G006", "盒", "0", "1", "1", "5", "NULL", "0", "0", "1", "NULL", "1"},
+                    {"G006", "箱", "0", "10", "0", "50", "NULL", "0", "0", "0", "NULL", "2"},
+                    {"G006", "", "1", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"},
                     {"G007", "包", "0", "1", "1", "4", "NULL", "0", "0", "1", "NULL", "1"},
                     {"G007", "包", "0", "10", "0", "38", "NULL", "0", "0", "0", "NULL", "2"},
                     {"G007", "", "1", "0", "0", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "0"}}));
-    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goods where code = 'G006'")), Rows({{"0"}}));
-    // Unit keys in source order, the closing unit's last, as one call per unit gives them;
-    // those of G006, drawn before it failed, are used up.
+    // Unit keys in source order, the closing unit's last, as one call per unit gives them.
     EXPECT_EQ(TargetRows(QStringLiteral("select string_agg(u.unitid::text, ',' order by g.code, u.sequence = 0, u.sequence)"
                                         " from l_goodsunit u join l_goods g on g.goodsid = u.goodsid")),
-              Rows({{"1,2,3,4,5,9,10,11"}}));
+              Rows({{"1,2,3,4,5,6,7,8,9,10,11"}}));
 
     // A price goes to the unit written for its own source unit, even beside a unit of the
     // same name.
     EXPECT_EQ(TargetRows(QStringLiteral("select g.code, u.sequence, p.shopid, p.sprice from l_goodsprice p"
                                         " join l_goodsunit u on u.unitid = p.unitid and u.goodsid = p.goodsid"
                                         " join l_goods g on g.goodsid = p.goodsid order by g.code, u.sequence")),
-              Rows({{"G001", "1", "1", "3.2"}, {"G001", "2", "1", "65"}, {"G007", "2", "1", "39"}}));
-    // The price G006 had before the one that failed it went nowhere, with it or with the next goods.
-    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goodsprice")), Rows({{"3"}}));
+              Rows({{"G001", "1", "1", "3.2"}, {"G001", "2", "1", "65"}, {"G006", "1", "1", "5.5"}, {"G007", "2", "1", "39"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goodsprice")), Rows({{"4"}}));
 
     // Every goods gets its default SKU, the one written before this run included.
     EXPECT_EQ(TargetRows(QStringLiteral("select g.code, (s.skuid = g.goodsid)::int, s.code, s.name, s.closed, s.isdefault"
                                         " from l_goodssku s join l_goods g on g.goodsid = s.goodsid order by g.code")),
               Rows({{"G001", "1", "G001", "可乐", "0", "1"},
                     {"G005", "1", "G005", "毛巾", "0", "1"},
+                    {"G006", "1", "G006", "饼干", "0", "1"},
                     {"G007", "1", "G007", "薯片", "0", "1"},
                     {"OLD1", "1", "OLD1", "旧货", "0", "1"}}));
 

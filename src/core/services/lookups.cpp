@@ -6,12 +6,21 @@
 
 namespace core {
 
-int TMigrationBase::GetShopIdByName(const QString& name) {
+std::optional<int> TMigrationBase::FindShopIdByName(const QString& name) {
     bool found = false;
     const data::Variant id =
         LookupRowOf(QStringLiteral("d_shop"), QStringLiteral("name"), QStringLiteral("shopid"), name, false, found);
-    if (!found) throw data::Exception(QStringLiteral("分支机构(") + name + QStringLiteral(")不存在!"));
-    return id.AsInteger();
+    return found ? std::optional<int>(id.AsInteger()) : std::nullopt;
+}
+
+QString TMigrationBase::NoShopText(const QString& name) {
+    return QStringLiteral("分支机构(") + name + QStringLiteral(")不存在!");
+}
+
+int TMigrationBase::GetShopIdByName(const QString& name) {
+    const std::optional<int> id = FindShopIdByName(name);
+    if (!id) throw data::Exception(NoShopText(name));
+    return *id;
 }
 
 data::Variant TMigrationBase::LookupValue(const QString& table, const QString& keyField, const QString& resultField,

@@ -243,9 +243,17 @@ void ImportGoodsUnitsAndPrices(TMigration& m, const data::Variant& goodsId, Good
             skip(QStringLiteral("没有单位") + s.FieldByName(QStringLiteral("unitname"))->AsString());
             continue;
         }
+        // A price on a branch the target lacks (one it refused for its code, as a rule) costs
+        // that price alone: the goods, its units and its other prices are written.
+        const QString shop = s.FieldByName(QStringLiteral("shopname"))->AsString();
+        const std::optional<int> shopId = m.FindShopIdByName(shop);
+        if (!shopId) {
+            skip(QStringLiteral("单位") + s.FieldByName(QStringLiteral("unitname"))->AsString() + QLatin1Char(',') +
+                 TMigration::NoShopText(shop));
+            continue;
+        }
         prices->Append();
-        prices->FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(m.GetShopIdByName(s.FieldByName(QStringLiteral("shopname"))->AsString()));
+        prices->FieldByName(QStringLiteral("shopid"))->SetAsInteger(*shopId);
         prices->FieldByName(QStringLiteral("goodsid"))->SetValue(goodsId);
         prices->FieldByName(QStringLiteral("unitid"))->SetValue(unit->second);
         for (const char* column : {"sprice", "pprice", "lprice1", "lprice2", "lprice3", "lprice4", "lprice5", "vipprice"})
