@@ -1,7 +1,8 @@
 // Whole runs through the main form where one kind leaves work for another, or one run for the
 // next, or where a record's optional part fails: a goods' supplier the target refuses, a run
-// ended before the traders and the run after it, a goods priced on a branch the target lacks.
-// What the log names and what the target holds after each.
+// ended before the traders and the run after it, a goods priced on a branch the target lacks,
+// a batch spelled otherwise by runs in another order. What the log names and what the target
+// holds after each.
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,69 @@ TEST_F(WorkBetweenKindsTest, APriceOnABranchTheTargetLacksCostsThatPriceAlone) {
                                     " join l_goods g on g.goodsid = u.goodsid where g.code = 'G001' and u.unitname <> ''")),
               QList<QStringList>{{QStringLiteral("瓶,箱,托")}})
         << shown;
+}
+
+// Every spelling of 毛巾's batch b01 in 主仓 the target holds, wherever it keeps one.
+const QString kSpellings = QStringLiteral(
+    "select coalesce(string_agg(distinct x.batchcode, ',' order by x.batchcode), '') from ("
+    " select goodsid, storeid, batchcode from aa_billflowbatch union all"
+    " select goodsid, storeid, batchcode from aa_billflow union all"
+    " select goodsid, storeid, batchcode from p_purchasedetail) x"
+    " join l_goods g on g.goodsid = x.goodsid join l_store s on s.storeid = x.storeid"
+    " where g.code = 'G002' and s.name = '主仓' and upper(x.batchcode) = 'B01'");
+
+class BatchSpellingRunsTest : public WorkBetweenKindsTest {
+protected:
+    void SetUp() override {
+        LoadAccountSets({QStringLiteral("source_account_set.sql"), QStringLiteral("bill_source.sql"),
+                         QStringLiteral("opening_source.sql")},
+                        {QStringLiteral("target_account_set.sql"), QStringLiteral("bill_target.sql"),
+                         QStringLiteral("opening_target.sql")});
+        // 毛巾's batch in 主仓: received as b01 in the current period, held as B01 at the start.
+        testsupport::ExecSql(sets.source, QStringLiteral("UPDATE rcvddetail SET batchcode = 'b01' WHERE recievedid = 2 AND itemno = 2;"
+                                                         "UPDATE detailbillflow SET storeid = 1 WHERE id = 3;"));
+    }
+    QStringList RunBills() {
+        return RunThroughMainForm([](TfrmVelmTrnToOrsk& form) {
+            form.rbBusiness->click();
+            form.ckbSelAll1->click();
+            form.ckbSelAll2->click();
+        });
+    }
+};
+
+// The bills written before the opening stock: the stock takes the spelling the bills wrote.
+TEST_F(BatchSpellingRunsTest, BillsBeforeTheOpeningStockLeaveOneSpelling) {
+    const QStringList bills = RunBills();
+    ASSERT_EQ(Target(kSpellings), QList<QStringList>{{QStringLiteral("b01")}}) << bills.join(QLatin1Char('\n')).toStdString();
+    const QStringList opening = RunThroughMainForm([](TfrmVelmTrnToOrsk& form) {
+        form.rbInitData->click();
+        form.ckbSelAll1->click();
+        shelltest::Tick(form.cdsInit, QStringLiteral("dataname"), {QStringLiteral("库存商品初始化")});
+    });
+    EXPECT_EQ(Target(QStringLiteral("select count(*) from aa_billflowbatch")), QList<QStringList>{{QStringLiteral("1")}})
+        << opening.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Target(kSpellings), QList<QStringList>{{QStringLiteral("b01")}}) << opening.join(QLatin1Char('\n')).toStdString();
+}
+
+// A receipt written by one bills run, and another of the same batch spelled otherwise that
+// the source holds by the next run: the second takes the first's spelling.
+TEST_F(BatchSpellingRunsTest, ALaterBillsRunWritesTheSpellingAnEarlierOneWrote) {
+    const QStringList first = RunBills();
+    ASSERT_EQ(Target(kSpellings), QList<QStringList>{{QStringLiteral("b01")}}) << first.join(QLatin1Char('\n')).toStdString();
+    testsupport::ExecSql(
+        sets.source,
+        QStringLiteral("INSERT INTO recieved (recievedid, code, billdate, clientid, shopid, opid, storeid, totalamt) VALUES"
+                       " (9, 'R-9', '2024-06-20', 1, 1, 2, 1, 80);"
+                       "INSERT INTO rcvddetail (recievedid, itemno, goodsid, unitid, price, quantity, unitprice, nprice, unitqty,"
+                       " amount, taxamt, goodsamt, batchcode) VALUES (9, 1, 2, 4, 8, 10, 8, 8, 10, 80, 0, 80, 'B01');"));
+    const QStringList second = RunBills();
+    const std::string shown = second.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Target(QStringLiteral("select d.batchcode from p_purchasedetail d join p_purchase b on b.billid = d.billid"
+                                    " where b.billcode = 'R-9'")),
+              QList<QStringList>{{QStringLiteral("b01")}})
+        << shown;
+    EXPECT_EQ(Target(kSpellings), QList<QStringList>{{QStringLiteral("b01")}}) << shown;
 }
 
 }  // namespace

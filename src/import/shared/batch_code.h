@@ -22,9 +22,10 @@ data::Variant BatchCode(const data::Variant& code);
 QString BatchKey(const QString& code);
 
 // One spelling per batch of a goods in a store, for one run: a batch the target already holds
-// for the goods and store (its batch register, aa_billflowbatch), matched by BatchKey, is
-// written in the target's spelling; a batch the target does not hold is written as BatchCode
-// spells it, and that spelling is the batch's for every later line of the run. The opening
+// for the goods and store (its batch register, its stock flow or a bill line, whichever run
+// wrote it), matched by BatchKey, is written in the target's spelling; a batch the target does
+// not hold is written as BatchCode spells it, and that spelling is the batch's for every later
+// line of the run. The opening
 // stock and every bill line take their batch from here.
 class BatchSpellings {
 public:
