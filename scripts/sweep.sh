@@ -17,6 +17,12 @@ case "$modes" in *[!a-z,-]*|"") echo "usage: $0 [masterdata|opening|bills|all|PA
 dir=${MIG_BUILD_DIR:-build-sweep}
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DMIG_BUILD_TESTS=ON -DMIG_BUILD_BENCH=OFF >/dev/null
 cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-3}" --target test_sweep
+# A mode or pair the program does not know would run no case and pass: asked first, before
+# any database starts.
+if ! check=$(QT_QPA_PLATFORM=offscreen MIG_SWEEP="$modes" MIG_SWEEP_CHECK=1 "$dir/test_sweep" --gtest_filter=Sweep.Full 2>&1); then
+    echo "$check" | grep -m1 'the sweep knows no mode or pair' >&2 || echo "$check" >&2
+    exit 2
+fi
 out=${MIG_SWEEP_DIR:-$(mktemp -d /tmp/sweep.XXXXXX)}
 mkdir -p "$out"
 echo "results as they come: $out/shard-*.tsv, progress: $out/shard-*.log" >&2

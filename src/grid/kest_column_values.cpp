@@ -98,7 +98,7 @@ bool TKestColumn::CanModify(bool tryEdit) {
     TKestCustomDBGrid* g = Grid();
     bool r = EditAllowed();
     if (!g) return false;  // a dropped column edits nothing (EditAllowed says so too)
-    const TKestCustomDBGrid::TColumnHold hold = g->HoldColumn(this);
+    const TKestCustomDBGrid::TColumnHold hold = g->HoldCell(this);
     QFont font = Font();
     TColor background = Color();
     bool readOnly = !r;
@@ -117,7 +117,7 @@ void TKestColumn::SetNextFieldValue(long double increment) {
     if (displayStyle_ != TKestDisplayStyle::dsCheckBoxes && !dblClickNextValue_) return;
     if (!EditAllowed()) return;
     TKestCustomDBGrid* g = Grid();
-    const TKestCustomDBGrid::TColumnHold hold = g->HoldColumn(this);
+    const TKestCustomDBGrid::TColumnHold hold = g->HoldCell(this);
     TKestGridDataLink* link = g->DataLink();
     if (!link->Edit()) return;
     link->Modified();

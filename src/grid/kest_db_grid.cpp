@@ -146,15 +146,30 @@ data::TDataSet* TKestCustomDBGrid::LinkedDataSet() const {
     return dataLink_ && dataLink_->Active() ? dataLink_->DataSet() : nullptr;
 }
 
+namespace {
+// The record the cursor is on; none on an empty list and on a new record, which have no
+// bookmark yet.
+data::TBookmark CursorRecord(const data::TDataSet* ds) {
+    return ds && ds->State() != data::TDataSetState::dsInsert ? ds->GetBookmark() : 0;
+}
+}  // namespace
+
 TKestCustomDBGrid::TColumnHold TKestCustomDBGrid::HoldColumn(const TKestColumn* column) const {
     return column ? TColumnHold{column, column->Binding(), dataGeneration_} : TColumnHold{};
+}
+
+TKestCustomDBGrid::TColumnHold TKestCustomDBGrid::HoldCell(const TKestColumn* column) const {
+    TColumnHold hold = HoldColumn(column);
+    hold.onRecord = true;
+    hold.record = CursorRecord(LinkedDataSet());
+    return hold;
 }
 
 // A column the program deleted is retired (it lives on to the end of the step that holds it)
 // and belongs to no grid any more.
 bool TKestCustomDBGrid::StillHeld(const TColumnHold& hold) const {
     return hold.column && hold.column->Grid() == this && hold.column->Binding() == hold.binding &&
-           dataGeneration_ == hold.data;
+           dataGeneration_ == hold.data && (!hold.onRecord || CursorRecord(LinkedDataSet()) == hold.record);
 }
 
 void TKestCustomDBGrid::UnbindFields() {
@@ -204,7 +219,7 @@ void UpdateScrollBarAndRefit(TKestCustomDBGrid* grid) {
 }  // namespace
 
 void TKestCustomDBGrid::DataChanged() {
-    TouchData();
+    TouchRecords();
     UpdateRowCount();
     UpdateScrollBarAndRefit(this);
     UpdateActive();
@@ -237,7 +252,7 @@ void TKestCustomDBGrid::UpdateActive() {
         const bool editorsRecord =
             shown && editorCell_.X == Col() &&
             (editorCell_.Y == wanted ||
-             (editorRecordData_ == dataGeneration_ && editorRecord_ == dataLink_->DataSet()->CursorIndex()));
+             (editorRecordData_ == recordsGeneration_ && editorRecord_ == dataLink_->DataSet()->CursorIndex()));
         if (!editorsRecord && !options_.Has(O::dgAlwaysShowEditor)) HideEditor();
         MoveColRow(Col(), wanted, false, false);
         if (!editorsRecord) {

@@ -238,23 +238,41 @@ public:
     quint64 Generation() const { return generation_; }
     bool ProgramLeftAlone(quint64 before) const { return generation_ == before; }
     void Touch() { ++generation_; }
-    // Counts the changes of the link, its data set or their fields alone (TouchData).
+    // Counts the changes of the link, its data set or their fields alone (TouchData): the link
+    // going active or inactive (the data set closed, opened, replaced), the fields unbound or
+    // laid out anew. A field a step holds is freed by none but these.
     quint64 DataGeneration() const { return dataGeneration_; }
     // The link, its data set or their fields changed: every column's field may be another.
     void TouchData() {
         ++generation_;
         ++dataGeneration_;
+        ++recordsGeneration_;
+    }
+    // Counts those changes and every notice that the records or their order changed
+    // (TouchRecords): a record may stand where another stood. The data set's own notices of an
+    // edit or insert starting, and a refresh of its controls, are among them.
+    quint64 RecordsGeneration() const { return recordsGeneration_; }
+    void TouchRecords() {
+        ++generation_;
+        ++recordsGeneration_;
     }
     // What a step holds of one column across a call to the program: the column, the field and
     // lists it is bound to, and the data set the field belongs to. The step goes on with them
     // while the column is still one of the grid's, bound as it was, over the same data: another
-    // column added, deleted or moved changes nothing the step holds.
+    // column added, deleted or moved changes nothing the step holds, nor does a notice of the
+    // records (the data set going into edit or insert at the user's key, the program refreshing
+    // its controls). A step that changes a cell holds its record too (HoldCell): the record the
+    // cursor is on, none on an empty list or a new record; the data set going into edit or
+    // insert at the user's key keeps it, another record made current does not.
     struct TColumnHold {
         const TKestColumn* column = nullptr;
         quint64 binding = 0;
         quint64 data = 0;
+        bool onRecord = false;
+        data::TBookmark record = 0;
     };
     TColumnHold HoldColumn(const TKestColumn* column) const;
+    TColumnHold HoldCell(const TKestColumn* column) const;
     bool StillHeld(const TColumnHold& hold) const;
 
     // ---- editing (kest_db_grid_edit.cpp) --------------------------------------------------------
@@ -620,7 +638,7 @@ private:
     TKestInplaceEdit* editor_ = nullptr;   // a child widget: the grid's one editor, made on first use
     TGridCoord editorCell_;                // the cell the editor was loaded for; -1 to reload
     int editorRecord_ = -1;                // the record (cursor index) it was loaded for
-    quint64 editorRecordData_ = 0;         // ... in this data set (its DataGeneration)
+    quint64 editorRecordData_ = 0;         // ... among these records (RecordsGeneration)
     QString editText_;
     // The column and field the editor's text was loaded or typed for (compared, never used):
     // the text is written back only to them.
@@ -628,6 +646,7 @@ private:
     const data::TField* editTextField_ = nullptr;
     quint64 generation_ = 0;
     quint64 dataGeneration_ = 0;
+    quint64 recordsGeneration_ = 0;
     data::Variant lookupKeyValue_;
     int minAutoFitWidth_ = 0;
     // Mouse state: what a press started and where.

@@ -135,7 +135,7 @@ void TKestCustomDBGrid::UpdateEdit() {
     if (!(editorCell_ == cell)) {
         editorCell_ = cell;
         editorRecord_ = dataLink_->Active() ? dataLink_->DataSet()->CursorIndex() : -1;
-        editorRecordData_ = dataGeneration_;
+        editorRecordData_ = recordsGeneration_;
         editor_->UpdateContents();
         editor_->selectAll();
     }
@@ -194,8 +194,8 @@ bool TKestCustomDBGrid::CanEditModifyText() {
         !(optionsEx_.Has(OX::dghDrawMemoText) && f->DataType() == data::TFieldType::ftMemo))
         return false;
     // Asking the column runs the program's cell handler, and putting the data set into edit
-    // its links: a column or field either took away is not there for the key any more.
-    const TColumnHold hold = HoldColumn(column);
+    // its links: a column, field or record either took away is not there for the key any more.
+    const TColumnHold hold = HoldCell(column);
     if (!column->CanModify(true) || !StillHeld(hold)) return false;
     const bool editing = dataLink_->Edit();
     if (editing) dataLink_->Modified();
@@ -209,7 +209,7 @@ bool TKestCustomDBGrid::CanEditModify() {
     if (data::TField* f = column ? column->Field() : nullptr; f && f->FieldKind() == data::TFieldKind::fkCalculated) {
         bool canInput = false;
         TGridStep step;
-        const TColumnHold hold = HoldColumn(column);
+        const TColumnHold hold = HoldCell(column);
         if (OnCalcFieldInput) OnCalcFieldInput(this, f, canInput);
         r = canInput && StillHeld(hold);
     }

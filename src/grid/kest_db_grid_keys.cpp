@@ -187,7 +187,7 @@ void TKestCustomDBGrid::WMChar(QChar ch, TShiftState shift) {
     if (IsCheckColumn(column) && ch == QLatin1Char(' ') && !options_.Has(O::dgRowSelect) &&
         options_.Has(O::dgEditing)) {
         QChar key = ch;
-        const TColumnHold hold = HoldColumn(column);
+        const TColumnHold hold = HoldCell(column);
         if (OnKeyPress) OnKeyPress(this, key);
         if (key == QLatin1Char(' ') && StillHeld(hold)) column->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);
         return;

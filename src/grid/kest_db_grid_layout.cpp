@@ -389,8 +389,11 @@ void TKestCustomDBGrid::RowHeightsChanged() {
     const int last = RowCount() - (footerRowCount_ > 0 ? footerRowCount_ + 1 : 0);
     for (int r = titleOffset_; r < last; ++r) {
         if (RowHeights(r) != DefaultRowHeight()) {
-            rowLines_ = 0;
-            rowHeight_ = RowHeights(r);
+            // Through the setters: each lays the grid out, so every data row takes the height
+            // the user gave one row, not only that row until some later layout.
+            const int height = RowHeights(r);
+            SetRowLines(0);
+            SetRowHeight(height);
             UpdateScrollBar();
             break;
         }

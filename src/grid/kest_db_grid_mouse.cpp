@@ -35,9 +35,10 @@ void TKestCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x,
     TKestColumn* column = (dataCol && dc < columns_->Count()) ? columns_->Items(dc) : nullptr;
 
     if (isDouble && button == TMouseButton::mbLeft) {
-        const TColumnHold hold = HoldColumn(column);
+        const TColumnHold hold = HoldCell(column);
         DblClick();
-        // A column the program's handler took away or rebound is not the one double-clicked.
+        // A column the program's handler took away or rebound, or a record it left, is not the
+        // one double-clicked.
         if (StillHeld(hold) && dataRow && dataCol && IsCheckColumn(column) && options_.Has(O::dgEditing) &&
             !options_.Has(O::dgRowSelect))
             column->SetNextFieldValue(shift.Has(SS::ssShift) ? -1.0L : 1.0L);
@@ -335,11 +336,12 @@ void TKestCustomDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, i
     TKestColumn* column = dc < columns_->Count() ? columns_->Items(dc) : nullptr;
     const int filler = RowCount() - footerRowCount_ - 1;
     const bool dataRow = cell.Y >= titleOffset_ && (footerRowCount_ == 0 || cell.Y < filler);
-    const TColumnHold hold = HoldColumn(column);
+    const TColumnHold hold = HoldCell(column);
     if (dataRow) CellClick(column);
     else if (cell.Y < titleOffset_) TitleClick(column);
     rowSizing_ = false;
-    // A column the click's handler took away or rebound is not the one the user pressed.
+    // A column the click's handler took away or rebound, or a record it left, is not the one
+    // the user pressed.
     if (!StillHeld(hold)) return;
     if (dataRow && cell == pressed && IsCheckColumn(column) && options_.Has(O::dgEditing) &&
         !options_.Has(O::dgRowSelect) && !afterDouble && column->CanModify(false))

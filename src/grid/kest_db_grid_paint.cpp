@@ -49,9 +49,9 @@ bool ShowsNegativeInRed(data::TFieldType t) {
 class ActiveRecordGuard {
 public:
     explicit ActiveRecordGuard(TKestCustomDBGrid* grid)
-        : grid_(grid), data_(grid->DataGeneration()), saved_(grid->DataLink()->SaveActive()) {}
+        : grid_(grid), data_(grid->RecordsGeneration()), saved_(grid->DataLink()->SaveActive()) {}
     ~ActiveRecordGuard() {
-        if (grid_->DataGeneration() == data_) grid_->DataLink()->RestoreActive(saved_);
+        if (grid_->RecordsGeneration() == data_) grid_->DataLink()->RestoreActive(saved_);
     }
     ActiveRecordGuard(const ActiveRecordGuard&) = delete;
     ActiveRecordGuard& operator=(const ActiveRecordGuard&) = delete;

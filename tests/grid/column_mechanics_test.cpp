@@ -112,20 +112,29 @@ TEST_F(ColumnMechanics, FrozenColumnIsSizedAtItsTitleAndNotBelow) {
 }
 
 TEST_F(ColumnMechanics, RowsAreSizedAtTheIndicatorOnly) {
-    Open(Names(6), QSize(420, 260));
-    SetOptions(O::dgIndicator, true);
-    SetOptionsEx(OX::dghRowSizing, true);
-    const grid::TRect first = grid->CellRect(0, 1);
-    const int before = grid->DefaultRowHeight();
-    // On a data cell's lower border nothing is sized.
-    const grid::TRect nameCell = grid->CellRect(kNameCol + 1, 1);
-    EXPECT_FALSE(grid->Sizing(nameCell.Left + 10, nameCell.Bottom));
-    Drag(QPoint(first.Left + 4, first.Bottom), QPoint(first.Left + 4, first.Bottom + 12));
-    EXPECT_EQ(grid->RowHeight(), before + 12);
-    // Every data row takes the new height with the next layout.
-    grid->LayoutChanged();
-    EXPECT_EQ(grid->DefaultRowHeight(), before + 12);
-    EXPECT_EQ(grid->RowHeights(2), before + 12);
+    // Rows of the font's height, and rows of two text lines: the user's height replaces both.
+    for (const int lines : {0, 2}) {
+        SCOPED_TRACE(lines);
+        TearDown();
+        SetUp();
+        Open(Names(6), QSize(420, 260));
+        SetOptions(O::dgIndicator, true);
+        SetOptionsEx(OX::dghRowSizing, true);
+        grid->SetRowLines(lines);
+        const grid::TRect first = grid->CellRect(0, 1);
+        const int before = grid->DefaultRowHeight();
+        // On a data cell's lower border nothing is sized.
+        const grid::TRect nameCell = grid->CellRect(kNameCol + 1, 1);
+        EXPECT_FALSE(grid->Sizing(nameCell.Left + 10, nameCell.Bottom));
+        Drag(QPoint(first.Left + 4, first.Bottom), QPoint(first.Left + 4, first.Bottom + 12));
+        EXPECT_EQ(grid->RowHeight(), before + 12);
+        EXPECT_EQ(grid->RowLines(), 0);
+        // Every data row takes the new height at once, the rows below the sized one too.
+        EXPECT_EQ(grid->DefaultRowHeight(), before + 12);
+        const int firstRow = grid->TitleOffset();
+        for (int r = firstRow + 1; r < firstRow + grid->DataLink()->RecordCount(); ++r)
+            EXPECT_EQ(grid->RowHeights(r), before + 12) << "row " << r;
+    }
 }
 
 TEST_F(ColumnMechanics, DraggingATitleMovesTheColumnAndTellsFromAndTo) {

@@ -2,14 +2,17 @@
 // progress, multi-level titles and footers, the lookup lines, the selection list, and a grid of
 // generated columns) driven by seeded random actions: keys, clicks, drags, wheel turns, column
 // and data-set operations, locks, property flips, layout and stream round trips and
-// re-creation, and a text typed into a cell's editor and entered, whose field is then read; a
+// re-creation, and a text typed into a cell's editor and entered, whose field is then read (on a
+// record the data set holds, on an empty list and on a new record, inserted or appended: some
+// walks and re-creations start so); a
 // second grid and a program's own data link on the same source; handlers of the program on
 // every event the grid raises (the link's notice of an edit starting among them), each armed
 // by an action to react once: a change (deleting, moving or clearing columns, adding, deleting
 // or moving a column other than the current one, closing, replacing or freeing the data set,
 // deleting the record, changing or dropping the data source, hiding or deleting the grid,
 // throwing, posting, cancelling or moving the record, changing the data set's field list, the
-// program's SetCol or SetRow, resizing the window, taking a picture of the grid, or nothing),
+// program's SetCol or SetRow, resizing the window, taking a picture of the grid, refreshing the
+// data set's controls, alone or around setting another field, or nothing),
 // then a message box, a modal dialog, an event loop of its own or nothing. Each walk runs in a
 // child process of this program, so that a sanitizer report, a hang, a Qt warning or a text
 // stored wrong ends the child, not the tests; a failed walk is then cut down, action by action,
@@ -87,18 +90,21 @@ enum Handler {
 enum Reaction {
     rNothing, rDeleteColumn, rDeleteCurrentColumn, rMoveColumn, rClearColumns, rAddColumn, rDeleteOtherColumn,
     rMoveOtherColumn, rCloseData, rReopenData, rReplaceData, rDeleteRecord, rOtherSource, rDropSource, rHideGrid,
-    rDeleteLater, rPost, rCancel, rMoveRecord, rFieldList, rSetCol, rSetRow, rResize, rPicture, rThrow, rCount
+    rDeleteLater, rPost, rCancel, rMoveRecord, rFieldList, rSetCol, rSetRow, rResize, rPicture, rThrow, rRefresh,
+    rRefreshAround, rCount
 };
 // What the handler does after its change.
 enum Then { tNothing, tMessageBox, tDialog, tEventLoop, tCount };
 
 // Whether the user's cell and what was typed into it stay through a reaction: the change
 // leaves the current column, its field and the data alone (another column added, freed or
-// moved), and nothing runs the event loop but the program's own wait. A message box or a
+// moved, the controls refreshed, another field set), and nothing runs the event loop but the
+// program's own wait. A message box or a
 // dialog takes the focus, which ends the edit as any leave of the grid does; a picture or a
 // resize runs the grid's layout and paint, which may load the editor from the field anew.
 bool KeepsTheCell(Reaction r, Then t) {
-    const bool change = r == rNothing || r == rAddColumn || r == rDeleteOtherColumn || r == rMoveOtherColumn;
+    const bool change = r == rNothing || r == rAddColumn || r == rDeleteOtherColumn || r == rMoveOtherColumn ||
+                        r == rRefresh || r == rRefreshAround;
     return change && (t == tNothing || (t == tEventLoop && r == rNothing));
 }
 
@@ -148,7 +154,8 @@ std::vector<Action> Plan(unsigned seed, int count) {
         if (a.kind == Kind::Enter && arm % 2) {
             static const Handler editing[] = {hLinkEditing, hKeyPress, hKeyDown, hCellEditing,
                                               hUpdateEdit,  hGetCellParams, hLink, hKeyUp};
-            static const Reaction keeping[] = {rNothing, rAddColumn, rDeleteOtherColumn, rMoveOtherColumn};
+            static const Reaction keeping[] = {rNothing,         rAddColumn, rDeleteOtherColumn,
+                                               rMoveOtherColumn, rRefresh,   rRefreshAround};
             const int k = arm / 2;
             const Handler h = editing[size_t(k) % std::size(editing)];
             const int rest = k / int(std::size(editing));
@@ -171,6 +178,7 @@ public:
 
     void Run(const std::vector<Action>& plan, const std::vector<int>& keep) {
         Build(int(seed_ % 5));
+        StartOn(int(seed_ / 5 % 4));
         for (int i : keep) {
             current_.store(i);
             const Action& a = plan[size_t(i)];
@@ -182,6 +190,7 @@ public:
                              armed_ / hCount / rCount);
             action_ = &a;
             cellTaken_ = false;
+            programSet_.clear();
             Do(a);
             std::fprintf(stderr, "\n");
             QApplication::processEvents();
@@ -573,6 +582,25 @@ private:
                 window->resize(200 + n % 600, 80 + (n / 600) % 300);
                 return;
             }
+            case rRefresh:
+                // The program refreshes its controls: every link hears of the data set anew.
+                if (ds && ds->Active()) {
+                    ds->DisableControls();
+                    ds->EnableControls();
+                }
+                return;
+            case rRefreshAround:
+                if (ds && ds->Active()) {
+                    ds->DisableControls();
+                    try {
+                        SetAnotherField(ds);
+                    } catch (...) {
+                        ds->EnableControls();
+                        throw;
+                    }
+                    ds->EnableControls();
+                }
+                return;
             case rPicture:
                 ++picturesTaking;
                 (void)grid_->viewport()->grab();
@@ -612,6 +640,38 @@ private:
         ++dialogsOpen;
         dialog.exec();
         --dialogsOpen;
+    }
+
+    // What a walk, or a grid made anew, starts on: the records as made, none (an empty list), or
+    // a new record inserted or appended before the first of the user's keys.
+    void StartOn(int mode) {
+        data::TDataSet* ds = Shown();
+        if (!ds || !ds->Active()) return;
+        switch (mode) {
+            case 1:
+                Log(" on an empty list");
+                while (!ds->IsEmpty()) ds->Delete();
+                return;
+            case 2: Log(" on an inserted record"); return ds->Insert();
+            case 3: Log(" on an appended record"); return ds->Append();
+            default: return;
+        }
+    }
+
+    // The program sets a text field other than the current column's on the record being edited.
+    void SetAnotherField(data::TDataSet* ds) {
+        const data::TDataSetState s = ds->State();
+        if (s != data::TDataSetState::dsEdit && s != data::TDataSetState::dsInsert) return;
+        const data::TField* mine = grid_->SelectedField();
+        for (int i = 0; i < ds->FieldCount(); ++i) {
+            data::TField* f = ds->Fields(i);
+            if (f == mine || f->DataType() != TFieldType::ftString || f->FieldKind() != data::TFieldKind::fkData ||
+                f->Lookup() || !f->CanModify())
+                continue;
+            programSet_ = f->FieldName();
+            f->SetAsString(QStringLiteral("p"));
+            return;
+        }
     }
 
     // The program changes the data set's fields: moves one, or defines one more and creates
@@ -795,11 +855,14 @@ private:
         data::TField* f = column ? column->Field() : nullptr;
         data::TDataSet* ds = Shown();
         const bool plainText = PlainText(column);
-        // Only a record the data set holds, as it holds it: a new record has no place to find it
-        // by once the keys are entered, and one the program is editing may hold what the
-        // editor was loaded from no more.
-        const bool mayChange = plainText && ds && ds->Active() && !ds->IsEmpty() && ds->CanModify() &&
-                               ds->State() == data::TDataSetState::dsBrowse &&
+        // A record the data set holds, as it holds it, or a new one: on an empty list the first
+        // key appends it, an inserted or appended one is typed into as it is. A record the
+        // program is editing may hold what the editor was loaded from no more.
+        const bool newRecord = ds && ds->Active() &&
+                               (ds->State() == data::TDataSetState::dsInsert ||
+                                (ds->State() == data::TDataSetState::dsBrowse && ds->IsEmpty()));
+        const bool mayChange = plainText && ds && ds->Active() && ds->CanModify() &&
+                               (ds->State() == data::TDataSetState::dsBrowse || newRecord) &&
                                f->CanModify() && !grid_->ReadOnly() && !column->ReadOnly() &&
                                !grid_->DataLink()->ReadOnly() && grid_->AllowedOperationUpdate() && disabled_ == 0;
         bool knowable = mayChange && editor && editor->Visible() && !editor->WrapBox() &&
@@ -808,6 +871,8 @@ private:
         QString expected;
         QString fieldName;
         int recNo = 0;
+        // Where a new record stands: an empty list's first record is its first.
+        const int newAt = newRecord ? std::max(ds->CursorIndex(), 0) : -1;
         std::vector<std::pair<QString, QString>> others;  // the record's other fields, by name
         if (knowable) {
             expected = editor->Text();
@@ -840,9 +905,11 @@ private:
         // Without dgTabs (or with the program's OnEnterToTab saying no), Return leaves the text
         // in the editor, to be written when the user leaves the cell: the walk leaves it so.
         if (grid_ && knowable && !cellTaken_ && Shown() == ds && ds->Active()) grid_->DataLink()->UpdateRecord();
-        if (!grid_ || !knowable || cellTaken_ || Shown() != ds || !ds->Active() ||
-            ds->State() == data::TDataSetState::dsInsert || ds->RecNo() != recNo)
-            return;
+        if (!grid_ || !knowable || cellTaken_ || Shown() != ds || !ds->Active()) return;
+        // Still the record typed into: the new one where it was put (inserting still, or posted
+        // there), or the one the data set held.
+        const bool inserting = ds->State() == data::TDataSetState::dsInsert;
+        if (newRecord ? ds->CursorIndex() != newAt : (inserting || ds->RecNo() != recNo)) return;
         data::TField* now = ds->FindField(fieldName);
         if (!now) return;
         Log(" stored '%s'", now->AsString());
@@ -850,7 +917,7 @@ private:
             Fail(QStringLiteral("the field %1 holds '%2' after '%3' was typed and entered, not '%4'")
                      .arg(fieldName, now->AsString(), typed, expected));
         for (const auto& [name, value] : others)
-            if (data::TField* o = ds->FindField(name); o && o->AsString() != value)
+            if (data::TField* o = ds->FindField(name); o && name != programSet_ && o->AsString() != value)
                 Fail(QStringLiteral("the field %1 changed from '%2' to '%3' when '%4' was entered into %5")
                          .arg(name, value, o->AsString(), typed, fieldName));
     }
@@ -870,7 +937,10 @@ private:
                 case Kind::Lock: return Lock(a);
                 case Kind::Flip: return Flip(a);
                 case Kind::RoundTrip: return RoundTrip(a);
-                case Kind::Recreate: return Log("rebuild"), Build(a.a % 5);
+                case Kind::Recreate:
+                    Log("rebuild");
+                    Build(a.a % 5);
+                    return StartOn(a.b % 4);
                 case Kind::Resize:
                     Log("resize");
                     grid_->resize(200 + a.a % 600, 80 + a.b % 300);
@@ -1348,6 +1418,7 @@ private:
     int armed_ = -1;
     const Action* action_ = nullptr;  // the action running
     bool cellTaken_ = false;          // a reaction during the action may have taken the user's cell
+    QString programSet_;              // a field a reaction of the action set, by name
     int updates_ = 0;
     int layouts_ = 0;
     int columnUpdates_ = 0;

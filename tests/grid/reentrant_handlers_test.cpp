@@ -561,6 +561,152 @@ TEST_F(ProgramHandlers, AFrozenCellKeepsTheUsersInputWhenTheFixedColumnsChange) 
     }
 }
 
+// The first key typed into a cell puts the data set into edit, or into insert on an empty
+// list, and the data set tells every link of it: the key stays the user's through that, and
+// through the program refreshing its controls as the edit starts (alone, or around setting
+// another field), whether F2 opened the editor first or the key did. Each kind of column
+// stores all that was typed.
+TEST_F(ProgramHandlers, TheFirstKeyStaysTheUsersThroughTheDataSetsChangeOfState) {
+    const struct {
+        const char* how;
+        EditorCol column;
+        const char* typed;
+        const char* stored;
+        const char* storedOnRecord;  // typed over the first record's text
+    } kinds[] = {
+        {"a text", kName, "xy", "xy", "xy"},
+        {"a whole number", kQty, "56", "56", "56"},
+        {"a float", kPrice, "1.5", "1.5", "1.5"},
+        {"a pick list, completed", kFruit, "ap", "apricot", "apricot"},
+        {"a money amount", kAmount, "56", "56", nullptr},
+    };
+    const struct {
+        const char* how;
+        std::function<void(data::TDataSet*)> react;  // from the program link's editing notice
+        const char* note;                           // what the note holds after it
+    } refreshes[] = {
+        {"no program link", nullptr, nullptr},
+        {"the controls refreshed",
+         [](data::TDataSet* ds) {
+             ds->DisableControls();
+             ds->EnableControls();
+         },
+         nullptr},
+        {"the controls refreshed around setting another field",
+         [](data::TDataSet* ds) {
+             ds->DisableControls();
+             ds->FieldByName(QStringLiteral("note"))->SetAsString(QStringLiteral("set"));
+             ds->EnableControls();
+         },
+         "set"},
+    };
+    for (const bool empty : {true, false})
+    for (const bool f2 : {true, false})
+    for (const auto& k : kinds)
+    for (const auto& r : refreshes) {
+        if (!empty && !k.storedOnRecord) continue;
+        SCOPED_TRACE(r.how);
+        SCOPED_TRACE(k.how);
+        SCOPED_TRACE(f2 ? "F2 first" : "the key opens the editor");
+        SCOPED_TRACE(empty ? "on an empty list" : "on a record");
+        TearDown();
+        SetUp();
+        auto o = grid->Options();
+        o.Include(O::dgEditing);
+        grid->SetOptions(o);
+        grid->SetAllowedOperations({grid::TKestDBGridAllowedOperation::alopUpdate,
+                                    grid::TKestDBGridAllowedOperation::alopInsert,
+                                    grid::TKestDBGridAllowedOperation::alopAppend});
+        if (empty) {
+            while (!list->IsEmpty()) list->Delete();
+            QApplication::processEvents();
+        }
+        const QString noteBefore = Field(kNote)->AsString();
+        bool reacted = false;
+        if (r.react) {
+            auto link = std::make_shared<ProgramLink>();
+            link->SetDataSource(source.get());
+            link->onEditing = [this, &r, &reacted] {
+                reacted = true;
+                r.react(list.get());
+            };
+            keep = link;
+        }
+        beeps = 0;
+        if (f2) Edit(k.column);
+        else GoTo(k.column);
+        Type(QString::fromLatin1(k.typed));
+        EXPECT_EQ(Stored(k.column), QString::fromLatin1(empty ? k.stored : k.storedOnRecord));
+        EXPECT_EQ(list->RecordCount(), empty ? 1 : 2);
+        EXPECT_EQ(Field(kNote)->AsString(), r.note ? QString::fromLatin1(r.note) : noteBefore);
+        EXPECT_EQ(beeps, 0);
+        EXPECT_EQ(reacted, bool(r.react));
+        keep.reset();
+    }
+}
+
+// The user's key is refused only when what it was for is really gone: the program's cell
+// handler, asked whether the cell may change, makes another record current, or takes the field
+// away (the data set closed and opened again, or replaced by a like one whose records have the
+// same bookmarks, so only the field tells them apart). No record takes the key, and the key is
+// dropped without a sound, as any the cell refuses. An editor always shown is loaded anew
+// where the handler left the data set, and a key let through would land there.
+TEST_F(ProgramHandlers, TheKeyIsRefusedWhenItsRecordOrFieldIsGone) {
+    using Self = std::remove_pointer_t<decltype(this)>;
+    const struct {
+        const char* how;
+        bool empty;  // on an empty list, where the key starts a new record
+        std::function<void(Self*)> react;
+    } rows[] = {
+        {"another record made current", false, [](Self* t) { t->list->Next(); }},
+        {"the data set closed and opened again", false,
+         [](Self* t) {
+             t->list->Close();
+             t->list->Open();
+         }},
+        {"the empty data set closed and opened again", true,
+         [](Self* t) {
+             t->list->Close();
+             t->list->Open();
+         }},
+        {"the data set replaced by a like one", false, &Self::ReplaceDataSet},
+    };
+    enum Start { kF2, kKey, kAlwaysShown };
+    for (const Start start : {kF2, kKey, kAlwaysShown})
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        SCOPED_TRACE(start == kF2 ? "F2 first" : start == kKey ? "the key opens the editor" : "the editor always shown");
+        TearDown();
+        SetUp();
+        auto o = grid->Options();
+        o.Include(O::dgEditing);
+        if (start == kAlwaysShown) o.Include(O::dgAlwaysShowEditor);
+        grid->SetOptions(o);
+        if (row.empty) {
+            grid->SetAllowedOperations({grid::TKestDBGridAllowedOperation::alopUpdate,
+                                        grid::TKestDBGridAllowedOperation::alopAppend});
+            while (!list->IsEmpty()) list->Delete();
+            QApplication::processEvents();
+        }
+        if (start == kF2) Edit(kName);
+        else GoTo(kName);
+        bool reacted = false;
+        grid->OnGetCellParams = [this, &row, &reacted](auto*, auto*, QFont&, grid::TColor&, bool&,
+                                                       grid::TGridDrawState s) {
+            if (!s.Has(grid::TGridDrawStateItem::gdFocused) || std::exchange(reacted, true)) return;
+            row.react(this);
+        };
+        Type(QStringLiteral("x"));
+        grid->OnGetCellParams = nullptr;
+        EXPECT_TRUE(reacted);
+        // What the editor holds is written as leaving the record writes it.
+        list->CheckBrowseMode();
+        QStringList names;
+        for (list->First(); !list->Eof(); list->Next()) names << Field(kName)->AsString();
+        EXPECT_FALSE(names.contains(QStringLiteral("x"))) << names.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 // Text typed into a calculated cell is the program's to take; when its handler moves the
 // column away or deletes it, the column now under the cursor does not receive that text.
 TEST_F(ProgramHandlers, TypedTextGoesToItsOwnFieldOrNowhere) {

@@ -227,6 +227,38 @@ const ByDesign kByDesign[] = {
     {"depreciate", "平均年限法（二）", "", "the second straight-line method is not read: the target has one"},
 };
 
+// Records of the unchanged pairs that a run refuses by design, each with the words of the line
+// that refuses it. Every other record a kind reads is written by the unchanged run: a line,
+// whatever it says, does not stand for a record the pair is made to write.
+struct RefusedByDesign {
+    const char* pair;
+    const char* table;
+    const char* name;  // one of the record's names (its code)
+    const char* line;  // what the refusing line holds
+    const char* reason;
+};
+const RefusedByDesign kRefusedByDesign[] = {
+    {"bills", "porder", "PO-NOPRICE", "字段nprice为空", "a line without its price before tax"},
+    {"bills", "porder", "PO-NOGOODS", "商品ID 99 在源账套中不存在", "a line naming goods the source lacks"},
+    {"bills", "recieved", "R-3", "仓库东区仓在目标账套中只属于分支机构总店", "its store's name the target holds only in another branch"},
+    {"bills", "invoice", "SI-3", "仓库东区仓在目标账套中只属于分支机构总店", "its store's name the target holds only in another branch"},
+    {"bills", "allot", "DB-1", "仓库东区仓在目标账套中只属于分支机构总店", "its incoming store's name the target holds only in another branch"},
+    {"bills", "expense", "FY-NOTYPE", "收支类别ID 99 在源账套中不存在", "a line naming a type the source lacks"},
+    {"bills-references", "preturn", "PR-CASH", "引用的现款采购单R-32本次未导入", "it returns a cash purchase refused in the same run"},
+    {"bills-references", "preturn", "PR-NOTOTAL", "字段totalamt为空", "a return without its total"},
+    {"bills-references", "sreturn", "SR-NOPRICE", "字段unitprice为空", "a line without its unit price"},
+    {"bills-references", "pay", "FK-NOISPP", "字段ispp为空", "a payment of no kind"},
+    {"bills-references", "pay", "FK-2NDNULL", "字段amount为空", "a second line without its amount"},
+    {"bills-references", "pay", "FK-NOFACT", "字段factamount为空", "a payment without what was paid in fact"},
+    {"bills-references", "charge", "SK-NOISPC", "字段ispc为空", "a receipt of no kind"},
+    {"bills-references", "combin", "ZZ-GHOST", "仓库ID 77 在源账套中不存在", "a line's store the source lacks"},
+    {"bills-references", "movemoney", "YH-GHOST", "分支机构ID 77 在源账套中不存在", "a branch the source lacks"},
+    {"bills-references", "movemoney", "YH-NOIN", "字段inbankid为空", "a transfer into no account"},
+    {"bills-more-kinds", "charge", "SK-61", "引用的销售开单在目标账套中找不到", "the sale it settles is of another pair"},
+    // Written by the second run (told in the known breaches of the unchanged pairs).
+    {"bills-more-kinds", "pay", "YC-63", "引用的采购费用分摊单FT-61在目标账套中找不到", "it settles a bill of a kind run after it"},
+};
+
 // Ids that are a list's code in the source, which a line gives after the list's word with no
 // break ("现金流量项目101"): a row referring to them is named that way too.
 struct LabelledId {
@@ -444,6 +476,19 @@ std::vector<Pair> Pairs() {
           QStringLiteral("chargedetail"), QStringLiteral("combin_i"), QStringLiteral("pay"), QStringLiteral("paydetail"),
           QStringLiteral("charge")}},
     };
+}
+
+QString UnknownSweepNames(const QString& names) {
+    QStringList modes{QStringLiteral("all")}, pairs, unknown;
+    for (Mode m : {Mode::MasterData, Mode::Opening, Mode::Bills}) modes << ModeName(m);
+    for (const Pair& p : Pairs()) pairs << p.name;
+    for (const QString& n : names.split(u',')) {
+        const QString name = n.trimmed();
+        if (!modes.contains(name) && !pairs.contains(name)) unknown << QLatin1Char('\'') + name + QLatin1Char('\'');
+    }
+    if (unknown.isEmpty()) return {};
+    return QStringLiteral("the sweep knows no mode or pair %1; modes: %2; pairs: %3")
+        .arg(unknown.join(QStringLiteral(", ")), modes.join(QStringLiteral(", ")), pairs.join(QStringLiteral(", ")));
 }
 
 QString OutcomeName(Outcome outcome) {
@@ -1404,8 +1449,21 @@ QStringList PairSweep::Impl::JudgeBaseline(const TwoRuns& base) {
                 if (t.name == QLatin1String(b.table) && rn.names.contains(QString::fromUtf8(b.name)))
                     ok = ok || QByteArray(b.written).isEmpty() || written.contains(QString::fromUtf8(b.written));
             for (const QString& n : rn.names) ok = ok || written.contains(n);
-            for (const QString& l : base.first.log) ok = ok || NamesRecord(l, rn.names);
-            if (!ok) out << QStringLiteral("R2 %1 (%2) neither written nor named").arg(t.name, rn.text.join(QStringLiteral(", ")));
+            QString refusing;
+            for (const QString& l : base.first.log)
+                if (refusing.isEmpty() && NamesRecord(l, rn.names)) refusing = l;
+            const RefusedByDesign* refused = nullptr;
+            for (const RefusedByDesign& b : kRefusedByDesign)
+                if (pair.name == QLatin1String(b.pair) && t.name == QLatin1String(b.table) && rn.names.contains(QString::fromUtf8(b.name)))
+                    refused = &b;
+            const QString record = QStringLiteral("%1 (%2)").arg(t.name, rn.text.join(QStringLiteral(", ")));
+            if (refused && (ok || !refusing.contains(QString::fromUtf8(refused->line))))
+                out << QStringLiteral("R2 %1 is listed as refused by design (%2) but the unchanged run %3")
+                           .arg(record, QString::fromUtf8(refused->reason),
+                                ok ? QStringLiteral("writes it") : QStringLiteral("says: ") + (refusing.isEmpty() ? QStringLiteral("nothing of it") : refusing));
+            else if (!ok && !refused)
+                out << (refusing.isEmpty() ? QStringLiteral("R2 %1 neither written nor named").arg(record)
+                                           : QStringLiteral("R2 %1 refused by the unchanged run, which is to write it: %2").arg(record, refusing));
         }
     }
     return out;

@@ -50,6 +50,12 @@ struct Pair {
 // Every pair the full sweep runs.
 std::vector<Pair> Pairs();
 
+// What the full sweep is asked to run (MIG_SWEEP: "all", modes and pairs by name, separated by
+// commas) checked against what it knows: empty when every name is known, else the sentence that
+// names the unknown ones and lists the modes and the pairs. A misspelt mode runs no case, which
+// would pass.
+QString UnknownSweepNames(const QString& names);
+
 // One change of one record.
 struct Case {
     QString pair;

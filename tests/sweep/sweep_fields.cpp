@@ -78,6 +78,27 @@ const Partner kGoodsType{"(select x.code from l_goodstype x where x.gdtypeid = %
 const Partner kInventoryClass{"(select x.name from l_gcm x where x.gcmid = %1)",
                               "(select case when x.name = '折扣核算' then '折扣' when x.name = '其他收费项目核算' then '其他收入' else x.name end"
                               " from dbo.gcm x where x.gcmid = %1)"};
+// A line's type of income or expense, by the type's code (the target keeps the source's code).
+const Partner kIncomeExpenseType{"(select x.code from l_ietype x where x.ietypeid = %1)",
+                                 "(select x.lcode from dbo.ietype x where x.ietypeid = %1)"};
+// An account's bank row, by its bank's name and number; the source's rule gives the text itself.
+const Partner kBankRow{"(select x.bankname || '#' || x.accountno from al_bank x where x.bankid = %1)", "%1"};
+// The bill a line refers to in the target, by the code of the bill its kind and id find there:
+// a kind that names another table, or an id of another bill, finds another code or none.
+#define REFERRED_BILL(kind, id)                                                                                        \
+    "(case " kind " when 2 then (select x.billcode from p_order x where x.billid = " id ")"                              \
+    " when 3 then (select x.billcode from p_value x where x.billid = " id ")"                                           \
+    " when 4 then (select x.billcode from p_purchase x where x.billid = " id ")"                                        \
+    " when 12 then (select x.billcode from s_order x where x.billid = " id ")"                                          \
+    " when 13 then (select x.billcode from s_deputesale x where x.billid = " id ")"                                     \
+    " when 14 then (select x.billcode from s_sale x where x.billid = " id ")"                                           \
+    " when 25 then (select x.billcode from i_draw x where x.billid = " id ")"                                           \
+    " when 40 then (select x.billcode from p_ppurchaseapp x where x.billid = " id ")"                                   \
+    " when 52 then (select x.billcode from b_expense x where x.billid = " id ")"                                        \
+    " when 53 then (select x.billcode from b_income x where x.billid = " id ")"                                         \
+    " when 76 then (select x.billcode from d_request x where x.billid = " id ")  end)"
+const Partner kReferredBillById{REFERRED_BILL("t.referbilltype", "%1"), "%1"};
+const Partner kReferredBillByKind{REFERRED_BILL("%1", "t.referbillid"), "%1"};
 // A type's parent in a tree: the target's by its id, the source's by the code its own code
 // extends by two characters (the source's full-name functions walk the codes so).
 const Partner kTraderTypeParent{"(select x.code from l_tradertype x where x.tradetypeid = %1)", "%1"};
@@ -179,7 +200,23 @@ Fields LineTaxPrices() {
 // source names no bill of a known type.
 #define REFERRED_CODE "(dbo.getreferbillcode(s.refertype, s.referbillid))"
 Fields LineReference() {
-    return {{"referbillcode", REFERRED_CODE}, {"referitemno", "(case when " REFERRED_CODE " is not null then s.referitemno end)"}};
+    return {{"referbillcode", REFERRED_CODE},
+            {"referitemno", "(case when " REFERRED_CODE " is not null then s.referitemno end)"},
+            {"referbillid", REFERRED_CODE, &kReferredBillById},
+            {"referbilltype", REFERRED_CODE, &kReferredBillByKind}};
+}
+// What a return paid back with it: its whole total and the paying account when it was refunded.
+Fields ReturnPaidBack() {
+    return {{"payamt", "(case when s.backmoney = 'T' then -s.totalamt else 0 end)"},
+            {"lcpayamt", "(case when s.backmoney = 'T' then -s.totalamt else 0 end)"},
+            {"accountid", "(case when s.backmoney = 'T' then s.bankid end)", &kAccount}};
+}
+// What a bill settled at once (settlement type 1) paid, and how: nothing of it otherwise.
+Fields SettledAtOnce() {
+    return {{"payamt", "(case when s.settlementtype = 1 then s.amount end)"},
+            {"lcpayamt", "(case when s.settlementtype = 1 then s.amount end)"},
+            {"accountid", "(case when s.settlementtype = 1 then s.bankid end)", &kAccount},
+            {"paymethodid", "(case when s.settlementtype = 1 then s.paytypeid end)", &kPayMethod}};
 }
 Fields CommonLine() {
     return LineGoods() + LinePrices() + LineFigures() + Fields{{"islargess", "ispresent"}} + LineUnitAndBatch() + LineTaxPrices();
@@ -192,8 +229,8 @@ Fields PricedLine(bool turned = false) {
     return f + Fields{{"quantity", "quantity"}, {"amount", "amount"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}};
 }
 
-// The target's own key and bill type of the referred bill: its code and item above judge it.
-const char* const kLineOtherwise = "billid itemno skuid referbilltype referbillid";
+// The target's own keys of the line and its goods' sku.
+const char* const kLineOtherwise = "billid itemno skuid";
 // Lines that name no referred bill by its code (orders, and the stock lines that keep the
 // referred bill's own key alone).
 const char* const kLineOtherwiseNoReference = "billid itemno skuid referbilltype referbillid referitemno referbillcode";
@@ -243,6 +280,18 @@ const char* const kHeaderOtherwise = "billid billkind billstate moneyid exrate c
 
 #define HEADER_STORE(header, idColumn, column)                                                      \
     Field { "storeid", "(select h." column " from dbo." header " h where h." idColumn " = s." idColumn ")", &kStore }
+
+// An opening bill's line carries what is still open of it: its quantity in its unit, that
+// times the unit's rate in the base unit, and its amount at the unit price.
+#define UNIT_RATE "(select case when u.rate > 0 then u.rate else 1 end from dbo.goodsunit u where u.unitid = s.unitid)"
+#define OPEN_OF_VALUED "(s.unitqty - coalesce(s.returnqty, 0))"
+#define OPEN_OF_CONSIGNED "(s.unitqty - coalesce(s.returnqty, 0) - coalesce(s.settledqty, 0))"
+#define OPEN_LINE(open)                                                                                              \
+    Fields {                                                                                                         \
+        {"unitquantity", open}, {"quantity", "(" open " * " UNIT_RATE ")"},                                          \
+            {"amount", "(round(coalesce(s.unitprice, 0) * " open ", 2))"},                                           \
+            {"lcamount", "(round(coalesce(s.unitprice, 0) * " open ", 2))"}                                          \
+    }
 
 const std::vector<FieldMap>& Maps() {
     static const std::vector<FieldMap> maps = {
@@ -348,15 +397,21 @@ const std::vector<FieldMap>& Maps() {
         {Mode::MasterData, "l_store", "store", "t.name || '@' || coalesce((select b.name from d_shop b where b.shopid = t.shopid), '')",
          "s.name || '@' || coalesce((select b.name from dbo.shop b where b.shopid = s.shopid), '')",
          {{"code", "name"}, {"name", "name"}, {"location", "location"}, {"remark", "memo"}, {"shopid", "shopid", &kBranch}}, "storeid"},
-        {Mode::MasterData, "l_paymethod", "paytype", "t.name", "s.name", {{"name", "name"}, {"code", "name"}}, "paymethodid accountid"},
+        {Mode::MasterData, "l_paymethod", "paytype", "t.name", "s.name",
+         {{"name", "name"}, {"code", "name"}, {"accountid", "bankid", &kAccount}}, "paymethodid"},
         {Mode::MasterData, "ac_account", "bank", "t.name", "s.name",
-         {{"name", "name"}, {"shopid", "shopid", &kBranch}, {"subjectid", "subid", &kSubject}},
-         "accountid moneyid iscash bankid subid"},
+         {{"name", "name"}, {"shopid", "shopid", &kBranch}, {"subjectid", "subid", &kSubject},
+          // The flag, compared exactly: a cash box, a bank account (with its bank row) or another kind.
+          {"iscash", "(case s.flag when 'F' then 1 when 'T' then 0 when 'O' then 2 end)"},
+          {"bankid", "(case when s.flag = 'T' then coalesce(s.bankname, '') || '#' || coalesce(s.bankcode, '') end)", &kBankRow}},
+         // subid: the target's column of that name is the source's, never written.
+         "accountid moneyid subid"},
         {Mode::MasterData, "m_operator", "operator", "t.opcode", "s.opcode",
          {{"opcode", "opcode"}, {"opname", "opname"}, {"oppassword", "pass"}, {"descript", "descript"},
           {"shopid", "shopid", &kBranch}, {"empid", "empid", &kEmployee}},
          "opid"},
-        {Mode::MasterData, "l_iotype", "sat", "t.name", "s.name", {{"code", "name"}, {"name", "name"}}, "iotypeid ioflag"},
+        {Mode::MasterData, "l_iotype", "sat", "t.name", "s.name",
+         {{"code", "name"}, {"name", "name"}, {"ioflag", "(case when s.isin = 'T' then 1 else 0 end)"}}, "iotypeid"},
         {Mode::MasterData, "al_project", "j_project", "t.code", "s.code",
          {{"code", "code"}, {"name", "name"}, {"fullname", "fullname"}, {"contcode", "contcode"}, {"contamt", "contamt"},
           {"conttpid", "conttpid"}, {"jobtpid", "jobtpid"}, {"jobstatusid", "jobstatusid"}, {"biddate", "biddate"},
@@ -390,24 +445,27 @@ const std::vector<FieldMap>& Maps() {
          Fields{{"billdate", "billdate"}} + Trader() + HeaderPartners() + Project(), "billid billcode billkind moneyid exrate amount lcamount"},
         {Mode::Opening, "p_valuedetail", "valuedrcvddetail", TARGET_LINE_KEY("p_value"), "'初始化~' || " BILL_KEY("valuedrcvd", "billid"),
          LineGoods() + Fields{{"unitprice", "unitprice"}, {"price", "price"}, {"lcunitprice", "unitprice"}, {"lcprice", "price"},
-                              {"unitquantity", "(s.unitqty - coalesce(s.returnqty, 0))"}, HEADER_STORE("valuedrcvd", "billid", "storeid")},
-         "billid itemno skuid unitid quantity amount lcamount"},
+                              HEADER_STORE("valuedrcvd", "billid", "storeid")} + OPEN_LINE(OPEN_OF_VALUED),
+         // unitid: the unit is judged by the base quantity its rate gives.
+         "billid itemno skuid unitid"},
         {Mode::Opening, "s_deputesale", "deputesaleinit", "t.billcode", "'初始化~' || s.code",
          Fields{{"billdate", "billdate"}} + Trader() + HeaderPartners("empid"), "billid billcode billkind moneyid exrate amount lcamount"},
         {Mode::Opening, "s_deputesaledetail", "deputesaleinitdetail", TARGET_LINE_KEY("s_deputesale"),
          "'初始化~' || " BILL_KEY("deputesaleinit", "deputesaleinitid"),
          LineGoods() + Fields{{"unitprice", "unitprice"}, {"price", "price"}, {"lcunitprice", "unitprice"}, {"lcprice", "price"},
                               // A NULL average price is read as 0: not every source keeps one.
-                              {"aprice", "aprice", nullptr, "0"}, HEADER_STORE("deputesaleinit", "deputesaleinitid", "storeid")},
-         "billid itemno skuid unitid quantity unitquantity amount lcamount"},
+                              {"aprice", "aprice", nullptr, "0"}, HEADER_STORE("deputesaleinit", "deputesaleinitid", "storeid")} +
+             OPEN_LINE(OPEN_OF_CONSIGNED),
+         "billid itemno skuid unitid"},
         {Mode::Opening, "s_deputesale", "deputesale", "t.billcode", "'初始化~' || s.code",
          Fields{{"billdate", "billdate"}} + Trader() + HeaderPartners("empid") + Project(),
          "billid billcode billkind moneyid exrate amount lcamount"},
         {Mode::Opening, "s_deputesaledetail", "deputesaledetail", TARGET_LINE_KEY("s_deputesale"),
          "'初始化~' || " BILL_KEY("deputesale", "deputesaleid"),
          LineGoods() + Fields{{"unitprice", "unitprice"}, {"price", "price"}, {"lcunitprice", "unitprice"}, {"lcprice", "price"},
-                              HEADER_STORE("deputesale", "deputesaleid", "storeid")},
-         "billid itemno skuid unitid quantity unitquantity amount lcamount aprice"},
+                              HEADER_STORE("deputesale", "deputesaleid", "storeid")} + OPEN_LINE(OPEN_OF_CONSIGNED),
+         // aprice: the source's consignments keep no average price of their own.
+         "billid itemno skuid unitid aprice"},
         // Cash openings: one row of the month before the start for each target account, found by
         // the source account's name (the balances of accounts of one name are summed, and judged
         // with the figures). Its branch is the target account's own.
@@ -464,8 +522,8 @@ const std::vector<FieldMap>& Maps() {
         {Mode::Bills, "p_purchasedetail", "crcvddetail", TARGET_LINE_KEY("p_purchase"), BILL_KEY("crecieved", "crecievedid"),
          CommonLine() + LineReference() + Fields{HEADER_STORE("crecieved", "crecievedid", "storeid")}, kLineOtherwise},
         {Mode::Bills, "p_purchase", "preturn", "t.billcode", "s.code",
-         PurchaseBillHeader() + Fields{{"amount", "(-s.totalamt)"}, {"lcamount", "(-s.totalamt)"}},
-         "billid billkind billstate moneyid exrate contactor linkman payamt lcpayamt accountid"},
+         PurchaseBillHeader() + Fields{{"amount", "(-s.totalamt)"}, {"lcamount", "(-s.totalamt)"}} + ReturnPaidBack(),
+         kHeaderOtherwise},
         {Mode::Bills, "p_purchasedetail", "prdetail", TARGET_LINE_KEY("p_purchase"), BILL_KEY("preturn", "preturnid"),
          LineGoods() + LinePrices() + LineFiguresTurned() + LineUnitAndBatch() + LineTaxPrices() + LineReference() +
              Fields{{"islargess", "ispresent"}, HEADER_STORE("preturn", "preturnid", "storeid")},
@@ -567,8 +625,8 @@ const std::vector<FieldMap>& Maps() {
         {Mode::Bills, "s_saledetail", "csaledetail", TARGET_LINE_KEY("s_sale"), BILL_KEY("csale", "csaleid"),
          CommonLine() + LineReference() + Fields{HEADER_STORE("csale", "csaleid", "storeid")}, kLineOtherwise},
         {Mode::Bills, "s_sale", "sreturn", "t.billcode", "s.code",
-         PurchaseBillHeader() + Fields{{"amount", "(-s.totalamt)"}, {"lcamount", "(-s.totalamt)"}},
-         "billid billkind billstate moneyid exrate contactor linkman payamt lcpayamt accountid"},
+         PurchaseBillHeader() + Fields{{"amount", "(-s.totalamt)"}, {"lcamount", "(-s.totalamt)"}} + ReturnPaidBack(),
+         kHeaderOtherwise},
         {Mode::Bills, "s_saledetail", "returndetail", TARGET_LINE_KEY("s_sale"), BILL_KEY("sreturn", "returnid"),
          LineGoods() + LinePrices() + LineFiguresTurned() + LineUnitAndBatch() + LineTaxPrices() + LineReference() +
              Fields{{"islargess", "ispresent"}, HEADER_STORE("sreturn", "returnid", "storeid")},
@@ -579,8 +637,10 @@ const std::vector<FieldMap>& Maps() {
          CommonLine() + Fields{HEADER_STORE("deputesale", "deputesaleid", "storeid")}, kLineOtherwiseNoReference},
         {Mode::Bills, "s_sale", "deputesettlement", "t.billcode", "s.code",
          BillIdentity() + Trader() + HeaderPartners("empid") + Remark() +
-             Fields{{"notetype", "billtypeid"}, {"accountid", "bankid", &kAccount}, {"amount", "totalamt"}, {"lcamount", "totalamt"}},
-         "billid billkind billstate moneyid exrate payamt lcpayamt"},
+             Fields{{"notetype", "billtypeid"}, {"accountid", "bankid", &kAccount}, {"amount", "totalamt"}, {"lcamount", "totalamt"},
+                    {"payamt", "(case when coalesce(s.settlementtype, 0) = 1 then s.totalamt else 0 end)"},
+                    {"lcpayamt", "(case when coalesce(s.settlementtype, 0) = 1 then s.totalamt else 0 end)"}},
+         "billid billkind billstate moneyid exrate"},
         {Mode::Bills, "s_saledetail", "deputesettlementdetail", TARGET_LINE_KEY("s_sale"),
          BILL_KEY("deputesettlement", "deputesettlementid"),
          CommonLine() + LineReference() + Fields{HEADER_STORE("deputesettlement", "deputesettlementid", "storeid")}, kLineOtherwise},
@@ -639,24 +699,28 @@ const std::vector<FieldMap>& Maps() {
         {Mode::Bills, "d_distribute", "deliver", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners() + Remark() +
              Fields{{"senddate", "delidate"}, {"billto", "billto"}, {"srcshopid", "shopid", &kBranch}, {"srcstoreid", "instoreid", &kStore},
-                    {"dststoreid", "outstoreid", &kStore}},
-         "billid billkind billstate dstshopid"},
+                    {"dststoreid", "outstoreid", &kStore},
+                    // The delivering store's branch, as the target's store of its name and branch holds it.
+                    {"dstshopid", "(select w.shopid from dbo.store w where w.storeid = s.outstoreid)", &kBranch}},
+         "billid billkind billstate"},
         {Mode::Bills, "d_distributedetail", "deliverdetail", TARGET_LINE_KEY("d_distribute"), BILL_KEY("deliver", "deliverid"),
          LineGoods() + Fields{{"unitid", "unitid", &kUnit}, {"quantity", "quantity"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}}, "billid itemno skuid batchcode referbilltype referbillid referitemno referbillcode"},
         // Cash bills.
         {Mode::Bills, "b_expense", "expense", "t.billcode", "s.code",
-         BillIdentity() + Trader("traderid") + HeaderPartners("empid") + Project() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}},
-         "billid billkind billstate moneyid exrate paymethodid accountid payamt lcpayamt"},
+         BillIdentity() + Trader("traderid") + HeaderPartners("empid") + Project() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}} +
+             SettledAtOnce(),
+         "billid billkind billstate moneyid exrate"},
         {Mode::Bills, "b_expensedetail", "expensed", TARGET_LINE_KEY("b_expense"), BILL_KEY("expense", "expenseid"),
-         Fields{{"amount", "amount"}, {"lcamount", "amount"}}, "billid itemno ietypeid"},
+         Fields{{"amount", "amount"}, {"lcamount", "amount"}, {"ietypeid", "ietypeid", &kIncomeExpenseType}}, "billid itemno"},
         // What an expense or an income leaves open: nothing when settled at once, else its amount.
         {Mode::Bills, "b_expensechild", "expense", SCHEDULE_KEY("b_expense"), "s.code",
          {{"amount", OPEN_AMOUNT}, {"lcamount", OPEN_AMOUNT}}, "billid itemno"},
         {Mode::Bills, "b_income", "income", "t.billcode", "s.code",
-         BillIdentity() + Trader() + HeaderPartners("empid") + Project() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}},
-         "billid billkind billstate moneyid exrate paymethodid accountid payamt lcpayamt"},
+         BillIdentity() + Trader() + HeaderPartners("empid") + Project() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}} +
+             SettledAtOnce(),
+         "billid billkind billstate moneyid exrate"},
         {Mode::Bills, "b_incomedetail", "incomed", TARGET_LINE_KEY("b_income"), BILL_KEY("income", "incomeid"),
-         Fields{{"amount", "amount"}, {"lcamount", "amount"}}, "billid itemno ietypeid"},
+         Fields{{"amount", "amount"}, {"lcamount", "amount"}, {"ietypeid", "ietypeid", &kIncomeExpenseType}}, "billid itemno"},
         {Mode::Bills, "b_incomechild", "income", SCHEDULE_KEY("b_income"), "s.code",
          {{"amount", OPEN_AMOUNT}, {"lcamount", OPEN_AMOUNT}}, "billid itemno"},
         {Mode::Bills, "b_move", "movemoney", "t.billcode", "s.code",

@@ -1,6 +1,7 @@
 // The sweep as tests: a fixed sample of cases on every build, and the full sweep when
 // scripts/sweep.sh asks for it (MIG_SWEEP names the modes; MIG_SWEEP_SHARD "i/n" runs every
 // n-th case from the i-th; MIG_SWEEP_OUT is the file each result is appended to as it comes;
+// MIG_SWEEP_CHECK, when set, only checks that MIG_SWEEP names what the sweep knows;
 // MIG_SWEEP_TABLES, when set, keeps the cases of those source tables only; MIG_SWEEP_KEYS, when
 // set, the cases of those keys only (Case::Key(), separated by ';': a breach's repro); MIG_SWEEP_REPORT
 // names result files to print the table of, and nothing runs).
@@ -277,6 +278,32 @@ TEST(Sweep, EveryKindOfEveryModeHasCases) {
         EXPECT_EQ(KindsWithoutCases(m, cases[m]).join(QStringLiteral(", ")).toStdString(), "") << ModeName(m).toStdString();
 }
 
+// A name the sweep does not know (a mode misspelt) is refused with the names it knows, never
+// run as no case at all.
+TEST(Sweep, UnknownModeOrPairIsRefusedNamingTheKnownOnes) {
+    const struct {
+        const char* names;
+        const char* unknown;  // empty: every name is known
+    } cases[] = {
+        {"bill", "'bill'"},
+        {"bills,opening", ""},
+        {"all", ""},
+        {"bills-more-kinds,masterdata", ""},
+        {"bills,nope", "'nope'"},
+        {"bills,", "''"},
+    };
+    for (const auto& c : cases) {
+        const QString said = UnknownSweepNames(QString::fromUtf8(c.names));
+        if (!*c.unknown) {
+            EXPECT_EQ(said.toStdString(), "") << c.names;
+            continue;
+        }
+        EXPECT_TRUE(said.contains(QStringLiteral("mode or pair ") + QString::fromUtf8(c.unknown))) << c.names << ": " << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("modes: all, masterdata, opening, bills;"))) << said.toStdString();
+        for (const Pair& p : Pairs()) EXPECT_TRUE(said.contains(p.name)) << said.toStdString();
+    }
+}
+
 TEST(Sweep, Full) {
     const QByteArray reportFiles = qgetenv("MIG_SWEEP_REPORT");
     if (!reportFiles.isEmpty()) {
@@ -292,6 +319,12 @@ TEST(Sweep, Full) {
     }
     const QString modes = QString::fromLocal8Bit(qgetenv("MIG_SWEEP"));
     if (modes.isEmpty()) GTEST_SKIP() << "the full sweep runs through scripts/sweep.sh";
+    // Checked before any database starts: scripts/sweep.sh asks this alone first.
+    if (const QString unknown = UnknownSweepNames(modes); !unknown.isEmpty()) {
+        std::fprintf(stderr, "%s\n", unknown.toUtf8().constData());
+        FAIL() << unknown.toStdString();
+    }
+    if (!qgetenv("MIG_SWEEP_CHECK").isEmpty()) return;
     int shard = 0, shards = 1;
     const QStringList s = QString::fromLocal8Bit(qgetenv("MIG_SWEEP_SHARD")).split(u'/');
     if (s.size() == 2) {
