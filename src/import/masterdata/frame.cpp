@@ -178,17 +178,24 @@ bool RefuseChildTooLong(MasterDataRun& run, data::TADOQuery& target, const Child
 }
 
 bool SendChildRow(MasterDataRun& run, data::TADOQuery& target, const ChildRow& row, bool optional) {
-    target.Post();
-    if (run.InUnit()) return true;
     TMigration& base = run.base;
-    if (!optional) {
+    // A dataset that caches its rows sends them at UpdateBatch, one that does not at Post.
+    const auto send = [&target] {
+        target.Post();
         target.UpdateBatch();
+    };
+    if (run.InUnit()) {
+        target.Post();
+        return true;
+    }
+    if (!optional) {
+        send();
         return true;
     }
     const QString savepoint = QStringLiteral("optional_child");
     try {
         base.adoPG.SendCommand(QStringLiteral("SAVEPOINT ") + savepoint);
-        target.UpdateBatch();
+        send();
         base.adoPG.WaitForSent();
         return true;
     } catch (const data::Exception& e) {
