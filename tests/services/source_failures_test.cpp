@@ -88,9 +88,11 @@ TEST_P(SourceFailureTest, IsClassedByItsDiagnosticsAndToldAsTheSources) {
 const SourceFailureCase kSourceFailures[] = {
     {"LockHeld", [](SourceFailureTest& t) { t.HoldLocked(QStringLiteral("shop")); }, "select name from shop",
      data::TSideCause::LockHeld, "源账套的表shop被另一个会话锁定,等待超时!", true},
+    // The server names no table: every table the statement reads is named, the joined one
+    // another session holds among them.
     {"LockHeldOnAJoinedTable", [](SourceFailureTest& t) { t.HoldLocked(QStringLiteral("shop")); },
-     "select s.name from [dbo].[shop] s, accoptions a where s.shopid = 1", data::TSideCause::LockHeld,
-     "源账套的表dbo.shop被另一个会话锁定,等待超时!", true},
+     "select s.name from accoptions a, [dbo].[shop] s where s.shopid = 1", data::TSideCause::LockHeld,
+     "源账套的表accoptions、dbo.shop之一被另一个会话锁定,等待超时!", true},
     {"TimedOut",
      [](SourceFailureTest& t) {
          t.Source(QStringLiteral("create view dbo.slow_shop as select s.* from shop s, (select pg_sleep(5)) w"));
