@@ -65,6 +65,9 @@ QString FromWide(const SQLWCHAR* text, int length) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
 }
 
+// SQL Server's "Cannot open database requested by the login".
+constexpr SQLINTEGER kCannotOpenDatabase = 4060;
+
 // Logs in once through the ODBC API itself and out again. The Qt driver frees the connection's
 // handle when its login fails, and with it the ODBC state of each of the driver's records
 // (08001/08S01 no server reached, HYT00 no answer in time, 28000 login refused); it keeps only
@@ -96,6 +99,7 @@ void LogInOnce(const QString& connectionText, const QString& connectOptions, TSi
     }
     QStringList texts;
     QString state;
+    int number = 0;
     for (SQLSMALLINT i = 1;; ++i) {
         SQLWCHAR recordState[SQL_SQLSTATE_SIZE + 1] = {};
         SQLINTEGER native = 0;
@@ -106,10 +110,13 @@ void LogInOnce(const QString& connectionText, const QString& connectOptions, TSi
             break;
         const QString code = FromWide(recordState, SQL_SQLSTATE_SIZE);
         if (state.isEmpty() && !code.startsWith(QLatin1String("01"))) state = code;
+        // SQL Server refuses the login (18456, 28000) before it says why: a database it cannot
+        // open (4060) is the reason the user can act on, wherever its record comes.
+        if (native == kCannotOpenDatabase || (number == 0 && !code.startsWith(QLatin1String("01")))) number = int(native);
         texts << FromWide(message, std::min<int>(length, SQL_MAX_MESSAGE_LENGTH));
     }
     if (texts.isEmpty()) texts << QStringLiteral("Unable to connect");
-    throw EDatabaseError(texts.join(QLatin1Char(' ')), QString(), state, side);
+    throw EDatabaseError(texts.join(QLatin1Char(' ')), QString(), state, side, number);
 }
 
 // "server\instance,port" -> its three parts (instance and port may be empty).
