@@ -4,11 +4,14 @@
 #include <sqlext.h>
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QtGlobal>
 #include <QSqlDriver>
 #include <QSqlIndex>
 #include <QSqlResult>
 #include <QSqlRecord>
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "data/errors.h"
@@ -119,6 +122,38 @@ void LogInOnce(const QString& connectionText, const QString& connectOptions, TSi
     throw EDatabaseError(texts.join(QLatin1Char(' ')), QString(), state, side, number);
 }
 
+// Qt's ODBC driver writes its own complaints as warnings, dozens of lines on standard error
+// when the link to the server has gone ("qMakeField: Unable to describe column" for every
+// column of a result it can no longer describe). What a user must know of a statement or a
+// connection reaches the run as a failed statement or a lost connection and is told in the
+// log, as with the target's libpq notices: the driver's lines go nowhere. Every other message
+// goes on to the handler that was there before.
+QtMessageHandler gPreviousHandler = nullptr;
+std::mutex gHandlerMutex;
+
+bool IsDriverWarning(const QString& text) {
+    // Its texts as written, or quoted where the driver streams them as a string.
+    static const QRegularExpression driver(QStringLiteral("^\"?(?:QODBC|q(?:MakeField|Get\\w*Data)\\b)"));
+    return driver.match(text).hasMatch();
+}
+
+void DropDriverWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if ((type == QtWarningMsg || type == QtDebugMsg) && IsDriverWarning(text)) return;
+    QtMessageHandler previous = nullptr;
+    {
+        std::lock_guard lock(gHandlerMutex);
+        previous = gPreviousHandler;
+    }
+    if (previous) previous(type, context, text);
+}
+
+// Put in front of whatever handler is there now (a program or test may install its own later).
+void KeepDriverWarningsOff() {
+    std::lock_guard lock(gHandlerMutex);
+    const QtMessageHandler current = qInstallMessageHandler(DropDriverWarnings);
+    if (current != DropDriverWarnings) gPreviousHandler = current;
+}
+
 // "server\instance,port" -> its three parts (instance and port may be empty).
 void SplitDataSource(const QString& dataSource, QString& server, QString& instance, QString& port) {
     QString rest = dataSource.trimmed();
@@ -139,6 +174,7 @@ void SplitDataSource(const QString& dataSource, QString& server, QString& instan
 
 OdbcSession::OdbcSession(const QString& connectionText, const QString& connectOptions)
     : QtSqlSession(QStringLiteral("QODBC")) {
+    KeepDriverWarningsOff();
     LogInOnce(connectionText, connectOptions, side_);
     QSqlDatabase db = Database();
     db.setDatabaseName(connectionText);
