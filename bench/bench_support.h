@@ -156,18 +156,28 @@ inline testsupport::RecordedStatements& SourceReads() {
 // to the run, read again in turn through the same source session and driver (the run's
 // mapping tables are still there). The part of the run's time that is the source's own
 // reading, whatever the tool does around it.
-inline double SourceFloorSeconds(core::TMigrationBase& base, const QStringList& reads, qint64& rows) {
+// A read of a temporary table a kind dropped when it was done cannot be read again: it is
+// left out and counted (`gone`), so the floor is low rather than high.
+inline double SourceFloorSeconds(core::TMigrationBase& base, const QStringList& reads, qint64& rows, qint64& gone) {
     data::Session& session = base.adoSQLServer.GetSession();
     rows = 0;
-    QElapsedTimer timer;
-    timer.start();
+    gone = 0;
+    double seconds = 0;
     for (const QString& sql : reads) {
         std::vector<data::FieldDef> defs;
         std::vector<data::Record> records;
-        session.Query(sql, defs, records);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            session.Query(sql, defs, records);
+        } catch (const data::EDatabaseError&) {
+            ++gone;
+            continue;
+        }
+        seconds += timer.elapsed() / 1000.0;
         rows += qint64(records.size());
     }
-    return timer.elapsed() / 1000.0;
+    return seconds;
 }
 
 // Connects the tool to a source and a target account set and reads both sides' facts, as
@@ -203,6 +213,7 @@ struct TimedRun {
     double keyFloorSeconds = 0;
     qint64 sourceReads = 0;        // statements that read rows from the source
     qint64 sourceRows = 0;
+    qint64 sourceReadsGone = 0;    // reads of temporary tables dropped since, not read again
     double sourceFloorSeconds = 0;
 };
 inline TimedRun TimeRun(core::TMigrationBase& base, CountingLog& log, const QString& target, core::TImportMode mode) {
@@ -231,7 +242,7 @@ inline TimedRun TimeRun(core::TMigrationBase& base, CountingLog& log, const QStr
     run.copySeconds = CopySeconds(target, before, after);
     run.keyFloorSeconds = KeyFloorSeconds(keysBefore, LastKeys(target), run.keyCalls);
     run.sourceReads = reads.size();
-    run.sourceFloorSeconds = SourceFloorSeconds(base, reads, run.sourceRows);
+    run.sourceFloorSeconds = SourceFloorSeconds(base, reads, run.sourceRows, run.sourceReadsGone);
     return run;
 }
 
@@ -247,10 +258,11 @@ inline void RequireWritten(const QString& what, qint64 written, qint64 generated
 
 // The closing line of one size: what the run wrote, how long it took and its ratio to COPY.
 inline void PrintSize(const char* mode, const QString& size, const TimedRun& run) {
-    std::printf("  %.0f rows/s; COPY %.3f s; %lld key calls, key floor %.2f s; %lld source reads of %lld rows,"
-                " source floor %.2f s\n",
+    std::printf("  %.0f rows/s; COPY %.3f s; %lld key calls, key floor %.2f s; %lld source reads of %lld rows"
+                " (%lld of dropped temporary tables left out), source floor %.2f s\n",
                 run.rows / run.seconds, run.copySeconds, static_cast<long long>(run.keyCalls), run.keyFloorSeconds,
-                static_cast<long long>(run.sourceReads), static_cast<long long>(run.sourceRows), run.sourceFloorSeconds);
+                static_cast<long long>(run.sourceReads), static_cast<long long>(run.sourceRows),
+                static_cast<long long>(run.sourceReadsGone), run.sourceFloorSeconds);
     const double floors = run.copySeconds + run.keyFloorSeconds + run.sourceFloorSeconds;
     std::printf("%s %s: %lld rows, %.2f s, ratio %.1fx COPY, %.2f s against the floors' %.2f s (COPY + keys + source),"
                 " %.1fx, peak RSS %.0f MB\n",
