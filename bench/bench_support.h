@@ -1,7 +1,9 @@
 #pragma once
 // What the mode benchmarks share: a log that counts failed rows and times each kind, the
-// row counts of a target account set, ticking the selection lists, the floor (PostgreSQL's
-// COPY of the very rows the run wrote, into a fresh target) and the peak resident memory.
+// row counts of a target account set, ticking the selection lists, the floors (PostgreSQL's
+// COPY of the very rows the run wrote, into a fresh target; the key procedure's calls alone;
+// the source's reads of the rows the run read, alone on the same session and driver) and the
+// peak resident memory.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include "import/migration.h"
 #include "support/fixtures.h"
 #include "support/pg_cluster.h"
+#include "support/recording_session.h"
 #include "support/standin.h"
 
 namespace bench {
@@ -142,9 +145,48 @@ inline double PeakRssMb() {
 
 
 
+// The statements that return rows, as the tool's source session was given them since the
+// bench started (Connect keeps them), and where to replay them.
+inline testsupport::RecordedStatements& SourceReads() {
+    static testsupport::RecordedStatements reads;
+    return reads;
+}
+
+// Seconds that reading the rows the run read takes alone: every statement that returned rows
+// to the run, read again in turn through the same source session and driver (the run's
+// mapping tables are still there). The part of the run's time that is the source's own
+// reading, whatever the tool does around it.
+// A read of a temporary table a kind dropped when it was done cannot be read again: it is
+// left out and counted (`gone`), so the floor is low rather than high.
+inline double SourceFloorSeconds(core::TMigrationBase& base, const QStringList& reads, qint64& rows, qint64& gone) {
+    data::Session& session = base.adoSQLServer.GetSession();
+    rows = 0;
+    gone = 0;
+    double seconds = 0;
+    for (const QString& sql : reads) {
+        std::vector<data::FieldDef> defs;
+        std::vector<data::Record> records;
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            session.Query(sql, defs, records);
+        } catch (const data::EDatabaseError&) {
+            ++gone;
+            continue;
+        }
+        seconds += timer.elapsed() / 1000.0;
+        rows += qint64(records.size());
+    }
+    return seconds;
+}
+
 // Connects the tool to a source and a target account set and reads both sides' facts, as
-// the connection page does.
+// the connection page does. The source session keeps the statements it reads rows with
+// (SourceReads), for the source's floor.
 inline void Connect(core::TMigrationBase& base, const QString& source, const QString& target) {
+    data::RegisterProvider(QStringLiteral("SQLOLEDB.1"), [](const QMap<QString, QString>& params) {
+        return std::make_unique<testsupport::RecordingSession>(testsupport::OpenSourceStandIn(params), &SourceReads());
+    });
     base.OpenSource(testsupport::SourceConnectionString(source));
     base.ReadSourceFacts();
     base.OpenTarget(testsupport::TargetConnectionString(target));
@@ -169,6 +211,10 @@ struct TimedRun {
     double peakMb = 0;
     qint64 keyCalls = 0;
     double keyFloorSeconds = 0;
+    qint64 sourceReads = 0;        // statements that read rows from the source
+    qint64 sourceRows = 0;
+    qint64 sourceReadsGone = 0;    // reads of temporary tables dropped since, not read again
+    double sourceFloorSeconds = 0;
 };
 inline TimedRun TimeRun(core::TMigrationBase& base, CountingLog& log, const QString& target, core::TImportMode mode) {
     const QMap<QString, qint64> before = RowCounts(target);
@@ -180,7 +226,9 @@ inline TimedRun TimeRun(core::TMigrationBase& base, CountingLog& log, const QStr
     log.lap.restart();
     rusage u0{}, u1{};
     getrusage(RUSAGE_SELF, &u0);
+    SourceReads().queries.clear();
     base.RunImport(mode);
+    const QStringList reads = SourceReads().queries;
     TimedRun run;
     run.seconds = timer.elapsed() / 1000.0;
     getrusage(RUSAGE_SELF, &u1);
@@ -193,6 +241,8 @@ inline TimedRun TimeRun(core::TMigrationBase& base, CountingLog& log, const QStr
     for (auto it = after.begin(); it != after.end(); ++it) run.grown[it.key()] = it.value() - before.value(it.key());
     run.copySeconds = CopySeconds(target, before, after);
     run.keyFloorSeconds = KeyFloorSeconds(keysBefore, LastKeys(target), run.keyCalls);
+    run.sourceReads = reads.size();
+    run.sourceFloorSeconds = SourceFloorSeconds(base, reads, run.sourceRows, run.sourceReadsGone);
     return run;
 }
 
@@ -208,10 +258,16 @@ inline void RequireWritten(const QString& what, qint64 written, qint64 generated
 
 // The closing line of one size: what the run wrote, how long it took and its ratio to COPY.
 inline void PrintSize(const char* mode, const QString& size, const TimedRun& run) {
-    std::printf("  %.0f rows/s; COPY %.3f s; %lld key calls, key floor %.2f s\n", run.rows / run.seconds,
-                run.copySeconds, static_cast<long long>(run.keyCalls), run.keyFloorSeconds);
-    std::printf("%s %s: %lld rows, %.2f s, ratio %.1fx COPY, peak RSS %.0f MB\n", mode, qPrintable(size),
-                static_cast<long long>(run.rows), run.seconds, run.seconds / run.copySeconds, run.peakMb);
+    std::printf("  %.0f rows/s; COPY %.3f s; %lld key calls, key floor %.2f s; %lld source reads of %lld rows"
+                " (%lld of dropped temporary tables left out), source floor %.2f s\n",
+                run.rows / run.seconds, run.copySeconds, static_cast<long long>(run.keyCalls), run.keyFloorSeconds,
+                static_cast<long long>(run.sourceReads), static_cast<long long>(run.sourceRows),
+                static_cast<long long>(run.sourceReadsGone), run.sourceFloorSeconds);
+    const double floors = run.copySeconds + run.keyFloorSeconds + run.sourceFloorSeconds;
+    std::printf("%s %s: %lld rows, %.2f s, ratio %.1fx COPY, %.2f s against the floors' %.2f s (COPY + keys + source),"
+                " %.1fx, peak RSS %.0f MB\n",
+                mode, qPrintable(size), static_cast<long long>(run.rows), run.seconds, run.seconds / run.copySeconds,
+                run.seconds, floors, run.seconds / floors, run.peakMb);
 }
 
 // main() of a bench: runs each size given on the command line, or the defaults.

@@ -12,14 +12,20 @@ QString ServerText(const ConnectPlace& place) {
     return place.port.isEmpty() ? place.host : place.host + QStringLiteral("(端口") + place.port + QLatin1Char(')');
 }
 
+// SQL Server's number for a database the login names that it cannot open.
+constexpr int kCannotOpenDatabase = 4060;
+
 QString KnownFailureSentence(const data::EDatabaseError& failure, const ConnectPlace& place) {
     const QString& state = failure.SqlState();
+    // SQL Server refuses the login for a database it cannot open (its 4060, beside the 28000
+    // of the refused login): told as the database, as PostgreSQL's 3D000 is.
+    if (state == QLatin1String("3D000") || failure.ServerError() == kCannotOpenDatabase)
+        return QStringLiteral("数据库%1不存在").arg(place.database);
     if (state == QLatin1String("28P01")) return QStringLiteral("登录名%1的密码不正确").arg(place.login);
     // PostgreSQL: no such role, or the server's rules do not let it in from here; SQL Server
     // says so for a wrong password as well.
     if (state == QLatin1String("28000"))
         return QStringLiteral("服务器不接受登录名%1(登录名不存在、密码不正确或不允许从本机登录)").arg(place.login);
-    if (state == QLatin1String("3D000")) return QStringLiteral("数据库%1不存在").arg(place.database);
     // The ODBC state of a login the server did not answer in time; the target's session gives
     // the same.
     if (state == QLatin1String("HYT00") || state == QLatin1String("HYT01"))
@@ -84,6 +90,22 @@ bool RefusedForRights(data::TADOConnection& connection, const QString& sql) {
 }  // namespace
 
 QStringList MissingSourceNeeds(data::TADOConnection& connection, const QString& login, const QStringList& tables) {
+    // A table another session holds locked is told at once, by its name: the user waits a
+    // moment, not the run's whole lock wait, and the run would only meet it again.
+    struct ShortLockWait {
+        data::TADOConnection& connection;
+        const int timeout;
+        explicit ShortLockWait(data::TADOConnection& c) : connection(c), timeout(c.CommandTimeout()) {
+            connection.SetCommandTimeout(kConnectLockWaitSeconds * 2);
+        }
+        ~ShortLockWait() {
+            try {
+                connection.SetCommandTimeout(timeout);
+            } catch (const data::Exception&) {
+                // A session that went meanwhile has told so already.
+            }
+        }
+    } shortWait(connection);
     QStringList missing;
     QStringList unreadable;
     for (const QString& table : tables) {
@@ -93,6 +115,8 @@ QStringList MissingSourceNeeds(data::TADOConnection& connection, const QString& 
         } catch (const data::EConnectionLost&) {
             throw;
         } catch (const data::EDatabaseError& e) {
+            if (data::SideCauseOf(e) == data::TSideCause::LockHeld)
+                throw data::EDatabaseError(e.Message(), table, e.SqlState(), data::TSide::Source, e.ServerError());
             // A table this version of the account set lacks is no right missing.
             if (IsPermissionDenied(e)) unreadable << table;
         }

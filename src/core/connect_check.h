@@ -50,7 +50,11 @@ bool IsPermissionDenied(const data::EDatabaseError& failure);
 // One sentence for each thing the run needs of the source and does not have: reading the
 // tables the kinds read (those the source lacks are not asked about), creating (and dropping)
 // a function in dbo and a temporary table. The creations are tried in a transaction that is
-// rolled back: nothing is left in the source.
+// rolled back: nothing is left in the source. A table another session holds locked raises at
+// once (kConnectLockWaitSeconds), naming it.
+// How long "连接" waits for a table another session holds locked before it says so.
+inline constexpr int kConnectLockWaitSeconds = 2;
+
 QStringList MissingSourceNeeds(data::TADOConnection& connection, const QString& login, const QStringList& tables);
 
 }  // namespace core

@@ -117,8 +117,8 @@ void OpenAccountSet(data::TADOConnection& connection, const QString& connectionS
 
 void TMigrationBase::OpenSource(const QString& connectionString) {
     sourceFacts.Clear();
-    // The tables the kinds read, each once.
-    QStringList tables;
+    // The settings and the tables the kinds read, each once.
+    QStringList tables{QString::fromUtf8("accoptions")};
     for (const TKindRow& row : KindRows())
         for (const QString& table : QString::fromUtf8(row.sourceTables).split(QLatin1Char(' '), Qt::SkipEmptyParts))
             if (!tables.contains(table, Qt::CaseInsensitive)) tables << table;

@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include "data/errors.h"
 #include "data/ini_file.h"
 
 namespace core {
@@ -81,8 +82,19 @@ ConnectionSettings LoadConnectionSettings(const QString& path, ISecretStore& sec
     return s;
 }
 
-void SaveConnectionSettings(const QString& path, const ConnectionSettings& s, ISecretStore& secrets) {
+QString SaveConnectionSettings(const QString& path, const ConnectionSettings& s, ISecretStore& secrets) {
+    secrets.WritePassword(kSourceSecret, s.source.password);
+    secrets.WritePassword(kTargetSecret, s.target.password);
+    const QString failure = QStringLiteral("没有保存连接设置: 无法写入配置文件 ");
+    const QString remedy = QStringLiteral("。导入照常进行;删除或改名这个文件(或让它可以写入)后,下次开始导入时会重新保存。");
     IniFile ini = IniFile::Load(path, IniFile::Encoding::Gb18030OrUtf8);
+    // A file that holds text but neither section was read as the defaults: it is in some
+    // other encoding (Big5, say) or another program's, and sections added to it would
+    // spoil it for whoever wrote it.
+    if (!IniFile::ReadBytes(path).isEmpty() && ini.Keys(kSource).isEmpty() && ini.Keys(kTarget).isEmpty() &&
+        !ini.Unreadable())
+        return failure + path + QStringLiteral(": 其中没有[") + kSource + QStringLiteral("]或[") + kTarget +
+               QStringLiteral("]的设置(它可能是另一种编码的文本),没有改动它") + remedy;
     ini.SetValue(kSource, kServer, s.source.server);
     ini.SetValue(kSource, kInstance, s.source.instance);
     ini.SetValue(kSource, kPort, QString::number(s.source.port));
@@ -94,9 +106,12 @@ void SaveConnectionSettings(const QString& path, const ConnectionSettings& s, IS
     ini.SetValue(kTarget, kLogin, s.target.login);
     ini.SetValue(kTarget, kPassword, QString());
     ini.SetValue(kTarget, kDatabase, s.target.database);
-    ini.Save(path, QStringLiteral("无法写入配置文件 "));
-    secrets.WritePassword(kSourceSecret, s.source.password);
-    secrets.WritePassword(kTargetSecret, s.target.password);
+    try {
+        ini.Save(path, failure);
+    } catch (const data::Exception& e) {
+        return e.Message() + remedy;
+    }
+    return QString();
 }
 
 QString ChooseConfigPath(const QString& programDir, const QString& userConfigDir) {

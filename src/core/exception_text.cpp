@@ -13,7 +13,9 @@ QString SideName(data::TSide side) {
 
 QString LockWaitText(const QString& table, data::TSide side) {
     if (table.isEmpty()) return SideName(side) + QStringLiteral("的一个表被另一个会话锁定,等待超时!");
-    return SideName(side) + QStringLiteral("的表") + table + QStringLiteral("被另一个会话锁定,等待超时!");
+    // Several tables: the server named none, and the statement read them all.
+    const QString which = table.contains(QStringLiteral("、")) ? table + QStringLiteral("之一") : table;
+    return SideName(side) + QStringLiteral("的表") + which + QStringLiteral("被另一个会话锁定,等待超时!");
 }
 
 QString WholeSideText(const data::Exception& failure) {

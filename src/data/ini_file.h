@@ -46,6 +46,8 @@ public:
     // The encoding the file was read in (never Gb18030OrUtf8); a UTF-16 or UTF-32 file's
     // lines are kept as UTF-8 and turned back into its encoding when written.
     Encoding FileEncoding() const { return encoding_; }
+    // NUL bytes without a mark: no text this class reads; Save refuses to write over it.
+    bool Unreadable() const { return unreadable_; }
 
     // The text after the first "=" of the key's line, as it stands.
     std::optional<QString> Value(const QString& section, const QString& key) const;

@@ -4,11 +4,14 @@
 #include <sqlext.h>
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QtGlobal>
 #include <QSqlDriver>
 #include <QSqlIndex>
 #include <QSqlResult>
 #include <QSqlRecord>
 #include <algorithm>
+#include <mutex>
 #include <string>
 
 #include "data/errors.h"
@@ -65,6 +68,9 @@ QString FromWide(const SQLWCHAR* text, int length) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
 }
 
+// SQL Server's "Cannot open database requested by the login".
+constexpr SQLINTEGER kCannotOpenDatabase = 4060;
+
 // Logs in once through the ODBC API itself and out again. The Qt driver frees the connection's
 // handle when its login fails, and with it the ODBC state of each of the driver's records
 // (08001/08S01 no server reached, HYT00 no answer in time, 28000 login refused); it keeps only
@@ -96,6 +102,7 @@ void LogInOnce(const QString& connectionText, const QString& connectOptions, TSi
     }
     QStringList texts;
     QString state;
+    int number = 0;
     for (SQLSMALLINT i = 1;; ++i) {
         SQLWCHAR recordState[SQL_SQLSTATE_SIZE + 1] = {};
         SQLINTEGER native = 0;
@@ -106,10 +113,45 @@ void LogInOnce(const QString& connectionText, const QString& connectOptions, TSi
             break;
         const QString code = FromWide(recordState, SQL_SQLSTATE_SIZE);
         if (state.isEmpty() && !code.startsWith(QLatin1String("01"))) state = code;
+        // SQL Server refuses the login (18456, 28000) before it says why: a database it cannot
+        // open (4060) is the reason the user can act on, wherever its record comes.
+        if (native == kCannotOpenDatabase || (number == 0 && !code.startsWith(QLatin1String("01")))) number = int(native);
         texts << FromWide(message, std::min<int>(length, SQL_MAX_MESSAGE_LENGTH));
     }
     if (texts.isEmpty()) texts << QStringLiteral("Unable to connect");
-    throw EDatabaseError(texts.join(QLatin1Char(' ')), QString(), state, side);
+    throw EDatabaseError(texts.join(QLatin1Char(' ')), QString(), state, side, number);
+}
+
+// Qt's ODBC driver writes its own complaints as warnings, dozens of lines on standard error
+// when the link to the server has gone ("qMakeField: Unable to describe column" for every
+// column of a result it can no longer describe). What a user must know of a statement or a
+// connection reaches the run as a failed statement or a lost connection and is told in the
+// log, as with the target's libpq notices: the driver's lines go nowhere. Every other message
+// goes on to the handler that was there before.
+QtMessageHandler gPreviousHandler = nullptr;
+std::mutex gHandlerMutex;
+
+bool IsDriverWarning(const QString& text) {
+    // Its texts as written, or quoted where the driver streams them as a string.
+    static const QRegularExpression driver(QStringLiteral("^\"?(?:QODBC|q(?:MakeField|Get\\w*Data)\\b)"));
+    return driver.match(text).hasMatch();
+}
+
+void DropDriverWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if ((type == QtWarningMsg || type == QtDebugMsg) && IsDriverWarning(text)) return;
+    QtMessageHandler previous = nullptr;
+    {
+        std::lock_guard lock(gHandlerMutex);
+        previous = gPreviousHandler;
+    }
+    if (previous) previous(type, context, text);
+}
+
+// Put in front of whatever handler is there now (a program or test may install its own later).
+void KeepDriverWarningsOff() {
+    std::lock_guard lock(gHandlerMutex);
+    const QtMessageHandler current = qInstallMessageHandler(DropDriverWarnings);
+    if (current != DropDriverWarnings) gPreviousHandler = current;
 }
 
 // "server\instance,port" -> its three parts (instance and port may be empty).
@@ -132,6 +174,7 @@ void SplitDataSource(const QString& dataSource, QString& server, QString& instan
 
 OdbcSession::OdbcSession(const QString& connectionText, const QString& connectOptions)
     : QtSqlSession(QStringLiteral("QODBC")) {
+    KeepDriverWarningsOff();
     LogInOnce(connectionText, connectOptions, side_);
     QSqlDatabase db = Database();
     db.setDatabaseName(connectionText);

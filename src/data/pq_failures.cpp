@@ -11,9 +11,10 @@ namespace data::pq {
 namespace {
 
 // The table named in a statement: at the server's position in it (1-based, in characters)
-// when it gave one, else the first the statement writes or reads (the one rule both sides use).
+// when it gave one, else every table the statement writes or reads (the one rule both sides
+// use), since any of them may be the one.
 QString TableIn(const QString& statement, const char* position) {
-    if (!position) return FirstTableOf(statement);
+    if (!position) return LockWaitTablesOf(statement);
     static const QRegularExpression atPosition(
         QStringLiteral("\\s*((?:\"[^\"]+\"|[\\w$]+)(?:\\.(?:\"[^\"]+\"|[\\w$]+))?)"));
     const QRegularExpressionMatch m = atPosition.match(statement, qMax(0, QByteArray(position).toInt() - 1),
@@ -27,8 +28,8 @@ QString TableIn(const QString& statement, const char* position) {
 // was for the whole table, the statement the wait was in. That is the one sent, or one a
 // function ran for it (the key procedure's write of as_tablekeys): the server gives that one
 // as its internal query when it points into it, else in its context ("SQL statement \"...\"",
-// the innermost first). The table is the one at the position it points to, or else the one
-// the statement writes or reads first (a prepared statement's wait points nowhere). Empty when
+// the innermost first). The table is the one at the position it points to, or else every one
+// the statement writes or reads (a prepared statement's wait points nowhere). Empty when
 // none is found.
 QString LockWaitRelation(const PGresult* r, const QString& sent) {
     static const QRegularExpression inContext(QStringLiteral("relation \"([^\"]+)\""));

@@ -57,7 +57,7 @@ void QtSqlSession::Raise(TFailure failure, const QString& sent) {
         throw EConnectionLost(lostReason_, false, side_, failure.sqlState);
     }
     if (failure.lockWaitTable.isEmpty() && SideCauseOf(failure.sqlState, failure.serverError) == TSideCause::LockHeld)
-        failure.lockWaitTable = FirstTableOf(sent);
+        failure.lockWaitTable = LockWaitTablesOf(sent);
     throw EDatabaseError(failure, side_);
 }
 

@@ -98,7 +98,9 @@ void TfrmVelmTrnToOrsk::SetFields(const core::ConnectionSettings& s) {
 
 void TfrmVelmTrnToOrsk::LoadConfig() { SetFields(core::LoadConnectionSettings(configPath_, *secrets_)); }
 
-void TfrmVelmTrnToOrsk::SaveConfig() { core::SaveConnectionSettings(configPath_, SettingsFromFields(), *secrets_); }
+QString TfrmVelmTrnToOrsk::SaveConfig() {
+    return core::SaveConnectionSettings(configPath_, SettingsFromFields(), *secrets_);
+}
 
 // ---- connections -----------------------------------------------------------------------
 
@@ -251,7 +253,8 @@ void TfrmVelmTrnToOrsk::AttachRunWindow(TfrmRuning* window) {
 void TfrmVelmTrnToOrsk::btnImportClick() {
     TfrmRuning* window = nullptr;
     RunGuarded(this, [&] {
-        SaveConfig();
+        // Settings that cannot be saved stop nothing: the run's first line says so.
+        const QString notSaved = SaveConfig();
         const core::TImportMode mode = CurrentMode();
         if (!CheckVersions(mode)) return;
         window = new TfrmRuning();
@@ -260,6 +263,7 @@ void TfrmVelmTrnToOrsk::btnImportClick() {
         hide();
         window->move(centre - QPoint(window->width() / 2, window->height() / 2));
         window->show();
+        if (!notSaved.isEmpty()) window->AddLog(notSaved);
         try {
             RunImport(mode);
         } catch (const core::ERunStopped&) {

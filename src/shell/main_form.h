@@ -38,7 +38,8 @@ public:
 
     // The connection fields <-> config.ini.
     void LoadConfig();
-    void SaveConfig();
+    // The line saying the settings were not saved; empty when they were.
+    QString SaveConfig();
     const QString& ConfigPath() const { return configPath_; }
 
     // The current run window (the global one of the program); replaced at each import start.

@@ -160,15 +160,22 @@ TEST_F(WideFigureRunTest, ABillFigureWiderThanItsColumnRefusesThatBillAlone) {
 struct SourceFailureCase {
     const char* title;
     // Made of the source's goods before the run (the table is kept as goods_kept beneath a
-    // view named goods where the case needs one); nullptr: the goods are held locked.
+    // view named goods where the case needs one); nullptr: `locked` is held locked once both
+    // sides are connected ("连接" itself tells a table held locked).
     const char* goodsView;
-    const char* told;   // the end of the run's last line from "导入中止: " on, the driver's words left out
+    // The end of the run's last line from "导入中止: " on, the driver's words left out, as a
+    // pattern: a lock is told by every table of the statement that waited, in its order.
+    const char* told;
+    const char* locked = nullptr;
 };
 
 void PrintTo(const SourceFailureCase& c, std::ostream* os) { *os << c.title; }
 
 const SourceFailureCase kSourceFailures[] = {
-    {"LockHeld", nullptr, "源账套的表goods被另一个会话锁定,等待超时!"},
+    {"LockHeld", nullptr, "源账套的表(goods|goods、[^被]*之一)被另一个会话锁定,等待超时!", "goods"},
+    // A table the goods statement joins: the server names none, the statement's tables are
+    // told, this one among them.
+    {"LockHeldOnAJoinedTable", nullptr, "源账套的表([^被]*、)?goodsunit(、[^被]*)?(之一)?被另一个会话锁定,等待超时!", "goodsunit"},
     // A right missing only once rows are read (连接 reads every table the kinds read, so a table
     // the login may not read at all is told there): each row asks a function that reads the
     // goods with its owner's rights, which lack them.
@@ -201,23 +208,25 @@ TEST_P(SourceFailureRunTest, EndsTheRunOnceWithTheSourcesSentence) {
     if (c.goodsView) {
         testsupport::ExecSql(sets.source,
                              QStringLiteral("alter table goods rename to goods_kept;") + QString::fromUtf8(c.goodsView));
-    } else {
-        holder.SetConnectionString(testsupport::TargetConnectionString(sets.source));
-        holder.Open();
-        holder.Execute(QStringLiteral("begin"));
-        holder.Execute(QStringLiteral("lock table goods in access exclusive mode"));
     }
     const QStringList log = RunThroughMainForm(
-        [](TfrmVelmTrnToOrsk& form) {
+        [this, &c](TfrmVelmTrnToOrsk& form) {
             // A lock wait of a second: the tool's own 30 s are half of a 60 s time-out.
             form.adoSQLServer.SetCommandTimeout(2);
             form.ckbSelAll1->click();
+            if (!c.locked) return;
+            holder.SetConnectionString(testsupport::TargetConnectionString(sets.source));
+            holder.Open();
+            holder.Execute(QStringLiteral("begin"));
+            holder.Execute(QStringLiteral("lock table %1 in access exclusive mode").arg(QLatin1String(c.locked)));
         },
         false);
     const QString joined = log.join(QLatin1Char('\n'));
     const QStringList ended = Matching(log, QStringLiteral("导入中止"));
     ASSERT_EQ(ended.size(), 1) << joined.toStdString();
-    EXPECT_TRUE(ended.first().startsWith(QStringLiteral("导入货品时出错,导入中止: ") + QString::fromUtf8(c.told)))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^导入货品时出错,导入中止: ") + QString::fromUtf8(c.told))
+                    .match(ended.first())
+                    .hasMatch())
         << joined.toStdString();
     EXPECT_EQ(Target(QStringLiteral("select count(*) from l_goods where code in ('G001','G002','G003')")).value(0).value(0),
               QStringLiteral("0"));

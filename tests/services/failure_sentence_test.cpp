@@ -63,6 +63,10 @@ TEST(FailureSentenceTest, AWholeSidesFailureIsToldByItsSideAndCause) {
     EXPECT_EQ(core::ExceptionText(data::EDatabaseError(QStringLiteral("t"), QStringLiteral("goods"), QString(),
                                                        data::TSide::Source)),
               QStringLiteral("源账套的表goods被另一个会话锁定,等待超时!"));
+    // Several: the server named none, and the statement read them all.
+    EXPECT_EQ(core::ExceptionText(data::EDatabaseError(QStringLiteral("t"), QStringLiteral("goods、goodsunit"), QString(),
+                                                       data::TSide::Source)),
+              QStringLiteral("源账套的表goods、goodsunit之一被另一个会话锁定,等待超时!"));
     EXPECT_EQ(core::ExceptionText(data::EDatabaseError(QStringLiteral("t"), QString(), QStringLiteral("55P03"),
                                                        data::TSide::Source)),
               QStringLiteral("源账套的一个表被另一个会话锁定,等待超时!"));

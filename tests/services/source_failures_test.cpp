@@ -7,8 +7,10 @@
 
 #include "core/exception_text.h"
 #include "data/connection.h"
+#include "data/connection_string.h"
 #include "data/errors.h"
 #include "support/cut_connection.h"
+#include "support/standin.h"
 
 namespace servicestest {
 namespace {
@@ -88,9 +90,11 @@ TEST_P(SourceFailureTest, IsClassedByItsDiagnosticsAndToldAsTheSources) {
 const SourceFailureCase kSourceFailures[] = {
     {"LockHeld", [](SourceFailureTest& t) { t.HoldLocked(QStringLiteral("shop")); }, "select name from shop",
      data::TSideCause::LockHeld, "源账套的表shop被另一个会话锁定,等待超时!", true},
+    // The server names no table: every table the statement reads is named, the joined one
+    // another session holds among them.
     {"LockHeldOnAJoinedTable", [](SourceFailureTest& t) { t.HoldLocked(QStringLiteral("shop")); },
-     "select s.name from [dbo].[shop] s, accoptions a where s.shopid = 1", data::TSideCause::LockHeld,
-     "源账套的表dbo.shop被另一个会话锁定,等待超时!", true},
+     "select s.name from accoptions a, [dbo].[shop] s where s.shopid = 1", data::TSideCause::LockHeld,
+     "源账套的表accoptions、dbo.shop之一被另一个会话锁定,等待超时!", true},
     {"TimedOut",
      [](SourceFailureTest& t) {
          t.Source(QStringLiteral("create view dbo.slow_shop as select s.* from shop s, (select pg_sleep(5)) w"));
@@ -115,6 +119,34 @@ const SourceFailureCase kSourceFailures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Causes, SourceFailureTest, ::testing::ValuesIn(kSourceFailures),
                          [](const auto& info) { return std::string(info.param.title); });
+
+// When the source's link goes, Qt's ODBC driver complains of every column it can no longer
+// describe: those lines go nowhere, as the target's libpq notices do, while every other
+// message reaches the handler the program had.
+QStringList gMessages;
+void RecordMessage(QtMsgType, const QMessageLogContext&, const QString& text) { gMessages << text; }
+
+TEST_F(ServicesTest, TheOdbcDriversOwnWarningsGoNowhere) {
+    gMessages.clear();
+    const QtMessageHandler before = qInstallMessageHandler(RecordMessage);
+    OpenSource();
+    const std::unique_ptr<data::Session> session = testsupport::OpenSourceStandIn(
+        data::ParseConnectionString(testsupport::SourceConnectionString(sourceDb)));
+    const QList<QStringList> backend = testsupport::QueryRows(
+        sourceDb, QStringLiteral("select pid from pg_stat_activity where datname = current_database()"
+                                 " and pid <> pg_backend_pid() and backend_type = 'client backend' order by backend_start"
+                                 " desc limit 1"));
+    ASSERT_EQ(backend.size(), 1);
+    testsupport::CutConnection(sourceDb, backend[0][0].toLongLong());
+    // The driver asks the server for the key and the columns, and finds no server.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_THROW(session->Execute(QStringLiteral("select shopid, name from shop")), data::EDatabaseError);
+        session->PrimaryKey(QStringLiteral("shop"));
+    }
+    qWarning("a message of the program's own");
+    qInstallMessageHandler(before);
+    EXPECT_EQ(gMessages, QStringList{QStringLiteral("a message of the program's own")});
+}
 
 // The source session waits for another session's lock half its command time-out, at most
 // 30 s (the run's 300 s time-out), and without end under none.

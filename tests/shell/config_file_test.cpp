@@ -54,7 +54,7 @@ TEST(ConfigFile, SaveWritesAllElevenKeysAsGb18030WithEmptyPasswordsAndLoadReadsT
                 QStringLiteral("pw with blank "), QString()};
     s.target = {QStringLiteral("pg"), 5433, QStringLiteral(" 用户 "), QStringLiteral(" lead;and}brace "),
                 QStringLiteral("账套𩸽")};
-    SaveConnectionSettings(path, s, secrets);
+    EXPECT_EQ(SaveConnectionSettings(path, s, secrets), QString());
 
     const QString expected = QStringLiteral(
         "[源账套数据库]\r\n服务器=srv\r\n实例=SQL2008\r\n端口=1533\r\n登录名=sa\r\n密码=\r\n数据库=\r\n"
@@ -82,7 +82,7 @@ TEST(ConfigFile, WithoutSecretStoreThePasswordIsNotRememberedAndNothingFails) {
     secrets.answers = false;
     ConnectionSettings s = DefaultConnectionSettings();
     s.source.password = QStringLiteral("secret");
-    SaveConnectionSettings(path, s, secrets);
+    EXPECT_EQ(SaveConnectionSettings(path, s, secrets), QString());
     EXPECT_FALSE(shelltest::ReadFileBytes(path).contains("secret"));
     EXPECT_EQ(LoadConnectionSettings(path, secrets).source.password, QString());
 }
@@ -105,7 +105,7 @@ TEST(ConfigFile, SavingKeepsOtherSectionsKeysAndCommentsAndTakesAnOldClearPasswo
     MemorySecretStore secrets;
     ConnectionSettings s = LoadConnectionSettings(path, secrets);
     EXPECT_EQ(s.source.password, QStringLiteral("old"));
-    SaveConnectionSettings(path, s, secrets);
+    EXPECT_EQ(SaveConnectionSettings(path, s, secrets), QString());
 
     const QString text = DecodeGb18030(shelltest::ReadFileBytes(path));
     EXPECT_TRUE(text.startsWith(QStringLiteral("; 说明\r\n[其他]\r\nx=1\r\n\r\n[源账套数据库]\r\n密码=\r\n额外=保留\r\n")))
@@ -162,7 +162,7 @@ TEST(ConfigFile, EachEncodingIsReadAndSavedBackInItselfWithEachSectionOnce) {
         EXPECT_EQ(s.target.database, QStringLiteral("账套𩸽"));
 
         s.target.login = QStringLiteral("新用户");
-        SaveConnectionSettings(path, s, secrets);
+        EXPECT_EQ(SaveConnectionSettings(path, s, secrets), QString());
         const QByteArray saved = shelltest::ReadFileBytes(path);
         const QString expected =
             head +
@@ -177,7 +177,7 @@ TEST(ConfigFile, EachEncodingIsReadAndSavedBackInItselfWithEachSectionOnce) {
         EXPECT_EQ(back.target.login, QStringLiteral("新用户"));
         EXPECT_EQ(back.target.database, QStringLiteral("账套𩸽"));
         EXPECT_EQ(back.source.server, QStringLiteral("源服务器"));
-        SaveConnectionSettings(path, back, secrets);
+        EXPECT_EQ(SaveConnectionSettings(path, back, secrets), QString());
         EXPECT_EQ(shelltest::ReadFileBytes(path), saved);
     }
 }
@@ -191,7 +191,7 @@ TEST(ConfigFile, ControlCharactersInAFieldCannotAddKeysOrSections) {
     s.target.database = QStringLiteral("db\n[目标账套数据库]\n数据库=evil");
     s.source.server = QStringLiteral("srv\r\n端口=1\t\x1b");
     s.source.database = QStringLiteral("账\u0085套\u2028");
-    SaveConnectionSettings(path, s, secrets);
+    EXPECT_EQ(SaveConnectionSettings(path, s, secrets), QString());
 
     const QString text = DecodeGb18030(shelltest::ReadFileBytes(path));
     EXPECT_EQ(text.count(QStringLiteral("\r\n[目标账套数据库]\r\n")), 1) << qPrintable(text);
@@ -224,40 +224,46 @@ TEST(ConfigFile, ReadOnlyProgramFolderPutsTheFileInTheUserFolder) {
     const QString chosen = ChooseConfigPath(readOnly, user);
     EXPECT_EQ(chosen, ConfigIn(user));
     MemorySecretStore secrets;
-    SaveConnectionSettings(chosen, DefaultConnectionSettings(), secrets);
+    EXPECT_EQ(SaveConnectionSettings(chosen, DefaultConnectionSettings(), secrets), QString());
     EXPECT_TRUE(QFileInfo::exists(ConfigIn(user)));
 }
 
-// A file of no encoding the tool reads (NUL bytes without a mark: UTF-16 written without one)
-// gives the defaults and is refused on save with a sentence, never written over.
-TEST(ConfigFile, AFileOfAnotherEncodingIsNeverWrittenOver) {
-    const QString path = ConfigIn(shelltest::TempFolder());
-    const QByteArray original = QByteArray(QStringEncoder(QStringEncoder::Utf16LE)
-                                               .encode(QStringLiteral("[源账套数据库]\r\n服务器=源服务器\r\n")));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(original);
+// A file of no encoding the tool reads (NUL bytes without a mark: UTF-16 written without one),
+// or one whose text holds neither of the tool's sections (another 8-bit encoding: Big5), gives
+// the defaults and is never written to: the save returns the line that says so.
+TEST(ConfigFile, AFileReadAsTheDefaultsIsNeverWrittenTo) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {"NUL bytes", QByteArray(QStringEncoder(QStringEncoder::Utf16LE)
+                                     .encode(QStringLiteral("[源账套数据库]\r\n服务器=源服务器\r\n"))),
+         QStringLiteral("它不是GB18030、UTF-8、UTF-16或UTF-32编码的文本(含有NUL字节),没有改动它")},
+        {"Big5", QByteArray("[\xb7\xbd\xb1\x62\xae\x4d]\r\n\xa6\xf8\xaa\x41\xbe\xb9=\xb7\xbd\r\n"),
+         QStringLiteral("其中没有[源账套数据库]或[目标账套数据库]的设置(它可能是另一种编码的文本),没有改动它")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = ConfigIn(shelltest::TempFolder());
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        MemorySecretStore secrets;
+        EXPECT_EQ(LoadConnectionSettings(path, secrets).source.server, DefaultConnectionSettings().source.server);
+        EXPECT_EQ(SaveConnectionSettings(path, DefaultConnectionSettings(), secrets),
+                  QStringLiteral("没有保存连接设置: 无法写入配置文件 ") + path + QStringLiteral(": ") + c.reason +
+                      QStringLiteral("。导入照常进行;删除或改名这个文件(或让它可以写入)后,下次开始导入时会重新保存。"));
+        EXPECT_EQ(shelltest::ReadFileBytes(path), c.bytes);
     }
-    MemorySecretStore secrets;
-    EXPECT_EQ(LoadConnectionSettings(path, secrets).source.server, DefaultConnectionSettings().source.server);
-    try {
-        SaveConnectionSettings(path, DefaultConnectionSettings(), secrets);
-        FAIL() << "no error";
-    } catch (const data::Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("无法写入配置文件 ") + path +
-                                   QStringLiteral(": 它不是GB18030、UTF-8、UTF-16或UTF-32编码的文本(含有NUL字节),没有改动它"));
-    }
-    EXPECT_EQ(shelltest::ReadFileBytes(path), original);
 }
 
-TEST(ConfigFile, UnwritableFileRaisesAndNamesIt) {
+TEST(ConfigFile, UnwritableFileIsNamedInTheLineThatSaysItWasNotSaved) {
     MemorySecretStore secrets;
     const QString path = QStringLiteral("/proc/config.ini");
-    try {
-        SaveConnectionSettings(path, DefaultConnectionSettings(), secrets);
-        FAIL() << "no error";
-    } catch (const data::Exception& e) {
-        EXPECT_TRUE(e.Message().contains(path)) << qPrintable(e.Message());
-    }
+    const QString line = SaveConnectionSettings(path, DefaultConnectionSettings(), secrets);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("没有保存连接设置: 无法写入配置文件 ") + path + QStringLiteral(": ")))
+        << qPrintable(line);
 }

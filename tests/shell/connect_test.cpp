@@ -15,6 +15,7 @@
 #include "data/provider.h"
 #include "data/pq_session.h"
 #include "core/account_facts.h"
+#include "core/connect_check.h"
 #include "shell_test_support.h"
 #include "silent_listener.h"
 #include "support/fixtures.h"
@@ -436,6 +437,34 @@ TEST_F(ConnectTest, WhatTheRunNeedsOfTheSourceIsToldAtConnect) {
     }
 }
 
+// A table another session holds locked is told at "连接", by its name, after a short wait: the
+// settings table as well as a table a kind reads. The source stays closed, and the session's
+// lock wait is the run's again for the next try.
+TEST_F(ConnectTest, ASourceTableHeldLockedIsToldAtConnect) {
+    for (const char* table : {"goods", "accoptions"}) {
+        SCOPED_TRACE(table);
+        data::TADOConnection holder;
+        holder.SetConnectionString(testsupport::TargetConnectionString(sets.source));
+        holder.Open();
+        holder.Execute(QStringLiteral("begin"));
+        holder.Execute(QStringLiteral("lock table dbo.%1 in access exclusive mode").arg(QLatin1String(table)));
+        BoxRecorder boxes;
+        form->Button3Click();
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("连接SQLServer失败:源账套的表%1被另一个会话锁定,等待超时!")
+                                                 .arg(QLatin1String(table))});
+        EXPECT_FALSE(form->adoSQLServer.Connected());
+        holder.Execute(QStringLiteral("rollback"));
+        boxes.boxes.clear();
+        form->Button3Click();
+        EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("连接SQLServer成功!")});
+        EXPECT_EQ(form->NewSourceQuery(QStringLiteral("select setting from pg_settings where name = 'lock_timeout'"), true)
+                      ->Fields(0)
+                      ->AsString(),
+                  QStringLiteral("30000"));
+        form->CloseSource();
+    }
+}
+
 // The connection failures a user can mend are told in words, the driver's text after them.
 TEST_F(ConnectTest, KnownConnectionFailuresAreToldInWords) {
     testsupport::ExecSql(sets.target, QStringLiteral("create role cn_pw login password 'right'"));
@@ -570,5 +599,31 @@ TEST(AccountSettings, ExactlyOneRowOrTheNamedError) {
         } catch (const data::Exception& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("账套选项") + name + QStringLiteral("不存在!"));
         }
+    }
+}
+
+// SQL Server refuses the login (18456, state 28000) when the database it names cannot be opened,
+// and says why in a later record (4060): the user reads that the database is missing, as
+// PostgreSQL's own 3D000 says it on the target.
+TEST(ConnectFailureSentence, AMissingDatabaseIsToldAsSuchOnBothSides) {
+    const core::ConnectPlace place{QStringLiteral("db1"), QStringLiteral("1433"), QStringLiteral("sa"),
+                                   QStringLiteral("acc_missing")};
+    struct Case {
+        const char* name;
+        const char* state;
+        int number;
+        QString sentence;
+    } cases[] = {
+        {"SQL Server's refused login for a database it cannot open", "28000", 4060,
+         QStringLiteral("数据库acc_missing不存在")},
+        {"PostgreSQL's missing database", "3D000", 0, QStringLiteral("数据库acc_missing不存在")},
+        {"SQL Server's refused login alone", "28000", 18456,
+         QStringLiteral("服务器不接受登录名sa(登录名不存在、密码不正确或不允许从本机登录)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const data::EDatabaseError failure(QStringLiteral("driver words"), QString(), QString::fromLatin1(c.state),
+                                           data::TSide::Source, c.number);
+        EXPECT_EQ(core::ConnectFailureText(failure, place), c.sentence + QStringLiteral(": driver words"));
     }
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include "import/routines.h"
@@ -111,6 +112,54 @@ TEST_F(RunTest, GateRefusesOldVersionsAfterSavingTheConfigurationSourceFirst) {
     QFile f(configPath);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(DecodeGb18030(f.readAll()).contains(QStringLiteral("密码=\r\n数据库=") + sets->target));
+}
+
+// A settings file the tool cannot save into stops no import: the run goes on, the file stays
+// byte for byte as it was, and the run's first line says the settings were not saved and what
+// the user can do.
+TEST_F(RunTest, ASettingsFileThatCannotBeSavedStopsNoImport) {
+    const QByteArray utf16 = QStringEncoder(QStringEncoder::Utf16LE).encode(QStringLiteral("[源账套数据库]\r\n服务器=s\r\n"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"NUL bytes", utf16, "含有NUL字节"},
+        // Traditional Chinese in Big5 reads as the defaults: no section of the tool's own.
+        {"another 8-bit encoding", QByteArray("[\xb7\xbd\xb1\x62\xae\x4d]\r\n\xa6\xf8\xaa\x41\xbe\xb9=s\r\n"),
+         "它可能是另一种编码的文本"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(configPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        // A new start of the program, which reads the file first.
+        if (form->RunWindow()) form->RunWindow()->SetRunning(false);
+        form = std::make_unique<RecordingForm>(TShellOptions{configPath, &secrets});
+        FillConnectionFields(*form, *sets);
+        form->show();
+        form->Button3Click();
+        form->Button4Click();
+        form->btnNextClick();
+        boxes.boxes.clear();
+        Tick(form->cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种")});
+        form->btnImportClick();
+        EXPECT_EQ(form->calls, QStringList{QStringLiteral("币种")});
+        EXPECT_TRUE(boxes.boxes.empty()) << qPrintable(boxes.Texts().join(u'\n'));
+        EXPECT_EQ(ReadFileBytes(configPath), c.bytes);
+        TfrmRuning* w = form->RunWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Lines().size(), 2);
+        const QString line = w->Lines()[0];
+        EXPECT_TRUE(line.contains(QStringLiteral("没有保存连接设置: 无法写入配置文件 ") + configPath)) << qPrintable(line);
+        EXPECT_TRUE(line.contains(QString::fromUtf8(c.reason))) << qPrintable(line);
+        EXPECT_TRUE(line.endsWith(QStringLiteral("删除或改名这个文件(或让它可以写入)后,下次开始导入时会重新保存。")))
+            << qPrintable(line);
+        EXPECT_TRUE(w->Lines()[1].endsWith(QStringLiteral(" ran 币种")));
+    }
 }
 
 TEST_F(RunTest, MissingVersionSettingIsShownAndNothingStarts) {

@@ -59,7 +59,7 @@ void FillConnectionFields(shell::TfrmVelmTrnToOrsk& form, const AccountSets& set
     form.edtSQLServerName->setText(c.Host());
     form.edtSQLInstance->setText(QStringLiteral("默认实例"));
     form.seSQLPort->setValue(c.Port());
-    form.edtSQLLogin->setText(c.User());
+    form.edtSQLLogin->setText(sets.sourceLogin.isEmpty() ? c.User() : sets.sourceLogin);
     form.edtSQLPassword->clear();
     form.edtSQLDBName->setText(sets.source);
     form.edtPGServerName->setText(c.Host());

@@ -58,6 +58,7 @@ public:
 struct AccountSets {
     QString source;
     QString target;
+    QString sourceLogin{};   // empty: the cluster's own login
     static AccountSets Create(const QString& prefix);
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "data/errors.h"
 #include "data/odbc_provider.h"
@@ -39,6 +40,24 @@ public:
         OdbcSession::SetCommandTimeout(seconds);
     }
 
+    // SQL Server keeps statistics of a temporary table as rows go in, and plans the joins on
+    // it by them; PostgreSQL's autovacuum never visits a session's temporary tables, so a
+    // mapping table it knows nothing of would be joined row by row against every other.
+    // A statement that fills one is followed by the statistics SQL Server would have.
+    int Execute(const QString& sql) override {
+        const int affected = OdbcSession::Execute(sql);
+        if (raw_) return affected;
+        static const QRegularExpression fills(QStringLiteral("\\binto\\s+(#\\w+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        QStringList analysed;
+        for (auto it = fills.globalMatch(sql); it.hasNext();) {
+            const QString table = it.next().captured(1);
+            if (analysed.contains(table, Qt::CaseInsensitive)) continue;
+            analysed << table;
+            SetUp(QStringLiteral("ANALYZE \"%1\"").arg(table));
+        }
+        return affected;
+    }
     std::vector<data::Variant> CallProcedure(const QString& name, const std::vector<data::Variant>&,
                                              const QStringList&) override {
         throw data::EDatabaseError(QStringLiteral("source stand-in does not support stored procedures (%1)").arg(name));

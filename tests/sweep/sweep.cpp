@@ -1473,10 +1473,15 @@ QStringList KindsWithoutCases(Mode mode, const std::vector<Case>& cases) {
     QSet<QString> tables;
     for (const Case& c : cases) tables.insert(c.table);
     QStringList out;
+    // A kind lists every table it reads. A view holds no rows of its own (its tables' cases
+    // are its cases), and a table read only for the keys it leaves out (cleared assets: a key
+    // and a date) has nothing to vary.
+    static const QStringList nothingToVary{QStringLiteral("astclear")};
     for (const KindTables& k : Kinds()) {
         if (k.mode != mode) continue;
         for (const QString& t : k.tables.split(u' '))
-            if (!tables.contains(t)) out << QStringLiteral("%1 (%2) has no case").arg(k.routine, t);
+            if (!tables.contains(t) && !t.startsWith(QLatin1String("v_")) && !nothingToVary.contains(t))
+                out << QStringLiteral("%1 (%2) has no case").arg(k.routine, t);
     }
     return out;
 }
