@@ -1403,10 +1403,14 @@ QStringList PairSweep::Impl::JudgeBaseline(const TwoRuns& base) {
     for (const Rewrite& w : RewrittenByDesign())
         if (pair.name == QLatin1String(w.pair) && !rewritten.contains(QLatin1String(w.table)))
             out << QStringLiteral("%1 is listed as rewritten by design (%2) but the second run leaves it alone").arg(QLatin1String(w.table), QString::fromUtf8(w.reason));
+    // The unchanged pair's records carry their source values: a line about a record (a flag it
+    // could not read, a partner it left out) does not stand for a field it left unequal.
     for (const FieldMismatch& m : base.fields) {
-        bool named = false;
-        for (const QString& l : base.first.log) named = named || NamesRecord(l, {m.record});
-        if (!named) out << QStringLiteral("R4 field unequal to the source, no line names it: ") + m.what;
+        QString naming;
+        for (const QString& l : base.first.log)
+            if (naming.isEmpty() && NamesRecord(l, {m.record})) naming = l;
+        out << (naming.isEmpty() ? QStringLiteral("R4 field unequal to the source, no line names it: ") + m.what
+                                 : QStringLiteral("R4 field unequal to the source in the unchanged pair: %1 (its line: %2)").arg(m.what, naming));
     }
     if (pair.mode == Mode::Opening) {
         for (const FigureMismatch& m : base.figures) {
