@@ -259,6 +259,18 @@ const RefusedByDesign kRefusedByDesign[] = {
     {"bills-more-kinds", "pay", "YC-63", "引用的采购费用分摊单FT-61在目标账套中找不到", "it settles a bill of a kind run after it"},
 };
 
+// Records of the unchanged pairs written without a partner by design, with the words of the
+// line that says so: any other line that leaves out a part of a record is no reason for it.
+struct PartLeftOut {
+    const char* pair;
+    const char* record;  // the record's key, as the field maps give it
+    const char* line;
+    const char* reason;
+};
+const PartLeftOut kPartLeftOutByDesign[] = {
+    {"bills-references", "YH-HQ", "分支机构(总部)在目标账套中不存在,不带此项导入", "the head office is no branch of the target"},
+};
+
 // Ids that are a list's code in the source, which a line gives after the list's word with no
 // break ("现金流量项目101"): a row referring to them is named that way too.
 struct LabelledId {
@@ -1403,10 +1415,28 @@ QStringList PairSweep::Impl::JudgeBaseline(const TwoRuns& base) {
     for (const Rewrite& w : RewrittenByDesign())
         if (pair.name == QLatin1String(w.pair) && !rewritten.contains(QLatin1String(w.table)))
             out << QStringLiteral("%1 is listed as rewritten by design (%2) but the second run leaves it alone").arg(QLatin1String(w.table), QString::fromUtf8(w.reason));
+    // The unchanged pair's records carry their source values: a line about a record the run
+    // wrote (a flag it could not read, a partner it left out) does not stand for a field it left
+    // unequal. A record the target held before keeps the target's own fields, and says so.
     for (const FieldMismatch& m : base.fields) {
-        bool named = false;
-        for (const QString& l : base.first.log) named = named || NamesRecord(l, {m.record});
-        if (!named) out << QStringLiteral("R4 field unequal to the source, no line names it: ") + m.what;
+        QString naming;
+        for (const QString& l : base.first.log)
+            if (naming.isEmpty() && NamesRecord(l, {m.record})) naming = l;
+        if (naming.isEmpty()) {
+            out << QStringLiteral("R4 field unequal to the source, no line names it: ") + m.what;
+            continue;
+        }
+        bool heldBefore = false;
+        for (const TargetTable& t : targetBefore)
+            for (const QJsonObject& row : t.rows)
+                for (auto f = row.constBegin(); f != row.constEnd() && !heldBefore; ++f)
+                    heldBefore = f.value().isString() && f.value().toString().trimmed() == m.record;
+        bool byDesign = false;
+        for (const PartLeftOut& b : kPartLeftOutByDesign)
+            byDesign = byDesign || (pair.name == QLatin1String(b.pair) && m.record == QString::fromUtf8(b.record) &&
+                                    naming.contains(QString::fromUtf8(b.line)));
+        if (!heldBefore && !byDesign)
+            out << QStringLiteral("R4 field unequal to the source in the unchanged pair: %1 (its line: %2)").arg(m.what, naming);
     }
     if (pair.mode == Mode::Opening) {
         for (const FigureMismatch& m : base.figures) {

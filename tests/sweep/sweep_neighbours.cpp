@@ -125,13 +125,24 @@ public:
         const bool rowNumber = ownKey && (r.keyColumns[0] == QStringLiteral("id") || r.keyColumns[0] == QStringLiteral("pid"));
         if (!rowNumber) {
             for (const QString& c : r.keyColumns) {
-                QJsonObject change;
+                std::vector<QJsonObject> changes(1);
+                QJsonObject& change = changes.front();
                 if (c == QStringLiteral("nyear")) continue;  // with the month
                 if (c == QStringLiteral("nmonth")) {
-                    // Another month: December of the year before, which no opening kind writes.
                     if (!r.keyColumns.contains(QStringLiteral("nyear"))) continue;
-                    change.insert(QStringLiteral("nyear"), row.value(QStringLiteral("nyear")).toInt() - 1);
-                    change.insert(QStringLiteral("nmonth"), 12);
+                    // Other months no opening kind writes: December of the year before, the same
+                    // month of the years before and after, and a later month of the same year (a
+                    // kind that finds its rows by the year alone, or by the month alone, shows).
+                    const int year = row.value(QStringLiteral("nyear")).toInt(), month = row.value(QStringLiteral("nmonth")).toInt();
+                    changes.clear();
+                    for (const auto& [y, m] : {std::pair{year - 1, 12}, std::pair{year - 1, month}, std::pair{year + 1, month},
+                                               std::pair{year, month == 12 ? 11 : 12}}) {
+                        if (std::any_of(changes.begin(), changes.end(), [&](const QJsonObject& o) {
+                                return o.value(QStringLiteral("nyear")).toInt() == y && o.value(QStringLiteral("nmonth")).toInt() == m;
+                            }))
+                            continue;
+                        changes.push_back(QJsonObject{{QStringLiteral("nyear"), y}, {QStringLiteral("nmonth"), m}});
+                    }
                 } else if (c == QStringLiteral("moneyid") && !ownKey) {
                     change.insert(c, ForeignCurrency(row.value(c).toInt()));
                 } else if (c == QStringLiteral("shopid") && !ownKey) {
@@ -152,9 +163,11 @@ public:
                 } else {
                     continue;
                 }
-                if (ownKey) Mark(r.table, change, row);
-                Figures(r.table, r.keyColumns, change, row);
-                Insert(r.table, r.row, change);
+                for (QJsonObject& one : changes) {
+                    if (ownKey) Mark(r.table, one, row);
+                    Figures(r.table, r.keyColumns, one, row);
+                    Insert(r.table, r.row, one);
+                }
             }
         }
         // The same goods under another unit: a twin of the row's unit, a second base unit where it is the base one.
