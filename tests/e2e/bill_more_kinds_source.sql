@@ -177,10 +177,13 @@ INSERT INTO dallot (allotid, itemno, goodsid, unitid, price, aprice, unitprice, 
     (71, 2, 2, 4, 7.0433, 7.0433, 7.0433, 3, 21.12, 3, 'P7');
 INSERT INTO income (incomeid, code, billdate, shopid, opid, empid, clientid, bankid, paytypeid, amount, settlementtype, memo)
 VALUES (71, 'SR-71', '2024-06-17', 2, 2, 2, 2, 2, 2, 123.4567, 0, '收入未收');
-INSERT INTO incomed (incomeid, itemno, ietypeid, amount) VALUES (71, 1, 4, 100.1234), (71, 2, 4, 23.3333);
+-- Types of income and expense the target draws other ids for than the source holds.
+INSERT INTO ietype (ietypeid, lcode, name, memo, flag, subid) VALUES
+    (71, '0102', '差旅费', '出差', 'F', NULL), (72, '0201', '利息收入', NULL, 'T', 5);
+INSERT INTO incomed (incomeid, itemno, ietypeid, amount) VALUES (71, 1, 4, 100.1234), (71, 2, 72, 23.3333);
 INSERT INTO expense (expenseid, code, billdate, empid, shopid, opid, bankid, paytypeid, amount, settlementtype, memo)
 VALUES (71, 'FY-71', '2024-06-18', 2, 2, 2, 2, 2, 76.5432, 0, '费用未付');
-INSERT INTO expensed (expenseid, itemno, ietypeid, amount) VALUES (71, 1, 3, 50.1111), (71, 2, 2, 26.4321);
+INSERT INTO expensed (expenseid, itemno, ietypeid, amount) VALUES (71, 1, 3, 50.1111), (71, 2, 71, 26.4321);
 INSERT INTO purchaseapp (purchaseappid, code, billdate, clientid, shopid, opid, exemanid, bankid, paytypeid, appamt, taxrate, taxamt,
                          totalamt, paidamt, memo)
 VALUES (71, 'FT-71', '2024-06-18', 1, 2, 2, 2, 2, 2, 12.3456, 6, 0.7407, 13.0863, 5.5, '分摊整箱');

@@ -1,16 +1,14 @@
 -- What the source holds for each opening kind, on top of the account set's lists: the target
 -- starts in March 2024, so the cut-off is 2024-02-29 and the ledger's source month 202402.
 
--- Stock: a goods costed by moving average without batches and one with batches, the batch once
--- keyed in full width with a trailing blank (one batch all the same); a flow row of bill type
--- 12 counts for nothing.
+-- Stock: a goods costed by moving average without batches and one with batches; a flow row
+-- of bill type 12 counts for nothing.
 UPDATE goods SET inf_costingtypeid = 1 WHERE goodsid IN (1, 2);
 INSERT INTO detailbillflow (id, billtype, goodsid, storeid, inqty, outqty, inamt, outamt, batchcode, produceddate, validdate) VALUES
     (1, 1, 1, 1, 100, 0, 200, 0, NULL, NULL, NULL),
     (2, 2, 1, 1, 0, 40, 0, 80, NULL, NULL, NULL),
     (3, 1, 2, 2, 10, 0, 80, 0, 'B01', '2023-11-01', '2025-11-01'),
-    (4, 12, 1, 2, 5, 0, 10, 0, NULL, NULL, NULL),
-    (5, 1, 2, 2, 3, 0, 24, 0, 'Ｂ01 ', '2023-11-01', '2025-11-01');
+    (4, 12, 1, 2, 5, 0, 10, 0, NULL, NULL, NULL);
 
 -- Trader balances: the customer and the supplier of the account set.
 UPDATE client SET suramt = 0, balance = 350 WHERE clientid = 2;
@@ -52,12 +50,6 @@ INSERT INTO attachast (id, itemno, name, spectype, unit, attachsum, amount, star
 INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybrawdebit, ydebit, yrawdebit, ycredit, yrawcredit, edebit, erawdebit)
 VALUES (202402, 1, 0, 1000, 1000, 300, 300, 100, 100, 1200, 1200);
 INSERT INTO profitloss (yearmon, subid, ydebit, ycredit) VALUES (202402, 5, 0, 800);
--- A payable: a credit balance at the start of the year, paid off in part and added to since.
-INSERT INTO subject (subid, subcode, name, fullname, specialcode, dcflag, detailflag, moneyid, helpcode) VALUES
-    (6, '2202', '应付账款', '应付账款', NULL, 'F', 'T', NULL, NULL);
-INSERT INTO balance (yearmon, subid, moneyid, ybdebit, ybcredit, ybrawdebit, ybrawcredit, ydebit, ycredit, yrawdebit, yrawcredit,
-                     edebit, ecredit, erawdebit, erawcredit)
-VALUES (202402, 6, 0, 0, 700.25, 0, 700.25, 100.5, 250.75, 100.5, 250.75, 0, 850.5, 0, 850.5);
 
 -- Cash flow: one voucher of February on the sales item, one of March that is not read.
 INSERT INTO credence (credid, creddate) VALUES (1, '2024-02-10'), (2, '2024-03-05');

@@ -465,8 +465,10 @@ std::vector<Pair> Pairs() {
     const QString common = QStringLiteral("source_account_set.sql");
     const QString target = QStringLiteral("target_account_set.sql");
     return {
-        {Mode::MasterData, QStringLiteral("masterdata"), {common, QStringLiteral("masterdata_source.sql")}, {target}, {}},
-        {Mode::Opening, QStringLiteral("opening"), {common, QStringLiteral("opening_source.sql")},
+        {Mode::MasterData, QStringLiteral("masterdata"),
+         {common, QStringLiteral("masterdata_source.sql"), QStringLiteral("masterdata_more_source.sql")}, {target}, {}},
+        {Mode::Opening, QStringLiteral("opening"),
+         {common, QStringLiteral("opening_source.sql"), QStringLiteral("opening_more_source.sql")},
          {target, QStringLiteral("opening_target.sql")}, {}},
         {Mode::Bills, QStringLiteral("bills"), {common, QStringLiteral("bill_source.sql")}, {target, QStringLiteral("bill_target.sql")}, {}},
         // The references-and-partners pair's bills add the kinds the first pair lacks; the kinds both hold
