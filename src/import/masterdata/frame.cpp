@@ -443,6 +443,7 @@ void RunMasterDataKind(TMigration& base, const MasterDataKind& kind) {
             // The records sent are answered before their page goes: one written again on its
             // own reads its row there.
             base.SettleUnits();
+            run.RetryWaiting();
             if (!rows.OpenNext()) break;
             // The rows ahead are counted within the page.
             run.countedTo = 0;
@@ -461,6 +462,11 @@ void RunMasterDataKind(TMigration& base, const MasterDataKind& kind) {
             } catch (...) {
             }
             base.settleUnits_ = nullptr;
+            // A record that waited to be written again is not: it is named as its unit failed.
+            for (const MasterDataRun::SentRecord& record : std::exchange(run.retries, {})) {
+                for (const QString& line : record.lines) base.AddLog(line);
+                base.AddLog(record.failure + record.reason);
+            }
         }
         // The error ends the run; the setting a kind switched must not stay switched.
         if (restore) runRestore(restore, true);
@@ -786,7 +792,12 @@ void MasterDataRun::SettleUnits() {
         const data::EDatabaseError failure = outcome.Failure();
         const bool lost = base.EndsRun(failure);
         if (kind.retryAlone && !lost && record.key) {
-            RetryAlone(*this, record);
+            if (base.adoqNew.State() == data::TDataSetState::dsBrowse) {
+                RetryAlone(*this, record);
+            } else {
+                record.reason = FailureText(outcome);
+                retries.push_back(std::move(record));
+            }
             continue;
         }
         for (const QString& line : record.lines) base.AddLog(line);
@@ -801,7 +812,16 @@ void MasterDataRun::SettleUnits() {
     }
 }
 
+void MasterDataRun::RetryWaiting() {
+    while (!retries.empty()) {
+        const SentRecord record = std::move(retries.front());
+        retries.pop_front();
+        RetryAlone(*this, record);
+    }
+}
+
 void MasterDataRun::Row() {
+    RetryWaiting();
     rowChildKeys.clear();
     if (RefuseNullKey()) return;
     // A record still unanswered with one of this one's keys decides whether this one exists.
@@ -866,7 +886,7 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
             base.adoPG.EndUnit();
             inUnit = false;
             SentRecord record{failure(), name(), SentKeysOf(*this, adoqOld), std::exchange(heldLines, {}),
-                              adoqOld.RecNo(), key, takenChildKeys};
+                              adoqOld.RecNo(), key, takenChildKeys, QString()};
             for (const QString& k : record.keys) ++sentKeyCount[k];
             sent.push_back(std::move(record));
             return true;

@@ -259,6 +259,9 @@ struct MasterDataRun {
     // The outcomes of the records sent as units (MasterDataKind::units): counted, or logged
     // as failed, in the order sent.
     void SettleUnits();
+    // The records whose unit failed while the next record was being built (a line it logged
+    // settled the units): written again on their own once that record is done.
+    void RetryWaiting();
 
     TMigration& base;
     const MasterDataKind& kind;
@@ -272,8 +275,10 @@ struct MasterDataRun {
         int recNo = 0;                              // its row in adoqOld
         std::optional<int> key;                     // the key it was appended under
         std::vector<std::vector<int>> childKeys;    // the child keys it took, per childKeys entry
+        QString reason;      // why its unit failed, once it has (a record waiting to be written again)
     };
     std::deque<SentRecord> sent;   // sent, not yet answered, in order
+    std::deque<SentRecord> retries;   // failed, to be written again between records
     std::deque<data::UnitOutcome> outcomes;   // answered, not yet told of
     QHash<QString, int> sentKeyCount;
     bool inUnit = false;
