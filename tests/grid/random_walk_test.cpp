@@ -74,7 +74,8 @@ int picturesTaking = 0;
 // may repaint inside the editor's paint; 6 (action 0) and 2 (action 140) when the user's key is
 // refused because the data set told its links of a change (going into insert on an empty list or
 // a new record, the program refreshing its controls) or because the program changed another
-// column.
+// column; 12 (action 36) under the sanitizers when a cell's paint goes on after the program's
+// cell handler freed what the cell shows.
 constexpr int kCiSeeds[] = {6, 12, 2, 4, 9, 34};
 constexpr int kCiActions = 170;
 
