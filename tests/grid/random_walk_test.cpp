@@ -66,14 +66,17 @@ int picturesTaking = 0;
 // Ends the walk in the child with the reason named.
 [[noreturn]] void Fail(const QString& why);
 
-// Seeds and length of the walks every test run makes (under each build of CI): one seed per
-// kind of grid (the kind is the seed modulo 5), chosen so that a guard put back fails one of
-// them, not only the long walk: 2 (action 147) and 3 (action 9) fail when a paint nested in the
-// grid's paint (the program's picture of the grid) may paint; 19 (action 165) when the
-// window's new size and exposure reach it in a dialog's loop under the grid's paint; 60
-// (action 32) when the user's key is refused because the program added, deleted or moved
-// another column; 81 (action 74) when the window may repaint inside the editor's paint.
-constexpr int kCiSeeds[] = {60, 81, 2, 3, 19};
+// Seeds and length of the walks every test run makes (under each build of CI), chosen so that a
+// guard put back fails one of them, not only the long walk: 6 (action 89) and 4 (action 12) fail
+// under the sanitizers when a paint nested in the grid's paint (the program's picture of the
+// grid) may paint; 12 (action 92) and 9 (action 16) when the window's new size and exposure reach
+// it in a dialog's loop under the grid's paint; 12 (action 92) and 34 (action 24) when the window
+// may repaint inside the editor's paint; 6 (action 0) and 2 (action 140) when the user's key is
+// refused because the data set told its links of a change (going into insert on an empty list or
+// a new record, the program refreshing its controls) or because the program changed another
+// column; 12 (action 36) under the sanitizers when a cell's paint goes on after the program's
+// cell handler freed what the cell shows.
+constexpr int kCiSeeds[] = {6, 12, 2, 4, 9, 34};
 constexpr int kCiActions = 170;
 
 // The program's handlers the walk installs, by the index an action arms; hLink is the
