@@ -1,8 +1,8 @@
 // Whole runs through the main form where one kind leaves work for another, or one run for the
 // next, or where a record's optional part fails: a goods' supplier the target refuses, a run
 // ended before the traders and the run after it, a goods priced on a branch the target lacks,
-// a batch spelled otherwise by runs in another order. What the log names and what the target
-// holds after each.
+// a batch spelled otherwise by runs in another order, a rename that would repeat a name. What
+// the log names and what the target holds after each.
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -182,5 +182,43 @@ TEST_F(BatchSpellingRunsTest, ALaterBillsRunWritesTheSpellingAnEarlierOneWrote) 
         << shown;
     EXPECT_EQ(Target(kSpellings), QList<QStringList>{{QStringLiteral("b01")}}) << shown;
 }
+
+// The target product's spelling of a depreciation method is made by renaming the target's
+// row, unless that would leave two methods of one name: then the row keeps its name, a line
+// says why, and a second run changes nothing either.
+struct RenameCase {
+    const char* title;
+    const char* held;   // the target's methods besides 不提折旧 (id 1)
+    std::vector<const char*> names;   // the target's methods after the runs, by id
+};
+
+void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.title; }
+
+class RenameRunsTest : public WorkBetweenKindsTest, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(RenameRunsTest, ARenameThatWouldRepeatANameIsNamedAndNotMade) {
+    const RenameCase& c = GetParam();
+    testsupport::ExecSql(sets.target, QStringLiteral("INSERT INTO al_fadeprmethod (deprmethodid, name) VALUES ") +
+                                          QString::fromUtf8(c.held) + QLatin1Char(';'));
+    QList<QStringList> names;
+    for (const char* name : c.names) names << QStringList{QString::fromUtf8(name)};
+    const QString line = QStringLiteral("固定资产折旧方法不提折旧未改名为不计提折旧:改名后目标账套将有两个名为不计提折旧的折旧方法!");
+    for (int run = 0; run < 2; ++run) {
+        const QStringList log = RunMasterData();
+        EXPECT_EQ(Matching(log, QStringLiteral("改名")), QStringList{line}) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Target(QStringLiteral("select name from al_fadeprmethod where name in ('不提折旧', '不计提折旧')"
+                                        " order by deprmethodid")),
+                  names);
+    }
+}
+
+const RenameCase kRenames[] = {
+    {"TheNewSpellingIsHeldAlready", "(2, '不计提折旧')", {"不提折旧", "不计提折旧"}},
+    // The source's 不计提折旧 is then written as a method of its own.
+    {"TheOldSpellingIsHeldTwice", "(2, '不提折旧')", {"不提折旧", "不提折旧", "不计提折旧"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Renames, RenameRunsTest, ::testing::ValuesIn(kRenames),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 }  // namespace

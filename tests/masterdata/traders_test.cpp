@@ -86,10 +86,12 @@ TEST_P(TraderPagesTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
                           QStringLiteral("导入往来单位(C1 丙)发生错误:编码已存在"),
                           QStringLiteral("导入往来单位(C4 甲公司)发生错误:名称已存在"),
                           QStringLiteral("导入客户(C5 丁)发生错误:分支机构ID 9 在源账套中不存在,不能导入!"),
-                          QStringLiteral("导入客户(C6 戊)发生错误:…"),
+                          // A contact the target refuses costs that contact alone.
+                          QStringLiteral("导入客户(C6 戊)发生错误:联系人(linkmanid 4 L4 坏)…"),
                           // Said once, though C7 is written again on its own after its refused address.
                           QStringLiteral("导入往来单位(C7 己)发生错误:字段isexpress为x,不是T或F,按F导入"),
-                          QStringLiteral("导入客户(C7 己)跳过送货地址:…"), QStringLiteral("成功导入4记录!"),
+                          QStringLiteral("导入客户(C7 己)发生错误:送货地址(addressid 5 己路2号)…"),
+                          QStringLiteral("导入往来单位(C6 戊二)发生错误:编码已存在"), QStringLiteral("成功导入4记录!"),
                           Banner(QStringLiteral("导入客户结束")), QString()});
 
     EXPECT_EQ(TargetRows(QStringLiteral(
@@ -102,31 +104,33 @@ TEST_P(TraderPagesTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
                      "王五", "139", "021", "B1", "T1", "备"},
                     {"C2", "乙公司", "乙公司", "NULL", "0", "1", "1000", "0", "NULL", "NULL", "1", "NULL", "NULL", "NULL",
                      "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
-                    {"C6", "戊二", "戊二", "NULL", "0", "1", "0", "0", "NULL", "NULL", "1", "NULL", "NULL", "NULL", "NULL",
+                    {"C6", "戊", "戊", "NULL", "1", "0", "0", "0", "NULL", "NULL", "1", "NULL", "NULL", "NULL", "NULL",
                      "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"},
                     {"C7", "己", "己", "NULL", "0", "0", "0", "0", "NULL", "NULL", "1", "NULL", "NULL", "53", "54",
                      "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}));
-    // Addresses: the refused one ends that trader's addresses with a line saying so, the
-    // trader keeps the ones before it; nothing of the failed trader C6 stays.
+    // Addresses: the refused one costs itself alone, with a line saying so; the trader keeps
+    // the ones before and after it.
     EXPECT_EQ(TargetRows(QStringLiteral("select t.code, a.detailaddress, a.goodsreceiver, a.phonenumber from l_traderaddress a"
                                         " join l_trader t on t.traderid = a.traderid order by a.addressid")),
-              Rows({{"C1", "甲路1号", "收货人甲", "111"}, {"C1", "甲路2号", "NULL", "NULL"}, {"C7", "己路1号", "NULL", "NULL"}}));
-    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_traderaddress")), Rows({{"3"}}));
+              Rows({{"C1", "甲路1号", "收货人甲", "111"}, {"C1", "甲路2号", "NULL", "NULL"}, {"C6", "戊路", "戊", "NULL"},
+                    {"C7", "己路1号", "NULL", "NULL"}, {"C7", "己路3号", "NULL", "NULL"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_traderaddress")), Rows({{"5"}}));
     EXPECT_EQ(TargetRows(QStringLiteral(
                   "select t.code, c.code, c.name, c.sex, c.phone, c.mobile, c.mainlink, c.birthdaydate, c.closed, c.opid,"
                   " c.opdate = current_date from c_contact c join l_trader t on t.traderid = c.clientid order by c.id")),
               Rows({{"C1", "L1", "李四", "1", "021-1", "138", "1", "1990-05-06", "0", "0", "True"},
                     {"C1", "赵六", "赵六", "0", "NULL", "NULL", "0", "NULL", "0", "0", "True"},
+                    {"C6", "L3", "好", "1", "NULL", "NULL", "0", "NULL", "0", "0", "True"},
                     {"C7", "L5", "钱七", "2", "NULL", "NULL", "1", "NULL", "0", "0", "True"}}));
-    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from c_contact")), Rows({{"3"}}));
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from c_contact")), Rows({{"4"}}));
     EXPECT_EQ(SwitchValue(), QStringLiteral("0"));
-    // Each trader that got as far as its key has used one up (C5 refused, C6 rolled back),
-    // in source order, as one call of the key procedure per trader gives them.
+    // Each trader that got as far as its key has used one up (C5 refused), in source order,
+    // as one call of the key procedure per trader gives them.
     EXPECT_EQ(TargetRows(QStringLiteral("select code, traderid from l_trader order by traderid")),
-              Rows({{"C1", "1"}, {"C2", "2"}, {"C7", "5"}, {"C6", "6"}}));
-    // No key was drawn for a trader refused before its key: the next one drawn is 7.
+              Rows({{"C1", "1"}, {"C2", "2"}, {"C6", "4"}, {"C7", "5"}}));
+    // No key was drawn for a trader refused before its key: the next one drawn is 6.
     EXPECT_EQ(TargetRows(QStringLiteral("select maxkey from as_tablekeys where tablename = 'L_TRADER'")),
-              Rows({{"6"}}));
+              Rows({{"5"}}));
 
     // A second run refuses every trader written by the first.
     import::ImportTraders(base);
@@ -206,15 +210,15 @@ TEST_F(TraderTest, ATraderTheTargetRefusesLeavesNothingAndSaysWhy) {
 }
 
 // Traders go to the target without waiting for each other. One the target refuses in their
-// midst (T3, for a contact) leaves nothing and says why, in its place among the lines; those
+// midst (T3, for its own row) leaves nothing and says why, in its place among the lines; those
 // before and after it are written whole under the keys one call per trader gives them. A
-// refused address (T4's second) costs that trader only the addresses from there on, as a
-// trader written alone keeps them; T6 is matched against T2 only once T2 has been answered,
+// refused address (T4's second) costs that address alone, as the trader is written again on
+// its own; T6 is matched against T2 only once T2 has been answered,
 // and T7 takes the code of the refused T3.
 TEST_P(TraderPagesTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut) {
     // Chunks of two keys: the repeated codes and the traders written again fall across their edges.
     base.keysAhead = 2;
-    RefuseInTarget(QStringLiteral("c_contact"), QStringLiteral("name <> '坏'"));
+    RefuseInTarget(QStringLiteral("l_trader"), QStringLiteral("name <> '丙'"));
     Target(QStringLiteral("ALTER TABLE l_traderaddress ADD CONSTRAINT bad_address CHECK (detailaddress <> '丁路2号')"));
     Source(QStringLiteral(
         "INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES"
@@ -230,7 +234,8 @@ TEST_P(TraderPagesTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut)
     ASSERT_EQ(lines.size(), 8) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("导入客户(T3 丙)发生错误:")) && lines[1].contains(QStringLiteral("refused_row")))
         << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("导入客户(T4 丁)跳过送货地址:")) && lines[2].contains(QStringLiteral("bad_address")))
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("导入客户(T4 丁)发生错误:送货地址(addressid 4 丁路2号)")) &&
+                lines[2].contains(QStringLiteral("bad_address")))
         << lines[2].toStdString();
     EXPECT_EQ(lines[3], QStringLiteral("导入客户(T5 戊)跳过联系人:traderid为空"));
     EXPECT_EQ(lines[4], QStringLiteral("导入往来单位(T2 庚)发生错误:编码已存在"));
@@ -240,10 +245,10 @@ TEST_P(TraderPagesTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut)
                   " (select string_agg(a.detailaddress, ',' order by a.addressid) from l_traderaddress a where a.traderid = t.traderid),"
                   " (select string_agg(c.name, ',' order by c.id) from c_contact c where c.clientid = t.traderid)"
                   " from l_trader t order by t.traderid")),
-              Rows({{"1", "T1", "甲", "甲路", "李"}, {"2", "T2", "乙", "NULL", "NULL"}, {"4", "T4", "丁", "丁路1号", "赵"},
+              Rows({{"1", "T1", "甲", "甲路", "李"}, {"2", "T2", "乙", "NULL", "NULL"}, {"4", "T4", "丁", "丁路1号,丁路3号", "赵"},
                     {"5", "T5", "戊", "NULL", "NULL"}, {"6", "T3", "己", "己路", "钱"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select (select count(*) from l_traderaddress), (select count(*) from c_contact)")),
-              Rows({{"3", "3"}}));
+              Rows({{"4", "3"}}));
     // No key was drawn but those the traders took, T3's included.
     EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys where tablename in"
                                         " ('L_TRADER', 'L_TRADERADDRESS', 'C_CONTACT') order by tablename")),

@@ -163,28 +163,62 @@ TEST_F(GoodsTest, OlderSourcesWithoutColourOrTaxColumns) {
               Rows({{"G1", "NULL", "NULL", "NULL"}}));
 }
 
-// A unit the target refuses takes its goods row and the units before it along.
-TEST_F(GoodsTest, RefusedUnitLeavesNoGoodsBehind) {
+// A row of a goods the target refuses: a unit besides the base one, or a price, costs that row
+// alone, named with the server's words, and the goods is written with its other rows; the base
+// unit, without which the goods could hold no stock, costs the whole goods, which leaves
+// nothing behind and is not taken into the match lists: a later run writes it.
+struct RefusedChild {
+    const char* title;
+    const char* table;       // the target table that refuses
+    const char* condition;   // what it takes
+    const char* line;        // the line about G1 (a prefix)
+    std::vector<std::vector<const char*>> units;   // G1's and G2's units after the run (code, name)
+    const char* prices;      // the count of prices after the run
+};
+
+void PrintTo(const RefusedChild& c, std::ostream* os) { *os << c.title; }
+
+class RefusedChildTest : public GoodsTest, public ::testing::WithParamInterface<RefusedChild> {};
+
+TEST_P(RefusedChildTest, AnOptionalRowCostsItselfAndTheBaseUnitTheGoods) {
+    const RefusedChild& c = GetParam();
     Source(QStringLiteral("INSERT INTO goods (goodsid, code, name, specs) VALUES (1, 'G1', '甲', NULL), (2, 'G2', '乙', NULL);"
                           "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1),"
-                          " (2, 1, '坏', 1, 10), (3, 2, '个', 0, 1);"));
-    RefuseInTarget(QStringLiteral("l_goodsunit"), QStringLiteral("unitname <> '坏'"));
+                          " (2, 1, '箱', 1, 10), (3, 2, '个', 0, 1);"
+                          "INSERT INTO shopprice (shopid, unitid, sprice) VALUES (1, 1, 2), (1, 2, 19), (1, 3, 3);"));
+    RefuseInTarget(QString::fromUtf8(c.table), QString::fromUtf8(c.condition));
     import::ImportGoods(base);
     const QStringList log = TakeLog();
-    EXPECT_TRUE(log.value(1).startsWith(QStringLiteral("导入货品资料(G1 甲 )发生错误:"))) << log.value(1).toStdString();
-    EXPECT_EQ(log.value(2), QStringLiteral("成功导入1记录!"));
+    const std::string shown = log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.value(1).startsWith(QString::fromUtf8(c.line))) << shown;
+    EXPECT_TRUE(log.value(1).contains(QStringLiteral("refused_row"))) << shown;
+    QList<QStringList> units;
+    for (const auto& row : c.units) units << QStringList{QString::fromUtf8(row[0]), QString::fromUtf8(row[1])};
     EXPECT_EQ(TargetRows(QStringLiteral("select g.code, u.unitname from l_goods g left join l_goodsunit u"
-                                        " on u.goodsid = g.goodsid where g.goodsid > 100 order by g.code, u.sequence")),
-              Rows({{"G2", ""}, {"G2", "个"}}));
-    // The goods that failed was not taken into the match lists: a later run writes it.
-    Target(QStringLiteral("ALTER TABLE l_goodsunit DROP CONSTRAINT refused_row"));
+                                        " on u.goodsid = g.goodsid where g.goodsid > 100 order by g.code, u.sequence = 0, u.sequence")),
+              units)
+        << shown;
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goodsprice")), Rows({{c.prices}})) << shown;
+    // Nothing refused any more, a later run writes what was refused whole and finds the rest.
+    Target(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT refused_row").arg(QString::fromUtf8(c.table)));
     import::ImportGoods(base);
-    ExpectLog(TakeLog(), {Banner(QStringLiteral("导入货品开始")), QStringLiteral("导入货品(G2 乙 )发生错误:编码已存在"),
-                          QStringLiteral("成功导入1记录!"), Banner(QStringLiteral("导入货品结束")), QString()});
+    EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goods where code in ('G1', 'G2')")), Rows({{"2"}}));
 }
 
+const RefusedChild kRefusedChildren[] = {
+    {"AUnitBesidesTheBase", "l_goodsunit", "unitname is distinct from '箱'", "导入货品(G1 甲 )发生错误:单位(unitid 2 箱)",
+     {{"G1", "个"}, {"G1", ""}, {"G2", "个"}, {"G2", ""}}, "2"},
+    {"APrice", "l_goodsprice", "sprice <> 19", "导入货品(G1 甲 )发生错误:价格(unitid 2 箱 总店)",
+     {{"G1", "个"}, {"G1", "箱"}, {"G1", ""}, {"G2", "个"}, {"G2", ""}}, "2"},
+    // The first goods' base unit takes the first unit key.
+    {"TheBaseUnit", "l_goodsunit", "unitid <> 1", "导入货品资料(G1 甲 )发生错误:", {{"G2", "个"}, {"G2", ""}}, "1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedChildTest, ::testing::ValuesIn(kRefusedChildren),
+                         [](const auto& info) { return std::string(info.param.title); });
+
 // Goods go to the target without waiting for each other. One the target refuses in their
-// midst leaves nothing, and the goods before and after it are written whole; the log keeps
+// midst (G3, for its base unit) leaves nothing, and the goods before and after it are written whole; the log keeps
 // their order, and a goods is matched against another still on its way only once that one
 // has been answered: the sixth is refused for the code of G2, the seventh takes that of the
 // refused G3.
@@ -196,7 +230,7 @@ TEST_F(GoodsTest, AGoodsRefusedAmongGoodsOnTheirWayLeavesOnlyItselfOut) {
         " (3, 'G3', '丙', NULL), (4, 'G4', '丁', NULL), (5, 'G5', '戊', NULL), (6, 'G2', '庚', NULL),"
         " (7, 'G3', '己', NULL);"
         "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1), (2, 2, '个', 0, 1),"
-        " (3, 3, '个', 0, 1), (4, 3, '坏', 1, 10), (5, 4, '个', 0, 1), (6, 5, '个', 0, 1), (7, 6, '个', 0, 1),"
+        " (3, 3, '坏', 0, 1), (4, 3, '个', 1, 10), (5, 4, '个', 0, 1), (6, 5, '个', 0, 1), (7, 6, '个', 0, 1),"
         " (8, 7, '个', 0, 1);"
         "INSERT INTO shopprice (shopid, unitid, sprice) VALUES (9, 2, 1), (1, 3, 2), (9, 5, 3);"));
     import::ImportGoods(base);

@@ -89,8 +89,20 @@ void ImportFixedAssetStatuses(TMigration& m) {
 
 void ImportDepreciationMethods(TMigration& m) {
     MasterDataKind kind = FixedAssetKind(m, kDeprMethods);
-    // The target product spells this method differently; its row is renamed on every run.
+    // The target product spells this method differently; its row is renamed on every run,
+    // unless the target would then hold two methods of that name (it holds the new spelling
+    // already, or the old one twice): then the row keeps its name and a line says why.
     kind.beforeOpen = [&m] {
+        const std::unique_ptr<data::TADOQuery> held = m.NewTargetQuery(
+            QStringLiteral("select count(*) filter (where name = '不提折旧') as old,"
+                           " count(*) filter (where name = '不计提折旧') as new from AL_FADeprMethod"),
+            true);
+        const qint64 old = held->FieldByName(QStringLiteral("old"))->AsInt64();
+        if (old == 0) return true;
+        if (old > 1 || held->FieldByName(QStringLiteral("new"))->AsInt64() > 0) {
+            m.AddLog(QStringLiteral("固定资产折旧方法不提折旧未改名为不计提折旧:改名后目标账套将有两个名为不计提折旧的折旧方法!"));
+            return true;
+        }
         m.adoPG.Execute(QStringLiteral("update AL_FADeprMethod set name='不计提折旧' where name ='不提折旧'"));
         return true;
     };

@@ -177,6 +177,46 @@ bool RefuseChildTooLong(MasterDataRun& run, data::TADOQuery& target, const Child
     return true;
 }
 
+bool SendChildRow(MasterDataRun& run, data::TADOQuery& target, const ChildRow& row, bool optional) {
+    TMigration& base = run.base;
+    // A dataset that caches its rows sends them at UpdateBatch, one that does not at Post.
+    const auto send = [&target] {
+        target.Post();
+        target.UpdateBatch();
+    };
+    if (run.InUnit()) {
+        target.Post();
+        return true;
+    }
+    if (!optional) {
+        send();
+        return true;
+    }
+    const QString savepoint = QStringLiteral("optional_child");
+    try {
+        base.adoPG.SendCommand(QStringLiteral("SAVEPOINT ") + savepoint);
+        send();
+        base.adoPG.WaitForSent();
+        return true;
+    } catch (const data::Exception& e) {
+        // A failure of the target as a whole is the run's. Whether the connection went is
+        // not asked here: asking ends the transaction; the roll-back below tells it.
+        if (data::ClassOf(e) == data::TFailureClass::WholeSide) throw;
+        const std::exception_ptr failed = std::current_exception();
+        target.CancelBatch();
+        try {
+            base.adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+        } catch (const data::Exception&) {
+            // No savepoint to return to: what failed came before the row (the record's own
+            // row, a required child), or the connection went; it is the record's failure,
+            // and the frame's rule decides whether it ends the run.
+            std::rethrow_exception(failed);
+        }
+        run.RecordLog(row.head + row.Text() + ExceptionText(e));
+        return false;
+    }
+}
+
 void ReadyForNextRecord(data::TADOQuery& q) {
     // Posted rows stay in a dataset's memory: after this many it is opened again.
     constexpr int kRowsBeforeReopen = 1000;

@@ -425,6 +425,16 @@ void RefuseChildRow(MasterDataRun& run, data::TADOQuery& target, const ChildRow&
 // named); false, and nothing done, when every text fits.
 bool RefuseChildTooLong(MasterDataRun& run, data::TADOQuery& target, const ChildRow& row);
 
+// Sends the child row being appended in `target` (a goods' unit or price, a trader's address or
+// contact) with its record. Outside a unit (a record written again on its own after its unit
+// failed, in its transaction), an optional row goes under a savepoint of its own and is waited
+// for: one the target refuses is rolled back alone and named with the server's words, as
+// RefuseChildRow names it, and false is returned; the record and its other rows are written.
+// A required row (a goods' base unit) is sent as it is, and its refusal is the record's. In a
+// unit the row goes with the unit: a refusal fails the unit, and the record is written again
+// on its own (MasterDataKind::retryAlone).
+bool SendChildRow(MasterDataRun& run, data::TADOQuery& target, const ChildRow& row, bool optional);
+
 // A kind's target dataset for the child rows of its records, before the next record: a row
 // a failed record left unposted is dropped (the record's transaction has gone), and a full
 // dataset is opened again, so that memory does not grow with the account set.

@@ -209,7 +209,12 @@ void ImportGoodsUnitsAndPrices(TMigration& m, const data::Variant& goodsId, Good
             continue;
         }
         units->FieldByName(QStringLiteral("sequence"))->SetAsInteger(++sequence);
-        units->Post();
+        // A unit besides the base one is the goods' option: one the target refuses costs it
+        // alone, and its prices with it.
+        if (!masterdata::SendChildRow(run, *units, row, !isBase)) {
+            --sequence;
+            continue;
+        }
         unitOfSourceUnit[s.FieldByName(QStringLiteral("unitid"))->AsInt64()] = data::Variant(unitId);
     }
     // Every goods ends with the target's closing unit row, with or without source units.
@@ -258,11 +263,10 @@ void ImportGoodsUnitsAndPrices(TMigration& m, const data::Variant& goodsId, Good
         prices->FieldByName(QStringLiteral("unitid"))->SetValue(unit->second);
         for (const char* column : {"sprice", "pprice", "lprice1", "lprice2", "lprice3", "lprice4", "lprice5", "vipprice"})
             Copy(*prices, QLatin1String(column), s, QLatin1String(column));
-        if (masterdata::RefuseChildTooLong(
-                run, *prices,
-                {head, QStringLiteral("价格"), s, {QStringLiteral("unitid")}, {QStringLiteral("unitname"), QStringLiteral("shopname")}}))
-            continue;
-        prices->Post();
+        const masterdata::ChildRow price{head, QStringLiteral("价格"), s, {QStringLiteral("unitid")},
+                                         {QStringLiteral("unitname"), QStringLiteral("shopname")}};
+        if (masterdata::RefuseChildTooLong(run, *prices, price)) continue;
+        masterdata::SendChildRow(run, *prices, price, true);
     }
     prices->UpdateBatch();
     // The goods' default SKU goes with its units and prices: a goods the target holds always
@@ -316,6 +320,10 @@ void ImportGoods(TMigration& m) {
     // A goods, its units and its prices are written together or not at all, as one unit;
     // a goods is known to the match lists once it has committed.
     kind.units = true;
+    // A goods whose unit the target refused is written again on its own, in a transaction,
+    // where a unit or price the target refuses costs that row alone.
+    kind.retryAlone = true;
+    kind.oneTransaction = true;
     kind.sentKeys = [&m, &lists] { return lists.MatchKeys(m.adoqOld); };
     kind.committed = [&lists](const QStringList& keys) { lists.AddKeys(keys); };
     kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),

@@ -86,22 +86,17 @@ struct TraderChildren {
 
 // The child rows of the trader adoqOld stands on, written under its new key; the source rows
 // are those of the client's id resp. its own traderid, from the kind's pages. The addresses
-// are optional: a failure ends them (those written stay) and is returned in `failure` with
-// false, the trader itself goes on.
+// are optional: one the target refuses is named alone; a failure to read them ends them
+// (those written stay) and is returned in `failure` with false, the trader itself goes on.
 bool ImportTraderAddresses(TMigration& m, const data::Variant& traderId, qint64 clientId, TraderChildren& children,
                                            MasterDataRun& run, QString& failure) {
     data::TADOQuery& target = *children.targetAddresses;
     masterdata::ReadyForNextRecord(target);
-    // A missing address or one the target refuses costs only the addresses from there on;
-    // the savepoint keeps the trader's transaction usable for its contacts. The addresses
-    // and a savepoint after each go to the target together: when one is refused the server
-    // skips the rest, and the roll-back returns to the savepoint after the last good one.
-    // In a unit nothing is answered before the trader's end: a refused address fails the
-    // unit, and the trader is written again in a transaction, down this path; what fails
-    // here before the target sees it leaves the unit holding the addresses before it.
-    const bool asUnit = run.InUnit();
-    const QString savepoint = QStringLiteral("SAVEPOINT trader_address");
-    if (!asUnit) m.adoPG.SendCommand(savepoint);
+    // An address the target refuses costs that address alone (masterdata::SendChildRow): in a
+    // unit it fails the unit, and the trader is written again on its own, where each address
+    // goes under a savepoint of its own. What fails here besides (the source's addresses
+    // cannot be read) ends the addresses; those written stay.
+    bool sending = false;
     try {
         const std::vector<int> keys = run.TakeChildKeys(0, children.addresses.CountOf(clientId));
         size_t next = 0;
@@ -113,31 +108,19 @@ bool ImportTraderAddresses(TMigration& m, const data::Variant& traderId, qint64 
             masterdata::Copy(target, QStringLiteral("detailaddress"), source, QStringLiteral("shipto"));
             masterdata::Copy(target, QStringLiteral("goodsreceiver"), source, QStringLiteral("consignee"));
             masterdata::Copy(target, QStringLiteral("phonenumber"), source, QStringLiteral("consigneephone"));
-            if (masterdata::RefuseChildTooLong(run, target,
-                                               {TraderLineHead(m.adoqOld), QStringLiteral("送货地址"), source,
-                                                {QStringLiteral("addressid")},
-                                                {QStringLiteral("shipto"), QStringLiteral("consignee")}}))
-                continue;
-            target.Post();
-            if (!asUnit) m.adoPG.SendCommand(savepoint);
+            const masterdata::ChildRow row{TraderLineHead(m.adoqOld), QStringLiteral("送货地址"), source,
+                                           {QStringLiteral("addressid")},
+                                           {QStringLiteral("shipto"), QStringLiteral("consignee")}};
+            if (masterdata::RefuseChildTooLong(run, target, row)) continue;
+            sending = true;
+            masterdata::SendChildRow(run, target, row, true);
+            sending = false;
         }
-        if (!asUnit) m.adoPG.WaitForSent();
     } catch (const data::Exception& e) {
-        // A failure of the target as a whole is not the addresses': it is the run's.
-        if (data::ClassOf(e) == data::TFailureClass::WholeSide) throw;
-        const std::exception_ptr failed = std::current_exception();
+        // A failure of the target as a whole is not the addresses': it is the run's; one met
+        // sending an address is the trader's own.
+        if (sending || data::ClassOf(e) == data::TFailureClass::WholeSide) throw;
         masterdata::ReadyForNextRecord(target);
-        if (asUnit) {
-            failure = ExceptionText(e);
-            return false;
-        }
-        try {
-            m.adoPG.Execute(QStringLiteral("ROLLBACK TO SAVEPOINT trader_address"));
-        } catch (const data::Exception&) {
-            // No savepoint to return to: what failed came before the addresses (the trader
-            // row itself), and it is the trader's failure, with its own message.
-            std::rethrow_exception(failed);
-        }
         failure = ExceptionText(e);
         return false;
     }
@@ -177,11 +160,11 @@ void ImportTraderContacts(TMigration& m, const data::Variant& traderId, qint64 l
         target.FieldByName(QStringLiteral("closed"))->SetAsInteger(0);
         target.FieldByName(QStringLiteral("opid"))->SetAsInteger(0);
         target.FieldByName(QStringLiteral("opdate"))->SetValue(data::Variant(QDate::currentDate()));
-        if (masterdata::RefuseChildTooLong(run, target,
-                                           {TraderLineHead(m.adoqOld), QStringLiteral("联系人"), source,
-                                            {QStringLiteral("linkmanid")}, {QStringLiteral("code"), QStringLiteral("name")}}))
-            continue;
-        target.Post();
+        const masterdata::ChildRow row{TraderLineHead(m.adoqOld), QStringLiteral("联系人"), source,
+                                       {QStringLiteral("linkmanid")}, {QStringLiteral("code"), QStringLiteral("name")}};
+        if (masterdata::RefuseChildTooLong(run, target, row)) continue;
+        // A contact the target refuses costs that contact alone.
+        masterdata::SendChildRow(run, target, row, true);
     }
 }
 
