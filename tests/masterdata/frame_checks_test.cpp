@@ -27,10 +27,10 @@ protected:
         kind.keyName = QStringLiteral("L_EMPTYPE");
         kind.keyColumn = QStringLiteral("emptypeid");
         kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在!")}};
-        kind.keyText = [this] { return base.adoqOld.FieldByName(QStringLiteral("name"))->AsString(); };
-        kind.fill = [this] {
-            base.adoqNew.FieldByName(QStringLiteral("name"))
-                ->SetAsString(base.adoqOld.FieldByName(QStringLiteral("name"))->AsString());
+        kind.keyText = [](const data::TDataSet& source) { return source.FieldByName(QStringLiteral("name"))->AsString(); };
+        kind.fill = [](import::MasterDataRun& run) {
+            run.target.FieldByName(QStringLiteral("name"))
+                ->SetAsString(run.source.FieldByName(QStringLiteral("name"))->AsString());
         };
         return kind;
     }
@@ -41,9 +41,9 @@ protected:
 };
 
 TEST_F(FrameChecksTest, RefusesAtStartTheCombinationsItCannotHonour) {
-    const auto test = [] { return import::MasterDataRowAction::Append; };
-    const auto appends = [] { return true; };
-    const auto keys = [] { return QStringList(); };
+    const auto test = [](import::MasterDataRun&) { return import::MasterDataRowAction::Append; };
+    const auto appends = [](const data::TDataSet&) { return true; };
+    const auto keys = [](const data::TDataSet&) { return QStringList(); };
     const struct {
         const char* name;
         std::function<void(Kind&)> set;
@@ -90,10 +90,10 @@ TEST_F(FrameChecksTest, RefusesAtStartTheCombinationsItCannotHonour) {
 // reach the user, the restore's in the log and the row's as the error that ends the run.
 TEST_F(FrameChecksTest, ARestoreFailingOnTheErrorPathIsLoggedWithTheServersReason) {
     Kind kind = NamesKind();
-    kind.afterOpen = [this]() -> std::function<void()> {
+    kind.afterOpen = [this](import::MasterDataRun&) -> std::function<void()> {
         return [this] { base.adoPG.Execute(QStringLiteral("update no_restore_table set x = 1")); };
     };
-    kind.test = [this] {
+    kind.test = [this](import::MasterDataRun&) {
         base.adoPG.Execute(QStringLiteral("update no_test_table set x = 1"));
         return import::MasterDataRowAction::Append;
     };
@@ -111,11 +111,11 @@ TEST_F(FrameChecksTest, ARestoreFailingOnTheErrorPathIsLoggedWithTheServersReaso
 // record alone: it is refused with its line and the next one is written.
 TEST_F(FrameChecksTest, ARecordWhoseFillFailsIsRefusedAloneWithItsLine) {
     Kind kind = NamesKind();
-    const std::function<void()> copy = kind.fill;
-    kind.fill = [this, copy] {
-        if (base.adoqOld.FieldByName(QStringLiteral("name"))->AsString() == QStringLiteral("甲"))
+    const Kind::Hook copy = kind.fill;
+    kind.fill = [this, copy](import::MasterDataRun& run) {
+        if (run.source.FieldByName(QStringLiteral("name"))->AsString() == QStringLiteral("甲"))
             base.NewTargetQuery(QStringLiteral("select x from no_code_table"), true);
-        copy();
+        copy(run);
     };
     import::RunMasterDataKind(base, kind);
     ExpectLog(TakeLog(), {QStringLiteral("导入检查开始…"),

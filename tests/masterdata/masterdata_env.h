@@ -5,9 +5,12 @@
 
 #include <QList>
 #include <QStringList>
+#include <algorithm>
+#include <optional>
 
 #include "import/migration.h"
 #include "import/masterdata/kinds.h"
+#include "support/recording_providers.h"
 
 // Readable failure output for Qt texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -41,14 +44,29 @@ protected:
     QString sourceDb;
 };
 
-// A kind's fixture run with its source rows read in pages of the size given as parameter.
+// A kind's fixture run with its source rows read in pages of the size given as parameter,
+// its source statements kept.
 template <class Fixture>
 class SourcePageSizes : public Fixture, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
         Fixture::SetUp();
         this->base.sourcePageSize = this->GetParam();
+        recording_.emplace(this->base, &sourceStatements_);
     }
+    void TearDown() override {
+        recording_.reset();
+        Fixture::TearDown();
+    }
+    // Whether a source statement read a page of rows: one holding the page's condition.
+    bool ReadAPage(const QString& condition) const {
+        return std::any_of(sourceStatements_.queries.cbegin(), sourceStatements_.queries.cend(),
+                           [&](const QString& q) { return q.contains(condition); });
+    }
+
+private:
+    testsupport::RecordedStatements sourceStatements_;
+    std::optional<testsupport::RecordingSource> recording_;
 };
 
 QString Banner(const QString& text);   // text + 53 hyphens

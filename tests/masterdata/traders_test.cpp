@@ -45,8 +45,8 @@ protected:
 // rows, lines and keys.
 class TraderPagesTest : public SourcePageSizes<TraderTest> {
 protected:
-    // Whether the last run read the traders in pages.
-    bool ReadInPages() { return base.adoqOld.SQL().contains(QStringLiteral("and a.clientid >")); }
+    // Whether a run of this test read the traders in pages.
+    bool ReadInPages() { return ReadAPage(QStringLiteral("and a.clientid >")); }
 };
 
 INSTANTIATE_TEST_SUITE_P(PageSizes, TraderPagesTest, ::testing::Values(1000, 2, 3));

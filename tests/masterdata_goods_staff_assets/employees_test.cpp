@@ -57,7 +57,7 @@ TEST_P(EmployeePagesTest, WritesEmployeesWithDutiesAndLogsTheRest) {
     RefuseInTarget(QStringLiteral("am_kind"), QStringLiteral("name <> '坏职务'"));
     import::ImportEmployees(base);
     // Pages smaller than the nine employees are read as such.
-    EXPECT_EQ(base.adoqOld.SQL().contains(QStringLiteral("where a.empid >")), GetParam() < 9);
+    EXPECT_EQ(ReadAPage(QStringLiteral("where a.empid >")), GetParam() < 9);
     ExpectLog(TakeLog(),
               {Banner(QStringLiteral("导入员工开始")), QStringLiteral("导入员工(E1 新人)发生错误:编码已存在"),
                QStringLiteral("导入员工(E2 老员工)发生错误:姓名已存在"),

@@ -68,7 +68,7 @@ TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
     Source(kGoods);
     import::ImportGoods(base);
     // Pages smaller than the seven goods are read as such.
-    EXPECT_EQ(base.adoqOld.SQL().contains(QStringLiteral("where a.goodsid >")), GetParam() < 7);
+    EXPECT_EQ(ReadAPage(QStringLiteral("where a.goodsid >")), GetParam() < 7);
     ExpectLog(TakeLog(),
               {Banner(QStringLiteral("导入货品开始")), QStringLiteral("导入货品价格(分支机构1,单位999)跳过:源账套中没有该单位"),
                QStringLiteral("导入货品资料(G001 可乐 500ml)跳过价格:源账套中没有分支机构9"),

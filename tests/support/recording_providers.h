@@ -80,4 +80,25 @@ private:
     data::ProviderFactory targetProvider_;
 };
 
+// The same for the source alone: its statements kept, the target's session left as it is.
+class RecordingSource {
+public:
+    RecordingSource(core::TMigrationBase& base, testsupport::RecordedStatements* source) : base_(base) {
+        data::RegisterProvider(QStringLiteral("SQLOLEDB.1"), [source](const QMap<QString, QString>& params) {
+            return std::make_unique<testsupport::RecordingSession>(testsupport::OpenSourceStandIn(params), source);
+        });
+        base_.adoSQLServer.Close();
+        base_.adoSQLServer.Open();
+    }
+    ~RecordingSource() {
+        base_.adoSQLServer.Close();
+        testsupport::InstallSourceStandIn();
+    }
+    RecordingSource(const RecordingSource&) = delete;
+    RecordingSource& operator=(const RecordingSource&) = delete;
+
+private:
+    core::TMigrationBase& base_;
+};
+
 }  // namespace testsupport

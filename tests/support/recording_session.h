@@ -38,6 +38,11 @@ public:
     QStringList PrimaryKey(const QString& table) override { return inner_->PrimaryKey(table); }
     QString QuoteIdentifier(const QString& name) const override { return inner_->QuoteIdentifier(name); }
     void SetCommandTimeout(int seconds) override { inner_->SetCommandTimeout(seconds); }
+    bool Gone() const override { return inner_->Gone(); }
+    void SetSide(data::TSide side) override {
+        data::Session::SetSide(side);
+        inner_->SetSide(side);
+    }
 
 private:
     std::unique_ptr<data::Session> inner_;

@@ -17,14 +17,14 @@ void ImportBranches(TMigration& m) {
     kind.keyColumn = QStringLiteral("shopid");
     kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("代码已存在")},
                     {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [&m] { return masterdata::CodeAndName(m.adoqOld); };
-    kind.fill = [&m] {
-        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("code"));
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::CodeAndName(source); };
+    kind.fill = [&m](MasterDataRun& run) {
+        masterdata::Copy(run.target, QStringLiteral("code"), run.source, QStringLiteral("code"));
         // Imported branches go to the top level, after the branches the target holds.
-        m.adoqNew.FieldByName(QStringLiteral("lcode"))
+        run.target.FieldByName(QStringLiteral("lcode"))
             ->SetAsString(m.NextCode(QStringLiteral("d_shop"), QStringLiteral("lcode"), QString()));
         for (const char* column : {"name", "bank", "bankaccno", "taxno", "address", "phone"})
-            masterdata::Copy(m.adoqNew, QLatin1String(column), m.adoqOld, QLatin1String(column));
+            masterdata::Copy(run.target, QLatin1String(column), run.source, QLatin1String(column));
     };
     RunMasterDataKind(m, kind);
 }

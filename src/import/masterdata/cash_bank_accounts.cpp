@@ -18,12 +18,12 @@ std::optional<int> IsCashOfFlag(const QString& letter) {
     return std::nullopt;
 }
 
-// The al_bank row of the bank account adoqOld stands on, added when the target lacks it.
-data::Variant FindOrAddBank(TMigration& m) {
+// The al_bank row of the bank account `source` stands on, added when the target lacks it.
+data::Variant FindOrAddBank(TMigration& m, const data::TDataSet& source) {
     // Accounts at the same bank under the same number share one bank row. A missing name
     // or number is the empty text, never NULL (a null QString would be written as NULL).
-    const QString bankName = QStringLiteral("") + m.adoqOld.FieldByName(QStringLiteral("bankname"))->AsString();
-    const QString accountNo = QStringLiteral("") + m.adoqOld.FieldByName(QStringLiteral("bankcode"))->AsString();
+    const QString bankName = QStringLiteral("") + source.FieldByName(QStringLiteral("bankname"))->AsString();
+    const QString accountNo = QStringLiteral("") + source.FieldByName(QStringLiteral("bankcode"))->AsString();
     auto bank = m.NewTargetQuery(QStringLiteral("select * from al_bank where bankname = ") +
                                    data::Variant::QuotedStr(bankName) + QStringLiteral(" ") +
                                    QStringLiteral(" and accountno=") + data::Variant::QuotedStr(accountNo),
@@ -70,31 +70,31 @@ void ImportCashBankAccounts(TMigration& m) {
     kind.keyName = QStringLiteral("AC_ACCOUNT");
     kind.keyColumn = QStringLiteral("accountid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("name"), {QStringLiteral("bankid")}); };
-    kind.fill = [&m] {
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
-        m.adoqNew.FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::NameOr(source, QStringLiteral("name"), {QStringLiteral("bankid")}); };
+    kind.fill = [&m](MasterDataRun& run) {
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
+        run.target.FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
     };
-    kind.guardedFill = [&m, &kind] {
+    kind.guardedFill = [&m, &kind](MasterDataRun& run) {
         // An account that is neither cash, bank nor other would be written of no kind (iscash
         // NULL) and, were it a bank account, without its bank: it is refused, naming the flag.
-        const data::Variant flag = m.adoqOld.FieldByName(QStringLiteral("flag"))->Value();
+        const data::Variant flag = run.source.FieldByName(QStringLiteral("flag"))->Value();
         const QString letter = data::FlagLetter(flag);
         const std::optional<int> isCash = IsCashOfFlag(letter);
         if (!isCash) throw data::Exception(refusals::RecordLeftOut(QStringLiteral("flag"), flag));
-        m.adoqNew.FieldByName(QStringLiteral("iscash"))->SetAsInteger(*isCash);
+        run.target.FieldByName(QStringLiteral("iscash"))->SetAsInteger(*isCash);
         // The bank is found or written here, where a bank the target refuses (a name wider
         // than its column) costs this account only.
-        if (letter == QLatin1String("T")) m.adoqNew.FieldByName(QStringLiteral("bankid"))->SetValue(FindOrAddBank(m));
-        m.adoqNew.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(partners::RequiredBranch(m, m.adoqOld));
+        if (letter == QLatin1String("T")) run.target.FieldByName(QStringLiteral("bankid"))->SetValue(FindOrAddBank(m, run.source));
+        run.target.FieldByName(QStringLiteral("shopid"))
+            ->SetAsInteger(partners::RequiredBranch(m, run.source));
         // The subject only links the account: one the source lacks, or the target does not
         // hold, is left out, and a line says so.
         const data::Variant subjectId = masterdata::LinkOptional(
-            m, kind, [&m](const QString& line) { m.AddLog(line); }, m.adoqOld, "subid", partners::kSubjects,
-            m.adoqOld.FieldByName(QStringLiteral("subjectfullname"))->AsString(),
+            m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, "subid", partners::kSubjects,
+            run.source.FieldByName(QStringLiteral("subjectfullname"))->AsString(),
             [&m](const QString& name) { return m.GetSubjectIdByFullName(name); });
-        if (subjectId.AsInteger() != 0) m.adoqNew.FieldByName(QStringLiteral("subjectid"))->SetValue(subjectId);
+        if (subjectId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("subjectid"))->SetValue(subjectId);
     };
     RunMasterDataKind(m, kind);
 }

@@ -23,7 +23,7 @@ void ImportCashFlowItems(TMigration& m) {
     kind.targetSql = QStringLiteral("select * from  AL_CashFlow ");
     kind.keyName = QStringLiteral("AL_CASHFLOW");
     kind.keyColumn = QStringLiteral("flowid");
-    kind.keyText = [&m] { return masterdata::CodeAndName(m.adoqOld, QStringLiteral("cashid")); };
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::CodeAndName(source, QStringLiteral("cashid")); };
     // An item without a code could never be found again, and one without a name would be
     // written nameless, or clear the name of the item the target holds: each is refused
     // with a line.
@@ -32,34 +32,34 @@ void ImportCashFlowItems(TMigration& m) {
     // name and flags.
     // Codes compare as names do (TMigrationBase::SourceNameKeys).
     masterdata::SourceNameIndex codes;
-    kind.test = [&m, &codes] {
-        const std::optional<QString> held = codes.Find(m.adoqOld.FieldByName(QStringLiteral("cashid"))->AsString());
-        return held && m.adoqNew.Locate(QStringLiteral("code"), data::Variant(*held)) ? MasterDataRowAction::Edit
+    kind.test = [&m, &codes](MasterDataRun& run) {
+        const std::optional<QString> held = codes.Find(run.source.FieldByName(QStringLiteral("cashid"))->AsString());
+        return held && run.target.Locate(QStringLiteral("code"), data::Variant(*held)) ? MasterDataRowAction::Edit
                                                                                    : MasterDataRowAction::Append;
     };
-    kind.fill = [&m, &kind] {
+    kind.fill = [&m, &kind](MasterDataRun& run) {
         const auto log = [&m](const QString& line) { m.AddLog(line); };
-        if (m.adoqNew.State() == data::TDataSetState::dsInsert)
-            m.adoqNew.FieldByName(QStringLiteral("code"))
-                ->SetAsString(m.adoqOld.FieldByName(QStringLiteral("cashid"))->AsString());
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
-        masterdata::CopyFlag(log, kind, m.adoqNew, QStringLiteral("isin"), m.adoqOld, QStringLiteral("dcflag"));
-        masterdata::CopyFlag(log, kind, m.adoqNew, QStringLiteral("isdetail"), m.adoqOld, QStringLiteral("detailflag"));
+        if (run.target.State() == data::TDataSetState::dsInsert)
+            run.target.FieldByName(QStringLiteral("code"))
+                ->SetAsString(run.source.FieldByName(QStringLiteral("cashid"))->AsString());
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
+        masterdata::CopyFlag(log, kind, run.target, QStringLiteral("isin"), run.source, QStringLiteral("dcflag"));
+        masterdata::CopyFlag(log, kind, run.target, QStringLiteral("isdetail"), run.source, QStringLiteral("detailflag"));
     };
-    kind.afterPost = [&m, &written, &codes](MasterDataRun&) {
+    kind.afterPost = [&m, &written, &codes](MasterDataRun& run) {
         ++written;
-        codes.Add(m.adoqNew.FieldByName(QStringLiteral("code"))->AsString());
+        codes.Add(run.target.FieldByName(QStringLiteral("code"))->AsString());
     };
     // The key register must know the keys drawn here, so that the target product's own
     // allocation carries on after them.
-    kind.afterOpen = [&m, &written, &codes]() -> std::function<void()> {
+    kind.afterOpen = [&m, &written, &codes](MasterDataRun& run) -> std::function<void()> {
         QStringList held;
         QStringList read;
-        for (m.adoqNew.First(); !m.adoqNew.Eof(); m.adoqNew.Next())
-            if (!m.adoqNew.FieldByName(QStringLiteral("code"))->IsNull())
-                held << m.adoqNew.FieldByName(QStringLiteral("code"))->AsString();
-        for (m.adoqOld.First(); !m.adoqOld.Eof(); m.adoqOld.Next()) read << m.adoqOld.FieldByName(QStringLiteral("cashid"))->AsString();
-        m.adoqOld.First();
+        for (run.target.First(); !run.target.Eof(); run.target.Next())
+            if (!run.target.FieldByName(QStringLiteral("code"))->IsNull())
+                held << run.target.FieldByName(QStringLiteral("code"))->AsString();
+        for (run.source.First(); !run.source.Eof(); run.source.Next()) read << run.source.FieldByName(QStringLiteral("cashid"))->AsString();
+        run.source.First();
         codes.Load(m, held, read);
         return [&m, &written] {
             if (written > 0)

@@ -16,16 +16,16 @@ void ImportCurrencies(TMigration& m) {
     kind.keyName = QStringLiteral("AL_MONEY");
     kind.keyColumn = QStringLiteral("moneyid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("币种已存在!")}};
-    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("name"), {QStringLiteral("moneyid")}); };
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::NameOr(source, QStringLiteral("name"), {QStringLiteral("moneyid")}); };
     // Currencies 0 and 99 are left out by design, whatever their branch: not named.
     kind.leftOut = {masterdata::WithoutSourceBranch(QStringLiteral("currency"), QStringLiteral("moneyid"))};
     kind.leftOut[0].condition += QStringLiteral(" and a.moneyid <> 0 and a.moneyid <> 99");
-    kind.fill = [&m] {
+    kind.fill = [&m](MasterDataRun& run) {
         // The currency's name is its code in the target.
-        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("name"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("rate"), m.adoqOld, QStringLiteral("rate"));
-        m.adoqNew.FieldByName(QStringLiteral("calctype"))->SetAsInteger(0);
+        masterdata::Copy(run.target, QStringLiteral("code"), run.source, QStringLiteral("name"));
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
+        masterdata::Copy(run.target, QStringLiteral("rate"), run.source, QStringLiteral("rate"));
+        run.target.FieldByName(QStringLiteral("calctype"))->SetAsInteger(0);
     };
     RunMasterDataKind(m, kind);
 }

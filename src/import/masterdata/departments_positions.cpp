@@ -18,16 +18,16 @@ void ImportDepartments(TMigration& m) {
     kind.keyColumn = QStringLiteral("departmentid");
     kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("代码已存在")},
                     {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [&m] { return masterdata::CodeAndName(m.adoqOld); };
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::CodeAndName(source); };
     kind.leftOut = {masterdata::WithoutSourceBranch(QStringLiteral("department"), QStringLiteral("id"))};
-    kind.fill = [&m] {
-        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("code"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
+    kind.fill = [&m](MasterDataRun& run) {
+        masterdata::Copy(run.target, QStringLiteral("code"), run.source, QStringLiteral("code"));
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
     };
     // A branch the target lacks fails only this department.
-    kind.guardedFill = [&m] {
-        m.adoqNew.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(partners::RequiredBranch(m, m.adoqOld));
+    kind.guardedFill = [&m](MasterDataRun& run) {
+        run.target.FieldByName(QStringLiteral("shopid"))
+            ->SetAsInteger(partners::RequiredBranch(m, run.source));
     };
     RunMasterDataKind(m, kind);
 }
@@ -45,10 +45,10 @@ void ImportPositions(TMigration& m) {
     kind.keyColumn = QStringLiteral("id");
     kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("编码已存在 ")},
                     {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在 ")}};
-    kind.keyText = [&m] { return masterdata::CodeAndName(m.adoqOld); };
-    kind.fill = [&m] {
-        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("code"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::CodeAndName(source); };
+    kind.fill = [&m](MasterDataRun& run) {
+        masterdata::Copy(run.target, QStringLiteral("code"), run.source, QStringLiteral("code"));
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
     };
     RunMasterDataKind(m, kind);
 }

@@ -15,12 +15,12 @@ void ImportEmployeeTypes(TMigration& m) {
     kind.keyName = QStringLiteral("L_EMPTYPE");
     kind.keyColumn = QStringLiteral("emptypeid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("name"), {QStringLiteral("emptypeid")}); };
-    kind.fill = [&m] {
-        m.adoqNew.FieldByName(QStringLiteral("code"))
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::NameOr(source, QStringLiteral("name"), {QStringLiteral("emptypeid")}); };
+    kind.fill = [&m](MasterDataRun& run) {
+        run.target.FieldByName(QStringLiteral("code"))
             ->SetAsString(QStringLiteral("ET") +
-                          QString::number(m.adoqOld.FieldByName(QStringLiteral("emptypeid"))->AsInteger()));
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
+                          QString::number(run.source.FieldByName(QStringLiteral("emptypeid"))->AsInteger()));
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
     };
     RunMasterDataKind(m, kind);
 }

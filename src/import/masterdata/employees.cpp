@@ -86,7 +86,7 @@ void ImportEmployees(TMigration& m) {
                     {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("姓名已存在")}};
     kind.memoryLookups = {QStringLiteral("l_emptype"), QStringLiteral("l_department"), QStringLiteral("o_position"),
                           QStringLiteral("d_shop")};
-    kind.keyText = [&m] { return masterdata::CodeAndName(m.adoqOld, QStringLiteral("empcode")); };
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::CodeAndName(source, QStringLiteral("empcode")); };
     kind.keysAhead = true;
     // Each employee goes as a unit of the target session, not waited for; a new duty entry
     // is written before the employee's unit opens, and stays whatever becomes of it.
@@ -100,15 +100,15 @@ void ImportEmployees(TMigration& m) {
         kind.sourceSql = EmployeeSourceSql(withPositions);
         return true;
     };
-    kind.afterOpen = [&m, &duties]() -> std::function<void()> {
+    kind.afterOpen = [&m, &duties](MasterDataRun&) -> std::function<void()> {
         duties = m.NewTargetQuery(QStringLiteral("select t.* from am_kind t where t.kind = 122 order by id"), true);
         return {};
     };
 
-    kind.fill = [&m, &kind] {
+    kind.fill = [&m, &kind](MasterDataRun& run) {
         const auto log = [&m](const QString& line) { m.AddLog(line); };
-        data::TADOQuery& t = m.adoqNew;
-        const data::TADOQuery& s = m.adoqOld;
+        data::TADOQuery& t = run.target;
+        const data::TADOQuery& s = run.source;
         Copy(t, QStringLiteral("code"), s, QStringLiteral("empcode"));
         Copy(t, QStringLiteral("name"), s, QStringLiteral("name"));
         Copy(t, QStringLiteral("culture"), s, QStringLiteral("culture"));
@@ -140,13 +140,13 @@ void ImportEmployees(TMigration& m) {
         CopyFlag(log, kind, t, QStringLiteral("useexfee"), s, QStringLiteral("incometax"));
     };
 
-    kind.guardedFill = [&m, &duties, &kind, &withPositions] {
-        data::TADOQuery& t = m.adoqNew;
-        const data::TADOQuery& s = m.adoqOld;
+    kind.guardedFill = [&m, &duties, &kind, &withPositions](MasterDataRun& run) {
+        data::TADOQuery& t = run.target;
+        const data::TADOQuery& s = run.source;
         const QString duty = s.FieldByName(QStringLiteral("duty"))->AsString();
         if (!data::EmptyKey(duty)) t.FieldByName(QStringLiteral("duty"))->SetValue(FindOrAddDuty(m, *duties, duty));
         // The branch is required: without it the employee is refused before a line is said of it.
-        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(m, m.adoqOld));
+        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(m, run.source));
         // Position, type and department are the employee's optional partners: one the source
         // lacks, or the target does not hold, is left out, and a line says so.
         const auto log = [&m](const QString& line) { m.AddLog(line); };

@@ -57,21 +57,21 @@ static MasterDataKind FixedAssetKind(TMigration& base, const FixedAssetList& lis
     kind.keyName = QString::fromUtf8(list.keyName);
     kind.keyColumn = QString::fromUtf8(list.keyColumn);
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [&base] { return masterdata::NameOr(base.adoqOld, QStringLiteral("name"), {QStringLiteral("id")}); };
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::NameOr(source, QStringLiteral("name"), {QStringLiteral("id")}); };
     if (list.leftOut)
         kind.leftOut = {{QString::fromUtf8(list.sourceTable), QStringLiteral("id"), QString::fromUtf8(list.testedColumn),
                          QString::fromUtf8(list.leftOut)}};
-    kind.fill = [&base] { masterdata::Copy(base.adoqNew, QStringLiteral("name"), base.adoqOld, QStringLiteral("name")); };
+    kind.fill = [&base](MasterDataRun& run) { masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name")); };
     return kind;
 }
 
 void ImportFixedAssetTypes(TMigration& m) {
     MasterDataKind kind = FixedAssetKind(m, kTypes);
-    kind.fill = [&m] {
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("remainrate"), m.adoqOld, QStringLiteral("remainrate"));
+    kind.fill = [&m](MasterDataRun& run) {
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
+        masterdata::Copy(run.target, QStringLiteral("remainrate"), run.source, QStringLiteral("remainrate"));
         // Every imported type becomes a first-level type.
-        m.adoqNew.FieldByName(QStringLiteral("lcode"))
+        run.target.FieldByName(QStringLiteral("lcode"))
             ->SetAsString(m.NextCode(QStringLiteral("al_fatype"), QStringLiteral("lcode"), QString()));
     };
     RunMasterDataKind(m, kind);
@@ -79,10 +79,10 @@ void ImportFixedAssetTypes(TMigration& m) {
 
 void ImportFixedAssetStatuses(TMigration& m) {
     MasterDataKind kind = FixedAssetKind(m, kStatuses);
-    kind.fill = [&m, &kind] {
+    kind.fill = [&m, &kind](MasterDataRun& run) {
         const auto log = [&m](const QString& line) { m.AddLog(line); };
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
-        masterdata::CopyFlag(log, kind, m.adoqNew, QStringLiteral("needdepr"), m.adoqOld, QStringLiteral("depr"));
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
+        masterdata::CopyFlag(log, kind, run.target, QStringLiteral("needdepr"), run.source, QStringLiteral("depr"));
     };
     RunMasterDataKind(m, kind);
 }
@@ -106,33 +106,35 @@ void ImportDepreciationMethods(TMigration& m) {
         m.adoPG.Execute(QStringLiteral("update AL_FADeprMethod set name='不计提折旧' where name ='不提折旧'"));
         return true;
     };
-    const auto targetName = [&m] {
-        const QString name = m.adoqOld.FieldByName(QStringLiteral("name"))->AsString();
+    const auto targetName = [](const data::TDataSet& source) {
+        const QString name = source.FieldByName(QStringLiteral("name"))->AsString();
         return name == QStringLiteral("平均年限法（一）") ? kStraightLine : name;
     };
     // The test looks for the merged name, compared as the other lists compare names; the
     // lines name the method as the source stores it.
     masterdata::SourceNameIndex names;
-    kind.afterOpen = [&m, &names, targetName]() -> std::function<void()> {
+    kind.afterOpen = [&m, &names, targetName](MasterDataRun& run) -> std::function<void()> {
         QStringList held;
         QStringList read;
-        for (m.adoqNew.First(); !m.adoqNew.Eof(); m.adoqNew.Next())
-            if (!m.adoqNew.FieldByName(QStringLiteral("name"))->IsNull())
-                held << m.adoqNew.FieldByName(QStringLiteral("name"))->AsString();
-        for (m.adoqOld.First(); !m.adoqOld.Eof(); m.adoqOld.Next()) read << targetName();
-        m.adoqOld.First();
+        for (run.target.First(); !run.target.Eof(); run.target.Next())
+            if (!run.target.FieldByName(QStringLiteral("name"))->IsNull())
+                held << run.target.FieldByName(QStringLiteral("name"))->AsString();
+        for (run.source.First(); !run.source.Eof(); run.source.Next()) read << targetName(run.source);
+        run.source.First();
         names.Load(m, held, read);
         return {};
     };
-    kind.test = [&m, &kind, &names, targetName] {
-        if (names.Find(targetName())) {
-            m.AddLog(masterdata::RecordLine(kind, QStringLiteral("名称已存在")));
+    kind.test = [&m, &kind, &names, targetName](MasterDataRun& run) {
+        if (names.Find(targetName(run.source))) {
+            m.AddLog(masterdata::RecordLine(kind, run.source, QStringLiteral("名称已存在")));
             return MasterDataRowAction::Skip;
         }
         return MasterDataRowAction::Append;
     };
-    kind.fill = [&m, targetName] { m.adoqNew.FieldByName(QStringLiteral("name"))->SetAsString(targetName()); };
-    kind.afterPost = [&names, targetName](MasterDataRun&) { names.Add(targetName()); };
+    kind.fill = [targetName](MasterDataRun& run) {
+        run.target.FieldByName(QStringLiteral("name"))->SetAsString(targetName(run.source));
+    };
+    kind.afterPost = [&names, targetName](MasterDataRun& run) { names.Add(targetName(run.source)); };
     RunMasterDataKind(m, kind);
 }
 

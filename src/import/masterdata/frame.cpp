@@ -59,8 +59,9 @@ QString NameOr(const data::TDataSet& source, const QString& nameColumn, const QS
     return RecordText(source, source.FieldByName(nameColumn)->AsString(), columns);
 }
 
-QString RecordLine(const MasterDataKind& kind, const QString& reason) {
-    return QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText() + QStringLiteral(")发生错误:") + reason;
+QString RecordLine(const MasterDataKind& kind, const data::TDataSet& source, const QString& reason) {
+    return QStringLiteral("导入") + kind.label + QLatin1Char('(') + kind.keyText(source) + QStringLiteral(")发生错误:") +
+           reason;
 }
 
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn, const QString& nameColumn) {
@@ -77,7 +78,7 @@ int FlagOf(const std::function<void(const QString&)>& log, const MasterDataKind&
            const data::TDataSet& source, const QString& sourceColumn) {
     QString said;
     const int flag = refusals::FlagValue(source.FieldByName(sourceColumn)->Value(), sourceColumn, said);
-    if (!said.isEmpty()) log(RecordLine(kind, said));
+    if (!said.isEmpty()) log(RecordLine(kind, source, said));
     return flag;
 }
 
@@ -99,7 +100,7 @@ data::Variant LinkOptional(TMigration& base, const MasterDataKind& kind,
                            const std::function<data::Variant(const QString&)>& lookup) {
     const partners::OptionalLink link =
         partners::LinkOptional(base, source.FieldByName(QLatin1String(keyColumn)), list, name, lookup);
-    if (link.line) log(RecordLine(kind, *link.line));
+    if (link.line) log(RecordLine(kind, source, *link.line));
     return link.id;
 }
 
@@ -122,7 +123,7 @@ data::Variant LinkOptionalOrLater(TMigration& base, const MasterDataKind& kind,
     const partners::OptionalLink link =
         partners::LinkOptional(base, source.FieldByName(QLatin1String(keyColumn)), list, name, lookup);
     waits = link.notInTarget && KindRunsLater(base, partnerKind, runningKind);
-    if (link.line && !waits) log(RecordLine(kind, *link.line));
+    if (link.line && !waits) log(RecordLine(kind, source, *link.line));
     return link.id;
 }
 
@@ -236,7 +237,8 @@ QString InventoryClassNameSql(const QString& column) {
 
 }  // namespace masterdata
 
-MasterDataRun::MasterDataRun(TMigration& b, const MasterDataKind& k) : base(b), kind(k) {}
+MasterDataRun::MasterDataRun(TMigration& b, const MasterDataKind& k)
+    : base(b), kind(k), source(&b.adoSQLServer), target(&b.adoPG) {}
 
 MasterDataRun::~MasterDataRun() = default;
 
@@ -276,45 +278,47 @@ void MasterDataRun::ResetKeyReserves(bool open) {
 
 namespace {
 
-// A kind's source rows in adoqOld: read whole, or a page at a time (MasterDataKind::pages).
+// A kind's source rows in the run's source dataset: read whole, or a page at a time
+// (MasterDataKind::pages).
 class SourceRows {
 public:
-    SourceRows(TMigration& base, const MasterDataKind& kind) : base_(base), kind_(kind) {}
+    SourceRows(TMigration& base, const MasterDataKind& kind, data::TADOQuery& rows)
+        : base_(base), kind_(kind), rows_(rows) {}
 
-    // The first page (or every row) in adoqOld, and the kind told of the keys.
+    // The first page (or every row) in the source dataset, and the kind told of the keys.
     void Open() {
-        data::TADOQuery& adoqOld = base_.adoqOld;
+        data::TADOQuery& sourceRows = rows_;
         std::vector<qint64> keys;
         if (kind_.pages && base_.sourcePageSize > 0) keys = PagedKeys();
         if (keys.empty()) {
-            adoqOld.SetSQL(kind_.sourceSql);
-            adoqOld.Open();
+            sourceRows.SetSQL(kind_.sourceSql);
+            sourceRows.Open();
             if (kind_.pages) {
-                const data::TField* key = adoqOld.FieldByName(kind_.pages->keyColumn);
-                for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next())
+                const data::TField* key = sourceRows.FieldByName(kind_.pages->keyColumn);
+                for (sourceRows.First(); !sourceRows.Eof(); sourceRows.Next())
                     if (!key->IsNull()) keys.push_back(key->AsInt64());
-                adoqOld.First();
+                sourceRows.First();
                 if (kind_.pages->rowsRead) {
-                    kind_.pages->rowsRead(adoqOld);
-                    adoqOld.First();
+                    kind_.pages->rowsRead(sourceRows);
+                    sourceRows.First();
                 }
             }
         } else {
             pages_.emplace(base_, kind_.pages->keyExpr, kind_.pages->sql, keys, size_t(base_.sourcePageSize),
                            size_t(base_.sourcePageSize));
-            pages_->OpenNext(adoqOld);
+            pages_->OpenNext(sourceRows);
         }
         if (kind_.pages && kind_.pages->keysRead) kind_.pages->keysRead(keys);
     }
-    // The page after the one in adoqOld, read ahead while that one's rows are written; the
+    // The page after the one in the source dataset, read ahead while that one's rows are written; the
     // source session answers whatever it is asked later after it.
     void AskNext() {
         if (pages_) pages_->AskNext();
     }
-    // The next page in adoqOld; false when the rows are all read.
-    bool OpenNext() { return pages_ && pages_->OpenNext(base_.adoqOld); }
+    // The next page in the source dataset; false when the rows are all read.
+    bool OpenNext() { return pages_ && pages_->OpenNext(rows_); }
     // Per match: the source's texts, read with the keys when the rows are paged; nullopt when
-    // adoqOld holds every row.
+    // the source dataset holds every row.
     const std::optional<std::vector<QStringList>>& MatchTexts() const { return matchTexts_; }
 
 private:
@@ -367,6 +371,7 @@ private:
 
     TMigration& base_;
     const MasterDataKind& kind_;
+    data::TADOQuery& rows_;
     std::optional<KeyPages> pages_;   // none when read whole
     std::optional<std::vector<QStringList>> matchTexts_;
 };
@@ -424,11 +429,11 @@ void RunMasterDataKind(TMigration& base, const MasterDataKind& kind) {
     base.AnswerLookupsFromMemory(kind.memoryLookups);
     try {
         run.NameLeftOut();
-        SourceRows rows(base, kind);
+        SourceRows rows(base, kind, run.source);
         rows.Open();
-        base.adoqNew.SetSQL(kind.targetSql);
-        base.adoqNew.Open();
-        if (kind.afterOpen) restore = kind.afterOpen();
+        run.target.SetSQL(kind.targetSql);
+        run.target.Open();
+        if (kind.afterOpen) restore = kind.afterOpen(run);
 
         run.ResetKeyReserves(true);
         if (!kind.test && !kind.matches.empty()) {
@@ -439,7 +444,7 @@ void RunMasterDataKind(TMigration& base, const MasterDataKind& kind) {
         for (;;) {
             // Asked after the page's own reads, which the source would answer after it.
             rows.AskNext();
-            for (base.adoqOld.First(); !base.adoqOld.Eof(); base.adoqOld.Next()) run.Row();
+            for (run.source.First(); !run.source.Eof(); run.source.Next()) run.Row();
             // The records sent are answered before their page goes: one written again on its
             // own reads its row there.
             base.SettleUnits();
@@ -472,14 +477,14 @@ void RunMasterDataKind(TMigration& base, const MasterDataKind& kind) {
         if (restore) runRestore(restore, true);
         run.ResetKeyReserves(false);
         base.AnswerLookupsFromMemory({});
-        base.adoqOld.Close();
-        base.adoqNew.Close();
+        run.source.Close();
+        run.target.Close();
         throw;
     }
     run.ResetKeyReserves(false);
     base.AnswerLookupsFromMemory({});
-    base.adoqOld.Close();
-    base.adoqNew.Close();
+    run.source.Close();
+    run.target.Close();
 }
 
 namespace {
@@ -490,36 +495,36 @@ QString MatchValue(const MasterDataRun& run, const QString& text) { return maste
 }  // namespace
 
 void MasterDataRun::LoadMatchValues() {
-    data::TADOQuery& adoqOld = base.adoqOld;
-    data::TADOQuery& adoqNew = base.adoqNew;
-    // The target rows loaded are read once: adoqNew keeps the row of a record whose unit or
+    data::TADOQuery& sourceRows = source;
+    data::TADOQuery& targetRows = target;
+    // The target rows loaded are read once: the target dataset keeps the row of a record whose unit or
     // transaction failed, so the tests do not read it again.
     QStringList texts;
     for (size_t i = 0; i < kind.matches.size(); ++i) {
         const MasterDataMatch& m = kind.matches[i];
-        const data::TField* target = adoqNew.FieldByName(m.targetColumn);
-        for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next())
+        const data::TField* target = targetRows.FieldByName(m.targetColumn);
+        for (targetRows.First(); !targetRows.Eof(); targetRows.Next())
             if (!target->IsNull()) texts << target->AsString();
         if (sourceMatchTexts) {
             texts << sourceMatchTexts->at(i);
             continue;
         }
-        const data::TField* source = adoqOld.FieldByName(m.sourceColumn);
-        for (adoqOld.First(); !adoqOld.Eof(); adoqOld.Next())
+        const data::TField* source = sourceRows.FieldByName(m.sourceColumn);
+        for (sourceRows.First(); !sourceRows.Eof(); sourceRows.Next())
             if (!source->IsNull()) texts << source->AsString();
     }
     nameKeys = base.SourceNameKeys(texts);
     matchValues.assign(kind.matches.size(), {});
     indistinct.assign(kind.matches.size(), {});
-    const data::TField* id = adoqNew.FindField(kind.keyColumn);
+    const data::TField* id = targetRows.FindField(kind.keyColumn);
     for (size_t i = 0; i < kind.matches.size(); ++i) {
         struct Spellings {
             QStringList spellings;
             QStringList ids;
         };
         QHash<QString, Spellings> byKey;
-        const data::TField* column = adoqNew.FieldByName(kind.matches[i].targetColumn);
-        for (adoqNew.First(); !adoqNew.Eof(); adoqNew.Next()) {
+        const data::TField* column = targetRows.FieldByName(kind.matches[i].targetColumn);
+        for (targetRows.First(); !targetRows.Eof(); targetRows.Next()) {
             if (column->IsNull()) continue;
             const QString text = column->AsString();
             const QString key = MatchValue(*this, text);
@@ -534,18 +539,18 @@ void MasterDataRun::LoadMatchValues() {
                 indistinct[i].insert(it.key(), base.IndistinctNamesLine(kind.label, it->spellings, it->ids,
                                                                         QStringLiteral("不再新增!")));
     }
-    adoqOld.First();
+    sourceRows.First();
 }
 
 MasterDataRowAction MasterDataRun::TestMatches() {
     for (size_t i = 0; i < kind.matches.size(); ++i) {
         const MasterDataMatch& m = kind.matches[i];
-        const QString value = MatchValue(*this, base.adoqOld.FieldByName(m.sourceColumn)->AsString());
+        const QString value = MatchValue(*this, source.FieldByName(m.sourceColumn)->AsString());
         if (i < matchValues.size() ? matchValues[i].contains(value)
-                                   : base.adoqNew.Locate(m.targetColumn, data::Variant(value))) {
+                                   : target.Locate(m.targetColumn, data::Variant(value))) {
             if (i < indistinct.size())
                 if (const QString line = indistinct[i].take(value); !line.isEmpty()) base.AddLog(line);
-            base.AddLog(masterdata::RecordLine(kind, m.reason));
+            base.AddLog(masterdata::RecordLine(kind, source, m.reason));
             return MasterDataRowAction::Skip;
         }
     }
@@ -573,14 +578,14 @@ void AddMatchKeys(MasterDataRun& run, const QStringList& keys) {
 
 // The keys that tell rows apart for drawing ahead (MasterDataKind::aheadKeys).
 QStringList AheadKeysOf(const MasterDataRun& run, const data::TDataSet& source) {
-    return run.kind.aheadKeys ? run.kind.aheadKeys() : MatchKeys(run, source);
+    return run.kind.aheadKeys ? run.kind.aheadKeys(source) : MatchKeys(run, source);
 }
 
-// The child-key counts of the row base.adoqOld stands on; nullopt when one is not at hand.
-std::optional<std::vector<int>> ChildKeyCounts(const MasterDataKind& kind, bool ahead) {
+// The child-key counts of the row source stands on; nullopt when one is not at hand.
+std::optional<std::vector<int>> ChildKeyCounts(const MasterDataKind& kind, const data::TDataSet& source, bool ahead) {
     std::vector<int> counts;
     for (const MasterDataChildKeys& child : kind.childKeys) {
-        const std::optional<int> count = child.count(ahead);
+        const std::optional<int> count = child.count(source, ahead);
         if (!count) return std::nullopt;
         counts.push_back(*count);
     }
@@ -599,32 +604,32 @@ struct KeysWanted {
 // row whose child-key counts are not at hand yet, to count it once they are.
 KeysWanted CountAppending(MasterDataRun& run, int from, int limit) {
     const MasterDataKind& kind = run.kind;
-    data::TADOQuery& adoqOld = run.base.adoqOld;
-    data::TADOQuery& adoqNew = run.base.adoqNew;
+    data::TADOQuery& sourceRows = run.source;
+    data::TADOQuery& targetRows = run.target;
     KeysWanted wanted{0, std::vector<int>(kind.childKeys.size(), 0)};
-    if (from > adoqOld.RecordCount() || limit <= 0) return wanted;
+    if (from > sourceRows.RecordCount() || limit <= 0) return wanted;
     const auto appends = [&] {
-        if (kind.appendsAhead) return kind.appendsAhead();
+        if (kind.appendsAhead) return kind.appendsAhead(sourceRows);
         for (size_t i = 0; i < kind.matches.size(); ++i) {
             const MasterDataMatch& m = kind.matches[i];
-            const data::TField* source = adoqOld.FieldByName(m.sourceColumn);
+            const data::TField* source = sourceRows.FieldByName(m.sourceColumn);
             if (data::EmptyKey(source->Value())) return false;
             const QString value = MatchValue(run, source->AsString());
             if (i < run.matchValues.size() ? run.matchValues[i].contains(value)
-                                           : adoqNew.Locate(m.targetColumn, data::Variant(value)))
+                                           : targetRows.Locate(m.targetColumn, data::Variant(value)))
                 return false;
         }
         return true;
     };
-    const int here = adoqOld.RecNo();
+    const int here = sourceRows.RecNo();
     bool stopped = false;
-    for (adoqOld.SetRecNo(from); !adoqOld.Eof() && wanted.records < limit; adoqOld.Next()) {
+    for (sourceRows.SetRecNo(from); !sourceRows.Eof() && wanted.records < limit; sourceRows.Next()) {
         if (!appends()) continue;
-        const QStringList keys = AheadKeysOf(run, adoqOld);
+        const QStringList keys = AheadKeysOf(run, sourceRows);
         if (std::any_of(keys.begin(), keys.end(),
                         [&](const QString& k) { return run.counted.contains(k) || run.sentKeyCount.contains(k); }))
             continue;
-        const std::optional<std::vector<int>> counts = ChildKeyCounts(kind, true);
+        const std::optional<std::vector<int>> counts = ChildKeyCounts(kind, sourceRows, true);
         if (!counts) {
             stopped = true;
             break;
@@ -633,20 +638,20 @@ KeysWanted CountAppending(MasterDataRun& run, int from, int limit) {
         for (const QString& key : keys) run.counted.insert(key);
         ++wanted.records;
     }
-    run.countedTo = !stopped && adoqOld.Eof() ? adoqOld.RecordCount() + 1 : adoqOld.RecNo();
-    adoqOld.SetRecNo(here);
+    run.countedTo = !stopped && sourceRows.Eof() ? sourceRows.RecordCount() + 1 : sourceRows.RecNo();
+    sourceRows.SetRecNo(here);
     return wanted;
 }
 
-// The key of the row base.adoqOld stands on, which is appended (MasterDataKind::keysAhead),
+// The key of the row run.source stands on, which is appended (MasterDataKind::keysAhead),
 // and its child keys into run.rowChildKeys.
 int NextMasterDataKey(MasterDataRun& run) {
     const MasterDataKind& kind = run.kind;
     TMigration& base = run.base;
     if (!kind.keysAhead) return base.GetNewKey(kind.keyName);
-    data::TADOQuery& adoqOld = base.adoqOld;
-    const int here = adoqOld.RecNo();
-    for (const QString& key : AheadKeysOf(run, adoqOld)) run.counted.insert(key);
+    data::TADOQuery& sourceRows = run.source;
+    const int here = sourceRows.RecNo();
+    for (const QString& key : AheadKeysOf(run, sourceRows)) run.counted.insert(key);
     KeysWanted more{0, std::vector<int>(kind.childKeys.size(), 0)};
     std::optional<int> key = run.keyReserve->Take();
     if (!key) {
@@ -658,7 +663,7 @@ int NextMasterDataKey(MasterDataRun& run) {
     }
     // The row's child keys, taken with its record key so that it waits for none of its own.
     std::vector<std::optional<std::vector<int>>> children(kind.childKeys.size());
-    if (const std::optional<std::vector<int>> counts = ChildKeyCounts(kind, false)) {
+    if (const std::optional<std::vector<int>> counts = ChildKeyCounts(kind, sourceRows, false)) {
         for (size_t c = 0; c < children.size(); ++c) {
             try {
                 children[c] = run.childReserves[c]->Take((*counts)[c], more.children[c]);
@@ -683,18 +688,18 @@ int NextMasterDataKey(MasterDataRun& run) {
 }  // namespace
 
 void MasterDataRun::NameLeftOut() {
-    data::TADOQuery& adoqOld = base.adoqOld;
+    data::TADOQuery& sourceRows = source;
     for (const MasterDataLeftOut& left : kind.leftOut) {
-        // In adoqOld: keyText reads the record from there.
-        adoqOld.SetSQL(QStringLiteral("select a.* from %1 a where (%2) order by a.%3")
+        // In the source dataset, as the records it reads later.
+        sourceRows.SetSQL(QStringLiteral("select a.* from %1 a where (%2) order by a.%3")
                            .arg(left.table, left.condition, left.keyColumn));
-        adoqOld.Open();
-        for (; !adoqOld.Eof(); adoqOld.Next()) {
-            if (!base.recordsLeftOut.FirstTime(left.table, adoqOld.FieldByName(left.keyColumn)->AsString())) continue;
+        sourceRows.Open();
+        for (; !sourceRows.Eof(); sourceRows.Next()) {
+            if (!base.recordsLeftOut.FirstTime(left.table, sourceRows.FieldByName(left.keyColumn)->AsString())) continue;
             base.AddLog(masterdata::RecordLine(
-                kind, refusals::RecordLeftOut(left.column, adoqOld.FieldByName(left.column)->Value())));
+                kind, sourceRows, refusals::RecordLeftOut(left.column, sourceRows.FieldByName(left.column)->Value())));
         }
-        adoqOld.Close();
+        sourceRows.Close();
     }
 }
 
@@ -704,8 +709,8 @@ bool MasterDataRun::RefuseNullKey() {
     std::vector<QString> keys = kind.requiredKeys;
     for (const MasterDataMatch& m : kind.matches) keys.push_back(m.sourceColumn);
     for (const QString& key : keys) {
-        if (!data::EmptyKey(base.adoqOld.FieldByName(key)->Value())) continue;
-        base.AddLog(masterdata::RecordLine(kind, key + QStringLiteral("为空,不能导入!")));
+        if (!data::EmptyKey(source.FieldByName(key)->Value())) continue;
+        base.AddLog(masterdata::RecordLine(kind, source, key + QStringLiteral("为空,不能导入!")));
         return true;
     }
     return false;
@@ -715,7 +720,7 @@ namespace {
 
 // The keys a kind with units and match keys but no test of its own compares.
 QStringList SentKeysOf(const MasterDataRun& run, const data::TDataSet& source) {
-    if (run.kind.sentKeys) return run.kind.sentKeys();
+    if (run.kind.sentKeys) return run.kind.sentKeys(source);
     return run.matchValues.empty() ? QStringList() : MatchKeys(run, source);
 }
 
@@ -728,30 +733,30 @@ void Committed(MasterDataRun& run, const QStringList& keys) {
 
 // A record whose unit failed, written again on its own (MasterDataKind::retryAlone).
 void RetryAlone(MasterDataRun& run, const MasterDataRun::SentRecord& record) {
-    data::TADOQuery& adoqOld = run.base.adoqOld;
+    data::TADOQuery& sourceRows = run.source;
     // Only between records: the record being built would lose its row.
-    if (run.base.adoqNew.State() != data::TDataSetState::dsBrowse)
+    if (run.target.State() != data::TDataSetState::dsBrowse)
         throw std::logic_error("a failed unit is written again only between records");
     // What the record being read has drawn stays its own.
     struct Restore {
         MasterDataRun& run;
-        data::TADOQuery& adoqOld;
-        bool eof = adoqOld.Eof();
-        int recNo = adoqOld.RecNo();
+        data::TADOQuery& sourceRows;
+        bool eof = sourceRows.Eof();
+        int recNo = sourceRows.RecNo();
         std::vector<std::optional<std::vector<int>>> rowChildKeys = std::move(run.rowChildKeys);
         std::vector<std::vector<int>> takenChildKeys = std::move(run.takenChildKeys);
         ~Restore() {
             run.rowChildKeys = std::move(rowChildKeys);
             run.takenChildKeys = std::move(takenChildKeys);
             if (!eof) {
-                adoqOld.SetRecNo(recNo);
+                sourceRows.SetRecNo(recNo);
                 return;
             }
-            adoqOld.Last();
-            adoqOld.Next();
+            sourceRows.Last();
+            sourceRows.Next();
         }
-    } restore{run, adoqOld};
-    adoqOld.SetRecNo(record.recNo);
+    } restore{run, sourceRows};
+    sourceRows.SetRecNo(record.recNo);
     run.rowChildKeys.clear();
     for (const std::vector<int>& keys : record.childKeys) run.rowChildKeys.emplace_back(keys);
     if (run.WriteRecord(record.key, false)) Committed(run, record.keys);
@@ -792,7 +797,7 @@ void MasterDataRun::SettleUnits() {
         const data::EDatabaseError failure = outcome.Failure();
         const bool lost = base.EndsRun(failure);
         if (kind.retryAlone && !lost && record.key) {
-            if (base.adoqNew.State() == data::TDataSetState::dsBrowse) {
+            if (target.State() == data::TDataSetState::dsBrowse) {
                 RetryAlone(*this, record);
             } else {
                 record.reason = FailureText(outcome);
@@ -826,32 +831,32 @@ void MasterDataRun::Row() {
     if (RefuseNullKey()) return;
     // A record still unanswered with one of this one's keys decides whether this one exists.
     if (kind.units && !sentKeyCount.isEmpty()) {
-        const QStringList keys = SentKeysOf(*this, base.adoqOld);
+        const QStringList keys = SentKeysOf(*this, source);
         if (std::any_of(keys.begin(), keys.end(), [&](const QString& k) { return sentKeyCount.contains(k); }))
             base.SettleUnits();
     }
-    const MasterDataRowAction action = kind.test ? kind.test() : TestMatches();
+    const MasterDataRowAction action = kind.test ? kind.test(*this) : TestMatches();
     if (action == MasterDataRowAction::Skip) return;
     std::optional<int> key;
     if (action == MasterDataRowAction::Append) {
         // The rows ahead are judged on what the records sent have become.
         if (kind.units && (!keyReserve || (keyReserve->Held() == 0 && !keyReserve->Drawing()))) base.SettleUnits();
-        // The key first: drawing ahead looks the rows after this one up in adoqNew.
+        // The key first: drawing ahead looks the rows after this one up among the target rows.
         key = NextMasterDataKey(*this);
     }
     // A record written outside a unit is known to the tests from here on; one in a unit once
     // it has committed.
-    if (WriteRecord(key, kind.units) && !kind.units) Committed(*this, SentKeysOf(*this, base.adoqOld));
+    if (WriteRecord(key, kind.units) && !kind.units) Committed(*this, SentKeysOf(*this, source));
 }
 
 bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
-    data::TADOQuery& adoqOld = base.adoqOld;
-    data::TADOQuery& adoqNew = base.adoqNew;
+    data::TADOQuery& sourceRows = source;
+    data::TADOQuery& targetRows = target;
     if (key) {
-        adoqNew.Append();
-        adoqNew.FieldByName(kind.keyColumn)->SetValue(*key);
+        targetRows.Append();
+        targetRows.FieldByName(kind.keyColumn)->SetValue(*key);
     } else {
-        adoqNew.Edit();
+        targetRows.Edit();
     }
     takenChildKeys.assign(kind.childKeys.size(), {});
 
@@ -859,7 +864,7 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
     // level used up) costs this record only.
     bool posted = false;
     const auto name = [&] {
-        return (kind.errorLabel.isEmpty() ? kind.label : kind.errorLabel) + QLatin1Char('(') + kind.keyText() +
+        return (kind.errorLabel.isEmpty() ? kind.label : kind.errorLabel) + QLatin1Char('(') + kind.keyText(sourceRows) +
                QLatin1Char(')');
     };
     const auto failure = [&] { return QStringLiteral("导入") + name() + QStringLiteral("发生错误:"); };
@@ -869,24 +874,24 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
     // own and stays even when the record fails, as it does outside a unit.
     const bool transaction = !asUnit && kind.oneTransaction;
     try {
-        if (kind.fill) kind.fill();
+        if (kind.fill) kind.fill(*this);
         if (transaction) base.adoPG.BeginTrans(true);
-        if (kind.guardedFill) kind.guardedFill();
+        if (kind.guardedFill) kind.guardedFill(*this);
         // A text longer than its target column refuses the record by the column, for every
         // kind alike, rather than by the server's bare "value too long".
-        shared::RefuseTextTooLong(adoqNew);
+        shared::RefuseTextTooLong(targetRows);
         if (asUnit) {
             base.adoPG.BeginUnit();
             inUnit = true;
         }
-        adoqNew.Post();
+        targetRows.Post();
         posted = true;
         if (kind.afterPost) kind.afterPost(*this);
         if (asUnit) {
             base.adoPG.EndUnit();
             inUnit = false;
-            SentRecord record{failure(), name(), SentKeysOf(*this, adoqOld), std::exchange(heldLines, {}),
-                              adoqOld.RecNo(), key, takenChildKeys, QString()};
+            SentRecord record{failure(), name(), SentKeysOf(*this, sourceRows), std::exchange(heldLines, {}),
+                              sourceRows.RecNo(), key, takenChildKeys, QString()};
             for (const QString& k : record.keys) ++sentKeyCount[k];
             sent.push_back(std::move(record));
             return true;
@@ -898,7 +903,7 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
         base.lastKnownWritten = name();
         return true;
     } catch (const data::Exception& e) {
-        shared::DiscardTargetRow(base);
+        shared::DiscardTargetRow(base, targetRows);
         inUnit = false;
         // Part of the record may have gone out with the target connection (its commit, its
         // unit), or the loss of it showed first in a statement the record waited for: then it
@@ -910,10 +915,10 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
                 base.AddLog(failure() + ExceptionText(e));
             }))
             throw;
-        if (posted && (transaction || asUnit)) shared::ReloadTargetRows(base);
+        if (posted && (transaction || asUnit)) shared::ReloadTargetRows(targetRows);
         return false;
     } catch (...) {
-        shared::DiscardTargetRow(base);
+        shared::DiscardTargetRow(base, targetRows);
         inUnit = false;
         heldLines.clear();
         throw;

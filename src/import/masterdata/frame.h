@@ -10,8 +10,10 @@
 //   3. The records the kind's statement leaves out only for the value of a column it tests
 //      (leftOut), each named once per run: "导入" + label + "(" + keyText() + ")发生错误:字段" +
 //      column + "为" + the value ("空" for NULL) + ",不能导入!". Nothing is written for them.
-//   4. adoqOld <- sourceSql (with pages: the first page, see MasterDataPages), adoqNew <-
-//      targetSql, both opened. From here on both queries are closed whatever happens.
+//   4. The run's source rows <- sourceSql (with pages: the first page, see MasterDataPages),
+//      its target rows <- targetSql, both opened on datasets of the run's own, which close
+//      whatever happens. Each hook is handed the run (MasterDataRun): its source row is the
+//      record, its target row the record's row in the target.
 //   5. afterOpen (optional): may return a restore step; it runs exactly once, after the loop
 //      on the normal path (before the summary) or in the clean-up when an error ends the kind.
 //   6. For each source row:
@@ -31,11 +33,11 @@
 //         "导入" + errorLabel + "(" + keyText() + ")发生错误:" + message; the loop goes on,
 //         unless a connection no longer answers: then that error ends the run, once.
 //      With pages, the records sent are settled at the end of each page, and the next page
-//      (read meanwhile) takes its place in adoqOld.
+//      (read meanwhile) takes its place among the source rows.
 //   7. "成功导入" + count + "记录!", then "导入" + endLabel + "结束" + 53 hyphens, then "".
 //
 // With oneTransaction a record whose main row was posted and then rolled back would still sit
-// among adoqNew's rows; the loop reloads targetSql then, so later rows are not refused for it.
+// among the target rows; the loop reloads targetSql then, so later rows are not refused for it.
 // The key procedure call of step 6b stays outside that transaction: a key once drawn is used
 // up, as the target expects. Inside it the record's inserts go to the target without waiting
 // for each answer (TADOConnection::BeginTrans with sendAhead): a refused insert is raised by
@@ -64,6 +66,7 @@
 #include <vector>
 
 #include "data/dataset.h"
+#include "data/query.h"
 #include "data/variant.h"
 #include "import/source_partners.h"
 #include "import/migration.h"
@@ -76,7 +79,7 @@ namespace import {
 enum class MasterDataRowAction {
     Skip,     // nothing is written (the test has logged what it had to)
     Append,   // a new target row under a new key
-    Edit,     // the target row adoqNew stands on is updated
+    Edit,     // the target row the run's target stands on is updated
 };
 
 // One existence test: a target row whose targetColumn equals the source sourceColumn.
@@ -89,10 +92,10 @@ struct MasterDataMatch {
 // The keys of one kind of child row of a record.
 struct MasterDataChildKeys {
     QString keyName;   // for the key procedure, e.g. "L_GOODSUNIT"
-    // How many keys the row adoqOld stands on takes. With ahead the row comes after the one
-    // being written: nullopt (the count is not at hand without reading the source again)
-    // ends the look-ahead before that row.
-    std::function<std::optional<int>(bool ahead)> count;
+    // How many keys the source row takes. With ahead the row comes after the one being
+    // written: nullopt (the count is not at hand without reading the source again) ends the
+    // look-ahead before that row.
+    std::function<std::optional<int>(const data::TDataSet& source, bool ahead)> count;
 };
 
 // A kind's source rows read a page at a time, ordered by an integer key, the next page read
@@ -116,7 +119,7 @@ struct MasterDataPages {
     // Every row's key, in order, before the first row is written (NULL keys left out).
     std::function<void(const std::vector<qint64>& keys)> keysRead;
     // Every row's columns of keySql, before the first row is written: walks keySql's rows
-    // from the first when the rows are paged, adoqOld's when they are read whole.
+    // from the first when the rows are paged, the run's source rows when they are read whole.
     std::function<void(data::TDataSet& rows)> rowsRead = nullptr;
 };
 
@@ -134,6 +137,11 @@ struct MasterDataLeftOut {
 struct MasterDataRun;
 
 struct MasterDataKind {
+    // A step of the record being written, handed the run: its source row is the record, its
+    // target row the record's row (appended or edited), as the bill loop hands a bill kind
+    // its BillRun.
+    using Hook = std::function<void(MasterDataRun& run)>;
+
     QString label;       // start banner and existing-record lines
     QString endLabel;    // end banner; empty: label
     QString errorLabel;  // failed-row lines; empty: label
@@ -146,33 +154,35 @@ struct MasterDataKind {
     // Source columns a kind with its own `test` finds its target row by: like the match keys,
     // a NULL one refuses the record ("<column>为空,不能导入!"), as it could never be found again.
     std::vector<QString> requiredKeys;
-    // The text between the parentheses of the row lines, read from adoqOld.
-    std::function<QString()> keyText;
+    // The text between the parentheses of the row lines, read from the record's source row.
+    std::function<QString(const data::TDataSet& source)> keyText;
     // The records the statement leaves out for the value of a column it tests, named before
     // the source rows are read.
     std::vector<MasterDataLeftOut> leftOut;
 
-    // Read in pages (see MasterDataPages). Only for a kind whose hooks read no more of adoqOld
-    // than its current row and the rows after it, and which has a test of its own, no match
-    // keys, or a keySql that selects the match keys' source columns too: the texts the match
-    // keys compare are read from the whole of adoqOld, or from keySql's rows when paged (its
-    // rows are read whole when it lacks one of them).
+    // Read in pages (see MasterDataPages). Only for a kind whose hooks read no more of the
+    // source rows than the current row and the rows after it, and which has a test of its own,
+    // no match keys, or a keySql that selects the match keys' source columns too: the texts
+    // the match keys compare are read from all the source rows, or from keySql's rows when
+    // paged (its rows are read whole when it lacks one of them).
     std::optional<MasterDataPages> pages;
 
     std::function<bool()> beforeOpen;
-    std::function<std::function<void()>()> afterOpen;
+    // Once both are open, before the first record: may read every source and target row.
+    std::function<std::function<void()>(MasterDataRun& run)> afterOpen;
     // The line's head when afterOpen's restore step fails, e.g. "恢复系统参数isautopayrecsub失败:",
     // logged with the server's reason on either path; empty: the failure is logged only on the
     // error path, as "导入" + label + "结束时发生错误:" + the reason.
     QString restoreFailure;
-    std::function<MasterDataRowAction()> test;
+    // Reads the record's source row and may move the target rows onto the row to edit.
+    std::function<MasterDataRowAction(MasterDataRun& run)> test;
     // Both run within the record's handler: fill before the record's transaction opens,
     // guardedFill inside it.
-    std::function<void()> fill;
-    std::function<void()> guardedFill;
-    // Given the run: what a record writes after its row (a goods' units, a trader's addresses)
-    // takes its child keys and logs its lines through it.
-    std::function<void(MasterDataRun& run)> afterPost;
+    Hook fill;
+    Hook guardedFill;
+    // What a record writes after its row (a goods' units, a trader's addresses) takes its
+    // child keys and logs its lines through the run.
+    Hook afterPost;
     // The guarded steps of a row write several rows: they go in one target transaction.
     bool oneTransaction = false;
     // Or, taking precedence over it: each record's rows from its Post on go as one unit of
@@ -184,14 +194,14 @@ struct MasterDataKind {
     // is tested, and at the end of the kind; so the log keeps the order of the records.
     // Lines about the record given while its unit is open (MasterDataRun::RecordLog) are
     // held and logged with its outcome, before its failure line. Only for kinds whose existence test does
-    // not read adoqNew, which keeps the row of a record whose unit failed.
+    // not read the target rows, which keep the row of a record whose unit failed.
     bool units = false;
     // A kind with units and match keys but no test of its own is tested against the match
     // columns of the target rows loaded in step 4, read once into memory, and the keys of
     // each record committed since; sentKeys and committed then default to those.
-    // The match keys of the record adoqOld stands on, as the kind's test compares them; a
-    // committed record's go to committed, which makes them known to the test.
-    std::function<QStringList()> sentKeys;
+    // The match keys of the record, as the kind's test compares them; a committed record's go
+    // to committed, which makes them known to the test.
+    std::function<QStringList(const data::TDataSet& source)> sentKeys;
     std::function<void(const QStringList& keys)> committed;
     // With units: a record whose unit the target refused is written once more on its own,
     // in a transaction of its own as oneTransaction writes it, under the keys it took. A
@@ -206,15 +216,15 @@ struct MasterDataKind {
     // it that will be appended too are drawn with its own, as many calls of the key procedure,
     // and while the rows take those the next rows' keys are drawn beside the target
     // connection (KeyReserve), so that each row gets the key one call per row would give it.
-    // A row counts when appendsAhead (for a kind with match keys: no NULL key and no match in
-    // adoqNew) holds for it and it shares none of aheadKeys (the match keys' values) with a
+    // A row counts when appendsAhead (for a kind with match keys: no NULL key and no match among
+    // the target rows) holds for it and it shares none of aheadKeys (the match keys' values) with a
     // row counted before it or a record still unanswered: whether that row is appended
     // depends on how the earlier one ends. A row counted that is not appended after all
     // leaves its keys to the next; a row not counted that is appended takes the next ones.
-    // Both read adoqOld's current row and log nothing.
+    // Both read the source row they are handed and log nothing.
     bool keysAhead = false;
-    std::function<bool()> appendsAhead;
-    std::function<QStringList()> aheadKeys;
+    std::function<bool(const data::TDataSet& source)> appendsAhead;
+    std::function<QStringList(const data::TDataSet& source)> aheadKeys;
     // The keys of a record's child rows (a goods' units), drawn ahead with the record keys
     // for the same rows, so that a record waits on the target for none of its own. A row
     // takes its keys with MasterDataRun::TakeChildKeys.
@@ -222,7 +232,7 @@ struct MasterDataKind {
 };
 
 // What one run of a kind keeps: made by RunMasterDataKind, which carries the kind through its
-// steps, and handed to the hooks that need it (afterPost).
+// steps, and handed to its hooks with the rows they work on.
 struct MasterDataRun {
     MasterDataRun(TMigration& base, const MasterDataKind& kind);
     ~MasterDataRun();
@@ -251,9 +261,9 @@ struct MasterDataRun {
     void NameLeftOut();
     // True (and logged) when a key the record is found by is NULL.
     bool RefuseNullKey();
-    // The source row adoqOld stands on: tested, and appended, edited or skipped.
+    // The source row `source` stands on: tested, and appended, edited or skipped.
     void Row();
-    // Writes the record adoqOld stands on: appended under key, or adoqNew's row edited;
+    // Writes the record `source` stands on: appended under key, or `target`'s row edited;
     // as a unit or in a transaction of its own. True when it was sent or committed.
     bool WriteRecord(std::optional<int> key, bool asUnit);
     // The outcomes of the records sent as units (MasterDataKind::units): counted, or logged
@@ -265,6 +275,10 @@ struct MasterDataRun {
 
     TMigration& base;
     const MasterDataKind& kind;
+    // The kind's own datasets. source: its source rows (a page of them with pages), standing
+    // on the record being written; target: its target rows, standing on the record's row.
+    data::TADOQuery source;
+    data::TADOQuery target;
     int count = 0;   // the records written (with units: committed)
 
     struct SentRecord {
@@ -272,7 +286,7 @@ struct MasterDataRun {
         QString name;        // as the log names it, e.g. "客户(C1 甲)"
         QStringList keys;    // its sentKeys
         QStringList lines;   // its held lines
-        int recNo = 0;                              // its row in adoqOld
+        int recNo = 0;                              // its row among the source rows
         std::optional<int> key;                     // the key it was appended under
         std::vector<std::vector<int>> childKeys;    // the child keys it took, per childKeys entry
         QString reason;      // why its unit failed, once it has (a record waiting to be written again)
@@ -287,8 +301,8 @@ struct MasterDataRun {
     // for names (TMigrationBase::SourceNameKeys), as are the source's in nameKeys.
     std::vector<QSet<QString>> matchValues;
     QHash<QString, QString> nameKeys;
-    // Per match: the source's texts, when adoqOld holds a page only (read with the keys);
-    // nullopt: adoqOld's.
+    // Per match: the source's texts, when the source rows are a page only (read with the keys);
+    // nullopt: the source rows'.
     std::optional<std::vector<QStringList>> sourceMatchTexts;
     // Per match: the target's values the source cannot tell apart (the line saying so, by
     // key), until a source record of that name has said it once.
@@ -339,9 +353,9 @@ private:
 QString RecordText(const data::TDataSet& source, const QString& text, const QStringList& columns);
 // A record's name column as RecordText gives it.
 QString NameOr(const data::TDataSet& source, const QString& nameColumn, const QStringList& columns);
-// A line about the source record adoqOld stands on, refused or left out before it is written:
-// "导入" + label + "(" + keyText() + ")发生错误:" + reason.
-QString RecordLine(const MasterDataKind& kind, const QString& reason);
+// A line about the source record `source` stands on, refused or left out before it is
+// written: "导入" + label + "(" + keyText(source) + ")发生错误:" + reason.
+QString RecordLine(const MasterDataKind& kind, const data::TDataSet& source, const QString& reason);
 // The key text of kinds that match on code and name: code + " " + name.
 QString CodeAndName(const data::TDataSet& source, const QString& codeColumn = QStringLiteral("code"),
                     const QString& nameColumn = QStringLiteral("name"));
@@ -411,7 +425,7 @@ QString ChildRowText(const data::TDataSet& row, const QStringList& idColumns, co
 void NameChildrenWithoutParent(TMigration& base, const std::function<void(const QString&)>& log,
                                const ChildrenWithoutParent& children);
 
-// A child row of the record adoqOld stands on (a goods' unit or price, a trader's address or
+// A child row of the record being written (a goods' unit or price, a trader's address or
 // contact) that the target cannot take costs that row alone: sent, the target would refuse
 // it and with it the record and every other child row. The row being appended in `target` is
 // cancelled, and a line about the record (head, e.g. "导入客户(C002 好客超市)发生错误:") names the

@@ -52,7 +52,7 @@ public:
             s.ids << id;
         }
     }
-    // The line about target goods the source cannot tell apart that the goods adoqOld stands
+    // The line about target goods the source cannot tell apart that the goods `goods` stands
     // on was found among, once per run; empty when there is none or it was said.
     QString TakeIndistinctLine(const data::TDataSet& goods) {
         for (const QString& key : MatchKeys(goods)) {
@@ -146,12 +146,12 @@ struct GoodsChildren {
     std::unique_ptr<data::TADOQuery> targetPrices;
 };
 
-// The unit and price rows of the goods adoqOld stands on, written under its new key; the
+// The unit and price rows of the goods run.source stands on, written under its new key; the
 // source rows come from the kind's pages, the target datasets are the kind's own.
 void ImportGoodsUnitsAndPrices(TMigration& m, const data::Variant& goodsId, GoodsChildren& children,
                                                MasterDataRun& run) {
     using masterdata::Copy;
-    const data::Variant sourceId = m.adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
+    const data::Variant sourceId = run.source.FieldByName(QStringLiteral("goodsid"))->Value();
     // A goods without a source id has no units or prices to read.
     const bool hasSourceId = !sourceId.IsNull();
     const qint64 sourceGoodsId = hasSourceId ? sourceId.AsInt64() : 0;
@@ -163,7 +163,7 @@ void ImportGoodsUnitsAndPrices(TMigration& m, const data::Variant& goodsId, Good
     const int unitCount = hasSourceId ? children.units.CountOf(sourceGoodsId) : 0;
     const std::vector<int> unitKeys = run.TakeChildKeys(0, unitCount + 1);
     // The lines about a unit or a price name the goods, then the row.
-    const QString head = masterdata::RecordLine(run.kind, QString());
+    const QString head = masterdata::RecordLine(run.kind, run.source, QString());
     size_t nextKey = 0;
     int sequence = 0;
     for (data::TADOQuery* sourceUnits = hasSourceId ? &children.units.Of(sourceGoodsId) : nullptr;
@@ -237,7 +237,7 @@ void ImportGoodsUnitsAndPrices(TMigration& m, const data::Variant& goodsId, Good
          sourcePrices && children.prices.AtChildOf(sourceGoodsId); sourcePrices->Next()) {
         const data::TADOQuery& s = *sourcePrices;
         const auto skip = [&](const QString& reason) {
-            run.RecordLog(QStringLiteral("导入货品资料(") + GoodsKeyText(m.adoqOld) + QStringLiteral(")跳过价格:") + reason);
+            run.RecordLog(QStringLiteral("导入货品资料(") + GoodsKeyText(run.source) + QStringLiteral(")跳过价格:") + reason);
         };
         if (s.FieldByName(QStringLiteral("shopname"))->IsNull()) {
             skip(QStringLiteral("源账套中没有分支机构") + s.FieldByName(QStringLiteral("shopid"))->AsString());
@@ -315,7 +315,7 @@ void ImportGoods(TMigration& m) {
     kind.targetSql = QStringLiteral("select * from l_goods a where 1=2 ");
     kind.keyName = QStringLiteral("L_GOODS");
     kind.keyColumn = QStringLiteral("goodsid");
-    kind.keyText = [&m] { return GoodsKeyText(m.adoqOld); };
+    kind.keyText = [](const data::TDataSet& source) { return GoodsKeyText(source); };
     kind.requiredKeys = {QStringLiteral("code"), QStringLiteral("name")};
     // A goods, its units and its prices are written together or not at all, as one unit;
     // a goods is known to the match lists once it has committed.
@@ -324,16 +324,16 @@ void ImportGoods(TMigration& m) {
     // where a unit or price the target refuses costs that row alone.
     kind.retryAlone = true;
     kind.oneTransaction = true;
-    kind.sentKeys = [&m, &lists] { return lists.MatchKeys(m.adoqOld); };
+    kind.sentKeys = [&lists](const data::TDataSet& source) { return lists.MatchKeys(source); };
     kind.committed = [&lists](const QStringList& keys) { lists.AddKeys(keys); };
     kind.memoryLookups = {QStringLiteral("l_gcm"), QStringLiteral("l_goodstype"), QStringLiteral("l_trader"),
                           QStringLiteral("d_shop")};
 
-    kind.afterOpen = [&m, &lists, &children]() -> std::function<void()> {
+    kind.afterOpen = [&m, &lists, &children](MasterDataRun&) -> std::function<void()> {
         auto existing = m.NewTargetQuery(QStringLiteral("select goodsid,code,name,specs from l_goods "), true);
         QStringList texts;
         for (existing->First(); !existing->Eof(); existing->Next()) GoodsMatchLists::AddTexts(*existing, texts);
-        // Every goods' texts, from a statement of their own: m.adoqOld holds a page of the goods.
+        // Every goods' texts, from a statement of their own: the source rows are a page of the goods.
         {
             auto goods = m.NewSourceQuery(QStringLiteral("select code, name, specs from goods"), true);
             for (; !goods->Eof(); goods->Next()) GoodsMatchLists::AddTexts(*goods, texts);
@@ -365,34 +365,34 @@ void ImportGoods(TMigration& m) {
         return [&m] { m.adoPG.Execute(DefaultSkuSql()); };
     };
 
-    // Why the goods m.adoqOld stands on is not written; nothing when it is.
-    const auto refusal = [&m, &lists]() -> const char* {
-        if (lists.HasCode(m.adoqOld)) return "编码已存在";
-        if (lists.HasName(m.adoqOld)) return "名称规格已存在";
+    // Why the goods `source` stands on is not written; nothing when it is.
+    const auto refusal = [&lists](const data::TDataSet& source) -> const char* {
+        if (lists.HasCode(source)) return "编码已存在";
+        if (lists.HasName(source)) return "名称规格已存在";
         // Goods with colours or sizes have no counterpart in the target; only sources that
         // know them have the column.
-        if (m.adoqOld.FindField(QStringLiteral("sizegroupid")) &&
-            (ReadsAsPositive(m.adoqOld.FindField(QStringLiteral("sizegroupid"))) ||
-             ReadsAsPositive(m.adoqOld.FindField(QStringLiteral("colorgroupid")))))
+        if (source.FindField(QStringLiteral("sizegroupid")) &&
+            (ReadsAsPositive(source.FindField(QStringLiteral("sizegroupid"))) ||
+             ReadsAsPositive(source.FindField(QStringLiteral("colorgroupid")))))
             return "不能导入有颜色尺码的货品";
         return nullptr;
     };
-    kind.test = [&m, &kind, &refusal, &lists] {
-        const char* reason = refusal();
+    kind.test = [&m, &kind, &refusal, &lists](MasterDataRun& run) {
+        const char* reason = refusal(run.source);
         if (!reason) return MasterDataRowAction::Append;
-        if (const QString line = lists.TakeIndistinctLine(m.adoqOld); !line.isEmpty()) m.AddLog(line);
-        m.AddLog(masterdata::RecordLine(kind, QString::fromUtf8(reason)));
+        if (const QString line = lists.TakeIndistinctLine(run.source); !line.isEmpty()) m.AddLog(line);
+        m.AddLog(masterdata::RecordLine(kind, run.source, QString::fromUtf8(reason)));
         return MasterDataRowAction::Skip;
     };
     kind.keysAhead = true;
-    kind.appendsAhead = [&m, &refusal] {
-        return !data::EmptyKey(m.adoqOld.FieldByName(QStringLiteral("code"))->Value()) &&
-               !data::EmptyKey(m.adoqOld.FieldByName(QStringLiteral("name"))->Value()) && !refusal();
+    kind.appendsAhead = [&refusal](const data::TDataSet& source) {
+        return !data::EmptyKey(source.FieldByName(QStringLiteral("code"))->Value()) &&
+               !data::EmptyKey(source.FieldByName(QStringLiteral("name"))->Value()) && !refusal(source);
     };
-    kind.aheadKeys = [&m, &lists] { return lists.MatchKeys(m.adoqOld); };
+    kind.aheadKeys = [&lists](const data::TDataSet& source) { return lists.MatchKeys(source); };
     // A goods' units and its closing unit: their keys are drawn ahead with the goods' own.
-    kind.childKeys = {{QStringLiteral("L_GOODSUNIT"), [&m, &children](bool ahead) -> std::optional<int> {
-                           const data::Variant id = m.adoqOld.FieldByName(QStringLiteral("goodsid"))->Value();
+    kind.childKeys = {{QStringLiteral("L_GOODSUNIT"), [&children](const data::TDataSet& source, bool ahead) -> std::optional<int> {
+                           const data::Variant id = source.FieldByName(QStringLiteral("goodsid"))->Value();
                            if (id.IsNull()) return 1;
                            if (ahead) {
                                const std::optional<int> units = children.units.CountIfLoaded(id.AsInt64());
@@ -406,10 +406,10 @@ void ImportGoods(TMigration& m) {
                            }
                        }}};
 
-    kind.fill = [&m, &kind, &goodsId] {
+    kind.fill = [&m, &kind, &goodsId](MasterDataRun& run) {
         const auto log = [&m](const QString& line) { m.AddLog(line); };
-        data::TADOQuery& t = m.adoqNew;
-        const data::TADOQuery& s = m.adoqOld;
+        data::TADOQuery& t = run.target;
+        const data::TADOQuery& s = run.source;
         goodsId = t.FieldByName(QStringLiteral("goodsid"))->Value();
         for (const char* column : {"code", "name", "specs", "kind"}) Copy(t, QLatin1String(column), s, QLatin1String(column));
         masterdata::CopyName(t, QStringLiteral("shortname"), s, QStringLiteral("shortname"));
@@ -433,32 +433,32 @@ void ImportGoods(TMigration& m) {
         }
     };
 
-    kind.guardedFill = [&m, &kind] {
+    kind.guardedFill = [&m, &kind](MasterDataRun& run) {
         // Inventory class and type file the goods (0 is the target's "none" for both): one the
         // source lacks, or the target does not hold (a type of a blank name, which no list
         // takes), is left out, and a line says so; the goods and its units are written, for
         // the bills that name it.
         const auto log = [&m](const QString& line) { m.AddLog(line); };
-        m.adoqNew.FieldByName(QStringLiteral("gcmid"))
-            ->SetAsInteger(masterdata::LinkOptional(m, kind, log, m.adoqOld, "gcmid", partners::kInventoryClasses,
-                                                    m.adoqOld.FieldByName(QStringLiteral("gcmname"))->AsString(),
+        run.target.FieldByName(QStringLiteral("gcmid"))
+            ->SetAsInteger(masterdata::LinkOptional(m, kind, log, run.source, "gcmid", partners::kInventoryClasses,
+                                                    run.source.FieldByName(QStringLiteral("gcmname"))->AsString(),
                                                     [&m](const QString& name) { return m.GetGcmIdByName(name); })
                                .AsInteger());
-        m.adoqNew.FieldByName(QStringLiteral("gdtypeid"))
-            ->SetAsInteger(masterdata::LinkOptional(m, kind, log, m.adoqOld, "goodstypeid", partners::kGoodsTypes,
-                                                    m.adoqOld.FieldByName(QStringLiteral("goodstypefullname"))->AsString(),
+        run.target.FieldByName(QStringLiteral("gdtypeid"))
+            ->SetAsInteger(masterdata::LinkOptional(m, kind, log, run.source, "goodstypeid", partners::kGoodsTypes,
+                                                    run.source.FieldByName(QStringLiteral("goodstypefullname"))->AsString(),
                                                     [&m](const QString& name) { return m.GetGoodsTypeIdByFullName(name); })
                                .AsInteger());
         // The supplier, by its short name: the traders run after the goods, so one the target
         // does not hold yet while they are still to run is linked by the step after them
         // (LinkGoodsSuppliers), which reads the goods to link from the target; one it lacks is
         // left out, and a line says so.
-        const QString supplier = m.adoqOld.FieldByName(QStringLiteral("clientname"))->AsString();
+        const QString supplier = run.source.FieldByName(QStringLiteral("clientname"))->AsString();
         bool waits = false;
         const data::Variant traderId = masterdata::LinkOptionalOrLater(
-            m, kind, log, m.adoqOld, "clientid", partners::kTraders, supplier,
+            m, kind, log, run.source, "clientid", partners::kTraders, supplier,
             [&m](const QString& name) { return m.GetTraderIdByName(name); }, "ImportTraders", "ImportGoods", waits);
-        if (traderId.AsInteger() != 0) m.adoqNew.FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
+        if (traderId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
     };
 
     kind.afterPost = [&m, &goodsId, &children](MasterDataRun& run) {

@@ -84,8 +84,6 @@ static void RunTypeKind(TMigration& base, const TypeKind& t, const std::function
     TypeEntry parent;
     bool hasParent = false;
     TypeEntry added;
-    data::TADOQuery& source = base.adoqOld;
-    data::TADOQuery& target = base.adoqNew;
 
     MasterDataKind kind;
     kind.label = t.label;
@@ -95,10 +93,10 @@ static void RunTypeKind(TMigration& base, const TypeKind& t, const std::function
     kind.keyName = t.keyName;
     kind.keyColumn = t.idColumn;
     // A type without a name (or full name) is named by its code, else its id.
-    const auto nameOf = [&t](data::TADOQuery& q, const QString& idColumn) {
+    const auto nameOf = [&t](const data::TDataSet& q, const QString& idColumn) {
         return masterdata::NameOr(q, QStringLiteral("name"), {QStringLiteral("lcode"), idColumn});
     };
-    kind.keyText = [&] {
+    kind.keyText = [&](const data::TDataSet& source) {
         return masterdata::RecordText(source, source.FieldByName(QStringLiteral("fullname"))->AsString(),
                                       {QStringLiteral("lcode"), t.sourceIdColumn});
     };
@@ -111,51 +109,51 @@ static void RunTypeKind(TMigration& base, const TypeKind& t, const std::function
     };
     // A code of odd length cannot be walked two characters at a time: the full-name
     // functions give such a type no full name, and the routine names it and passes it over.
-    const auto oddCode = [&](data::TADOQuery& q, const QString& idColumn, const QString& lcode, const QString& where) {
+    const auto oddCode = [&](const data::TDataSet& q, const QString& idColumn, const QString& lcode, const QString& where) {
         if (lcode.size() % 2 == 0 || Blank(lcode)) return false;
         log(rowLinePrefix + nameOf(q, idColumn) + QStringLiteral(")发生错误:") + where +
             QStringLiteral("编码(") + lcode + QStringLiteral(")长度不是偶数,跳过!"));
         return true;
     };
-    kind.afterOpen = [&] {
+    kind.afterOpen = [&](MasterDataRun& run) {
         QStringList texts;
-        for (target.First(); !target.Eof(); target.Next()) texts << target.FieldByName(QStringLiteral("fullname"))->AsString();
-        for (source.First(); !source.Eof(); source.Next()) {
-            const data::TField* fullName = source.FieldByName(QStringLiteral("fullname"));
-            const QString code = SourceCode(source);
+        for (run.target.First(); !run.target.Eof(); run.target.Next()) texts << run.target.FieldByName(QStringLiteral("fullname"))->AsString();
+        for (run.source.First(); !run.source.Eof(); run.source.Next()) {
+            const data::TField* fullName = run.source.FieldByName(QStringLiteral("fullname"));
+            const QString code = SourceCode(run.source);
             if (!code.isEmpty() && !sourceByCode.contains(code))
-                sourceByCode.insert(code, {nameOf(source, t.sourceIdColumn), !fullName->IsNull()});
+                sourceByCode.insert(code, {nameOf(run.source, t.sourceIdColumn), !fullName->IsNull()});
             if (fullName->IsNull()) continue;
             texts << fullName->AsString();
             if (const std::optional<QString> parentName = parentOf(fullName->AsString())) texts << *parentName;
         }
-        source.First();
+        run.source.First();
         nameKeys = base.SourceNameKeys(texts);
-        for (target.First(); !target.Eof(); target.Next()) {
-            QString lcode = target.FieldByName(QStringLiteral("lcode"))->AsString();
-            if (oddCode(target, t.idColumn, lcode, QStringLiteral("新账套中"))) continue;
+        for (run.target.First(); !run.target.Eof(); run.target.Next()) {
+            QString lcode = run.target.FieldByName(QStringLiteral("lcode"))->AsString();
+            if (oddCode(run.target, t.idColumn, lcode, QStringLiteral("新账套中"))) continue;
             // A blank code is no code, as the full-name functions read it: its children go
             // to the top level, as those of a type without a code do.
             if (Blank(lcode)) lcode.clear();
             // The first of types the source cannot tell apart is the one found.
-            const QString k = key(target.FieldByName(QStringLiteral("fullname"))->AsString());
-            if (!byFullName.contains(k)) byFullName.insert(k, {target.FieldByName(t.idColumn)->AsInteger(), lcode});
+            const QString k = key(run.target.FieldByName(QStringLiteral("fullname"))->AsString());
+            if (!byFullName.contains(k)) byFullName.insert(k, {run.target.FieldByName(t.idColumn)->AsInteger(), lcode});
         }
         return std::function<void()>();
     };
-    kind.test = [&] {
-        const QString sourceCode = SourceCode(source);
-        if (oddCode(source, t.sourceIdColumn, sourceCode, QString())) return MasterDataRowAction::Skip;
-        const data::Variant fullNameValue = source.FieldByName(QStringLiteral("fullname"))->Value();
+    kind.test = [&](MasterDataRun& run) {
+        const QString sourceCode = SourceCode(run.source);
+        if (oddCode(run.source, t.sourceIdColumn, sourceCode, QString())) return MasterDataRowAction::Skip;
+        const data::Variant fullNameValue = run.source.FieldByName(QStringLiteral("fullname"))->Value();
         // A name of blanks names nothing (data::EmptyKey): the type would stand under a full
         // name no record can be told by. (A NULL name leaves the full name NULL, said below.)
-        const data::Variant name = source.FieldByName(QStringLiteral("name"))->Value();
+        const data::Variant name = run.source.FieldByName(QStringLiteral("name"))->Value();
         if (!name.IsNull() && data::EmptyKey(name)) {
-            log(rowLinePrefix + nameOf(source, t.sourceIdColumn) + QStringLiteral(")发生错误:name为空,不能导入!"));
+            log(rowLinePrefix + nameOf(run.source, t.sourceIdColumn) + QStringLiteral(")发生错误:name为空,不能导入!"));
             return MasterDataRowAction::Skip;
         }
         if (fullNameValue.IsNull()) {
-            log(rowLinePrefix + nameOf(source, t.sourceIdColumn) + QStringLiteral(")发生错误:") +
+            log(rowLinePrefix + nameOf(run.source, t.sourceIdColumn) + QStringLiteral(")发生错误:") +
                 NoFullNameReason(sourceByCode, sourceCode));
             return MasterDataRowAction::Skip;
         }
@@ -165,7 +163,7 @@ static void RunTypeKind(TMigration& base, const TypeKind& t, const std::function
         // level under its own name, and whatever the source files under it by code is not
         // found under it (those types are named with their missing parent).
         if (sourceCode.isEmpty())
-            log(rowLinePrefix + nameOf(source, t.sourceIdColumn) + QStringLiteral(")发生错误:") +
+            log(rowLinePrefix + nameOf(run.source, t.sourceIdColumn) + QStringLiteral(")发生错误:") +
                 QStringLiteral("字段lcode为空,作为顶级类别导入"));
         const std::optional<QString> parentName = parentOf(fullName);
         hasParent = parentName.has_value();
@@ -180,36 +178,36 @@ static void RunTypeKind(TMigration& base, const TypeKind& t, const std::function
         }
         return MasterDataRowAction::Append;
     };
-    kind.fill = [&] {
+    kind.fill = [&](MasterDataRun& run) {
         if (t.codePrefix.isEmpty())
-            Copy(target, QStringLiteral("code"), source, QStringLiteral("lcode"));
+            Copy(run.target, QStringLiteral("code"), run.source, QStringLiteral("lcode"));
         else
-            target.FieldByName(QStringLiteral("code"))
-                ->SetAsString(t.codePrefix + source.FieldByName(QStringLiteral("lcode"))->AsString());
-        Copy(target, QStringLiteral("name"), source, QStringLiteral("name"));
+            run.target.FieldByName(QStringLiteral("code"))
+                ->SetAsString(t.codePrefix + run.source.FieldByName(QStringLiteral("lcode"))->AsString());
+        Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
         if (t.incomeExpense) {
-            Copy(target, QStringLiteral("remark"), source, QStringLiteral("memo"));
-            masterdata::CopyFlag(log, kind, target, QStringLiteral("stype"), source, QStringLiteral("flag"));
+            Copy(run.target, QStringLiteral("remark"), run.source, QStringLiteral("memo"));
+            masterdata::CopyFlag(log, kind, run.target, QStringLiteral("stype"), run.source, QStringLiteral("flag"));
         }
-        if (hasParent) target.FieldByName(QStringLiteral("parentid"))->SetAsInteger(parent.id);
-        added.id = target.FieldByName(t.idColumn)->AsInteger();
+        if (hasParent) run.target.FieldByName(QStringLiteral("parentid"))->SetAsInteger(parent.id);
+        added.id = run.target.FieldByName(t.idColumn)->AsInteger();
         added.lcode = base.NextCode(t.targetTable, QStringLiteral("lcode"), hasParent ? parent.lcode : QString());
-        target.FieldByName(QStringLiteral("lcode"))->SetAsString(added.lcode);
+        run.target.FieldByName(QStringLiteral("lcode"))->SetAsString(added.lcode);
     };
     if (t.incomeExpense) {
-        kind.guardedFill = [&] {
+        kind.guardedFill = [&](MasterDataRun& run) {
             // The subject only links the type: one the source lacks, or the target does not
             // hold, is left out, and a line says so.
             const data::Variant subjectId = masterdata::LinkOptional(
-                base, kind, log, source, "subid", partners::kSubjects,
-                source.FieldByName(QStringLiteral("subjectfullname"))->AsString(),
+                base, kind, log, run.source, "subid", partners::kSubjects,
+                run.source.FieldByName(QStringLiteral("subjectfullname"))->AsString(),
                 [&base](const QString& name) { return base.GetSubjectIdByFullName(name); });
-            if (subjectId.AsInteger() != 0) target.FieldByName(QStringLiteral("subid"))->SetValue(subjectId);
+            if (subjectId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("subid"))->SetValue(subjectId);
         };
     }
     // A child later in the loop finds its new parent through this entry.
-    kind.afterPost = [&](MasterDataRun&) {
-        byFullName.insert(key(source.FieldByName(QStringLiteral("fullname"))->AsString()), added);
+    kind.afterPost = [&](MasterDataRun& run) {
+        byFullName.insert(key(run.source.FieldByName(QStringLiteral("fullname"))->AsString()), added);
     };
     RunMasterDataKind(base, kind);
 }

@@ -15,13 +15,13 @@ void ImportInOutTypes(TMigration& m) {
     kind.keyName = QStringLiteral("L_IOTYPE");
     kind.keyColumn = QStringLiteral("iotypeid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("name"), {QStringLiteral("satid")}); };
-    kind.fill = [&m, &kind] {
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::NameOr(source, QStringLiteral("name"), {QStringLiteral("satid")}); };
+    kind.fill = [&m, &kind](MasterDataRun& run) {
         const auto log = [&m](const QString& line) { m.AddLog(line); };
         // The target wants a code and the source has none: the name serves as both.
-        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("name"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
-        masterdata::CopyFlag(log, kind, m.adoqNew, QStringLiteral("ioflag"), m.adoqOld, QStringLiteral("isin"));
+        masterdata::Copy(run.target, QStringLiteral("code"), run.source, QStringLiteral("name"));
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
+        masterdata::CopyFlag(log, kind, run.target, QStringLiteral("ioflag"), run.source, QStringLiteral("isin"));
     };
     RunMasterDataKind(m, kind);
 }

@@ -22,22 +22,22 @@ void ImportInventoryClasses(TMigration& m) {
     kind.keyColumn = QStringLiteral("gcmid");
     // The class is known in the target by its target name.
     kind.matches = {{QStringLiteral("name"), QStringLiteral("targetname"), QStringLiteral("名称已存在")}};
-    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("targetname"), {QStringLiteral("gcmid")}); };
-    kind.fill = [&m] {
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::NameOr(source, QStringLiteral("targetname"), {QStringLiteral("gcmid")}); };
+    kind.fill = [&m](MasterDataRun& run) {
         // A class's code is its name.
-        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("targetname"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("targetname"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("kind"), m.adoqOld, QStringLiteral("kind"));
+        masterdata::Copy(run.target, QStringLiteral("code"), run.source, QStringLiteral("targetname"));
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("targetname"));
+        masterdata::Copy(run.target, QStringLiteral("kind"), run.source, QStringLiteral("kind"));
     };
-    kind.guardedFill = [&m, &kind] {
+    kind.guardedFill = [&m, &kind](MasterDataRun& run) {
         // The subjects only link the class: one the source lacks, or the target does not
         // hold, is left out, and a line says so.
-        const auto linkSubject = [&m, &kind](const char* column, const char* keyColumn, const char* fullNameColumn) {
+        const auto linkSubject = [&m, &kind, &run](const char* column, const char* keyColumn, const char* fullNameColumn) {
             const data::Variant id = masterdata::LinkOptional(
-                m, kind, [&m](const QString& line) { m.AddLog(line); }, m.adoqOld, keyColumn, partners::kSubjects,
-                m.adoqOld.FieldByName(QLatin1String(fullNameColumn))->AsString(),
+                m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, keyColumn, partners::kSubjects,
+                run.source.FieldByName(QLatin1String(fullNameColumn))->AsString(),
                 [&m](const QString& name) { return m.GetSubjectIdByFullName(name); });
-            if (id.AsInteger() != 0) m.adoqNew.FieldByName(QLatin1String(column))->SetValue(id);
+            if (id.AsInteger() != 0) run.target.FieldByName(QLatin1String(column))->SetValue(id);
         };
         linkSubject("isubid", "isubid", "isubfullname");
         linkSubject("ssubid", "ssubid", "ssubfullname");

@@ -19,29 +19,29 @@ void ImportOperators(TMigration& m) {
     kind.keyColumn = QStringLiteral("opid");
     kind.matches = {{QStringLiteral("opcode"), QStringLiteral("opcode"), QStringLiteral("编码已存在")},
                     {QStringLiteral("opname"), QStringLiteral("opname"), QStringLiteral("名称已存在")}};
-    kind.keyText = [&m] { return masterdata::CodeAndName(m.adoqOld, QStringLiteral("opcode"), QStringLiteral("opname")); };
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::CodeAndName(source, QStringLiteral("opcode"), QStringLiteral("opname")); };
     // The operator and its employee's representative flag are written together: an
     // employee is marked only for an operator that exists.
     kind.oneTransaction = true;
-    kind.fill = [&m] {
-        masterdata::Copy(m.adoqNew, QStringLiteral("opcode"), m.adoqOld, QStringLiteral("opcode"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("opname"), m.adoqOld, QStringLiteral("opname"));
+    kind.fill = [&m](MasterDataRun& run) {
+        masterdata::Copy(run.target, QStringLiteral("opcode"), run.source, QStringLiteral("opcode"));
+        masterdata::Copy(run.target, QStringLiteral("opname"), run.source, QStringLiteral("opname"));
         // The target product reads the password in the form the source stores it.
-        masterdata::Copy(m.adoqNew, QStringLiteral("oppassword"), m.adoqOld, QStringLiteral("pass"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("descript"), m.adoqOld, QStringLiteral("descript"));
+        masterdata::Copy(run.target, QStringLiteral("oppassword"), run.source, QStringLiteral("pass"));
+        masterdata::Copy(run.target, QStringLiteral("descript"), run.source, QStringLiteral("descript"));
     };
-    kind.guardedFill = [&m, &kind] {
-        m.adoqNew.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(m, m.adoqOld));
+    kind.guardedFill = [&m, &kind](MasterDataRun& run) {
+        run.target.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(m, run.source));
         // The employee only links the operator: one the source lacks, or the target does not
         // hold, is left out, and a line says so.
         const data::Variant empId = masterdata::LinkOptional(
-            m, kind, [&m](const QString& line) { m.AddLog(line); }, m.adoqOld, "empid", partners::kEmployees,
-            m.adoqOld.FieldByName(QStringLiteral("empname"))->AsString(),
+            m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, "empid", partners::kEmployees,
+            run.source.FieldByName(QStringLiteral("empname"))->AsString(),
             [&m](const QString& name) { return m.GetEmployeeIdByName(name); });
-        if (empId.AsInteger() != 0) m.adoqNew.FieldByName(QStringLiteral("empid"))->SetValue(empId);
+        if (empId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("empid"))->SetValue(empId);
     };
-    kind.afterPost = [&m](MasterDataRun&) {
-        const auto empId = masterdata::IdText(m.adoqNew.FieldByName(QStringLiteral("empid"))->Value());
+    kind.afterPost = [&m](MasterDataRun& run) {
+        const auto empId = masterdata::IdText(run.target.FieldByName(QStringLiteral("empid"))->Value());
         if (empId) m.adoPG.Execute(QStringLiteral("update l_employ set isrep = 1 where empid = ") + *empId);
     };
     RunMasterDataKind(m, kind);

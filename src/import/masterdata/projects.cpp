@@ -19,41 +19,41 @@ void ImportProjects(TMigration& m) {
     kind.keyColumn = QStringLiteral("projectid");
     kind.matches = {{QStringLiteral("code"), QStringLiteral("code"), QStringLiteral("代码已存在")},
                     {QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [&m] { return masterdata::CodeAndName(m.adoqOld); };
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::CodeAndName(source); };
     kind.memoryLookups = {QStringLiteral("l_trader"), QStringLiteral("l_employ"), QStringLiteral("d_shop")};
     kind.keysAhead = true;
-    kind.fill = [&m] {
+    kind.fill = [&m](MasterDataRun& run) {
         // Contract type, job type and job status are ids of lists this tool does not carry
         // over; they are copied as they stand.
         for (const char* column : {"code", "name", "fullname", "contcode", "contamt", "conttpid", "jobtpid",
                                    "jobstatusid", "biddate", "recedate", "bidfindate", "contdate", "sttdate",
                                    "cmpdate", "estdate", "remark", "actdate"})
-            masterdata::Copy(m.adoqNew, QLatin1String(column), m.adoqOld, QLatin1String(column));
+            masterdata::Copy(run.target, QLatin1String(column), run.source, QLatin1String(column));
         for (int i = 1; i <= 10; ++i) {
             const QString column = QStringLiteral("userdef") + QString::number(i);
-            masterdata::Copy(m.adoqNew, column, m.adoqOld, column);
+            masterdata::Copy(run.target, column, run.source, column);
         }
     };
-    kind.guardedFill = [&m, &kind] {
+    kind.guardedFill = [&m, &kind](MasterDataRun& run) {
         // The trader is found by the name traders are written under, the source's short name.
         // Trader, employee and branch only link the project: one the source lacks, or the
         // target does not hold, is left out, and a line says so.
         const auto log = [&m](const QString& line) { m.AddLog(line); };
         const data::Variant traderId = masterdata::LinkOptional(
-            m, kind, log, m.adoqOld, "clientid", partners::kTraders,
-            m.adoqOld.FieldByName(QStringLiteral("clientname"))->AsString(),
+            m, kind, log, run.source, "clientid", partners::kTraders,
+            run.source.FieldByName(QStringLiteral("clientname"))->AsString(),
             [&m](const QString& name) { return m.GetTraderIdByName(name); });
-        if (traderId.AsInteger() != 0) m.adoqNew.FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
+        if (traderId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
         const data::Variant empId = masterdata::LinkOptional(
-            m, kind, log, m.adoqOld, "empid", partners::kEmployees, m.adoqOld.FieldByName(QStringLiteral("empname"))->AsString(),
+            m, kind, log, run.source, "empid", partners::kEmployees, run.source.FieldByName(QStringLiteral("empname"))->AsString(),
             [&m](const QString& name) { return m.GetEmployeeIdByName(name); });
-        if (empId.AsInteger() != 0) m.adoqNew.FieldByName(QStringLiteral("empid"))->SetValue(empId);
+        if (empId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("empid"))->SetValue(empId);
         // A branch the source names by a name the target lacks refuses the project, as it
         // refuses every record of that branch ("分支机构(...)不存在!").
         const data::Variant shopId = masterdata::LinkOptional(
-            m, kind, log, m.adoqOld, "shopid", partners::kBranches, m.adoqOld.FieldByName(QStringLiteral("shopname"))->AsString(),
+            m, kind, log, run.source, "shopid", partners::kBranches, run.source.FieldByName(QStringLiteral("shopname"))->AsString(),
             [&m](const QString& name) { return data::Variant(m.GetShopIdByName(name)); });
-        if (shopId.AsInteger() != 0) m.adoqNew.FieldByName(QStringLiteral("shopid"))->SetValue(shopId);
+        if (shopId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("shopid"))->SetValue(shopId);
     };
     RunMasterDataKind(m, kind);
 }

@@ -17,17 +17,17 @@ void ImportStores(TMigration& m) {
     kind.keyName = QStringLiteral("L_STORE");
     kind.keyColumn = QStringLiteral("storeid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("name"), {QStringLiteral("storeid")}); };
-    kind.fill = [&m] {
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::NameOr(source, QStringLiteral("name"), {QStringLiteral("storeid")}); };
+    kind.fill = [&m](MasterDataRun& run) {
         // The store's name is its code in the target.
-        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("name"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("location"), m.adoqOld, QStringLiteral("location"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("remark"), m.adoqOld, QStringLiteral("memo"));
+        masterdata::Copy(run.target, QStringLiteral("code"), run.source, QStringLiteral("name"));
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
+        masterdata::Copy(run.target, QStringLiteral("location"), run.source, QStringLiteral("location"));
+        masterdata::Copy(run.target, QStringLiteral("remark"), run.source, QStringLiteral("memo"));
     };
-    kind.guardedFill = [&m] {
-        m.adoqNew.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(partners::RequiredBranch(m, m.adoqOld));
+    kind.guardedFill = [&m](MasterDataRun& run) {
+        run.target.FieldByName(QStringLiteral("shopid"))
+            ->SetAsInteger(partners::RequiredBranch(m, run.source));
     };
     RunMasterDataKind(m, kind);
 }
@@ -45,18 +45,18 @@ void ImportPaymentMethods(TMigration& m) {
     kind.keyName = QStringLiteral("L_PAYMETHOD");
     kind.keyColumn = QStringLiteral("paymethodid");
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
-    kind.keyText = [&m] { return masterdata::NameOr(m.adoqOld, QStringLiteral("name"), {QStringLiteral("paytypeid")}); };
-    kind.fill = [&m] {
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("code"), m.adoqOld, QStringLiteral("name"));
+    kind.keyText = [](const data::TDataSet& source) { return masterdata::NameOr(source, QStringLiteral("name"), {QStringLiteral("paytypeid")}); };
+    kind.fill = [&m](MasterDataRun& run) {
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
+        masterdata::Copy(run.target, QStringLiteral("code"), run.source, QStringLiteral("name"));
     };
-    kind.guardedFill = [&m, &kind] {
+    kind.guardedFill = [&m, &kind](MasterDataRun& run) {
         // The account only links the method (0 for none): one the source lacks, or the target
         // does not hold, is left out, and a line says so.
-        m.adoqNew.FieldByName(QStringLiteral("accountid"))
+        run.target.FieldByName(QStringLiteral("accountid"))
             ->SetValue(masterdata::LinkOptional(
-                m, kind, [&m](const QString& line) { m.AddLog(line); }, m.adoqOld, "bankid", partners::kAccounts,
-                m.adoqOld.FieldByName(QStringLiteral("accountname"))->AsString(),
+                m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, "bankid", partners::kAccounts,
+                run.source.FieldByName(QStringLiteral("accountname"))->AsString(),
                 [&m](const QString& name) { return m.GetAccountIdByName(name); }));
     };
     RunMasterDataKind(m, kind);

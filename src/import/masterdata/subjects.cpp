@@ -34,8 +34,8 @@ void ImportSubjects(TMigration& m) {
     kind.targetSql = QStringLiteral("select a.* from al_subject a order by a.subcode ");
     kind.keyName = QStringLiteral("AL_SUBJECT");
     kind.keyColumn = QStringLiteral("subjectid");
-    kind.keyText = [&m] {
-        return masterdata::NameOr(m.adoqOld, QStringLiteral("fullname"), {QStringLiteral("subcode"), QStringLiteral("subid")});
+    kind.keyText = [](const data::TDataSet& source) {
+        return masterdata::NameOr(source, QStringLiteral("fullname"), {QStringLiteral("subcode"), QStringLiteral("subid")});
     };
     // A subject without a name or full name (NULL or blanks) is refused with a line: written, it
     // would be nameless, and over a subject the target holds it would clear the full name the
@@ -60,25 +60,25 @@ void ImportSubjects(TMigration& m) {
     // Codes compare as names do (TMigrationBase::SourceNameKeys): the target is asked for
     // the code as it spells it.
     masterdata::SourceNameIndex codes;
-    kind.afterOpen = [&m, &codes]() -> std::function<void()> {
+    kind.afterOpen = [&m, &codes](MasterDataRun& run) -> std::function<void()> {
         QStringList held;
         QStringList read;
-        for (m.adoqNew.First(); !m.adoqNew.Eof(); m.adoqNew.Next())
-            if (!m.adoqNew.FieldByName(kSubcode)->IsNull()) held << m.adoqNew.FieldByName(kSubcode)->AsString();
-        for (m.adoqOld.First(); !m.adoqOld.Eof(); m.adoqOld.Next())
-            if (!m.adoqOld.FieldByName(kSubcode)->IsNull()) read << m.adoqOld.FieldByName(kSubcode)->AsString();
-        m.adoqOld.First();
+        for (run.target.First(); !run.target.Eof(); run.target.Next())
+            if (!run.target.FieldByName(kSubcode)->IsNull()) held << run.target.FieldByName(kSubcode)->AsString();
+        for (run.source.First(); !run.source.Eof(); run.source.Next())
+            if (!run.source.FieldByName(kSubcode)->IsNull()) read << run.source.FieldByName(kSubcode)->AsString();
+        run.source.First();
         codes.Load(m, held, read);
         return {};
     };
-    kind.test = [&m, &codes] {
-        const QString code = m.adoqOld.FieldByName(kSubcode)->AsString();
-        m.adoqNew.SetSQL(QStringLiteral("select * from al_subject where subcode =") +
+    kind.test = [&m, &codes](MasterDataRun& run) {
+        const QString code = run.source.FieldByName(kSubcode)->AsString();
+        run.target.SetSQL(QStringLiteral("select * from al_subject where subcode =") +
                        data::Variant::QuotedStr(codes.Find(code).value_or(code)));
-        m.adoqNew.Open();
-        const bool found = !m.adoqNew.IsEmpty();
-        const QString stored = found ? m.adoqNew.FieldByName(QStringLiteral("allsubname"))->AsString() : QString();
-        if (m.adoqOld.FieldByName(QStringLiteral("fullname"))->AsString() == stored) return MasterDataRowAction::Skip;
+        run.target.Open();
+        const bool found = !run.target.IsEmpty();
+        const QString stored = found ? run.target.FieldByName(QStringLiteral("allsubname"))->AsString() : QString();
+        if (run.source.FieldByName(QStringLiteral("fullname"))->AsString() == stored) return MasterDataRowAction::Skip;
         return found ? MasterDataRowAction::Edit : MasterDataRowAction::Append;
     };
 
@@ -86,26 +86,26 @@ void ImportSubjects(TMigration& m) {
     std::unique_ptr<data::TADOQuery> parentToClear;
     // Why a new subject stands outside the tree, said once it is written.
     QString withoutParent;
-    kind.fill = [&m, &kind, &parentToClear, &withoutParent] {
+    kind.fill = [&m, &kind, &parentToClear, &withoutParent](MasterDataRun& run) {
         const auto log = [&m](const QString& line) { m.AddLog(line); };
         parentToClear.reset();
         withoutParent.clear();
         // The code's level and parent go by the code less its trailing blanks, as codes
         // compare: '100201 ' stands under 1002 as '100201' does.
-        QString code = m.adoqOld.FieldByName(kSubcode)->AsString();
+        QString code = run.source.FieldByName(kSubcode)->AsString();
         while (code.endsWith(u' ')) code.chop(1);
         int level = 0;
-        if (m.adoqNew.State() == data::TDataSetState::dsInsert) {
-            masterdata::Copy(m.adoqNew, kSubcode, m.adoqOld, kSubcode);
+        if (run.target.State() == data::TDataSetState::dsInsert) {
+            masterdata::Copy(run.target, kSubcode, run.source, kSubcode);
             level = m.SubjectLevelOfLength(int(code.length()));
-            m.adoqNew.FieldByName(QStringLiteral("sclevels"))->SetAsInteger(level);
+            run.target.FieldByName(QStringLiteral("sclevels"))->SetAsInteger(level);
             // A code whose length fits no level of the structure (level 0) is kept without a
             // parent: there is no sound place for it in the tree.
             if (level == 0) {
                 withoutParent = QStringLiteral("科目编码") + code + QStringLiteral("的长度%1不符合目标账套的科目编码结构,不带上级科目导入")
                                                                     .arg(code.length());
             } else if (level == 1) {
-                m.adoqNew.FieldByName(QStringLiteral("subtypeid"))->SetAsInteger(0);
+                run.target.FieldByName(QStringLiteral("subtypeid"))->SetAsInteger(0);
             } else {
                 int parentLength = 0;
                 for (int i = 0; i < level - 1 && i < 10; ++i) parentLength += m.SCLength[i];
@@ -113,7 +113,7 @@ void ImportSubjects(TMigration& m) {
                                                  data::Variant::QuotedStr(code.left(parentLength)),
                                              true);
                 if (!parent->IsEmpty()) {
-                    masterdata::Copy(m.adoqNew, QStringLiteral("subtypeid"), *parent, QStringLiteral("subtypeid"));
+                    masterdata::Copy(run.target, QStringLiteral("subtypeid"), *parent, QStringLiteral("subtypeid"));
                     if (parent->FieldByName(QStringLiteral("isdetail"))->AsInteger() == 1)
                         parentToClear = std::move(parent);
                 } else {
@@ -122,35 +122,35 @@ void ImportSubjects(TMigration& m) {
                 }
             }
         } else {
-            level = m.adoqNew.FieldByName(QStringLiteral("sclevels"))->AsInteger();
+            level = run.target.FieldByName(QStringLiteral("sclevels"))->AsInteger();
         }
 
-        masterdata::Copy(m.adoqNew, QStringLiteral("name"), m.adoqOld, QStringLiteral("name"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("allsubname"), m.adoqOld, QStringLiteral("fullname"));
-        const data::Variant special = m.adoqOld.FieldByName(QStringLiteral("specialcode"))->Value();
+        masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
+        masterdata::Copy(run.target, QStringLiteral("allsubname"), run.source, QStringLiteral("fullname"));
+        const data::Variant special = run.source.FieldByName(QStringLiteral("specialcode"))->Value();
         if (!special.AsString().isEmpty()) {
-            m.adoqNew.FieldByName(QStringLiteral("specialcode"))->SetValue(special);
+            run.target.FieldByName(QStringLiteral("specialcode"))->SetValue(special);
         } else if (level >= 2) {
             const QString inherited = GetTopSubjectSpecialCode(m, code);
-            if (!inherited.isEmpty()) m.adoqNew.FieldByName(QStringLiteral("specialcode"))->SetAsString(inherited);
+            if (!inherited.isEmpty()) run.target.FieldByName(QStringLiteral("specialcode"))->SetAsString(inherited);
         }
-        masterdata::CopyFlag(log, kind, m.adoqNew, QStringLiteral("isdebit"), m.adoqOld, QStringLiteral("dcflag"));
-        masterdata::CopyFlag(log, kind, m.adoqNew, QStringLiteral("isdetail"), m.adoqOld, QStringLiteral("detailflag"));
-        masterdata::Copy(m.adoqNew, QStringLiteral("helpcode"), m.adoqOld, QStringLiteral("helpcode"));
+        masterdata::CopyFlag(log, kind, run.target, QStringLiteral("isdebit"), run.source, QStringLiteral("dcflag"));
+        masterdata::CopyFlag(log, kind, run.target, QStringLiteral("isdetail"), run.source, QStringLiteral("detailflag"));
+        masterdata::Copy(run.target, QStringLiteral("helpcode"), run.source, QStringLiteral("helpcode"));
     };
-    kind.guardedFill = [&m, &kind] {
+    kind.guardedFill = [&m, &kind](MasterDataRun& run) {
         // The currency only marks the subject: one the source lacks, or the target does not
         // hold, is left out (a subject the target holds keeps its own), and a line says so.
         const data::Variant moneyId = masterdata::LinkOptional(
-            m, kind, [&m](const QString& line) { m.AddLog(line); }, m.adoqOld, "moneyid", partners::kCurrencies,
-            m.adoqOld.FieldByName(QStringLiteral("moneyname"))->AsString(),
+            m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, "moneyid", partners::kCurrencies,
+            run.source.FieldByName(QStringLiteral("moneyname"))->AsString(),
             [&m](const QString& name) { return m.GetMoneyIdByName(name); });
-        if (moneyId.AsInteger() != 0) m.adoqNew.FieldByName(QStringLiteral("moneyid"))->SetValue(moneyId);
+        if (moneyId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("moneyid"))->SetValue(moneyId);
     };
 
-    kind.afterPost = [&m, &kind, &parentToClear, &codes, &withoutParent](MasterDataRun&) {
-        codes.Add(m.adoqNew.FieldByName(kSubcode)->AsString());
-        if (!withoutParent.isEmpty()) m.AddLog(masterdata::RecordLine(kind, withoutParent));
+    kind.afterPost = [&m, &kind, &parentToClear, &codes, &withoutParent](MasterDataRun& run) {
+        codes.Add(run.target.FieldByName(kSubcode)->AsString());
+        if (!withoutParent.isEmpty()) m.AddLog(masterdata::RecordLine(kind, run.source, withoutParent));
         if (!parentToClear) return;
         parentToClear->Edit();
         parentToClear->FieldByName(QStringLiteral("isdetail"))->SetAsInteger(0);

@@ -84,11 +84,11 @@ struct TraderChildren {
     std::unique_ptr<data::TADOQuery> targetContacts;
 };
 
-// The child rows of the trader adoqOld stands on, written under its new key; the source rows
+// The child rows of the trader run.source stands on, written under its new key; the source rows
 // are those of the client's id resp. its own traderid, from the kind's pages. The addresses
 // are optional: one the target refuses is named alone; a failure to read them ends them
 // (those written stay) and is returned in `failure` with false, the trader itself goes on.
-bool ImportTraderAddresses(TMigration& m, const data::Variant& traderId, qint64 clientId, TraderChildren& children,
+bool ImportTraderAddresses(const data::Variant& traderId, qint64 clientId, TraderChildren& children,
                                            MasterDataRun& run, QString& failure) {
     data::TADOQuery& target = *children.targetAddresses;
     masterdata::ReadyForNextRecord(target);
@@ -108,7 +108,7 @@ bool ImportTraderAddresses(TMigration& m, const data::Variant& traderId, qint64 
             masterdata::Copy(target, QStringLiteral("detailaddress"), source, QStringLiteral("shipto"));
             masterdata::Copy(target, QStringLiteral("goodsreceiver"), source, QStringLiteral("consignee"));
             masterdata::Copy(target, QStringLiteral("phonenumber"), source, QStringLiteral("consigneephone"));
-            const masterdata::ChildRow row{TraderLineHead(m.adoqOld), QStringLiteral("送货地址"), source,
+            const masterdata::ChildRow row{TraderLineHead(run.source), QStringLiteral("送货地址"), source,
                                            {QStringLiteral("addressid")},
                                            {QStringLiteral("shipto"), QStringLiteral("consignee")}};
             if (masterdata::RefuseChildTooLong(run, target, row)) continue;
@@ -127,7 +127,7 @@ bool ImportTraderAddresses(TMigration& m, const data::Variant& traderId, qint64 
     return true;
 }
 
-void ImportTraderContacts(TMigration& m, const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children,
+void ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, TraderChildren& children,
                                           MasterDataRun& run) {
     data::TADOQuery& target = *children.targetContacts;
     masterdata::ReadyForNextRecord(target);
@@ -160,7 +160,7 @@ void ImportTraderContacts(TMigration& m, const data::Variant& traderId, qint64 l
         target.FieldByName(QStringLiteral("closed"))->SetAsInteger(0);
         target.FieldByName(QStringLiteral("opid"))->SetAsInteger(0);
         target.FieldByName(QStringLiteral("opdate"))->SetValue(data::Variant(QDate::currentDate()));
-        const masterdata::ChildRow row{TraderLineHead(m.adoqOld), QStringLiteral("联系人"), source,
+        const masterdata::ChildRow row{TraderLineHead(run.source), QStringLiteral("联系人"), source,
                                        {QStringLiteral("linkmanid")}, {QStringLiteral("code"), QStringLiteral("name")}};
         if (masterdata::RefuseChildTooLong(run, target, row)) continue;
         // A contact the target refuses costs that contact alone.
@@ -216,7 +216,7 @@ void ImportTraders(TMigration& m) {
                     {QStringLiteral("name"), QStringLiteral("shortname"), QStringLiteral("名称已存在")}};
     kind.memoryLookups = {QStringLiteral("l_tradertype"), QStringLiteral("l_area"), QStringLiteral("d_shop"),
                           QStringLiteral("l_department"), QStringLiteral("l_employ")};
-    kind.keyText = [&m] { return TraderKey(m.adoqOld); };
+    kind.keyText = [](const data::TDataSet& source) { return TraderKey(source); };
     kind.keysAhead = true;
     // A trader, its addresses and its contacts are written together or not at all: as one
     // unit, not waited for. A trader whose unit the target refuses is written again in a
@@ -227,7 +227,7 @@ void ImportTraders(TMigration& m) {
 
     // New traders must not get automatic receivable/payable subjects from the target while
     // they are written; the old value comes back however the import ends.
-    kind.afterOpen = [&m, &children]() -> std::function<void()> {
+    kind.afterOpen = [&m, &children](MasterDataRun&) -> std::function<void()> {
         children.targetAddresses = m.NewTargetQuery(QStringLiteral("select * from  l_traderaddress  where 1=2 "), true);
         children.targetContacts = m.NewTargetQuery(QStringLiteral("select * from c_contact where 1=2 "), true);
         const auto log = [&m](const QString& line) { m.AddLog(line); };
@@ -274,10 +274,10 @@ void ImportTraders(TMigration& m) {
         m.AddLog(line);
     };
 
-    kind.fill = [&m, &kind, &note, &isBand, &traderId] {
+    kind.fill = [&m, &kind, &note, &isBand, &traderId](MasterDataRun& run) {
         const auto& log = note;
-        data::TADOQuery& t = m.adoqNew;
-        const data::TADOQuery& s = m.adoqOld;
+        data::TADOQuery& t = run.target;
+        const data::TADOQuery& s = run.source;
         traderId = t.FieldByName(QStringLiteral("traderid"))->Value();
         Copy(t, QStringLiteral("code"), s, QStringLiteral("code"));
         Copy(t, QStringLiteral("name"), s, QStringLiteral("shortname"));
@@ -316,21 +316,21 @@ void ImportTraders(TMigration& m) {
             if (id.AsInteger() != 0)
                 t.FieldByName(QLatin1String(column))->SetValue(id);
             else
-                log(masterdata::RecordLine(kind, partners::NotInTargetOptional(partners::kSubjects, name)));
+                log(masterdata::RecordLine(kind, s, partners::NotInTargetOptional(partners::kSubjects, name)));
         };
         linkSubject("balsubid", "sub1_fullname", "sub3_fullname");
         linkSubject("sursubid", "sub2_fullname", "sub4_fullname");
     };
 
-    kind.guardedFill = [&m, &kind, &note] {
-        data::TADOQuery& t = m.adoqNew;
-        const data::TADOQuery& s = m.adoqOld;
+    kind.guardedFill = [&m, &kind, &note](MasterDataRun& run) {
+        data::TADOQuery& t = run.target;
+        const data::TADOQuery& s = run.source;
         // The branch is required: without it the trader is refused before anything is said of it.
-        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(m, m.adoqOld));
+        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(m, run.source));
         // A trader of no kind is written as neither customer nor vendor: said, as the target
         // then lists it in neither.
         if (s.FieldByName(QStringLiteral("clientkind"))->IsNull())
-            note(masterdata::RecordLine(kind, refusals::CarriedWithout(QStringLiteral("clientkind"), data::Variant())));
+            note(masterdata::RecordLine(kind, s, refusals::CarriedWithout(QStringLiteral("clientkind"), data::Variant())));
         // Type, area, department and employee only file the trader: one the source lacks, or the target does not
         // hold (one of a blank name, which no list takes), is left out, and a line says so,
         // rather than linking the trader to id 0.
@@ -356,11 +356,11 @@ void ImportTraders(TMigration& m) {
 
     // The child statements select by a source id pasted in as an integer; without one the
     // step is skipped and said so, rather than sent incomplete.
-    const auto sourceId = [&m](MasterDataRun& run, const QString& column,
+    const auto sourceId = [](MasterDataRun& run, const QString& column,
                                  const QString& children) -> std::optional<qint64> {
-        const data::Variant id = m.adoqOld.FieldByName(column)->Value();
+        const data::Variant id = run.source.FieldByName(column)->Value();
         if (id.IsNull())
-            run.RecordLog(QStringLiteral("导入客户(") + TraderKey(m.adoqOld) + QStringLiteral(")跳过") + children +
+            run.RecordLog(QStringLiteral("导入客户(") + TraderKey(run.source) + QStringLiteral(")跳过") + children +
                    QLatin1Char(':') + column + QStringLiteral("为空"));
         return id.IsNull() ? std::nullopt : std::optional<qint64>(id.AsInt64());
     };
@@ -368,9 +368,9 @@ void ImportTraders(TMigration& m) {
     // trader. Any other failure of a trader's addresses is said, since they are not written.
     std::optional<bool> sourceHasAddresses;
     // The keys of a trader's addresses and contacts are drawn ahead with the traders' own.
-    const auto childCount = [&m](ChildPages& pages, const QString& column,
-                                   bool ahead) -> std::optional<int> {
-        const data::Variant id = m.adoqOld.FieldByName(column)->Value();
+    const auto childCount = [](const data::TDataSet& source, ChildPages& pages, const QString& column,
+                               bool ahead) -> std::optional<int> {
+        const data::Variant id = source.FieldByName(column)->Value();
         if (id.IsNull()) return 0;
         if (ahead) return pages.CountIfLoaded(id.AsInt64());
         try {
@@ -381,25 +381,26 @@ void ImportTraders(TMigration& m) {
         }
     };
     kind.childKeys = {{QStringLiteral("L_TRADERADDRESS"),
-                       [&childCount, &children, &sourceHasAddresses](bool ahead) -> std::optional<int> {
+                       [&childCount, &children, &sourceHasAddresses](const data::TDataSet& source,
+                                                                     bool ahead) -> std::optional<int> {
                            if (sourceHasAddresses == false) return 0;
-                           return childCount(children.addresses, QStringLiteral("clientid"), ahead);
+                           return childCount(source, children.addresses, QStringLiteral("clientid"), ahead);
                        }},
-                      {QStringLiteral("C_CONTACT"), [&childCount, &children](bool ahead) {
-                           return childCount(children.contacts, QStringLiteral("traderid"), ahead);
+                      {QStringLiteral("C_CONTACT"), [&childCount, &children](const data::TDataSet& source, bool ahead) {
+                           return childCount(source, children.contacts, QStringLiteral("traderid"), ahead);
                        }}};
     kind.afterPost = [&m, &traderId, &sourceId, &sourceHasAddresses, &children](MasterDataRun& run) {
         const auto clientId = sourceId(run, QStringLiteral("clientid"), QStringLiteral("送货地址"));
         if (clientId && sourceHasAddresses != false) {
             QString failure;
-            if (!ImportTraderAddresses(m, traderId, *clientId, children, run, failure)) {
+            if (!ImportTraderAddresses(traderId, *clientId, children, run, failure)) {
                 if (!sourceHasAddresses) sourceHasAddresses = masterdata::SourceHasTable(m, QStringLiteral("clientaddress"));
                 if (*sourceHasAddresses)
-                    run.RecordLog(QStringLiteral("导入客户(") + TraderKey(m.adoqOld) + QStringLiteral(")跳过送货地址:") + failure);
+                    run.RecordLog(QStringLiteral("导入客户(") + TraderKey(run.source) + QStringLiteral(")跳过送货地址:") + failure);
             }
         }
         if (const auto linkId = sourceId(run, QStringLiteral("traderid"), QStringLiteral("联系人")))
-            ImportTraderContacts(m, traderId, *linkId, children, run);
+            ImportTraderContacts(traderId, *linkId, children, run);
     };
     RunMasterDataKind(m, kind);
 }

@@ -47,9 +47,9 @@ void ImportInitialCashFlow(TMigration& m) {
     const QString yearStart = SqlDate(opening::MonthStart(start.year, 1));
 
     int count = 0;
-    // The general queries hold the run's rows only while the routine runs.
-    opening::WithGeneralQueriesClosed(m, [&] {
-        m.adoqOld.SetSQL(QStringLiteral(R"(
+    // The routine's own queries hold its rows only while it runs.
+    opening::WithOwnQueries(m, [&](data::TADOQuery& source, data::TADOQuery& target) {
+        source.SetSQL(QStringLiteral(R"(
             select year(a.creddate) as nyear,MONTH(a.creddate) as nmonth,nc.flowid, sum(b.debit) as debit ,
                    sum(b.credit) as credit, min(nc.code) as flowcode
               from credence a
@@ -60,7 +60,7 @@ void ImportInitialCashFlow(TMigration& m) {
              group by year(a.creddate),MONTH(a.creddate),nc.flowid
             having sum(case when b.debit is null or b.credit is null then 1 else 0 end) = 0
         )").arg(yearStart, startDate, kSameItem));
-        m.adoqOld.Open();
+        source.Open();
         // A month's sum of an item with a line of unknown debit or credit is unknown too: the
         // sum would leave the line out without a word. Named by the item, the month and the
         // first such line's voucher.
@@ -160,26 +160,26 @@ void ImportInitialCashFlow(TMigration& m) {
                                     .arg(start.year)
                                     .arg(start.month)
                                     .arg(items.join(QLatin1Char(','))));
-            m.adoqNew.SetSQL(QStringLiteral("select * from AC_CfAllotInit  "));
-            m.adoqNew.Open();
+            target.SetSQL(QStringLiteral("select * from AC_CfAllotInit  "));
+            target.Open();
             // A row the target refuses (a check, a sum past its column) goes back to a
             // savepoint of its own and is named; the other rows stay in the transaction.
-            for (m.adoqOld.First(); !m.adoqOld.Eof(); m.adoqOld.Next()) {
+            for (source.First(); !source.Eof(); source.Next()) {
                 const QString refusal = opening::AtSavepoint(
                     m,
                     [&] {
-                        m.adoqNew.Append();
-                        for (const char* column : {"flowid", "nyear", "nmonth"}) CopyColumn(m.adoqNew, m.adoqOld, column);
-                        m.adoqNew.FieldByName(QStringLiteral("shopid"))->SetAsInteger(0);
-                        for (const char* column : {"debit", "credit"}) CopyColumn(m.adoqNew, m.adoqOld, column);
-                        QString tooLong = shared::TextTooLong(m.adoqNew);
-                        if (tooLong.isEmpty()) m.adoqNew.Post();
+                        target.Append();
+                        for (const char* column : {"flowid", "nyear", "nmonth"}) CopyColumn(target, source, column);
+                        target.FieldByName(QStringLiteral("shopid"))->SetAsInteger(0);
+                        for (const char* column : {"debit", "credit"}) CopyColumn(target, source, column);
+                        QString tooLong = shared::TextTooLong(target);
+                        if (tooLong.isEmpty()) target.Post();
                         return tooLong;
                     },
-                    [&] { opening::CancelPending(m.adoqNew); });
+                    [&] { opening::CancelPending(target); });
                 if (!refusal.isEmpty()) {
-                    const auto text = [&m](const char* column) {
-                        return m.adoqOld.FieldByName(QString::fromLatin1(column))->AsString();
+                    const auto text = [&source](const char* column) {
+                        return source.FieldByName(QString::fromLatin1(column))->AsString();
                     };
                     m.AddLog(QStringLiteral("导入现金流量初始化(现金流量项目") + text("flowcode") + QLatin1Char(' ') +
                            text("nyear") + QStringLiteral("年") + text("nmonth") + QStringLiteral("月)发生错误:") +

@@ -58,15 +58,15 @@ void ImportInitialConsignments(TMigration& m) {
     kind.billLabel = QStringLiteral("委托代销单");
     kind.failureLabel = QStringLiteral("委托代销初始化单");
     kind.withAprice = true;
-    kind.refuse = [&m](const QString& code) {
+    kind.refuse = [&m](const data::TDataSet& bill, const QString& code) {
         const QString line = QStringLiteral("导入委托代销单(初始化~") + code + QStringLiteral(")发生错误:");
-        if (m.adoqOld.FieldByName(QStringLiteral("traderid"))->IsNull()) {
-            m.AddLog(line + QStringLiteral("客户 ") + m.adoqOld.FieldByName(QStringLiteral("client_shortname"))->AsString() +
+        if (bill.FieldByName(QStringLiteral("traderid"))->IsNull()) {
+            m.AddLog(line + QStringLiteral("客户 ") + bill.FieldByName(QStringLiteral("client_shortname"))->AsString() +
                    QStringLiteral("在目标账套不存在 "));
             return true;
         }
-        if (m.adoqOld.FieldByName(QStringLiteral("storeid"))->IsNull()) {
-            m.AddLog(line + QStringLiteral("仓库 ") + m.adoqOld.FieldByName(QStringLiteral("store_name"))->AsString() +
+        if (bill.FieldByName(QStringLiteral("storeid"))->IsNull()) {
+            m.AddLog(line + QStringLiteral("仓库 ") + bill.FieldByName(QStringLiteral("store_name"))->AsString() +
                    QStringLiteral("在目标账套不存在 "));
             return true;
         }

@@ -166,9 +166,9 @@ void ImportInitialFixedAssets(TMigration& m) {
     }
     const std::unique_ptr<data::TADOQuery> balances = m.NewSourceQuery(FixedAssetBalanceSql(period, cutOff), true);
 
-    opening::WithGeneralQueriesClosed(m, [&] {
-        m.adoqNew.SetSQL(QStringLiteral("select * from af_fixedassetinitdata "));
-        m.adoqNew.Open();
+    opening::WithOwnQueries(m, [&](data::TADOQuery&, data::TADOQuery& cards) {
+        cards.SetSQL(QStringLiteral("select * from af_fixedassetinitdata "));
+        cards.Open();
         // Card codes compare as the target's assetcode column compares them (a char(n) column
         // pads, so trailing blanks do not count), as the opening bills' codes do: the target
         // holds one card of a code, and of the source cards of one code the first is carried.
@@ -176,9 +176,9 @@ void ImportInitialFixedAssets(TMigration& m) {
             codekeys::TargetColumnPadded(m, QStringLiteral("af_fixedassetinitdata"), QStringLiteral("assetcode"));
         QSet<QString> inTarget;
         QSet<QString> inSource;
-        for (m.adoqNew.First(); !m.adoqNew.Eof(); m.adoqNew.Next())
-            if (!m.adoqNew.FieldByName(QStringLiteral("assetcode"))->IsNull())
-                inTarget.insert(codekeys::Key(m.adoqNew.FieldByName(QStringLiteral("assetcode"))->AsString(), padded));
+        for (cards.First(); !cards.Eof(); cards.Next())
+            if (!cards.FieldByName(QStringLiteral("assetcode"))->IsNull())
+                inTarget.insert(codekeys::Key(cards.FieldByName(QStringLiteral("assetcode"))->AsString(), padded));
         int count = 0;
         for (balances->First(); !balances->Eof(); balances->Next()) {
             const QString failure = QStringLiteral("导入固定资产(") +
@@ -201,7 +201,7 @@ void ImportInitialFixedAssets(TMigration& m) {
                 continue;
             }
             const QString cardId = QString::number(balances->FieldByName(QStringLiteral("ID"))->AsInt64());
-            if (!opening::ImportFixedAssetCard(m, *balances, FixedAssetCardSql(cardId), depreciationSubjectId)) continue;
+            if (!opening::ImportFixedAssetCard(m, *balances, cards, FixedAssetCardSql(cardId), depreciationSubjectId)) continue;
             inTarget.insert(key);
             ++count;
         }

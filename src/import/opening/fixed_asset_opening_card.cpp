@@ -38,7 +38,7 @@ const std::vector<std::pair<const char*, const char*>> kCardTargetPartners = {
     {"method", "折旧方法"},    {"subject", "科目"},   {"assetsubject", "资产科目"}, {"shop", "分支机构"},
 };
 
-// The refusal of the card adoqOld stands on for a partner key the source has no row for, or
+// The refusal of the card `card` stands on for a partner key the source has no row for, or
 // one the target has no namesake for, or empty: either would be written as no partner at all.
 QString MissingCardPartner(const data::TDataSet& card) {
     if (const auto missing = opening::FirstMissingPartner(card, kCardPartners))
@@ -58,28 +58,27 @@ data::Decimal SourceNumber(TMigration& base, const QString& sql, const QString& 
 
 namespace opening {
 
-bool ImportFixedAssetCard(TMigration& m, data::TADOQuery& balance, const QString& cardSql, int depreciationSubjectId) {
-    m.adoqOld.Close();
-    m.adoqOld.SetSQL(cardSql);
-    m.adoqOld.Open();
+bool ImportFixedAssetCard(TMigration& m, data::TADOQuery& balance, data::TADOQuery& cards, const QString& cardSql,
+                          int depreciationSubjectId) {
+    const std::unique_ptr<data::TADOQuery> cardRows = m.NewSourceQuery(cardSql, true);
     const QString failure = QStringLiteral("导入固定资产(") + opening::FixedAssetCardName(balance, QStringLiteral("AstCode"), QStringLiteral("ID")) +
                             QStringLiteral(")发生错误:");
     // The card query reaches the card only through its asset type; without one the card
     // has nothing to carry over, and writing its fields as empty would make a broken card.
-    if (m.adoqOld.IsEmpty()) {
+    if (cardRows->IsEmpty()) {
         m.AddLog(failure + QStringLiteral("固定资产类别不存在!"));
-        m.adoqOld.Close();
+        cardRows->Close();
         return false;
     }
     // A partner key that is set and names no source row, or a source partner the target has
     // no namesake for, would be written as no partner at all: the card is refused, naming it.
-    if (const QString reason = MissingCardPartner(m.adoqOld); !reason.isEmpty()) {
+    if (const QString reason = MissingCardPartner(*cardRows); !reason.isEmpty()) {
         m.AddLog(failure + reason);
-        m.adoqOld.Close();
+        cardRows->Close();
         return false;
     }
 
-    auto card = [&m](const char* column) { return m.adoqOld.FieldByName(QString::fromLatin1(column)); };
+    auto card = [&cardRows](const char* column) { return cardRows->FieldByName(QString::fromLatin1(column)); };
     auto amount = [&balance](const char* column) { return balance.FieldByName(QString::fromLatin1(column))->AsDecimal(); };
     auto set = [](data::TDataSet& target, const char* column, const data::Variant& v) {
         target.FieldByName(QString::fromLatin1(column))->SetValue(v);
@@ -95,25 +94,25 @@ bool ImportFixedAssetCard(TMigration& m, data::TADOQuery& balance, const QString
     bool posted = false;
     m.adoPG.BeginTrans();
     try {
-        m.adoqNew.Append();
-        set(m.adoqNew, "fixedassetid", fixedAssetId);
-        set(m.adoqNew, "initflag", 1);
-        set(m.adoqNew, "assetcode", card("code")->Value());
-        set(m.adoqNew, "cardcode", card("code")->Value());
-        set(m.adoqNew, "name", opening::CopiedName(card("name")->Value()));
-        set(m.adoqNew, "specific", card("spectype")->Value());
-        set(m.adoqNew, "location", card("location")->Value());
-        set(m.adoqNew, "useddate", card("startdate")->Value());
-        set(m.adoqNew, "quantity", card("qty")->Value());
-        set(m.adoqNew, "price", card("price")->Value());
-        set(m.adoqNew, "fatypeid", card("fatypeid")->Value());
-        set(m.adoqNew, "statusid", card("statusid")->Value());
-        set(m.adoqNew, "deprmethodid", card("deprmethodid")->Value());
-        set(m.adoqNew, "newtypeid", card("newtypeid")->Value());
-        set(m.adoqNew, "shopid", LastValueNamed(m.adoqOld, QStringLiteral("shopid")));
-        if (!card("assetsubjectid")->IsNull()) set(m.adoqNew, "astsubid", card("assetsubjectid")->Value());
-        if (depreciationSubjectId > 0) set(m.adoqNew, "dprsubid", depreciationSubjectId);
-        set(m.adoqNew, "DeprOption", deprName == kStraightLineTwo ? "1" : "0");
+        cards.Append();
+        set(cards, "fixedassetid", fixedAssetId);
+        set(cards, "initflag", 1);
+        set(cards, "assetcode", card("code")->Value());
+        set(cards, "cardcode", card("code")->Value());
+        set(cards, "name", opening::CopiedName(card("name")->Value()));
+        set(cards, "specific", card("spectype")->Value());
+        set(cards, "location", card("location")->Value());
+        set(cards, "useddate", card("startdate")->Value());
+        set(cards, "quantity", card("qty")->Value());
+        set(cards, "price", card("price")->Value());
+        set(cards, "fatypeid", card("fatypeid")->Value());
+        set(cards, "statusid", card("statusid")->Value());
+        set(cards, "deprmethodid", card("deprmethodid")->Value());
+        set(cards, "newtypeid", card("newtypeid")->Value());
+        set(cards, "shopid", LastValueNamed(*cardRows, QStringLiteral("shopid")));
+        if (!card("assetsubjectid")->IsNull()) set(cards, "astsubid", card("assetsubjectid")->Value());
+        if (depreciationSubjectId > 0) set(cards, "dprsubid", depreciationSubjectId);
+        set(cards, "DeprOption", deprName == kStraightLineTwo ? "1" : "0");
 
         // What the card has used up to now is what it used before it was taken on plus what
         // the depreciation months add; an unknown start leaves the sum unknown, not the
@@ -122,36 +121,36 @@ bool ImportFixedAssetCard(TMigration& m, data::TADOQuery& balance, const QString
             return card("usedall")->IsNull() ? data::Variant() : data::Variant(card("usedall")->AsDecimal() + added);
         };
         if (deprName == kUnitsOfWork) {
-            set(m.adoqNew, "WorkUnit", card("unit")->AsString());
-            set(m.adoqNew, "PlanWorkValue", card("workload")->Value());
-            set(m.adoqNew, "StartSumWorkedValue", card("usedall")->Value());
+            set(cards, "WorkUnit", card("unit")->AsString());
+            set(cards, "PlanWorkValue", card("workload")->Value());
+            set(cards, "StartSumWorkedValue", card("usedall")->Value());
             const data::Decimal worked = SourceNumber(m,
                                                QStringLiteral("select sum(currwl) as wl  from astbalance  where  id = ") +
                                                    cardId + QStringLiteral(" and deprvalue <> 0  "),
                                                QStringLiteral("wl"));
-            set(m.adoqNew, "SumWorkedValue", usedSince(worked));
+            set(cards, "SumWorkedValue", usedSince(worked));
         } else {
-            set(m.adoqNew, "PlanUseMonth", card("workload")->Value());
-            set(m.adoqNew, "StartSumUsedMonth", card("usedall")->Value());
+            set(cards, "PlanUseMonth", card("workload")->Value());
+            set(cards, "StartSumUsedMonth", card("usedall")->Value());
             const data::Decimal months = SourceNumber(m,
                                                QStringLiteral("select count(*) as reccount  from astbalance  where id = ") +
                                                    cardId + QStringLiteral(" and deprvalue <> 0  "),
                                                QStringLiteral("reccount"));
-            set(m.adoqNew, "SumUsedMonth", usedSince(months));
+            set(cards, "SumUsedMonth", usedSince(months));
         }
 
         const data::Decimal rawAmt = RoundValue(amount("BAstDebit") + amount("AstDebit") - amount("AstCredit"), 2);
-        set(m.adoqNew, "rawamt", rawAmt);
+        set(cards, "rawamt", rawAmt);
         const data::Decimal originalRaw = card("originalrawvalue")->AsDecimal();
-        set(m.adoqNew, "startrawamt", originalRaw.Sign() > 0 ? originalRaw : rawAmt);
-        set(m.adoqNew, "SumDeprAmt", RoundValue(amount("BDprCredit") + amount("DprCredit") - amount("DprDebit"), 2));
-        set(m.adoqNew, "StartSumDeprAmt", card("usedvalue")->Value());
-        set(m.adoqNew, "RemainAmt", card("remainvalue")->Value());
-        set(m.adoqNew, "RemainRate", card("remainrate")->Value());
-        set(m.adoqNew, "MonthDeprAmt", card("deprvalue")->Value());
-        set(m.adoqNew, "MonthDeprRate", card("deprrate")->Value());
-        shared::RefuseTextTooLong(m.adoqNew);
-        m.adoqNew.Post();
+        set(cards, "startrawamt", originalRaw.Sign() > 0 ? originalRaw : rawAmt);
+        set(cards, "SumDeprAmt", RoundValue(amount("BDprCredit") + amount("DprCredit") - amount("DprDebit"), 2));
+        set(cards, "StartSumDeprAmt", card("usedvalue")->Value());
+        set(cards, "RemainAmt", card("remainvalue")->Value());
+        set(cards, "RemainRate", card("remainrate")->Value());
+        set(cards, "MonthDeprAmt", card("deprvalue")->Value());
+        set(cards, "MonthDeprRate", card("deprrate")->Value());
+        shared::RefuseTextTooLong(cards);
+        cards.Post();
         posted = true;
 
         {
@@ -199,7 +198,7 @@ bool ImportFixedAssetCard(TMigration& m, data::TADOQuery& balance, const QString
             set(*owner, "isynchronous", 0);
             owner->Post();
         }
-        m.adoqOld.Close();
+        cardRows->Close();
 
         {
             const std::unique_ptr<data::TADOQuery> year =
@@ -219,14 +218,14 @@ bool ImportFixedAssetCard(TMigration& m, data::TADOQuery& balance, const QString
         }
         m.adoPG.CommitTrans();
     } catch (const data::Exception& e) {
-        shared::DiscardTargetRow(m);
-        m.adoqOld.Close();
+        shared::DiscardTargetRow(m, cards);
+        cardRows->Close();
         // Every later card would fail the same way: the run ends here, once.
         if (m.FailureEndsRun(e, [&] { m.AddLog(failure + ExceptionText(e)); })) throw;
-        if (posted) shared::ReloadTargetRows(m);
+        if (posted) shared::ReloadTargetRows(cards);
         return false;
     } catch (...) {
-        shared::DiscardTargetRow(m);
+        shared::DiscardTargetRow(m, cards);
         throw;
     }
     return true;

@@ -230,7 +230,7 @@ void ImportInitialLedger(TMigration& m) {
         return opening::LogOpeningEnd(m, notWritten, endBanner);
     }
 
-    opening::WithGeneralQueriesClosed(m, [&] {
+    opening::WithOwnQueries(m, [&](data::TADOQuery& balances, data::TADOQuery&) {
         // A row of the month that cannot be placed (its subject or currency not in the source
         // or without a target namesake, a subject that is no detail subject there, a figure
         // unknown) is named, and the two vouchers are not written: without it the opening
@@ -241,8 +241,8 @@ void ImportInitialLedger(TMigration& m) {
             m.AddLog(QStringLiteral("导入财务初始化(") + record + QStringLiteral(")发生错误:") + reason);
             unplaced = true;
         };
-        m.adoqOld.SetSQL(LedgerBalanceSql(month));
-        m.adoqOld.Open();
+        balances.SetSQL(LedgerBalanceSql(month));
+        balances.Open();
         const std::unique_ptr<data::TADOQuery> partnerless = m.NewSourceQuery(PartnerlessBalanceSql(month), true);
         for (; !partnerless->Eof(); partnerless->Next()) {
             const auto field = [&partnerless](const char* column) {
@@ -282,26 +282,26 @@ void ImportInitialLedger(TMigration& m) {
             int openingItem = 0;
             int yearToDateItem = 0;
             int count = 0;
-            auto amount = [&m](const char* column) {
-                return m.adoqOld.FieldByName(QString::fromLatin1(column))->AsDecimal();
+            auto amount = [&balances](const char* column) {
+                return balances.FieldByName(QString::fromLatin1(column))->AsDecimal();
             };
             const auto recordOf = [](const data::TDataSet& row) {
                 const auto text = [&row](const char* column) { return row.FieldByName(QString::fromLatin1(column))->AsString(); };
                 return opening::RecordName(text("fullname"), text("subcode"), text("src_subid"));
             };
-            for (m.adoqOld.First(); !m.adoqOld.Eof(); m.adoqOld.Next()) {
-                record = recordOf(m.adoqOld);
-                QString refusal = NotInTarget(m.adoqOld);
-                if (refusal.isEmpty()) refusal = UnknownFigure(m.adoqOld, january ? kYearEndFigures : kYearFigures);
+            for (balances.First(); !balances.Eof(); balances.Next()) {
+                record = recordOf(balances);
+                QString refusal = NotInTarget(balances);
+                if (refusal.isEmpty()) refusal = UnknownFigure(balances, january ? kYearEndFigures : kYearFigures);
                 if (!refusal.isEmpty()) {
                     refuse(record, refusal);
                     continue;
                 }
                 // Once a row is refused nothing more is written: the rest are only checked.
                 if (unplaced) continue;
-                const data::Variant subjectId = m.adoqOld.FieldByName(QStringLiteral("subjectid"))->Value();
-                const data::Variant moneyId = m.adoqOld.FieldByName(QStringLiteral("moneyid"))->Value();
-                const data::Variant isDebit = m.adoqOld.FieldByName(QStringLiteral("isdebit"))->Value();
+                const data::Variant subjectId = balances.FieldByName(QStringLiteral("subjectid"))->Value();
+                const data::Variant moneyId = balances.FieldByName(QStringLiteral("moneyid"))->Value();
+                const data::Variant isDebit = balances.FieldByName(QStringLiteral("isdebit"))->Value();
                 // A credit balance is negative here and goes to the credit side as a positive amount.
                 const data::Decimal balance = amount(january ? "eamt" : "ybamt");
                 const data::Decimal rawBalance = amount(january ? "erawamt" : "ybrawamt");

@@ -44,7 +44,7 @@ constexpr SourcePartner kSourcePartners[] = {
     {"project", "projectid", "pj.projectid", "项目", "pj.name", "projectid", &partners::kProjects},
 };
 
-// Of the partners the bill adoqOld stands on names and the source holds, those the target has
+// Of the partners the bill names and the source holds, those the target has
 // no namesake for: the refusal of the first required one (returned), or the lines of the
 // optional ones the bill is carried without (added to `without`).
 QString PartnerNotInTarget(const data::TDataSet& bill, QStringList& without) {
@@ -67,7 +67,7 @@ QString PartnerNotInTarget(const data::TDataSet& bill, QStringList& without) {
     return QString();
 }
 
-// The refusal of the bill adoqOld stands on for a partner key the source has no row for, or empty.
+// The refusal of a bill for a partner key the source has no row for, or empty.
 QString MissingSourcePartner(const data::TDataSet& bill) {
     static const std::vector<std::pair<const char*, const char*>> partners = [] {
         std::vector<std::pair<const char*, const char*>> list;
@@ -193,17 +193,18 @@ QDate OpeningBillCutOff(TMigration& m) {
 
 namespace {
 
-// The bill adoqOld stands on, under billId (counted down once it is written).
-void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBillPass& pass, int& billId,
-                                    int& count) {
-    const QString code = m.adoqOld.FieldByName(QStringLiteral("billcode"))->AsString();
+// The bill `bills` stands on, written into `headers` under billId (counted down once it is
+// written).
+void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBillPass& pass, data::TADOQuery& bills,
+                    data::TADOQuery& headers, int& billId, int& count) {
+    const QString code = bills.FieldByName(QStringLiteral("billcode"))->AsString();
     const auto refuse = [&](const QString& reason) {
         m.AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code + QStringLiteral(")发生错误:") + reason);
     };
     if (code.trimmed().isEmpty()) {
         // Without a code the bill could not be told from the next one without a code.
         m.AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + pass.idName + QLatin1Char('=') +
-               m.adoqOld.FieldByName(pass.idColumn)->AsString() + QStringLiteral(")发生错误:") + refusals::NoBillCode());
+               bills.FieldByName(pass.idColumn)->AsString() + QStringLiteral(")发生错误:") + refusals::NoBillCode());
         return;
     }
     const QString billCode = QStringLiteral("初始化~") + code;
@@ -216,30 +217,30 @@ void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBil
         return;
     }
     // A bill without a date falls in no period: the statements read it so that it is named.
-    if (m.adoqOld.FieldByName(QStringLiteral("billdate"))->IsNull()) return refuse(refusals::NoBillDate());
-    if (const QString reason = BillTypeRefusal(m.adoqOld); !reason.isEmpty()) return refuse(reason);
-    if (const QString reason = MissingSourcePartner(m.adoqOld); !reason.isEmpty()) return refuse(reason);
-    if (kind.refuse && kind.refuse(code)) return;
+    if (bills.FieldByName(QStringLiteral("billdate"))->IsNull()) return refuse(refusals::NoBillDate());
+    if (const QString reason = BillTypeRefusal(bills); !reason.isEmpty()) return refuse(reason);
+    if (const QString reason = MissingSourcePartner(bills); !reason.isEmpty()) return refuse(reason);
+    if (kind.refuse && kind.refuse(bills, code)) return;
     QStringList without;
-    if (const QString reason = PartnerNotInTarget(m.adoqOld, without); !reason.isEmpty()) return refuse(reason);
+    if (const QString reason = PartnerNotInTarget(bills, without); !reason.isEmpty()) return refuse(reason);
     // The bill's store as the branch of its source store holds it.
-    data::Variant storeId = m.adoqOld.FieldByName(QStringLiteral("storeid"))->Value();
+    data::Variant storeId = bills.FieldByName(QStringLiteral("storeid"))->Value();
     if (!storeId.IsNull()) {
         QString reason;
         const std::optional<qint64> store = kind.stores->DecideForSourceStore(
-            m.adoqOld.FieldByName(QStringLiteral("src_store"))->Value(), storeId.AsInt64(), QString(),
-            m.adoqOld.FieldByName(QStringLiteral("shopid"))->Value(), reason);
+            bills.FieldByName(QStringLiteral("src_store"))->Value(), storeId.AsInt64(), QString(),
+            bills.FieldByName(QStringLiteral("shopid"))->Value(), reason);
         if (!store) return refuse(reason);
         storeId = data::Variant(static_cast<int>(*store));
     }
 
-    auto copy = [&m](const QString& targetColumn, const QString& sourceColumn) {
-        m.adoqNew.FieldByName(targetColumn)->SetValue(m.adoqOld.FieldByName(sourceColumn)->Value());
+    auto copy = [&bills, &headers](const QString& targetColumn, const QString& sourceColumn) {
+        headers.FieldByName(targetColumn)->SetValue(bills.FieldByName(sourceColumn)->Value());
     };
-    m.adoqNew.Append();
-    m.adoqNew.FieldByName(QStringLiteral("billid"))->SetAsInteger(billId);
-    m.adoqNew.FieldByName(QStringLiteral("billcode"))->SetAsString(billCode);
-    m.adoqNew.FieldByName(QStringLiteral("billkind"))->SetAsInteger(1);
+    headers.Append();
+    headers.FieldByName(QStringLiteral("billid"))->SetAsInteger(billId);
+    headers.FieldByName(QStringLiteral("billcode"))->SetAsString(billCode);
+    headers.FieldByName(QStringLiteral("billkind"))->SetAsInteger(1);
     copy(QStringLiteral("billdate"), QStringLiteral("billdate"));
     copy(QStringLiteral("shopid"), QStringLiteral("shopid"));
     copy(QStringLiteral("opid"), QStringLiteral("opid"));
@@ -249,14 +250,14 @@ void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBil
     copy(QStringLiteral("empid"), QStringLiteral("empid"));
     if (pass.withProject) copy(QStringLiteral("projectid"), QStringLiteral("projectid"));
     if (kind.setCurrency) {
-        m.adoqNew.FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
-        m.adoqNew.FieldByName(QStringLiteral("exrate"))->SetAsInteger(1);
+        headers.FieldByName(QStringLiteral("moneyid"))->SetAsInteger(0);
+        headers.FieldByName(QStringLiteral("exrate"))->SetAsInteger(1);
     }
 
     // From here a failure costs this bill only.
     bool posted = false;
     try {
-        const QString sourceId = QString::number(m.adoqOld.FieldByName(pass.idColumn)->AsInt64());
+        const QString sourceId = QString::number(bills.FieldByName(pass.idColumn)->AsInt64());
         std::unique_ptr<data::TADOQuery> sourceLines = m.NewSourceQuery(pass.lineSql(sourceId), true);
         std::unique_ptr<data::TADOQuery> lines =
             m.NewTargetQuery(QStringLiteral("select * from ") + kind.lineTable + QStringLiteral(" where 1=2 "), true);
@@ -293,15 +294,15 @@ void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBil
             total += line(QStringLiteral("amount"))->AsDecimal();
         }
 
-        m.adoqNew.FieldByName(QStringLiteral("amount"))->SetAsDecimal(total);
-        m.adoqNew.FieldByName(QStringLiteral("lcamount"))->SetAsDecimal(total);
+        headers.FieldByName(QStringLiteral("amount"))->SetAsDecimal(total);
+        headers.FieldByName(QStringLiteral("lcamount"))->SetAsDecimal(total);
         // The composed code ("初始化~" + the source's) is a text like every other: one past
         // the billcode column refuses the bill with the column named.
-        shared::RefuseTextTooLong(m.adoqNew);
+        shared::RefuseTextTooLong(headers);
         // Header and lines go together or not at all: a header without its lines would be
         // an opening bill whose amount no line carries, and a rerun would skip it as existing.
         m.adoPG.BeginTrans();
-        m.adoqNew.Post();
+        headers.Post();
         posted = true;
         lines->UpdateBatch();
         m.adoPG.CommitTrans();
@@ -310,7 +311,7 @@ void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBil
         ++count;
         --billId;
     } catch (const data::Exception& e) {
-        shared::DiscardTargetRow(m);
+        shared::DiscardTargetRow(m, headers);
         // Every later bill would fail the same way: the run ends here, once.
         if (m.FailureEndsRun(e, [&] {
                 m.AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + code +
@@ -318,9 +319,9 @@ void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBil
             }))
             throw;
         // A failed commit ends the transaction too, so the reload goes by the post alone.
-        if (posted) shared::ReloadTargetRows(m);
+        if (posted) shared::ReloadTargetRows(headers);
     } catch (...) {
-        shared::DiscardTargetRow(m);
+        shared::DiscardTargetRow(m, headers);
         throw;
     }
 }
@@ -330,41 +331,44 @@ void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBil
 void RunOpeningBills(TMigration& m, const OpeningBillKind& kind) {
     int billId = -1;
     int count = 0;
+    // The kind's own queries: the source bills of a pass, the target headers.
+    const std::unique_ptr<data::TADOQuery> bills = m.NewSourceQuery(QString(), false);
+    const std::unique_ptr<data::TADOQuery> headers = m.NewTargetQuery(QString(), false);
     try {
         for (size_t i = 0; i < kind.passes.size(); ++i) {
             const OpeningBillPass& pass = kind.passes[i];
-            m.adoqOld.SetSQL(pass.sourceSql);
-            m.adoqOld.Open();
+            bills->SetSQL(pass.sourceSql);
+            bills->Open();
             if (i == 0) {
-                m.adoqNew.SetSQL(QStringLiteral("select * from ") + kind.headerTable +
+                headers->SetSQL(QStringLiteral("select * from ") + kind.headerTable +
                                QStringLiteral(" where billid < 0 order by billid desc "));
-                m.adoqNew.Open();
+                headers->Open();
                 // Highest first: the last row holds the lowest opening id present.
-                if (!m.adoqNew.IsEmpty()) {
-                    m.adoqNew.Last();
-                    billId = m.adoqNew.FieldByName(QStringLiteral("billid"))->AsInteger() - 1;
+                if (!headers->IsEmpty()) {
+                    headers->Last();
+                    billId = headers->FieldByName(QStringLiteral("billid"))->AsInteger() - 1;
                 }
                 kind.codes = Codes();
                 kind.stores = std::make_shared<TargetStores>(m);
                 kind.codes.padded = codekeys::TargetColumnPadded(m, kind.headerTable, QStringLiteral("billcode"));
-                for (m.adoqNew.First(); !m.adoqNew.Eof(); m.adoqNew.Next()) {
-                    const data::TField* billCode = m.adoqNew.FieldByName(QStringLiteral("billcode"));
+                for (headers->First(); !headers->Eof(); headers->Next()) {
+                    const data::TField* billCode = headers->FieldByName(QStringLiteral("billcode"));
                     if (!billCode->IsNull()) kind.codes.inTarget.insert(kind.codes.Key(billCode->AsString()));
                 }
             }
-            for (m.adoqOld.First(); !m.adoqOld.Eof(); m.adoqOld.Next()) RunOpeningBill(m, kind, pass, billId, count);
-            m.adoqOld.Close();
+            for (bills->First(); !bills->Eof(); bills->Next()) RunOpeningBill(m, kind, pass, *bills, *headers, billId, count);
+            bills->Close();
         }
         m.AddLog(QStringLiteral("成功导入") + QString::number(count) + QStringLiteral("张单据!"));
         m.AddLog(QStringLiteral("导入") + kind.label + QStringLiteral("结束") + QString(53, QLatin1Char('-')));
         m.AddLog(QString());
     } catch (...) {
-        m.adoqOld.Close();
-        m.adoqNew.Close();
+        bills->Close();
+        headers->Close();
         throw;
     }
-    m.adoqOld.Close();
-    m.adoqNew.Close();
+    bills->Close();
+    headers->Close();
 }
 
 }  // namespace import::openingbills

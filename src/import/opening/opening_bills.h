@@ -60,8 +60,9 @@ struct OpeningBillKind {
     QString failureLabel;   // "导入" + failureLabel + "(" + code + ")发生错误:" + message
     bool setCurrency = false;  // the header gets moneyid 0 and exrate 1
     bool withAprice = false;   // the lines carry the source aprice (NULL as 0)
-    // Partner checks of the bill adoqOld stands on: true when refused (the line is logged).
-    std::function<bool(const QString& code)> refuse;
+    // Partner checks of the bill the source rows stand on: true when refused (the line is
+    // logged).
+    std::function<bool(const data::TDataSet& bill, const QString& code)> refuse;
     std::vector<OpeningBillPass> passes;   // run in order, sharing the current id and the count
     mutable Codes codes;     // filled by the run
     // The target's stores, read once per run of the kind: a bill's store is decided against

@@ -149,16 +149,11 @@ QString NoMonthRowsLine(const QString& month, const QString& table, const QStrin
            QStringLiteral("不能导入!");
 }
 
-void WithGeneralQueriesClosed(TMigration& base, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (...) {
-        base.adoqOld.Close();
-        base.adoqNew.Close();
-        throw;
-    }
-    base.adoqOld.Close();
-    base.adoqNew.Close();
+void WithOwnQueries(TMigration& base,
+                    const std::function<void(data::TADOQuery& source, data::TADOQuery& target)>& body) {
+    const std::unique_ptr<data::TADOQuery> source = base.NewSourceQuery(QString(), false);
+    const std::unique_ptr<data::TADOQuery> target = base.NewTargetQuery(QString(), false);
+    body(*source, *target);
 }
 
 void LogOpeningEnd(TMigration& m, const QString& line, const QString& endBanner) {

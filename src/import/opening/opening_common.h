@@ -95,8 +95,10 @@ bool SourceHoldsMonth(TMigration& base, const QString& table, const QString& col
 // 财务初始化不能导入!".
 QString NoMonthRowsLine(const QString& month, const QString& table, const QString& kind);
 
-// Runs the body and closes the two general queries however it ends.
-void WithGeneralQueriesClosed(TMigration& base, const std::function<void()>& body);
+// Runs the body on a source and a target query of its own, which it sets and opens; both
+// close however it ends.
+void WithOwnQueries(TMigration& base,
+                    const std::function<void(data::TADOQuery& source, data::TADOQuery& target)>& body);
 
 // The last lines of an opening kind: the line (a refusal or the count), the end banner, an
 // empty line.

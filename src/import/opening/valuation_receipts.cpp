@@ -26,10 +26,10 @@ void ImportInitialValuationReceipts(TMigration& m) {
     kind.billLabel = QStringLiteral("估价入库单");
     kind.failureLabel = QStringLiteral("估价入库初始化单");
     kind.setCurrency = true;
-    kind.refuse = [&m](const QString& code) {
-        if (!m.adoqOld.FieldByName(QStringLiteral("ntraderid"))->IsNull()) return false;
+    kind.refuse = [&m](const data::TDataSet& bill, const QString& code) {
+        if (!bill.FieldByName(QStringLiteral("ntraderid"))->IsNull()) return false;
         m.AddLog(QStringLiteral("导入估价入库单初始化(初始化~") + code + QStringLiteral(" 时出错: 供应商") +
-               m.adoqOld.FieldByName(QStringLiteral("vendor_shortname"))->AsString() +
+               bill.FieldByName(QStringLiteral("vendor_shortname"))->AsString() +
                QStringLiteral("在目标账套不存在!"));
         return true;
     };

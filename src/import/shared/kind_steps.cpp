@@ -12,15 +12,15 @@ void Copy(data::TDataSet& target, const QString& targetColumn, const data::TData
     target.FieldByName(targetColumn)->SetValue(source.FieldByName(sourceColumn)->Value());
 }
 
-void DiscardTargetRow(TMigration& base) {
-    const data::TDataSetState state = base.adoqNew.State();
-    if (state == data::TDataSetState::dsInsert || state == data::TDataSetState::dsEdit) base.adoqNew.Cancel();
+void DiscardTargetRow(TMigration& base, data::TDataSet& target) {
+    const data::TDataSetState state = target.State();
+    if (state == data::TDataSetState::dsInsert || state == data::TDataSetState::dsEdit) target.Cancel();
     base.adoPG.RollbackIfOpen();
 }
 
-void ReloadTargetRows(TMigration& base) {
-    base.adoqNew.Close();
-    base.adoqNew.Open();
+void ReloadTargetRows(data::TDataSet& target) {
+    target.Close();
+    target.Open();
 }
 
 }  // namespace import::shared
