@@ -22,7 +22,8 @@ QString Quoted(const QString& name) {
 // Every table where the target keeps a batch of a goods, whichever kind or run wrote it: the
 // batch register first, the earlier of two spellings it holds apart first; then the stock
 // flow and every bill line, each with its store as the bill line took it (its own, else its
-// bill's: the table named as the lines' without "detail").
+// bill's: the table named as the lines' without "detail"). A line table holds a batch once per
+// line, so each spelling is read once, not once per line.
 QStringList HeldBatchesSql(core::TMigrationBase& base) {
     QStringList statements{QStringLiteral("select goodsid, storeid, batchcode from aa_billflowbatch"
                                           " where batchcode is not null order by pid")};
@@ -50,14 +51,14 @@ QStringList HeldBatchesSql(core::TMigrationBase& base) {
         if (table == QLatin1String("aa_billflowbatch")) continue;
         const QString header = tables->FieldByName(QStringLiteral("header"))->AsString();
         if (tables->FieldByName(QStringLiteral("ownstore"))->AsBoolean())
-            statements << QStringLiteral("select goodsid, storeid, batchcode from %1 where batchcode is not null")
+            statements << QStringLiteral("select distinct goodsid, storeid, batchcode from %1 where batchcode is not null")
                               .arg(Quoted(table));
         else if (!header.isEmpty() && tables->FieldByName(QStringLiteral("hasbill"))->AsBoolean())
-            statements << QStringLiteral("select l.goodsid, h.storeid, l.batchcode from %1 l join %2 h on h.billid = l.billid"
+            statements << QStringLiteral("select distinct l.goodsid, h.storeid, l.batchcode from %1 l join %2 h on h.billid = l.billid"
                                          " where l.batchcode is not null")
                               .arg(Quoted(table), Quoted(header));
         else
-            statements << QStringLiteral("select goodsid, null::integer as storeid, batchcode from %1"
+            statements << QStringLiteral("select distinct goodsid, null::integer as storeid, batchcode from %1"
                                          " where batchcode is not null")
                               .arg(Quoted(table));
     }
