@@ -73,6 +73,11 @@ INSERT INTO pay (payid, code, billdate, clientid, shopid, opid, bankid, paytypei
 VALUES (62, 'YF-62', '2024-06-21', 1, 1, 2, 1, 1, 1, 20, 100, 0, 20),
        (63, 'YC-63', '2024-06-22', 1, 1, 2, 1, 1, 2, 5, 100, 0, 5);
 INSERT INTO paydetail (payid, itemno, refertype, referbillid, amount) VALUES (62, 1, NULL, NULL, 20), (63, 1, 43, 61, 5);
+-- A payment settling the purchase return below and paying and discounting more than it
+-- settles: the rest stays on the supplier's account.
+INSERT INTO pay (payid, code, billdate, clientid, shopid, opid, bankid, paytypeid, ispp, amount, disc, discamount, factamount)
+VALUES (64, 'FK-64', '2024-06-23', 1, 1, 2, 1, 1, 0, 6.5432, 98, 0.1234, 6.9);
+INSERT INTO paydetail (payid, itemno, refertype, referbillid, amount) VALUES (64, 1, 8, 71, 6.5432);
 INSERT INTO charge (chargeid, code, billdate, clientid, shopid, opid, bankid, paytypeid, ispc, amount, disc, discamount, factamount)
 VALUES (62, 'YS-62', '2024-06-21', 2, 1, 2, 1, 1, 1, 20, 100, 0, 20),
        (63, 'YSC-63', '2024-06-22', 2, 1, 2, 1, 1, 2, 5, 100, 0, 5);

@@ -83,6 +83,8 @@ const Partner kIncomeExpenseType{"(select x.code from l_ietype x where x.ietypei
                                  "(select x.lcode from dbo.ietype x where x.ietypeid = %1)"};
 // An account's bank row, by its bank's name and number; the source's rule gives the text itself.
 const Partner kBankRow{"(select x.bankname || '#' || x.accountno from al_bank x where x.bankid = %1)", "%1"};
+// An in/out type, by its name; the source's rule gives the name itself.
+const Partner kIoTypeName{"(select x.name from l_iotype x where x.iotypeid = %1)", "%1"};
 // The bill a line refers to in the target, by the code of the bill its kind and id find there:
 // a kind that names another table, or an id of another bill, finds another code or none.
 #define REFERRED_BILL(kind, id)                                                                                        \
@@ -550,8 +552,12 @@ const std::vector<FieldMap>& Maps() {
         {Mode::Bills, "a_pay", "pay", "t.billcode", "s.code",
          BillIdentity() + Trader("clientid", false) + HeaderPartners() + Remark() +
              Fields{{"amount", "amount"}, {"disc", "disc"}, {"discamt", "discamount"}, {"factamt", "factamount"},
-                    {"billkind", "(case when s.ispp = 1 then 1 else 2 end)"}},
-         "billid billstate moneyid exrate forwardamt", "s.ispp in (0, 1)"},
+                    {"billkind", "(case when s.ispp = 1 then 1 else 2 end)"},
+                    // What stays on the supplier's account: all of a prepayment, and what a
+                    // payment paid and discounted beyond the amount due.
+                    {"forwardamt", "(case when s.ispp = 1 then s.amount"
+                                   " else coalesce(s.factamount, 0) + coalesce(s.discamount, 0) - coalesce(s.amount, 0) end)"}},
+         "billid billstate moneyid exrate", "s.ispp in (0, 1)"},
         {Mode::Bills, "a_paydetail", "paydetail", TARGET_LINE_KEY("a_pay"), BILL_KEY("pay", "payid"),
          Fields{{"amount", "amount"}, {"lcamount", "amount"}},
          "billid itemno moneyid disc discamt factamt lcfactamt referbilltype referbillid referitemno referbillcode",
@@ -654,8 +660,10 @@ const std::vector<FieldMap>& Maps() {
          "billid billstate"},
         {Mode::Bills, "i_allotdetail", "dallot", TARGET_LINE_KEY("i_allot"), BILL_KEY("allot", "allotid"), PricedLine(), kLineOtherwiseNoReference},
         {Mode::Bills, "i_otherin", "inproduct", "t.billcode", "s.code",
-         BillIdentity() + HeaderPartners() + Project() + Remark() + Fields{{"storeid", "insid", &kStore}, {"amount", "totalamt"}},
-         "billid billkind billstate iotypeid"},
+         BillIdentity() + HeaderPartners() + Project() + Remark() + Fields{{"storeid", "insid", &kStore}, {"amount", "totalamt"},
+                    // Every product receipt is filed under the one in/out type of its name.
+                    {"iotypeid", "('产品进仓')", &kIoTypeName}},
+         "billid billkind billstate"},
         {Mode::Bills, "i_otherindetail", "indetail", TARGET_LINE_KEY("i_otherin"), BILL_KEY("inproduct", "inproductid"),
          LineGoods() + LineUnitAndBatch() + Fields{{"price", "price"}, {"quantity", "quantity"}, {"amount", "amount"}, {"unitprice", "unitprice"},
                               {"productdate", "produceddate"}, {"validdate", "validdate"}, {"unitquantity", "unitqty"},
@@ -688,8 +696,9 @@ const std::vector<FieldMap>& Maps() {
         {Mode::Bills, "i_balitem", "balitem", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners() + Project() + Remark() + Fields{{"storeid", "balsid", &kStore}, {"amount", "totalamt"}},
          "billid billkind billstate"},
-        {Mode::Bills, "i_balitemdetail", "baldetail", TARGET_LINE_KEY("i_balitem"), BILL_KEY("balitem", "balitemid"), PricedLine(),
-         "billid itemno skuid accqty"},
+        {Mode::Bills, "i_balitemdetail", "baldetail", TARGET_LINE_KEY("i_balitem"), BILL_KEY("balitem", "balitemid"),
+         // The book quantity starts at nothing: the source's is of another stock.
+         PricedLine() + Fields{{"accqty", "(0)"}}, kLineOtherwise},
         {Mode::Bills, "d_request", "askdeliver", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners() + Remark() +
              Fields{{"billto", "billto"}, {"arrivedate", "delidate"}, {"respondshopid", "shopid", &kBranch}, {"storeid", "storeid", &kStore}},
