@@ -94,7 +94,7 @@ const TBillRoutineEntry kBills[] = {
     {"ImportConsignmentSettlements", "代销结算->销售开单(代销结算)", "deputesettlement deputesettlementdetail employ client shop operator department store bank goods goodsunit", RunBills<ImportConsignmentSettlements>},
     {"ImportReceivableReceipts", "销售收款(应收账款)->收款单(应收款)", "charge chargedetail v_chargeselectbill employ client shop operator department bank paytype", RunBills<ImportReceivableReceipts>},
     {"ImportAdvanceReceipts", "销售收款(预收账款)->收款单(预收款)", "charge employ client shop operator department bank paytype", RunBills<ImportAdvanceReceipts>},
-    {"ImportAdvanceOffsets", "销售收款(预收冲应收)->往来核销(预收冲应收)", "charge chargedetail v_chargeselectbill employ client shop operator department bank", RunBills<ImportAdvanceOffsets>},
+    {"ImportAdvanceOffsets", "销售收款(预收冲应收)->往来核销(预收冲应收)", "charge chargedetail v_chargeselectbill employ client shop operator department bank paytype", RunBills<ImportAdvanceOffsets>},
     {"ImportTransfers", "仓库调拨->仓库调拨(同价调拨同价调配)", "allot dallot employ shop operator department j_project store goods goodsunit", RunBills<ImportTransfers>},
     {"ImportProductReceipts", "产品进仓单->其它收货单", "inproduct indetail employ shop operator department j_project store goods goodsunit", RunBills<ImportProductReceipts>},
     {"ImportRequisitions", "领料单->领料单(领料)", "drawitem drawdetail employ shop operator department j_project store goods goodsunit", RunBills<ImportRequisitions>},
