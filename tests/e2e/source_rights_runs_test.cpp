@@ -1,7 +1,11 @@
 // Whole runs through the main form under a source login that may read only the tables the
-// kinds list (those "连接" checks), the settings table and nothing else: every kind of the mode
-// finds what it reads among them, so a login "连接" lets by never ends a run part way.
+// ticked kinds list (those "连接" checks), the settings table and nothing else: every kind of
+// the mode finds what it reads among them, so a login "连接" lets by never ends a run part
+// way. Master data runs first in every mode, so its kinds' tables stand beside the mode's own.
+// "连接" checks every kind's tables whatever the mode, so the rights on the other modes'
+// tables go once both sides are connected.
 #include <QRadioButton>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "core/routine_table.h"
@@ -15,6 +19,7 @@ namespace {
 struct ListedTablesCase {
     const char* title;
     const char* role;
+    core::TImportMode mode;
     QStringList sourceFiles;
     QStringList targetFiles;
     std::function<void(TfrmVelmTrnToOrsk&)> choose;
@@ -23,16 +28,16 @@ struct ListedTablesCase {
 void PrintTo(const ListedTablesCase& c, std::ostream* os) { *os << c.title; }
 
 const ListedTablesCase kListedTablesCases[] = {
-    {"MasterData", "listed_md", {"source_account_set.sql", "masterdata_source.sql"}, {"target_account_set.sql"},
+    {"MasterData", "listed_md", core::TImportMode::BaseData, {"source_account_set.sql", "masterdata_source.sql"}, {"target_account_set.sql"},
      [](TfrmVelmTrnToOrsk& form) { form.ckbSelAll1->click(); }},
-    {"Opening", "listed_op", {"source_account_set.sql", "opening_source.sql"},
+    {"Opening", "listed_op", core::TImportMode::InitData, {"source_account_set.sql", "opening_source.sql"},
      {"target_account_set.sql", "opening_target.sql"},
      [](TfrmVelmTrnToOrsk& form) {
          form.rbInitData->click();
          form.ckbSelAll1->click();
          form.ckbSelAll2->click();
      }},
-    {"Bills", "listed_bill", {"source_account_set.sql", "bill_source.sql", "bill_more_kinds_source.sql"},
+    {"Bills", "listed_bill", core::TImportMode::Business, {"source_account_set.sql", "bill_source.sql", "bill_more_kinds_source.sql"},
      {"target_account_set.sql", "bill_target.sql"},
      [](TfrmVelmTrnToOrsk& form) {
          form.rbBusiness->click();
@@ -41,13 +46,29 @@ const ListedTablesCase kListedTablesCases[] = {
      }},
 };
 
-// Every table a kind of any list names, each once.
-QStringList ListedTables() {
+// Every table the kinds a run of the mode ticks list (master data's and the mode's own), or
+// the kinds of every mode, each once.
+QStringList ListedTables(std::optional<core::TImportMode> mode = std::nullopt) {
     QStringList tables;
     for (const core::TKindRow& row : core::KindRows())
-        for (const QString& t : QString::fromUtf8(row.sourceTables).split(u' ', Qt::SkipEmptyParts))
-            if (!tables.contains(t)) tables << t;
+        if (!mode || row.mode == core::TImportMode::BaseData || row.mode == *mode)
+            for (const QString& t : QString::fromUtf8(row.sourceTables).split(u' ', Qt::SkipEmptyParts))
+                if (!tables.contains(t)) tables << t;
     return tables;
+}
+
+// Grants (or revokes) select on those of tables this account set holds.
+QString RightsStatement(const QString& verb, const QString& preposition, const QString& role, const QStringList& tables) {
+    QStringList quoted;
+    for (const QString& t : tables) quoted << u'\'' + t + u'\'';
+    return QStringLiteral(R"(
+            do $$ declare t text; begin
+              for t in select table_name from information_schema.tables
+                       where table_schema = 'dbo' and table_name in (%4) loop
+                execute format('%1 select on dbo.%I %2 %3', t);
+              end loop;
+            end $$)")
+        .arg(verb, preposition, role, quoted.join(u','));
 }
 
 class ListedTablesRunTest : public MainFormTest, public ::testing::WithParamInterface<ListedTablesCase> {
@@ -58,19 +79,10 @@ protected:
         const QString role = QString::fromUtf8(c.role);
         // The listed tables this account set holds (one it lacks is no right to give), the
         // settings, and the creations "连接" asks for.
-        QStringList quoted;
-        for (const QString& t : ListedTables()) quoted << u'\'' + t + u'\'';
-        testsupport::ExecSql(sets.source, QStringLiteral(R"(
-            create role %1 login;
-            grant create on schema dbo to %1;
-            grant select on dbo.accoptions to %1;
-            do $$ declare t text; begin
-              for t in select table_name from information_schema.tables
-                       where table_schema = 'dbo' and table_name in (%2) loop
-                execute format('grant select on dbo.%I to %1', t);
-              end loop;
-            end $$)")
-                                                  .arg(role, quoted.join(u',')));
+        testsupport::ExecSql(sets.source, QStringLiteral("create role %1 login; grant create on schema dbo to %1; "
+                                                         "grant select on dbo.accoptions to %1; ")
+                                              .arg(role) +
+                                              RightsStatement(QStringLiteral("grant"), QStringLiteral("to"), role, ListedTables()));
         sets.sourceLogin = role;
     }
 
@@ -81,7 +93,13 @@ protected:
 
 TEST_P(ListedTablesRunTest, EveryKindReadsOnlyTablesItsListNames) {
     const QList<QStringList> sourceBefore = testsupport::DumpTables(sets.source, QStringLiteral("dbo"));
-    const QStringList log = RunThroughMainForm(GetParam().choose);
+    QStringList others;
+    for (const QString& t : ListedTables())
+        if (!ListedTables(GetParam().mode).contains(t)) others << t;
+    const QStringList log = RunThroughMainForm([&](TfrmVelmTrnToOrsk& form) {
+        testsupport::ExecSql(sets.source, RightsStatement(QStringLiteral("revoke"), QStringLiteral("from"), sets.sourceLogin, others));
+        GetParam().choose(form);
+    });
     EXPECT_EQ(Matching(log, QStringLiteral("权限|中止|permission")), QStringList()) << log.join(u'\n').toStdString();
     EXPECT_EQ(testsupport::DumpTables(sets.source, QStringLiteral("dbo")), sourceBefore);
 }

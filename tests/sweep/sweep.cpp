@@ -1508,11 +1508,21 @@ QStringList KindsWithoutCases(Mode mode, const std::vector<Case>& cases) {
     // A kind lists every table it reads. A view holds no rows of its own (its tables' cases
     // are its cases), and a table read only for the keys it leaves out (cleared assets: a key
     // and a date) has nothing to vary.
+    // A master-data table an opening or bill kind joins has its cases where its own kind reads
+    // it, and so have the consignment bills the opening consignments read (those before the
+    // opening day still open) in the bill mode.
     static const QStringList nothingToVary{QStringLiteral("astclear")};
+    QSet<QString> elsewhere;
+    if (mode != Mode::MasterData)
+        for (const KindTables& k : Kinds())
+            if (k.mode == Mode::MasterData)
+                for (const QString& t : k.tables.split(u' ')) elsewhere.insert(t);
+    if (mode == Mode::Opening) elsewhere.unite({QStringLiteral("deputesale"), QStringLiteral("deputesaledetail")});
     for (const KindTables& k : Kinds()) {
         if (k.mode != mode) continue;
         for (const QString& t : k.tables.split(u' '))
-            if (!tables.contains(t) && !t.startsWith(QLatin1String("v_")) && !nothingToVary.contains(t))
+            if (!tables.contains(t) && !t.startsWith(QLatin1String("v_")) && !nothingToVary.contains(t) &&
+                !elsewhere.contains(t))
                 out << QStringLiteral("%1 (%2) has no case").arg(k.routine, t);
     }
     return out;
