@@ -54,8 +54,9 @@
 //         the next line is logged, before a bill with the same code is tested, and at the
 //         end of the kind. Committed, it is counted and its code joins the known codes. A
 //         database layer error logs linePrefix + code + "时出错: " + message, and nothing of
-//         the bill is written; the next bill goes on, unless a connection no longer
-//         answers: then the error ends the run with the server's reason.
+//         the bill is written; the next bill goes on, unless the failure ends the run by the
+//         one rule (EndsRun: a connection gone, or a failure of a whole side that every
+//         later bill would meet too): then it ends the run with the server's reason.
 //   4. "成功导入" + count + summaryTail, endBanner + 53 hyphens, an empty line.
 //
 // Any other error (a statement that does not open, a column a query lacks, the key

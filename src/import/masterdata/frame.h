@@ -31,7 +31,9 @@
 //         here discards the row (pending append or edit cancelled; with oneTransaction the
 //         record's target transaction rolled back, so its child rows go too) and logs
 //         "导入" + errorLabel + "(" + keyText() + ")发生错误:" + message; the loop goes on,
-//         unless a connection no longer answers: then that error ends the run, once.
+//         unless the failure ends the run by the one rule (EndsRun: a connection gone, or a
+//         failure of a whole side that every later record would meet too): then that error
+//         ends the run, once.
 //      With pages, the records sent are settled at the end of each page, and the next page
 //      (read meanwhile) takes its place among the source rows.
 //   7. "成功导入" + count + "记录!", then "导入" + endLabel + "结束" + 53 hyphens, then "".
@@ -42,7 +44,7 @@
 // up, as the target expects. Inside it the record's inserts go to the target without waiting
 // for each answer (TADOConnection::BeginTrans with sendAhead): a refused insert is raised by
 // the next step that waits (a key draw, a log line, the commit), still within the handler
-// of step 6d, so the record is discarded and logged as before. Hooks usually capture the
+// of step 6c, so the record is discarded and logged as before. Hooks usually capture the
 // routine's locals by reference: build the description in the routine and run it there.
 //
 // The lookups of the target tables named in memoryLookups are answered from one read of each
