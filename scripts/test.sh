@@ -11,8 +11,9 @@ df -h . "${TMPDIR:-/tmp}" || true
 export QT_QPA_PLATFORM=offscreen
 # A test program (or shard) and its own database cluster keep about one processor busy
 # between them: the program waits while its server works and the server while the program
-# does (test_opening_stock: 6 s of the program's time and 24 s of its server's in a run of
-# about 30 s). So one runs per processor: six at once left two of eight processors idle.
+# does (test_opening_stock: 5 s of the program's processor time and 21 s of its server's in
+# a run of 33 s on a busy machine). So one runs per processor: six at once left two of eight
+# processors idle.
 # A machine of fewer processors still runs six, as before.
 jobs=$(nproc)
 if [ "$jobs" -lt 6 ]; then jobs=6; fi
