@@ -9,9 +9,14 @@ scripts/install_deps.sh
 # this says what there was.
 df -h . "${TMPDIR:-/tmp}" || true
 export QT_QPA_PLATFORM=offscreen
-# Each test program (or shard) waits mostly on its own database cluster, so six run at once
-# however many processors there are: on two, the processors are still not all busy.
-jobs=6
+# A test program (or shard) and its own database cluster keep about one processor busy
+# between them: the program waits while its server works and the server while the program
+# does (test_opening_stock: 5 s of the program's processor time and 21 s of its server's in
+# a run of 33 s on a busy machine). So one runs per processor: six at once left two of eight
+# processors idle.
+# A machine of fewer processors still runs six, as before.
+jobs=$(nproc)
+if [ "$jobs" -lt 6 ]; then jobs=6; fi
 # The plain pass builds what scripts/run.sh builds (Release), so the warnings an
 # optimised build finds are seen here too, and fail the build.
 scripts/build.sh build-test -DCMAKE_BUILD_TYPE=Release -DMIG_WERROR=ON

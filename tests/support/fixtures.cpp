@@ -105,7 +105,7 @@ void LoadFixtureFiles(data::Session& session, Kind kind) {
 
 void BuildTemplate(State& s, Kind kind) {
     const QString name = TemplateName(kind);
-    Admin(s).Execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+    Admin(s).Execute(CreateDatabaseStatement(name));
     if (kind == Kind::Source)
         SetSourceSearchPath(s, name);
     // The session must be gone before the template is copied.
@@ -149,7 +149,7 @@ QString CreateDatabase(const QString& prefix, Kind kind) {
         built = true;
     }
     const QString name = DatabaseName(prefix, ++s.counter);
-    Admin(s).Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, TemplateName(kind)));
+    Admin(s).Execute(CreateDatabaseStatement(name, TemplateName(kind)));
     // Per-database settings do not travel with a template.
     if (kind == Kind::Source)
         SetSourceSearchPath(s, name);
@@ -158,8 +158,8 @@ QString CreateDatabase(const QString& prefix, Kind kind) {
     return name;
 }
 
-// A database is about 11 MB, and as much again in the server's log of changes: a program that
-// kept all of its tests' databases filled gigabytes of disk. Those a test made are dropped when
+// A database is about 11 MB: a program that kept all of its tests' databases filled gigabytes
+// of disk. Those a test made are dropped when
 // it ends, whatever still holds a connection to them; those made outside a test (a suite's
 // shared ones) stay until the cluster goes.
 void DropTheTestsDatabases() {
@@ -189,6 +189,11 @@ const bool kDropsDatabasesAtTestEnd = [] {
 }();
 
 }  // namespace
+
+QString CreateDatabaseStatement(const QString& name, const QString& templ) {
+    return QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
+        .arg(name, templ.isEmpty() ? QStringLiteral("template1") : templ);
+}
 
 QString CreateTargetDatabase(const QString& namePrefix) { return CreateDatabase(namePrefix, Kind::Target); }
 

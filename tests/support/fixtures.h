@@ -19,6 +19,12 @@ QString CreateTargetDatabase(const QString& namePrefix = QStringLiteral("target"
 // so "dbo.x" and plain "x" name the same table.
 QString CreateSourceDatabase(const QString& namePrefix = QStringLiteral("source"));
 
+// The statement that makes database `name` on the test cluster, as a copy of `templ` when one
+// is named. The copy is made file by file: copied block by block (the server's default) each
+// database went whole through the server's log of changes, which took about five times the
+// server's time of a copy, and a test program makes dozens of them.
+QString CreateDatabaseStatement(const QString& name, const QString& templ = QString());
+
 // Runs SQL (one or several statements) on a database of the cluster; raises
 // data::EDatabaseError with the server's message.
 void ExecSql(const QString& dbname, const QString& sql);

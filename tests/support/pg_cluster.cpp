@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -148,6 +150,47 @@ void RemoveTree(const std::string& dir) {
         Run({"rm", "-rf", "--", dir}, "/dev/null");
 }
 
+std::vector<std::string> InitdbCommand(const std::string& dataDir) {
+    return AsClusterOwner({BinDir() + "/initdb", "-D", dataDir, "-A", "trust", "-E", "UTF8", "--locale=C.UTF-8", "-U",
+                           "postgres", "--no-sync"});
+}
+
+// Where the first program keeps what initdb made, for every later program of the same user,
+// server and initdb options to copy: initdb takes about two seconds of processor time, a
+// copy of its 40 MB a tenth of that, and a run of the suite starts some forty clusters.
+// It stays in the temporary folder for the next run.
+std::string InitdbCopyDir() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string key = Joined(InitdbCommand("")) + "|" + std::to_string(geteuid());
+    char name[64];
+    std::snprintf(name, sizeof name, "/mig-pg-initdb-%016zx", std::hash<std::string>{}(key));
+    return std::string(tmp && *tmp ? tmp : "/tmp") + name;
+}
+
+// A new data folder at dataDir: a copy of the kept one (true), else initdb's, then kept for
+// the next program. Programs that start together each run initdb; the first to finish its
+// copy keeps it (a folder renamed into place is whole or absent).
+bool MakeDataDir(const std::string& dataDir, const std::string& logPath) {
+    const std::string kept = InitdbCopyDir();
+    if (access((kept + "/PG_VERSION").c_str(), R_OK) == 0 &&
+        Run(AsClusterOwner({"cp", "-a", "--", kept, dataDir}), logPath) == 0)
+        return true;
+    RemoveTree(dataDir);
+    RunOrThrow(InitdbCommand(dataDir), logPath);
+    const std::string part = kept + ".part-" + std::to_string(getpid());
+    if (Run(AsClusterOwner({"cp", "-a", "--", dataDir, part}), logPath) != 0 || rename(part.c_str(), kept.c_str()) != 0)
+        RemoveTree(part);
+    return false;
+}
+
+// The kept copy is thrown away and initdb makes the data folder: a copy the server does not
+// start from (files of it removed by a cleaner of the temporary folder) is never used again.
+void MakeDataDirAfresh(const std::string& dataDir, const std::string& logPath) {
+    RemoveTree(InitdbCopyDir());
+    RemoveTree(dataDir);
+    MakeDataDir(dataDir, logPath);
+}
+
 std::mutex g_mutex;
 PgCluster* g_instance = nullptr;  // never destroyed: it must outlive every static object
 
@@ -192,24 +235,27 @@ void PgCluster::Start() {
     watchdogPipe_ = StartWatchdog(dir_);
     const std::string log = dir_ + "/commands.log";
     try {
-        RunOrThrow(AsClusterOwner({BinDir() + "/initdb", "-D", dir_ + "/data", "-A", "trust", "-E", "UTF8",
-                                   "--locale=C.UTF-8", "-U", "postgres", "--no-sync"}),
-                   log);
+        bool copied = MakeDataDir(dir_ + "/data", log);
         // A port taken between our probe and the server's bind: try another.
         for (int attempt = 0;; ++attempt) {
             port_ = FreePort();
             const std::string options = "-p " + std::to_string(port_) + " -k " + dir_ +
                                         " -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off"
                                         " -c full_page_writes=off -c max_connections=300"
-                                        // The log of changes is kept short: copying a database
-                                        // writes it whole there, which otherwise grows to 1 GB.
+                                        // The log of changes is kept short: the tests' runs
+                                        // write much, which would otherwise grow it to 1 GB.
                                         " -c max_wal_size=64MB -c min_wal_size=32MB";
             int rc = Run(AsClusterOwner({BinDir() + "/pg_ctl", "-D", dir_ + "/data", "-l", dir_ + "/server.log",
                                          "-o", options, "-w", "-t", "60", "start"}),
                          log);
             if (rc == 0)
                 break;
-            if (attempt == 2)
+            if (copied) {
+                MakeDataDirAfresh(dir_ + "/data", log);
+                copied = false;
+                continue;
+            }
+            if (attempt >= 2)
                 throw std::runtime_error("test cluster: pg_ctl start failed:\n" + ReadFile(log) +
                                          ReadFile(dir_ + "/server.log"));
         }

@@ -1,6 +1,7 @@
 #pragma once
-// The test program's own PostgreSQL 15 cluster: created with initdb in a temporary folder
-// on first use (trust authentication, UTF8), listening on 127.0.0.1 at a free port and on
+// The test program's own PostgreSQL 15 cluster: created in a temporary folder on first use
+// (initdb's, trust authentication, UTF8; the first program's initdb is kept in the temporary
+// folder and copied by the next ones), listening on 127.0.0.1 at a free port and on
 // a socket in that folder, and stopped and removed when the program ends, however it ends.
 // No test ever talks to a server it did not start.
 #include <QString>

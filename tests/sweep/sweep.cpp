@@ -19,6 +19,7 @@
 #include "core/routine_table.h"
 #include "data/errors.h"
 #include "e2e/e2e_support.h"
+#include "support/fixtures.h"
 #include "support/pg_cluster.h"
 #include "support/qpsql_session.h"
 
@@ -544,7 +545,7 @@ struct PairSweep::Impl {
 
     QString NewDatabase(const QString& templ, bool source) {
         const QString name = QStringLiteral("sw_%1_%2_%3").arg(source ? QStringLiteral("s") : QStringLiteral("t")).arg(::getpid()).arg(++counter);
-        admin->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templ));
+        admin->Execute(testsupport::CreateDatabaseStatement(name, templ));
         // Per-database settings do not travel with a template.
         if (source) admin->Execute(QStringLiteral("ALTER DATABASE %1 SET search_path = dbo, public").arg(name));
         return name;
