@@ -82,6 +82,11 @@ INSERT INTO charge (chargeid, code, billdate, clientid, shopid, opid, bankid, pa
 VALUES (62, 'YS-62', '2024-06-21', 2, 1, 2, 1, 1, 1, 20, 100, 0, 20),
        (63, 'YSC-63', '2024-06-22', 2, 1, 2, 1, 1, 2, 5, 100, 0, 5);
 INSERT INTO chargedetail (chargeid, itemno, refertype, referbillid, amount) VALUES (62, 1, NULL, NULL, 20), (63, 1, 28, 61, 5);
+-- A receipt of two lines, one settling the consignment settlement JS-71 below, one settling nothing.
+INSERT INTO charge (chargeid, code, billdate, clientid, shopid, opid, bankid, paytypeid, ispc, amount, disc, discamount, factamount,
+                    memo)
+VALUES (72, 'SK-72', '2024-06-24', 2, 2, 2, 2, 2, 0, 50.6234, 98, 1.0125, 49.6109, '收结算款');
+INSERT INTO chargedetail (chargeid, itemno, refertype, referbillid, amount) VALUES (72, 1, 28, 71, 40.1234), (72, 2, NULL, NULL, 10.5);
 -- A bill of several lines of each kind as a user keys them, on 东区店 and its 东区仓 where the
 -- kind takes a store: every line its own figures of four places, a unit other than the base
 -- (箱 of 24 瓶), its own discount and tax rate, a batch, and a reference to the line of the
