@@ -82,12 +82,18 @@ INSERT INTO charge (chargeid, code, billdate, clientid, shopid, opid, bankid, pa
 VALUES (62, 'YS-62', '2024-06-21', 2, 1, 2, 1, 1, 1, 20, 100, 0, 20),
        (63, 'YSC-63', '2024-06-22', 2, 1, 2, 1, 1, 2, 5, 100, 0, 5);
 INSERT INTO chargedetail (chargeid, itemno, refertype, referbillid, amount) VALUES (62, 1, NULL, NULL, 20), (63, 1, 28, 61, 5);
+-- A receipt of two lines, one settling the consignment settlement JS-71 below, one settling nothing.
+INSERT INTO charge (chargeid, code, billdate, clientid, shopid, opid, bankid, paytypeid, ispc, amount, disc, discamount, factamount,
+                    memo)
+VALUES (72, 'SK-72', '2024-06-24', 2, 2, 2, 2, 2, 0, 50.6234, 98, 1.0125, 49.6109, '收结算款');
+INSERT INTO chargedetail (chargeid, itemno, refertype, referbillid, amount) VALUES (72, 1, 28, 71, 40.1234), (72, 2, NULL, NULL, 10.5);
 -- A bill of several lines of each kind as a user keys them, on 东区店 and its 东区仓 where the
 -- kind takes a store: every line its own figures of four places, a unit other than the base
 -- (箱 of 24 瓶), its own discount and tax rate, a batch, and a reference to the line of the
 -- same goods of the bill it follows where the kind refers; returns paid back into the bank
 -- account, an income and an expense left open, a transfer out of the other branch.
-INSERT INTO dbo.referbillkinds (refertype, tablename, keycolumn) VALUES (10, 'drawitem', 'drawitemid'), (41, 'askdeliver', 'askid')
+INSERT INTO dbo.referbillkinds (refertype, tablename, keycolumn) VALUES (10, 'drawitem', 'drawitemid'), (41, 'askdeliver', 'askid'),
+    (8, 'preturn', 'preturnid')
 ON CONFLICT (refertype) DO NOTHING;
 INSERT INTO porder (orderid, code, billdate, clientid, shopid, opid, exemanid, departmentid, amount)
 VALUES (71, 'PO-71', '2024-06-03', 1, 1, 2, 1, 1, 188.62);
@@ -124,10 +130,11 @@ INSERT INTO deputesettlementdetail (deputesettlementid, itemno, goodsid, unitid,
     (71, 2, 2, 4, 8.5833, 2, 91, 9, 8.5833, 17.17, 2, 9.3558, 1.42, 15.75, 'P7', 27, 71, 2);
 INSERT INTO valuedrcvd (billid, code, billdate, billtype, shopid, storeid, clientid, opid, exemanid, totalamt, memo)
 VALUES (71, 'GJ-71', '2024-06-09', 0, 2, 2, 1, 2, 2, 115.57, '估价整箱');
+-- The valuation receipt takes in the goods of the order PO-71, line by line.
 INSERT INTO valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, unitprice, price, quantity, amount, batchcode, produceddate,
-                              validdate) VALUES
-    (71, 1, 1, 2, 2, 44.1234, 1.8385, 48, 88.25, NULL, '2024-05-01', '2025-05-01'),
-    (71, 2, 2, 4, 3, 9.1066, 9.1066, 3, 27.32, 'P7', '2024-05-02', '2025-05-02');
+                              validdate, refertype, referbillid, referitemno) VALUES
+    (71, 1, 1, 2, 2, 44.1234, 1.8385, 48, 88.25, NULL, '2024-05-01', '2025-05-01', 6, 71, 1),
+    (71, 2, 2, 4, 3, 9.1066, 9.1066, 3, 27.32, 'P7', '2024-05-02', '2025-05-02', 6, 71, 2);
 -- Returns paid back into 工行基本户: the purchase return gives back the order's goods.
 INSERT INTO preturn (preturnid, code, billdate, clientid, shopid, opid, storeid, bankid, totalamt, backmoney, memo)
 VALUES (71, 'PR-71', '2024-06-12', 1, 1, 2, 1, 2, 58.14, 'T', '退整箱');
@@ -192,9 +199,11 @@ INSERT INTO expensed (expenseid, itemno, ietypeid, amount) VALUES (71, 1, 3, 50.
 INSERT INTO purchaseapp (purchaseappid, code, billdate, clientid, shopid, opid, exemanid, bankid, paytypeid, appamt, taxrate, taxamt,
                          totalamt, paidamt, memo)
 VALUES (71, 'FT-71', '2024-06-18', 1, 2, 2, 2, 2, 2, 12.3456, 6, 0.7407, 13.0863, 5.5, '分摊整箱');
-INSERT INTO purchaseappdetail (purchaseappid, itemno, goodsid, unitid, price, quantity, goodsamt, appamt, unitqty, unitprice) VALUES
-    (71, 1, 1, 2, 1.8801, 48, 90.24, 9.8765, 2, 45.1234),
-    (71, 2, 2, 4, 8.5678, 3, 25.70, 2.4691, 3, 8.5678);
+-- The allocation shares its cost out over the lines of the purchase return PR-71 (of 总店's 主仓).
+INSERT INTO purchaseappdetail (purchaseappid, itemno, goodsid, unitid, price, quantity, goodsamt, appamt, unitqty, unitprice, refertype,
+                               referbillid, referitemno) VALUES
+    (71, 1, 1, 2, 1.8801, 48, 90.24, 9.8765, 2, 45.1234, 8, 71, 1),
+    (71, 2, 2, 4, 8.5678, 3, 25.70, 2.4691, 3, 8.5678, 8, 71, 2);
 INSERT INTO combin (combinid, code, billdate, shopid, opid, exemanid, memo) VALUES (71, 'ZZ-71', '2024-06-19', 2, 2, 2, '组整箱');
 INSERT INTO combin_o (combinid, itemno, goodsid, unitid, storeid, price, aprice, unitprice, quantity, unitqty, amount, batchcode) VALUES
     (71, 1, 1, 2, 2, 1.9123, 1.9012, 45.8952, 48, 2, 91.79, NULL),

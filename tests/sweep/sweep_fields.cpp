@@ -83,6 +83,8 @@ const Partner kIncomeExpenseType{"(select x.code from l_ietype x where x.ietypei
                                  "(select x.lcode from dbo.ietype x where x.ietypeid = %1)"};
 // An account's bank row, by its bank's name and number; the source's rule gives the text itself.
 const Partner kBankRow{"(select x.bankname || '#' || x.accountno from al_bank x where x.bankid = %1)", "%1"};
+// A store by its name alone, as a kind finds the store of a bill it refers to.
+const Partner kStoreName{"(select x.name from l_store x where x.storeid = %1)", "%1"};
 // An in/out type, by its name; the source's rule gives the name itself.
 const Partner kIoTypeName{"(select x.name from l_iotype x where x.iotypeid = %1)", "%1"};
 // The bill a line refers to in the target, by the code of the bill its kind and id find there:
@@ -122,6 +124,8 @@ struct Field {
     bool exact = false;
 };
 using Fields = std::vector<Field>;
+// The source of a field a kind leaves empty: compared with no value.
+const char* const kNoValue = "(NULL)";
 
 // One kind's target table filled from one source table: the records are paired by their key
 // (a code, or a header's code and an item number).
@@ -207,6 +211,37 @@ Fields LineReference() {
             {"referbillid", REFERRED_CODE, &kReferredBillById},
             {"referbilltype", REFERRED_CODE, &kReferredBillByKind}};
 }
+// A payment's, a receipt's or an offset's line names the bill it settles by the code the
+// source's view of settleable bills gives for the line's kind and id; of the eight kinds the
+// lines follow, the target's copy of that bill by its kind and id, and no referred item (0).
+#define SETTLED_CODE(view) "(select v.billcode from dbo." view " v where v.billtypeid = s.refertype and v.billid = s.referbillid)"
+#define SETTLED_KIND "coalesce(s.refertype, 0) in (7, 8, 2, 4, 28, 17, 18, 43)"
+// `kind` is the header's kind of the line (a payment, a prepayment, an offset) and `followed`
+// that kind's value for which the reference is followed.
+#define SETTLED_WHEN(header, idColumn, kind, followed) \
+    "(select h." kind " from dbo." header " h where h." idColumn " = s." idColumn ") = " followed " and " SETTLED_KIND
+#define SETTLED_REFERENCE(view, when, codeOnEveryLine)                                                                     \
+    Fields {                                                                                                               \
+        {"referbillcode", codeOnEveryLine ? SETTLED_CODE(view) : "(case when " when " then " SETTLED_CODE(view) " end)"},   \
+            {"referbilltype", "(case when " when " then " SETTLED_CODE(view) " end)", &kReferredBillByKind},             \
+            {"referbillid", "(case when " when " then " SETTLED_CODE(view) " end)", &kReferredBillById},                 \
+            {"referitemno", "(case when " when " then 0 end)"}                                                           \
+    }
+// A goods line that refers to a bill of the source kinds given (`refertype`): the target's copy
+// of it by its kind and id, and the referred item (its code, where the kind writes it, is a
+// field of the kind's own).
+#define REFERRED_OF(kinds) "(case when s.refertype in (" kinds ") then dbo.getreferbillcode(s.refertype, s.referbillid) end)"
+#define REFERENCE_OF(kinds)                                                                                               \
+    Fields {                                                                                                              \
+        {"referbilltype", REFERRED_OF(kinds), &kReferredBillByKind}, {"referbillid", REFERRED_OF(kinds), &kReferredBillById}, \
+            {"referitemno", "(case when s.refertype in (" kinds ") then s.referitemno end)"}                            \
+    }
+// Reference columns a kind never writes: compared with no value, so that one written shows.
+Fields NoReference(bool code = true) {
+    Fields f{{"referbilltype", kNoValue}, {"referbillid", kNoValue}, {"referitemno", kNoValue}};
+    if (code) f.push_back({"referbillcode", kNoValue});
+    return f;
+}
 // What a return paid back with it: its whole total and the paying account when it was refunded.
 Fields ReturnPaidBack() {
     return {{"payamt", "(case when s.backmoney = 'T' then -s.totalamt else 0 end)"},
@@ -231,11 +266,15 @@ Fields PricedLine(bool turned = false) {
     return f + Fields{{"quantity", "quantity"}, {"amount", "amount"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}};
 }
 
-// The target's own keys of the line and its goods' sku.
+// The target's own keys of the line (its header's drawn id; its item, the source's, is part of
+// the key the records are paired by) and its goods' sku, which the source has none of.
+// Orders, consignments, transfers, product receipts, assemblies and stock requests name no
+// referred bill: their line tables hold no reference columns.
 const char* const kLineOtherwise = "billid itemno skuid";
-// Lines that name no referred bill by its code (orders, and the stock lines that keep the
-// referred bill's own key alone).
-const char* const kLineOtherwiseNoReference = "billid itemno skuid referbilltype referbillid referitemno referbillcode";
+// A payment's or receipt's line beside its keys: its currency is the one local currency (no
+// source column), and the whole discount goes on the line the source returns first, an order
+// no column of the source gives (which line is first is the server's choice).
+const char* const kSettlingLineOtherwise = "billid itemno moneyid disc discamt factamt lcfactamt";
 // contactor, linkman: the contact column a kind's map does not name is never written.
 const char* const kHeaderOtherwise = "billid billkind billstate moneyid exrate contactor linkman";
 
@@ -277,8 +316,8 @@ const char* const kHeaderOtherwise = "billid billkind billstate moneyid exrate c
 // The day a bill falls due: its date and its term (none is on the day).
 #define DUE_DATE "(s.billdate::date + coalesce(s.termdays, 0))"
 #define OPEN_AMOUNT "(case when s.settlementtype = 1 then 0 else coalesce(s.amount, 0) end)"
-// An offset line ties the bill it settles as a whole.
-#define OFFSET_LINE_OTHERWISE "billid itemno referbilltype referbillid referitemno referbillcode"
+// An offset line's keys: its header's drawn id and its item (the source's, part of its key).
+#define OFFSET_LINE_OTHERWISE "billid itemno"
 
 #define HEADER_STORE(header, idColumn, column)                                                      \
     Field { "storeid", "(select h." column " from dbo." header " h where h." idColumn " = s." idColumn ")", &kStore }
@@ -511,7 +550,7 @@ const std::vector<FieldMap>& Maps() {
          CommonHeader("contactor") + Fields{{"revdate", "revdate"}, {"billto", "billto"}, {"amount", "amount"}, {"lcamount", "amount"}},
          kHeaderOtherwise},
         {Mode::Bills, "p_orderdetail", "orderdetail", TARGET_LINE_KEY("p_order"), BILL_KEY("porder", "orderid"), CommonLine(),
-         kLineOtherwiseNoReference},
+         kLineOtherwise},
         {Mode::Bills, "p_purchase", "recieved", "t.billcode", "s.code",
          PurchaseBillHeader() + Fields{{"termdays", "termdays"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}},
          kHeaderOtherwise},
@@ -546,8 +585,9 @@ const std::vector<FieldMap>& Maps() {
          LineGoods() + LineUnitAndBatch() + Fields{{"unitprice", "unitprice"}, {"price", "price"}, {"quantity", "quantity"}, {"amount", "amount"},
                               {"lcamount", "amount"}, {"lcprice", "price"}, {"lcunitprice", "unitprice"}, {"unitquantity", "unitqty"},
                               {"unitqty1", "unitqty"}, {"productdate", "produceddate"}, {"validdate", "validdate"},
-                              HEADER_STORE("valuedrcvd", "billid", "storeid")},
-         kLineOtherwiseNoReference},
+                              HEADER_STORE("valuedrcvd", "billid", "storeid")} +
+             REFERENCE_OF("6, 22"),
+         kLineOtherwise},
         // Payments and their offsets.
         {Mode::Bills, "a_pay", "pay", "t.billcode", "s.code",
          BillIdentity() + Trader("clientid", false) + HeaderPartners() + Remark() +
@@ -558,9 +598,12 @@ const std::vector<FieldMap>& Maps() {
                     {"forwardamt", "(case when s.ispp = 1 then s.amount"
                                    " else coalesce(s.factamount, 0) + coalesce(s.discamount, 0) - coalesce(s.amount, 0) end)"}},
          "billid billstate moneyid exrate", "s.ispp in (0, 1)"},
+        // A payment's line keeps the settled bill's code whatever its kind; a prepayment's
+        // follows no reference.
         {Mode::Bills, "a_paydetail", "paydetail", TARGET_LINE_KEY("a_pay"), BILL_KEY("pay", "payid"),
-         Fields{{"amount", "amount"}, {"lcamount", "amount"}},
-         "billid itemno moneyid disc discamt factamt lcfactamt referbilltype referbillid referitemno referbillcode",
+         Fields{{"amount", "amount"}, {"lcamount", "amount"}} +
+             SETTLED_REFERENCE("v_payselectbill", SETTLED_WHEN("pay", "payid", "ispp", "0"), true),
+         kSettlingLineOtherwise,
          "(select h.ispp from dbo.pay h where h.payid = s.payid) in (0, 1)"},
         // The one settlement row of a payment or a prepayment: how it was paid.
         {Mode::Bills, "a_paychild", "pay", "(select h.billcode from a_pay h where h.billid = t.billid)", "s.code", SETTLEMENT,
@@ -569,7 +612,9 @@ const std::vector<FieldMap>& Maps() {
          BillIdentity() + Trader() + HeaderPartners() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}},
          kHeaderOtherwise, "s.ispp = 2", "t.billkind = 2"},
         {Mode::Bills, "a_counteractdetail", "paydetail", TARGET_LINE_KEY("a_counteract"), BILL_KEY("pay", "payid"),
-         Fields{{"amount", "amount"}, {"lcamount", "amount"}}, OFFSET_LINE_OTHERWISE,
+         Fields{{"amount", "amount"}, {"lcamount", "amount"}} +
+             SETTLED_REFERENCE("v_payselectbill", SETTLED_WHEN("pay", "payid", "ispp", "2"), false),
+         OFFSET_LINE_OTHERWISE,
          "(select h.ispp from dbo.pay h where h.payid = s.payid) = 2",
          "(select h.billkind from a_counteract h where h.billid = t.billid) = 2"},
         {Mode::Bills, "a_charge", "charge", "t.billcode", "s.code",
@@ -577,9 +622,12 @@ const std::vector<FieldMap>& Maps() {
              Fields{{"amount", "amount"}, {"disc", "disc"}, {"discamt", "discamount"}, {"factamt", "factamount"},
                     {"billkind", "(case when s.ispc = 1 then 1 else 2 end)"}},
          "billid billstate moneyid exrate forwardamt", "s.ispc in (0, 1)"},
+        // A receipt's line keeps the settled bill's code only where it follows the reference; an
+        // advance receipt's follows none.
         {Mode::Bills, "a_chargedetail", "chargedetail", TARGET_LINE_KEY("a_charge"), BILL_KEY("charge", "chargeid"),
-         Fields{{"amount", "amount"}, {"lcamount", "amount"}},
-         "billid itemno moneyid disc discamt factamt lcfactamt referbilltype referbillid referitemno referbillcode",
+         Fields{{"amount", "amount"}, {"lcamount", "amount"}} +
+             SETTLED_REFERENCE("v_chargeselectbill", SETTLED_WHEN("charge", "chargeid", "ispc", "0"), false),
+         kSettlingLineOtherwise,
          "(select h.ispc from dbo.charge h where h.chargeid = s.chargeid) in (0, 1)"},
         {Mode::Bills, "a_chargechild", "charge", "(select h.billcode from a_charge h where h.billid = t.billid)", "s.code", SETTLEMENT,
          SETTLEMENT_OTHERWISE, "s.ispc in (0, 1)"},
@@ -587,7 +635,9 @@ const std::vector<FieldMap>& Maps() {
          BillIdentity() + Trader() + HeaderPartners() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}},
          kHeaderOtherwise, "s.ispc = 2", "t.billkind = 1"},
         {Mode::Bills, "a_counteractdetail", "chargedetail", TARGET_LINE_KEY("a_counteract"), BILL_KEY("charge", "chargeid"),
-         Fields{{"amount", "amount"}, {"lcamount", "amount"}}, OFFSET_LINE_OTHERWISE,
+         Fields{{"amount", "amount"}, {"lcamount", "amount"}} +
+             SETTLED_REFERENCE("v_chargeselectbill", SETTLED_WHEN("charge", "chargeid", "ispc", "2"), false),
+         OFFSET_LINE_OTHERWISE,
          "(select h.ispc from dbo.charge h where h.chargeid = s.chargeid) = 2",
          "(select h.billkind from a_counteract h where h.billid = t.billid) = 1"},
         {Mode::Bills, "p_ppurchaseapp", "purchaseapp", "t.billcode", "s.code",
@@ -603,8 +653,25 @@ const std::vector<FieldMap>& Maps() {
         {Mode::Bills, "p_ppurchaseappdetail", "purchaseappdetail", TARGET_LINE_KEY("p_ppurchaseapp"),
          BILL_KEY("purchaseapp", "purchaseappid"),
          LineGoods() + Fields{{"price", "price"}, {"quantity", "quantity"}, {"amount", "goodsamt"}, {"appamt", "appamt"},
-                              {"lcappamt", "appamt"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}, {"unitprice", "unitprice"}},
-         "billid itemno skuid unitid referbillcode storeid"},
+                              {"lcappamt", "appamt"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}, {"unitprice", "unitprice"},
+                              {"unitid", "unitid", &kUnit},
+                              // The referred bill's code on every line, whatever its kind.
+                              {"referbillcode", "(dbo.getreferbillcode(s.refertype, s.referbillid))"},
+                              // A receipt, return or cash purchase referred to: its store, by the
+                              // store's name (the kind finds it so), none when the target has none.
+                              {"storeid", "(case when s.refertype in (7, 8, 26) then (select w.name from dbo.store w where w.storeid ="
+                                          " (case s.refertype when 7 then (select m.storeid from dbo.recieved m where m.code ="
+                                          " dbo.getreferbillcode(s.refertype, s.referbillid))"
+                                          " when 8 then (select m.storeid from dbo.preturn m where m.code = dbo.getreferbillcode(s.refertype, s.referbillid))"
+                                          " else (select m.storeid from dbo.crecieved m where m.code ="
+                                          " dbo.getreferbillcode(s.refertype, s.referbillid)) end)) end)",
+                               &kStoreName}} +
+             Fields{{"referbilltype", "(case when s.refertype in (7, 8, 26) then dbo.getreferbillcode(s.refertype, s.referbillid) end)",
+                     &kReferredBillByKind},
+                    {"referbillid", "(case when s.refertype in (7, 8, 26) then dbo.getreferbillcode(s.refertype, s.referbillid) end)",
+                     &kReferredBillById},
+                    {"referitemno", "(case when s.refertype in (7, 8, 26) then s.referitemno end)"}},
+         kLineOtherwise},
         // Sales bills.
         // The payment schedule rows of sales bills, due after the bill's term (a return or a
         // consignment settlement is written without one: due on its date). What a return or a
@@ -619,7 +686,7 @@ const std::vector<FieldMap>& Maps() {
          CommonHeader("contactor") + Fields{{"revdate", "takedate"}, {"billto", "shipto"}, {"amount", "amount"}, {"lcamount", "amount"}},
          kHeaderOtherwise},
         {Mode::Bills, "s_orderdetail", "sorderdetail", TARGET_LINE_KEY("s_order"), BILL_KEY("sorder", "sorderid"), CommonLine(),
-         kLineOtherwiseNoReference},
+         kLineOtherwise},
         {Mode::Bills, "s_sale", "invoice", "t.billcode", "s.code",
          PurchaseBillHeader() + Fields{{"termdays", "termdays"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}}, kHeaderOtherwise},
         {Mode::Bills, "s_saledetail", "saledetail", TARGET_LINE_KEY("s_sale"), BILL_KEY("invoice", "invoiceid"),
@@ -640,7 +707,7 @@ const std::vector<FieldMap>& Maps() {
         {Mode::Bills, "s_deputesale", "deputesale", "t.billcode", "s.code",
          CommonHeader("linkman", "empid") + Fields{{"billto", "shipto"}, {"amount", "totalamt"}, {"lcamount", "totalamt"}}, kHeaderOtherwise},
         {Mode::Bills, "s_deputesaledetail", "deputesaledetail", TARGET_LINE_KEY("s_deputesale"), BILL_KEY("deputesale", "deputesaleid"),
-         CommonLine() + Fields{HEADER_STORE("deputesale", "deputesaleid", "storeid")}, kLineOtherwiseNoReference},
+         CommonLine() + Fields{HEADER_STORE("deputesale", "deputesaleid", "storeid")}, kLineOtherwise},
         {Mode::Bills, "s_sale", "deputesettlement", "t.billcode", "s.code",
          BillIdentity() + Trader() + HeaderPartners("empid") + Remark() +
              Fields{{"notetype", "billtypeid"}, {"accountid", "bankid", &kAccount}, {"amount", "totalamt"}, {"lcamount", "totalamt"},
@@ -658,7 +725,7 @@ const std::vector<FieldMap>& Maps() {
                     {"srcshopid", "(select w.shopid from dbo.store w where w.storeid = s.outsid)", &kBranch},
                     {"dstshopid", "(select w.shopid from dbo.store w where w.storeid = s.insid)", &kBranch}},
          "billid billstate"},
-        {Mode::Bills, "i_allotdetail", "dallot", TARGET_LINE_KEY("i_allot"), BILL_KEY("allot", "allotid"), PricedLine(), kLineOtherwiseNoReference},
+        {Mode::Bills, "i_allotdetail", "dallot", TARGET_LINE_KEY("i_allot"), BILL_KEY("allot", "allotid"), PricedLine(), kLineOtherwise},
         {Mode::Bills, "i_otherin", "inproduct", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners() + Project() + Remark() + Fields{{"storeid", "insid", &kStore}, {"amount", "totalamt"},
                     // Every product receipt is filed under the one in/out type of its name.
@@ -668,18 +735,19 @@ const std::vector<FieldMap>& Maps() {
          LineGoods() + LineUnitAndBatch() + Fields{{"price", "price"}, {"quantity", "quantity"}, {"amount", "amount"}, {"unitprice", "unitprice"},
                               {"productdate", "produceddate"}, {"validdate", "validdate"}, {"unitquantity", "unitqty"},
                               {"unitqty1", "unitqty"}},
-         kLineOtherwiseNoReference},
+         kLineOtherwise},
         {Mode::Bills, "i_draw", "drawitem", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners("drawmanid") + Project() + Remark() + Fields{{"storeid", "outsid", &kStore}, {"amount", "totalamt"}},
          "billid billkind billstate"},
-        {Mode::Bills, "i_drawdetail", "drawdetail", TARGET_LINE_KEY("i_draw"), BILL_KEY("drawitem", "drawitemid"), PricedLine(),
-         kLineOtherwiseNoReference},
+        {Mode::Bills, "i_drawdetail", "drawdetail", TARGET_LINE_KEY("i_draw"), BILL_KEY("drawitem", "drawitemid"),
+         PricedLine() + NoReference(false), kLineOtherwise},
         {Mode::Bills, "i_draw", "backdraw", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners("backmanid") + Project() + Remark() +
              Fields{{"storeid", "insid", &kStore}, {"amount", "(-s.totalamt)"}},
          "billid billkind billstate"},
-        {Mode::Bills, "i_drawdetail", "backdetail", TARGET_LINE_KEY("i_draw"), BILL_KEY("backdraw", "backdrawid"), PricedLine(true),
-         kLineOtherwiseNoReference},
+        // A material return's line names the requisition line it gives back.
+        {Mode::Bills, "i_drawdetail", "backdetail", TARGET_LINE_KEY("i_draw"), BILL_KEY("backdraw", "backdrawid"),
+         PricedLine(true) + REFERENCE_OF("10"), kLineOtherwise},
         {Mode::Bills, "i_erpcombin", "combin", "t.billcode", "s.code", BillIdentity() + HeaderPartners() + Project() + Remark(),
          "billid billstate"},
         {Mode::Bills, "i_combindetail", "combin_o", TARGET_LINE_KEY("i_erpcombin"), BILL_KEY("combin", "combinid"),
@@ -687,12 +755,12 @@ const std::vector<FieldMap>& Maps() {
          LineGoods() + LineUnitAndBatch() + Fields{{"price", "price"}, {"unitprice", "unitprice"}, {"aprice", "aprice"}, {"productdate", "produceddate"},
                               {"validdate", "validdate"}, {"quantity", "quantity"}, {"amount", "amount"}, {"unitquantity", "unitqty"},
                               {"unitqty1", "unitqty"}, {"storeid", "storeid", &kStore}},
-         kLineOtherwiseNoReference},
+         kLineOtherwise},
         {Mode::Bills, "i_discombindetail", "combin_i", TARGET_LINE_KEY("i_erpcombin"), BILL_KEY("combin", "combinid"),
          LineGoods() + LineUnitAndBatch() + Fields{{"price", "price"}, {"unitprice", "unitprice"}, {"aprice", "aprice"}, {"productdate", "produceddate"},
                               {"validdate", "validdate"}, {"quantity", "quantity"}, {"amount", "amount"}, {"unitquantity", "unitqty"},
                               {"unitqty1", "unitqty"}, {"storeid", "storeid", &kStore}},
-         kLineOtherwiseNoReference},
+         kLineOtherwise},
         {Mode::Bills, "i_balitem", "balitem", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners() + Project() + Remark() + Fields{{"storeid", "balsid", &kStore}, {"amount", "totalamt"}},
          "billid billkind billstate"},
@@ -704,7 +772,8 @@ const std::vector<FieldMap>& Maps() {
              Fields{{"billto", "billto"}, {"arrivedate", "delidate"}, {"respondshopid", "shopid", &kBranch}, {"storeid", "storeid", &kStore}},
          "billid billkind billstate"},
         {Mode::Bills, "d_requestdetail", "askdeliverdetail", TARGET_LINE_KEY("d_request"), BILL_KEY("askdeliver", "askid"),
-         LineGoods() + Fields{{"unitid", "unitid", &kUnit}, {"quantity", "quantity"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}}, "billid itemno skuid batchcode referbilltype referbillid referitemno referbillcode"},
+         LineGoods() + Fields{{"unitid", "unitid", &kUnit}, {"quantity", "quantity"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}},
+         kLineOtherwise},
         {Mode::Bills, "d_distribute", "deliver", "t.billcode", "s.code",
          BillIdentity() + HeaderPartners() + Remark() +
              Fields{{"senddate", "delidate"}, {"billto", "billto"}, {"srcshopid", "shopid", &kBranch}, {"srcstoreid", "instoreid", &kStore},
@@ -713,7 +782,11 @@ const std::vector<FieldMap>& Maps() {
                     {"dstshopid", "(select w.shopid from dbo.store w where w.storeid = s.outstoreid)", &kBranch}},
          "billid billkind billstate"},
         {Mode::Bills, "d_distributedetail", "deliverdetail", TARGET_LINE_KEY("d_distribute"), BILL_KEY("deliver", "deliverid"),
-         LineGoods() + Fields{{"unitid", "unitid", &kUnit}, {"quantity", "quantity"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"}}, "billid itemno skuid batchcode referbilltype referbillid referitemno referbillcode"},
+         // A line names the stock request it delivers, its code too.
+         LineGoods() + Fields{{"unitid", "unitid", &kUnit}, {"quantity", "quantity"}, {"unitquantity", "unitqty"}, {"unitqty1", "unitqty"},
+                              {"referbillcode", REFERRED_OF("41")}} +
+             REFERENCE_OF("41"),
+         kLineOtherwise},
         // Cash bills.
         {Mode::Bills, "b_expense", "expense", "t.billcode", "s.code",
          BillIdentity() + Trader("traderid") + HeaderPartners("empid") + Project() + Remark() + Fields{{"amount", "amount"}, {"lcamount", "amount"}} +
@@ -997,6 +1070,7 @@ QStringList UnmappedWrittenColumns(Mode mode, data::Session& source, data::Sessi
         const QString tt = QString::fromUtf8(m.targetTable), st = QString::fromUtf8(m.sourceTable);
         const QString where = *m.sourceWhere ? QString::fromUtf8(m.sourceWhere) + QStringLiteral(" and ") : QString();
         for (const Field& f : FieldsOf(m, source, target)) {
+            if (QByteArray(f.source) == kNoValue) continue;
             const QString value = f.partner ? ArgOf(f.partner->source, SourceExpression(f)) : SourceExpression(f);
             const FieldRows n = FieldQuery(source, QStringLiteral("select count(*) from dbo.%1 s where %2%3 is not null").arg(st, where, value));
             if (!n.isEmpty() && n[0][0] == QStringLiteral("0"))

@@ -107,12 +107,22 @@ QString Difference(const QString& was, const QString& now) {
     return out.join(QStringLiteral(", "));
 }
 
+// Columns whose twins are no neighbour of a row: a currency is varied where it names a row
+// (its key), as a foreign one, and a bill or card a row belongs to is planted with its key;
+// the key counters and drawn ids of a row's own are no record it names, and an SKU is its
+// goods' own, planted with the goods' twin.
+const QSet<QString> kNotNamedByTwin = {QStringLiteral("moneyid"), QStringLiteral("billid"), QStringLiteral("credid"),
+                                       QStringLiteral("fixedassetid"), QStringLiteral("billflowid"), QStringLiteral("id"),
+                                       QStringLiteral("pid"), QStringLiteral("skuid")};
+
 // Plants the neighbours of touched rows on one target.
 class Planter {
 public:
     using Rows = QList<QStringList>;
 
-    Planter(data::Session& s, const TargetRows& rows) : s_(s) {
+    // namedRecords: besides a row's own neighbours, twins of every record it names (the opening
+    // kinds, which write every row anew); otherwise of its unit alone.
+    Planter(data::Session& s, const TargetRows& rows, bool namedRecords) : s_(s), namedRecords_(namedRecords) {
         for (auto it = rows.cbegin(); it != rows.cend(); ++it)
             if (it.value().keyColumns.size() == 1) lists_[it.value().keyColumns[0]] << it.key();
     }
@@ -131,12 +141,14 @@ public:
                 if (c == QStringLiteral("nmonth")) {
                     if (!r.keyColumns.contains(QStringLiteral("nyear"))) continue;
                     // Other months no opening kind writes: December of the year before, the same
-                    // month of the years before and after, and a later month of the same year (a
-                    // kind that finds its rows by the year alone, or by the month alone, shows).
+                    // month of the years before and after, a later month of the same year and
+                    // the year's opening month 0 (a kind that finds its rows by the year alone,
+                    // or by the month alone, or by one bound of its months, shows).
                     const int year = row.value(QStringLiteral("nyear")).toInt(), month = row.value(QStringLiteral("nmonth")).toInt();
                     changes.clear();
                     for (const auto& [y, m] : {std::pair{year - 1, 12}, std::pair{year - 1, month}, std::pair{year + 1, month},
-                                               std::pair{year, month == 12 ? 11 : 12}}) {
+                                               std::pair{year, month == 12 ? 11 : 12}, std::pair{year, 0}}) {
+                        if (y == year && m == month) continue;
                         if (std::any_of(changes.begin(), changes.end(), [&](const QJsonObject& o) {
                                 return o.value(QStringLiteral("nyear")).toInt() == y && o.value(QStringLiteral("nmonth")).toInt() == m;
                             }))
@@ -170,14 +182,24 @@ public:
                 }
             }
         }
-        // The same goods under another unit: a twin of the row's unit, a second base unit where it is the base one.
-        if (row.contains(QStringLiteral("unitid")) && !row.value(QStringLiteral("unitid")).isNull() &&
-            !(ownKey && r.keyColumns[0] == QStringLiteral("unitid")))
-            Twin(QStringLiteral("unitid"), Field(row, QStringLiteral("unitid")));
+        // Every other record the row names by a column that alone keys a list: the same goods
+        // under another unit (a second base unit where it is the base one), another store of
+        // its branch, other goods, another subject, account, trader, department, project, branch
+        // or cash-flow item, each a twin no source record maps to. A stock flow row has no
+        // neighbour of its own (the opening stock refuses a flow that holds rows): these are
+        // its neighbours, and a kind that finds a store, goods or unit by anything but what
+        // names it writes into the twin.
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+            const QString c = it.key();
+            if (r.keyColumns.contains(c) || !lists_.contains(c) || !it.value().isDouble() || kNotNamedByTwin.contains(c)) continue;
+            if (!namedRecords_ && c != QStringLiteral("unitid")) continue;
+            Twin(c, Field(row, c));
+        }
     }
 
 private:
     data::Session& s_;
+    const bool namedRecords_;
     QMap<QString, QStringList> lists_;  // a key column -> the tables it alone keys
     std::map<std::pair<QString, QString>, int> twins_;  // (column, value) -> the twin's value
     QMap<QString, QMap<QString, ColumnInfo>> columns_;
@@ -243,6 +265,15 @@ private:
                 Insert(t, r[0], change);
             }
         }
+        // Goods come with their own default SKU (the goods' id as its id), which the master data
+        // writes for every goods without one: the twin's is planted with it.
+        if (column == QStringLiteral("goodsid"))
+            for (const QStringList& r : SqlRows(s_, QStringLiteral("select to_jsonb(r)::text from public.l_goodssku r where r.goodsid::text = %1")
+                                                        .arg(SqlText(value)))) {
+                QJsonObject change{{QStringLiteral("goodsid"), key}, {QStringLiteral("skuid"), key}};
+                Mark(QStringLiteral("l_goodssku"), change, Parse(r[0]));
+                Insert(QStringLiteral("l_goodssku"), r[0], change);
+            }
         return key;
     }
 
@@ -345,7 +376,7 @@ void Neighbours::Plant(data::Session& source, data::Session& target, const Neigh
     } catch (const data::EDatabaseError& e) {
         throw std::runtime_error(QStringLiteral("planting the state: %1").arg(e.Message()).toStdString());
     }
-    Planter planter(target, before);
+    Planter planter(target, before, !nc.kind.isEmpty());
     for (const TouchedRow& r : touched) planter.Beside(r, touched);
     const TargetRows after = ReadTargetRows(target);
     for (auto t = after.cbegin(); t != after.cend(); ++t)

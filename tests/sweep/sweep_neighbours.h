@@ -3,7 +3,8 @@
 // a kind writes, updates or deletes, rows that differ from it in one column that names it are
 // planted (the same trader, account or item under another currency, month or branch; the same
 // voucher's lines under another number; the same goods under another unit; a trader, account,
-// item, card or bill no source record maps to), and after each run every planted row must
+// item, card or bill no source record maps to; for an opening kind, a twin of every record its
+// row names and the row of the year's opening month), and after each run every planted row must
 // stand as it was planted, no table may hold more rows than the unchanged pair's run left
 // there besides them, and no goods may hold one batch in two spellings. The rows a kind
 // touches are found on copies of the pair first: an opening kind alone after the master data
