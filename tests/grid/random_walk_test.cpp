@@ -1639,6 +1639,28 @@ TEST(RandomWalk, FixedSeedsRunClean) {
     EXPECT_TRUE(reports.isEmpty()) << reports.join(QStringLiteral("\n\n")).toStdString();
 }
 
+// Walks of the long sweep cut down to the few actions that showed a fault, each replayed as the
+// sweep printed it (the seed's plan of that many actions, only those kept): 1294 (actions 1791,
+// 1795, 1797) and 1184 (3398 to 3413) end on a typed text when the fields go on reading the row
+// a paint handler was asked about after it refreshed the program's controls, which no short
+// walk of the seeds above meets.
+struct Replay {
+    unsigned seed;
+    int actions;
+    std::vector<int> keep;
+};
+const Replay kCiReplays[] = {
+    {1294, 5000, {1791, 1795, 1797}},
+    {1184, 5000, {3398, 3400, 3404, 3408, 3412, 3413}},
+};
+
+TEST(RandomWalk, FixedReplaysRunClean) {
+    for (const Replay& r : kCiReplays) {
+        const Verdict v = RunChild(r.seed, r.actions, &r.keep);
+        EXPECT_FALSE(v.failed) << "seed " << r.seed << " replayed: " << v.reason.toStdString();
+    }
+}
+
 TEST(RandomWalk, Sweep) {
     const QString seeds = qEnvironmentVariable("GRID_WALK_SEEDS");
     if (seeds.isEmpty()) GTEST_SKIP() << "GRID_WALK_SEEDS not set";
