@@ -172,6 +172,18 @@ bool TKestCustomDBGrid::StillHeld(const TColumnHold& hold) const {
            dataGeneration_ == hold.data && (!hold.onRecord || CursorRecord(LinkedDataSet()) == hold.record);
 }
 
+TKestCustomDBGrid::TActiveRecordGuard::TActiveRecordGuard(TKestCustomDBGrid* grid)
+    : grid_(grid),
+      data_(grid->DataGeneration()),
+      records_(grid->RecordsGeneration()),
+      saved_(grid->DataLink()->SaveActive()) {}
+
+TKestCustomDBGrid::TActiveRecordGuard::~TActiveRecordGuard() {
+    if (grid_->DataGeneration() != data_) return;
+    if (grid_->RecordsGeneration() == records_) grid_->DataLink()->RestoreActive(saved_);
+    else if (data::TDataSet* ds = grid_->LinkedDataSet()) ds->SetActiveIndex(std::max(ds->CursorIndex(), 0));
+}
+
 void TKestCustomDBGrid::UnbindFields() {
     TouchData();
     if (!columns_) return;

@@ -274,6 +274,25 @@ public:
     TColumnHold HoldColumn(const TKestColumn* column) const;
     TColumnHold HoldCell(const TKestColumn* column) const;
     bool StillHeld(const TColumnHold& hold) const;
+    // Puts back the record the fields read at the end of a step that reads other rows (a cell's
+    // paint, a hint), which may call the program. Over the same records the fields read what
+    // they read before (RestoreActive); after a notice of the records (the program refreshed its
+    // controls, the data set went into edit or insert) they read the cursor's record, which a
+    // row read before the notice may no longer be; a data set the program closed, opened or
+    // replaced is left alone.
+    class TActiveRecordGuard {
+    public:
+        explicit TActiveRecordGuard(TKestCustomDBGrid* grid);
+        ~TActiveRecordGuard();
+        TActiveRecordGuard(const TActiveRecordGuard&) = delete;
+        TActiveRecordGuard& operator=(const TActiveRecordGuard&) = delete;
+
+    private:
+        TKestCustomDBGrid* grid_;
+        quint64 data_;
+        quint64 records_;
+        data::TDataLink::TActiveRow saved_;
+    };
 
     // ---- editing (kest_db_grid_edit.cpp) --------------------------------------------------------
     TKestInplaceEdit* CreateEditor();

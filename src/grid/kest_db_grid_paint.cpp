@@ -42,26 +42,6 @@ bool ShowsNegativeInRed(data::TFieldType t) {
     }
 }
 
-// Puts the active record back as it was. What it holds is the data set: a data set the program
-// closed or replaced meanwhile (from a handler of the paint) is not the one it was taken from,
-// and is left alone; a column the program added, deleted or moved changes nothing of it, and
-// the fields read the current record again. A cursor the program moved is read where it is.
-class ActiveRecordGuard {
-public:
-    explicit ActiveRecordGuard(TKestCustomDBGrid* grid)
-        : grid_(grid), data_(grid->RecordsGeneration()), saved_(grid->DataLink()->SaveActive()) {}
-    ~ActiveRecordGuard() {
-        if (grid_->RecordsGeneration() == data_) grid_->DataLink()->RestoreActive(saved_);
-    }
-    ActiveRecordGuard(const ActiveRecordGuard&) = delete;
-    ActiveRecordGuard& operator=(const ActiveRecordGuard&) = delete;
-
-private:
-    TKestCustomDBGrid* grid_;
-    quint64 data_;
-    data::TDataLink::TActiveRow saved_;
-};
-
 }  // namespace
 
 void TKestCustomDBGrid::Paint() {
@@ -125,7 +105,7 @@ void TKestCustomDBGrid::DrawIndicatorCell(int dataRow, TRect r, int inset, bool&
     bool selected = selection_->SelectionType() == TKestDBGridSelectionType::gstAll;
     if (!selected && dataRow >= 0 && (dataRow < dataLink_->RecordCount() || footerRowCount_ == 0) &&
         options_.Has(O::dgMultiSelect)) {
-        ActiveRecordGuard guard(this);
+        TActiveRecordGuard guard(this);
         dataLink_->SetActiveRecord(dataRow);
         selected = selection_->DataCellSelected(-1, ActiveBookmark());
     }
@@ -180,7 +160,7 @@ void TKestCustomDBGrid::DrawIndicatorPicture(int dataRow, const TRect& r) {
     QPixmap picture(r.Width(), r.Height());
     picture.fill(ColorToQColor(FixedColor()));
     {
-        ActiveRecordGuard guard(this);
+        TActiveRecordGuard guard(this);
         if (dataRow < dataLink_->RecordCount() || footerRowCount_ == 0) dataLink_->SetActiveRecord(dataRow);
         OnGetIndicatorParams(this, dataRow, r, picture);
     }
@@ -282,7 +262,7 @@ void TKestCustomDBGrid::PaintDataCell(int dataCol, int dataRow, TRect r, TGridDr
         return;
     }
 
-    ActiveRecordGuard guard(this);
+    TActiveRecordGuard guard(this);
     const quint64 generation = generation_;
     dataLink_->SetActiveRecord(dataRow);
     if (const int button = EditButtonWidth(column)) {

@@ -135,11 +135,7 @@ TKestHintInfo TKestGridHints::HintAt(QPoint pos) {
         font = title->Font();
     } else {
         TKestGridDataLink* link = grid_->DataLink();
-        struct Restore {
-            TKestGridDataLink* link;
-            data::TDataLink::TActiveRow saved;
-            ~Restore() { link->RestoreActive(saved); }
-        } restore{link, link->SaveActive()};
+        const TKestCustomDBGrid::TActiveRecordGuard restore(grid_);
         link->SetActiveRecord(h.cell.Y - grid_->TitleOffset());
         const int button = grid_->EditButtonWidth(column);
         if (button > 0) {

@@ -193,6 +193,7 @@ public:
                              armed_ / hCount / rCount);
             action_ = &a;
             cellTaken_ = false;
+            keysIn_ = reloadedAt_ = -1;
             programSet_.clear();
             Do(a);
             std::fprintf(stderr, "\n");
@@ -476,6 +477,7 @@ private:
         armed_ = -1;
         std::fprintf(stderr, " <handler %d reacts %d then %d>", int(h), int(r), int(t));
         if (!KeepsTheCell(r, t)) cellTaken_ = true;
+        if ((r == rRefresh || r == rRefreshAround) && keysIn_ >= 0 && reloadedAt_ < 0) reloadedAt_ = keysIn_;
         if (r == rThrow) {
             After(t);
             throw data::Exception(QStringLiteral("the program's handler failed"));
@@ -893,11 +895,14 @@ private:
                     others.emplace_back(o->FieldName(), o->AsString());
         }
         Log(" type '%s'", typed);
-        for (const QChar ch : typed) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        reloadedAt_ = -1;
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            keysIn_ = int(i);
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(typed.at(i)));
             QApplication::sendEvent(Target(), &press);
             if (!grid_) return;
-            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            keysIn_ = int(i) + 1;
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(typed.at(i)));
             QApplication::sendEvent(Target(), &release);
             if (!grid_) return;
         }
@@ -905,6 +910,14 @@ private:
         editor = grid_->InplaceEditor();
         knowable = knowable && editor && editor->Visible() && editor->OwnsFocus(QApplication::focusWidget());
         QTest::keyClick(Target(), Qt::Key_Return);
+        keysIn_ = -1;
+        // The program refreshing its controls tells the grid its records changed, and the grid
+        // loads the editor anew from the field with all its text selected: the keys typed after
+        // that replace the text. Before the first key went in the field held what the editor
+        // showed, so all that was typed is stored; later, the keys typed before the refresh were
+        // the editor's alone, and what stays of them is not the walk's to know.
+        if (reloadedAt_ == 0) expected = typed;
+        else if (reloadedAt_ > 0) knowable = false;
         // Without dgTabs (or with the program's OnEnterToTab saying no), Return leaves the text
         // in the editor, to be written when the user leaves the cell: the walk leaves it so.
         if (grid_ && knowable && !cellTaken_ && Shown() == ds && ds->Active()) grid_->DataLink()->UpdateRecord();
@@ -1422,6 +1435,8 @@ private:
     const Action* action_ = nullptr;  // the action running
     bool cellTaken_ = false;          // a reaction during the action may have taken the user's cell
     QString programSet_;              // a field a reaction of the action set, by name
+    int keysIn_ = -1;                 // while a text is entered: the keys of it gone in so far
+    int reloadedAt_ = -1;             // ... when a reaction refreshed the data set's controls
     int updates_ = 0;
     int layouts_ = 0;
     int columnUpdates_ = 0;
@@ -1622,6 +1637,28 @@ std::vector<unsigned> ParseSeeds(const QString& text) {
 TEST(RandomWalk, FixedSeedsRunClean) {
     const QStringList reports = Sweep(std::vector<unsigned>(std::begin(kCiSeeds), std::end(kCiSeeds)), kCiActions, 2);
     EXPECT_TRUE(reports.isEmpty()) << reports.join(QStringLiteral("\n\n")).toStdString();
+}
+
+// Walks of the long sweep cut down to the few actions that showed a fault, each replayed as the
+// sweep printed it (the seed's plan of that many actions, only those kept): 1294 (actions 1791,
+// 1795, 1797) and 1184 (3398 to 3413) end on a typed text when the fields go on reading the row
+// a paint handler was asked about after it refreshed the program's controls, which no short
+// walk of the seeds above meets.
+struct Replay {
+    unsigned seed;
+    int actions;
+    std::vector<int> keep;
+};
+const Replay kCiReplays[] = {
+    {1294, 5000, {1791, 1795, 1797}},
+    {1184, 5000, {3398, 3400, 3404, 3408, 3412, 3413}},
+};
+
+TEST(RandomWalk, FixedReplaysRunClean) {
+    for (const Replay& r : kCiReplays) {
+        const Verdict v = RunChild(r.seed, r.actions, &r.keep);
+        EXPECT_FALSE(v.failed) << "seed " << r.seed << " replayed: " << v.reason.toStdString();
+    }
 }
 
 TEST(RandomWalk, Sweep) {

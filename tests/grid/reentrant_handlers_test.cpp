@@ -16,6 +16,7 @@
 #include "editor_grid_fixture.h"
 #include "grid/grid_step.h"
 #include "grid/kest_columns.h"
+#include "grid/kest_hints.h"
 
 namespace gridtest {
 namespace {
@@ -642,6 +643,86 @@ TEST_F(ProgramHandlers, TheFirstKeyStaysTheUsersThroughTheDataSetsChangeOfState)
         EXPECT_EQ(beeps, 0);
         EXPECT_EQ(reacted, bool(r.react));
         keep.reset();
+    }
+}
+
+// A paint reads every row's record, and a hint the one under the mouse; a handler they call
+// may refresh the program's controls. Once the paint or the hint is over the fields read the
+// cursor's record again: the editor opens on its text, and what the user types there goes to
+// it, not to the record the handler was asked about.
+TEST_F(ProgramHandlers, AfterAHandlerRefreshesTheControlsFromAnotherRowTheFieldsReadTheCursorsRecord) {
+    using Self = std::remove_pointer_t<decltype(this)>;
+    const auto refresh = [](data::TDataSet* ds) {
+        ds->DisableControls();
+        ds->EnableControls();
+    };
+    // Reacts once, while the fields read a record other than the cursor's.
+    const auto onOtherRow = [](Self* t, bool& reacted, const std::function<void(data::TDataSet*)>& react) {
+        if (t->list->ActiveIndex() == t->list->CursorIndex() || std::exchange(reacted, true)) return;
+        react(t->list.get());
+    };
+    const struct {
+        const char* how;
+        std::function<void(Self*, bool&, std::function<void(data::TDataSet*)>)> install;
+        bool hint;  // the handler runs for a hint over the second record, not for a paint
+    } rows[] = {
+        {"OnGetCellParams in a paint",
+         [onOtherRow](Self* t, bool& reacted, auto react) {
+             t->grid->OnGetCellParams = [=, &reacted](auto*, auto*, QFont&, grid::TColor&, bool&, auto) {
+                 onOtherRow(t, reacted, react);
+             };
+         },
+         false},
+        {"OnDrawColumnCell in a paint",
+         [onOtherRow](Self* t, bool& reacted, auto react) {
+             t->grid->OnDrawColumnCell = [=, &reacted](auto*, const auto&, int, auto*, auto) {
+                 onOtherRow(t, reacted, react);
+             };
+         },
+         false},
+        {"OnGetIndicatorParams in a paint",
+         [onOtherRow](Self* t, bool& reacted, auto react) {
+             t->grid->OnGetIndicatorParams = [=, &reacted](auto*, int, const auto&, QPixmap&) {
+                 onOtherRow(t, reacted, react);
+             };
+         },
+         false},
+        {"OnGetCellParams for a hint",
+         [onOtherRow](Self* t, bool& reacted, auto react) {
+             t->grid->OnGetCellParams = [=, &reacted](auto*, auto*, QFont&, grid::TColor&, bool&, auto) {
+                 onOtherRow(t, reacted, react);
+             };
+         },
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        TearDown();
+        SetUp();
+        auto o = grid->Options();
+        o.Include(O::dgEditing);
+        o.Include(O::dgIndicator);
+        grid->SetOptions(o);
+        ASSERT_EQ(list->RecNo(), 1);
+        bool reacted = false;
+        row.install(this, reacted, refresh);
+        if (row.hint) {
+            Column(kName)->SetToolTips(true);
+            (void)grid->Hints()->HintAt(grid->CellRect(grid->Col(), grid->Row() + 1).ToQRect().center());
+        } else {
+            (void)grid->viewport()->grab();
+        }
+        ASSERT_TRUE(reacted);
+        grid->OnGetCellParams = nullptr;
+        grid->OnDrawColumnCell = nullptr;
+        grid->OnGetIndicatorParams = nullptr;
+        EXPECT_EQ(Field(kName)->AsString(), QStringLiteral("钢材")) << "the fields read the cursor's record";
+        Edit(kName);
+        EXPECT_EQ(Editor()->Text(), QStringLiteral("钢材"));
+        Type(QStringLiteral("xy"));
+        EXPECT_EQ(Stored(kName), QStringLiteral("xy"));
+        list->Next();
+        EXPECT_EQ(Field(kName)->AsString(), QStringLiteral("木料")) << "the record the handler was asked about";
     }
 }
 
