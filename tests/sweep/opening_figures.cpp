@@ -72,15 +72,16 @@ QString Id(const QString& id) { return id.isNull() ? QStringLiteral("ID为空") 
 // specs, or id) and, where it has one, its batch, all in the one line's record part, each
 // after its label ("仓库主仓, 商品可乐 500ml, 批号B01"). A line naming the store or the batch
 // alone is about another position.
-QString PositionName(const QStringList& stores, const QStringList& goods, const QString& batch) {
+// A batch is named by any of its spellings: a line gives the one the target keeps, which may
+// be another record's (one batch, one spelling), so its folded key stands for it too.
+QString PositionName(const QStringList& stores, const QStringList& goods, const QStringList& batches) {
     QStringList groups;
-    for (const QStringList& alternatives : {stores, goods}) {
+    for (const QStringList& alternatives : {stores, goods, batches}) {
         QStringList kept;
         for (const QString& a : alternatives)
-            if (!a.trimmed().isEmpty()) kept << a.trimmed();
-        groups << kept.join(kAlternative);
+            if (!a.trimmed().isEmpty() && !kept.contains(a.trimmed())) kept << a.trimmed();
+        if (!kept.isEmpty() || &alternatives != &batches) groups << kept.join(kAlternative);
     }
-    if (!batch.trimmed().isEmpty()) groups << batch.trimmed();
     return groups.join(kAllOf);
 }
 
@@ -153,7 +154,7 @@ void Stock(const QString& sourceDb, const QString& targetDb, std::vector<FigureM
             const QString goods = r[3].isNull() ? Id(r[2]) : r[3] + QLatin1Char(' ') + r[4];
             source.Add(store + QLatin1Char('/') + goods + QStringLiteral("/batch ") + r[5], FigurePair(qty, amt),
                        {PositionName({r[1], Id(r[0])}, {r[3].isNull() ? QString() : goods, Id(r[2])},
-                                     batched ? r[9] : QString())});
+                                     batched ? QStringList{r[9], r[5]} : QStringList())});
         }
     }
     Side target;
@@ -166,7 +167,7 @@ void Stock(const QString& sourceDb, const QString& targetDb, std::vector<FigureM
                             " group by s.name, g.name, g.specs, b.batchcode")
                  .arg(BatchKey(QStringLiteral("b.batchcode")))))
         target.Add(r[0] + QLatin1Char('/') + r[1] + QLatin1Char(' ') + r[2] + QStringLiteral("/batch ") + r[3],
-                   FigurePair(r[5], r[6]), {PositionName({r[0]}, {r[1] + QLatin1Char(' ') + r[2]}, r[4])});
+                   FigurePair(r[5], r[6]), {PositionName({r[0]}, {r[1] + QLatin1Char(' ') + r[2]}, {r[4], r[3]})});
     Compare(QStringLiteral("stock"), source, target, out);
 }
 

@@ -1684,6 +1684,7 @@ Result PairSweep::Run(const Case& c) {
         // The flag rule: a flag of NULL or blanks is F.
         const QString sourceNow = flagColumn && nv.text.trimmed().isEmpty() ? QStringLiteral("F") : nv.text;
         const QSet<QString> derived = DerivedByRule(d->pair.mode, c.table, c.column);
+        const QMap<QString, QString> nullAs = NullWrittenAs(d->pair.mode, c.table, c.column);
         QStringList lost;
         for (auto it = runs.dump1.cbegin(); it != runs.dump1.cend(); ++it) {
             // The target's list of distinct texts (duties, kinds) is numbered anew when a
@@ -1698,8 +1699,17 @@ Result PairSweep::Run(const Case& c) {
                 for (auto f = row.value().constBegin(); f != row.value().constEnd(); ++f) {
                     const QJsonValue before1 = was == base.rows.cend() ? QJsonValue() : was.value().value(f.key());
                     if (was != base.rows.cend() && before1 == f.value()) continue;
+                    // One batch, one spelling: the first the target holds. A record whose change
+                    // leaves another's spelling first respells the batch, which stays one batch.
+                    if (was != base.rows.cend() && f.key() == QStringLiteral("batchcode") && before1.isString() &&
+                        f.value().isString() && SameSpelling(before1.toString(), f.value().toString()))
+                        continue;
                     const QString where = QStringLiteral("%1.%2 %3 -> %4").arg(it.key(), f.key(), ShowValue(before1), ShowValue(f.value()));
-                    if ((idValue || nullAmount) && was != base.rows.cend() && !Empty(before1) && Empty(f.value()))
+                    // A field the kind writes with a value of its own for NULL (a credit limit
+                    // of 0) is judged against that value below, as any field is.
+                    const auto writtenAs = nullAs.constFind(it.key() + u'.' + f.key());
+                    const bool asRuled = nullAmount && writtenAs != nullAs.cend();
+                    if ((idValue || nullAmount) && !asRuled && was != base.rows.cend() && !Empty(before1) && Empty(f.value()))
                         lost << where;
                     if (c.value == QStringLiteral("300 chars") && f.value().isString() &&
                         f.value().toString().startsWith(kLong.left(std::min(12, longLength))) &&
@@ -1719,7 +1729,8 @@ Result PairSweep::Run(const Case& c) {
                     if (f.key().endsWith(QStringLiteral("id")) && !IsDateType(tc.type) && IsIntegerType(tc.type)) continue;
                     const bool padded = col->type == QStringLiteral("character");
                     if (!Carries(before1, tc.type, tc.scale, before, padded)) continue;
-                    if (Carries(f.value(), tc.type, tc.scale, sourceNow, padded)) continue;
+                    const QString want = nv.text.isNull() && writtenAs != nullAs.cend() ? *writtenAs : sourceNow;
+                    if (Carries(f.value(), tc.type, tc.scale, want, padded)) continue;
                     // A name or code of blanks is no name: written empty (NULL or ''), it is carried.
                     const bool noName = IsKeyColumn(c.column) && !nv.text.isNull() && nv.text.trimmed().isEmpty();
                     if (noName && (f.value().isNull() || (f.value().isString() && f.value().toString().trimmed().isEmpty()))) continue;

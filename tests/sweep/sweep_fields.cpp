@@ -444,7 +444,9 @@ const std::vector<FieldMap>& Maps() {
          {{"name", "name"}, {"shopid", "shopid", &kBranch}, {"subjectid", "subid", &kSubject},
           // The flag, compared exactly: a cash box, a bank account (with its bank row) or another kind.
           {"iscash", "(case s.flag when 'F' then 1 when 'T' then 0 when 'O' then 2 end)"},
-          {"bankid", "(case when s.flag = 'T' then coalesce(s.bankname, '') || '#' || coalesce(s.bankcode, '') end)", &kBankRow}},
+          // concat, not ||: the stand-in's texts are bpchar, which || cuts at the trailing
+          // blanks that SQL Server's + (and the kind) keeps.
+          {"bankid", "(case when s.flag = 'T' then concat(s.bankname, '#', s.bankcode) end)", &kBankRow}},
          // subid: the target's column of that name is the source's, never written.
          "accountid moneyid subid"},
         {Mode::MasterData, "m_operator", "operator", "t.opcode", "s.opcode",
@@ -870,10 +872,7 @@ bool IsFlagValue(const QString& t) {
 bool FieldCarries(const QString& field, const QString& source, const TargetColumnType& type, bool flag, bool partner, bool exact) {
     // A spelling the kind sets itself: trailing blanks and all, case and width aside; a NULL and
     // an empty text both no text.
-    if (exact) {
-        const auto folded = [](const QString& t) { return t.normalized(QString::NormalizationForm_KC).toCaseFolded(); };
-        return (field.isEmpty() && source.isEmpty()) || folded(field) == folded(source);
-    }
+    if (exact) return SameSpelling(field, source);
     if (partner) return TrimRight(field) == TrimRight(source) && field.isNull() == source.isNull();
     // A flag in a boolean column: T is true; F, NULL and blanks are false.
     if (type.type == QStringLiteral("boolean") && (flag || IsFlagValue(source)))
@@ -1035,6 +1034,17 @@ QSet<QString> DerivedByRule(Mode mode, const QString& sourceTable, const QString
     return out;
 }
 
+QMap<QString, QString> NullWrittenAs(Mode mode, const QString& sourceTable, const QString& sourceColumn) {
+    QMap<QString, QString> out;
+    for (const FieldMap& m : Maps()) {
+        if (m.mode != mode || sourceTable != QLatin1String(m.sourceTable)) continue;
+        for (const Field& f : m.fields)
+            if (f.nullAs && sourceColumn == QLatin1String(f.source))
+                out.insert(QString::fromUtf8(m.targetTable) + u'.' + QString::fromUtf8(f.target), QString::fromUtf8(f.nullAs));
+    }
+    return out;
+}
+
 QMap<QString, TargetColumnType> MappedSourceColumns(Mode mode, const TargetTypes& types) {
     QMap<QString, TargetColumnType> out;
     for (const FieldMap& m : Maps()) {
@@ -1133,6 +1143,11 @@ QStringList GiveEmptyColumns(Mode mode, data::Session& source, const QSet<QStrin
     }
     given.removeDuplicates();
     return given;
+}
+
+bool SameSpelling(const QString& a, const QString& b) {
+    const auto folded = [](const QString& t) { return t.normalized(QString::NormalizationForm_KC).toCaseFolded(); };
+    return (a.isEmpty() && b.isEmpty()) || folded(a) == folded(b);
 }
 
 }  // namespace sweep

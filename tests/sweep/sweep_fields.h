@@ -49,6 +49,15 @@ std::vector<FieldMismatch> FieldMismatches(Mode mode, data::Session& source, dat
 // turned): such a field is judged against its rule, not against the column's value as it stands.
 QSet<QString> DerivedByRule(Mode mode, const QString& sourceTable, const QString& sourceColumn);
 
+// Two spellings of one code the kind spells itself (a batch): equal case and width aside, a
+// NULL and an empty text both no text.
+bool SameSpelling(const QString& a, const QString& b);
+
+// The target columns (table.column) the maps of `mode` write from sourceTable.sourceColumn with
+// a value of their own for a NULL (a trader's NULL credit limit is 0): such a field set to that
+// value when the source turns NULL carries the source.
+QMap<QString, QString> NullWrittenAs(Mode mode, const QString& sourceTable, const QString& sourceColumn);
+
 // The source columns (table.column) the maps of `mode` read, with the target column type each
 // is written to: what a figure one digit wider than its column is made from.
 QMap<QString, TargetColumnType> MappedSourceColumns(Mode mode, const TargetTypes& types);
