@@ -9,8 +9,6 @@ TMigrationBase::TMigrationBase() {
     // Its pages of child rows are read ahead while the records of the page before are carried.
     adoSQLServer.SetOwnThread(true);
     adoPG.SetCommandTimeout(300);
-    adoqOld.SetConnection(&adoSQLServer);
-    adoqNew.SetConnection(&adoPG);
     spGetNewKey.SetConnection(&adoPG);
     spGetNewKey.SetProcedureName(QStringLiteral("ag_getnewkey"));
     spGetNewKey.AddParameter(QStringLiteral("_tablename"), data::TFieldType::ftString, data::TParameterDirection::pdInput);

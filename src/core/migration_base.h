@@ -1,5 +1,5 @@
 #pragma once
-// The migration context without a window: the two connections, the general queries, the
+// The migration context without a window: the two connections, the query factories, the
 // key procedure, the account-set facts, the shared import services, the selection lists and
 // the run loops. It declares no import kind: the import library derives its migration from
 // it (import/migration.h) and hands the loops the routines of its kinds (core/routine_table.h).
@@ -71,8 +71,6 @@ public:
     // ---- components -----------------------------------------------------------------
     data::TADOConnection adoSQLServer;   // source
     data::TADOConnection adoPG;          // target
-    data::TADOQuery adoqOld;             // general query on the source
-    data::TADOQuery adoqNew;             // general query on the target
     data::TADOStoredProc spGetNewKey;    // ag_getnewkey(_tablename in, _newkey out)
     IRunLog* frmRuning = nullptr;        // the current run log
     int SCLength[10] = {};               // target subject level code lengths
