@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "data/client_dataset.h"
 #include "data/connection.h"
@@ -365,10 +366,20 @@ public:
 };
 
 // Raised by the run when an error ended it: its message is the sentence the log holds
-// ("导入…时出错,导入中止: " and the reason), so the box the user sees says the same.
+// ("导入…时出错,导入中止: " and the reason), so the box the user sees says the same. Its cause
+// is the failure that ended the run; a failure met while the run ended on it (the records sent
+// being settled) is kept beside it rather than dropped.
 class ERunFailed : public data::Exception {
 public:
     using data::Exception::Exception;
+    // The failures met while the run ended, in the order met.
+    const std::vector<std::shared_ptr<const data::Exception>>& MetWhileEnding() const { return metWhileEnding_; }
+    void AddMetWhileEnding(std::shared_ptr<const data::Exception> failure) {
+        metWhileEnding_.push_back(std::move(failure));
+    }
+
+private:
+    std::vector<std::shared_ptr<const data::Exception>> metWhileEnding_;
 };
 
 }  // namespace core

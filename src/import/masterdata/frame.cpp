@@ -792,7 +792,7 @@ void MasterDataRun::SettleUnits() {
             outcomes.clear();
             sentKeyCount.clear();
             base.TellUnknownOutcomes();
-            throw data::ERunEnding(data::EConnectionLost(outcome.error, false, outcome.side));
+            throw data::ERunEnding(outcome.Loss());
         }
         const data::EDatabaseError failure = outcome.Failure();
         const bool lost = base.EndsRun(failure);
