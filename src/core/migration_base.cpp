@@ -18,7 +18,11 @@ TMigrationBase::TMigrationBase() {
 
 TMigrationBase::~TMigrationBase() = default;
 
-void TMigrationBase::ShowMessageBox(const QString& text, const QString& caption, TMessageIcon) {
+void TMigrationBase::ShowMessageBox(const QString& text, const QString& caption, TMessageIcon icon) {
+    if (messageBox) {
+        messageBox(text, caption, icon);
+        return;
+    }
     // Without a window the text still has to reach the user: the run log is what they read.
     AddLog(caption + QStringLiteral(": ") + text);
 }

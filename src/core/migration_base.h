@@ -24,6 +24,7 @@
 #include "data/stored_proc.h"
 #include "data/variant.h"
 #include "core/exception_text.h"
+#include "core/run_memory.h"
 
 namespace core {
 
@@ -82,9 +83,10 @@ public:
     data::TClientDataSet cdsInit;        // selected, dataname
     data::TClientDataSet cdsBill;        // selected, billname
 
-    // Every message box of the tool goes through here; the form shows a real one, a
-    // test records it. The default writes the text to the run log.
-    virtual void ShowMessageBox(const QString& text, const QString& caption, TMessageIcon icon);
+    // Every message box of the tool goes through here, to messageBox when one is set (the
+    // form shows a real one); without it the text goes to the run log.
+    void ShowMessageBox(const QString& text, const QString& caption, TMessageIcon icon);
+    std::function<void(const QString& text, const QString& caption, TMessageIcon icon)> messageBox;
 
     // ---- account-set settings --------------------------------------------------------
     QString GetSourceOption(const QString& name);
@@ -275,6 +277,9 @@ public:
     // StartBills again before the bill loop builds its mapping tables.
     virtual void StartRun() {}
     virtual void StartBills() {}
+    // What the steps of this run keep for its later steps, each in a type of its own (forgotten
+    // as the run starts and before the bill loop).
+    RunMemory remembered;
     // The last record or bill this run knows the target committed, as its log lines name it
     // (e.g. "采购订单PO-1", "客户(C1 甲)").
     QString lastKnownWritten;
@@ -282,7 +287,6 @@ public:
     // to some were never read: names the last one known written and says that those sent
     // after it may or may not be in the target. Said once a run.
     void TellUnknownOutcomes();
-    bool unknownOutcomesTold_ = false;
     // The loops of the three lists: each ticked row's routine in list order.
     void ImportBaseData();
     void ImportInitData();
@@ -329,6 +333,7 @@ private:
     void RunList(data::TClientDataSet& list, const QString& nameField,
                  const std::function<void(const QString& name)>& runRow);
     QString runningStep_;   // what the run is doing, for the log line of a failure
+    bool unknownOutcomesTold_ = false;   // TellUnknownOutcomes has said so this run
 
     // One target list read for the lookups of a kind: key text -> the rows holding it, in
     // the order the target returned them.

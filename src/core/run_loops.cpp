@@ -90,6 +90,7 @@ void TMigrationBase::ImportInitData() {
 
 void TMigrationBase::ImportBills() {
     StopIfAsked(frmRuning);
+    remembered.Forget();
     StartBills();
     runningStep_ = QStringLiteral("建立对照表");
     BuildMappingTablesHook();
@@ -171,6 +172,7 @@ const char* const kAnotherRun = "另一个导入正在使用目标账套,本次�
 
 void TMigrationBase::RunImport(TImportMode mode) {
     runningStep_.clear();
+    remembered.Forget();
     StartRun();
     lastKnownWritten.clear();
     unknownOutcomesTold_ = false;
