@@ -116,7 +116,7 @@ QStringList MissingSourceNeeds(data::TADOConnection& connection, const QString& 
             throw;
         } catch (const data::EDatabaseError& e) {
             if (data::SideCauseOf(e) == data::TSideCause::LockHeld)
-                throw data::EDatabaseError(e.Message(), table, e.SqlState(), data::TSide::Source, e.ServerError());
+                throw data::EDatabaseError(e.Message(), table, e.SqlState(), data::TSide::Source, e.ServerError(), e);
             // A table this version of the account set lacks is no right missing.
             if (IsPermissionDenied(e)) unreadable << table;
         }

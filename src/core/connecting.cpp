@@ -88,8 +88,9 @@ void OpenAccountSet(data::TADOConnection& connection, const QString& connectionS
         const QString text = ConnectFailureText(e, check.place(data::ParseConnectionString(connectionString)));
         if (text.isEmpty()) throw;
         // The sentence has told what the state meant: the failure is not raised again as a
-        // lost connection of a side that was never reached.
-        throw data::EDatabaseError(text, QString(), QString(), check.side);
+        // lost connection of a side that was never reached, but it keeps the driver's failure
+        // (its state, side and words) as its cause.
+        throw data::EDatabaseError(text, QString(), QString(), check.side, 0, e);
     }
     try {
         prepare();

@@ -9,8 +9,6 @@ TMigrationBase::TMigrationBase() {
     // Its pages of child rows are read ahead while the records of the page before are carried.
     adoSQLServer.SetOwnThread(true);
     adoPG.SetCommandTimeout(300);
-    adoqOld.SetConnection(&adoSQLServer);
-    adoqNew.SetConnection(&adoPG);
     spGetNewKey.SetConnection(&adoPG);
     spGetNewKey.SetProcedureName(QStringLiteral("ag_getnewkey"));
     spGetNewKey.AddParameter(QStringLiteral("_tablename"), data::TFieldType::ftString, data::TParameterDirection::pdInput);
@@ -20,7 +18,11 @@ TMigrationBase::TMigrationBase() {
 
 TMigrationBase::~TMigrationBase() = default;
 
-void TMigrationBase::ShowMessageBox(const QString& text, const QString& caption, TMessageIcon) {
+void TMigrationBase::ShowMessageBox(const QString& text, const QString& caption, TMessageIcon icon) {
+    if (messageBox) {
+        messageBox(text, caption, icon);
+        return;
+    }
     // Without a window the text still has to reach the user: the run log is what they read.
     AddLog(caption + QStringLiteral(": ") + text);
 }

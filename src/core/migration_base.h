@@ -1,5 +1,5 @@
 #pragma once
-// The migration context without a window: the two connections, the general queries, the
+// The migration context without a window: the two connections, the query factories, the
 // key procedure, the account-set facts, the shared import services, the selection lists and
 // the run loops. It declares no import kind: the import library derives its migration from
 // it (import/migration.h) and hands the loops the routines of its kinds (core/routine_table.h).
@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "data/client_dataset.h"
 #include "data/connection.h"
@@ -23,6 +24,7 @@
 #include "data/stored_proc.h"
 #include "data/variant.h"
 #include "core/exception_text.h"
+#include "core/run_memory.h"
 
 namespace core {
 
@@ -71,8 +73,6 @@ public:
     // ---- components -----------------------------------------------------------------
     data::TADOConnection adoSQLServer;   // source
     data::TADOConnection adoPG;          // target
-    data::TADOQuery adoqOld;             // general query on the source
-    data::TADOQuery adoqNew;             // general query on the target
     data::TADOStoredProc spGetNewKey;    // ag_getnewkey(_tablename in, _newkey out)
     IRunLog* frmRuning = nullptr;        // the current run log
     int SCLength[10] = {};               // target subject level code lengths
@@ -83,9 +83,10 @@ public:
     data::TClientDataSet cdsInit;        // selected, dataname
     data::TClientDataSet cdsBill;        // selected, billname
 
-    // Every message box of the tool goes through here; the form shows a real one, a
-    // test records it. The default writes the text to the run log.
-    virtual void ShowMessageBox(const QString& text, const QString& caption, TMessageIcon icon);
+    // Every message box of the tool goes through here, to messageBox when one is set (the
+    // form shows a real one); without it the text goes to the run log.
+    void ShowMessageBox(const QString& text, const QString& caption, TMessageIcon icon);
+    std::function<void(const QString& text, const QString& caption, TMessageIcon icon)> messageBox;
 
     // ---- account-set settings --------------------------------------------------------
     QString GetSourceOption(const QString& name);
@@ -276,6 +277,9 @@ public:
     // StartBills again before the bill loop builds its mapping tables.
     virtual void StartRun() {}
     virtual void StartBills() {}
+    // What the steps of this run keep for its later steps, each in a type of its own (forgotten
+    // as the run starts and before the bill loop).
+    RunMemory remembered;
     // The last record or bill this run knows the target committed, as its log lines name it
     // (e.g. "采购订单PO-1", "客户(C1 甲)").
     QString lastKnownWritten;
@@ -283,7 +287,6 @@ public:
     // to some were never read: names the last one known written and says that those sent
     // after it may or may not be in the target. Said once a run.
     void TellUnknownOutcomes();
-    bool unknownOutcomesTold_ = false;
     // The loops of the three lists: each ticked row's routine in list order.
     void ImportBaseData();
     void ImportInitData();
@@ -330,6 +333,7 @@ private:
     void RunList(data::TClientDataSet& list, const QString& nameField,
                  const std::function<void(const QString& name)>& runRow);
     QString runningStep_;   // what the run is doing, for the log line of a failure
+    bool unknownOutcomesTold_ = false;   // TellUnknownOutcomes has said so this run
 
     // One target list read for the lookups of a kind: key text -> the rows holding it, in
     // the order the target returned them.
@@ -367,10 +371,20 @@ public:
 };
 
 // Raised by the run when an error ended it: its message is the sentence the log holds
-// ("导入…时出错,导入中止: " and the reason), so the box the user sees says the same.
+// ("导入…时出错,导入中止: " and the reason), so the box the user sees says the same. Its cause
+// is the failure that ended the run; a failure met while the run ended on it (the records sent
+// being settled) is kept beside it rather than dropped.
 class ERunFailed : public data::Exception {
 public:
     using data::Exception::Exception;
+    // The failures met while the run ended, in the order met.
+    const std::vector<std::shared_ptr<const data::Exception>>& MetWhileEnding() const { return metWhileEnding_; }
+    void AddMetWhileEnding(std::shared_ptr<const data::Exception> failure) {
+        metWhileEnding_.push_back(std::move(failure));
+    }
+
+private:
+    std::vector<std::shared_ptr<const data::Exception>> metWhileEnding_;
 };
 
 }  // namespace core

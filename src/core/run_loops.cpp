@@ -90,6 +90,7 @@ void TMigrationBase::ImportInitData() {
 
 void TMigrationBase::ImportBills() {
     StopIfAsked(frmRuning);
+    remembered.Forget();
     StartBills();
     runningStep_ = QStringLiteral("建立对照表");
     BuildMappingTablesHook();
@@ -171,6 +172,7 @@ const char* const kAnotherRun = "另一个导入正在使用目标账套,本次�
 
 void TMigrationBase::RunImport(TImportMode mode) {
     runningStep_.clear();
+    remembered.Forget();
     StartRun();
     lastKnownWritten.clear();
     unknownOutcomesTold_ = false;
@@ -202,15 +204,18 @@ void TMigrationBase::RunImport(TImportMode mode) {
         if (frmRuning) frmRuning->SetRunning(false);
         throw;
     } catch (const std::exception& e) {
+        const auto* failure = dynamic_cast<const data::Exception*>(&e);
+        std::shared_ptr<const data::Exception> metWhileEnding;
         // Wherever the target's loss showed (a record's statement, a key drawn, a test of what
         // the target holds, the answers read), what it was sent unanswered may or may not be
         // written: the log says so, once.
-        if (const auto* failure = dynamic_cast<const data::Exception*>(&e);
-            failure && ConnectionLost(*failure).unknownOutcome) {
+        if (failure && ConnectionLost(*failure).unknownOutcome) {
             try {
                 TellUnknownOutcomes();
-            } catch (const data::Exception&) {
-                // Told while settling the records sent: this failure ends the run all the same.
+            } catch (const data::Exception& second) {
+                // Told while settling the records sent; the failure above ends the run all the
+                // same, and this one goes with it.
+                metWhileEnding = data::KeptWhole(second);
             }
         }
         if (locked) ReleaseRunLock();
@@ -220,7 +225,9 @@ void TMigrationBase::RunImport(TImportMode mode) {
                                  ExceptionText(e);
         AddLog(sentence);
         if (frmRuning) frmRuning->SetRunning(false);
-        throw ERunFailed(sentence);
+        ERunFailed ended = failure ? ERunFailed(sentence, *failure) : ERunFailed(sentence);
+        if (metWhileEnding) ended.AddMetWhileEnding(std::move(metWhileEnding));
+        throw ended;
     }
     if (locked) ReleaseRunLock();
     if (frmRuning) {

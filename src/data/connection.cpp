@@ -36,8 +36,17 @@ void TADOConnection::Open() {
     if (!params.contains(QStringLiteral("connect timeout")))
         params.insert(QStringLiteral("connect timeout"), QString::number(connectionTimeout_));
     ProviderFactory factory = FindProvider(params.value(QStringLiteral("provider")));
-    std::unique_ptr<Session> session =
-        ownThread_ ? OpenOnOwnThread([&factory, &params] { return factory(params); }) : factory(params);
+    std::unique_ptr<Session> session;
+    try {
+        session = ownThread_ ? OpenOnOwnThread([&factory, &params] { return factory(params); }) : factory(params);
+    } catch (const EConnectionLost& e) {
+        // No session was there yet to say which side it serves: the connection says it.
+        if (e.Side() != TSide::Unknown) throw;
+        throw EConnectionLost(e.Message(), e.Answered(), side_, e.SqlState());
+    } catch (const EDatabaseError& e) {
+        if (e.Side() != TSide::Unknown) throw;
+        throw EDatabaseError(e.Message(), e.LockWaitTable(), e.SqlState(), side_, e.ServerError());
+    }
     session->SetCommandTimeout(commandTimeout_);
     session->SetSide(side_);
     session_ = std::move(session);

@@ -4,10 +4,24 @@
 
 namespace data {
 
+std::shared_ptr<const Exception> KeptWhole(const Exception& failure) {
+    if (const auto* e = dynamic_cast<const ERunEnding*>(&failure)) return std::make_shared<ERunEnding>(*e);
+    if (const auto* e = dynamic_cast<const EConnectionLost*>(&failure)) return std::make_shared<EConnectionLost>(*e);
+    if (const auto* e = dynamic_cast<const EDatabaseError*>(&failure)) return std::make_shared<EDatabaseError>(*e);
+    if (const auto* e = dynamic_cast<const EConvertError*>(&failure)) return std::make_shared<EConvertError>(*e);
+    if (const auto* e = dynamic_cast<const EVariantError*>(&failure)) return std::make_shared<EVariantError>(*e);
+    return std::make_shared<Exception>(failure);
+}
+
+Exception::Exception(const QString& message, const Exception& cause)
+    : std::runtime_error(message.toStdString()), message_(message), cause_(KeptWhole(cause)) {}
+
 TSideCause SideCauseOf(const Exception& failure) {
     if (const auto* ending = dynamic_cast<const ERunEnding*>(&failure)) {
-        // Whatever it was, it ends the run.
-        return ending->Cause() == TSideCause::None ? TSideCause::ConnectionLost : ending->Cause();
+        // Whatever it was, it ends the run: a failure of one record's class that ended it did
+        // so because its connection went with it.
+        const TSideCause cause = SideCauseOf(ending->Wrapped());
+        return cause == TSideCause::None ? TSideCause::ConnectionLost : cause;
     }
     if (dynamic_cast<const EConnectionLost*>(&failure)) return TSideCause::ConnectionLost;
     const auto* database = dynamic_cast<const EDatabaseError*>(&failure);

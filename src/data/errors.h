@@ -5,6 +5,7 @@
 // session serves, and the table of a lock wait given up. The other classes mirror the
 // errors the tool's users know from the original product (conversion, variant arithmetic).
 #include <QString>
+#include <memory>
 #include <stdexcept>
 
 namespace data {
@@ -17,10 +18,17 @@ class Exception : public std::runtime_error {
 public:
     explicit Exception(const QString& message)
         : std::runtime_error(message.toStdString()), message_(message) {}
+    // Raised for another failure, in words of its own: that failure is kept whole (its class,
+    // state, side, number, table and the server's words), as a chained exception keeps the one
+    // it wraps, so that nothing a rule or a reader needs of it is lost on the way.
+    Exception(const QString& message, const Exception& cause);
     const QString& Message() const { return message_; }
+    // The failure this one was raised for; null when it was raised for none.
+    const Exception* Cause() const { return cause_.get(); }
 
 private:
     QString message_;
+    std::shared_ptr<const Exception> cause_;
 };
 
 // What a failed statement said, as one value: the driver's text (Message, its cause), its
@@ -41,6 +49,11 @@ public:
           serverError_(serverError) {}
     EDatabaseError(const TFailure& failure, TSide side)
         : EDatabaseError(failure.message, failure.lockWaitTable, failure.sqlState, side, failure.serverError) {}
+    // Raised for `cause` (Exception's chained constructor), with the fields it is judged by.
+    EDatabaseError(const QString& message, const QString& lockWaitTable, const QString& sqlState, TSide side,
+                   int serverError, const Exception& cause)
+        : Exception(message, cause), lockWaitTable_(lockWaitTable), sqlState_(sqlState), side_(side),
+          serverError_(serverError) {}
     const QString& LockWaitTable() const { return lockWaitTable_; }
     // Five characters, or empty when the failure came from this program or the driver gave none.
     const QString& SqlState() const { return sqlState_; }
@@ -114,18 +127,21 @@ inline TFailureClass ClassOf(const Exception& failure) {
 // A failure that ends the run, met and told where it came (the records it came with named, or
 // the records of unknown outcome said), raised again from wherever the run then stands. The
 // record being carried there is not its cause: every rule lets it by (ClassOf gives WholeSide,
-// and core's FailureEndsRun names no record for it). Message, state and side are the failure's.
+// and core's FailureEndsRun names no record for it). Its cause is the failure it wraps, kept
+// whole (a lost connection stays one); it is judged and told as that failure.
 class ERunEnding : public EDatabaseError {
 public:
     explicit ERunEnding(const EDatabaseError& failure)
         : EDatabaseError(failure.Message(), failure.LockWaitTable(), failure.SqlState(), failure.Side(),
-                         failure.ServerError()),
-          cause_(SideCauseOf(failure)) {}
-    TSideCause Cause() const { return cause_; }
-
-private:
-    TSideCause cause_;
+                         failure.ServerError(), failure) {}
+    // The failure it wraps.
+    const EDatabaseError& Wrapped() const { return static_cast<const EDatabaseError&>(*Cause()); }
 };
+
+// A copy of the failure of its own class, for keeping beyond the handler that caught it: the
+// data layer's classes each as they are; any other keeps what every failure has (its words and
+// its own cause).
+std::shared_ptr<const Exception> KeptWhole(const Exception& failure);
 
 // SQLSTATEs this program gives the failures it finds itself before a value reaches the
 // server, as the server would for the same value.

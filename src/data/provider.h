@@ -32,6 +32,8 @@ struct UnitOutcome {
     bool abandoned = false;
     // The failure as the error it would have raised.
     EDatabaseError Failure() const { return EDatabaseError(error, lockWaitTable, sqlState, side); }
+    // The connection that went before the unit's answer was read (unknown), as the error it raised.
+    EConnectionLost Loss() const { return EConnectionLost(error, false, side, sqlState); }
 };
 
 // The whole result of a statement that returns rows.

@@ -11,16 +11,6 @@ namespace import {
 void TMigration::StartRun() {
     // The master-data pass names the records its statements leave out, once per run.
     recordsLeftOut = {};
-    masterDataTicked.clear();
-    if (!cdsBaseData.Active()) return;
-    for (cdsBaseData.First(); !cdsBaseData.Eof(); cdsBaseData.Next()) {
-        if (!cdsBaseData.FieldByName(core::kSelectedField)->AsBoolean()) continue;
-        const QString name = cdsBaseData.FieldByName(QStringLiteral("basename"))->AsString();
-        if (const core::TRoutineEntry* e = core::FindRoutine(core::MasterDataRoutines(), name))
-            masterDataTicked.insert(QString::fromUtf8(e->id));
-    }
-    cdsBaseData.First();
-    batchSpellings.Forget();
 }
 
 void TMigration::StartBills() {
@@ -28,7 +18,6 @@ void TMigration::StartBills() {
     sharedBillCodes = {};
     recordsLeftOut = {};
     sourceListKeys = {};
-    batchSpellings.Forget();
 }
 
 TMigration& MigrationOf(core::TMigrationBase& context) {

@@ -18,7 +18,6 @@
 #include "core/services/keys_ahead.h"
 #include "core/services/rounding.h"
 #include "core/services/temp_table_sql.h"
-#include "import/shared/batch_code.h"
 
 namespace import {
 
@@ -48,7 +47,8 @@ using core::TSqlText;
 // and bills it has seen. It declares no kind: every kind is a free function over it, declared
 // in its family's header (import/masterdata/kinds.h, import/opening/kinds.h,
 // import/bills/kinds.h) and listed once in the kinds' list (import/routines.cpp). The main
-// form derives from it; tests construct it alone with a recording log.
+// form has one; tests construct it alone with a recording log. What a single step keeps for
+// later in the run is in that step's own type, in TMigrationBase::remembered.
 class TMigration : public core::TMigrationBase {
 public:
     // ---- one run ---------------------------------------------------------------------------
@@ -108,13 +108,6 @@ public:
     };
     SourceListKeys sourceListKeys;
 
-    // The master-data kinds ticked for this run, by id, read as it starts: whether a partner's
-    // own kind is still to run (masterdata::KindRunsLater).
-    QSet<QString> masterDataTicked;
-
-    // The spelling of each batch written so far, by target goods and store: the opening stock
-    // and the bill lines write one batch in one spelling (import/shared/batch_code.h).
-    shared::BatchSpellings batchSpellings;
 };
 
 // The migration a routine of the tables runs on: the context the run loop hands over is the

@@ -21,7 +21,14 @@ const QString kInfo = QStringLiteral("提示");
 }  // namespace
 
 TfrmVelmTrnToOrsk::TfrmVelmTrnToOrsk(TShellOptions options, QWidget* parent)
-    : QWidget(parent), configPath_(options.configPath), secrets_(options.secrets) {
+    : TfrmVelmTrnToOrsk(std::move(options), std::make_unique<import::TMigration>(), parent) {}
+
+TfrmVelmTrnToOrsk::TfrmVelmTrnToOrsk(TShellOptions options, std::unique_ptr<import::TMigration> migration,
+                                     QWidget* parent)
+    : QWidget(parent), migration_(std::move(migration)), configPath_(options.configPath), secrets_(options.secrets) {
+    migration_->messageBox = [this](const QString& text, const QString& caption, core::TMessageIcon icon) {
+        ShowMessageBox(text, caption, icon);
+    };
     if (!secrets_) {
         ownSecrets_ = std::make_unique<core::KeychainSecretStore>();
         secrets_ = ownSecrets_.get();
@@ -29,16 +36,17 @@ TfrmVelmTrnToOrsk::TfrmVelmTrnToOrsk(TShellOptions options, QWidget* parent)
     if (configPath_.isEmpty()) configPath_ = core::DefaultConfigPath();
     BuildLayout();
     LoadConfig();
-    // The selection lists were built by the base; show them from their first rows.
-    cdsBaseData.First();
-    cdsInit.First();
-    cdsBill.First();
+    // The selection lists were built by the migration; show them from their first rows.
+    migration_->cdsBaseData.First();
+    migration_->cdsInit.First();
+    migration_->cdsBill.First();
     curStep_ = 1;
     ConnectHandlers();
 }
 
 TfrmVelmTrnToOrsk::~TfrmVelmTrnToOrsk() {
-    frmRuning = nullptr;
+    migration_->frmRuning = nullptr;
+    migration_->messageBox = nullptr;
     if (runWindow_) delete runWindow_.data();
 }
 
@@ -117,11 +125,11 @@ void ShowFacts(const core::AccountSetFacts& f, QLabel* corp, QLabel* subject, QL
 }  // namespace
 
 void TfrmVelmTrnToOrsk::ShowSourceFacts() {
-    ShowFacts(sourceFacts, lblCorpName, lblSubjectLev, lblStart, lblJXCTerm, lblCWTerm);
+    ShowFacts(migration_->sourceFacts, lblCorpName, lblSubjectLev, lblStart, lblJXCTerm, lblCWTerm);
 }
 
 void TfrmVelmTrnToOrsk::ShowTargetFacts() {
-    ShowFacts(targetFacts, lblCorpName2, lblSubjectLev2, lblStartTerm, lblJXCTerm2, lblCWTerm2);
+    ShowFacts(migration_->targetFacts, lblCorpName2, lblSubjectLev2, lblStartTerm, lblJXCTerm2, lblCWTerm2);
 }
 
 // Whatever stops a side between opening and its last fact (the server, the settings table, a
@@ -144,25 +152,27 @@ void TfrmVelmTrnToOrsk::ConnectSide(const std::function<void()>& open, const std
 
 void TfrmVelmTrnToOrsk::Button3Click() {
     const QString cs = core::BuildSourceConnectionString(SettingsFromFields().source);
-    ConnectSide([&] { OpenSource(cs); }, [this] { ReadSourceFacts(); }, [this] { ShowSourceFacts(); },
+    ConnectSide([&] { migration_->OpenSource(cs); }, [this] { migration_->ReadSourceFacts(); },
+                [this] { ShowSourceFacts(); },
                 QStringLiteral("连接SQLServer失败:"), QStringLiteral("连接SQLServer成功!"));
 }
 
 void TfrmVelmTrnToOrsk::Button4Click() {
     const QString cs = core::BuildTargetConnectionString(SettingsFromFields().target);
-    ConnectSide([&] { OpenTarget(cs); }, [this] { ReadTargetFacts(); }, [this] { ShowTargetFacts(); },
+    ConnectSide([&] { migration_->OpenTarget(cs); }, [this] { migration_->ReadTargetFacts(); },
+                [this] { ShowTargetFacts(); },
                 QStringLiteral("连接PGServer失败:"), QStringLiteral("连接PGServer成功!"));
 }
 
 void TfrmVelmTrnToOrsk::edtSQLServerNameChange() {
-    if (!adoSQLServer.Connected()) return;
-    CloseSource();
+    if (!migration_->adoSQLServer.Connected()) return;
+    migration_->CloseSource();
     ShowSourceFacts();
 }
 
 void TfrmVelmTrnToOrsk::edtPGServerNameChange() {
-    if (!adoPG.Connected()) return;
-    CloseTarget();
+    if (!migration_->adoPG.Connected()) return;
+    migration_->CloseTarget();
     ShowTargetFacts();
 }
 
@@ -171,12 +181,12 @@ void TfrmVelmTrnToOrsk::edtPGServerNameChange() {
 void TfrmVelmTrnToOrsk::btnNextClick() {
     ++curStep_;
     if (curStep_ == 2) {
-        if (!adoSQLServer.Connected()) {
+        if (!migration_->adoSQLServer.Connected()) {
             ShowMessageBox(QStringLiteral("先连接源账套数据库!"), kError, core::TMessageIcon::Error);
             --curStep_;
             return;
         }
-        if (!adoPG.Connected()) {
+        if (!migration_->adoPG.Connected()) {
             ShowMessageBox(QStringLiteral("先连接目标套数据库!"), kError, core::TMessageIcon::Error);
             --curStep_;
             return;
@@ -224,10 +234,10 @@ void TfrmVelmTrnToOrsk::TickAll(data::TClientDataSet& list, bool ticked) {
     });
 }
 
-void TfrmVelmTrnToOrsk::ckbSelAll1Click() { TickAll(cdsBaseData, ckbSelAll1->isChecked()); }
+void TfrmVelmTrnToOrsk::ckbSelAll1Click() { TickAll(migration_->cdsBaseData, ckbSelAll1->isChecked()); }
 
 void TfrmVelmTrnToOrsk::ckbSelAll2Click() {
-    TickAll(rbInitData->isChecked() ? cdsInit : cdsBill, ckbSelAll2->isChecked());
+    TickAll(rbInitData->isChecked() ? migration_->cdsInit : migration_->cdsBill, ckbSelAll2->isChecked());
 }
 
 void TfrmVelmTrnToOrsk::Button6Click() { close(); }
@@ -243,10 +253,10 @@ core::TImportMode TfrmVelmTrnToOrsk::CurrentMode() const {
 void TfrmVelmTrnToOrsk::AttachRunWindow(TfrmRuning* window) {
     if (runWindow_ && runWindow_ != window && !runWindow_->Running()) runWindow_->deleteLater();
     runWindow_ = window;
-    frmRuning = window;
+    migration_->frmRuning = window;
     if (window)
         connect(window, &QObject::destroyed, this, [this, window] {
-            if (frmRuning == window) frmRuning = nullptr;
+            if (migration_->frmRuning == window) migration_->frmRuning = nullptr;
         });
 }
 
@@ -256,7 +266,7 @@ void TfrmVelmTrnToOrsk::btnImportClick() {
         // Settings that cannot be saved stop nothing: the run's first line says so.
         const QString notSaved = SaveConfig();
         const core::TImportMode mode = CurrentMode();
-        if (!CheckVersions(mode)) return;
+        if (!migration_->CheckVersions(mode)) return;
         window = new TfrmRuning();
         AttachRunWindow(window);
         const QPoint centre = frameGeometry().center();
@@ -265,7 +275,7 @@ void TfrmVelmTrnToOrsk::btnImportClick() {
         window->show();
         if (!notSaved.isEmpty()) window->AddLog(notSaved);
         try {
-            RunImport(mode);
+            migration_->RunImport(mode);
         } catch (const core::ERunStopped&) {
             // The user closed the window; the program ends below.
         } catch (const std::exception& e) {

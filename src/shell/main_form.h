@@ -1,6 +1,6 @@
 #pragma once
 // The main form: a two-page wizard (connections, then options) over the widget-free
-// migration base, which holds the connections, facts, lists and run loops.
+// migration it has, which holds the connections, facts, lists and run loops.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -28,13 +28,22 @@ struct TShellOptions {
     core::ISecretStore* secrets = nullptr;  // nullptr: the system's secret store
 };
 
-class TfrmVelmTrnToOrsk : public QWidget, public import::TMigration {
+class TfrmVelmTrnToOrsk : public QWidget {
     Q_OBJECT
+    // First of the members: the lists it holds outlive the data sources shown from them.
+    std::unique_ptr<import::TMigration> migration_;
+
 public:
     explicit TfrmVelmTrnToOrsk(TShellOptions options = {}, QWidget* parent = nullptr);
+    // The form over a migration of the caller's (a test's, recording what it is asked to run).
+    TfrmVelmTrnToOrsk(TShellOptions options, std::unique_ptr<import::TMigration> migration, QWidget* parent = nullptr);
     ~TfrmVelmTrnToOrsk() override;
 
-    void ShowMessageBox(const QString& text, const QString& caption, core::TMessageIcon icon) override;
+    // The migration the form shows and runs.
+    import::TMigration& Migration() const { return *migration_; }
+
+    // A message box over the run window while it shows, else over the form.
+    void ShowMessageBox(const QString& text, const QString& caption, core::TMessageIcon icon);
 
     // The connection fields <-> config.ini.
     void LoadConfig();

@@ -161,9 +161,9 @@ void TfrmVelmTrnToOrsk::BuildOptionsPage() {
     ckbSelAll2->setGeometry(365, 40, 57, 25);
     ckbSelAll2->hide();
 
-    dsBaseData.SetDataSet(&cdsBaseData);
-    dsInit.SetDataSet(&cdsInit);
-    dsBill.SetDataSet(&cdsBill);
+    dsBaseData.SetDataSet(&migration_->cdsBaseData);
+    dsInit.SetDataSet(&migration_->cdsInit);
+    dsBill.SetDataSet(&migration_->cdsBill);
     dbgBaseData = CreateSelectionGrid(Panel2, &dsBaseData, QStringLiteral("basename"), QStringLiteral("基础资料"));
     dbgBaseData->setGeometry(13, 72, 716, 297);
     dbgInit = CreateSelectionGrid(Panel2, &dsInit, QStringLiteral("dataname"), QStringLiteral("初始数据类型"));

@@ -73,7 +73,7 @@ protected:
         return RunThroughMainForm([&kinds](TfrmVelmTrnToOrsk& form) {
             form.rbInitData->click();
             form.ckbSelAll1->click();
-            shelltest::Tick(form.cdsInit, QStringLiteral("dataname"), kinds);
+            shelltest::Tick(form.Migration().cdsInit, QStringLiteral("dataname"), kinds);
         });
     }
     QStringList RunBills() {

@@ -168,13 +168,13 @@ protected:
     std::function<void(TfrmVelmTrnToOrsk&)> Choose(CutWhileHeld* cutter) const {
         const bool bills = GetParam().bills;
         return [bills, cutter](TfrmVelmTrnToOrsk& form) {
-            form.keysAhead = 5;
-            if (cutter) form.adoPG.SetCommandTimeout(20);
+            form.Migration().keysAhead = 5;
+            if (cutter) form.Migration().adoPG.SetCommandTimeout(20);
             if (bills) form.rbBusiness->click();
             form.ckbSelAll1->click();
             if (bills) form.ckbSelAll2->click();
             if (cutter)
-                cutter->pid = form.NewTargetQuery(QStringLiteral("select pg_backend_pid() as pid"), true)
+                cutter->pid = form.Migration().NewTargetQuery(QStringLiteral("select pg_backend_pid() as pid"), true)
                                   ->FieldByName(QStringLiteral("pid"))
                                   ->AsInt64();
         };

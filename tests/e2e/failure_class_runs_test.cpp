@@ -212,7 +212,7 @@ TEST_P(SourceFailureRunTest, EndsTheRunOnceWithTheSourcesSentence) {
     const QStringList log = RunThroughMainForm(
         [this, &c](TfrmVelmTrnToOrsk& form) {
             // A lock wait of a second: the tool's own 30 s are half of a 60 s time-out.
-            form.adoSQLServer.SetCommandTimeout(2);
+            form.Migration().adoSQLServer.SetCommandTimeout(2);
             form.ckbSelAll1->click();
             if (!c.locked) return;
             holder.SetConnectionString(testsupport::TargetConnectionString(sets.source));

@@ -151,7 +151,7 @@ TEST_F(NameRuleRunTest, ASourceStatementPastItsTimeOutEndsTheRunWithTheServersWo
         "create view flow as select f.* from flow_kept f, (select pg_sleep(3)) s"));
     const QStringList log = RunThroughMainForm(
         [](TfrmVelmTrnToOrsk& form) {
-            form.adoSQLServer.SetCommandTimeout(1);
+            form.Migration().adoSQLServer.SetCommandTimeout(1);
             form.rbBusiness->click();
             form.ckbSelAll1->click();
             form.ckbSelAll2->click();

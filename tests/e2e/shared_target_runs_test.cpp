@@ -82,7 +82,7 @@ const ModeCase kModes[] = {
      [](TfrmVelmTrnToOrsk& form) {
          form.rbInitData->click();
          form.ckbSelAll1->click();
-         shelltest::Tick(form.cdsInit, QStringLiteral("dataname"), {QStringLiteral("客户往来初始化")});
+         shelltest::Tick(form.Migration().cdsInit, QStringLiteral("dataname"), {QStringLiteral("客户往来初始化")});
      }},
     {"Bills",
      [](TfrmVelmTrnToOrsk& form) {
@@ -140,7 +140,7 @@ TEST_P(HeldLockTest, TheWaitEndsNamingTheTableAnotherSessionHolds) {
     other.Execute(QString::fromUtf8(c.hold));
     const QStringList log = RunThroughMainForm(
         [](TfrmVelmTrnToOrsk& form) {
-            form.adoPG.SetCommandTimeout(4);
+            form.Migration().adoPG.SetCommandTimeout(4);
             form.ckbSelAll1->click();
         },
         false);

@@ -79,7 +79,7 @@ TEST_F(WorkBetweenKindsTest, GoodsOfARunEndedBeforeTheTradersGetTheirSupplierInT
     other.Execute(QStringLiteral("lock table l_tradertype in access exclusive mode"));
     const QStringList first = RunThroughMainForm(
         [](TfrmVelmTrnToOrsk& form) {
-            form.adoPG.SetCommandTimeout(4);
+            form.Migration().adoPG.SetCommandTimeout(4);
             form.ckbSelAll1->click();
         },
         false);
@@ -156,7 +156,7 @@ TEST_F(BatchSpellingRunsTest, BillsBeforeTheOpeningStockLeaveOneSpelling) {
     const QStringList opening = RunThroughMainForm([](TfrmVelmTrnToOrsk& form) {
         form.rbInitData->click();
         form.ckbSelAll1->click();
-        shelltest::Tick(form.cdsInit, QStringLiteral("dataname"), {QStringLiteral("库存商品初始化")});
+        shelltest::Tick(form.Migration().cdsInit, QStringLiteral("dataname"), {QStringLiteral("库存商品初始化")});
     });
     EXPECT_EQ(Target(QStringLiteral("select count(*) from aa_billflowbatch")), QList<QStringList>{{QStringLiteral("1")}})
         << opening.join(QLatin1Char('\n')).toStdString();

@@ -153,8 +153,7 @@ TEST_P(FlatKindTest, WritesNewRowsLogsTheRestAndASecondRunAddsNothing) {
     EXPECT_EQ(TargetRows(c.rowsSql), c.rows);
     EXPECT_EQ(TargetRows(QStringLiteral("select maxkey from as_tablekeys where tablename = '%1'").arg(c.keyName)),
               Rows({{c.maxKey}}));
-    EXPECT_FALSE(base.adoqOld.Active());
-    EXPECT_FALSE(base.adoqNew.Active());
+    EXPECT_TRUE(SessionsIdle());
 
     c.routine(base);
     const QStringList second = TakeLog();
@@ -183,8 +182,7 @@ TEST_F(MasterDataTest, KeyProcedureFailureEndsTheKindAfterTheCleanUp) {
                           "CREATE TRIGGER refuse_second_key BEFORE INSERT OR UPDATE ON as_tablekeys"
                           " FOR EACH ROW EXECUTE FUNCTION refuse_second_key();"));
     EXPECT_THROW(import::ImportEmployeeTypes(base), data::Exception);
-    EXPECT_FALSE(base.adoqOld.Active());
-    EXPECT_FALSE(base.adoqNew.Active());
+    EXPECT_TRUE(SessionsIdle());
     EXPECT_EQ(TargetRows(QStringLiteral("select emptypeid, code, name from l_emptype")), Rows({{"1", "ET1", "店员"}}));
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入员工类别开始"))});
 }

@@ -31,6 +31,13 @@ void MasterDataTest::RefuseInTarget(const QString& table, const QString& conditi
     Target(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT refused_row CHECK (%2)").arg(table, condition));
 }
 
+::testing::AssertionResult MasterDataTest::SessionsIdle() {
+    if (base.adoPG.InTransaction()) return ::testing::AssertionFailure() << "the target is left in a transaction";
+    if (base.adoSQLServer.InTransaction())
+        return ::testing::AssertionFailure() << "the source is left in a transaction";
+    return ::testing::AssertionSuccess();
+}
+
 QStringList MasterDataTest::TakeLog() {
     QStringList lines = log.lines;
     log.lines.clear();

@@ -37,6 +37,9 @@ protected:
     QStringList TakeLog();
     // The equal-sized sets of source and target level captions, accepted systems.
     void SetCompatibleFacts();
+    // Success when neither session is left inside a transaction: however a kind ended, the
+    // next kind's statements must not join one it left open, nor be lost when it rolls back.
+    ::testing::AssertionResult SessionsIdle();
 
     import::TMigration base;
     RecordingLog log;

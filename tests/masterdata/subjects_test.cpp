@@ -62,7 +62,7 @@ TEST_F(MasterDataTest, SubjectImportRefusedByTheGateLogsOnlyTheReason) {
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入科目开始")), QStringLiteral("科目结构不一致，不能导入科目!"),
                           Banner(QStringLiteral("导入科目结束")), QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from al_subject")), Rows({{"0"}}));
-    EXPECT_FALSE(base.adoqOld.Active());
+    EXPECT_TRUE(SessionsIdle());
 }
 
 // Level lengths 4-2-2-2: inserts with level, parent type and inherited special code; the

@@ -445,7 +445,7 @@ TEST_P(TraderSwitchTest, SwitchHeldDuringTheRunAndRestoredOnEveryPath) {
             EXPECT_TRUE(log.value(1).contains(QStringLiteral("parameter locked"))) << log.value(1).toStdString();
         }
         ExpectLog(log, expected);
-        EXPECT_FALSE(base.adoqNew.Active());
+        EXPECT_TRUE(SessionsIdle());
     } else {
         import::ImportTraders(base);
     }

@@ -118,8 +118,7 @@ TEST_F(EmployeesTest, SourceWithoutPositionTableIsReadWithoutPositions) {
 TEST_F(EmployeesTest, OtherSourceFailureEndsTheRun) {
     Source(QStringLiteral("ALTER TABLE department RENAME COLUMN name TO deptname;"));
     EXPECT_THROW(import::ImportEmployees(base), data::Exception);
-    EXPECT_FALSE(base.adoqOld.Active());
-    EXPECT_FALSE(base.adoqNew.Active());
+    EXPECT_TRUE(SessionsIdle());
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_employ")), Rows({{"1"}}));
 }
 

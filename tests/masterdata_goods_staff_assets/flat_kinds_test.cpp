@@ -265,8 +265,7 @@ TEST_P(FlatKindTest, WritesNewRowsLogsTheRestAndASecondRunAddsNothing) {
     if (!c.sideSql.isEmpty()) {
         EXPECT_EQ(TargetRows(c.sideSql), c.sideRows);
     }
-    EXPECT_FALSE(base.adoqOld.Active());
-    EXPECT_FALSE(base.adoqNew.Active());
+    EXPECT_TRUE(SessionsIdle());
 
     c.routine(base);
     const QStringList second = TakeLog();

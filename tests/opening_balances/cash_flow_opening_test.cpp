@@ -63,8 +63,7 @@ TEST_F(CashFlowOpeningTest, SumsTheStartYearsMonthsBeforeTheStartMonth) {
                                               {"12", "2024", "3", "0", "0", "4"},
                                               {"11", "2024", "4", "0", "6", "6"}});
     EXPECT_EQ(TargetRows(kRows), expected);
-    EXPECT_FALSE(base.adoqOld.Active());
-    EXPECT_FALSE(base.adoqNew.Active());
+    EXPECT_TRUE(SessionsIdle());
 
     // A second run gives the same rows, not twice.
     import::ImportInitialCashFlow(base);
@@ -126,9 +125,7 @@ TEST_F(CashFlowOpeningTest, AFailureKeepsTheEarlierRows) {
             EXPECT_TRUE(log.contains(QStringLiteral("成功导入3条现金流量初始化数据!")))
                 << log.join(QLatin1Char('\n')).toStdString();
         }
-        EXPECT_FALSE(base.adoqOld.Active());
-        EXPECT_FALSE(base.adoqNew.Active());
-        EXPECT_FALSE(base.adoPG.InTransaction());
+        EXPECT_TRUE(SessionsIdle());
     }
 }
 

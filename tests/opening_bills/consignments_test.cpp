@@ -159,8 +159,7 @@ TEST_F(ConsignmentsTest, ConsignmentOutLinesOfASourceWithoutApriceCarryZero) {
     EXPECT_EQ(TargetRows(QStringLiteral("select h.billcode, d.itemno, d.aprice from s_deputesale h join "
                                         "s_deputesaledetail d on d.billid = h.billid order by h.billid desc")),
               Rows({{"初始化~A", "1", "1.5"}, {"初始化~B", "1", "0"}, {"初始化~C", "1", "0"}}));
-    EXPECT_FALSE(base.adoqOld.Active());
-    EXPECT_FALSE(base.adoqNew.Active());
+    EXPECT_TRUE(SessionsIdle());
 }
 
 }  // namespace

@@ -272,8 +272,7 @@ TEST_F(ValuationReceiptsTest, AStartPeriodThatIsNoMonthEndsTheRunAfterTheBanner)
                    .arg(QString::fromUtf8(month)));
         EXPECT_THROW(import::ImportInitialValuationReceipts(base), data::EConvertError);
         ExpectLog(TakeLog(), {Banner(QStringLiteral("导入估价入库初始化开始"))});
-        EXPECT_FALSE(base.adoqOld.Active());
-        EXPECT_FALSE(base.adoqNew.Active());
+        EXPECT_TRUE(SessionsIdle());
     }
 }
 

@@ -194,8 +194,7 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
                                             {"52", "5000", "0", "0", "5000", "0", "0", "0", "0", "0"},
                                             {"53", "800", "0", "0", "800", "0", "0", "0", "0", "0"},
                                         }));
-    EXPECT_FALSE(base.adoqOld.Active());
-    EXPECT_FALSE(base.adoqNew.Active());
+    EXPECT_TRUE(SessionsIdle());
 
     // Run again: every card is there already.
     import::ImportInitialFixedAssets(base);
@@ -254,8 +253,7 @@ TEST_F(FixedAssetOpeningTest, ACardTheTargetRefusesIsRefusedAlone) {
                                        {"53", "A003", "桌子", "0", "1", "1"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from af_attachinit")), Rows({{"0"}}));
     EXPECT_FALSE(base.adoPG.InTransaction());
-    EXPECT_FALSE(base.adoqOld.Active());
-    EXPECT_FALSE(base.adoqNew.Active());
+    EXPECT_TRUE(SessionsIdle());
 }
 
 // A lost connection is no refusal of a card: the run ends, the cards before stay whole and
@@ -282,8 +280,7 @@ TEST_F(FixedAssetOpeningTest, ALostConnectionEndsTheRun) {
     EXPECT_EQ(TargetRows(QStringLiteral("select fixedassetid from af_fixedassetinitdata order by 1")),
               Rows({{"50"}, {"51"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select fixedassetid from af_fixinit")), Rows({{"51"}}));
-    EXPECT_FALSE(base.adoqOld.Active());
-    EXPECT_FALSE(base.adoqNew.Active());
+    EXPECT_TRUE(SessionsIdle());
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(LedgerOpeningTest, WritesTheYearOpeningAndYearToDateVouchers) {
     EXPECT_EQ(TargetRows(kLines), lines);
     EXPECT_EQ(TargetRows(kProfitLossLines), profitLoss);
     EXPECT_EQ(TargetRows(kProfitLossNumbers), Rows({{"3"}, {"4"}}));
-    EXPECT_FALSE(base.adoqOld.Active());
+    EXPECT_TRUE(SessionsIdle());
 
     // A second run replaces both vouchers: the same rows, numbered from 0 again.
     import::ImportInitialLedger(base);
@@ -145,7 +145,7 @@ TEST_F(LedgerOpeningTest, WritesTheYearOpeningAndYearToDateVouchers) {
     EXPECT_EQ(TargetRows(kLines), lines);
     EXPECT_EQ(TargetRows(kProfitLossLines), profitLoss);
     EXPECT_FALSE(base.adoPG.InTransaction());
-    EXPECT_FALSE(base.adoqOld.Active());
+    EXPECT_TRUE(SessionsIdle());
 }
 
 // January: the year opening comes from December's end balances, the year-to-date voucher
@@ -227,7 +227,7 @@ TEST_F(LedgerOpeningTest, FailedWriteLeavesTheEarlierVouchersWhole) {
     EXPECT_EQ(TargetRows(QStringLiteral("select credid from aa_cred order by credid")),
               Rows({{"-5"}, {"-2"}, {"-1"}, {"7"}}));
     EXPECT_FALSE(base.adoPG.InTransaction());
-    EXPECT_FALSE(base.adoqOld.Active());
+    EXPECT_TRUE(SessionsIdle());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The opening stock: positions summed from the source's stock flow, written as the target's
 // first stock-flow rows under one counted-up key, with batch rows where batches are kept.
+#include "import/shared/batch_code.h"
 #include "opening_env.h"
 
 namespace openingtest {
@@ -138,10 +139,10 @@ TEST_F(OpeningStockTest, ABatchTakesTheSpellingTheTargetHolds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(base.batchSpellings.Spelling(base, c.goods, c.store, QString::fromUtf8(c.code)).AsString(),
+        EXPECT_EQ(import::shared::BatchSpelling(base, c.goods, c.store, QString::fromUtf8(c.code)).AsString(),
                   QString::fromUtf8(c.spelling));
     }
-    EXPECT_TRUE(base.batchSpellings.Spelling(base, 2, 10, data::Variant()).IsNull());
+    EXPECT_TRUE(import::shared::BatchSpelling(base, 2, 10, data::Variant()).IsNull());
 }
 
 TEST_F(OpeningStockTest, RefusesWhenTheStockFlowHoldsRows) {

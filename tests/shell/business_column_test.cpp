@@ -50,6 +50,6 @@ TEST(BusinessColumn, UserWidensTheNameColumnUntilTheLongestRowsReadWhole) {
     EXPECT_EQ(grid->Columns()->Items(kNameCol)->Width(), grid->ColWidths(kNameCol));
     // The widened column lies inside the grid's client area: the whole name is on screen.
     EXPECT_LE(grid->CellRect(kNameCol, 1).Right, grid->ClientWidth());
-    for (const QString& name : longest) ASSERT_TRUE(form.cdsBill.Locate(QStringLiteral("billname"), name));
+    for (const QString& name : longest) ASSERT_TRUE(form.Migration().cdsBill.Locate(QStringLiteral("billname"), name));
     ASSERT_TRUE(form.grab().save(testsupport::GrabPath(QStringLiteral("business_column_widened.png"))));
 }

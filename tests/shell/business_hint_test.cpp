@@ -27,9 +27,9 @@ TEST(BusinessHint, ACutBillRowShowsWholeOnHover) {
     ASSERT_NE(g, nullptr);
     const QString longest = QStringLiteral("采购付款(预付冲应付)->往来核销单(预付冲应付)");
     int row = -1;
-    for (form.cdsBill.First(); !form.cdsBill.Eof() && row < 0; form.cdsBill.Next())
-        if (form.cdsBill.FieldByName(QStringLiteral("billname"))->AsString() == longest) row = form.cdsBill.RecNo() - 1;
-    form.cdsBill.First();
+    for (form.Migration().cdsBill.First(); !form.Migration().cdsBill.Eof() && row < 0; form.Migration().cdsBill.Next())
+        if (form.Migration().cdsBill.FieldByName(QStringLiteral("billname"))->AsString() == longest) row = form.Migration().cdsBill.RecNo() - 1;
+    form.Migration().cdsBill.First();
     ASSERT_GE(row, 0);
     ASSERT_LT(row, g->VisibleDataRowCount());
     const QRect cell = g->CellRect(g->DataToRawColumn(1), g->TitleOffset() + row).ToQRect();

@@ -75,8 +75,8 @@ TEST_F(ConnectTest, BothSidesShowTheirFactsAndReportSuccess) {
                            QStringLiteral("2024年1月"), QStringLiteral("2024年6月"), QStringLiteral("2024年6月")}));
     EXPECT_EQ(boxes.Texts(), (QStringList{QStringLiteral("连接SQLServer成功!"), QStringLiteral("连接PGServer成功!")}));
     EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("提示"));
-    EXPECT_TRUE(form->adoSQLServer.Connected());
-    EXPECT_TRUE(form->adoPG.Connected());
+    EXPECT_TRUE(form->Migration().adoSQLServer.Connected());
+    EXPECT_TRUE(form->Migration().adoPG.Connected());
 }
 
 // The tool writes every date literal year-month-day; the session is told so on connecting,
@@ -87,7 +87,7 @@ TEST_F(ConnectTest, TheSourceSessionReadsDatesYearMonthDay) {
     form->Button4Click();
     testsupport::RecordedStatements source;
     testsupport::RecordedStatements target;
-    testsupport::RecordingProviders providers(*form, &source, &target);
+    testsupport::RecordingProviders providers(form->Migration(), &source, &target);
     source.commands.clear();
     form->Button3Click();
     EXPECT_EQ(source.commands.value(0), QStringLiteral("SET DATEFORMAT ymd"));
@@ -104,7 +104,7 @@ TEST_F(ConnectTest, MissingSubjectLengthLeavesTheConnectionClosedAndOnlyTheFacts
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("连接SQLServer失败:账套选项SC7LENGTH不存在!"));
     EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错误"));
-    EXPECT_FALSE(form->adoSQLServer.Connected());
+    EXPECT_FALSE(form->Migration().adoSQLServer.Connected());
 
     form->Button4Click();
     boxes.boxes.clear();
@@ -127,7 +127,7 @@ TEST_F(ConnectTest, FailedOpenShowsTheDriverMessageAndClearsThatSide) {
     EXPECT_EQ(boxes.boxes[1].caption, QStringLiteral("错误"));
     EXPECT_EQ(boxes.boxes[1].icon, TMessageIcon::Error);
     EXPECT_EQ(TargetLabels(), QStringList(5, QString()));
-    EXPECT_FALSE(form->adoPG.Connected());
+    EXPECT_FALSE(form->Migration().adoPG.Connected());
 }
 
 // Whatever stops a side between opening and its last fact is that side's failed connection,
@@ -175,7 +175,7 @@ TEST_F(ConnectTest, EveryFailureBeforeTheLastFactIsAFailedConnection) {
         EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错误"));
         EXPECT_EQ(boxes.boxes[0].icon, TMessageIcon::Error);
         EXPECT_EQ(c.source ? SourceLabels() : TargetLabels(), QStringList(5, QString()));
-        EXPECT_FALSE((c.source ? form->adoSQLServer : form->adoPG).Connected());
+        EXPECT_FALSE((c.source ? form->Migration().adoSQLServer : form->Migration().adoPG).Connected());
         FillConnectionFields(*form, sets);
         testsupport::ExecSql(database, QString::fromUtf8(c.restoreSql));
     }
@@ -194,11 +194,11 @@ TEST_F(ConnectTest, ASilentServerIsGivenUpOnBothSides) {
     struct StandInBack {
         ~StandInBack() { testsupport::InstallSourceStandIn(); }
     } standInBack;
-    EXPECT_EQ(form->adoSQLServer.ConnectionTimeout(), 15);
-    EXPECT_EQ(form->adoPG.ConnectionTimeout(), 15);
+    EXPECT_EQ(form->Migration().adoSQLServer.ConnectionTimeout(), 15);
+    EXPECT_EQ(form->Migration().adoPG.ConnectionTimeout(), 15);
     // Shorter than shipped, to keep the test quick (libpq waits at least 2 s).
-    form->adoSQLServer.SetConnectionTimeout(2);
-    form->adoPG.SetConnectionTimeout(2);
+    form->Migration().adoSQLServer.SetConnectionTimeout(2);
+    form->Migration().adoPG.SetConnectionTimeout(2);
 
     SilentListener server(30);
     form->edtSQLServerName->setText(QStringLiteral("127.0.0.1"));
@@ -223,8 +223,8 @@ TEST_F(ConnectTest, ASilentServerIsGivenUpOnBothSides) {
         EXPECT_EQ(box.caption, QStringLiteral("错误"));
         EXPECT_EQ(box.icon, TMessageIcon::Error);
     }
-    EXPECT_FALSE(form->adoSQLServer.Connected());
-    EXPECT_FALSE(form->adoPG.Connected());
+    EXPECT_FALSE(form->Migration().adoSQLServer.Connected());
+    EXPECT_FALSE(form->Migration().adoPG.Connected());
     // Both clients reached the server and hung up by themselves, none waited for the listener.
     EXPECT_GE(server.Accepted(), 2);
     EXPECT_EQ(server.DroppedByUs(), 0);
@@ -344,7 +344,7 @@ TEST_F(ConnectTest, WhatTheRunNeedsOfTheTargetIsToldAtConnect) {
         const ShownBox& box = boxes.boxes[1];
         if (c.sentences.empty()) {
             EXPECT_EQ(box.text, QStringLiteral("连接PGServer成功!"));
-            EXPECT_TRUE(form->adoPG.Connected());
+            EXPECT_TRUE(form->Migration().adoPG.Connected());
         } else {
             QString pattern = QStringLiteral("^") + QRegularExpression::escape(QStringLiteral("连接PGServer失败:"));
             for (const char* sentence : c.sentences)
@@ -356,14 +356,14 @@ TEST_F(ConnectTest, WhatTheRunNeedsOfTheTargetIsToldAtConnect) {
                 << qPrintable(box.text);
             EXPECT_EQ(box.caption, QStringLiteral("错误"));
             EXPECT_EQ(TargetLabels(), QStringList(5, QString()));
-            EXPECT_FALSE(form->adoPG.Connected());
+            EXPECT_FALSE(form->Migration().adoPG.Connected());
             // The run cannot start.
             boxes.boxes.clear();
             form->btnNextClick();
             EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("先连接目标套数据库!")});
             EXPECT_EQ(form->CurStep(), 1);
         }
-        form->CloseTarget();
+        form->Migration().CloseTarget();
         FillConnectionFields(*form, sets);
         testsupport::ExecSql(sets.target, QString::fromUtf8(c.restoreSql).replace(QStringLiteral("%1"), sets.target));
         EXPECT_EQ(testsupport::DumpTables(sets.target, QStringLiteral("public")), before);
@@ -416,20 +416,20 @@ TEST_F(ConnectTest, WhatTheRunNeedsOfTheSourceIsToldAtConnect) {
         const ShownBox& box = boxes.boxes[0];
         if (!c.sentences) {
             EXPECT_EQ(box.text, QStringLiteral("连接SQLServer成功!"));
-            EXPECT_TRUE(form->adoSQLServer.Connected());
+            EXPECT_TRUE(form->Migration().adoSQLServer.Connected());
         } else {
             EXPECT_EQ(box.text, QStringLiteral("连接SQLServer失败:") + QString::fromUtf8(c.sentences));
             EXPECT_EQ(box.caption, QStringLiteral("错误"));
             EXPECT_EQ(SourceLabels(), QStringList(5, QString()));
-            EXPECT_FALSE(form->adoSQLServer.Connected());
+            EXPECT_FALSE(form->Migration().adoSQLServer.Connected());
             // The run cannot start.
             boxes.boxes.clear();
             form->btnNextClick();
             EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("先连接源账套数据库!")});
             EXPECT_EQ(form->CurStep(), 1);
         }
-        form->CloseSource();
-        form->CloseTarget();
+        form->Migration().CloseSource();
+        form->Migration().CloseTarget();
         FillConnectionFields(*form, sets);
         testsupport::ExecSql(sets.source, QString::fromUtf8(c.restoreSql).replace(QStringLiteral("%1"), sets.source));
         EXPECT_EQ(testsupport::DumpTables(sets.source, QStringLiteral("dbo")), before);
@@ -452,16 +452,16 @@ TEST_F(ConnectTest, ASourceTableHeldLockedIsToldAtConnect) {
         form->Button3Click();
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("连接SQLServer失败:源账套的表%1被另一个会话锁定,等待超时!")
                                                  .arg(QLatin1String(table))});
-        EXPECT_FALSE(form->adoSQLServer.Connected());
+        EXPECT_FALSE(form->Migration().adoSQLServer.Connected());
         holder.Execute(QStringLiteral("rollback"));
         boxes.boxes.clear();
         form->Button3Click();
         EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("连接SQLServer成功!")});
-        EXPECT_EQ(form->NewSourceQuery(QStringLiteral("select setting from pg_settings where name = 'lock_timeout'"), true)
+        EXPECT_EQ(form->Migration().NewSourceQuery(QStringLiteral("select setting from pg_settings where name = 'lock_timeout'"), true)
                       ->Fields(0)
                       ->AsString(),
                   QStringLiteral("30000"));
-        form->CloseSource();
+        form->Migration().CloseSource();
     }
 }
 
@@ -535,7 +535,7 @@ TEST_F(ConnectTest, KnownConnectionFailuresAreToldInWords) {
         EXPECT_FALSE(boxes.boxes[0].text.contains(QRegularExpression(QStringLiteral(":  [0-9A-Z]{5}: "))))
             << qPrintable(boxes.boxes[0].text);
         EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错误"));
-        EXPECT_FALSE((c.source ? form->adoSQLServer : form->adoPG).Connected());
+        EXPECT_FALSE((c.source ? form->Migration().adoSQLServer : form->Migration().adoPG).Connected());
         FillConnectionFields(*form, sets);
     }
     // The right password lets the role in: the case above failed for the password alone.
@@ -545,7 +545,7 @@ TEST_F(ConnectTest, KnownConnectionFailuresAreToldInWords) {
     testsupport::ExecSql(sets.target, QStringLiteral("grant postgres to cn_pw"));
     form->Button4Click();
     EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("连接PGServer成功!")});
-    form->CloseTarget();
+    form->Migration().CloseTarget();
     testsupport::ExecSql(sets.target, QStringLiteral("revoke postgres from cn_pw"));
 }
 
@@ -559,7 +559,7 @@ TEST_F(ConnectTest, TargetMonthThatIsNotANumberRaisesTheConversionError) {
     EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("错误"));
     EXPECT_EQ(form->lblStartTerm->text(), QStringLiteral("2024年1月"));
     EXPECT_EQ(form->lblJXCTerm2->text(), QString());
-    EXPECT_FALSE(form->adoPG.Connected());
+    EXPECT_FALSE(form->Migration().adoPG.Connected());
 }
 
 TEST(AccountFacts, CorpCaptionsFollowTheirTables) {

@@ -19,9 +19,8 @@ using namespace shelltest;
 
 namespace {
 
-class NoMappingForm : public TfrmVelmTrnToOrsk {
+class NoMappingMigration : public import::TMigration {
 public:
-    using TfrmVelmTrnToOrsk::TfrmVelmTrnToOrsk;
     void BuildMappingTablesHook() override {}
     void RunBaseDataRow(const QString& name) override {
         frmRuning->AddLog(QString());
@@ -68,7 +67,8 @@ TEST(Grab, WizardPagesAndRunWindow) {
     AccountSets sets = AccountSets::Create(QStringLiteral("grab"));
     MemorySecretStore secrets;
     BoxRecorder boxes;
-    NoMappingForm form(TShellOptions{TempFolder() + QStringLiteral("/config.ini"), &secrets});
+    TfrmVelmTrnToOrsk form(TShellOptions{TempFolder() + QStringLiteral("/config.ini"), &secrets},
+                           std::make_unique<NoMappingMigration>());
     FillConnectionFields(form, sets);
     form.show();
     form.Button3Click();
@@ -81,7 +81,7 @@ TEST(Grab, WizardPagesAndRunWindow) {
 
     form.btnNextClick();
     form.rbBusiness->click();
-    Tick(form.cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种"), QStringLiteral("科目")});
+    Tick(form.Migration().cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种"), QStringLiteral("科目")});
     Grab(&form, pictures, "shell_page2.png");
     ExpectNoOverlap(form.Panel2);
     form.rbBaseData->click();

@@ -21,10 +21,9 @@ using namespace shelltest;
 
 namespace {
 
-// The form with its routines replaced by a record of the calls.
-class RecordingForm : public TfrmVelmTrnToOrsk {
+// A migration whose routines are replaced by a record of the calls.
+class RecordingMigration : public import::TMigration {
 public:
-    using TfrmVelmTrnToOrsk::TfrmVelmTrnToOrsk;
     void BuildMappingTablesHook() override { calls << QStringLiteral("mapping"); }
     void RunBaseDataRow(const QString& name) override { Call(name); }
     void RunInitDataRow(const QString& name) override { Call(name); }
@@ -39,9 +38,21 @@ private:
     void Call(const QString& what) {
         calls << what;
         if (frmRuning) frmRuning->AddLog(QStringLiteral("ran ") + what);
-        if (what == closeOn) RunWindow()->Button2Click();
+        if (what == closeOn) dynamic_cast<TfrmRuning&>(*frmRuning).Button2Click();
         if (what == failOn) throw data::Exception(QStringLiteral("boom"));
     }
+};
+
+// The form over that migration.
+class RecordingForm : public TfrmVelmTrnToOrsk {
+public:
+    explicit RecordingForm(TShellOptions options)
+        : TfrmVelmTrnToOrsk(std::move(options), std::make_unique<RecordingMigration>()),
+          calls(Recording().calls), failOn(Recording().failOn), closeOn(Recording().closeOn) {}
+    RecordingMigration& Recording() { return static_cast<RecordingMigration&>(Migration()); }
+    QStringList& calls;
+    QString& failOn;
+    QString& closeOn;
 };
 
 class RunTest : public ::testing::Test {
@@ -145,7 +156,7 @@ TEST_F(RunTest, ASettingsFileThatCannotBeSavedStopsNoImport) {
         form->Button4Click();
         form->btnNextClick();
         boxes.boxes.clear();
-        Tick(form->cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种")});
+        Tick(form->Migration().cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种")});
         form->btnImportClick();
         EXPECT_EQ(form->calls, QStringList{QStringLiteral("币种")});
         EXPECT_TRUE(boxes.boxes.empty()) << qPrintable(boxes.Texts().join(u'\n'));
@@ -186,8 +197,8 @@ TEST_F(RunTest, GateRefusesANonMonthPeriodOnlyInTheBillMode) {
 }
 
 TEST_F(RunTest, BaseDataModeRunsTheTickedRowsInListOrder) {
-    Tick(form->cdsBaseData, QStringLiteral("basename"), {QStringLiteral("员工类别"), QStringLiteral("币种")});
-    Tick(form->cdsInit, QStringLiteral("dataname"), {QStringLiteral("财务初始化")});
+    Tick(form->Migration().cdsBaseData, QStringLiteral("basename"), {QStringLiteral("员工类别"), QStringLiteral("币种")});
+    Tick(form->Migration().cdsInit, QStringLiteral("dataname"), {QStringLiteral("财务初始化")});
     form->btnImportClick();
     EXPECT_EQ(form->calls, (QStringList{QStringLiteral("币种"), QStringLiteral("员工类别")}));
     TfrmRuning* w = form->RunWindow();
@@ -203,9 +214,9 @@ TEST_F(RunTest, BaseDataModeRunsTheTickedRowsInListOrder) {
 }
 
 TEST_F(RunTest, OpeningModeRunsMasterDataThenMappingThenTheTickedOpeningRows) {
-    Tick(form->cdsBaseData, QStringLiteral("basename"), {QStringLiteral("科目")});
-    Tick(form->cdsInit, QStringLiteral("dataname"), {QStringLiteral("现金流量初始化"), QStringLiteral("库存商品初始化")});
-    Tick(form->cdsBill, QStringLiteral("billname"), {QStringLiteral("配送单->配送单")});
+    Tick(form->Migration().cdsBaseData, QStringLiteral("basename"), {QStringLiteral("科目")});
+    Tick(form->Migration().cdsInit, QStringLiteral("dataname"), {QStringLiteral("现金流量初始化"), QStringLiteral("库存商品初始化")});
+    Tick(form->Migration().cdsBill, QStringLiteral("billname"), {QStringLiteral("配送单->配送单")});
     form->rbInitData->click();
     form->btnImportClick();
     EXPECT_EQ(form->calls, (QStringList{QStringLiteral("科目"), QStringLiteral("mapping"), QStringLiteral("库存商品初始化"),
@@ -226,15 +237,15 @@ TEST_F(RunTest, BillModeGetsTheWholePeriodAndBuildsMappingEvenWithNothingTicked)
                              QStringLiteral("update am_sysparam set datavalue = '%1' where name = 'PosYear';"
                                             "update am_sysparam set datavalue = '%2' where name = 'PosMonth'")
                                  .arg(QString::fromUtf8(c.year), QString::fromUtf8(c.month)));
-        Tick(form->cdsBill, QStringLiteral("billname"), {QStringLiteral("银行存取款->银行存取款")});
-        Tick(form->cdsInit, QStringLiteral("dataname"), {QStringLiteral("出纳初始化")});
+        Tick(form->Migration().cdsBill, QStringLiteral("billname"), {QStringLiteral("银行存取款->银行存取款")});
+        Tick(form->Migration().cdsInit, QStringLiteral("dataname"), {QStringLiteral("出纳初始化")});
         form->calls.clear();
         form->btnImportClick();
         EXPECT_EQ(form->calls,
                   (QStringList{QStringLiteral("mapping"), QStringLiteral("银行存取款->银行存取款 ") + QString::fromUtf8(c.period)}));
         form->RunWindow()->SetRunning(false);
     }
-    Tick(form->cdsBill, QStringLiteral("billname"), {});
+    Tick(form->Migration().cdsBill, QStringLiteral("billname"), {});
     form->calls.clear();
     form->btnImportClick();
     EXPECT_EQ(form->calls, QStringList{QStringLiteral("mapping")});
@@ -243,7 +254,7 @@ TEST_F(RunTest, BillModeGetsTheWholePeriodAndBuildsMappingEvenWithNothingTicked)
 }
 
 TEST_F(RunTest, AnExceptionEndsTheRunIsLoggedWithItsKindAndShown) {
-    Tick(form->cdsBaseData, QStringLiteral("basename"),
+    Tick(form->Migration().cdsBaseData, QStringLiteral("basename"),
          {QStringLiteral("币种"), QStringLiteral("部门"), QStringLiteral("员工"), QStringLiteral("货品")});
     form->failOn = QStringLiteral("员工");
     form->rbInitData->click();
@@ -268,7 +279,7 @@ TEST_F(RunTest, AnExceptionEndsTheRunIsLoggedWithItsKindAndShown) {
 }
 
 TEST_F(RunTest, CloseDuringARunStopsBeforeTheNextRoutineAndClosesTheWindow) {
-    Tick(form->cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种"), QStringLiteral("部门")});
+    Tick(form->Migration().cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种"), QStringLiteral("部门")});
     form->closeOn = QStringLiteral("币种");
     form->btnImportClick();
     EXPECT_EQ(form->calls, QStringList{QStringLiteral("币种")});
@@ -278,7 +289,7 @@ TEST_F(RunTest, CloseDuringARunStopsBeforeTheNextRoutineAndClosesTheWindow) {
 }
 
 TEST_F(RunTest, CloseDuringTheLastMasterRowSkipsTheMappingTables) {
-    Tick(form->cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种")});
+    Tick(form->Migration().cdsBaseData, QStringLiteral("basename"), {QStringLiteral("币种")});
     form->closeOn = QStringLiteral("币种");
     form->rbBusiness->click();
     form->btnImportClick();

@@ -62,10 +62,10 @@ protected:
 
 TEST_F(WizardTest, StartShowsPageOneWithDefaultsAndTheThreeListsInOrderUnticked) {
     auto form = NewForm();
-    EXPECT_EQ(ListNames(form->cdsBaseData, QStringLiteral("basename")), kBaseRows);
-    EXPECT_EQ(ListNames(form->cdsInit, QStringLiteral("dataname")), kInitRows);
-    EXPECT_EQ(ListNames(form->cdsBill, QStringLiteral("billname")), kBillRows);
-    for (auto* list : {&form->cdsBaseData, &form->cdsInit, &form->cdsBill}) {
+    EXPECT_EQ(ListNames(form->Migration().cdsBaseData, QStringLiteral("basename")), kBaseRows);
+    EXPECT_EQ(ListNames(form->Migration().cdsInit, QStringLiteral("dataname")), kInitRows);
+    EXPECT_EQ(ListNames(form->Migration().cdsBill, QStringLiteral("billname")), kBillRows);
+    for (auto* list : {&form->Migration().cdsBaseData, &form->Migration().cdsInit, &form->Migration().cdsBill}) {
         EXPECT_FALSE(AnyTicked(*list));
         EXPECT_EQ(list->RecNo(), 1);
     }
@@ -106,12 +106,12 @@ TEST_F(WizardTest, DispatchTablesNameTheListRowsExactly) {
 // A tick made in the grid is still being edited when the import starts: counting posts it.
 TEST_F(WizardTest, CountingPostsATickStillBeingEdited) {
     auto form = NewForm();
-    form->cdsBill.First();
-    form->cdsBill.Edit();
-    form->cdsBill.FieldByName(QStringLiteral("selected"))->SetAsBoolean(true);
-    EXPECT_EQ(form->CountSelected(TImportMode::Business), 1);
-    EXPECT_EQ(form->CountSelected(TImportMode::InitData), 0);
-    EXPECT_EQ(form->cdsBill.State(), data::TDataSetState::dsBrowse);
+    form->Migration().cdsBill.First();
+    form->Migration().cdsBill.Edit();
+    form->Migration().cdsBill.FieldByName(QStringLiteral("selected"))->SetAsBoolean(true);
+    EXPECT_EQ(form->Migration().CountSelected(TImportMode::Business), 1);
+    EXPECT_EQ(form->Migration().CountSelected(TImportMode::InitData), 0);
+    EXPECT_EQ(form->Migration().cdsBill.State(), data::TDataSetState::dsBrowse);
 }
 
 TEST_F(WizardTest, NextRefusesWhileAConnectionIsClosedSourceFirst) {
@@ -132,22 +132,22 @@ TEST_F(WizardTest, FieldEditsCloseTheirSideOnlyAndNextThenRefuses) {
     FillConnectionFields(*form, sets);
     form->Button3Click();
     form->Button4Click();
-    ASSERT_TRUE(form->adoSQLServer.Connected() && form->adoPG.Connected());
+    ASSERT_TRUE(form->Migration().adoSQLServer.Connected() && form->Migration().adoPG.Connected());
 
     form->seSQLPort->setValue(form->seSQLPort->value() + 1);   // source port edited
-    EXPECT_FALSE(form->adoSQLServer.Connected());
+    EXPECT_FALSE(form->Migration().adoSQLServer.Connected());
     form->seSQLPort->setValue(form->seSQLPort->value() - 1);
     EXPECT_EQ(form->lblCorpName->text(), QString());
     EXPECT_EQ(form->lblCWTerm->text(), QString());
-    EXPECT_TRUE(form->adoPG.Connected());
+    EXPECT_TRUE(form->Migration().adoPG.Connected());
     EXPECT_FALSE(form->lblCorpName2->text().isEmpty());
 
     // Every target field closes the target, the login included.
     for (QLineEdit* e : {form->edtPGServerName, form->edtPGLogin, form->edtPGPassword, form->edtPGDBName}) {
         form->Button4Click();
-        ASSERT_TRUE(form->adoPG.Connected());
+        ASSERT_TRUE(form->Migration().adoPG.Connected());
         e->setText(e->text() + QStringLiteral("x"));
-        EXPECT_FALSE(form->adoPG.Connected());
+        EXPECT_FALSE(form->Migration().adoPG.Connected());
         EXPECT_EQ(form->lblSubjectLev2->text(), QString());
         e->setText(e->text().chopped(1));
     }
@@ -179,20 +179,20 @@ TEST_F(WizardTest, PagesModesAndSelectAll) {
     EXPECT_FALSE(form->ckbSelAll2->isHidden());
     EXPECT_EQ(form->dbgBaseData->width(), 329);
     form->ckbSelAll2->click();
-    EXPECT_TRUE(AllTicked(form->cdsInit));
-    EXPECT_FALSE(AnyTicked(form->cdsBill));
+    EXPECT_TRUE(AllTicked(form->Migration().cdsInit));
+    EXPECT_FALSE(AnyTicked(form->Migration().cdsBill));
 
     form->rbBusiness->click();
     EXPECT_TRUE(form->dbgInit->isHidden());
     EXPECT_FALSE(form->dbgBusiness->isHidden());
     EXPECT_TRUE(form->ckbSelAll2->isChecked());
-    EXPECT_FALSE(AnyTicked(form->cdsBill));
+    EXPECT_FALSE(AnyTicked(form->Migration().cdsBill));
     form->ckbSelAll2->click();   // unticks every bill row
-    EXPECT_FALSE(AnyTicked(form->cdsBill));
-    EXPECT_TRUE(AllTicked(form->cdsInit));
+    EXPECT_FALSE(AnyTicked(form->Migration().cdsBill));
+    EXPECT_TRUE(AllTicked(form->Migration().cdsInit));
 
     form->ckbSelAll1->click();
-    EXPECT_TRUE(AllTicked(form->cdsBaseData));
+    EXPECT_TRUE(AllTicked(form->Migration().cdsBaseData));
     form->rbBaseData->click();
     EXPECT_EQ(form->dbgBaseData->width(), 713);
     EXPECT_TRUE(form->ckbSelAll2->isHidden());
@@ -202,7 +202,7 @@ TEST_F(WizardTest, PagesModesAndSelectAll) {
     EXPECT_FALSE(form->btnImport->isEnabled());
     form->btnNextClick();
     EXPECT_EQ(form->CurStep(), 2);
-    EXPECT_TRUE(AllTicked(form->cdsBaseData));
-    EXPECT_TRUE(AllTicked(form->cdsInit));
+    EXPECT_TRUE(AllTicked(form->Migration().cdsBaseData));
+    EXPECT_TRUE(AllTicked(form->Migration().cdsInit));
     EXPECT_TRUE(boxes.Texts().filter(QStringLiteral("先连接")).isEmpty());
 }

@@ -879,7 +879,7 @@ struct PairSweep::Impl {
             case Mode::Opening: form.rbInitData->click(); form.ckbSelAll1->click(); form.ckbSelAll2->click(); break;
             case Mode::Bills: form.rbBusiness->click(); form.ckbSelAll1->click(); form.ckbSelAll2->click(); break;
             }
-            if (!onlyKind.isEmpty()) shelltest::Tick(form.cdsInit, QStringLiteral("dataname"), {onlyKind});
+            if (!onlyKind.isEmpty()) shelltest::Tick(form.Migration().cdsInit, QStringLiteral("dataname"), {onlyKind});
         });
     }
 

@@ -675,7 +675,7 @@ void BillKindRun::Settle() {
             sent.clear();
             sentCodes.clear();
             base.TellUnknownOutcomes();
-            throw data::ERunEnding(data::EConnectionLost(outcome.error, false, outcome.side));
+            throw data::ERunEnding(outcome.Loss());
         }
         base.AddLog(bill.failure + FailureText(outcome));
         if (kind.sourceBillType) base.billsSeen.notWritten.insert({kind.sourceBillType, bill.sourceId});

@@ -104,8 +104,35 @@ data::Variant LinkOptional(TMigration& base, const MasterDataKind& kind,
     return link.id;
 }
 
+namespace {
+
+// The master-data kinds ticked for this run, by id: read from the list the first time a kind
+// asks in a run, the list's current row kept (the run loop is walking it).
+struct TickedKinds {
+    bool read = false;
+    QSet<QString> ids;
+};
+
+const QSet<QString>& TickedKindIds(TMigration& base) {
+    TickedKinds& ticked = base.remembered.Of<TickedKinds>();
+    if (std::exchange(ticked.read, true)) return ticked.ids;
+    data::TClientDataSet& list = base.cdsBaseData;
+    if (!list.Active() || list.IsEmpty()) return ticked.ids;
+    const data::TBookmark at = list.GetBookmark();
+    for (list.First(); !list.Eof(); list.Next()) {
+        if (!list.FieldByName(core::kSelectedField)->AsBoolean()) continue;
+        const QString name = list.FieldByName(QStringLiteral("basename"))->AsString();
+        if (const core::TRoutineEntry* e = core::FindRoutine(core::MasterDataRoutines(), name))
+            ticked.ids.insert(QString::fromUtf8(e->id));
+    }
+    list.GotoBookmark(at);
+    return ticked.ids;
+}
+
+}  // namespace
+
 bool KindRunsLater(TMigration& base, const char* kindId, const char* runningId) {
-    if (!base.masterDataTicked.contains(QString::fromUtf8(kindId))) return false;
+    if (!TickedKindIds(base).contains(QString::fromUtf8(kindId))) return false;
     std::optional<size_t> running;
     const std::span<const core::TRoutineEntry> kinds = core::MasterDataRoutines();
     for (size_t i = 0; i < kinds.size(); ++i) {
@@ -792,7 +819,7 @@ void MasterDataRun::SettleUnits() {
             outcomes.clear();
             sentKeyCount.clear();
             base.TellUnknownOutcomes();
-            throw data::ERunEnding(data::EConnectionLost(outcome.error, false, outcome.side));
+            throw data::ERunEnding(outcome.Loss());
         }
         const data::EDatabaseError failure = outcome.Failure();
         const bool lost = base.EndsRun(failure);

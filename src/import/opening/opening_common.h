@@ -1,6 +1,6 @@
 #pragma once
-// What the opening routines share: the target's start period and the clean-up of the
-// general queries on the way out of a failure.
+// What the opening routines share: the target's start period, the savepoint a record is
+// written under and the queries of their own they read and write through.
 #include <QDate>
 #include <QString>
 #include <QStringList>

@@ -221,8 +221,8 @@ QString WritePosition(TMigration& base, data::TADOQuery& flows, data::TADOQuery&
                       int flowId, int itemNo, const QDate& date) {
     // The batch in its one spelling for the goods and store, as the bill lines take it.
     const data::Variant batch =
-        batched ? base.batchSpellings.Spelling(base, Get(position, "goodsid"), data::Variant(static_cast<int64_t>(storeId)),
-                                               Get(position, "batchcode"))
+        batched ? shared::BatchSpelling(base, Get(position, "goodsid"), data::Variant(static_cast<int64_t>(storeId)),
+                                        Get(position, "batchcode"))
                 : data::Variant();
     return opening::AtSavepoint(
         base,

@@ -105,9 +105,9 @@ data::Variant BatchSpellings::Spelling(core::TMigrationBase& base, const data::V
     return data::Variant(own);
 }
 
-void BatchSpellings::Forget() {
-    read_ = false;
-    spellings_.clear();
+data::Variant BatchSpelling(core::TMigrationBase& base, const data::Variant& goodsId, const data::Variant& storeId,
+                            const data::Variant& code) {
+    return base.remembered.Of<BatchSpellings>().Spelling(base, goodsId, storeId, code);
 }
 
 }  // namespace import::shared

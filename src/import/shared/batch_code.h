@@ -21,7 +21,8 @@ data::Variant BatchCode(const data::Variant& code);
 // character width and trailing blanks aside ("b01 ", "B01" and "Ｂ０１" are one batch).
 QString BatchKey(const QString& code);
 
-// One spelling per batch of a goods in a store, for one run: a batch the target already holds
+// One spelling per batch of a goods in a store, for one run (kept in the run's memory, read
+// through BatchSpelling): a batch the target already holds
 // for the goods and store (its batch register, its stock flow or a bill line, whichever run
 // wrote it), matched by BatchKey, is written in the target's spelling; a batch the target does
 // not hold is written as BatchCode spells it, and that spelling is the batch's for every later
@@ -33,13 +34,16 @@ public:
     // batches are read on the first call of a run.
     data::Variant Spelling(core::TMigrationBase& base, const data::Variant& goodsId, const data::Variant& storeId,
                            const data::Variant& code);
-    // A new run reads the target again.
-    void Forget();
 
 private:
     static QString Key(const data::Variant& goodsId, const data::Variant& storeId, const QString& code);
     bool read_ = false;
     QHash<QString, QString> spellings_;   // goods|store|BatchKey -> the spelling written
 };
+
+// The spelling of `code` for the target goods and store under this run's BatchSpellings: the
+// first call of a run reads the target's batches again.
+data::Variant BatchSpelling(core::TMigrationBase& base, const data::Variant& goodsId, const data::Variant& storeId,
+                            const data::Variant& code);
 
 }  // namespace import::shared

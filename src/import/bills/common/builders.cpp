@@ -72,7 +72,7 @@ void SpellBatchAsTarget(TMigration& m, BillRun& bill) {
     // The line's store, else the bill's (a line table without a store of its own).
     const data::TField* store = line.FindField(QStringLiteral("storeid"));
     if (!store) store = bill.header->FindField(QStringLiteral("storeid"));
-    batch->SetValue(m.batchSpellings.Spelling(m, goods->Value(), store ? store->Value() : data::Variant(), batch->Value()));
+    batch->SetValue(shared::BatchSpelling(m, goods->Value(), store ? store->Value() : data::Variant(), batch->Value()));
 }
 
 void CopyHeader(BillRun& bill, const ColumnMap& columns) {
