@@ -61,7 +61,7 @@ public:
     Result Drain();
     void DrainInto(std::vector<Result>& kept);
     void ReadFront(std::vector<Result>* kept, const Fail& fail);
-    // Everything sent from position `from` on is given up; see PqUnits::AbandonSent.
+    // Everything sent from position `from` on is given up: a unit that could not be sent whole.
     void GiveUpFrom(size_t from);
 
     bool Empty() const { return pending_.empty(); }

@@ -41,7 +41,9 @@ void PqUnits::End(const std::function<void(const QString&)>& sent) {
         // The server rolls back what it had of the unit when the session ends.
         throw;
     } catch (const EDatabaseError&) {
-        AbandonSent(sentBefore);
+        // A unit that could not be sent whole is ended by a failure of its own, and its
+        // answers are read as nothing: the caller names it with the failure raised.
+        pipeline_.GiveUpFrom(sentBefore);
         throw;
     }
     ++inFlight_;
@@ -56,10 +58,6 @@ void PqUnits::Cancel() {
     open_ = false;
     statements_.clear();
 }
-
-// A unit that could not be sent whole is ended by a failure of its own, and its answers are
-// read as nothing: the caller names it with the failure raised.
-void PqUnits::AbandonSent(size_t sentBefore) { pipeline_.GiveUpFrom(sentBefore); }
 
 std::vector<UnitOutcome> PqUnits::Settle() {
     if (!open_) pipeline_.Drain();

@@ -24,7 +24,6 @@ public:
     // sent: told of each statement once it has gone.
     void End(const std::function<void(const QString&)>& sent);
     void Cancel();
-    void AbandonSent(size_t sentBefore);
     std::vector<UnitOutcome> Settle();
 
     void RefuseInUnit() const;
