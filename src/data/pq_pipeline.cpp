@@ -6,38 +6,38 @@
 
 #include "data/errors.h"
 #include "data/pq_failures.h"
-#include "data/pq_session_impl.h"
+#include "data/pq_pipeline.h"
 #include "data/pq_values.h"
 
 namespace data::pq {
 
-void PqSession::EnterPipeline() {
-    if (PQpipelineStatus(conn_) != PQ_PIPELINE_OFF) return;
-    if (!PQenterPipelineMode(conn_)) RaiseSessionFailure();
+void PqPipeline::Enter() {
+    if (PQpipelineStatus(link_.Conn()) != PQ_PIPELINE_OFF) return;
+    if (!PQenterPipelineMode(link_.Conn())) link_.RaiseFailure();
 }
 
-void PqSession::EnqueueCommand(const QString& sql, Pending::Kind kind) {
-    EnterPipeline();
-    if (!PQsendQueryParams(conn_, SqlText(sql).constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
-        RaiseSessionFailure();
+void PqPipeline::EnqueueCommand(const QString& sql, Pending::Kind kind) {
+    Enter();
+    if (!PQsendQueryParams(link_.Conn(), SqlText(sql).constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
+        link_.RaiseFailure();
     pending_.push_back({kind, QByteArray(), false, false, sql});
 }
 
 // Queues one execution: a text run a second time is prepared once and executed by name
 // from then on; one run once goes as an unnamed statement.
-void PqSession::Enqueue(const QString& sql, const std::vector<Variant>& params, bool keep) {
-    EnterPipeline();
+void PqPipeline::Enqueue(const QString& sql, const std::vector<Variant>& params, bool keep) {
+    Enter();
     SendExecution(sql, NameFor(sql, false), Params(params), keep, false);
 }
 
 // The prepared name a text runs under (its Parse queued when it is new), or empty.
-QByteArray PqSession::NameFor(const QString& sql, bool unit) {
+QByteArray PqPipeline::NameFor(const QString& sql, bool unit) {
     const auto named = prepared_.constFind(sql);
     if (named != prepared_.constEnd()) return *named;
     if (seen_.contains(sql) && prepared_.size() < kMaxPrepared) {
         const QByteArray name = "mig_" + QByteArray::number(++statementCounter_);
-        if (!PQsendPrepare(conn_, name.constData(), SqlText(NumberedPlaceholders(sql)).constData(), 0, nullptr))
-            RaiseSessionFailure();
+        if (!PQsendPrepare(link_.Conn(), name.constData(), SqlText(NumberedPlaceholders(sql)).constData(), 0, nullptr))
+            link_.RaiseFailure();
         pending_.push_back({Pending::Kind::Prepare, name, false, unit, sql});
         prepared_.insert(sql, name);
         return name;
@@ -47,28 +47,29 @@ QByteArray PqSession::NameFor(const QString& sql, bool unit) {
     return QByteArray();
 }
 
-void PqSession::SendExecution(const QString& sql, const QByteArray& name, const Params& p, bool keep,
+void PqPipeline::SendExecution(const QString& sql, const QByteArray& name, const Params& p, bool keep,
                               bool unit) {
+    PGconn* conn = link_.Conn();
     const int sent = !name.isEmpty()
-                         ? PQsendQueryPrepared(conn_, name.constData(), p.Count(), p.Values(), nullptr, nullptr, 0)
-                         : PQsendQueryParams(conn_, SqlText(NumberedPlaceholders(sql)).constData(), p.Count(),
-                                             nullptr, p.Values(), nullptr, nullptr, 0);
-    if (!sent) RaiseSessionFailure();
+                         ? PQsendQueryPrepared(conn, name.constData(), p.Count(), p.Values(), nullptr, nullptr, 0)
+                         : PQsendQueryParams(conn, SqlText(NumberedPlaceholders(sql)).constData(), p.Count(), nullptr,
+                                             p.Values(), nullptr, nullptr, 0);
+    if (!sent) link_.RaiseFailure();
     pending_.push_back({Pending::Kind::Command, name, keep, unit, sql});
 }
 
 // Sends the pipeline's sync and reads every answer; returns the last kept result.
-Result PqSession::Drain() {
+Result PqPipeline::Drain() {
     std::vector<Result> kept;
     DrainInto(kept);
     return kept.empty() ? Result() : std::move(kept.back());
 }
 
-void PqSession::DrainInto(std::vector<Result>& kept) {
-    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF) return;
+void PqPipeline::DrainInto(std::vector<Result>& kept) {
+    if (PQpipelineStatus(link_.Conn()) == PQ_PIPELINE_OFF) return;
     // A session the server has closed cannot leave the pipeline; with nothing sent there
     // is nothing to answer, and the failure that closed it has been raised already.
-    if (pending_.empty() && PQstatus(conn_) == CONNECTION_BAD) return;
+    if (pending_.empty() && link_.Bad()) return;
     TFailure first;
     bool firstAnswered = false;
     const auto fail = [&](const TFailure& failure, bool answered) {
@@ -79,28 +80,28 @@ void PqSession::DrainInto(std::vector<Result>& kept) {
     // Units end with their own sync; anything sent after the last one needs one.
     if (pending_.empty() ||
         (pending_.back().kind != Pending::Kind::Sync && pending_.back().kind != Pending::Kind::EmptyUnit)) {
-        if (PQpipelineSync(conn_))
+        if (PQpipelineSync(link_.Conn()))
             pending_.push_back({Pending::Kind::Sync, QByteArray(), false, false, QString()});
         else
-            fail({Utf8(PQerrorMessage(conn_))}, false);
+            fail({Utf8(PQerrorMessage(link_.Conn()))}, false);
     }
     bool own = false;   // the caller's statements among them, not only units
     while (!pending_.empty()) {
         own = own || !pending_.front().unit;
         ReadFront(&kept, fail);
     }
-    if (PQstatus(conn_) == CONNECTION_BAD) {
+    if (link_.Bad()) {
         // A unit's failure is its outcome: the session's loss is the caller's only when it
         // waited for statements of its own.
-        if (own) fail({Utf8(PQerrorMessage(conn_))}, false);
-    } else if (!PQexitPipelineMode(conn_)) {
-        fail({Utf8(PQerrorMessage(conn_))}, false);
+        if (own) fail({Utf8(PQerrorMessage(link_.Conn()))}, false);
+    } else if (!PQexitPipelineMode(link_.Conn())) {
+        fail({Utf8(PQerrorMessage(link_.Conn()))}, false);
     }
     if (!first.message.isEmpty()) {
         kept.clear();
-        if (PQstatus(conn_) == CONNECTION_BAD)
-            throw EConnectionLost(first.message, firstAnswered, side_, first.sqlState);
-        throw EDatabaseError(first, side_);
+        if (link_.Bad())
+            throw EConnectionLost(first.message, firstAnswered, link_.Side(), first.sqlState);
+        throw EDatabaseError(first, link_.Side());
     }
 }
 
@@ -108,29 +109,27 @@ void PqSession::DrainInto(std::vector<Result>& kept) {
 // unit's (its first one is its outcome); any other goes to fail. kept takes the results
 // the callers asked for. Answers that came before the connection went are still read:
 // a unit the server committed is committed, whatever happened to the session after it.
-void PqSession::ReadFront(std::vector<Result>* kept, const std::function<void(const TFailure&, bool)>& fail) {
+void PqPipeline::ReadFront(std::vector<Result>* kept, const std::function<void(const TFailure&, bool)>& fail) {
     const Pending p = std::move(pending_.front());
     pending_.pop_front();
     if (p.kind == Pending::Kind::EmptyUnit) {
-        outcomes_.push_back({true, QString()});
+        units_.EmptyReached();
         return;
     }
     // answered: the server itself answered the failure (it carries an SQLSTATE).
     const auto failed = [&](const TFailure& failure, bool answered) {
-        if (PQstatus(conn_) == CONNECTION_BAD) Lost(failure.message);
+        if (link_.Bad()) link_.Lost(failure.message);
         if (p.discard) return;
-        if (!p.unit) {
+        if (!p.unit)
             fail(failure, answered);
-        } else if (unitError_.message.isEmpty()) {
-            unitError_ = failure;
-            unitAnswered_ = answered;
-        }
+        else
+            units_.Failed(failure, answered);
     };
-    const auto gone = [&] { failed({Utf8(PQerrorMessage(conn_))}, false); };
+    const auto gone = [&] { failed({Utf8(PQerrorMessage(link_.Conn()))}, false); };
     const auto serverFailure = [&](const PGresult* r, const TFailure& failure) {
-        if (EndsSession(r)) {
-            Lost(failure.message);
-            endedByServer_ = true;
+        if (PqLink::EndsSession(r)) {
+            link_.Lost(failure.message);
+            link_.EndedByServer();
         }
         failed(failure, AnsweredByServer(r));
     };
@@ -138,8 +137,8 @@ void PqSession::ReadFront(std::vector<Result>* kept, const std::function<void(co
         // The sync's own answer; a commit at the sync that fails is answered before it.
         bool synced = false;
         for (int nulls = 0; nulls < 2;) {
-            AwaitAnswer();
-            Result r(PQgetResult(conn_));
+            units_.AwaitAnswer();
+            Result r(PQgetResult(link_.Conn()));
             if (!r) {
                 ++nulls;
                 continue;
@@ -150,15 +149,15 @@ void PqSession::ReadFront(std::vector<Result>* kept, const std::function<void(co
                 break;
             }
             if (status == PGRES_PIPELINE_ABORTED || Succeeded(r.get())) continue;
-            serverFailure(r.get(), FailureOf(r.get(), conn_));
+            serverFailure(r.get(), FailureOf(r.get(), link_.Conn()));
             // A failure libpq made when the connection went: nothing more comes.
-            if (!AnsweredByServer(r.get()) && PQstatus(conn_) == CONNECTION_BAD) break;
+            if (!AnsweredByServer(r.get()) && link_.Bad()) break;
         }
-        if (!synced && PQstatus(conn_) == CONNECTION_BAD) gone();
+        if (!synced && link_.Bad()) gone();
     } else {
         // One statement's results, closed by a null result.
         bool answered = false;
-        while (PGresult* raw = (AwaitAnswer(), PQgetResult(conn_))) {
+        while (PGresult* raw = (units_.AwaitAnswer(), PQgetResult(link_.Conn()))) {
             Result r(raw);
             const ExecStatusType status = PQresultStatus(r.get());
             if (status == PGRES_PIPELINE_ABORTED) {
@@ -170,7 +169,7 @@ void PqSession::ReadFront(std::vector<Result>* kept, const std::function<void(co
             if (!Succeeded(r.get())) {
                 answered = answered || AnsweredByServer(r.get());
                 const QString sent = NumberedPlaceholders(p.sql);
-                TFailure failure = FailureOf(r.get(), conn_, sent);
+                TFailure failure = FailureOf(r.get(), link_.Conn(), sent);
                 if (p.kind == Pending::Kind::Prepare) {
                     prepared_.remove(prepared_.key(p.statementName));
                     failedPrepares_.insert(p.statementName, failure);
@@ -180,7 +179,7 @@ void PqSession::ReadFront(std::vector<Result>* kept, const std::function<void(co
                 }
                 serverFailure(r.get(), failure);
                 // A failure libpq made when the connection went: nothing more comes.
-                if (!AnsweredByServer(r.get()) && PQstatus(conn_) == CONNECTION_BAD) break;
+                if (!AnsweredByServer(r.get()) && link_.Bad()) break;
                 continue;
             }
             answered = true;
@@ -190,9 +189,42 @@ void PqSession::ReadFront(std::vector<Result>* kept, const std::function<void(co
             if (p.keep && kept) kept->push_back(std::move(r));
         }
         // A unit's statement answered in full is told of by the unit's sync.
-        if (PQstatus(conn_) == CONNECTION_BAD && (!p.unit || !answered)) gone();
+        if (link_.Bad() && (!p.unit || !answered)) gone();
     }
-    if (p.kind == Pending::Kind::Sync && p.unit && !p.discard) TakeUnitOutcome();
+    if (p.kind == Pending::Kind::Sync && p.unit && !p.discard) units_.Synced();
+}
+
+void PqPipeline::Sync(bool unit) {
+    if (!PQpipelineSync(link_.Conn())) link_.RaiseFailure();
+    pending_.push_back({Pending::Kind::Sync, QByteArray(), false, unit, QString()});
+}
+
+// Its outcome comes after those of the units still waiting for their answers.
+void PqPipeline::EnqueueEmptyUnit() {
+    if (pending_.empty())
+        units_.EmptyReached();
+    else
+        pending_.push_back({Pending::Kind::EmptyUnit, QByteArray(), false, true, QString()});
+}
+
+// What was sent from `from` on would be committed at the next unit's sync, with that unit. A
+// statement that fails (so the server skips the rest and rolls back what ran) and a sync of
+// its own end it, and its answers are read as nothing.
+void PqPipeline::GiveUpFrom(size_t from) {
+    if (pending_.size() == from) return;
+    for (size_t i = from; i < pending_.size(); ++i) pending_[i].discard = true;
+    static const char* const kGiveUp = "DO $$BEGIN RAISE EXCEPTION 'unit given up'; END$$";
+    if (!PQsendQueryParams(link_.Conn(), kGiveUp, 0, nullptr, nullptr, nullptr, nullptr, 0)) link_.RaiseFailure();
+    pending_.push_back({Pending::Kind::Command, QByteArray(), false, true, QString(), true});
+    if (!PQpipelineSync(link_.Conn())) link_.RaiseFailure();
+    pending_.push_back({Pending::Kind::Sync, QByteArray(), false, true, QString(), true});
+}
+
+bool PqPipeline::Forget() {
+    seen_.clear();
+    if (prepared_.isEmpty()) return false;
+    prepared_.clear();
+    return true;
 }
 
 }  // namespace data::pq

@@ -16,20 +16,18 @@
 namespace data {
 namespace pq {
 
-PqSession::PqSession(const QString& host, int port, const QString& database, const QString& user,
-                     const QString& password, int connectTimeout)
-    : host_(host), port_(port), database_(database), user_(user), password_(password),
-      connectTimeout_(connectTimeout) {
-    TFailure failure;
-    conn_ = PqConnect(PqConnectParameters(host, port, database, user, password, connectTimeout), connectTimeout,
-                      failure);
-    if (!conn_) throw EDatabaseError(failure.message, QString(), failure.sqlState, side_);
+PqSession::PqSession(const PqLogin& login) : asides_(login), link_(Connect(login, side_), side_) {
     Exec(QStringLiteral("SET DATESTYLE TO 'ISO'"));
     Exec(QStringLiteral("SET standard_conforming_strings = on"));
 }
 
-PqSession::~PqSession() {
-    if (conn_) PQfinish(conn_);
+PGconn* PqSession::Connect(const PqLogin& login, TSide side) {
+    TFailure failure;
+    PGconn* conn = PqConnect(PqConnectParameters(login.host, login.port, login.database, login.user, login.password,
+                                                 login.connectTimeout),
+                             login.connectTimeout, failure);
+    if (!conn) throw EDatabaseError(failure.message, QString(), failure.sqlState, side);
+    return conn;
 }
 
 void PqSession::Query(const QString& sql, std::vector<FieldDef>& defs, std::vector<Record>& rows) {
@@ -45,7 +43,7 @@ void PqSession::Query(const QString& sql, std::vector<FieldDef>& defs, std::vect
 }
 
 int PqSession::Execute(const QString& sql) {
-    RefuseRowChangeInUnit(sql);
+    units_.RefuseRowChangeInUnit(sql);
     Result r = Exec(sql);
     const int affected = Affected(r.get());
     r.reset();
@@ -54,18 +52,13 @@ int PqSession::Execute(const QString& sql) {
 }
 
 int PqSession::ExecuteParams(const QString& sql, const std::vector<Variant>& params) {
-    RefuseRowChangeInUnit(sql);
+    units_.RefuseRowChangeInUnit(sql);
     Result r;
     if (IsRowChange(sql)) {
-        Enqueue(sql, params, true);
-        r = Drain();
+        pipeline_.Enqueue(sql, params, true);
+        r = pipeline_.Drain();
     } else {
-        Drain();
-        const Params p(params);
-        const QString sent = NumberedPlaceholders(sql);
-        r = Awaited(PQsendQueryParams(conn_, SqlText(sent).constData(), p.Count(), nullptr, p.Values(), nullptr,
-                                      nullptr, 0));
-        Check(r.get(), sent);
+        r = ExecParams(sql, params);
     }
     const int affected = Affected(r.get());
     r.reset();
@@ -74,20 +67,20 @@ int PqSession::ExecuteParams(const QString& sql, const std::vector<Variant>& par
 }
 
 void PqSession::SendRowChange(const QString& sql, const std::vector<Variant>& params) {
-    if (inUnit_) {
-        unit_.push_back({sql, Params(params)});
+    if (units_.Open()) {
+        units_.Hold(sql, Params(params));
         return;
     }
     if (!sendingAhead_) {
         ExecuteParams(sql, params);
         return;
     }
-    Enqueue(sql, params, false);
+    pipeline_.Enqueue(sql, params, false);
 }
 
 void PqSession::SendCommand(const QString& sql) {
-    if (inUnit_) {
-        unit_.push_back({sql, {}});
+    if (units_.Open()) {
+        units_.Hold(sql, {});
         return;
     }
     if (!sendingAhead_) {
@@ -95,14 +88,14 @@ void PqSession::SendCommand(const QString& sql) {
         return;
     }
     // Sent as one statement of the extended protocol, which takes no more than one.
-    Enqueue(sql, {}, false);
+    pipeline_.Enqueue(sql, {}, false);
     AfterCommand(sql);
 }
 
 // BEGIN waits for nothing: it goes out with the transaction's first statement.
 void PqSession::BeginTrans() {
-    RefuseInUnit();
-    EnqueueCommand(QStringLiteral("BEGIN"), Pending::Kind::Command);
+    units_.RefuseInUnit();
+    pipeline_.EnqueueCommand(QStringLiteral("BEGIN"), PqPipeline::Pending::Kind::Command);
 }
 
 void PqSession::BeginTransSendingAhead() {
@@ -110,14 +103,14 @@ void PqSession::BeginTransSendingAhead() {
     sendingAhead_ = true;
 }
 
-void PqSession::WaitForSent() { Drain(); }
+void PqSession::WaitForSent() { pipeline_.Drain(); }
 
 void PqSession::CommitTrans() {
-    RefuseInUnit();
+    units_.RefuseInUnit();
     sendingAhead_ = false;
-    EnqueueCommand(QStringLiteral("COMMIT"), Pending::Kind::Commit);
+    pipeline_.EnqueueCommand(QStringLiteral("COMMIT"), PqPipeline::Pending::Kind::Commit);
     try {
-        Drain();
+        pipeline_.Drain();
     } catch (...) {
         // A statement of the transaction failed, so the server skipped the COMMIT and the
         // transaction stands aborted: it ends here, as a failed commit ends it.
@@ -127,19 +120,33 @@ void PqSession::CommitTrans() {
 }
 
 void PqSession::RollbackTrans() {
-    RefuseInUnit();
+    units_.RefuseInUnit();
     sendingAhead_ = false;
     try {
-        Drain();
+        pipeline_.Drain();
     } catch (const EDatabaseError&) {
         // What was sent since the last wait is rolled back with the rest.
     }
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Exec(QStringLiteral("ROLLBACK"));
+    if (PQtransactionStatus(link_.Conn()) != PQTRANS_IDLE) Exec(QStringLiteral("ROLLBACK"));
 }
+
+void PqSession::BeginUnit() {
+    if (sendingAhead_ || PQtransactionStatus(link_.Conn()) == PQTRANS_INTRANS)
+        throw std::logic_error("a unit cannot begin inside a transaction");
+    units_.Begin();
+}
+
+void PqSession::EndUnit() {
+    units_.End([this](const QString& sql) { AfterCommand(sql); });
+}
+
+void PqSession::CancelUnit() { units_.Cancel(); }
+
+std::vector<UnitOutcome> PqSession::SettleUnits() { return units_.Settle(); }
 
 QStringList PqSession::PrimaryKey(const QString& table) { return shapes_.PrimaryKey(table); }
 
-bool PqSession::Gone() const { return PQstatus(conn_) == CONNECTION_BAD; }
+bool PqSession::Gone() const { return link_.Bad(); }
 
 QString PqSession::QuoteIdentifier(const QString& name) const { return pg::QuoteIdentifier(name); }
 
@@ -148,79 +155,42 @@ void PqSession::SetCommandTimeout(int seconds) {
     // A statement kept waiting by another session's lock gives up well within the time-out,
     // with the server's own lock-wait error (55P03), which names what it waited for.
     Exec(QStringLiteral("SET lock_timeout = %1").arg(LockWaitMs(seconds)));
-    commandTimeout_ = seconds;
     // A session beside takes it at its next batch.
-    CloseAsideSessions();
+    asides_.SetCommandTimeout(seconds);
 }
 
 // Runs a text statement (one or several) once everything sent before has been answered.
 Result PqSession::Exec(const QString& sql) {
-    Drain();
-    Result r = Awaited(PQsendQuery(conn_, SqlText(sql).constData()));
-    Check(r.get(), sql);
+    pipeline_.Drain();
+    Result r = link_.Awaited(PQsendQuery(link_.Conn(), SqlText(sql).constData()));
+    link_.Check(r.get(), sql);
     return r;
 }
 
-// The results of the request just sent (sent: whether it went), read as PQexec reads them,
-// but with the server's own failure kept: when the server ends the session in answer to
-// the request, libpq's word that the connection closed comes after it, and would hide that
-// the server answered. A request that did not go is a failure with the connection's word.
-Result PqSession::Awaited(int sent) {
-    if (!sent) return Result(PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR));
-    Result kept;
-    while (PGresult* raw = PQgetResult(conn_)) {
-        Result r(raw);
-        if (!kept || Succeeded(kept.get())) kept = std::move(r);
-    }
-    return kept;
+// Runs one statement with bound values once everything sent before has been answered.
+Result PqSession::ExecParams(const QString& sql, const std::vector<Variant>& params) {
+    pipeline_.Drain();
+    const Params p(params);
+    const QString sent = NumberedPlaceholders(sql);
+    Result r = link_.Awaited(PQsendQueryParams(link_.Conn(), SqlText(sent).constData(), p.Count(), nullptr,
+                                               p.Values(), nullptr, nullptr, 0));
+    link_.Check(r.get(), sent);
+    return r;
 }
 
 std::vector<Record> PqSession::QueryParams(const QString& sql, const std::vector<Variant>& params) {
-    Drain();
-    const Params p(params);
-    const QString sent = NumberedPlaceholders(sql);
-    Result r = Awaited(
-        PQsendQueryParams(conn_, SqlText(sent).constData(), p.Count(), nullptr, p.Values(), nullptr, nullptr, 0));
-    Check(r.get(), sent);
+    const Result r = ExecParams(sql, params);
     std::vector<FieldDef> defs;
     std::vector<Record> rows;
     ReadResult(r.get(), defs, rows, false);
     return rows;
 }
 
-void PqSession::Check(const PGresult* r, const QString& sent) {
-    if (Succeeded(r)) return;
-    // On a session the server has ended, the result says only that it is gone; the
-    // connection's own message holds the server's reason when it came with this call.
-    if (PQstatus(conn_) == CONNECTION_BAD)
-        throw EConnectionLost(Lost(Utf8(PQerrorMessage(conn_))), AnsweredByServer(r), side_, SqlState(r));
-    throw EDatabaseError(FailureOf(r, conn_, sent), side_);
-}
-
-// A request libpq could not send: the connection's loss when it has gone with it.
-void PqSession::RaiseSessionFailure() {
-    const QString message = Utf8(PQerrorMessage(conn_));
-    if (PQstatus(conn_) == CONNECTION_BAD) throw EConnectionLost(Lost(message), false, side_);
-    throw EDatabaseError(message, QString(), QString(), side_);
-}
-
-// Why the server ended the session (the first message after which it was gone, or its
-// FATAL, which ends it): every later call on it gives that reason.
-QString PqSession::Lost(const QString& message) {
-    if (lostReason_.isEmpty()) lostReason_ = message;
-    return lostReason_;
-}
-
-bool PqSession::EndsSession(const PGresult* r) {
-    const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
-    return severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0);
-}
-
 int PqSession::Affected(const PGresult* r) { return QByteArray(PQcmdTuples(const_cast<PGresult*>(r))).toInt(); }
 
 void PqSession::EndAbortedTransaction() {
-    if (PQstatus(conn_) == CONNECTION_BAD || PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
-    Result r(PQexec(conn_, "ROLLBACK"));
+    if (link_.Bad() || PQtransactionStatus(link_.Conn()) == PQTRANS_IDLE) return;
+    Result r(PQexec(link_.Conn(), "ROLLBACK"));
 }
 
 // withTables: each column's base table is named (a catalogue question of its own, so
@@ -272,11 +242,7 @@ void PqSession::AfterCommand(const QString& sql) {
     if (pg::KeepsTableShapes(sql)) return;
     shapes_.Clear();
     tableNames_.clear();
-    if (!prepared_.isEmpty()) {
-        prepared_.clear();
-        Exec(QStringLiteral("DEALLOCATE ALL"));
-    }
-    seen_.clear();
+    if (pipeline_.Forget()) Exec(QStringLiteral("DEALLOCATE ALL"));
 }
 
 }  // namespace pq
@@ -300,7 +266,7 @@ std::vector<std::pair<QByteArray, QByteArray>> PqConnectParameters(const QString
 
 std::unique_ptr<Session> OpenPqSession(const QString& host, int port, const QString& database, const QString& user,
                                        const QString& password, int connectTimeout) {
-    return std::make_unique<pq::PqSession>(host, port, database, user, password, connectTimeout);
+    return std::make_unique<pq::PqSession>(pq::PqLogin{host, port, database, user, password, connectTimeout});
 }
 
 }  // namespace data

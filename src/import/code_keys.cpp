@@ -5,7 +5,7 @@
 #include "data/query.h"
 #include "import/migration.h"
 
-namespace import::codekeys {
+namespace import {
 
 bool TargetColumnPadded(TMigration& base, const QString& table, const QString& column) {
     const std::unique_ptr<data::TADOQuery> type = base.NewTargetQuery(
@@ -23,4 +23,4 @@ QString Key(const QString& code, bool padded) {
     return code.left(end);
 }
 
-}  // namespace import::codekeys
+}  // namespace import

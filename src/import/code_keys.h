@@ -8,12 +8,9 @@
 
 namespace import {
 
-namespace codekeys {
-
 // Whether the target's column is char(n): its "=" ignores trailing blanks, as varchar's does not.
 bool TargetColumnPadded(TMigration& base, const QString& table, const QString& column);
 // The code as the column's "=" sees it: without its trailing blanks where the column is padded.
 QString Key(const QString& code, bool padded);
 
-}  // namespace codekeys
 }  // namespace import

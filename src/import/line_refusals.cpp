@@ -1,6 +1,6 @@
 #include "import/line_refusals.h"
 
-namespace import::refusals {
+namespace import {
 
 QString MissingInSource(const QString& what, const QString& id) {
     return what + QStringLiteral("ID ") + id + QStringLiteral(" 在源账套中不存在,整单不能导入!");
@@ -43,4 +43,4 @@ QString NoBillCode() { return QStringLiteral("单据编号为空,不能导入!")
 QString RepeatedBillCode() { return QStringLiteral("单据编号在源账套中重复使用,不能导入!"); }
 QString NoBillDate() { return QStringLiteral("单据日期为空,不能导入!"); }
 
-}  // namespace import::refusals
+}  // namespace import

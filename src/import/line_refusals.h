@@ -6,7 +6,7 @@
 
 #include "data/variant.h"
 
-namespace import::refusals {
+namespace import {
 
 // A line names a record the source itself no longer holds, e.g. "商品ID 99 在源账套中不存在,
 // 整单不能导入!": the line cannot be carried, and the bill is not written without it.
@@ -46,4 +46,4 @@ QString RepeatedBillCode();
 // A bill without a date ("单据日期为空,不能导入!"): it falls in no period.
 QString NoBillDate();
 
-}  // namespace import::refusals
+}  // namespace import

@@ -102,7 +102,7 @@ public:
     SharedBillCodes sharedBillCodes;
 
     // The keys of each source list ("table.key"), read once per run for the partner tests of
-    // the bill headers and the master-data records (partners::SourceKeys).
+    // the bill headers and the master-data records (import::SourceKeys).
     struct SourceListKeys {
         QHash<QString, QSet<qint64>> byList;
     };

@@ -7,7 +7,7 @@
 #include "import/line_refusals.h"
 #include "import/migration.h"
 
-namespace import::partners {
+namespace import {
 
 bool KeySet(const data::Variant& key) { return !key.IsNull() && key.AsInt64() != 0; }
 bool KeySet(const data::TField* field) { return field && KeySet(field->Value()); }
@@ -74,7 +74,7 @@ OptionalLink LinkOptional(TMigration& base, const data::TField* key, const Sourc
         // level is the fault, not a name.
         const QString level = MissingLevel(base, list, key->AsString(), QStringLiteral("不带此项导入"));
         return {data::Variant(0), !level.isEmpty() ? level
-                                                   : refusals::NamelessInSource(QString::fromUtf8(list.what), key->AsString(),
+                                                   : import::NamelessInSource(QString::fromUtf8(list.what), key->AsString(),
                                                                                 QStringLiteral("不带此项导入"))};
     }
     const data::Variant id = lookup(name);
@@ -90,18 +90,18 @@ data::Variant DepartmentIdByName(TMigration& base, const QString& name) {
 
 int RequiredBranch(TMigration& base, const data::TDataSet& source, const QString& keyColumn, const QString& nameColumn) {
     const data::TField* key = source.FieldByName(keyColumn);
-    if (key->IsNull()) throw data::Exception(refusals::RecordLeftOut(keyColumn, key->Value()));
+    if (key->IsNull()) throw data::Exception(import::RecordLeftOut(keyColumn, key->Value()));
     // 0 is the source's "none", unless the source holds a branch under it.
     if (!SourceKeys(base, QString::fromLatin1(kBranches.table), QString::fromLatin1(kBranches.keyColumn))
              .contains(key->AsInt64()))
         throw data::Exception(KeySet(key) ? LackingRequired(kBranches, key->AsString())
-                                          : refusals::RecordLeftOut(keyColumn, key->Value()));
+                                          : import::RecordLeftOut(keyColumn, key->Value()));
     const QString name = source.FieldByName(nameColumn)->AsString();
     // A branch the source holds without a name is one the target cannot be asked for.
     if (data::EmptyKey(name))
         throw data::Exception(
-            refusals::NamelessInSource(QString::fromUtf8(kBranches.what), key->AsString(), QStringLiteral("不能导入!")));
+            import::NamelessInSource(QString::fromUtf8(kBranches.what), key->AsString(), QStringLiteral("不能导入!")));
     return base.GetShopIdByName(name);
 }
 
-}  // namespace partners
+}  // namespace import

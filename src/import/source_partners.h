@@ -16,8 +16,6 @@
 
 namespace import {
 
-namespace partners {
-
 // A partner key that names a record: neither NULL nor 0 (the source's "none").
 bool KeySet(const data::Variant& key);
 bool KeySet(const data::TField* field);
@@ -72,7 +70,7 @@ QString NotInTargetOptional(const SourceList& list, const QString& name);
 // by `name` (its name, code or full name, through `lookup`): the target id to link, or 0 with
 // the reason of a line saying the record is carried without it. The line is given when the key
 // is set and the source lacks its record (LackingOptional), or holds it without a name
-// (refusals::NamelessInSource; in a tree, a record whose full name is empty for a level above it
+// (import::NamelessInSource; in a tree, a record whose full name is empty for a level above it
 // that the source lacks or holds without a name is told by that level, MissingLevel), or the
 // target does not hold it (NotInTargetOptional). A key that names
 // nothing (NULL, or 0 where the source holds no record 0) links nothing, without a line.
@@ -96,5 +94,4 @@ data::Variant DepartmentIdByName(TMigration& base, const QString& name);
 int RequiredBranch(TMigration& base, const data::TDataSet& source, const QString& keyColumn = QStringLiteral("shopid"),
                    const QString& nameColumn = QStringLiteral("shopname"));
 
-}  // namespace partners
 }  // namespace import

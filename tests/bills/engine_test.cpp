@@ -17,8 +17,8 @@
 namespace billtest {
 namespace {
 
-using import::BillKind;
-using import::BillRun;
+using import::bills::BillKind;
+using import::bills::BillRun;
 using import::bills::Copy;
 
 class BillEngineTest : public BillsTest {
@@ -75,7 +75,7 @@ TEST_F(BillEngineTest, SendsHeaderLinesAndChildRowsTogetherOrNotAtAll) {
         "  (1, 1, 3, 2, 2), (1, 2, 42, 3, 3), (3, 1, 1, 1, 1), (4, 1, 1, 4, 4)"));
     Map();
 
-    import::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
+    import::bills::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
                                      QStringLiteral("导入测试单B时出错: 分支机构:分店 在目标账套中找不到!"),
@@ -102,7 +102,7 @@ TEST_F(BillEngineTest, AKindWithoutSourceLinesSendsItsHeaderAndChildRows) {
                           "insert into orderdetail (orderid, itemno, goodsid, quantity, unitqty) values (1, 1, 1, 2, 2)"));
     Map();
 
-    import::RunBillKind(base, kind, kFirstDay, kLastDay);
+    import::bills::RunBillKind(base, kind, kFirstDay, kLastDay);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始"))} + Closing(1));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, itemno, amount from p_purchasechild")),
@@ -134,7 +134,7 @@ TEST_F(BillEngineTest, ReadsLinesInPagesOfBillsAndKeepsEachBillWhole) {
         "  (4, 1, 1, 41, 41)"));
     Map();
 
-    import::RunBillKind(base, kind, kFirstDay, kLastDay);
+    import::bills::RunBillKind(base, kind, kFirstDay, kLastDay);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
                                      QStringLiteral("导入测试单A时出错: 单据编号在源账套中重复使用,不能导入!"),
@@ -177,7 +177,7 @@ TEST_F(BillEngineTest, ReadsHeadersInPagesOfBillsByTheirSourceKeys) {
     Map();
     source = {};
 
-    import::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
+    import::bills::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
                                      QStringLiteral("导入测试单A时出错: 单据编号在源账套中重复使用,不能导入!"),
@@ -217,7 +217,7 @@ TEST_F(BillEngineTest, ReadsHeadersInPagesOfBillsByTheirSourceKeys) {
                            QStringLiteral("d"), QStringLiteral("orderid")};
     log.lines.clear();
     source = {};
-    import::RunBillKind(base, otherLayout, kFirstDay, kLastDay);
+    import::bills::RunBillKind(base, otherLayout, kFirstDay, kLastDay);
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
                                      QStringLiteral("导入测试单A时出错: 单据编号在源账套中重复使用,不能导入!"),
                                      QStringLiteral("导入测试单E时出错: 往来单位ID 99 在源账套中不存在,整单不能导入!")} +
@@ -250,7 +250,7 @@ TEST_F(BillEngineTest, ReadsHeadersInPagesOfBillsByTheirSourceKeys) {
     whole.keyAlias.clear();
     log.lines.clear();
     source = {};
-    import::RunBillKind(base, whole, kFirstDay, kLastDay);
+    import::bills::RunBillKind(base, whole, kFirstDay, kLastDay);
     EXPECT_EQ(testsupport::OneBlank(source.queries.filter(QStringLiteral("from porder m"))
                                         .filter(QStringLiteral(">= '2024-06-01'"))),
               testsupport::OneBlank(QStringList{
@@ -274,7 +274,7 @@ TEST_F(BillEngineTest, KeysThatCannotBeDrawnBesideAreDrawnByTheBillsThemselves) 
         "  (1, 1, 1, 11, 11), (2, 1, 1, 21, 21), (3, 1, 1, 31, 31), (4, 1, 1, 41, 41), (5, 1, 1, 51, 51), (6, 1, 1, 61, 61)"));
     Map();
 
-    import::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
+    import::bills::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始"))} + Closing(6));
     EXPECT_EQ(TargetRows(QStringLiteral("select billid, billcode from p_purchase order by billid")),
@@ -296,7 +296,7 @@ TEST_F(BillEngineTest, ABillTheTargetRefusesAmongOthersLeavesThemWrittenAndTheLo
         "  (1, 1, 1, 11, 11), (2, 1, 1, 21, 21), (3, 1, 1, 31, 31), (4, 1, 1, 41, 41), (4, 2, 1, 42, 42), (6, 1, 1, 61, 61)"));
     Map();
 
-    import::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
+    import::bills::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
                                      QStringLiteral("导入测试单C时出错: …"),
@@ -333,7 +333,7 @@ TEST_F(BillEngineTest, ALostConnectionAmongBillsOnTheirWayLeavesWholeBillsAndARe
 
     QString reason;
     try {
-        import::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
+        import::bills::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
         ADD_FAILURE() << "the run went on";
     } catch (const data::EDatabaseError& e) {
         reason = core::ExceptionText(e);  // as the user reads it
@@ -347,7 +347,7 @@ TEST_F(BillEngineTest, ALostConnectionAmongBillsOnTheirWayLeavesWholeBillsAndARe
     base.adoPG.Close();
     base.adoPG.Open();
     log.lines.clear();
-    import::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
+    import::bills::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入测试单开始")),
                                      QStringLiteral("导入测试单A时出错: 单据在目标账套已存在!"),
@@ -389,7 +389,7 @@ TEST_F(BillEngineTest, ACutConnectionNamesTheLastBillKnownWrittenAndNoneAsNotWri
     };
     base.frmRuning = &cutting;
 
-    EXPECT_THROW(import::RunBillKind(base, TestKind(), kFirstDay, kLastDay), data::EDatabaseError);
+    EXPECT_THROW(import::bills::RunBillKind(base, TestKind(), kFirstDay, kLastDay), data::EDatabaseError);
     EXPECT_EQ(cutting.lines,
               (QStringList{Banner(QStringLiteral("导入测试单开始")), exists,
                            QStringLiteral("与目标账套的连接已断开,最后确认已写入的是测试单B,其后发出的数据可能已写入"
@@ -402,7 +402,7 @@ TEST_F(BillEngineTest, ACutConnectionNamesTheLastBillKnownWrittenAndNoneAsNotWri
     base.adoPG.Open();
     cutting.onLine = nullptr;
     cutting.lines.clear();
-    import::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
+    import::bills::RunBillKind(base, TestKind(), kFirstDay, kLastDay);
     EXPECT_EQ(TargetRows(written), Rows({{"A"}, {"B"}, {"C"}, {"D"}, {"E"}}));
 }
 

@@ -22,7 +22,7 @@ QString Start() { return Banner(QStringLiteral("导入采购订单开始")); }
 
 class PurchaseOrdersTest : public BillsTest {
 protected:
-    void Run() { import::ImportPurchaseOrders(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::purchase::ImportPurchaseOrders(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(PurchaseOrdersTest, CarriesAnOrderWithItsHeaderFieldsAndPricedLines) {

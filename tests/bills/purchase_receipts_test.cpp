@@ -38,8 +38,8 @@ protected:
         Target(QStringLiteral("insert into p_value (billid, billcode) values (300, 'VR-1');"
                               "insert into p_valuedetail (billid, itemno, goodsid) values (300, 4, 70)"));
     }
-    void Receipts() { import::ImportPurchaseReceipts(base, kFirstDay, kLastDay); }
-    void Cash() { import::ImportCashPurchases(base, kFirstDay, kLastDay); }
+    void Receipts() { import::bills::purchase::ImportPurchaseReceipts(base, kFirstDay, kLastDay); }
+    void Cash() { import::bills::purchase::ImportCashPurchases(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(PurchaseReceiptsTest, CarriesAReceiptWithItsStoreReferencesAndPaymentRow) {
@@ -55,7 +55,7 @@ TEST_F(PurchaseReceiptsTest, CarriesAReceiptWithItsStoreReferencesAndPaymentRow)
     Map();
 
     // The order runs first in the bill list, so the receipt finds it.
-    import::ImportPurchaseOrders(base, kFirstDay, kLastDay);
+    import::bills::purchase::ImportPurchaseOrders(base, kFirstDay, kLastDay);
     TakeLog();
     Receipts();
 

@@ -65,7 +65,7 @@ TEST_F(StatementTextsTest, PurchaseOrders) {
                           "(4, 'O1', '2024-06-10', 1, 1, 1, 3);"
                           "insert into orderdetail (orderid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
                           "(4, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
-    import::ImportPurchaseOrders(base, kFirstDay, kLastDay);
+    import::bills::purchase::ImportPurchaseOrders(base, kFirstDay, kLastDay);
     ExpectStatements(
         {QStringLiteral("select p.orderid, p.code, p.dsorder from porder p where (p.dsorder is not null and "
                         "p.dsorder not in ('F', 'T')) and p.billdate >= '2024-06-01' and p.billdate < '2024-07-01' "
@@ -96,7 +96,7 @@ TEST_F(StatementTextsTest, PurchaseReceipts) {
                           "values (5, 'R1', '2024-06-10', 1, 1, 1, 0, 12.5);"
                           "insert into rcvddetail (recievedid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
                           "(5, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
-    import::ImportPurchaseReceipts(base, kFirstDay, kLastDay);
+    import::bills::purchase::ImportPurchaseReceipts(base, kFirstDay, kLastDay);
     ExpectStatements(
         {QString::fromUtf8(R"(
              select m.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname,
@@ -125,7 +125,7 @@ TEST_F(StatementTextsTest, CashPurchases) {
                           "values (6, 'C1', '2024-06-10', 1, 1, 1, 12.5);"
                           "insert into crcvddetail (crecievedid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
                           "(6, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
-    import::ImportCashPurchases(base, kFirstDay, kLastDay);
+    import::bills::purchase::ImportCashPurchases(base, kFirstDay, kLastDay);
     ExpectStatements(
         {QString::fromUtf8(R"(
              select m.*,op.opname,e.name as exeman_name, v.code as vendor_code, v.shortname as vendor_shortname,

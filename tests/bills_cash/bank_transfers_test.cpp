@@ -10,7 +10,7 @@ const QString kTransferCodes = QStringLiteral("select billid, billcode from b_mo
 
 class BankTransfersTest : public CashBillsTest {
 protected:
-    void Run() { import::ImportBankTransfers(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::cash::ImportBankTransfers(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(BankTransfersTest, CarriesTransfersWithTheBranchesOfTheirAccounts) {

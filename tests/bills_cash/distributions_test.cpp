@@ -23,7 +23,7 @@ protected:
         Target(QStringLiteral("insert into d_request (billid, billcode) values (5, 'RQ7');"
                               "insert into d_requestdetail (billid, itemno, goodsid) values (5, 1, 70), (5, 2, 71)"));
     }
-    void Run() { import::ImportDistributions(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::cash::ImportDistributions(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(DistributionsTest, CarriesADistributionBetweenStoresWithItsLinesAndReferences) {

@@ -16,8 +16,8 @@ struct Kind {
 };
 
 const Kind kIncomeExpenseKinds[] = {
-    {"其它收入单", "income", "clientid", "客户", "b_income", &import::ImportOtherIncomes},
-    {"费用开支单", "expense", "traderid", "往来单位", "b_expense", &import::ImportExpenses},
+    {"其它收入单", "income", "clientid", "客户", "b_income", &import::bills::cash::ImportOtherIncomes},
+    {"费用开支单", "expense", "traderid", "往来单位", "b_expense", &import::bills::cash::ImportExpenses},
 };
 
 void PrintTo(const Kind& kind, std::ostream* os) { *os << kind.source; }

@@ -30,7 +30,7 @@ const char* const kShopToProjectJoins =
 TEST_F(CashStatementTextsTest, Distributions) {
     Source(QStringLiteral("insert into deliver (deliverid, code, billdate, opid, shopid) values "
                           "(7, 'A''1', '2024-06-10', 1, 1)"));
-    import::ImportDistributions(base, kFirstDay, kLastDay);
+    import::bills::cash::ImportDistributions(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{
@@ -89,7 +89,7 @@ const char* const kBankPaytypeJoins =
 
 TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
     const IncomeExpenseTexts kinds[] = {
-        {&import::ImportOtherIncomes,
+        {&import::bills::cash::ImportOtherIncomes,
          "insert into income (incomeid, code, billdate, opid, shopid) values (7, 'A''1', '2024-06-10', 1, 1)",
          "select m.*,op.opname,e.name as exeman_name,"
          " c.code as client_code, c.shortname as client_shortname, "
@@ -107,7 +107,7 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
          " where d.incomeid in (7) order by d.incomeid, itemno",
          {"select * from b_income where 1=2 ", "select * from b_incomedetail where 1=2 ",
           "select * from b_incomechild where 1=2 "}},
-        {&import::ImportExpenses,
+        {&import::bills::cash::ImportExpenses,
          "insert into expense (expenseid, code, billdate, opid, shopid) values (7, 'A''1', '2024-06-10', 1, 1)",
          "select m.*,op.opname,e.name as exeman_name,"
          " c.code as client_code, c.shortname as client_shortname, "
@@ -150,7 +150,7 @@ TEST_F(CashStatementTextsTest, OtherIncomesAndExpenses) {
 TEST_F(CashStatementTextsTest, BankTransfers) {
     Source(QStringLiteral("insert into movemoney (moveid, code, billdate, opid, shopid, outbankid, inbankid) values "
                           "(7, 'A''1', '2024-06-10', 1, 1, 1, 2)"));
-    import::ImportBankTransfers(base, kFirstDay, kLastDay);
+    import::bills::cash::ImportBankTransfers(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank(QStringList{QStringLiteral("select m.*,op.opname,e.name as exeman_name,"

@@ -23,7 +23,7 @@ protected:
         Source(QStringLiteral("insert into crecieved (crecievedid, code, storeid) values (1, 'C-1', 2);"
                               "insert into porder (orderid, code) values (1, 'PO-1')"));
     }
-    void Run() { import::ImportPurchaseExpenseAllocations(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::payments::ImportPurchaseExpenseAllocations(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(ExpenseAllocationsTest, CarriesAnAllocationWithItsReferencesStoresAndUnpaidAmount) {

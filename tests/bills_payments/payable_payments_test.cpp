@@ -29,7 +29,7 @@ QStringList PayableLog(const QStringList& lines, int count) {
 
 class PayablePaymentsTest : public PaymentsTest {
 protected:
-    void Run() { import::ImportPayablePayments(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::payments::ImportPayablePayments(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(PayablePaymentsTest, CarriesAPaymentWithItsSettlementAndTheDiscountOnItsFirstLine) {

@@ -13,7 +13,7 @@ QStringList OffsetLog(const QStringList& lines, int count) {
 
 class PrepaymentOffsetsTest : public PaymentsTest {
 protected:
-    void Run() { import::ImportPrepaymentOffsets(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::payments::ImportPrepaymentOffsets(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(PrepaymentOffsetsTest, CarriesAnOffsetWithTheBillsItSettles) {

@@ -11,7 +11,7 @@ QStringList PrepaymentLog(const QStringList& lines, int count) {
 
 class PrepaymentsTest : public PaymentsTest {
 protected:
-    void Run() { import::ImportPrepayments(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::payments::ImportPrepayments(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(PrepaymentsTest, CarriesAPrepaymentWholeAsForwardAmountWithItsLinesUnchecked) {

@@ -67,15 +67,15 @@ TEST_F(PaymentStatementTextsTest, PaymentKinds) {
         " ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name, "
         " npt.paymethodid as npaymethodid,pt.name as paytype_name , b.bankname,b.bankcode ";
     const Case cases[] = {
-        {0, &import::ImportPayablePayments, payingColumns,
+        {0, &import::bills::payments::ImportPayablePayments, payingColumns,
          "   left join #employ  ne on e.name = ne.name ", payMethodJoins,
          {QStringLiteral("select * from a_pay where 1=2 "),
           QStringLiteral("select * from a_paydetail where 1=2 "), QStringLiteral("select * from a_paychild where 1=2 ")}},
-        {1, &import::ImportPrepayments, payingColumns,
+        {1, &import::bills::payments::ImportPrepayments, payingColumns,
          "   left join #employ ne on e.name = ne.name ", payMethodJoins,
          {QStringLiteral("select * from a_pay where 1=2 "),
           QStringLiteral("select * from a_paydetail where 1=2 "), QStringLiteral("select * from a_paychild where 1=2 ")}},
-        {2, &import::ImportPrepaymentOffsets,
+        {2, &import::bills::payments::ImportPrepaymentOffsets,
          " ndep.departmentid as ndepartmentid,nb.accountid as naccountid  ",
          "   left join #employ ne  on e.name = ne.name ", "",
          {QStringLiteral("select * from a_counteract where 1=2 "),
@@ -130,7 +130,7 @@ TEST_F(PaymentStatementTextsTest, PurchaseExpenseAllocations) {
                           "(7, 3, 1, 1, 26, 1, 1, 0, 0, 0), (7, 4, 1, 1, 26, 1, 1, 0, 0, 0)"));
     Target(QStringLiteral("insert into p_purchase (billid, billcode) values (503, 'R''3'), (501, 'C-1');"
                           "insert into p_purchasedetail (billid, itemno, goodsid) values (503, 1, 70), (501, 1, 70)"));
-    import::ImportPurchaseExpenseAllocations(base, kFirstDay, kLastDay);
+    import::bills::payments::ImportPurchaseExpenseAllocations(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{Text(kOpening) + " s.name as shopname, b.name as account_name," + Text(kMappedIds) +

@@ -7,10 +7,10 @@ namespace billtest {
 namespace {
 
 const AwkwardKind kKinds[] = {
-    {"采购退货单", &import::ImportPurchaseReturns, "preturn", "preturnid",
+    {"采购退货单", &import::bills::purchase::ImportPurchaseReturns, "preturn", "preturnid",
      "clientid, opid, shopid, totalamt", "1, 1, 1, 1", "prdetail", "goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt",
      "%1, 1, 1, 1, 0, 1, 0, 1", "unitprice", true, "p_purchase", "p_purchasedetail"},
-    {"估价入库单", &import::ImportValuationReceipts, "valuedrcvd", "billid",
+    {"估价入库单", &import::bills::purchase::ImportValuationReceipts, "valuedrcvd", "billid",
      "clientid, opid, shopid, totalamt", "1, 1, 1, 1", "valuedrcvddetail", "goodsid, unitid, unitprice, quantity, unitqty, amount",
      "%1, 1, 1, 1, 1, 1", "quantity", true, "p_value", "p_valuedetail"},
 };

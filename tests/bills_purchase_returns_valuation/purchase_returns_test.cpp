@@ -44,7 +44,7 @@ protected:
             "insert into p_purchase (billid, billcode, billkind) values (400, 'R-1', 1), (401, 'C-1', 1);"
             "insert into p_purchasedetail (billid, itemno, goodsid) values (400, 3, 70), (401, 1, 71)"));
     }
-    void Run() { import::ImportPurchaseReturns(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::purchase::ImportPurchaseReturns(base, kFirstDay, kLastDay); }
     // A return of the period with the partners the target knows.
     void Return(int id, const QString& code, const QString& more = QString(), const QString& values = QString()) {
         // A real account set holds the return's total; a test that sets its own names it in more.

@@ -42,7 +42,7 @@ TEST_F(StatementTextsTest, PurchaseReturns) {
                           "(7, 'A''1', '2024-06-10', 1, 1, 1, 12.5);"
                           "insert into prdetail (preturnid, itemno, goodsid, unitid, unitprice, nprice, unitqty, amount, taxamt, goodsamt) values "
                           "(7, 1, 1, 1, 1, 1, 0, 0, 0, 0)"));
-    import::ImportPurchaseReturns(base, kFirstDay, kLastDay);
+    import::bills::purchase::ImportPurchaseReturns(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{
@@ -83,7 +83,7 @@ TEST_F(StatementTextsTest, PurchaseReturns) {
 TEST_F(StatementTextsTest, ValuationReceipts) {
     Source(QStringLiteral("insert into valuedrcvd (billid, code, billdate, clientid, opid, shopid) values "
                           "(7, 'V1', '2024-06-10', 1, 1, 1)"));
-    import::ImportValuationReceipts(base, kFirstDay, kLastDay);
+    import::bills::purchase::ImportValuationReceipts(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{

@@ -34,7 +34,7 @@ protected:
                               "insert into p_value (billid, billcode) values (300, 'VR-OLD');"
                               "insert into p_valuedetail (billid, itemno, goodsid) values (300, 2, 71)"));
     }
-    void Run() { import::ImportValuationReceipts(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::purchase::ImportValuationReceipts(base, kFirstDay, kLastDay); }
     void Receipt(int id, const QString& code) {
         Source(QStringLiteral("insert into valuedrcvd (billid, code, billdate, clientid, opid, shopid, totalamt) values "
                               "(%1, '%2', '2024-06-10', 1, 1, 1, 0)")

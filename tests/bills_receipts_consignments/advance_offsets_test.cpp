@@ -10,7 +10,7 @@ QString OffsetStart() { return Banner(QStringLiteral("导入收款单(预收转�
 
 class AdvanceOffsetsTest : public ReceiptsTest {
 protected:
-    void Run() { import::ImportAdvanceOffsets(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::payments::ImportAdvanceOffsets(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(AdvanceOffsetsTest, CarriesAnOffsetWithTheBillsItSettles) {

@@ -9,7 +9,7 @@ QString AdvanceStart() { return Banner(QStringLiteral("导入收款单(预收帐
 
 class AdvanceReceiptsTest : public ReceiptsTest {
 protected:
-    void Run() { import::ImportAdvanceReceipts(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::payments::ImportAdvanceReceipts(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(AdvanceReceiptsTest, CarriesAnAdvanceWithItsMoneyRow) {

@@ -19,7 +19,7 @@ protected:
             "insert into s_deputesaledetail (billid, itemno, goodsid) values (900, 1, 71), (900, 2, 70)"));
         Source(QStringLiteral("insert into deputesale (deputesaleid, code) values (5, 'DS-1'), (6, 'DS-GONE')"));
     }
-    void Run() { import::ImportConsignmentSettlements(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::sales::ImportConsignmentSettlements(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(ConsignmentSettlementsTest, CarriesASettlementWithItsConsignmentLinks) {

@@ -14,7 +14,7 @@ protected:
         BillsTest::SetUp();
         HeaderAmountsDefault({QStringLiteral("deputesale")});
     }
-    void Run() { import::ImportConsignments(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::sales::ImportConsignments(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(ConsignmentsTest, CarriesABillWithItsHeaderAndTheStoreOnEveryLine) {

@@ -11,7 +11,7 @@ QString ReceiptStart() { return Banner(QStringLiteral("导入收款单(应收帐
 
 class ReceivableReceiptsTest : public ReceiptsTest {
 protected:
-    void Run() { import::ImportReceivableReceipts(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::payments::ImportReceivableReceipts(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(ReceivableReceiptsTest, CarriesAReceiptWithItsSettledBillsAndMoneyRow) {

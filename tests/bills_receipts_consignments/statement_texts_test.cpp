@@ -51,7 +51,7 @@ const char* const kReceiptLines =
 TEST_F(StatementTextsTest, Consignments) {
     Source(QStringLiteral("insert into deputesale (deputesaleid, code, billdate, clientid, opid, shopid, storeid) "
                           "values (7, 'A''1', '2024-06-10', 1, 1, 1, 1)"));
-    import::ImportConsignments(base, kFirstDay, kLastDay);
+    import::bills::sales::ImportConsignments(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{
@@ -95,7 +95,7 @@ TEST_F(StatementTextsTest, Consignments) {
 TEST_F(StatementTextsTest, ConsignmentSettlements) {
     Source(QStringLiteral("insert into deputesettlement (deputesettlementid, code, billdate, clientid, opid, shopid, "
                           "totalamt, settlementtype) values (7, 'S1', '2024-06-15', 1, 1, 1, 500, 0)"));
-    import::ImportConsignmentSettlements(base, kFirstDay, kLastDay);
+    import::bills::sales::ImportConsignmentSettlements(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{
@@ -143,7 +143,7 @@ TEST_F(StatementTextsTest, ConsignmentSettlements) {
 TEST_F(StatementTextsTest, ReceivableReceipts) {
     Source(QStringLiteral("insert into charge (chargeid, code, billdate, clientid, opid, shopid, bankid, paytypeid, "
                           "ispc, amount) values (7, 'R1', '2024-06-15', 1, 1, 1, 1, 1, 0, 5)"));
-    import::ImportReceivableReceipts(base, kFirstDay, kLastDay);
+    import::bills::payments::ImportReceivableReceipts(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{QStringLiteral("select m.chargeid, m.code, m.ispc from charge m where (m.ispc is null or m.ispc not in (0, 1, 2)) and m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' order by m.chargeid"), QString::fromUtf8(kReceiptColumns) +
@@ -170,7 +170,7 @@ TEST_F(StatementTextsTest, ReceivableReceipts) {
 TEST_F(StatementTextsTest, AdvanceReceipts) {
     Source(QStringLiteral("insert into charge (chargeid, code, billdate, clientid, opid, shopid, bankid, paytypeid, "
                           "ispc, amount) values (7, 'A1', '2024-06-15', 1, 1, 1, 1, 1, 1, 5)"));
-    import::ImportAdvanceReceipts(base, kFirstDay, kLastDay);
+    import::bills::payments::ImportAdvanceReceipts(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank(QStringList{QStringLiteral("select m.chargeid, m.code, m.ispc from charge m where (m.ispc is null or m.ispc not in (0, 1, 2)) and m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' order by m.chargeid"), QString::fromUtf8(kReceiptColumns) +
@@ -195,7 +195,7 @@ TEST_F(StatementTextsTest, AdvanceReceipts) {
 TEST_F(StatementTextsTest, AdvanceOffsets) {
     Source(QStringLiteral("insert into charge (chargeid, code, billdate, clientid, opid, shopid, ispc, amount) "
                           "values (7, 'O1', '2024-06-15', 1, 1, 1, 2, 5)"));
-    import::ImportAdvanceOffsets(base, kFirstDay, kLastDay);
+    import::bills::payments::ImportAdvanceOffsets(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{QStringLiteral("select m.chargeid, m.code, m.ispc from charge m where (m.ispc is null or m.ispc not in (0, 1, 2)) and m.billdate >= '2024-06-01' and m.billdate < '2024-07-01' order by m.chargeid"), QString::fromUtf8(kReceiptColumns) +

@@ -11,7 +11,7 @@ QString CashSaleStart() { return Banner(QStringLiteral("导入现款销售单开
 
 class CashSalesTest : public SalesTest {
 protected:
-    void Run() { import::ImportCashSales(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::sales::ImportCashSales(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(CashSalesTest, CarriesASalePaidInFull) {

@@ -11,7 +11,7 @@ QString InvoiceStart() { return Banner(QStringLiteral("导入销售开单开始"
 
 class SalesInvoicesTest : public SalesTest {
 protected:
-    void Run() { import::ImportSalesInvoices(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::sales::ImportSalesInvoices(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(SalesInvoicesTest, CarriesABillWithItsHeaderLinesAndPaymentRow) {

@@ -20,13 +20,13 @@ struct Kind {
 };
 
 const Kind kSaleKinds[] = {
-    {"销售订单", "sorder", "sorderid", "sorderdetail", "s_order", &import::ImportSalesOrders, false,
+    {"销售订单", "sorder", "sorderid", "sorderdetail", "s_order", &import::bills::sales::ImportSalesOrders, false,
      false, "amount", "unitprice"},
-    {"销售开单", "invoice", "invoiceid", "saledetail", "s_sale", &import::ImportSalesInvoices, true,
+    {"销售开单", "invoice", "invoiceid", "saledetail", "s_sale", &import::bills::sales::ImportSalesInvoices, true,
      false, "totalamt", "unitprice"},
-    {"销售退货单", "sreturn", "returnid", "returndetail", "s_sale", &import::ImportSalesReturns, true,
+    {"销售退货单", "sreturn", "returnid", "returndetail", "s_sale", &import::bills::sales::ImportSalesReturns, true,
      true, "totalamt", "nprice"},
-    {"现款销售单", "csale", "csaleid", "csaledetail", "s_sale", &import::ImportCashSales, true, true,
+    {"现款销售单", "csale", "csaleid", "csaledetail", "s_sale", &import::bills::sales::ImportCashSales, true, true,
      "totalamt", "unitprice"},
 };
 

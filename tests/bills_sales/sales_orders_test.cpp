@@ -21,7 +21,7 @@ QString OrderStart() { return Banner(QStringLiteral("导入销售订单开始"))
 
 class SalesOrdersTest : public SalesTest {
 protected:
-    void Run() { import::ImportSalesOrders(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::sales::ImportSalesOrders(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(SalesOrdersTest, CarriesAnOrderWithItsHeaderFieldsAndPricedLines) {

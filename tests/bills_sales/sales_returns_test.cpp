@@ -11,7 +11,7 @@ QString ReturnStart() { return Banner(QStringLiteral("导入销售退货单开�
 
 class SalesReturnsTest : public SalesTest {
 protected:
-    void Run() { import::ImportSalesReturns(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::sales::ImportSalesReturns(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(SalesReturnsTest, CarriesAReturnWithTheOppositeSign) {

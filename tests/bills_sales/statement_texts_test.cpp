@@ -62,7 +62,7 @@ const QStringList kSaleCodeReads{QStringLiteral("select distinct code from invoi
 TEST_F(StatementTextsTest, SalesOrders) {
     Source(QStringLiteral("insert into sorder (sorderid, code, billdate, clientid, opid, shopid) "
                           "values (7, 'A''1', '2024-06-10', 3, 1, 1)"));
-    import::ImportSalesOrders(base, kFirstDay, kLastDay);
+    import::bills::sales::ImportSalesOrders(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{
@@ -98,7 +98,7 @@ TEST_F(StatementTextsTest, SalesOrders) {
 TEST_F(StatementTextsTest, SalesInvoices) {
     Source(QStringLiteral("insert into invoice (invoiceid, code, billdate, clientid, opid, shopid, termdays, totalamt) "
                           "values (7, 'I1', '2024-06-15', 3, 1, 1, 30, 1200.5)"));
-    import::ImportSalesInvoices(base, kFirstDay, kLastDay);
+    import::bills::sales::ImportSalesInvoices(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{
@@ -129,7 +129,7 @@ TEST_F(StatementTextsTest, SalesInvoices) {
 TEST_F(StatementTextsTest, SalesReturns) {
     Source(QStringLiteral("insert into sreturn (returnid, code, billdate, clientid, opid, shopid, totalamt, backmoney) "
                           "values (7, 'R1', '2024-03-05', 3, 1, 1, 150, 'F')"));
-    import::ImportSalesReturns(base, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    import::bills::sales::ImportSalesReturns(base, QDate(2024, 3, 1), QDate(2024, 3, 31));
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{
@@ -162,7 +162,7 @@ TEST_F(StatementTextsTest, SalesReturns) {
 TEST_F(StatementTextsTest, CashSales) {
     Source(QStringLiteral("insert into csale (csaleid, code, billdate, clientid, opid, shopid, totalamt) "
                           "values (7, 'C1', '2024-06-15', 3, 1, 1, 10)"));
-    import::ImportCashSales(base, kFirstDay, kLastDay);
+    import::bills::sales::ImportCashSales(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{

@@ -10,16 +10,16 @@ namespace {
 using billtest::AwkwardKind;
 
 const AwkwardKind kKinds[] = {
-    {"调拨单", &import::ImportTransfers, "allot", "allotid", "shopid, opid, insid, outsid",
+    {"调拨单", &import::bills::stock::ImportTransfers, "allot", "allotid", "shopid, opid, insid, outsid",
      "1, 1, 1, 1", "dallot", "goodsid, unitid, quantity, aprice, unitqty, amount", "%1, 1, 1, 1, 1, 1", "quantity", true, "i_allot",
      "i_allotdetail"},
-    {"领料单", &import::ImportRequisitions, "drawitem", "drawitemid", "shopid, opid, outsid",
+    {"领料单", &import::bills::stock::ImportRequisitions, "drawitem", "drawitemid", "shopid, opid, outsid",
      "1, 1, 1", "drawdetail", "goodsid, unitid, quantity, aprice, unitqty, amount", "%1, 1, 1, 1, 1, 1", "quantity", true, "i_draw",
      "i_drawdetail"},
-    {"退料单", &import::ImportMaterialReturns, "backdraw", "backdrawid", "shopid, opid, insid",
+    {"退料单", &import::bills::stock::ImportMaterialReturns, "backdraw", "backdrawid", "shopid, opid, insid",
      "1, 1, 1", "backdetail", "goodsid, unitid, quantity, aprice, unitqty, amount", "%1, 1, 1, 1, 1, 1", "quantity", true, "i_draw",
      "i_drawdetail"},
-    {"产品进仓单", &import::ImportProductReceipts, "inproduct", "inproductid", "shopid, opid, insid",
+    {"产品进仓单", &import::bills::stock::ImportProductReceipts, "inproduct", "inproductid", "shopid, opid, insid",
      "1, 1, 1", "indetail", "goodsid, unitid, quantity, aprice, unitqty, amount", "%1, 1, 1, 1, 1, 1", "quantity", true, "i_otherin",
      "i_otherindetail"},
 };

@@ -25,7 +25,7 @@ protected:
             "insert into drawitem (drawitemid, code) values (1, 'LL-1'), (2, 'LL-GONE');"
             "insert into drawitem (drawitemid, code) values (3, NULL)"));
     }
-    void Run() { import::ImportMaterialReturns(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::stock::ImportMaterialReturns(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(MaterialReturnsTest, CarriesAReturnNegatedAndLinkedToItsRequisitionLines) {

@@ -18,7 +18,7 @@ QString ReceiptStart() { return Banner(QStringLiteral("导入产品进仓单开�
 
 class ProductReceiptsTest : public StockBillsTest {
 protected:
-    void Run() { import::ImportProductReceipts(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::stock::ImportProductReceipts(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(ProductReceiptsTest, MakesTheTypeOnceAndFilesEveryReceiptUnderIt) {

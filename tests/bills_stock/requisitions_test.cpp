@@ -18,7 +18,7 @@ QString RequisitionStart() { return Banner(QStringLiteral("导入领料单开始
 
 class RequisitionsTest : public StockBillsTest {
 protected:
-    void Run() { import::ImportRequisitions(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::stock::ImportRequisitions(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(RequisitionsTest, CarriesARequisitionAsKindOneWithItsLinesUnchanged) {

@@ -78,7 +78,7 @@ TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
     const QStringList drawCodes{QStringLiteral("select distinct code from drawitem where code is not null"),
                                 QStringLiteral("select distinct code from backdraw where code is not null")};
     const Case cases[] = {
-        {"transfers", [](import::TMigration& b) { import::ImportTransfers(b, kFirstDay, kLastDay); },
+        {"transfers", [](import::TMigration& b) { import::bills::stock::ImportTransfers(b, kFirstDay, kLastDay); },
          "insert into allot (allotid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
          "insert into dallot (allotid, itemno, goodsid, unitid, unitqty) values (7, 1, 1, 1, 0)",
          QStringLiteral("select m.*,op.opname,e.name as exeman_name,"
@@ -99,18 +99,18 @@ TEST_F(StockStatementTextsTest, EachKindSendsItsHeaderLineAndTargetStatements) {
                             "   left join #store nw2 on w2.name = nw2.name ") +
              Period("allotid"),
          LineQuery("dallot", "allotid"), "i_allot", "i_allotdetail"},
-        {"requisitions", [](import::TMigration& b) { import::ImportRequisitions(b, kFirstDay, kLastDay); },
+        {"requisitions", [](import::TMigration& b) { import::bills::stock::ImportRequisitions(b, kFirstDay, kLastDay); },
          "insert into drawitem (drawitemid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
          "insert into drawdetail (drawitemid, itemno, goodsid, unitid, unitqty) values (7, 1, 1, 1, 0)",
          OneStoreHeader("drawitem", "drawmanid", "outsid", "drawitemid"), LineQuery("drawdetail", "drawitemid"),
          "i_draw", "i_drawdetail", drawCodes},
-        {"material returns", [](import::TMigration& b) { import::ImportMaterialReturns(b, kFirstDay, kLastDay); },
+        {"material returns", [](import::TMigration& b) { import::bills::stock::ImportMaterialReturns(b, kFirstDay, kLastDay); },
          "insert into backdraw (backdrawid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
          "insert into backdetail (backdrawid, itemno, goodsid, unitid, unitqty) values (7, 1, 1, 1, 0)",
          // The run read i_draw's codes for the requisitions already.
          OneStoreHeader("backdraw", "backmanid", "insid", "backdrawid"), LineQuery("backdetail", "backdrawid"),
          "i_draw", "i_drawdetail"},
-        {"product receipts", [](import::TMigration& b) { import::ImportProductReceipts(b, kFirstDay, kLastDay); },
+        {"product receipts", [](import::TMigration& b) { import::bills::stock::ImportProductReceipts(b, kFirstDay, kLastDay); },
          "insert into inproduct (inproductid, code, billdate, shopid, opid) values (7, 'A''1', '2024-06-10', 1, 1);"
          "insert into indetail (inproductid, itemno, goodsid, unitid, unitqty) values (7, 1, 1, 1, 0)",
          OneStoreHeader("inproduct", "exemanid", "insid", "inproductid"), LineQuery("indetail", "inproductid"),

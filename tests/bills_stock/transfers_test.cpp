@@ -17,7 +17,7 @@ QString TransferStart() { return Banner(QStringLiteral("导入调拨单开始"))
 
 class TransfersTest : public StockBillsTest {
 protected:
-    void Run() { import::ImportTransfers(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::stock::ImportTransfers(base, kFirstDay, kLastDay); }
 };
 
 TEST_F(TransfersTest, CarriesABillWithBothStoresAndTheOutgoingStoresBranch) {

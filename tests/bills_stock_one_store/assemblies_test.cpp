@@ -16,7 +16,7 @@ QString Start() { return Banner(QStringLiteral("导入组装拆卸单开始")); 
 
 class AssembliesTest : public StockBillsTest {
 protected:
-    void Run() { import::ImportAssemblies(base, kFirstDay, kLastDay); }
+    void Run() { import::bills::stock::ImportAssemblies(base, kFirstDay, kLastDay); }
     QList<QStringList> Issued() {
         return TargetRows(QStringLiteral("select ") + kLineColumns +
                           QStringLiteral(" from i_combindetail order by billid, itemno"));

@@ -10,12 +10,12 @@ namespace {
 using billtest::AwkwardKind;
 
 const AwkwardKind kKinds[] = {
-    {"组装拆卸单", &import::ImportAssemblies, "combin", "combinid", "opid, shopid", "1, 1",
+    {"组装拆卸单", &import::bills::stock::ImportAssemblies, "combin", "combinid", "opid, shopid", "1, 1",
      "combin_o", "storeid, goodsid, unitid, quantity, unitqty, amount", "1, %1, 1, 1, 1, 1", "quantity", true, "i_erpcombin",
      "i_combindetail", nullptr, nullptr, nullptr, nullptr, nullptr, "storeid", "仓库", true},
-    {"盘点单", &import::ImportStocktakes, "balitem", "balitemid", "opid, shopid, balsid, totalamt", "1, 1, 1, 1",
+    {"盘点单", &import::bills::stock::ImportStocktakes, "balitem", "balitemid", "opid, shopid, balsid, totalamt", "1, 1, 1, 1",
      "baldetail", "goodsid, unitid, quantity, unitqty, amount", "%1, 1, 1, 1, 1", "quantity", true, "i_balitem", "i_balitemdetail"},
-    {"请配单", &import::ImportStockRequests, "askdeliver", "askid", "opid, shopid, storeid", "1, 1, 1",
+    {"请配单", &import::bills::stock::ImportStockRequests, "askdeliver", "askid", "opid, shopid, storeid", "1, 1, 1",
      "askdeliverdetail", "goodsid, unitid, quantity, unitqty", "%1, 1, 1, 1", "quantity", true, "d_request", "d_requestdetail"},
 };
 

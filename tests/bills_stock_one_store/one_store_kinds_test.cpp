@@ -21,10 +21,10 @@ struct Kind {
 };
 
 const Kind kStocktakes{"Stocktakes", "盘点单", "balitem", "balitemid", "balsid", "baldetail",
-                       "i_balitem", "i_balitemdetail", "I_BALITEM", &import::ImportStocktakes, true,
+                       "i_balitem", "i_balitemdetail", "I_BALITEM", &import::bills::stock::ImportStocktakes, true,
                        "totalamt"};
 const Kind kStockRequests{"StockRequests", "请配单", "askdeliver", "askid", "storeid", "askdeliverdetail",
-                          "d_request", "d_requestdetail", "D_REQUEST", &import::ImportStockRequests, false};
+                          "d_request", "d_requestdetail", "D_REQUEST", &import::bills::stock::ImportStockRequests, false};
 
 class OneStoreKindsTest : public StockBillsTest, public ::testing::WithParamInterface<Kind> {
 protected:
@@ -220,7 +220,7 @@ TEST_F(StocktakesTest, CarriesAStocktakeWithItsStoreAndCountedLines) {
         "  (4, 5, 2, 3, NULL, NULL, NULL, 3, 0, 3, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
     Map();
 
-    import::ImportStocktakes(base, kFirstDay, kLastDay);
+    import::bills::stock::ImportStocktakes(base, kFirstDay, kLastDay);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入盘点单开始"))} + Closing(QStringLiteral("盘点单"), 1));
     EXPECT_EQ(TargetRows(QStringLiteral(
@@ -252,7 +252,7 @@ TEST_F(StockRequestsTest, CarriesARequestAnsweredByItsOwnBranch) {
         "  (6, 2, 2, 3, 5, 5, NULL, NULL, NULL, NULL)"));
     Map();
 
-    import::ImportStockRequests(base, kFirstDay, kLastDay);
+    import::bills::stock::ImportStockRequests(base, kFirstDay, kLastDay);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入请配单开始"))} + Closing(QStringLiteral("请配单"), 1));
     EXPECT_EQ(TargetRows(QStringLiteral(

@@ -60,7 +60,7 @@ QString GoodsLines(const QString& table, const QString& key, int id) {
 
 TEST_F(StatementTextsTest, Assemblies) {
     Source(QStringLiteral("insert into combin (combinid, code, billdate, opid, shopid) values (5, 'A''1', '2024-06-10', 1, 1)"));
-    import::ImportAssemblies(base, kFirstDay, kLastDay);
+    import::bills::stock::ImportAssemblies(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{
@@ -107,7 +107,7 @@ TEST_F(StatementTextsTest, Assemblies) {
 
 TEST_F(StatementTextsTest, Stocktakes) {
     Source(QStringLiteral("insert into balitem (balitemid, code, billdate, opid, shopid) values (7, 'B', '2024-06-10', 1, 1)"));
-    import::ImportStocktakes(base, kFirstDay, kLastDay);
+    import::bills::stock::ImportStocktakes(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{OneStoreHeader(QStringLiteral("balitem"), QStringLiteral("balsid"), QStringLiteral("balitemid")),
@@ -118,7 +118,7 @@ TEST_F(StatementTextsTest, Stocktakes) {
 
 TEST_F(StatementTextsTest, StockRequests) {
     Source(QStringLiteral("insert into askdeliver (askid, code, billdate, opid, shopid) values (8, 'C', '2024-06-10', 1, 1)"));
-    import::ImportStockRequests(base, kFirstDay, kLastDay);
+    import::bills::stock::ImportStockRequests(base, kFirstDay, kLastDay);
 
     EXPECT_EQ(OneBlank(testsupport::KindStatements(source_.queries)),
               OneBlank((QStringList{OneStoreHeader(QStringLiteral("askdeliver"), QStringLiteral("storeid"), QStringLiteral("askid")),

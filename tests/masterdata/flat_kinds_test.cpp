@@ -25,7 +25,7 @@ void PrintTo(const FlatCase& c, std::ostream* os) { *os << c.title; }
 const QString kShopTarget = QStringLiteral("INSERT INTO d_shop (shopid, code, lcode, name) VALUES (1, 'S1', '01', '总店');");
 
 const FlatCase kCases[] = {
-    {"employee_types", &import::ImportEmployeeTypes,
+    {"employee_types", &import::masterdata::ImportEmployeeTypes,
      QStringLiteral("INSERT INTO l_emptype (emptypeid, code, name) VALUES (5, 'ET9', '经理');"),
      // A type without a name would be searched as "" and written again by every run.
      QStringLiteral("INSERT INTO emptype (emptypeid, name) VALUES (1, '经理'), (3, '店员'), (7, '坏'), (12, '司机'),"
@@ -38,7 +38,7 @@ const FlatCase kCases[] = {
      Rows({{"5", "ET9", "经理"}, {"6", "ET3", "店员"}, {"8", "ET12", "司机"}}), QStringLiteral("L_EMPTYPE"),
      QStringLiteral("8")},
 
-    {"currencies", &import::ImportCurrencies,
+    {"currencies", &import::masterdata::ImportCurrencies,
      QStringLiteral("INSERT INTO al_money (moneyid, code, name, rate, calctype) VALUES (1, '欧元', '欧元', 7.8, 0);"),
      QStringLiteral("INSERT INTO shop (shopid, code, name) VALUES (1, 'S1', '总店');"
                     "INSERT INTO currency (moneyid, shopid, name, rate) VALUES (0, 1, '本位币', 1), (99, 1, '其他', 1),"
@@ -54,7 +54,7 @@ const FlatCase kCases[] = {
      Rows({{"0", "欧元", "欧元", "7.8", "0"}, {"1", "港币", "港币", "NULL", "0"}, {"1", "美元", "美元", "7.1", "0"}}),
      QStringLiteral("AL_MONEY"), QStringLiteral("4")},
 
-    {"branches", &import::ImportBranches,
+    {"branches", &import::masterdata::ImportBranches,
      QStringLiteral("INSERT INTO d_shop (shopid, code, lcode, name) VALUES (1, 'S1', '01', '总店'), (2, 'S2', '02', '分店');"),
      QStringLiteral("INSERT INTO shop (shopid, code, name, bank, bankaccno, taxno, address, phone) VALUES"
                     " (0, 'S0', '总部', NULL, NULL, NULL, NULL, NULL), (1, 'S1', '旗舰店', NULL, NULL, NULL, NULL, NULL),"
@@ -75,7 +75,7 @@ const FlatCase kCases[] = {
            {"5", "S5", "04", "五店", "NULL", "NULL", "NULL", "五路", "NULL", "0"}}),
      QStringLiteral("D_SHOP"), QStringLiteral("5")},
 
-    {"departments", &import::ImportDepartments,
+    {"departments", &import::masterdata::ImportDepartments,
      kShopTarget + QStringLiteral("INSERT INTO l_department (departmentid, code, name, shopid) VALUES (10, 'D1', '财务部', 1);"),
      QStringLiteral("INSERT INTO shop (shopid, code, name) VALUES (0, 'S0', '总部'), (1, 'S1', '总店'), (2, 'S2', '分店');"
                     "INSERT INTO department (id, code, name, shopid) VALUES (1, 'D1', '采购部', 1), (2, 'D2', '财务部', 1),"
@@ -93,7 +93,7 @@ const FlatCase kCases[] = {
      Rows({{"0", "D1", "财务部", "1"}, {"1", "D3", "销售部", "1"}}), QStringLiteral("L_DEPARTMENT"),
      QStringLiteral("14")},
 
-    {"positions", &import::ImportPositions,
+    {"positions", &import::masterdata::ImportPositions,
      QStringLiteral("INSERT INTO o_position (id, code, name) VALUES (1, 'P1', '经理');"),
      QStringLiteral("INSERT INTO o_position (id, code, name) VALUES (5, 'P5', '司机'), (1, 'P1', '主管'), (2, 'P2', '经理'),"
                     " (3, 'P3', '文员'), (4, 'P4', '坏'), (6, 'P6', '文员');"),
@@ -106,7 +106,7 @@ const FlatCase kCases[] = {
      Rows({{"1", "P1", "经理"}, {"2", "P3", "文员"}, {"4", "P5", "司机"}}), QStringLiteral("O_POSITION"),
      QStringLiteral("4")},
 
-    {"stores", &import::ImportStores,
+    {"stores", &import::masterdata::ImportStores,
      kShopTarget + QStringLiteral("INSERT INTO l_store (storeid, code, name, shopid) VALUES (1, '仓库A', '仓库A', 1);"),
      QStringLiteral("INSERT INTO shop (shopid, code, name) VALUES (1, 'S1', '总店'), (2, 'S2', '分店');"
                     "INSERT INTO store (storeid, name, location, memo, shopid) VALUES (1, '仓库A', NULL, NULL, 1),"
@@ -122,7 +122,7 @@ const FlatCase kCases[] = {
            {"6", "副仓", "副仓", "NULL", "NULL", "1"}}),
      QStringLiteral("L_STORE"), QStringLiteral("6")},
 
-    {"payment_methods", &import::ImportPaymentMethods,
+    {"payment_methods", &import::masterdata::ImportPaymentMethods,
      QStringLiteral("INSERT INTO ac_account (accountid, name) VALUES (1, '现金');"
                     "INSERT INTO l_paymethod (paymethodid, code, name, accountid) VALUES (1, '支票', '支票', 0);"),
      QStringLiteral("INSERT INTO bank (bankid, name) VALUES (1, '现金'), (2, '工行');"
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FlatKindTest, ::testing::ValuesIn(kCases),
 
 // An empty source logs the frame's lines with the count 0 and writes nothing.
 TEST_F(MasterDataTest, EmptySourceLogsBannersAndZero) {
-    import::ImportEmployeeTypes(base);
+    import::masterdata::ImportEmployeeTypes(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入员工类别开始")), QStringLiteral("成功导入0记录!"),
                           Banner(QStringLiteral("导入员工类别结束")), QString()});
 }
@@ -181,7 +181,7 @@ TEST_F(MasterDataTest, KeyProcedureFailureEndsTheKindAfterTheCleanUp) {
                           " LANGUAGE plpgsql;"
                           "CREATE TRIGGER refuse_second_key BEFORE INSERT OR UPDATE ON as_tablekeys"
                           " FOR EACH ROW EXECUTE FUNCTION refuse_second_key();"));
-    EXPECT_THROW(import::ImportEmployeeTypes(base), data::Exception);
+    EXPECT_THROW(import::masterdata::ImportEmployeeTypes(base), data::Exception);
     EXPECT_TRUE(SessionsIdle());
     EXPECT_EQ(TargetRows(QStringLiteral("select emptypeid, code, name from l_emptype")), Rows({{"1", "ET1", "店员"}}));
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入员工类别开始"))});

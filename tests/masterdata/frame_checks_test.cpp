@@ -9,7 +9,7 @@
 namespace mdtest {
 namespace {
 
-using Kind = import::MasterDataKind;
+using Kind = import::masterdata::MasterDataKind;
 
 class FrameChecksTest : public MasterDataTest {
 protected:
@@ -28,7 +28,7 @@ protected:
         kind.keyColumn = QStringLiteral("emptypeid");
         kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在!")}};
         kind.keyText = [](const data::TDataSet& source) { return source.FieldByName(QStringLiteral("name"))->AsString(); };
-        kind.fill = [](import::MasterDataRun& run) {
+        kind.fill = [](import::masterdata::MasterDataRun& run) {
             run.target.FieldByName(QStringLiteral("name"))
                 ->SetAsString(run.source.FieldByName(QStringLiteral("name"))->AsString());
         };
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(FrameChecksTest, RefusesAtStartTheCombinationsItCannotHonour) {
-    const auto test = [](import::MasterDataRun&) { return import::MasterDataRowAction::Append; };
+    const auto test = [](import::masterdata::MasterDataRun&) { return import::masterdata::MasterDataRowAction::Append; };
     const auto appends = [](const data::TDataSet&) { return true; };
     const auto keys = [](const data::TDataSet&) { return QStringList(); };
     const struct {
@@ -70,7 +70,7 @@ TEST_F(FrameChecksTest, RefusesAtStartTheCombinationsItCannotHonour) {
         Kind kind = NamesKind();
         c.set(kind);
         try {
-            import::RunMasterDataKind(base, kind);
+            import::masterdata::RunMasterDataKind(base, kind);
             ADD_FAILURE() << "not refused";
         } catch (const std::logic_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
@@ -82,7 +82,7 @@ TEST_F(FrameChecksTest, RefusesAtStartTheCombinationsItCannotHonour) {
     // What the loop honours runs.
     Kind kind = NamesKind();
     kind.keysAhead = true;
-    import::RunMasterDataKind(base, kind);
+    import::masterdata::RunMasterDataKind(base, kind);
     EXPECT_EQ(TargetTypes(), 2);
 }
 
@@ -90,15 +90,15 @@ TEST_F(FrameChecksTest, RefusesAtStartTheCombinationsItCannotHonour) {
 // reach the user, the restore's in the log and the row's as the error that ends the run.
 TEST_F(FrameChecksTest, ARestoreFailingOnTheErrorPathIsLoggedWithTheServersReason) {
     Kind kind = NamesKind();
-    kind.afterOpen = [this](import::MasterDataRun&) -> std::function<void()> {
+    kind.afterOpen = [this](import::masterdata::MasterDataRun&) -> std::function<void()> {
         return [this] { base.adoPG.Execute(QStringLiteral("update no_restore_table set x = 1")); };
     };
-    kind.test = [this](import::MasterDataRun&) {
+    kind.test = [this](import::masterdata::MasterDataRun&) {
         base.adoPG.Execute(QStringLiteral("update no_test_table set x = 1"));
-        return import::MasterDataRowAction::Append;
+        return import::masterdata::MasterDataRowAction::Append;
     };
     try {
-        import::RunMasterDataKind(base, kind);
+        import::masterdata::RunMasterDataKind(base, kind);
         ADD_FAILURE() << "the run went on";
     } catch (const data::Exception& e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("no_test_table"))) << e.Message().toStdString();
@@ -112,12 +112,12 @@ TEST_F(FrameChecksTest, ARestoreFailingOnTheErrorPathIsLoggedWithTheServersReaso
 TEST_F(FrameChecksTest, ARecordWhoseFillFailsIsRefusedAloneWithItsLine) {
     Kind kind = NamesKind();
     const Kind::Hook copy = kind.fill;
-    kind.fill = [this, copy](import::MasterDataRun& run) {
+    kind.fill = [this, copy](import::masterdata::MasterDataRun& run) {
         if (run.source.FieldByName(QStringLiteral("name"))->AsString() == QStringLiteral("甲"))
             base.NewTargetQuery(QStringLiteral("select x from no_code_table"), true);
         copy(run);
     };
-    import::RunMasterDataKind(base, kind);
+    import::masterdata::RunMasterDataKind(base, kind);
     ExpectLog(TakeLog(), {QStringLiteral("导入检查开始…"),
                           QStringLiteral("导入检查(甲)发生错误:ERROR:  relation \"no_code_table\" does not exist…"),
                           QStringLiteral("成功导入1记录!"), QStringLiteral("导入检查结束…"), QString()});

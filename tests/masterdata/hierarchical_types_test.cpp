@@ -32,13 +32,13 @@ struct TypeCase {
 void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.title; }
 
 const TypeCase kTypeCases[] = {
-    {"trader_types", &import::ImportTraderTypes, "crm_tradertype", "tradetypeid",
+    {"trader_types", &import::masterdata::ImportTraderTypes, "crm_tradertype", "tradetypeid",
      "dbo.gettradertypefullname", "l_tradertype", "tradetypeid", "public.fn_gettradertypefullname", "往来类型", "", "往来类别"},
-    {"income_expense_types", &import::ImportIncomeExpenseTypes, "ietype", "ietypeid",
+    {"income_expense_types", &import::masterdata::ImportIncomeExpenseTypes, "ietype", "ietypeid",
      "dbo.getietypefullname", "l_ietype", "ietypeid", "public.fn_getietypefullname", "收支类别", "", "收支类别"},
-    {"goods_types", &import::ImportGoodsTypes, "goodstype", "goodstypeid", "dbo.getgoodstypefullname",
+    {"goods_types", &import::masterdata::ImportGoodsTypes, "goodstype", "goodstypeid", "dbo.getgoodstypefullname",
      "l_goodstype", "gdtypeid", "public.fn_getgoodstypefullname", "货品类别", "C-", "货品类别"},
-    {"areas", &import::ImportAreas, "area", "areaid", "dbo.getareafullname", "l_area", "areaid",
+    {"areas", &import::masterdata::ImportAreas, "area", "areaid", "dbo.getareafullname", "l_area", "areaid",
      "public.fn_getareafullname", "地区", "", "地区"},
 };
 
@@ -122,7 +122,7 @@ TEST_F(MasterDataTest, TraderTypesSkipOrphansAndNamelessTypes) {
     RefuseInTarget(QStringLiteral("l_tradertype"), QStringLiteral("name <> '坏'"));
     Source(QStringLiteral("INSERT INTO crm_tradertype (tradetypeid, lcode, name) VALUES (1, '01', '坏'), (2, '0101', '子'),"
                           " (3, '02', NULL), (4, '03', 'vip'), (5, '04', '零售')"));
-    import::ImportTraderTypes(base);
+    import::masterdata::ImportTraderTypes(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来类型开始")), QStringLiteral("导入往来类别(坏)发生错误:…"),
                           QStringLiteral("导入往来类别(坏->子)发生错误:上级类别(坏)不存在!"),
                           QStringLiteral("导入往来类别(lcode 02)发生错误:全名为空!"), QStringLiteral("成功导入1记录!"),
@@ -144,7 +144,7 @@ TEST_F(MasterDataTest, TypesWithoutCodeKeepTheirFullName) {
         Source(QStringLiteral("DELETE FROM crm_tradertype;"
                               "INSERT INTO crm_tradertype (tradetypeid, lcode, name) VALUES (1, %1, '批发'), (2, %1, '散客')")
                    .arg(QLatin1String(code)));
-        import::ImportTraderTypes(base);
+        import::masterdata::ImportTraderTypes(base);
         // The one written has no place in the source's tree and is said to be put at the top.
         ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来类型开始")),
                               QStringLiteral("导入往来类别(散客)发生错误:字段lcode为空,作为顶级类别导入"),
@@ -161,7 +161,7 @@ TEST_F(MasterDataTest, IncomeExpenseTypesCarryRemarkFlagAndSubject) {
         "INSERT INTO subject (subid, subcode, name, fullname) VALUES (1, '6601', '费用', '管理费用'), (2, '6602', '其他', '其他费用');"
         "INSERT INTO ietype (ietypeid, lcode, name, memo, flag, subid) VALUES (1, '01', '费用', '备注', 'T', 1),"
         " (2, '0101', '差旅费', NULL, 'F', NULL), (3, '0102', '办公费', NULL, NULL, 2), (4, '0103', '杂费', NULL, 'x', 99)"));
-    import::ImportIncomeExpenseTypes(base);
+    import::masterdata::ImportIncomeExpenseTypes(base);
     // A subject the target lacks, and one the source lacks: the type is written without it, and said.
     const QStringList log = TakeLog();
     // A flag neither T nor F is written as F, and said.
@@ -192,7 +192,7 @@ TEST_F(MasterDataTest, LongTargetAncestorNameDoesNotEndTheRun) {
                           "INSERT INTO l_area (areaid, code, lcode, name) VALUES (1, 'A', '01', '%1'), (2, 'B', '0101', '上海')")
                .arg(longName));
     Source(QStringLiteral("INSERT INTO area (areaid, lcode, name) VALUES (1, '01', '华南')"));
-    import::ImportAreas(base);
+    import::masterdata::ImportAreas(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入地区开始")), QStringLiteral("成功导入1记录!"),
                           Banner(QStringLiteral("导入地区结束")), QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select public.fn_getareafullname(2) = '%1->上海'").arg(longName)), Rows({{"True"}}));

@@ -20,8 +20,8 @@ protected:
                               "INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid)"
                               " SELECT i, 'T' || lpad(i::text, 3, '0'), '单位' || i, 1, 1, i FROM generate_series(1, 60) i;"));
         // The type imports install the source functions the trader statement calls.
-        import::ImportTraderTypes(base);
-        import::ImportAreas(base);
+        import::masterdata::ImportTraderTypes(base);
+        import::masterdata::ImportAreas(base);
         TakeLog();
         // Chunks of twenty: the first drawn on the target connection, the next ones beside it,
         // each shared out between two sessions.
@@ -43,7 +43,7 @@ TEST_F(KeysBesideTest, ChunksDrawnOnSeveralSessionsGiveTheSerialKeys) {
                           "create function ag_getnewkey(_tablename varchar, out _newkey integer) language plpgsql as $$"
                           " begin insert into key_callers values (pg_backend_pid());"
                           " _newkey := ag_getnewkey_counted(_tablename); end $$"));
-    import::ImportTraders(base);
+    import::masterdata::ImportTraders(base);
     EXPECT_EQ(TakeLog().value(1), QStringLiteral("成功导入60记录!"));
     QList<int> serial;
     for (int key = 1; key <= 60; ++key) serial << key;
@@ -64,7 +64,7 @@ TEST_F(KeysBesideTest, KeysAscendInSourceOrderWhileAnotherProgramDraws) {
                               .at(0)
                               .AsInteger();
     });
-    import::ImportTraders(base);
+    import::masterdata::ImportTraders(base);
     drawer.request_stop();
     drawer.join();
     EXPECT_EQ(TakeLog().value(1), QStringLiteral("成功导入60记录!"));
@@ -83,7 +83,7 @@ TEST_F(KeysBesideTest, ASessionFailingMidChunkLosesNothing) {
                           " begin if upper(_tablename) = 'L_TRADER' and nextval('trader_calls') = 30 then"
                           "  raise exception 'key register busy'; end if;"
                           " _newkey := ag_getnewkey_failing(_tablename); end $$"));
-    import::ImportTraders(base);
+    import::masterdata::ImportTraders(base);
     const QStringList lines = TakeLog();
     EXPECT_EQ(lines.value(1), QStringLiteral("成功导入60记录!")) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*), count(distinct code), count(distinct traderid) from l_trader")),

@@ -30,8 +30,8 @@ const QString kSql = QStringLiteral("select a.id, a.name, t.tag from page_rows a
 const QString kOrder = QStringLiteral(" order by a.id, t.tag");
 
 // A kind writing the source rows' names as employee types, its lines keyed by the name.
-import::MasterDataKind PagedKind(const QString& sourceSql, const QString& targetSql) {
-    import::MasterDataKind kind;
+import::masterdata::MasterDataKind PagedKind(const QString& sourceSql, const QString& targetSql) {
+    import::masterdata::MasterDataKind kind;
     kind.label = QStringLiteral("分页");
     kind.sourceSql = sourceSql;
     kind.targetSql = targetSql;
@@ -43,23 +43,23 @@ import::MasterDataKind PagedKind(const QString& sourceSql, const QString& target
 
 TEST_P(SourcePagesTest, WritesEveryRowOnceInSourceOrderUnderTheSerialKeys) {
     Source(QString::fromUtf8(GetParam().rows));
-    import::MasterDataKind kind =
+    import::masterdata::MasterDataKind kind =
         PagedKind(kSql + kOrder, QStringLiteral("select * from l_emptype where 1=2"));
-    kind.test = [](import::MasterDataRun&) { return import::MasterDataRowAction::Append; };
+    kind.test = [](import::masterdata::MasterDataRun&) { return import::masterdata::MasterDataRowAction::Append; };
     kind.keysAhead = true;
     kind.appendsAhead = [](const data::TDataSet&) { return true; };
     kind.aheadKeys = [](const data::TDataSet&) { return QStringList(); };
     QStringList pagesSeen;   // the statements the rows were read by
-    kind.fill = [&](import::MasterDataRun& run) {
+    kind.fill = [&](import::masterdata::MasterDataRun& run) {
         if (!pagesSeen.contains(run.source.SQL())) pagesSeen << run.source.SQL();
         run.target.FieldByName(QStringLiteral("name"))
             ->SetAsString(run.source.FieldByName(QStringLiteral("name"))->AsString() +
                           run.source.FieldByName(QStringLiteral("tag"))->AsString());
     };
-    kind.pages = import::MasterDataPages{
+    kind.pages = import::masterdata::MasterDataPages{
         QStringLiteral("id"), QStringLiteral("a.id"), QStringLiteral("select id from page_rows order by id"),
         [](const QString& condition) { return kSql + QStringLiteral(" where ") + condition + kOrder; }, nullptr};
-    import::RunMasterDataKind(base, kind);
+    import::masterdata::RunMasterDataKind(base, kind);
 
     // What the whole statement reads, in its order.
     QStringList whole;
@@ -113,17 +113,17 @@ TEST_P(SourcePagesMatchTest, PagesOnlyWhenTheKeysBringTheMatchTexts) {
     base.sourcePageSize = 2;
     const QString sql = QStringLiteral("select a.id, a.name from page_rows a");
     const QString order = QStringLiteral(" order by a.id");
-    import::MasterDataKind kind = PagedKind(sql + order, QStringLiteral("select * from l_emptype"));
+    import::masterdata::MasterDataKind kind = PagedKind(sql + order, QStringLiteral("select * from l_emptype"));
     kind.matches = {{QStringLiteral("name"), QStringLiteral("name"), QStringLiteral("名称已存在")}};
     QString lastRead;   // the statement the last row was read by
-    kind.fill = [&lastRead](import::MasterDataRun& run) {
+    kind.fill = [&lastRead](import::masterdata::MasterDataRun& run) {
         lastRead = run.source.SQL();
         import::masterdata::Copy(run.target, QStringLiteral("name"), run.source, QStringLiteral("name"));
     };
-    kind.pages = import::MasterDataPages{
+    kind.pages = import::masterdata::MasterDataPages{
         QStringLiteral("id"), QStringLiteral("a.id"), QString::fromUtf8(GetParam().keySql),
         [&](const QString& condition) { return sql + QStringLiteral(" where ") + condition + order; }, nullptr};
-    import::RunMasterDataKind(base, kind);
+    import::masterdata::RunMasterDataKind(base, kind);
     EXPECT_EQ(lastRead.contains(QStringLiteral("where a.id >")), GetParam().paged);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入分页开始")), QStringLiteral("导入分页(A )发生错误:名称已存在"),
                           QStringLiteral("成功导入3记录!"), Banner(QStringLiteral("导入分页结束")), QString()});

@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
-    import::ImportTraderTypes(base);
+    import::masterdata::ImportTraderTypes(base);
     const QStringList source = {
         QStringLiteral(R"(
             IF EXISTS (SELECT * FROM sys.objects
@@ -83,7 +83,7 @@ TEST_F(StatementTextTest, TraderTypeFunctionsAreSentAsWritten) {
 // at a time on both sides: the same full name for each code, none for a code of odd length,
 // its own name for a type without a code.
 TEST_F(StatementTextTest, AreaFunctionsGiveTheSameFullNamesOnBothSides) {
-    import::ImportAreas(base);
+    import::masterdata::ImportAreas(base);
     struct Case {
         const char* lcode;      // nullptr: NULL
         const char* name;

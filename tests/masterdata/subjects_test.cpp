@@ -58,7 +58,7 @@ TEST_F(MasterDataTest, SubjectImportRefusedByTheGateLogsOnlyTheReason) {
     base.sourceFacts.subjectLev = QStringLiteral("4-2-2-0-0-0-0-0-0-0");
     base.targetFacts.subjectLev = kLevels;
     Source(QStringLiteral("INSERT INTO subject (subid, subcode, name, fullname) VALUES (1, '1001', '现金', '现金')"));
-    import::ImportSubjects(base);
+    import::masterdata::ImportSubjects(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入科目开始")), QStringLiteral("科目结构不一致，不能导入科目!"),
                           Banner(QStringLiteral("导入科目结束")), QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from al_subject")), Rows({{"0"}}));
@@ -96,7 +96,7 @@ TEST_F(MasterDataTest, SubjectsInsertUnderTheirParentsAndUpdateChangedFullNames)
         " (10, '8''01', '引号', '引号科目', NULL, 'F', 'T', NULL, NULL),"
         " (11, '99999', '畸形', '畸形科目', NULL, 'T', 'T', NULL, NULL);"));
 
-    import::ImportSubjects(base);
+    import::masterdata::ImportSubjects(base);
     // A currency the target lacks leaves the subject's own; a subject without a full name is
     // said, not passed over.
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入科目开始")),
@@ -128,7 +128,7 @@ TEST_F(MasterDataTest, SubjectsInsertUnderTheirParentsAndUpdateChangedFullNames)
     EXPECT_EQ(base.SCLength[0], 4);
     EXPECT_EQ(base.SCLength[3], 2);
 
-    import::ImportSubjects(base);
+    import::masterdata::ImportSubjects(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入科目开始")), QStringLiteral("导入科目(应付账款-坏)发生错误:…"),
                           QStringLiteral("导入科目(subcode 4001)发生错误:fullname为空,不能导入!"),
                           QStringLiteral("成功导入0记录!"), Banner(QStringLiteral("导入科目结束")), QString()});
@@ -145,7 +145,7 @@ TEST_F(MasterDataTest, SubjectAndParentFlagAreWrittenTogether) {
         "ALTER TABLE al_subject ADD CONSTRAINT parent_keeps_flag CHECK (subcode <> '1001' OR isdetail = 1);"));
     Source(QStringLiteral("INSERT INTO subject (subid, subcode, name, fullname, detailflag) VALUES"
                           " (1, '100101', '人民币', '库存现金-人民币', 'T'), (2, '2001', '借款', '借款', 'T');"));
-    import::ImportSubjects(base);
+    import::masterdata::ImportSubjects(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入科目开始")), QStringLiteral("导入科目(库存现金-人民币)发生错误:…"),
                           QStringLiteral("成功导入1记录!"), Banner(QStringLiteral("导入科目结束")), QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select subcode, isdetail from al_subject order by subcode")),

@@ -30,8 +30,8 @@ protected:
             "INSERT INTO subject (subid, subcode, fullname, relevantid) VALUES (1, '112201', '应收账款-甲', 11300001),"
             " (2, '220301', '预收账款-甲', 20400001), (3, '220201', '应付账款-己', 20300007),"
             " (4, '112301', '预付账款-己', 11500007), (5, '220202', '应付账款-乙', 20300002);"));
-        import::ImportTraderTypes(base);
-        import::ImportAreas(base);
+        import::masterdata::ImportTraderTypes(base);
+        import::masterdata::ImportAreas(base);
         TakeLog();
     }
 
@@ -77,7 +77,7 @@ TEST_P(TraderPagesTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
         " (3, 600, 'L3', '好', 1, NULL, NULL, 0, NULL), (4, 600, 'L4', '坏', 1, NULL, NULL, 0, NULL),"
         " (5, 700, 'L5', '钱七', 2, NULL, NULL, 1, NULL);"));
 
-    import::ImportTraders(base);
+    import::masterdata::ImportTraders(base);
     EXPECT_EQ(ReadInPages(), GetParam() < 8);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始")),
                           // Its subject the target lacks is named, not dropped.
@@ -133,7 +133,7 @@ TEST_P(TraderPagesTest, TradersAreWrittenWithTheirChildRowsAllOrNothing) {
               Rows({{"5"}}));
 
     // A second run refuses every trader written by the first.
-    import::ImportTraders(base);
+    import::masterdata::ImportTraders(base);
     const QStringList second = TakeLog();
     EXPECT_TRUE(second.contains(QStringLiteral("导入往来单位(C1 甲公司)发生错误:编码已存在")));
     EXPECT_EQ(second[second.size() - 3], QStringLiteral("成功导入0记录!"));
@@ -149,7 +149,7 @@ TEST_P(TraderPagesTest, TradersSpelledOtherwiseInLaterPagesAreFound) {
         "INSERT INTO client (clientid, code, shortname, clientkind, shopid) VALUES"
         " (1, 'X1', '乙', 1, 1), (2, 'X2', '丙', 1, 1), (3, 'X3', '丁', 1, 1), (4, 't1 ', '戊', 1, 1),"
         " (5, 'x2', '己', 1, 1), (6, 'X6', '乙 ', 1, 1), (7, 'X7', '老客户', 1, 1);"));
-    import::ImportTraders(base);
+    import::masterdata::ImportTraders(base);
     EXPECT_EQ(ReadInPages(), GetParam() < 7);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始")),
                           QStringLiteral("导入客户(X1 乙)跳过联系人:traderid为空"),
@@ -173,7 +173,7 @@ TEST_F(TraderTest, ChildRowsNeedNoIdColumnOfTheirOwn) {
         " (1, 'C1', '甲公司', 1, 1, 100), (2, 'C2', '乙公司', 2, 1, 200);"
         "INSERT INTO clientaddress (clientid, shipto) VALUES (2, '乙路'), (1, '甲路2号'), (1, '甲路1号');"
         "INSERT INTO crm_linkman (traderid, code, name) VALUES (200, 'L3', '王'), (100, 'L2', '赵'), (100, 'L1', '李');"));
-    import::ImportTraders(base);
+    import::masterdata::ImportTraders(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始")), QStringLiteral("成功导入2记录!"),
                           Banner(QStringLiteral("导入客户结束")), QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select t.code, a.detailaddress from l_traderaddress a"
@@ -195,7 +195,7 @@ TEST_F(TraderTest, ATraderTheTargetRefusesLeavesNothingAndSaysWhy) {
         "INSERT INTO clientaddress (addressid, clientid, shipto) VALUES (1, 1, '甲路'), (2, 2, '坏路'), (3, 3, '丙路');"
         "INSERT INTO crm_linkman (linkmanid, traderid, code, name) VALUES (1, 10, 'L1', '李'), (2, 20, 'L2', '王'),"
         " (3, 30, 'L3', '赵');"));
-    import::ImportTraders(base);
+    import::masterdata::ImportTraders(base);
     const QStringList lines = TakeLog();
     ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("导入客户(C2 坏)发生错误:")) && lines[1].contains(QStringLiteral("refused_row")))
@@ -228,7 +228,7 @@ TEST_P(TraderPagesTest, ATraderRefusedAmongTradersOnTheirWayLeavesOnlyItselfOut)
         " (3, 4, '丁路1号'), (4, 4, '丁路2号'), (5, 4, '丁路3号'), (6, 7, '己路');"
         "INSERT INTO crm_linkman (linkmanid, traderid, code, name) VALUES (1, 10, 'L1', '李'), (2, 30, 'L2', '坏'),"
         " (3, 40, 'L3', '赵'), (4, 70, 'L4', '钱');"));
-    import::ImportTraders(base);
+    import::masterdata::ImportTraders(base);
     EXPECT_EQ(ReadInPages(), GetParam() < 7);
     const QStringList lines = TakeLog();
     ASSERT_EQ(lines.size(), 8) << lines.join(QLatin1Char('\n')).toStdString();
@@ -272,7 +272,7 @@ TEST_F(TraderTest, ALostTargetConnectionLeavesWholeTradersAndASecondRunCompletes
                           "when (new.code = 'T3') execute function end_own_session()"));
     QString reason;
     try {
-        import::ImportTraders(base);
+        import::masterdata::ImportTraders(base);
         ADD_FAILURE() << "the run went on";
     } catch (const data::EDatabaseError& e) {
         reason = core::ExceptionText(e);  // as the user reads it
@@ -297,7 +297,7 @@ TEST_F(TraderTest, ALostTargetConnectionLeavesWholeTradersAndASecondRunCompletes
     Target(QStringLiteral("drop trigger end_own_session on l_trader"));
     base.adoPG.Close();
     base.adoPG.Open();
-    import::ImportTraders(base);
+    import::masterdata::ImportTraders(base);
     const QStringList again = TakeLog();
     EXPECT_EQ(again.value(1), QStringLiteral("上次导入未能恢复系统参数isautopayrecsub,现已恢复为0!"))
         << again.join(QLatin1Char('\n')).toStdString();
@@ -331,7 +331,7 @@ TEST_F(TraderTest, ARestoreOverADeadTargetSessionSaysWhyTheSessionWent) {
     base.frmRuning = &endingLog;
     ASSERT_EQ(SwitchValue(), QStringLiteral("0"));
 
-    EXPECT_THROW(import::ImportTraders(base), data::Exception);
+    EXPECT_THROW(import::masterdata::ImportTraders(base), data::Exception);
     const QStringList lines = endingLog.lines;
     ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines.at(1), heldLine);
@@ -348,7 +348,7 @@ TEST_F(TraderTest, SourceWithoutAddressTableImportsTradersAndContacts) {
         "DROP TABLE clientaddress;"
         "INSERT INTO client (clientid, code, shortname, clientkind, shopid, traderid) VALUES (1, 'C1', '甲', 1, 1, 10);"
         "INSERT INTO crm_linkman (linkmanid, traderid, code, name) VALUES (1, 10, 'L1', '李四');"));
-    import::ImportTraders(base);
+    import::masterdata::ImportTraders(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入往来单位开始")), QStringLiteral("成功导入1记录!"),
                           Banner(QStringLiteral("导入客户结束")), QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select t.code, c.name from c_contact c join l_trader t on t.traderid = c.clientid")),
@@ -377,7 +377,7 @@ TEST_F(TraderTest, ALostSourceConnectionEndsTheRunWithItsReason) {
 
     QString reason;
     try {
-        import::ImportTraders(base);
+        import::masterdata::ImportTraders(base);
         ADD_FAILURE() << "the run went on";
     } catch (const data::EDatabaseError& e) {
         reason = core::ExceptionText(e);  // as the user reads it
@@ -437,7 +437,7 @@ TEST_P(TraderSwitchTest, SwitchHeldDuringTheRunAndRestoredOnEveryPath) {
 
     // A refused switch back ends an otherwise clean run too: the setting is not what it was.
     if (c.failing || c.restoreRefused) {
-        EXPECT_THROW(import::ImportTraders(base), data::Exception);
+        EXPECT_THROW(import::masterdata::ImportTraders(base), data::Exception);
         const QStringList log = TakeLog();
         QStringList expected{Banner(QStringLiteral("导入往来单位开始"))};
         if (c.restoreRefused) {
@@ -447,7 +447,7 @@ TEST_P(TraderSwitchTest, SwitchHeldDuringTheRunAndRestoredOnEveryPath) {
         ExpectLog(log, expected);
         EXPECT_TRUE(SessionsIdle());
     } else {
-        import::ImportTraders(base);
+        import::masterdata::ImportTraders(base);
     }
     EXPECT_EQ(TargetRows(QStringLiteral("select code, url from l_trader order by code")).value(0),
               QStringList({"C1", c.during}));

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(PageSizes, EmployeePagesTest, ::testing::Values(1000, 2
 TEST_P(EmployeePagesTest, WritesEmployeesWithDutiesAndLogsTheRest) {
     RefuseInTarget(QStringLiteral("l_employ"), QStringLiteral("name <> '坏'"));
     RefuseInTarget(QStringLiteral("am_kind"), QStringLiteral("name <> '坏职务'"));
-    import::ImportEmployees(base);
+    import::masterdata::ImportEmployees(base);
     // Pages smaller than the nine employees are read as such.
     EXPECT_EQ(ReadAPage(QStringLiteral("where a.empid >")), GetParam() < 9);
     ExpectLog(TakeLog(),
@@ -96,7 +96,7 @@ TEST_P(EmployeePagesTest, WritesEmployeesWithDutiesAndLogsTheRest) {
                                         {"7", "122", "会计", "职务"},
                                         {"8", "122", "出纳", "职务"}}));
 
-    import::ImportEmployees(base);
+    import::masterdata::ImportEmployees(base);
     const QStringList second = TakeLog();
     EXPECT_EQ(second.value(second.size() - 3), QStringLiteral("成功导入0记录!"));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_employ")), Rows({{"4"}}));
@@ -106,7 +106,7 @@ TEST_P(EmployeePagesTest, WritesEmployeesWithDutiesAndLogsTheRest) {
 // Without a position table the employees are read without positions, and the log says so.
 TEST_F(EmployeesTest, SourceWithoutPositionTableIsReadWithoutPositions) {
     Source(QStringLiteral("DROP TABLE o_position; DELETE FROM employ WHERE empid <> 3;"));
-    import::ImportEmployees(base);
+    import::masterdata::ImportEmployees(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入员工开始")),
                           QStringLiteral("源账套没有员工职位表(o_position),员工不带职位导入"), QStringLiteral("成功导入1记录!"),
                           Banner(QStringLiteral("导入员工结束")), QString()});
@@ -117,7 +117,7 @@ TEST_F(EmployeesTest, SourceWithoutPositionTableIsReadWithoutPositions) {
 // Any other failure of the source statement is not hidden behind the second form.
 TEST_F(EmployeesTest, OtherSourceFailureEndsTheRun) {
     Source(QStringLiteral("ALTER TABLE department RENAME COLUMN name TO deptname;"));
-    EXPECT_THROW(import::ImportEmployees(base), data::Exception);
+    EXPECT_THROW(import::masterdata::ImportEmployees(base), data::Exception);
     EXPECT_TRUE(SessionsIdle());
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_employ")), Rows({{"1"}}));
 }

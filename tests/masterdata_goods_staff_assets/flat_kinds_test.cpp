@@ -35,7 +35,7 @@ QStringList KindLog(const QString& start, const QStringList& rows, int count, co
 }
 
 const FlatCase kCases[] = {
-    {"inout_types", &import::ImportInOutTypes,
+    {"inout_types", &import::masterdata::ImportInOutTypes,
      QStringLiteral("INSERT INTO l_iotype (iotypeid, code, name, ioflag) VALUES (1, '采购入库', '采购入库', 1);"),
      QStringLiteral("INSERT INTO sat (satid, name, isin) VALUES (1, '采购入库', 'T'), (2, '领料出库', 'F'), (3, '坏', 'T'),"
                     " (4, '盘盈入库', 'T'), (5, '其他', 't'), (6, '领料出库', NULL);"),
@@ -50,7 +50,7 @@ const FlatCase kCases[] = {
            {"5", "其他", "其他", "1"}}),
      QStringLiteral("L_IOTYPE"), QStringLiteral("5"), QString(), {}},
 
-    {"projects", &import::ImportProjects,
+    {"projects", &import::masterdata::ImportProjects,
      kShopTarget + QStringLiteral("INSERT INTO al_project (projectid, code, name) VALUES (1, 'P1', '旧项目');"
                                   "INSERT INTO l_trader (traderid, name) VALUES (1, '甲');"
                                   "INSERT INTO l_employ (empid, name) VALUES (1, '张三');"),
@@ -90,7 +90,7 @@ const FlatCase kCases[] = {
            {"6", "P8", "孤儿", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL", "NULL"}}),
      QStringLiteral("AL_PROJECT"), QStringLiteral("6"), QString(), {}},
 
-    {"inventory_classes", &import::ImportInventoryClasses,
+    {"inventory_classes", &import::masterdata::ImportInventoryClasses,
      QStringLiteral("INSERT INTO al_subject (subjectid, subcode, allsubname) VALUES (1, '1405', '库存商品'),"
                     " (2, '6001', '主营业务收入');"
                     "INSERT INTO l_gcm (gcmid, code, name, kind) VALUES (1, '原料', '原料', 0);"),
@@ -111,7 +111,7 @@ const FlatCase kCases[] = {
            {"折扣", "折扣", "1", "NULL", "2", "NULL", "1"}}),
      QStringLiteral("L_GCM"), QStringLiteral("5"), QString(), {}},
 
-    {"operators", &import::ImportOperators,
+    {"operators", &import::masterdata::ImportOperators,
      kShopTarget + QStringLiteral("INSERT INTO l_employ (empid, name, isrep) VALUES (1, '张三', 0), (2, '李四', 0);"
                                   "INSERT INTO m_operator (opid, opcode, opname) VALUES (1, '001', '管理员');"),
      kShopSource + QStringLiteral("INSERT INTO employ (empid, name) VALUES (1, '张三'), (2, '李四'), (3, '王五');"
@@ -139,7 +139,7 @@ const FlatCase kCases[] = {
      // Only the operator that was written marks its employee.
      QStringLiteral("select empid, isrep from l_employ order by empid"), Rows({{"1", "1"}, {"2", "0"}})},
 
-    {"cash_bank_accounts", &import::ImportCashBankAccounts,
+    {"cash_bank_accounts", &import::masterdata::ImportCashBankAccounts,
      kShopTarget + QStringLiteral("INSERT INTO al_subject (subjectid, subcode, allsubname) VALUES (1, '1001', '库存现金'),"
                                   " (2, '1002', '银行存款');"
                                   "INSERT INTO ac_account (accountid, name) VALUES (1, '现金');"
@@ -176,7 +176,7 @@ const FlatCase kCases[] = {
      QStringLiteral("select bankid, bankname, accountno from al_bank order by bankid"),
      Rows({{"1", "工行", "001"}, {"2", "工行", "002"}, {"3", "O'Brien银行", "003"}, {"4", "", ""}})},
 
-    {"fixed_asset_types", &import::ImportFixedAssetTypes,
+    {"fixed_asset_types", &import::masterdata::ImportFixedAssetTypes,
      QStringLiteral("INSERT INTO al_fatype (fatypeid, name, lcode) VALUES (1, '房屋', '09'), (2, '子类', '0901');"),
      QStringLiteral("INSERT INTO assettype (id, name, remainrate) VALUES (1, '房屋', 0.05), (2, '机器', 0.04), (3, '坏', 0),"
                     " (4, '车辆', NULL), (5, '机器', 0.1);"),
@@ -190,7 +190,7 @@ const FlatCase kCases[] = {
            {"5", "车辆", "NULL", "0B"}}),
      QStringLiteral("AL_FATYPE"), QStringLiteral("5"), QString(), {}},
 
-    {"fixed_asset_statuses", &import::ImportFixedAssetStatuses,
+    {"fixed_asset_statuses", &import::masterdata::ImportFixedAssetStatuses,
      QStringLiteral("INSERT INTO al_fastatus (statusid, name, needdepr) VALUES (1, '使用中', 1);"),
      QStringLiteral("INSERT INTO usedtype (id, name, depr) VALUES (1, '使用中', 'T'), (2, '未使用', 'F'), (3, '坏', 'T'),"
                     " (4, '经营性租出', 'T'), (5, '不需用', NULL);"),
@@ -203,7 +203,7 @@ const FlatCase kCases[] = {
      Rows({{"1", "使用中", "1"}, {"2", "未使用", "0"}, {"4", "经营性租出", "1"}, {"5", "不需用", "0"}}),
      QStringLiteral("AL_FASTATUS"), QStringLiteral("5"), QString(), {}},
 
-    {"depreciation_methods", &import::ImportDepreciationMethods,
+    {"depreciation_methods", &import::masterdata::ImportDepreciationMethods,
      QStringLiteral("INSERT INTO al_fadeprmethod (deprmethodid, name) VALUES (1, '不提折旧'), (2, '工作量法');"),
      QStringLiteral("INSERT INTO depreciate (id, name) VALUES (1, '平均年限法（一）'), (2, '平均年限法（二）'),"
                     " (3, '不计提折旧'), (4, '坏'), (5, '平均年限法'), (6, '双倍余额递减法'), (7, NULL);"),
@@ -219,7 +219,7 @@ const FlatCase kCases[] = {
      Rows({{"1", "不计提折旧"}, {"2", "工作量法"}, {"3", "平均年限法"}, {"5", "双倍余额递减法"}}),
      QStringLiteral("AL_FADEPRMETHOD"), QStringLiteral("5"), QString(), {}},
 
-    {"fixed_asset_decrease_types", &import::ImportFixedAssetDecreaseTypes,
+    {"fixed_asset_decrease_types", &import::masterdata::ImportFixedAssetDecreaseTypes,
      QStringLiteral("INSERT INTO al_fadeltype (fadeltypeid, name) VALUES (1, '出售');"),
      QStringLiteral("INSERT INTO incrdecr (id, name, incrordecr) VALUES (1, '出售', 'F'), (2, '报废', 'F'), (3, '购入', 'T'),"
                     " (4, '坏', 'F'), (5, '盘亏', 'F'), (6, '捐赠', 'T'), (7, '其他', 'X'), (8, '报废', 'F');"),
@@ -235,7 +235,7 @@ const FlatCase kCases[] = {
      Rows({{"1", "出售"}, {"2", "报废"}, {"4", "盘亏"}}), QStringLiteral("AL_FADELTYPE"), QStringLiteral("4"), QString(),
      {}},
 
-    {"fixed_asset_increase_types", &import::ImportFixedAssetIncreaseTypes,
+    {"fixed_asset_increase_types", &import::masterdata::ImportFixedAssetIncreaseTypes,
      QStringLiteral("INSERT INTO al_fanewtype (newtypeid, name) VALUES (1, '购入');"),
      QStringLiteral("INSERT INTO incrdecr (id, name, incrordecr) VALUES (1, '出售', 'F'), (3, '购入', 'T'), (6, '捐赠', 'T'),"
                     " (7, '其他', 'X'), (9, '坏', 'T'), (10, '出售', 'T');"),
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FlatKindTest, ::testing::ValuesIn(kCases),
 // rename the target's row all the same.
 TEST_F(MasterDataTest, EmptyDepreciationMethodsStillRenameTheTargetMethod) {
     Target(QStringLiteral("INSERT INTO al_fadeprmethod (deprmethodid, name) VALUES (1, '不提折旧');"));
-    import::ImportDepreciationMethods(base);
+    import::masterdata::ImportDepreciationMethods(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产折担方法")), QStringLiteral("成功导入0记录!"),
                           Banner(QStringLiteral("导入固定资产折旧方法结束")), QString()});
     EXPECT_EQ(TargetRows(QStringLiteral("select name from al_fadeprmethod")), Rows({{"不计提折旧"}}));
@@ -294,7 +294,7 @@ TEST_F(MasterDataTest, EmptyDepreciationMethodsStillRenameTheTargetMethod) {
 TEST_F(MasterDataTest, MergedDepreciationMethodIsRefusedUnderItsSourceName) {
     Target(QStringLiteral("INSERT INTO al_fadeprmethod (deprmethodid, name) VALUES (1, '平均年限法');"));
     Source(QStringLiteral("INSERT INTO depreciate (id, name) VALUES (1, '平均年限法（一）');"));
-    import::ImportDepreciationMethods(base);
+    import::masterdata::ImportDepreciationMethods(base);
     EXPECT_EQ(TakeLog().value(1), QStringLiteral("导入固定资产折旧方法(平均年限法（一）)发生错误:名称已存在"));
 }
 
@@ -302,11 +302,11 @@ TEST_F(MasterDataTest, MergedDepreciationMethodIsRefusedUnderItsSourceName) {
 // and a second run reads them under the target's names again and refuses both.
 TEST_F(MasterDataTest, InventoryClassRenameLeavesTheSourceAlone) {
     Source(QStringLiteral("INSERT INTO gcm (gcmid, name, kind) VALUES (1, '折扣核算', 1), (2, '其他收费项目核算', 1);"));
-    import::ImportInventoryClasses(base);
+    import::masterdata::ImportInventoryClasses(base);
     TakeLog();
     EXPECT_EQ(testsupport::QueryRows(sourceDb, QStringLiteral("select name from gcm order by gcmid")),
               Rows({{"折扣核算"}, {"其他收费项目核算"}}));
-    import::ImportInventoryClasses(base);
+    import::masterdata::ImportInventoryClasses(base);
     ExpectLog(TakeLog(),
               {Banner(QStringLiteral("导入存货类型开始")), QStringLiteral("导入存货类型(折扣)发生错误:名称已存在"),
                QStringLiteral("导入存货类型(其他收入)发生错误:名称已存在"), QStringLiteral("成功导入0记录!"),
@@ -332,36 +332,36 @@ struct SpellingCase {
 void PrintTo(const SpellingCase& c, std::ostream* os) { *os << c.title; }
 
 const SpellingCase kSpellingCases[] = {
-    {"DepreciationMethodInOtherCase", &import::ImportDepreciationMethods,
+    {"DepreciationMethodInOtherCase", &import::masterdata::ImportDepreciationMethods,
      QStringLiteral("INSERT INTO al_fadeprmethod (deprmethodid, name) VALUES (1, 'Units Method');"),
      QStringLiteral("INSERT INTO depreciate (id, name) VALUES (1, 'units method');"),
      {QStringLiteral("导入固定资产折旧方法(units method)发生错误:名称已存在"), QStringLiteral("成功导入0记录!")},
      QStringLiteral("select deprmethodid, name from al_fadeprmethod"), Rows({{"1", "Units Method"}})},
-    {"DepreciationMethodInOtherWidth", &import::ImportDepreciationMethods,
+    {"DepreciationMethodInOtherWidth", &import::masterdata::ImportDepreciationMethods,
      QStringLiteral("INSERT INTO al_fadeprmethod (deprmethodid, name) VALUES (1, '年数总和法(加速)');"),
      QStringLiteral("INSERT INTO depreciate (id, name) VALUES (1, '年数总和法（加速）');"),
      {QStringLiteral("导入固定资产折旧方法(年数总和法（加速）)发生错误:名称已存在"), QStringLiteral("成功导入0记录!")},
      QStringLiteral("select deprmethodid, name from al_fadeprmethod"), Rows({{"1", "年数总和法(加速)"}})},
     // An item the target holds under the code with a trailing blank takes the source's name.
-    {"CashFlowCodeWithTrailingBlank", &import::ImportCashFlowItems,
+    {"CashFlowCodeWithTrailingBlank", &import::masterdata::ImportCashFlowItems,
      QStringLiteral("INSERT INTO al_cashflow (flowid, code, name) VALUES (1, '101 ', '旧名');"),
      QStringLiteral("INSERT INTO flow (cashid, name) VALUES (101, '新名');"), {QStringLiteral("成功导入1记录!")},
      QStringLiteral("select flowid, code, name from al_cashflow"), Rows({{"1", "101 ", "新名"}})},
-    {"SubjectCodeInOtherCase", &import::ImportSubjects,
+    {"SubjectCodeInOtherCase", &import::masterdata::ImportSubjects,
      QStringLiteral("INSERT INTO al_subject (subjectid, subcode, sclevels, subtypeid, name, allsubname) VALUES"
                     " (5, 'A601', 1, 1, '费用', '管理费用');"),
      QStringLiteral("INSERT INTO subject (subid, subcode, name, fullname) VALUES (1, 'a601', '费用', '管理费用');"),
      {QStringLiteral("成功导入0记录!")}, QStringLiteral("select subjectid, subcode, allsubname from al_subject"),
      Rows({{"5", "A601", "管理费用"}})},
     // The type is the target's, and its child is written under it.
-    {"TypeFullNameInOtherCase", &import::ImportTraderTypes,
+    {"TypeFullNameInOtherCase", &import::masterdata::ImportTraderTypes,
      QStringLiteral("INSERT INTO l_tradertype (tradetypeid, code, lcode, name) VALUES (10, 'A', '01', 'ABC Trading');"),
      QStringLiteral("INSERT INTO crm_tradertype (tradetypeid, lcode, name) VALUES (1, '01', 'abc trading'),"
                     " (2, '0101', '分部');"),
      {QStringLiteral("成功导入1记录!")},
      QStringLiteral("select tradetypeid, name, coalesce(parentid::text, '-') from l_tradertype order by tradetypeid"),
      Rows({{"10", "ABC Trading", "-"}, {"11", "分部", "10"}})},
-    {"TypeFullNameInOtherWidthAndTrailingBlank", &import::ImportGoodsTypes,
+    {"TypeFullNameInOtherWidthAndTrailingBlank", &import::masterdata::ImportGoodsTypes,
      QStringLiteral("INSERT INTO l_goodstype (gdtypeid, code, lcode, name) VALUES (10, 'A', '01', '好客超市(浦东) ');"),
      QStringLiteral("INSERT INTO goodstype (goodstypeid, lcode, name) VALUES (1, '01', '好客超市（浦东）'),"
                     " (2, '0101', '饮料');"),
@@ -370,7 +370,7 @@ const SpellingCase kSpellingCases[] = {
      Rows({{"10", "好客超市(浦东) ", "-"}, {"11", "饮料", "10"}})},
     // Lookups by name follow the same rule: the account's branch, subject and bank are the
     // target's, and no second bank is written.
-    {"CashBankAccountFindsBranchSubjectAndBank", &import::ImportCashBankAccounts,
+    {"CashBankAccountFindsBranchSubjectAndBank", &import::masterdata::ImportCashBankAccounts,
      QStringLiteral("INSERT INTO d_shop (shopid, code, lcode, name) VALUES (1, 'S1', '01', 'Main Store');"
                     "INSERT INTO al_subject (subjectid, subcode, allsubname) VALUES (1, '1002', '银行存款(基本)');"
                     "INSERT INTO al_bank (bankid, bankname, accountno) VALUES (1, 'ICBC', '001');"),
@@ -381,7 +381,7 @@ const SpellingCase kSpellingCases[] = {
      {QStringLiteral("成功导入1记录!")},
      QStringLiteral("select shopid, subjectid, bankid, (select count(*) from al_bank) from ac_account"),
      Rows({{"1", "1", "1", "1"}})},
-    {"EmployeeFindsBranchAndDuty", &import::ImportEmployees,
+    {"EmployeeFindsBranchAndDuty", &import::masterdata::ImportEmployees,
      QStringLiteral("INSERT INTO d_shop (shopid, code, lcode, name) VALUES (1, 'S1', '01', '总店(浦东)');"
                     "INSERT INTO am_kind (id, kind, name, kindname) VALUES (5, 122, 'Manager', '职务');"),
      QStringLiteral("INSERT INTO shop (shopid, code, name) VALUES (1, 'S1', '总店（浦东）');"

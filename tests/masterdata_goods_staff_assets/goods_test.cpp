@@ -25,7 +25,7 @@ protected:
             "INSERT INTO goodstype (goodstypeid, lcode, name) VALUES (1, '01', '食品'), (2, '0101', '饮料');"
             "INSERT INTO gcm (gcmid, name) VALUES (1, '商品');"
             "INSERT INTO client (clientid, code, shortname) VALUES (1, 'C1', '供应商甲'), (2, 'C2', '无此商');"));
-        import::ImportGoodsTypes(base);
+        import::masterdata::ImportGoodsTypes(base);
         TakeLog();
     }
 };
@@ -66,7 +66,7 @@ TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
     // Chunks of two keys: the refused goods and those with units fall across their edges.
     base.keysAhead = 2;
     Source(kGoods);
-    import::ImportGoods(base);
+    import::masterdata::ImportGoods(base);
     // Pages smaller than the seven goods are read as such.
     EXPECT_EQ(ReadAPage(QStringLiteral("where a.goodsid >")), GetParam() < 7);
     ExpectLog(TakeLog(),
@@ -144,7 +144,7 @@ TEST_P(GoodsPagesTest, WritesEachGoodsWholeAndRefusesTheRest) {
         "select (select count(*) from l_goods), (select count(*) from l_goodsunit), (select count(*) from l_goodsprice),"
         " (select count(*) from l_goodssku)");
     const QList<QStringList> before = TargetRows(counts);
-    import::ImportGoods(base);
+    import::masterdata::ImportGoods(base);
     const QStringList second = TakeLog();
     EXPECT_TRUE(second.contains(QStringLiteral("导入货品(G001 可乐 500ml)发生错误:编码已存在")));
     EXPECT_EQ(second.value(second.size() - 3), QStringLiteral("成功导入0记录!"));
@@ -157,7 +157,7 @@ TEST_F(GoodsTest, OlderSourcesWithoutColourOrTaxColumns) {
     Source(QStringLiteral("ALTER TABLE goods DROP COLUMN sizegroupid, DROP COLUMN colorgroupid, DROP COLUMN taxitemcode;"
                           "INSERT INTO goods (goodsid, code, name, specs, zerotax, zerotaxkind) VALUES"
                           " (1, 'G1', 'T恤', 'L', 'T', 3);"));
-    import::ImportGoods(base);
+    import::masterdata::ImportGoods(base);
     EXPECT_EQ(TakeLog().value(1), QStringLiteral("成功导入1记录!"));
     EXPECT_EQ(TargetRows(QStringLiteral("select code, taxitemcode, zerotax, zerotaxkind from l_goods where code = 'G1'")),
               Rows({{"G1", "NULL", "NULL", "NULL"}}));
@@ -187,7 +187,7 @@ TEST_P(RefusedChildTest, AnOptionalRowCostsItselfAndTheBaseUnitTheGoods) {
                           " (2, 1, '箱', 1, 10), (3, 2, '个', 0, 1);"
                           "INSERT INTO shopprice (shopid, unitid, sprice) VALUES (1, 1, 2), (1, 2, 19), (1, 3, 3);"));
     RefuseInTarget(QString::fromUtf8(c.table), QString::fromUtf8(c.condition));
-    import::ImportGoods(base);
+    import::masterdata::ImportGoods(base);
     const QStringList log = TakeLog();
     const std::string shown = log.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log.value(1).startsWith(QString::fromUtf8(c.line))) << shown;
@@ -201,7 +201,7 @@ TEST_P(RefusedChildTest, AnOptionalRowCostsItselfAndTheBaseUnitTheGoods) {
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goodsprice")), Rows({{c.prices}})) << shown;
     // Nothing refused any more, a later run writes what was refused whole and finds the rest.
     Target(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT refused_row").arg(QString::fromUtf8(c.table)));
-    import::ImportGoods(base);
+    import::masterdata::ImportGoods(base);
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from l_goods where code in ('G1', 'G2')")), Rows({{"2"}}));
 }
 
@@ -233,7 +233,7 @@ TEST_F(GoodsTest, AGoodsRefusedAmongGoodsOnTheirWayLeavesOnlyItselfOut) {
         " (3, 3, '坏', 0, 1), (4, 3, '个', 1, 10), (5, 4, '个', 0, 1), (6, 5, '个', 0, 1), (7, 6, '个', 0, 1),"
         " (8, 7, '个', 0, 1);"
         "INSERT INTO shopprice (shopid, unitid, sprice) VALUES (9, 2, 1), (1, 3, 2), (9, 5, 3);"));
-    import::ImportGoods(base);
+    import::masterdata::ImportGoods(base);
     const QStringList log = TakeLog();
     ASSERT_EQ(log.size(), 8) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log[1], QStringLiteral("导入货品资料(G2 乙 )跳过价格:源账套中没有分支机构9"));
@@ -271,7 +271,7 @@ TEST_F(GoodsTest, ALostTargetConnectionLeavesWholeGoodsAndASecondRunCompletesThe
                           "when (new.code = 'G3') execute function end_own_session()"));
     QString reason;
     try {
-        import::ImportGoods(base);
+        import::masterdata::ImportGoods(base);
         ADD_FAILURE() << "the run went on";
     } catch (const data::EDatabaseError& e) {
         reason = core::ExceptionText(e);  // as the user reads it
@@ -290,7 +290,7 @@ TEST_F(GoodsTest, ALostTargetConnectionLeavesWholeGoodsAndASecondRunCompletesThe
     Target(QStringLiteral("drop trigger end_own_session on l_goods"));
     base.adoPG.Close();
     base.adoPG.Open();
-    import::ImportGoods(base);
+    import::masterdata::ImportGoods(base);
     EXPECT_EQ(TakeLog().value(3), QStringLiteral("成功导入3记录!"));
     EXPECT_EQ(TargetRows(whole),
               Rows({{"G1", "2", "1"}, {"G2", "2", "1"}, {"G3", "2", "1"}, {"G4", "2", "1"}, {"G5", "2", "1"}}));
@@ -307,7 +307,7 @@ TEST_F(GoodsTest, KeysThatCannotBeDrawnBesideAreDrawnByTheGoodsThemselves) {
         " (3, 'G3', '丙', NULL), (4, 'G4', '丁', NULL), (5, 'G5', '戊', NULL), (6, 'G6', '己', NULL);"
         "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1),"
         " (2, 2, '个', 0, 1), (3, 2, '箱', 1, 10), (4, 4, '个', 0, 1), (5, 5, '个', 0, 1), (6, 6, '个', 0, 1);"));
-    import::ImportGoods(base);
+    import::masterdata::ImportGoods(base);
     EXPECT_EQ(TakeLog().value(1), QStringLiteral("成功导入6记录!"));
     EXPECT_EQ(TargetRows(QStringLiteral("select g.code, g.goodsid, string_agg(u.unitid::text, ',' order by u.unitid)"
                                         " from l_goods g join l_goodsunit u on u.goodsid = g.goodsid"
@@ -330,7 +330,7 @@ TEST_F(GoodsTest, AGoodsWithoutACodeIsRefused) {
                           "INSERT INTO goodsunit (unitid, goodsid, unitname, unittype, rate) VALUES (1, 1, '个', 0, 1),"
                           " (3, 2, '个', 0, 1);"));
     for (int run = 1; run <= 2; ++run) {
-        import::ImportGoods(base);
+        import::masterdata::ImportGoods(base);
         const QStringList log = TakeLog();
         EXPECT_EQ(log.value(1), QStringLiteral("导入货品( 甲 S)发生错误:code为空,不能导入!")) << "run " << run;
         EXPECT_EQ(TargetRows(QStringLiteral("select code from l_goods where goodsid > 100 order by code")),

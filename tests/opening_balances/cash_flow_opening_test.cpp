@@ -47,7 +47,7 @@ protected:
 
 TEST_F(CashFlowOpeningTest, SumsTheStartYearsMonthsBeforeTheStartMonth) {
     SetStartPeriod(QStringLiteral("2024"), QStringLiteral("4"));
-    import::ImportInitialCashFlow(base);
+    import::opening::ImportInitialCashFlow(base);
     // A voucher line whose item the target lacks is named, as its sum would be missing silently.
     const QString unmapped =
         QStringLiteral("导入现金流量初始化(凭证ID 4)发生错误:现金流量项目无对应项目在目标账套中找不到,不能导入!");
@@ -66,7 +66,7 @@ TEST_F(CashFlowOpeningTest, SumsTheStartYearsMonthsBeforeTheStartMonth) {
     EXPECT_TRUE(SessionsIdle());
 
     // A second run gives the same rows, not twice.
-    import::ImportInitialCashFlow(base);
+    import::opening::ImportInitialCashFlow(base);
     EXPECT_EQ(TakeLog().value(2), QStringLiteral("成功导入4条现金流量初始化数据!"));
     EXPECT_EQ(TargetRows(kRows), expected);
 }
@@ -74,7 +74,7 @@ TEST_F(CashFlowOpeningTest, SumsTheStartYearsMonthsBeforeTheStartMonth) {
 // A start in January leaves the kind no month to write, so it replaces none.
 TEST_F(CashFlowOpeningTest, StartInJanuaryLeavesTheTableAsItIs) {
     SetStartPeriod(QStringLiteral("2024"), QStringLiteral("1"));
-    import::ImportInitialCashFlow(base);
+    import::opening::ImportInitialCashFlow(base);
     EXPECT_EQ(TakeLog().value(1), QStringLiteral("成功导入0条现金流量初始化数据!"));
     EXPECT_EQ(Joined(), kUntouched);
 }
@@ -82,7 +82,7 @@ TEST_F(CashFlowOpeningTest, StartInJanuaryLeavesTheTableAsItIs) {
 TEST_F(CashFlowOpeningTest, IncompatibleAccountSetsLeaveTheTableAlone) {
     base.targetFacts.subjectLev = QStringLiteral("4-2-2-2-2-0-0-0-0-0");
     SetStartPeriod(QStringLiteral("2024"), QStringLiteral("4"));
-    import::ImportInitialCashFlow(base);
+    import::opening::ImportInitialCashFlow(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入现金流量初始化开始")), QStringLiteral("科目结构不一致，不能导入科目!"),
                           Banner(QStringLiteral("导入现金流量初始化结束")), QString()});
     EXPECT_EQ(Joined(), kUntouched);
@@ -109,7 +109,7 @@ TEST_F(CashFlowOpeningTest, AFailureKeepsTheEarlierRows) {
         if (!c.refusal.isEmpty()) RefuseInTarget(QStringLiteral("ac_cfallotinit"), c.refusal + QStringLiteral(" OR nyear <> 2024 OR flowid <> 11"));
         QString message = QStringLiteral("<no error>");
         try {
-            import::ImportInitialCashFlow(base);
+            import::opening::ImportInitialCashFlow(base);
         } catch (const data::Exception& e) {
             message = e.Message();
         }

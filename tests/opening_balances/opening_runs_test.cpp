@@ -23,13 +23,13 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-const Routine kValuations = &import::ImportInitialValuationReceipts;
-const Routine kConsignments = &import::ImportInitialConsignments;
-const Routine kCustomers = &import::ImportCustomerBalances;
-const Routine kSuppliers = &import::ImportSupplierBalances;
-const Routine kCash = &import::ImportCashierBalances;
-const Routine kLedger = &import::ImportInitialLedger;
-const Routine kCashFlow = &import::ImportInitialCashFlow;
+const Routine kValuations = &import::opening::ImportInitialValuationReceipts;
+const Routine kConsignments = &import::opening::ImportInitialConsignments;
+const Routine kCustomers = &import::opening::ImportCustomerBalances;
+const Routine kSuppliers = &import::opening::ImportSupplierBalances;
+const Routine kCash = &import::opening::ImportCashierBalances;
+const Routine kLedger = &import::opening::ImportInitialLedger;
+const Routine kCashFlow = &import::opening::ImportInitialCashFlow;
 
 const char* const kValuationRows =
     "select h.billcode, h.shopid, d.itemno, d.storeid, d.unitquantity from p_value h"

@@ -43,12 +43,12 @@ TEST_F(TraderBalancesTest, CustomersSetOrCreateTheTradersRows) {
                                               {"2", "0", "1", "1", "0", "120", "0", "120", "NULL"},
                                               {"2", "5", "7.1", "7.1", "100", "100", "710", "710", "美元"}});
 
-    import::ImportCustomerBalances(base);
+    import::opening::ImportCustomerBalances(base);
     ExpectLog(TakeLog(), lines);
     EXPECT_EQ(TargetRows(kBalances), expected);
 
     // A second run writes the same figures into the same rows.
-    import::ImportCustomerBalances(base);
+    import::opening::ImportCustomerBalances(base);
     ExpectLog(TakeLog(), lines);
     EXPECT_EQ(TargetRows(kBalances), expected);
 }
@@ -74,21 +74,21 @@ TEST_F(TraderBalancesTest, ASupplierNeverReplacesTheBalanceOfACustomerOfOneTrade
     const QList<QStringList> both = Rows({{"1", "0", "1", "1", "100", "100", "100", "100", "NULL"},
                                           {"2", "0", "1", "1", "7", "8", "7", "8", "NULL"}});
 
-    import::ImportCustomerBalances(base);
+    import::opening::ImportCustomerBalances(base);
     ExpectLog(TakeLog(), customers);
     EXPECT_EQ(TargetRows(kBalances), customerOnly);
-    import::ImportSupplierBalances(base);
+    import::opening::ImportSupplierBalances(base);
     ExpectLog(TakeLog(), suppliers);
     EXPECT_EQ(TargetRows(kBalances), both);
 
     // Again, the other way round, and each alone: the same rows.
-    import::ImportSupplierBalances(base);
-    import::ImportCustomerBalances(base);
+    import::opening::ImportSupplierBalances(base);
+    import::opening::ImportCustomerBalances(base);
     EXPECT_EQ(TakeLog(), suppliers + customers);
     EXPECT_EQ(TargetRows(kBalances), both);
-    import::ImportSupplierBalances(base);
+    import::opening::ImportSupplierBalances(base);
     EXPECT_EQ(TargetRows(kBalances), both);
-    import::ImportCustomerBalances(base);
+    import::opening::ImportCustomerBalances(base);
     EXPECT_EQ(TargetRows(kBalances), both);
 }
 
@@ -110,7 +110,7 @@ TEST_F(TraderBalancesTest, ClientsOfOneTraderAreSummedIntoItsRow) {
                                               {"2", "0", "1", "1", "30", "11", "30", "11", "NULL"}});
 
     for (int run = 1; run <= 2; ++run) {
-        import::ImportCustomerBalances(base);
+        import::opening::ImportCustomerBalances(base);
         ExpectLog(TakeLog(), expected);
         EXPECT_EQ(TargetRows(kBalances), balances) << "run " << run;
     }
@@ -128,14 +128,14 @@ TEST_F(TraderBalancesTest, BalancesGoneToZeroSetTheirRowsToZero) {
                           " (4, 'S1', '丙公司', 2, 70, 70), (5, 'C5', '丙公司', 1, 0, 0), (6, 'C6', '丁公司', 1, 0, 0),"
                           " (7, 'C7', '戊公司', 1, 9, 9);"));
     BuildMappingTables();
-    import::ImportSupplierBalances(base);
-    import::ImportCustomerBalances(base);
+    import::opening::ImportSupplierBalances(base);
+    import::opening::ImportCustomerBalances(base);
     TakeLog();
     Source(QStringLiteral("UPDATE client SET suramt = 0, balance = 0 WHERE clientid IN (1, 2, 3);"
                           "UPDATE client SET suramt = NULL, balance = 0 WHERE clientid = 7;"));
 
     const QStringList refused = {QStringLiteral("导入客户往来初始化(C7)发生错误:字段suramt为空,不能导入!")};
-    import::ImportCustomerBalances(base);
+    import::opening::ImportCustomerBalances(base);
     ExpectLog(TakeLog(),
               QStringList{Banner(QStringLiteral("导入客户往来初始化")),
                           QStringLiteral("客户往来初始化: 源账套C1余额已为0,目标账套往来单位甲公司的期初余额改为0!"),
@@ -150,7 +150,7 @@ TEST_F(TraderBalancesTest, BalancesGoneToZeroSetTheirRowsToZero) {
     EXPECT_EQ(TargetRows(kBalances), rows);
 
     // Nothing left to change: no line but the refusal, the same rows.
-    import::ImportCustomerBalances(base);
+    import::opening::ImportCustomerBalances(base);
     ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入客户往来初始化"))} + refused +
                              QStringList{QStringLiteral("导入了0条客户往来初始化记录!"),
                                          Banner(QStringLiteral("导入客户往来初始化结束")), QString()});
@@ -164,7 +164,7 @@ TEST_F(TraderBalancesTest, ARefusedPostIsRefusedAlone) {
     Source(QStringLiteral("INSERT INTO client (clientid, shortname, clientkind, suramt, balance) VALUES"
                           " (1, '甲公司', 1, 1, 5000);"));
     BuildMappingTables();
-    import::ImportCustomerBalances(base);
+    import::opening::ImportCustomerBalances(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入客户往来初始化")), QStringLiteral("导入客户往来初始化(ID 1)发生错误:…"),
                           QStringLiteral("导入了0条客户往来初始化记录!"), Banner(QStringLiteral("导入客户往来初始化结束")),
                           QString()});

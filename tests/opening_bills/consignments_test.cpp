@@ -72,7 +72,7 @@ TEST_F(ConsignmentsTest, CarriesOpeningConsignmentsThenBillsBeforeTheCutOffWithT
         "  (6, 1, 1, 1, 3, 0, 0, 1, 1, 1)"));
     Map();
 
-    import::ImportInitialConsignments(base);
+    import::opening::ImportInitialConsignments(base);
 
     // A partner the target lacks is never left out without a word; the branch decides the
     // bill's store, so the bill is not written without it.
@@ -113,7 +113,7 @@ TEST_F(ConsignmentsTest, ChecksDuplicateThenClientThenStoreAcrossBothPasses) {
     Consignment(2, QStringLiteral("E"));
     Map();
 
-    import::ImportInitialConsignments(base);
+    import::opening::ImportInitialConsignments(base);
 
     ExpectLog(log.lines, Log({QStringLiteral("导入委托代销单(初始化~Z)发生错误:单据已存在"),
                               QStringLiteral("导入委托代销单(初始化~A)发生错误:客户 丙单位在目标账套不存在 "),
@@ -134,7 +134,7 @@ TEST_F(ConsignmentsTest, RefusesABillWhoseClientIdNamesNoSourceRow) {
     Source(QStringLiteral("update deputesale set clientid = 99 where deputesaleid = 1"));
     Map();
 
-    import::ImportInitialConsignments(base);
+    import::opening::ImportInitialConsignments(base);
 
     ExpectLog(log.lines,
               Log({QStringLiteral("导入委托代销初始化单(A)发生错误:往来单位ID 99 在源账套中不存在,整单不能导入!"),
@@ -153,7 +153,7 @@ TEST_F(ConsignmentsTest, ConsignmentOutLinesOfASourceWithoutApriceCarryZero) {
     Source(QStringLiteral("ALTER TABLE deputesaledetail DROP COLUMN aprice"));
     Map();
 
-    import::ImportInitialConsignments(base);
+    import::opening::ImportInitialConsignments(base);
 
     ExpectLog(log.lines, Log({}, 3));
     EXPECT_EQ(TargetRows(QStringLiteral("select h.billcode, d.itemno, d.aprice from s_deputesale h join "

@@ -77,7 +77,7 @@ TEST_F(StatementTextsTest, ValuationReceipts) {
                           "(7, 'A', '2023-05-01', 0, 1);"
                           "insert into valuedrcvddetail (billid, itemno, goodsid, unitid, unitqty, returnqty) values "
                           "(7, 1, 1, 1, 1, 0)"));
-    import::ImportInitialValuationReceipts(base);
+    import::opening::ImportInitialValuationReceipts(base);
 
     EXPECT_EQ(OneBlank(sourceQueries),
               OneBlank(QStringList{
@@ -114,7 +114,7 @@ TEST_F(StatementTextsTest, Consignments) {
                           "(4, 'B', '2024-01-01', 0, 2, 1);"
                           "insert into deputesaledetail (deputesaleid, itemno, goodsid, unitid, unitqty, returnqty, "
                           "settledqty) values (4, 1, 1, 1, 1, 0, 0)"));
-    import::ImportInitialConsignments(base);
+    import::opening::ImportInitialConsignments(base);
 
     const QString lineColumns = QStringLiteral(R"(d.unitqty - isnull(d.returnqty,0) - isnull(d.settledqty,0) as unitnetqty,
                                                   nu.rate as unitrate,d.unitprice,d.price,d.aprice)");

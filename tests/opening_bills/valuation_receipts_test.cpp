@@ -57,7 +57,7 @@ TEST_F(ValuationReceiptsTest, CarriesOpenReceiptsBeforeTheCutOffWithTheirOpenLin
         "  (6, 1, 1, 1, 1, 0, 1, 1)"));
     Map();
 
-    import::ImportInitialValuationReceipts(base);
+    import::opening::ImportInitialValuationReceipts(base);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
                                      QStringLiteral("导入估价入库初始化单(VR005)发生错误:螺母 M8 在目标账套中找不到!")} +
@@ -84,13 +84,13 @@ TEST_F(ValuationReceiptsTest, CountsDownBelowTheLowestOpeningBillAndNeverWritesA
     Map();
 
     const QString repeated = QStringLiteral("导入估价入库初始化单(A)发生错误:单据编号在源账套中重复使用,不能导入!");
-    import::ImportInitialValuationReceipts(base);
+    import::opening::ImportInitialValuationReceipts(base);
     ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")), repeated} + Summary(2));
     const auto written = Rows({{"9", "初始化~B"}, {"-1", "X1"}, {"-2", "X2"}, {"-3", "X3"}, {"-4", "X4"},
                                {"-5", "X5"}, {"-6", "初始化~A"}, {"-7", "初始化~B"}});
     EXPECT_EQ(TargetRows(kValuationIdsAndCodes), written);
 
-    import::ImportInitialValuationReceipts(base);
+    import::opening::ImportInitialValuationReceipts(base);
     ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
                                      QStringLiteral("导入估价入库单(初始化~A)发生错误:单据已存在"),
                                      QStringLiteral("导入估价入库单(初始化~B)发生错误:单据已存在"), repeated} +
@@ -130,13 +130,13 @@ TEST_F(ValuationReceiptsTest, RefusesABillWithALineTheTargetCannotTake) {
         TakeLog();
         const QString refused = QStringLiteral("导入估价入库初始化单(A)发生错误:") + QString::fromUtf8(c.reason);
 
-        import::ImportInitialValuationReceipts(base);
+        import::opening::ImportInitialValuationReceipts(base);
         ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")), refused} + Summary(1));
         EXPECT_EQ(TargetRows(QStringLiteral("select h.billcode, count(d.itemno) from p_value h left join p_valuedetail "
                                             "d on d.billid = h.billid group by h.billcode")),
                   Rows({{"初始化~B", "1"}}));
 
-        import::ImportInitialValuationReceipts(base);
+        import::opening::ImportInitialValuationReceipts(base);
         ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")), refused,
                                          QStringLiteral("导入估价入库单(初始化~B)发生错误:单据已存在")} +
                                  Summary(0));
@@ -152,7 +152,7 @@ TEST_F(ValuationReceiptsTest, RefusesABillWithoutACode) {
     Source(QStringLiteral("update valuedrcvd set code = NULL where billid = 1"));
     Map();
 
-    import::ImportInitialValuationReceipts(base);
+    import::opening::ImportInitialValuationReceipts(base);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
                                      QStringLiteral("导入估价入库初始化单(billid=1)发生错误:单据编号为空,不能导入!"),
@@ -169,7 +169,7 @@ TEST_F(ValuationReceiptsTest, RefusesABillWhoseVendorTheTargetLacksAndGivesItsId
                           "update valuedrcvd set clientid = NULL where billid = 2"));
     Map();
 
-    import::ImportInitialValuationReceipts(base);
+    import::opening::ImportInitialValuationReceipts(base);
 
     ExpectLog(log.lines,
               QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
@@ -187,7 +187,7 @@ TEST_F(ValuationReceiptsTest, RefusesABillWhoseVendorIdNamesNoSourceRow) {
     Source(QStringLiteral("update valuedrcvd set clientid = 99 where billid = 1"));
     Map();
 
-    import::ImportInitialValuationReceipts(base);
+    import::opening::ImportInitialValuationReceipts(base);
 
     ExpectLog(log.lines,
               QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
@@ -225,7 +225,7 @@ TEST_F(ValuationReceiptsTest, ABillThatFailsLeavesNothingAndIsCarriedByALaterRun
         Map();
         TakeLog();
 
-        import::ImportInitialValuationReceipts(base);
+        import::opening::ImportInitialValuationReceipts(base);
         ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
                                          QStringLiteral("导入估价入库初始化单(A)发生错误:") +
                                              QString::fromUtf8(c.message)} +
@@ -235,7 +235,7 @@ TEST_F(ValuationReceiptsTest, ABillThatFailsLeavesNothingAndIsCarriedByALaterRun
 
         Target(QString::fromUtf8(c.repairTarget));
         Map();
-        import::ImportInitialValuationReceipts(base);
+        import::opening::ImportInitialValuationReceipts(base);
         ExpectLog(TakeLog(), QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
                                          QStringLiteral("导入估价入库单(初始化~B)发生错误:单据已存在")} +
                                  Summary(1));
@@ -255,7 +255,7 @@ TEST_F(ValuationReceiptsTest, ARolledBackBillDoesNotCountAsExistingNorMakeWayFor
     RefuseInTarget(QStringLiteral("p_valuedetail"), QStringLiteral("unitquantity < 100"));
     Map();
 
-    import::ImportInitialValuationReceipts(base);
+    import::opening::ImportInitialValuationReceipts(base);
 
     ExpectLog(log.lines, QStringList{Banner(QStringLiteral("导入估价入库初始化开始")),
                                      QStringLiteral("导入估价入库初始化单(A)发生错误:…"),
@@ -270,7 +270,7 @@ TEST_F(ValuationReceiptsTest, AStartPeriodThatIsNoMonthEndsTheRunAfterTheBanner)
         SCOPED_TRACE(month);
         Target(QStringLiteral("update am_sysparam set datavalue = '%1' where name = 'StartMonth'")
                    .arg(QString::fromUtf8(month)));
-        EXPECT_THROW(import::ImportInitialValuationReceipts(base), data::EConvertError);
+        EXPECT_THROW(import::opening::ImportInitialValuationReceipts(base), data::EConvertError);
         ExpectLog(TakeLog(), {Banner(QStringLiteral("导入估价入库初始化开始"))});
         EXPECT_TRUE(SessionsIdle());
     }

@@ -134,7 +134,7 @@ protected:
 
 TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
     SeedCards();
-    import::ImportInitialFixedAssets(base);
+    import::opening::ImportInitialFixedAssets(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产初始化开始")),
                           // The cards held at the start that no statement takes are named first: one
                           // without a balance row of the start month, then those the balance statement
@@ -197,7 +197,7 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
     EXPECT_TRUE(SessionsIdle());
 
     // Run again: every card is there already.
-    import::ImportInitialFixedAssets(base);
+    import::opening::ImportInitialFixedAssets(base);
     const QStringList again = TakeLog();
     EXPECT_EQ(again.value(again.size() - 3), QStringLiteral("成功导入0条固定资产!"));
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from af_ownerdepinit")), Rows({{"3"}}));
@@ -205,7 +205,7 @@ TEST_F(FixedAssetOpeningTest, WritesTheCardsHeldAtTheStart) {
 
 TEST_F(FixedAssetOpeningTest, NothingToTakeAndRefusal) {
     BuildMappingTables();
-    import::ImportInitialFixedAssets(base);
+    import::opening::ImportInitialFixedAssets(base);
     // A start month the source never closed: nothing to take, and said so.
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产初始化开始")),
                           QStringLiteral("源账套没有202403期间的月结数据(AstBalance),固定资产初始化不能导入!"),
@@ -215,7 +215,7 @@ TEST_F(FixedAssetOpeningTest, NothingToTakeAndRefusal) {
     Target(QStringLiteral("update am_sysparam set datavalue = '15' where name = 'CompanyKind'"));
     base.targetFacts.corpName = QStringLiteral("小企业会计准则");
     base.sourceFacts.corpName = QStringLiteral("企业会计制度");
-    import::ImportInitialFixedAssets(base);
+    import::opening::ImportInitialFixedAssets(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入固定资产初始化开始")),
                           QStringLiteral("目标账套会计制度(小企业会计准则)不支持导入源账套的会计制度(企业会计制度)"),
                           Banner(QStringLiteral("导入固定资产初始化结束")), QString()});
@@ -231,7 +231,7 @@ TEST_F(FixedAssetOpeningTest, ACardTheTargetRefusesIsRefusedAlone) {
     Target(QStringLiteral("alter table af_fixedassetinitdata alter column name type varchar(3);"
                           "alter table af_attachinit alter column remark type varchar(1)"));
     RefuseInTarget(QStringLiteral("af_fixinit"), QStringLiteral("fixedassetid <> 52"));
-    import::ImportInitialFixedAssets(base);
+    import::opening::ImportInitialFixedAssets(base);
     const QStringList lines = TakeLog();
     ExpectLog(lines.mid(6), {QStringLiteral("导入固定资产(A001)发生错误:附属设备1字段remark超过目标账套的长度1,不能导入!"),
                              QStringLiteral("导入固定资产(A002)发生错误:…"),
@@ -267,7 +267,7 @@ TEST_F(FixedAssetOpeningTest, ALostConnectionEndsTheRun) {
     // The run ends on the card being written, with the server's reason, not on a later card.
     QString reason;
     try {
-        import::ImportInitialFixedAssets(base);
+        import::opening::ImportInitialFixedAssets(base);
         ADD_FAILURE() << "the run went on";
     } catch (const data::EDatabaseError& e) {
         reason = e.Message();

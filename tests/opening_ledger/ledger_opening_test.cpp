@@ -87,7 +87,7 @@ protected:
 // written, as without it the opening ledger would not balance; the earlier vouchers stay.
 TEST_F(LedgerOpeningTest, WritesTheYearOpeningAndYearToDateVouchers) {
     SeedMarchLedger();
-    import::ImportInitialLedger(base);
+    import::opening::ImportInitialLedger(base);
     const QStringList expectedLog = {Banner(QStringLiteral("导入财务初始化开始")),
                                      QStringLiteral("财务初始化(主营业务收入): 损益类科目的本年借方发生额50、贷方发生额300"
                                                     "只按科目方向导入了贷方-300,借方发生额50未导入,请在目标账套中核对该科目的本年累计发生额!"),
@@ -125,7 +125,7 @@ TEST_F(LedgerOpeningTest, WritesTheYearOpeningAndYearToDateVouchers) {
     EXPECT_TRUE(SessionsIdle());
 
     // A second run replaces both vouchers: the same rows, numbered from 0 again.
-    import::ImportInitialLedger(base);
+    import::opening::ImportInitialLedger(base);
     ExpectLog(TakeLog(), expectedLog);
     EXPECT_EQ(TargetRows(kHeaders), headers);
     EXPECT_EQ(TargetRows(kLines), lines);
@@ -133,7 +133,7 @@ TEST_F(LedgerOpeningTest, WritesTheYearOpeningAndYearToDateVouchers) {
     EXPECT_EQ(TargetRows(kProfitLossNumbers), Rows({{"3"}, {"4"}}));
 
     SeedUnplaceableRows();
-    import::ImportInitialLedger(base);
+    import::opening::ImportInitialLedger(base);
     ExpectLog(TakeLog(),
               {Banner(QStringLiteral("导入财务初始化开始")),
                QStringLiteral("导入财务初始化(无此科目)发生错误:科目无此科目在目标账套中找不到,余额不能导入!"),
@@ -159,7 +159,7 @@ TEST_F(LedgerOpeningTest, JanuaryStartTakesDecemberEndBalancesOnly) {
         "drop table profitloss;"));
     BuildMappingTables();
 
-    import::ImportInitialLedger(base);
+    import::opening::ImportInitialLedger(base);
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入财务初始化开始")), QStringLiteral("成功导入2条财务初始化数据!"),
                           Banner(QStringLiteral("导入财务初始化结束")), QString()});
     EXPECT_EQ(TargetRows(kHeaders),
@@ -193,7 +193,7 @@ TEST_F(LedgerOpeningTest, RefusalsKeepTheEarlierVouchers) {
         base.sourceFacts.subjectLev = c.subjectLev;
         SetTargetStart(2024, c.startMonth);
         SetSourceLedgerPeriod(2024, c.ledgerMonth);
-        import::ImportInitialLedger(base);
+        import::opening::ImportInitialLedger(base);
         ExpectLog(TakeLog(), {Banner(QStringLiteral("导入财务初始化开始")), c.message,
                               Banner(QStringLiteral("导入财务初始化结束")), QString()});
         EXPECT_EQ(TargetRows(QStringLiteral("select credid from aa_cred order by credid")),
@@ -206,7 +206,7 @@ TEST_F(LedgerOpeningTest, RefusalsKeepTheEarlierVouchers) {
 TEST_F(LedgerOpeningTest, StartMonthThatIsNoDateRaises) {
     SetTargetStart(2024, 13);
     SetSourceLedgerPeriod(2025, 1);
-    EXPECT_THROW(import::ImportInitialLedger(base), data::EConvertError);
+    EXPECT_THROW(import::opening::ImportInitialLedger(base), data::EConvertError);
     EXPECT_EQ(TargetRows(kOldVouchers).size(), 5);
 }
 
@@ -217,7 +217,7 @@ TEST_F(LedgerOpeningTest, FailedWriteLeavesTheEarlierVouchersWhole) {
     SeedMarchLedger();
     RefuseInTarget(QStringLiteral("aa_creditem"), QStringLiteral("subjectid <> 16 or credid > 0"));
     const auto before = TargetRows(kOldVouchers);
-    EXPECT_NO_THROW(import::ImportInitialLedger(base));
+    EXPECT_NO_THROW(import::opening::ImportInitialLedger(base));
     ExpectLog(TakeLog(), {Banner(QStringLiteral("导入财务初始化开始")),
                           QStringLiteral("导入财务初始化(银行存款)发生错误:ERROR:  new row for relation \"aa_creditem\" "
                                          "violates check constraint \"refused_row\"…"),

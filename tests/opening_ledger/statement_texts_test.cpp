@@ -29,7 +29,7 @@ TEST_F(OpeningStatementsTest, Ledger) {
     BuildMappingTables();
     source_ = {};
     target_ = {};
-    import::ImportInitialLedger(base);
+    import::opening::ImportInitialLedger(base);
 
     EXPECT_EQ(OneBlank(Sent(source_.queries)),
               OneBlank(QStringList{
@@ -102,7 +102,7 @@ TEST_F(OpeningStatementsTest, FixedAssets) {
     BuildMappingTables();
     source_ = {};
     target_ = {};
-    import::ImportInitialFixedAssets(base);
+    import::opening::ImportInitialFixedAssets(base);
 
     const auto card = [](const QString& id) {
         return QStringLiteral(R"(

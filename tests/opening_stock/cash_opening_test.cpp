@@ -18,7 +18,7 @@ protected:
         Target(QStringLiteral("insert into ac_account (accountid, name, shopid) values "
                               " (1, '现金', 3), (2, '工行', 4), (3, '建行', NULL), (4, '农行', 5)"));
     }
-    void Run() { OpeningTest::Run(&import::ImportCashierBalances); }
+    void Run() { OpeningTest::Run(&import::opening::ImportCashierBalances); }
 };
 
 TEST_F(CashOpeningTest, WritesTheMonthBeforeTheStart) {
@@ -151,7 +151,7 @@ TEST_F(CashOpeningTest, ABadStartPeriodEndsTheRoutine) {
                               " ('StartMonth', '1') on conflict do nothing"));
         SetStart(2024, 1);
         Target(QString::fromUtf8(c.setup));
-        EXPECT_EQ(ErrorOf([&] { import::ImportCashierBalances(base); }), c.error);
+        EXPECT_EQ(ErrorOf([&] { import::opening::ImportCashierBalances(base); }), c.error);
         ExpectLog(TakeLog(), {kCashStartBanner});
         EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_mscash")), Rows({{"0"}}));
     }

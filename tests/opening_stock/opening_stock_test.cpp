@@ -47,7 +47,7 @@ protected:
                values);
     }
 
-    void Run() { OpeningTest::Run(&import::ImportInitialInventory); }
+    void Run() { OpeningTest::Run(&import::opening::ImportInitialInventory); }
 };
 
 // Three positions without batches and two with: ids and item numbers count up from the one
@@ -348,7 +348,7 @@ TEST_F(OpeningStockTest, ALostConnectionEndsTheRunWithNothingWritten) {
     Flows(QStringLiteral("(1, 1, 1, 1, 5, 0, 50, 0, 0, 0, NULL, NULL), (2, 1, 1, 2, 3, 0, 30, 0, 0, 0, 'B', NULL)"));
 
     base.BuildMappingTables();
-    EXPECT_TRUE(ErrorOf([&] { import::ImportInitialInventory(base); }).contains(QStringLiteral("terminating connection")));
+    EXPECT_TRUE(ErrorOf([&] { import::opening::ImportInitialInventory(base); }).contains(QStringLiteral("terminating connection")));
     ExpectLog(TakeLog(), {kStockStartBanner});
     EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_billflow")), Rows({{"0"}}));
     EXPECT_EQ(TargetRows(QStringLiteral("select tablename, maxkey from as_tablekeys order by 1")),
@@ -379,7 +379,7 @@ TEST_F(OpeningStockTest, ABadStartPeriodStopsBeforeWriting) {
         Target(QStringLiteral("insert into am_sysparam (name, datavalue) values ('StartYear', '2024'),"
                               " ('StartMonth', '1') on conflict do nothing"));
         Target(QString::fromUtf8(c.setup));
-        EXPECT_EQ(ErrorOf([&] { import::ImportInitialInventory(base); }), c.error);
+        EXPECT_EQ(ErrorOf([&] { import::opening::ImportInitialInventory(base); }), c.error);
         ExpectLog(TakeLog(), {kStockStartBanner});
         EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from aa_billflow")), Rows({{"0"}}));
         EXPECT_EQ(TargetRows(QStringLiteral("select count(*) from as_tablekeys")), Rows({{"0"}}));

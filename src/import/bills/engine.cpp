@@ -11,7 +11,7 @@
 #include "import/line_refusals.h"
 #include "import/source_partners.h"
 
-namespace import {
+namespace import::bills {
 
 namespace {
 
@@ -33,7 +33,7 @@ QString BillName(const QString& code, const QString& keyColumn, const QString& k
 }
 // A bill without a code, named by its source key instead.
 QString NoCodeLine(const QString& linePrefix, const QString& keyColumn, const QString& key) {
-    return linePrefix + BillName(QString(), keyColumn, key) + QStringLiteral("时出错: ") + refusals::NoBillCode();
+    return linePrefix + BillName(QString(), keyColumn, key) + QStringLiteral("时出错: ") + import::NoBillCode();
 }
 
 // The partners a bill header names by source key: a key that is set (not NULL, not 0) and
@@ -98,7 +98,7 @@ const data::TField* CheckedKeyField(const BillHeaderCheck& check, const data::TA
 // The source key the bill sets for the partner a header check maps, or empty.
 QString CheckedKey(const BillHeaderCheck& check, const data::TADOQuery& headers) {
     for (const data::TField* key : CheckedKeyFields(check, headers))
-        if (bills::KeySet(key)) return key->AsString();
+        if (bills::common::KeySet(key)) return key->AsString();
     return QString();
 }
 
@@ -123,7 +123,7 @@ const char* NamedPartnerWord(const BillHeaderCheck& check, const data::TADOQuery
         check.idColumn.compare(QLatin1String("noutshopid"), Qt::CaseInsensitive) == 0)
         return nullptr;
     for (const data::TField* key : CheckedKeyFields(check, headers)) {
-        if (!bills::KeySet(key)) continue;
+        if (!bills::common::KeySet(key)) continue;
         for (const SourcePartner& p : kSourcePartners)
             if (key->FieldName().compare(QLatin1String(p.column), Qt::CaseInsensitive) == 0) return p.what;
         return nullptr;
@@ -148,8 +148,6 @@ data::Variant Needed(const data::TADOQuery& rows, const QString& column) {
 
 }  // namespace
 
-namespace bills {
-
 QString Banner(const QString& text) { return text + QString(53, QLatin1Char('-')); }
 
 bool BookedAmount(const QString& column) {
@@ -166,7 +164,7 @@ bool SourceRowPresent(BillRun& bill, const QString& nameColumn, const QString& i
     if (!bill.Line(nameColumn).IsNull()) return true;
     const data::Variant id = bill.Line(idColumn);
     // Without an id there is nothing the source could lack: the line's column is empty.
-    message = bill.Failure(id.IsNull() ? NullValueText(idColumn) : refusals::MissingInSource(what, id.AsString()));
+    message = bill.Failure(id.IsNull() ? NullValueText(idColumn) : import::MissingInSource(what, id.AsString()));
     return false;
 }
 
@@ -191,7 +189,7 @@ data::Decimal TaxFactor(const BillRun& bill) {
 bool GoodsMapped(TMigration&, BillRun& bill, QString& message) {
     if (!bill.Line(QStringLiteral("ngoodsid")).IsNull()) return true;
     if (!SourceGoodsPresent(bill, message)) return false;
-    message = bill.Failure(refusals::GoodsNotInTarget(bill.Line(QStringLiteral("goods_name")).AsString(),
+    message = bill.Failure(import::GoodsNotInTarget(bill.Line(QStringLiteral("goods_name")).AsString(),
                                                       bill.Line(QStringLiteral("goods_specs")).AsString()));
     return false;
 }
@@ -208,7 +206,7 @@ BillKind::LineCheck UnitMapped(const QString& linePrefix) {
         if (!bill.Line(QStringLiteral("nunitid")).IsNull()) return true;
         if (!SourceUnitPresent(bill, message)) return false;
         message = bill.Failure(linePrefix.isEmpty() ? bill.linePrefix : linePrefix,
-                               refusals::UnitNotInTarget(bill.Line(QStringLiteral("goods_name")).AsString(),
+                               import::UnitNotInTarget(bill.Line(QStringLiteral("goods_name")).AsString(),
                                                          bill.Line(QStringLiteral("goods_specs")).AsString(),
                                                          bill.Line(QStringLiteral("unit_name")).AsString()));
         return false;
@@ -244,7 +242,7 @@ bool ReferredBillWritten(TMigration& base, BillRun& bill, const QString& kindNam
 }
 
 bool ReferenceTypeGiven(BillRun& bill, QString& message) {
-    if (!bill.Line(QStringLiteral("refertype")).IsNull() || !KeySet(bill.Line(QStringLiteral("referbillid")))) return true;
+    if (!bill.Line(QStringLiteral("refertype")).IsNull() || !bills::common::KeySet(bill.Line(QStringLiteral("referbillid")))) return true;
     message = bill.Failure(NullValueText(QStringLiteral("refertype")));
     return false;
 }
@@ -277,7 +275,7 @@ BillKind::LineCheck ReferenceFound(const QMap<int, QString>& kinds) {
 namespace {
 int NotedFlag(BillRun& bill, const data::Variant& value, const QString& column) {
     QString said;
-    const int flag = refusals::FlagValue(value, column, said);
+    const int flag = import::FlagValue(value, column, said);
     if (!said.isEmpty()) bill.Note(said);
     return flag;
 }
@@ -292,7 +290,7 @@ void Copy(data::TADOQuery& target, const QString& targetColumn, const data::Vari
 
 void FillPartnerHeader(BillRun& bill, const data::Variant& billKind, bool settlingTrader) {
     data::TADOQuery& h = *bill.header;
-    const FromBill copy{h, bill};
+    const bills::common::FromBill copy{h, bill};
     Copy(h, QStringLiteral("billkind"), billKind);
     Copy(h, QStringLiteral("billstate"), 0);
     copy(QStringLiteral("billcode"), QStringLiteral("code"));
@@ -304,8 +302,6 @@ void FillPartnerHeader(BillRun& bill, const data::Variant& billKind, bool settli
     copy(QStringLiteral("opid"), QStringLiteral("nopid"));
     copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
 }
-
-}  // namespace bills
 
 namespace {
 
@@ -355,7 +351,7 @@ QString HeaderStatement(const BillKind& kind, const QString& columns, const QStr
 
 BillKindRun::BillKindRun(TMigration& b, const BillKind& k, const QString& periodCondition)
     : base(b), kind(k), period(periodCondition), targetStores(b), keys(b, k.keyName) {
-    paddedCodes = codekeys::TargetColumnPadded(base, kind.headerTable, QStringLiteral("billcode"));
+    paddedCodes = import::TargetColumnPadded(base, kind.headerTable, QStringLiteral("billcode"));
     // The period's keys first, so that the headers can be read a page of bills at a time
     // and the lines of those bills paged alike.
     std::vector<qint64> parents;
@@ -445,8 +441,8 @@ void BillKindRun::BindPage() {
         const QString list = QString::fromLatin1(p.list) + QLatin1Char('.') + QString::fromLatin1(p.key);
         if (!base.sourceListKeys.byList.contains(list)) {
             bool named = false;
-            for (rows.First(); !rows.Eof() && !named; rows.Next()) named = bills::KeySet(column);
-            if (named) partners::SourceKeys(base, QString::fromLatin1(p.list), QString::fromLatin1(p.key));
+            for (rows.First(); !rows.Eof() && !named; rows.Next()) named = bills::common::KeySet(column);
+            if (named) import::SourceKeys(base, QString::fromLatin1(p.list), QString::fromLatin1(p.key));
         }
         partnerTests.push_back({column, p.what, base.sourceListKeys.byList.value(list)});
     }
@@ -474,7 +470,7 @@ void BillKindRun::OpenTarget() {
     targetOpen = true;
 }
 
-QString BillKindRun::CodeKey(const QString& code) const { return codekeys::Key(code, paddedCodes); }
+QString BillKindRun::CodeKey(const QString& code) const { return import::Key(code, paddedCodes); }
 
 std::optional<qint64> BillKindRun::DecideStore(qint64 mapped, const QString& name,
                                                                const data::Variant& branch, bool billBranch,
@@ -486,25 +482,25 @@ QString BillKindRun::RefusalBeforeKey(BillRun* bill) {
     auto failure = [&](const QString& reason) {
         return kind.linePrefix + codeField->AsString() + QStringLiteral("时出错: ") + reason;
     };
-    if (!repeated.isEmpty() && repeated.contains(sourceKeyField->AsInt64())) return failure(refusals::RepeatedBillCode());
+    if (!repeated.isEmpty() && repeated.contains(sourceKeyField->AsInt64())) return failure(import::RepeatedBillCode());
     // A code a kind that writes this table before this one carries is that kind's in the target.
     if (CodeTakenByEarlierKind(base, kind.headerTable, kind.codeSource, codeField->AsString()))
-        return failure(refusals::RepeatedBillCode());
+        return failure(import::RepeatedBillCode());
     for (const PartnerTest& p : partnerTests) {
-        if (!bills::KeySet(p.field) || p.known.contains(p.field->AsInt64())) continue;
-        return failure(refusals::MissingInSource(QString::fromUtf8(p.what), p.field->AsString()));
+        if (!bills::common::KeySet(p.field) || p.known.contains(p.field->AsInt64())) continue;
+        return failure(import::MissingInSource(QString::fromUtf8(p.what), p.field->AsString()));
     }
     if (const BillHeaderCheck* check = FailedHeaderCheck(kind, *headers)) {
         // A required partner the bill does not name at all is an empty column, not a record
         // the target lacks.
         const data::TField* key = CheckedKeyField(*check, *headers);
-        if (key && !bills::KeySet(key) && headers->FieldByName(check->nameColumn)->AsString().isEmpty())
+        if (key && !bills::common::KeySet(key) && headers->FieldByName(check->nameColumn)->AsString().isEmpty())
             return failure(key->IsNull() ? NullValueText(key->FieldName()) : UnsetValueText(key->FieldName(), key->AsString()));
         // A partner the source holds without a name is the source's fault, not a record the
         // target lacks.
         if (const char* what = NamedPartnerWord(*check, *headers);
             what && data::EmptyKey(headers->FieldByName(check->nameColumn)->Value()))
-            return failure(refusals::NamelessInSource(QString::fromUtf8(what), CheckedKey(*check, *headers),
+            return failure(import::NamelessInSource(QString::fromUtf8(what), CheckedKey(*check, *headers),
                                                       QStringLiteral("整单不能导入!")));
         return (check->lineForm ? kind.linePrefix : kind.checkPrefix) + codeField->AsString() + check->label +
                CheckedPartner(*check, *headers) + check->tail;
@@ -561,15 +557,15 @@ struct UntestedPartner {
     const char* targetColumn;
     const char* mappedColumn;
     const char* sourceColumn;
-    partners::SourceList list;
+    import::SourceList list;
     const char* nameColumn;
 };
 constexpr UntestedPartner kUntestedPartners[] = {
-    {"departmentid", "ndepartmentid", "departmentid", partners::kDepartments, "name"},
-    {"projectid", "nprojectid", "projectid", partners::kProjects, "name"},
+    {"departmentid", "ndepartmentid", "departmentid", import::kDepartments, "name"},
+    {"projectid", "nprojectid", "projectid", import::kProjects, "name"},
     // A kind that writes the bill's branch without testing it (a bank transfer's sides have
     // branches of their own).
-    {"shopid", "nshopid", "shopid", partners::kBranches, "name"},
+    {"shopid", "nshopid", "shopid", import::kBranches, "name"},
 };
 }  // namespace
 
@@ -584,8 +580,8 @@ void BillKindRun::NoteUntestedPartners(BillRun& bill) {
             !mapped->IsNull() || key->IsNull())
             continue;
         // 0 is the source's "none", unless the source holds a record under it (a head office 0).
-        if (!bills::KeySet(key) &&
-            !partners::SourceKeys(base, QString::fromLatin1(p.list.table), QString::fromLatin1(p.list.keyColumn)).contains(0))
+        if (!bills::common::KeySet(key) &&
+            !import::SourceKeys(base, QString::fromLatin1(p.list.table), QString::fromLatin1(p.list.keyColumn)).contains(0))
             continue;
         const QString list = QString::fromLatin1(p.list.table);
         if (!sourceNames.contains(list)) {
@@ -599,8 +595,8 @@ void BillKindRun::NoteUntestedPartners(BillRun& bill) {
         }
         const QString name = sourceNames.value(list).value(key->AsInt64());
         bill.Note(data::EmptyKey(name)
-                      ? refusals::NamelessInSource(QString::fromUtf8(p.list.what), key->AsString(), QStringLiteral("不带此项导入"))
-                      : partners::NotInTargetOptional(p.list, name));
+                      ? import::NamelessInSource(QString::fromUtf8(p.list.what), key->AsString(), QStringLiteral("不带此项导入"))
+                      : import::NotInTargetOptional(p.list, name));
     }
 }
 
@@ -746,7 +742,7 @@ bool CacheLines(TMigration& m, BillKindRun& run, BillRun& bill) {
             bills::Copy(line, QStringLiteral("billid"), bill.header->FieldByName(QStringLiteral("billid"))->Value());
             bills::Copy(line, QStringLiteral("itemno"), bill.Line(QStringLiteral("itemno")));
             fillLine(m, bill);
-            bills::SpellBatchAsTarget(m, bill);
+            bills::common::SpellBatchAsTarget(m, bill);
             line.Post();
             ++bill.linesCached;
         }
@@ -913,7 +909,7 @@ void RunBillKind(TMigration& m, const BillKind& kind, const QDate& firstDay, con
             const QString code = undated->FieldByName(QStringLiteral("code"))->AsString();
             const QString key = undated->FieldByName(kind.sourceKeyColumn)->AsString();
             m.AddLog(kind.linePrefix + BillName(code, kind.sourceKeyColumn, key) + QStringLiteral("时出错: ") +
-                   refusals::NoBillDate());
+                   import::NoBillDate());
             if (kind.sourceBillType)
                 m.billsSeen.notWritten.insert({kind.sourceBillType, undated->FieldByName(kind.sourceKeyColumn)->AsInt64()});
         }
@@ -931,7 +927,7 @@ void RunBillKind(TMigration& m, const BillKind& kind, const QDate& firstDay, con
             const QString key = rows->Fields(0)->AsString();
             if (!m.recordsLeftOut.FirstTime(left.table, key)) continue;
             m.AddLog(kind.linePrefix + BillName(rows->Fields(1)->AsString(), kind.sourceKeyColumn, key) +
-                   QStringLiteral("时出错: ") + refusals::RecordLeftOut(left.column, rows->Fields(2)->Value()));
+                   QStringLiteral("时出错: ") + import::RecordLeftOut(left.column, rows->Fields(2)->Value()));
             if (kind.sourceBillType) m.billsSeen.notWritten.insert({kind.sourceBillType, rows->Fields(0)->AsInt64()});
         }
     }
@@ -964,4 +960,4 @@ void RunBillKind(TMigration& m, const BillKind& kind, const QDate& firstDay, con
     m.AddLog(QString());
 }
 
-}  // namespace import
+}  // namespace import::bills

@@ -85,7 +85,7 @@
 #include "core/services/keys_ahead.h"
 #include "import/target_stores.h"
 
-namespace import {
+namespace import::bills {
 
 // One partner of the header that must map into the target.
 struct BillHeaderCheck {
@@ -381,8 +381,6 @@ bool SharedBillCode(TMigration& base, int sourceType, const QString& code);
 bool CodeTakenByEarlierKind(TMigration& base, const QString& targetTable, const QString& codeSource,
                             const QString& code);
 
-namespace bills {
-
 // 53 hyphens after a banner text.
 QString Banner(const QString& text);
 
@@ -431,7 +429,7 @@ data::Decimal TaxFactor(const BillRun& bill);
 bool BookedAmount(const QString& column);
 
 // A text flag of the current line, or of the bill's header, as 1 ("T") or 0, by the flag
-// rule of every kind (refusals::FlagValue): a value neither T nor F, NULL nor blanks, is 0 and
+// rule of every kind (import::FlagValue): a value neither T nor F, NULL nor blanks, is 0 and
 // the bill says so (BillRun::Note), e.g. "导入采购订单PO-1时出错: 字段ispresent为X,不是T或F,按F导入".
 int LineFlag(BillRun& bill, const QString& column);
 int HeaderFlag(BillRun& bill, const QString& column);
@@ -446,5 +444,4 @@ void CopyUnitQuantity(BillRun& bill, bool negated = false);
 // and department.
 void FillPartnerHeader(BillRun& bill, const data::Variant& billKind, bool settlingTrader = true);
 
-}  // namespace bills
-}  // namespace import
+}  // namespace import::bills

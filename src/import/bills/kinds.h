@@ -6,7 +6,7 @@
 
 #include "import/migration.h"
 
-namespace import {
+namespace import::bills::purchase {
 
 // Purchase bills.
 void ImportPurchaseOrders(TMigration& m, const QDate& firstDay, const QDate& lastDay);
@@ -14,6 +14,11 @@ void ImportPurchaseReceipts(TMigration& m, const QDate& firstDay, const QDate& l
 void ImportCashPurchases(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportPurchaseReturns(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportValuationReceipts(TMigration& m, const QDate& firstDay, const QDate& lastDay);
+
+}  // namespace import::bills::purchase
+
+namespace import::bills::sales {
+
 // Sales bills, consignments and their settlements.
 void ImportSalesOrders(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportSalesInvoices(TMigration& m, const QDate& firstDay, const QDate& lastDay);
@@ -21,6 +26,11 @@ void ImportSalesReturns(TMigration& m, const QDate& firstDay, const QDate& lastD
 void ImportCashSales(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportConsignments(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportConsignmentSettlements(TMigration& m, const QDate& firstDay, const QDate& lastDay);
+
+}  // namespace import::bills::sales
+
+namespace import::bills::payments {
+
 // Receipts from customers and payments to suppliers, with their advances and offsets, and
 // the allocation of purchase expenses.
 void ImportReceivableReceipts(TMigration& m, const QDate& firstDay, const QDate& lastDay);
@@ -30,6 +40,11 @@ void ImportPayablePayments(TMigration& m, const QDate& firstDay, const QDate& la
 void ImportPrepayments(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportPrepaymentOffsets(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportPurchaseExpenseAllocations(TMigration& m, const QDate& firstDay, const QDate& lastDay);
+
+}  // namespace import::bills::payments
+
+namespace import::bills::stock {
+
 // Warehouse bills.
 void ImportTransfers(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportRequisitions(TMigration& m, const QDate& firstDay, const QDate& lastDay);
@@ -38,10 +53,15 @@ void ImportProductReceipts(TMigration& m, const QDate& firstDay, const QDate& la
 void ImportAssemblies(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportStocktakes(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportStockRequests(TMigration& m, const QDate& firstDay, const QDate& lastDay);
+
+}  // namespace import::bills::stock
+
+namespace import::bills::cash {
+
 // Cash bills: distributions, other incomes, expenses and bank deposits and withdrawals.
 void ImportDistributions(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportOtherIncomes(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportExpenses(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 void ImportBankTransfers(TMigration& m, const QDate& firstDay, const QDate& lastDay);
 
-}  // namespace import
+}  // namespace import::bills::cash

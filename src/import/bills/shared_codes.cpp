@@ -12,7 +12,7 @@
 #include "import/bills/engine.h"
 #include "import/migration.h"
 
-namespace import {
+namespace import::bills {
 
 namespace {
 
@@ -62,7 +62,7 @@ const SharedCodeTable& SharedCodesOf(TMigration& m, const QString& table) {
     auto found = m.sharedBillCodes.byTable.find(table);
     if (found != m.sharedBillCodes.byTable.end()) return *found;
     SharedCodeTable codes;
-    codes.padded = codekeys::TargetColumnPadded(m, table, QStringLiteral("billcode"));
+    codes.padded = import::TargetColumnPadded(m, table, QStringLiteral("billcode"));
     QHash<QString, QSet<int>> kindsOfCode;
     for (int i = 0; i < int(std::size(kSharedCodeKinds)); ++i) {
         const SharedCodeKind& sibling = kSharedCodeKinds[i];
@@ -74,7 +74,7 @@ const SharedCodeTable& SharedCodesOf(TMigration& m, const QString& table) {
                                        QStringLiteral("code is not null"),
                                    true);
         for (; !rows->Eof(); rows->Next()) {
-            const QString key = codekeys::Key(rows->Fields(0)->AsString(), codes.padded);
+            const QString key = import::Key(rows->Fields(0)->AsString(), codes.padded);
             kindsOfCode[key].insert(i);
             if (!codes.firstKind.contains(key)) codes.firstKind.insert(key, i);
         }
@@ -90,7 +90,7 @@ bool SharedBillCode(TMigration& m, int sourceType, const QString& code) {
     const SharedCodeKind* k = FindSourceKind(sourceType);
     if (!k) return false;
     const SharedCodeTable& codes = SharedCodesOf(m, QString::fromLatin1(k->targetTable));
-    return codes.shared.contains(codekeys::Key(code, codes.padded));
+    return codes.shared.contains(import::Key(code, codes.padded));
 }
 
 bool CodeTakenByEarlierKind(TMigration& m, const QString& targetTable, const QString& codeSource,
@@ -107,8 +107,8 @@ bool CodeTakenByEarlierKind(TMigration& m, const QString& targetTable, const QSt
         throw std::logic_error("bill kind writing " + targetTable.toStdString() + " without its source rows: " +
                                codeSource.toStdString());
     const SharedCodeTable& codes = SharedCodesOf(m, targetTable);
-    const QString key = codekeys::Key(code, codes.padded);
+    const QString key = import::Key(code, codes.padded);
     return codes.shared.contains(key) && codes.firstKind.value(key, self) < self;
 }
 
-}  // namespace import
+}  // namespace import::bills

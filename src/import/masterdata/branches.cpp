@@ -1,7 +1,7 @@
 #include "import/masterdata/frame.h"
 #include "import/masterdata/kinds.h"
 
-namespace import {
+namespace import::masterdata {
 
 void ImportBranches(TMigration& m) {
     MasterDataKind kind;
@@ -29,4 +29,4 @@ void ImportBranches(TMigration& m) {
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

@@ -5,7 +5,7 @@
 #include "import/shared/text_fit.h"
 #include "import/source_partners.h"
 
-namespace import {
+namespace import::masterdata {
 
 namespace {
 
@@ -81,17 +81,17 @@ void ImportCashBankAccounts(TMigration& m) {
         const data::Variant flag = run.source.FieldByName(QStringLiteral("flag"))->Value();
         const QString letter = data::FlagLetter(flag);
         const std::optional<int> isCash = IsCashOfFlag(letter);
-        if (!isCash) throw data::Exception(refusals::RecordLeftOut(QStringLiteral("flag"), flag));
+        if (!isCash) throw data::Exception(import::RecordLeftOut(QStringLiteral("flag"), flag));
         run.target.FieldByName(QStringLiteral("iscash"))->SetAsInteger(*isCash);
         // The bank is found or written here, where a bank the target refuses (a name wider
         // than its column) costs this account only.
         if (letter == QLatin1String("T")) run.target.FieldByName(QStringLiteral("bankid"))->SetValue(FindOrAddBank(m, run.source));
         run.target.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(partners::RequiredBranch(m, run.source));
+            ->SetAsInteger(import::RequiredBranch(m, run.source));
         // The subject only links the account: one the source lacks, or the target does not
         // hold, is left out, and a line says so.
         const data::Variant subjectId = masterdata::LinkOptional(
-            m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, "subid", partners::kSubjects,
+            m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, "subid", import::kSubjects,
             run.source.FieldByName(QStringLiteral("subjectfullname"))->AsString(),
             [&m](const QString& name) { return m.GetSubjectIdByFullName(name); });
         if (subjectId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("subjectid"))->SetValue(subjectId);
@@ -99,4 +99,4 @@ void ImportCashBankAccounts(TMigration& m) {
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

@@ -2,7 +2,7 @@
 #include "import/masterdata/kinds.h"
 #include "import/shared/subject_structure.h"
 
-namespace import {
+namespace import::masterdata {
 
 void ImportCashFlowItems(TMigration& m) {
     int written = 0;
@@ -70,4 +70,4 @@ void ImportCashFlowItems(TMigration& m) {
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

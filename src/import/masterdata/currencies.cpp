@@ -1,7 +1,7 @@
 #include "import/masterdata/frame.h"
 #include "import/masterdata/kinds.h"
 
-namespace import {
+namespace import::masterdata {
 
 void ImportCurrencies(TMigration& m) {
     MasterDataKind kind;
@@ -30,4 +30,4 @@ void ImportCurrencies(TMigration& m) {
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

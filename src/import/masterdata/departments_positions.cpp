@@ -2,7 +2,7 @@
 #include "import/masterdata/kinds.h"
 #include "import/source_partners.h"
 
-namespace import {
+namespace import::masterdata {
 
 void ImportDepartments(TMigration& m) {
     MasterDataKind kind;
@@ -27,7 +27,7 @@ void ImportDepartments(TMigration& m) {
     // A branch the target lacks fails only this department.
     kind.guardedFill = [&m](MasterDataRun& run) {
         run.target.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(partners::RequiredBranch(m, run.source));
+            ->SetAsInteger(import::RequiredBranch(m, run.source));
     };
     RunMasterDataKind(m, kind);
 }
@@ -53,4 +53,4 @@ void ImportPositions(TMigration& m) {
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

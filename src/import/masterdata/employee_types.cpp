@@ -1,7 +1,7 @@
 #include "import/masterdata/frame.h"
 #include "import/masterdata/kinds.h"
 
-namespace import {
+namespace import::masterdata {
 
 void ImportEmployeeTypes(TMigration& m) {
     MasterDataKind kind;
@@ -25,4 +25,4 @@ void ImportEmployeeTypes(TMigration& m) {
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

@@ -3,7 +3,7 @@
 #include "import/shared/text_fit.h"
 #include "import/source_partners.h"
 
-namespace import {
+namespace import::masterdata {
 
 namespace {
 
@@ -146,27 +146,27 @@ void ImportEmployees(TMigration& m) {
         const QString duty = s.FieldByName(QStringLiteral("duty"))->AsString();
         if (!data::EmptyKey(duty)) t.FieldByName(QStringLiteral("duty"))->SetValue(FindOrAddDuty(m, *duties, duty));
         // The branch is required: without it the employee is refused before a line is said of it.
-        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(m, run.source));
+        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(import::RequiredBranch(m, run.source));
         // Position, type and department are the employee's optional partners: one the source
         // lacks, or the target does not hold, is left out, and a line says so.
         const auto log = [&m](const QString& line) { m.AddLog(line); };
         if (withPositions) {
             const data::Variant positionId = masterdata::LinkOptional(
-                m, kind, log, s, "positionid", partners::kPositions,
+                m, kind, log, s, "positionid", import::kPositions,
                 s.FieldByName(QStringLiteral("position_name"))->AsString(),
                 [&m](const QString& name) { return m.GetPositionIdByName(name); });
             if (positionId.AsInteger() != 0) t.FieldByName(QStringLiteral("positionid"))->SetValue(positionId);
         }
         const data::Variant typeId = masterdata::LinkOptional(
-            m, kind, log, s, "emptypeid", partners::kEmployeeTypes, s.FieldByName(QStringLiteral("emptypename"))->AsString(),
+            m, kind, log, s, "emptypeid", import::kEmployeeTypes, s.FieldByName(QStringLiteral("emptypename"))->AsString(),
             [&m](const QString& name) { return data::Variant(m.GetEmpTypeIdByName(name)); });
         if (typeId.AsInteger() != 0) t.FieldByName(QStringLiteral("emptypeid"))->SetValue(typeId);
         const data::Variant departmentId = masterdata::LinkOptional(
-            m, kind, log, s, "department", partners::kDepartments, s.FieldByName(QStringLiteral("depname"))->AsString(),
-            [&m](const QString& name) { return partners::DepartmentIdByName(m, name); });
+            m, kind, log, s, "department", import::kDepartments, s.FieldByName(QStringLiteral("depname"))->AsString(),
+            [&m](const QString& name) { return import::DepartmentIdByName(m, name); });
         if (departmentId.AsInteger() != 0) t.FieldByName(QStringLiteral("departmentid"))->SetValue(departmentId);
     };
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

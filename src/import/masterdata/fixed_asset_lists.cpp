@@ -3,7 +3,7 @@
 #include "import/masterdata/frame.h"
 #include "import/masterdata/kinds.h"
 
-namespace import {
+namespace import::masterdata {
 
 namespace {
 
@@ -142,4 +142,4 @@ void ImportFixedAssetDecreaseTypes(TMigration& m) { RunMasterDataKind(m, FixedAs
 
 void ImportFixedAssetIncreaseTypes(TMigration& m) { RunMasterDataKind(m, FixedAssetKind(m, kIncreaseTypes)); }
 
-}  // namespace import
+}  // namespace import::masterdata

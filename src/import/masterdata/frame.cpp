@@ -14,9 +14,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace import {
-
-namespace masterdata {
+namespace import::masterdata {
 
 bool SourceHasTable(TMigration& base, const QString& table) {
     auto q = base.NewSourceQuery(
@@ -77,7 +75,7 @@ void CopyName(data::TDataSet& target, const QString& targetColumn, const data::T
 int FlagOf(const std::function<void(const QString&)>& log, const MasterDataKind& kind,
            const data::TDataSet& source, const QString& sourceColumn) {
     QString said;
-    const int flag = refusals::FlagValue(source.FieldByName(sourceColumn)->Value(), sourceColumn, said);
+    const int flag = import::FlagValue(source.FieldByName(sourceColumn)->Value(), sourceColumn, said);
     if (!said.isEmpty()) log(RecordLine(kind, source, said));
     return flag;
 }
@@ -96,10 +94,10 @@ std::optional<QString> IdText(const data::Variant& id) {
 
 data::Variant LinkOptional(TMigration& base, const MasterDataKind& kind,
                            const std::function<void(const QString&)>& log, const data::TDataSet& source,
-                           const char* keyColumn, const partners::SourceList& list, const QString& name,
+                           const char* keyColumn, const import::SourceList& list, const QString& name,
                            const std::function<data::Variant(const QString&)>& lookup) {
-    const partners::OptionalLink link =
-        partners::LinkOptional(base, source.FieldByName(QLatin1String(keyColumn)), list, name, lookup);
+    const import::OptionalLink link =
+        import::LinkOptional(base, source.FieldByName(QLatin1String(keyColumn)), list, name, lookup);
     if (link.line) log(RecordLine(kind, source, *link.line));
     return link.id;
 }
@@ -144,11 +142,11 @@ bool KindRunsLater(TMigration& base, const char* kindId, const char* runningId) 
 
 data::Variant LinkOptionalOrLater(TMigration& base, const MasterDataKind& kind,
                                   const std::function<void(const QString&)>& log, const data::TDataSet& source,
-                                  const char* keyColumn, const partners::SourceList& list, const QString& name,
+                                  const char* keyColumn, const import::SourceList& list, const QString& name,
                                   const std::function<data::Variant(const QString&)>& lookup,
                                   const char* partnerKind, const char* runningKind, bool& waits) {
-    const partners::OptionalLink link =
-        partners::LinkOptional(base, source.FieldByName(QLatin1String(keyColumn)), list, name, lookup);
+    const import::OptionalLink link =
+        import::LinkOptional(base, source.FieldByName(QLatin1String(keyColumn)), list, name, lookup);
     waits = link.notInTarget && KindRunsLater(base, partnerKind, runningKind);
     if (link.line && !waits) log(RecordLine(kind, source, *link.line));
     return link.id;
@@ -185,7 +183,7 @@ void NameChildrenWithoutParent(TMigration& base, const std::function<void(const 
         log(QStringLiteral("导入") + children.label + QLatin1Char('(') +
             ChildRowText(*rows, children.idColumns, children.nameColumns) +
             QStringLiteral(")发生错误:") +
-            refusals::RecordLeftOut(children.parentColumn, rows->FieldByName(children.parentColumn)->Value()));
+            import::RecordLeftOut(children.parentColumn, rows->FieldByName(children.parentColumn)->Value()));
     }
 }
 
@@ -261,8 +259,6 @@ QString InventoryClassNameSql(const QString& column) {
         case when %1 = '折扣核算' then '折扣' when %1 = '其他收费项目核算' then '其他收入' else %1 end
     )").arg(column);
 }
-
-}  // namespace masterdata
 
 MasterDataRun::MasterDataRun(TMigration& b, const MasterDataKind& k)
     : base(b), kind(k), source(&b.adoSQLServer), target(&b.adoPG) {}
@@ -724,7 +720,7 @@ void MasterDataRun::NameLeftOut() {
         for (; !sourceRows.Eof(); sourceRows.Next()) {
             if (!base.recordsLeftOut.FirstTime(left.table, sourceRows.FieldByName(left.keyColumn)->AsString())) continue;
             base.AddLog(masterdata::RecordLine(
-                kind, sourceRows, refusals::RecordLeftOut(left.column, sourceRows.FieldByName(left.column)->Value())));
+                kind, sourceRows, import::RecordLeftOut(left.column, sourceRows.FieldByName(left.column)->Value())));
         }
         sourceRows.Close();
     }
@@ -952,4 +948,4 @@ bool MasterDataRun::WriteRecord(std::optional<int> key, bool asUnit) {
     }
 }
 
-}  // namespace import
+}  // namespace import::masterdata

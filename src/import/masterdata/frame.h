@@ -75,7 +75,7 @@
 #include "import/shared/kind_steps.h"
 #include "core/services/keys_ahead.h"
 
-namespace import {
+namespace import::masterdata {
 
 // What the existence test decided for the current source row.
 enum class MasterDataRowAction {
@@ -324,8 +324,6 @@ struct MasterDataRun {
 // Carries the kind through the steps above.
 void RunMasterDataKind(TMigration& base, const MasterDataKind& kind);
 
-namespace masterdata {
-
 using shared::BannerTail;
 using shared::Copy;
 // Whether the source account set holds a table of that name (older sets lack some).
@@ -380,12 +378,12 @@ std::optional<QString> IdText(const data::Variant& id);
 // the source rows keep theirs, for a company that still works in the old system.
 QString InventoryClassNameSql(const QString& column);
 
-// The target id of an optional partner of the record `source` stands on (partners::LinkOptional:
+// The target id of an optional partner of the record `source` stands on (import::LinkOptional:
 // the key in keyColumn, found by `name` through `lookup`), or 0 (the target's "none") after
 // logging, about the record, the line that says it is carried without it.
 data::Variant LinkOptional(TMigration& base, const MasterDataKind& kind,
                            const std::function<void(const QString&)>& log, const data::TDataSet& source,
-                           const char* keyColumn, const partners::SourceList& list, const QString& name,
+                           const char* keyColumn, const import::SourceList& list, const QString& name,
                            const std::function<data::Variant(const QString&)>& lookup);
 
 // Whether the master-data kind kindId (e.g. "ImportTraders") is still to run in this run: ticked,
@@ -397,7 +395,7 @@ bool KindRunsLater(TMigration& base, const char* kindId, const char* runningId);
 // names it. Otherwise as LinkOptional, and `waits` is cleared.
 data::Variant LinkOptionalOrLater(TMigration& base, const MasterDataKind& kind,
                                   const std::function<void(const QString&)>& log, const data::TDataSet& source,
-                                  const char* keyColumn, const partners::SourceList& list, const QString& name,
+                                  const char* keyColumn, const import::SourceList& list, const QString& name,
                                   const std::function<data::Variant(const QString&)>& lookup,
                                   const char* partnerKind, const char* runningKind, bool& waits);
 // The records of a source table whose shopid names no source branch, NULL included: those a
@@ -461,5 +459,4 @@ bool SendChildRow(MasterDataRun& run, data::TADOQuery& target, const ChildRow& r
 // dataset is opened again, so that memory does not grow with the account set.
 void ReadyForNextRecord(data::TADOQuery& q);
 
-}  // namespace masterdata
-}  // namespace import
+}  // namespace import::masterdata

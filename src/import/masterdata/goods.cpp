@@ -9,7 +9,7 @@
 #include "import/source_partners.h"
 #include "core/services/child_pages.h"
 
-namespace import {
+namespace import::masterdata {
 
 namespace {
 
@@ -185,7 +185,7 @@ void ImportGoodsUnitsAndPrices(TMigration& m, const data::Variant& goodsId, Good
         const data::Variant rate = s.FieldByName(QStringLiteral("rate"))->Value();
         const bool usable = !rate.IsNull() && rate.AsDecimal().Sign() > 0;
         if (!usable && !isBase) {
-            masterdata::RefuseChildRow(run, *units, row, refusals::RecordLeftOut(QStringLiteral("rate"), rate));
+            masterdata::RefuseChildRow(run, *units, row, import::RecordLeftOut(QStringLiteral("rate"), rate));
             continue;
         }
         if (!usable)
@@ -440,12 +440,12 @@ void ImportGoods(TMigration& m) {
         // the bills that name it.
         const auto log = [&m](const QString& line) { m.AddLog(line); };
         run.target.FieldByName(QStringLiteral("gcmid"))
-            ->SetAsInteger(masterdata::LinkOptional(m, kind, log, run.source, "gcmid", partners::kInventoryClasses,
+            ->SetAsInteger(masterdata::LinkOptional(m, kind, log, run.source, "gcmid", import::kInventoryClasses,
                                                     run.source.FieldByName(QStringLiteral("gcmname"))->AsString(),
                                                     [&m](const QString& name) { return m.GetGcmIdByName(name); })
                                .AsInteger());
         run.target.FieldByName(QStringLiteral("gdtypeid"))
-            ->SetAsInteger(masterdata::LinkOptional(m, kind, log, run.source, "goodstypeid", partners::kGoodsTypes,
+            ->SetAsInteger(masterdata::LinkOptional(m, kind, log, run.source, "goodstypeid", import::kGoodsTypes,
                                                     run.source.FieldByName(QStringLiteral("goodstypefullname"))->AsString(),
                                                     [&m](const QString& name) { return m.GetGoodsTypeIdByFullName(name); })
                                .AsInteger());
@@ -456,7 +456,7 @@ void ImportGoods(TMigration& m) {
         const QString supplier = run.source.FieldByName(QStringLiteral("clientname"))->AsString();
         bool waits = false;
         const data::Variant traderId = masterdata::LinkOptionalOrLater(
-            m, kind, log, run.source, "clientid", partners::kTraders, supplier,
+            m, kind, log, run.source, "clientid", import::kTraders, supplier,
             [&m](const QString& name) { return m.GetTraderIdByName(name); }, "ImportTraders", "ImportGoods", waits);
         if (traderId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
     };
@@ -467,4 +467,4 @@ void ImportGoods(TMigration& m) {
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

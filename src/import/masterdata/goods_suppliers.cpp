@@ -9,7 +9,7 @@
 #include "import/masterdata/kinds.h"
 #include "import/source_partners.h"
 
-namespace import {
+namespace import::masterdata {
 
 namespace {
 
@@ -98,7 +98,7 @@ void LinkGoodsSuppliers(TMigration& m) {
         for (const BareGoods& g : goods) {
             const data::Variant id = m.GetTraderIdByName(g.supplier);
             if (id.IsNull() || id.AsInt64() == 0) {
-                m.AddLog(head(g) + partners::NotInTargetOptional(partners::kTraders, g.supplier));
+                m.AddLog(head(g) + import::NotInTargetOptional(import::kTraders, g.supplier));
                 said = true;
             } else {
                 links.push_back({&g, id.AsInt64()});
@@ -127,7 +127,7 @@ void LinkGoodsSuppliers(TMigration& m) {
                 m.adoPG.Execute(LinkSql({row(links[i])}));
             } catch (const data::Exception& e) {
                 if (m.FailureEndsRun(e, [&] {
-                        m.AddLog(head(*links[i].goods) + QString::fromUtf8(partners::kTraders.what) + QLatin1Char('(') +
+                        m.AddLog(head(*links[i].goods) + QString::fromUtf8(import::kTraders.what) + QLatin1Char('(') +
                                  links[i].goods->supplier + QStringLiteral(")不能带入:") + ExceptionText(e));
                     }))
                     throw;
@@ -136,4 +136,4 @@ void LinkGoodsSuppliers(TMigration& m) {
     }
 }
 
-}  // namespace import
+}  // namespace import::masterdata

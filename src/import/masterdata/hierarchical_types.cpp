@@ -5,7 +5,7 @@
 #include "import/masterdata/kinds.h"
 #include "import/masterdata/type_fullname_functions.h"
 
-namespace import {
+namespace import::masterdata {
 
 namespace {
 
@@ -199,7 +199,7 @@ static void RunTypeKind(TMigration& base, const TypeKind& t, const std::function
             // The subject only links the type: one the source lacks, or the target does not
             // hold, is left out, and a line says so.
             const data::Variant subjectId = masterdata::LinkOptional(
-                base, kind, log, run.source, "subid", partners::kSubjects,
+                base, kind, log, run.source, "subid", import::kSubjects,
                 run.source.FieldByName(QStringLiteral("subjectfullname"))->AsString(),
                 [&base](const QString& name) { return base.GetSubjectIdByFullName(name); });
             if (subjectId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("subid"))->SetValue(subjectId);
@@ -281,4 +281,4 @@ void ImportIncomeExpenseTypes(TMigration& m) {
 void ImportGoodsTypes(TMigration& m) { RunTypeKind(m, Describe(kGoodsTypes), [&m](const QString& l) { m.AddLog(l); }); }
 void ImportAreas(TMigration& m) { RunTypeKind(m, Describe(kAreas), [&m](const QString& l) { m.AddLog(l); }); }
 
-}  // namespace import
+}  // namespace import::masterdata

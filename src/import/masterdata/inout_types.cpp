@@ -1,7 +1,7 @@
 #include "import/masterdata/frame.h"
 #include "import/masterdata/kinds.h"
 
-namespace import {
+namespace import::masterdata {
 
 void ImportInOutTypes(TMigration& m) {
     MasterDataKind kind;
@@ -26,4 +26,4 @@ void ImportInOutTypes(TMigration& m) {
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

@@ -1,7 +1,7 @@
 #include "import/masterdata/frame.h"
 #include "import/masterdata/kinds.h"
 
-namespace import {
+namespace import::masterdata {
 
 void ImportInventoryClasses(TMigration& m) {
     MasterDataKind kind;
@@ -34,7 +34,7 @@ void ImportInventoryClasses(TMigration& m) {
         // hold, is left out, and a line says so.
         const auto linkSubject = [&m, &kind, &run](const char* column, const char* keyColumn, const char* fullNameColumn) {
             const data::Variant id = masterdata::LinkOptional(
-                m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, keyColumn, partners::kSubjects,
+                m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, keyColumn, import::kSubjects,
                 run.source.FieldByName(QLatin1String(fullNameColumn))->AsString(),
                 [&m](const QString& name) { return m.GetSubjectIdByFullName(name); });
             if (id.AsInteger() != 0) run.target.FieldByName(QLatin1String(column))->SetValue(id);
@@ -47,4 +47,4 @@ void ImportInventoryClasses(TMigration& m) {
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

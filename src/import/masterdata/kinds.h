@@ -3,7 +3,7 @@
 // file of its own, reached through its row of the kinds' list (import/routines.cpp).
 #include "import/migration.h"
 
-namespace import {
+namespace import::masterdata {
 
 void ImportBranches(TMigration& m);
 void ImportCurrencies(TMigration& m);
@@ -36,4 +36,4 @@ void ImportFixedAssetDecreaseTypes(TMigration& m);
 void ImportFixedAssetIncreaseTypes(TMigration& m);
 void ImportCashFlowItems(TMigration& m);
 
-}  // namespace import
+}  // namespace import::masterdata

@@ -2,7 +2,7 @@
 #include "import/masterdata/kinds.h"
 #include "import/source_partners.h"
 
-namespace import {
+namespace import::masterdata {
 
 void ImportOperators(TMigration& m) {
     MasterDataKind kind;
@@ -31,11 +31,11 @@ void ImportOperators(TMigration& m) {
         masterdata::Copy(run.target, QStringLiteral("descript"), run.source, QStringLiteral("descript"));
     };
     kind.guardedFill = [&m, &kind](MasterDataRun& run) {
-        run.target.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(m, run.source));
+        run.target.FieldByName(QStringLiteral("shopid"))->SetAsInteger(import::RequiredBranch(m, run.source));
         // The employee only links the operator: one the source lacks, or the target does not
         // hold, is left out, and a line says so.
         const data::Variant empId = masterdata::LinkOptional(
-            m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, "empid", partners::kEmployees,
+            m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, "empid", import::kEmployees,
             run.source.FieldByName(QStringLiteral("empname"))->AsString(),
             [&m](const QString& name) { return m.GetEmployeeIdByName(name); });
         if (empId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("empid"))->SetValue(empId);
@@ -47,4 +47,4 @@ void ImportOperators(TMigration& m) {
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

@@ -1,7 +1,7 @@
 #include "import/masterdata/frame.h"
 #include "import/masterdata/kinds.h"
 
-namespace import {
+namespace import::masterdata {
 
 void ImportProjects(TMigration& m) {
     MasterDataKind kind;
@@ -40,22 +40,22 @@ void ImportProjects(TMigration& m) {
         // target does not hold, is left out, and a line says so.
         const auto log = [&m](const QString& line) { m.AddLog(line); };
         const data::Variant traderId = masterdata::LinkOptional(
-            m, kind, log, run.source, "clientid", partners::kTraders,
+            m, kind, log, run.source, "clientid", import::kTraders,
             run.source.FieldByName(QStringLiteral("clientname"))->AsString(),
             [&m](const QString& name) { return m.GetTraderIdByName(name); });
         if (traderId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("traderid"))->SetValue(traderId);
         const data::Variant empId = masterdata::LinkOptional(
-            m, kind, log, run.source, "empid", partners::kEmployees, run.source.FieldByName(QStringLiteral("empname"))->AsString(),
+            m, kind, log, run.source, "empid", import::kEmployees, run.source.FieldByName(QStringLiteral("empname"))->AsString(),
             [&m](const QString& name) { return m.GetEmployeeIdByName(name); });
         if (empId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("empid"))->SetValue(empId);
         // A branch the source names by a name the target lacks refuses the project, as it
         // refuses every record of that branch ("分支机构(...)不存在!").
         const data::Variant shopId = masterdata::LinkOptional(
-            m, kind, log, run.source, "shopid", partners::kBranches, run.source.FieldByName(QStringLiteral("shopname"))->AsString(),
+            m, kind, log, run.source, "shopid", import::kBranches, run.source.FieldByName(QStringLiteral("shopname"))->AsString(),
             [&m](const QString& name) { return data::Variant(m.GetShopIdByName(name)); });
         if (shopId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("shopid"))->SetValue(shopId);
     };
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

@@ -2,7 +2,7 @@
 #include "import/masterdata/kinds.h"
 #include "import/source_partners.h"
 
-namespace import {
+namespace import::masterdata {
 
 void ImportStores(TMigration& m) {
     MasterDataKind kind;
@@ -27,7 +27,7 @@ void ImportStores(TMigration& m) {
     };
     kind.guardedFill = [&m](MasterDataRun& run) {
         run.target.FieldByName(QStringLiteral("shopid"))
-            ->SetAsInteger(partners::RequiredBranch(m, run.source));
+            ->SetAsInteger(import::RequiredBranch(m, run.source));
     };
     RunMasterDataKind(m, kind);
 }
@@ -55,11 +55,11 @@ void ImportPaymentMethods(TMigration& m) {
         // does not hold, is left out, and a line says so.
         run.target.FieldByName(QStringLiteral("accountid"))
             ->SetValue(masterdata::LinkOptional(
-                m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, "bankid", partners::kAccounts,
+                m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, "bankid", import::kAccounts,
                 run.source.FieldByName(QStringLiteral("accountname"))->AsString(),
                 [&m](const QString& name) { return m.GetAccountIdByName(name); }));
     };
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

@@ -4,7 +4,7 @@
 #include "import/masterdata/kinds.h"
 #include "import/shared/subject_structure.h"
 
-namespace import {
+namespace import::masterdata {
 
 namespace {
 
@@ -142,7 +142,7 @@ void ImportSubjects(TMigration& m) {
         // The currency only marks the subject: one the source lacks, or the target does not
         // hold, is left out (a subject the target holds keeps its own), and a line says so.
         const data::Variant moneyId = masterdata::LinkOptional(
-            m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, "moneyid", partners::kCurrencies,
+            m, kind, [&m](const QString& line) { m.AddLog(line); }, run.source, "moneyid", import::kCurrencies,
             run.source.FieldByName(QStringLiteral("moneyname"))->AsString(),
             [&m](const QString& name) { return m.GetMoneyIdByName(name); });
         if (moneyId.AsInteger() != 0) run.target.FieldByName(QStringLiteral("moneyid"))->SetValue(moneyId);
@@ -160,4 +160,4 @@ void ImportSubjects(TMigration& m) {
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

@@ -11,7 +11,7 @@
 #include "import/source_partners.h"
 #include "core/services/child_pages.h"
 
-namespace import {
+namespace import::masterdata {
 
 namespace {
 
@@ -170,13 +170,21 @@ void ImportTraderContacts(const data::Variant& traderId, qint64 linkTraderId, Tr
 
 }  // namespace
 
+}  // namespace import::masterdata
+
+namespace import {
+
 void TMigration::RestoreSwitchedSettings() {
     const auto note = NewTargetQuery(
         QStringLiteral("select datavalue from am_sysparam where name = 'isautopayrecsub_beforeimport'"), true);
     if (note->IsEmpty()) return;
-    ExecuteTogether(adoPG, kResetAutoPayRecSub, kDropNote);
+    masterdata::ExecuteTogether(adoPG, masterdata::kResetAutoPayRecSub, masterdata::kDropNote);
     AddLog(QStringLiteral("上次导入未能恢复系统参数isautopayrecsub,现已恢复为0!"));
 }
+
+}  // namespace import
+
+namespace import::masterdata {
 
 void ImportTraders(TMigration& m) {
     using masterdata::Copy;
@@ -316,7 +324,7 @@ void ImportTraders(TMigration& m) {
             if (id.AsInteger() != 0)
                 t.FieldByName(QLatin1String(column))->SetValue(id);
             else
-                log(masterdata::RecordLine(kind, s, partners::NotInTargetOptional(partners::kSubjects, name)));
+                log(masterdata::RecordLine(kind, s, import::NotInTargetOptional(import::kSubjects, name)));
         };
         linkSubject("balsubid", "sub1_fullname", "sub3_fullname");
         linkSubject("sursubid", "sub2_fullname", "sub4_fullname");
@@ -326,30 +334,30 @@ void ImportTraders(TMigration& m) {
         data::TADOQuery& t = run.target;
         const data::TADOQuery& s = run.source;
         // The branch is required: without it the trader is refused before anything is said of it.
-        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(partners::RequiredBranch(m, run.source));
+        t.FieldByName(QStringLiteral("shopid"))->SetAsInteger(import::RequiredBranch(m, run.source));
         // A trader of no kind is written as neither customer nor vendor: said, as the target
         // then lists it in neither.
         if (s.FieldByName(QStringLiteral("clientkind"))->IsNull())
-            note(masterdata::RecordLine(kind, s, refusals::CarriedWithout(QStringLiteral("clientkind"), data::Variant())));
+            note(masterdata::RecordLine(kind, s, import::CarriedWithout(QStringLiteral("clientkind"), data::Variant())));
         // Type, area, department and employee only file the trader: one the source lacks, or the target does not
         // hold (one of a blank name, which no list takes), is left out, and a line says so,
         // rather than linking the trader to id 0.
         const auto& log = note;
         const data::Variant typeId = masterdata::LinkOptional(
-            m, kind, log, s, "tradetypeid", partners::kTraderTypes,
+            m, kind, log, s, "tradetypeid", import::kTraderTypes,
             s.FieldByName(QStringLiteral("tradertypefullname"))->AsString(),
             [&m](const QString& name) { return m.GetTraderTypeIdByFullName(name); });
         if (typeId.AsInteger() != 0) t.FieldByName(QStringLiteral("tradetypeid"))->SetValue(typeId);
         const data::Variant areaId = masterdata::LinkOptional(
-            m, kind, log, s, "areaid", partners::kAreas, s.FieldByName(QStringLiteral("areafullname"))->AsString(),
+            m, kind, log, s, "areaid", import::kAreas, s.FieldByName(QStringLiteral("areafullname"))->AsString(),
             [&m](const QString& name) { return m.GetAreaIdByFullName(name); });
         if (areaId.AsInteger() != 0) t.FieldByName(QStringLiteral("areaid"))->SetValue(areaId);
         const data::Variant departmentId = masterdata::LinkOptional(
-            m, kind, log, s, "departmentid", partners::kDepartments, s.FieldByName(QStringLiteral("depname"))->AsString(),
-            [&m](const QString& name) { return partners::DepartmentIdByName(m, name); });
+            m, kind, log, s, "departmentid", import::kDepartments, s.FieldByName(QStringLiteral("depname"))->AsString(),
+            [&m](const QString& name) { return import::DepartmentIdByName(m, name); });
         if (departmentId.AsInteger() != 0) t.FieldByName(QStringLiteral("departmentid"))->SetValue(departmentId);
         const data::Variant empId = masterdata::LinkOptional(
-            m, kind, log, s, "empid", partners::kEmployees, s.FieldByName(QStringLiteral("empname"))->AsString(),
+            m, kind, log, s, "empid", import::kEmployees, s.FieldByName(QStringLiteral("empname"))->AsString(),
             [&m](const QString& name) { return m.GetEmployeeIdByName(name); });
         if (empId.AsInteger() != 0) t.FieldByName(QStringLiteral("empid"))->SetValue(empId);
     };
@@ -405,4 +413,4 @@ void ImportTraders(TMigration& m) {
     RunMasterDataKind(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::masterdata

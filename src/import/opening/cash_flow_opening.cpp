@@ -13,7 +13,7 @@
 #include "import/migration.h"
 #include "import/shared/subject_structure.h"
 
-namespace import {
+namespace import::opening {
 
 namespace {
 
@@ -83,7 +83,7 @@ void ImportInitialCashFlow(TMigration& m) {
             const auto text = [&unknown](const char* column) { return unknown->FieldByName(QString::fromLatin1(column))->AsString(); };
             m.AddLog(QStringLiteral("导入现金流量初始化(现金流量项目") + text("flowcode") + QLatin1Char(' ') + text("nyear") +
                    QStringLiteral("年") + text("nmonth") + QStringLiteral("月)发生错误:凭证ID ") + text("credid") +
-                   QLatin1Char(' ') + refusals::RecordLeftOut(text("field"), data::Variant()));
+                   QLatin1Char(' ') + import::RecordLeftOut(text("field"), data::Variant()));
         }
         // A voucher without a date falls in no month: named, as the statement leaves it out.
         const std::unique_ptr<data::TADOQuery> undated = m.NewSourceQuery(
@@ -127,7 +127,7 @@ void ImportInitialCashFlow(TMigration& m) {
                                              id("cashid", QStringLiteral("现金流量项目"))
                                        : id("credid", QStringLiteral("凭证"));
             const auto missing = [&field](const char* column, const QString& what) {
-                return field(column)->IsNull() ? refusals::RecordLeftOut(QString::fromLatin1(column), data::Variant())
+                return field(column)->IsNull() ? import::RecordLeftOut(QString::fromLatin1(column), data::Variant())
                                                : opening::MissingInSource(what, field(column)->AsString());
             };
             const QString reason =
@@ -200,4 +200,4 @@ void ImportInitialCashFlow(TMigration& m) {
     m.AddLog(QString());
 }
 
-}  // namespace import
+}  // namespace import::opening

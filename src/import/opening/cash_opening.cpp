@@ -22,7 +22,7 @@
 #include "import/opening/opening_common.h"
 #include "import/migration.h"
 
-namespace import {
+namespace import::opening {
 
 namespace {
 
@@ -135,7 +135,7 @@ void ImportCashierBalances(TMigration& m) {
             written.insert(accountId.AsInt64());
             refused.insert(accountId.AsInt64());
             m.AddLog(QStringLiteral("导入") + label + QLatin1Char('(') + allNames.value(accountId.AsInt64()).join(QStringLiteral("、")) +
-                   QStringLiteral(")发生错误:") + refusals::RecordLeftOut(QStringLiteral("balance"), data::Variant()));
+                   QStringLiteral(")发生错误:") + import::RecordLeftOut(QStringLiteral("balance"), data::Variant()));
             continue;
         }
         if (opening::IsZero(field("balance")->Value()) && !field("balance")->IsNull()) {
@@ -203,4 +203,4 @@ void ImportCashierBalances(TMigration& m) {
     m.AddLog(QString());
 }
 
-}  // namespace import
+}  // namespace import::opening

@@ -6,7 +6,7 @@
 #include "import/opening/opening_bills.h"
 #include "import/opening/opening_common.h"
 
-namespace import {
+namespace import::opening {
 
 namespace {
 
@@ -28,7 +28,7 @@ QString ConsignmentColumns(bool withProject) {
                %2 %3
     )").arg(withProject ? QStringLiteral("npj.projectid,") : QString(),
             withProject ? QStringLiteral(",m.billtype") : QString(),
-            openingbills::SourcePartnerColumns(Partners(withProject)));
+            opening::SourcePartnerColumns(Partners(withProject)));
 }
 
 // A line is open while part of it is neither returned nor settled; nothing returned or
@@ -38,7 +38,7 @@ const QString kConsignmentOpenLine =
     QStringLiteral("unitqty is null or unitqty <> isnull(returnqty,0) + isnull(settledqty,0)");
 
 QString ConsignmentLinesSql(const QString& lineTable, const QString& aprice, const QString& billMatch) {
-    return openingbills::OpenLinesSql(lineTable,
+    return opening::OpenLinesSql(lineTable,
                                       QStringLiteral("d.unitqty - isnull(d.returnqty,0) - isnull(d.settledqty,0)"),
                                       aprice, billMatch,
                                       QStringLiteral("(d.unitqty is null or d.unitqty <> isnull(d.returnqty,0) + "
@@ -48,10 +48,10 @@ QString ConsignmentLinesSql(const QString& lineTable, const QString& aprice, con
 }  // namespace
 
 void ImportInitialConsignments(TMigration& m) {
-    m.AddLog(openingbills::StartBanner(QStringLiteral("委托代销初始化")));
-    const QDate cutOff = openingbills::OpeningBillCutOff(m);
+    m.AddLog(opening::StartBanner(QStringLiteral("委托代销初始化")));
+    const QDate cutOff = opening::OpeningBillCutOff(m);
 
-    openingbills::OpeningBillKind kind;
+    opening::OpeningBillKind kind;
     kind.label = QStringLiteral("委托代销初始化");
     kind.headerTable = QStringLiteral("s_deputesale");
     kind.lineTable = QStringLiteral("s_deputesaledetail");
@@ -73,7 +73,7 @@ void ImportInitialConsignments(TMigration& m) {
         return false;
     };
 
-    openingbills::OpeningBillPass openings;
+    opening::OpeningBillPass openings;
     openings.sourceSql = QStringLiteral(R"(
         select m.deputesaleinitid as billid,m.code as billcode,m.billdate,ns.shopid,nw.storeid,nc.traderid,
                %1
@@ -82,7 +82,7 @@ void ImportInitialConsignments(TMigration& m) {
             on m.deputesaleinitid = b.deputesaleinitid
                %3
          order by m.deputesaleinitid
-    )").arg(ConsignmentColumns(false), kConsignmentOpenLine, openingbills::PartnerJoins(Partners(false)));
+    )").arg(ConsignmentColumns(false), kConsignmentOpenLine, opening::PartnerJoins(Partners(false)));
     openings.idColumn = QStringLiteral("billid");
     openings.idName = QStringLiteral("deputesaleinitid");
     openings.traderColumn = QStringLiteral("traderid");
@@ -92,7 +92,7 @@ void ImportInitialConsignments(TMigration& m) {
     };
     kind.passes.push_back(openings);
 
-    openingbills::OpeningBillPass bills;
+    opening::OpeningBillPass bills;
     bills.sourceSql = QStringLiteral(R"(
         select m.deputesaleid,m.code as billcode,m.billdate,ns.shopid,nw.storeid,nc.traderid,
                %1
@@ -102,8 +102,8 @@ void ImportInitialConsignments(TMigration& m) {
                %3
          where (m.billdate < '%4' or m.billdate is null) and %5
          order by m.deputesaleid
-    )").arg(ConsignmentColumns(true), kConsignmentOpenLine, openingbills::PartnerJoins(Partners(true)),
-            data::Variant::FormatSqlDate(cutOff), openingbills::BillTypeCondition());
+    )").arg(ConsignmentColumns(true), kConsignmentOpenLine, opening::PartnerJoins(Partners(true)),
+            data::Variant::FormatSqlDate(cutOff), opening::BillTypeCondition());
     bills.idColumn = QStringLiteral("deputesaleid");
     bills.idName = QStringLiteral("deputesaleid");
     bills.traderColumn = QStringLiteral("traderid");
@@ -118,7 +118,7 @@ void ImportInitialConsignments(TMigration& m) {
                                    QStringLiteral("d.deputesaleid = ") + sourceId);
     };
     kind.passes.push_back(bills);
-    openingbills::RunOpeningBills(m, kind);
+    opening::RunOpeningBills(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::opening

@@ -12,7 +12,7 @@
 #include "import/migration.h"
 #include "import/shared/subject_structure.h"
 
-namespace import {
+namespace import::opening {
 
 namespace {
 
@@ -103,10 +103,10 @@ QString CardsWithoutMonthRowSql(const QString& period, const QString& cutOff, co
 QString LeftOutReason(const data::TDataSet& card) {
     const data::Variant shopId = card.FieldByName(QStringLiteral("shopid"))->Value();
     const data::Variant method = card.FieldByName(QStringLiteral("depreciateid"))->Value();
-    if (shopId.IsNull()) return refusals::RecordLeftOut(QStringLiteral("shopid"), shopId);
+    if (shopId.IsNull()) return import::RecordLeftOut(QStringLiteral("shopid"), shopId);
     if (card.FieldByName(QStringLiteral("source_shopid"))->IsNull())
         return opening::MissingInSource(QStringLiteral("分支机构"), shopId.AsString());
-    return refusals::RecordLeftOut(QStringLiteral("depreciateid"), method);
+    return import::RecordLeftOut(QStringLiteral("depreciateid"), method);
 }
 
 // The detail subject of accumulated depreciation, 0 when the target has none. The code is
@@ -124,13 +124,9 @@ int DepreciationSubjectId(TMigration& base) {
 
 }  // namespace
 
-namespace opening {
-
 QString FixedAssetCardName(const data::TDataSet& row, const QString& codeColumn, const QString& idColumn) {
     return RecordCode(row.FieldByName(codeColumn)->AsString(), row.FieldByName(idColumn)->AsString());
 }
-
-}  // namespace opening
 
 void ImportInitialFixedAssets(TMigration& m) {
     const QString endBanner = QStringLiteral("导入固定资产初始化结束") + shared::BannerTail();
@@ -173,12 +169,12 @@ void ImportInitialFixedAssets(TMigration& m) {
         // pads, so trailing blanks do not count), as the opening bills' codes do: the target
         // holds one card of a code, and of the source cards of one code the first is carried.
         const bool padded =
-            codekeys::TargetColumnPadded(m, QStringLiteral("af_fixedassetinitdata"), QStringLiteral("assetcode"));
+            import::TargetColumnPadded(m, QStringLiteral("af_fixedassetinitdata"), QStringLiteral("assetcode"));
         QSet<QString> inTarget;
         QSet<QString> inSource;
         for (cards.First(); !cards.Eof(); cards.Next())
             if (!cards.FieldByName(QStringLiteral("assetcode"))->IsNull())
-                inTarget.insert(codekeys::Key(cards.FieldByName(QStringLiteral("assetcode"))->AsString(), padded));
+                inTarget.insert(import::Key(cards.FieldByName(QStringLiteral("assetcode"))->AsString(), padded));
         int count = 0;
         for (balances->First(); !balances->Eof(); balances->Next()) {
             const QString failure = QStringLiteral("导入固定资产(") +
@@ -187,12 +183,12 @@ void ImportInitialFixedAssets(TMigration& m) {
             const QString code = balances->FieldByName(QStringLiteral("AstCode"))->AsString();
             // Without a code the card could not be told from the next one without a code.
             if (code.trimmed().isEmpty()) {
-                m.AddLog(failure + refusals::NoBillCode());
+                m.AddLog(failure + import::NoBillCode());
                 continue;
             }
-            const QString key = codekeys::Key(code, padded);
+            const QString key = import::Key(code, padded);
             if (inSource.contains(key)) {
-                m.AddLog(failure + refusals::RepeatedBillCode());
+                m.AddLog(failure + import::RepeatedBillCode());
                 continue;
             }
             inSource.insert(key);
@@ -209,4 +205,4 @@ void ImportInitialFixedAssets(TMigration& m) {
     });
 }
 
-}  // namespace import
+}  // namespace import::opening

@@ -10,7 +10,7 @@
 #include "import/migration.h"
 #include "core/services/rounding.h"
 
-namespace import {
+namespace import::opening {
 
 namespace {
 
@@ -55,8 +55,6 @@ data::Decimal SourceNumber(TMigration& base, const QString& sql, const QString& 
 }
 
 }  // namespace
-
-namespace opening {
 
 bool ImportFixedAssetCard(TMigration& m, data::TADOQuery& balance, data::TADOQuery& cards, const QString& cardSql,
                           int depreciationSubjectId) {
@@ -167,7 +165,7 @@ bool ImportFixedAssetCard(TMigration& m, data::TADOQuery& balance, data::TADOQue
                 for (const char* column : {"attachsum", "amount"})
                     if (from(column)->IsNull())
                         throw data::Exception(QStringLiteral("附属设备") + from("itemno")->AsString() +
-                                              refusals::RecordLeftOut(QString::fromLatin1(column), data::Variant()));
+                                              import::RecordLeftOut(QString::fromLatin1(column), data::Variant()));
                 attachments->Append();
                 set(*attachments, "fixedassetid", fixedAssetId);
                 set(*attachments, "itemno", from("itemno")->Value());
@@ -231,5 +229,4 @@ bool ImportFixedAssetCard(TMigration& m, data::TADOQuery& balance, data::TADOQue
     return true;
 }
 
-}  // namespace opening
-}  // namespace import
+}  // namespace import::opening

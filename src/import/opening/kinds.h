@@ -3,7 +3,7 @@
 // list (import/routines.cpp).
 #include "import/migration.h"
 
-namespace import {
+namespace import::opening {
 
 // The opening stock from the source's whole stock flow, as stock-flow rows dated the day
 // before the target's start period; refused once the target's stock flow holds rows.
@@ -25,4 +25,4 @@ void ImportInitialLedger(TMigration& m);
 // The cash-flow amounts of the start year's months before the start month.
 void ImportInitialCashFlow(TMigration& m);
 
-}  // namespace import
+}  // namespace import::opening

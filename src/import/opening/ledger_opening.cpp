@@ -13,7 +13,7 @@
 #include "import/migration.h"
 #include "import/shared/subject_structure.h"
 
-namespace import {
+namespace import::opening {
 
 namespace {
 
@@ -375,4 +375,4 @@ void ImportInitialLedger(TMigration& m) {
     });
 }
 
-}  // namespace import
+}  // namespace import::opening

@@ -12,7 +12,7 @@
 #include "import/shared/text_fit.h"
 #include "core/services/rounding.h"
 
-namespace import::openingbills {
+namespace import::opening {
 
 namespace {
 
@@ -32,16 +32,16 @@ struct SourcePartner {
     const char* what;    // as the refusal names it
     const char* name = nullptr;    // the joined row's name; none: the kind tests the partner itself
     const char* mapped = nullptr;  // the statement's column of the mapped target id
-    const partners::SourceList* optional = nullptr;  // carried without it when the target lacks it
+    const import::SourceList* optional = nullptr;  // carried without it when the target lacks it
 };
 constexpr SourcePartner kSourcePartners[] = {
     {"shop", "shopid", "s.shopid", "分支机构", "s.name", "shopid"},
     {"store", "storeid", "w.storeid", "仓库"},
     {"client", "", "", "往来单位"},
-    {"department", "departmentid", "dep.id", "部门", "dep.name", "departmentid", &partners::kDepartments},
-    {"operator", "opid", "op.opid", "操作员", "op.opname", "opid", &partners::kOperators},
-    {"employee", "", "e.empid", "职员", "e.name", "empid", &partners::kEmployees},
-    {"project", "projectid", "pj.projectid", "项目", "pj.name", "projectid", &partners::kProjects},
+    {"department", "departmentid", "dep.id", "部门", "dep.name", "departmentid", &import::kDepartments},
+    {"operator", "opid", "op.opid", "操作员", "op.opname", "opid", &import::kOperators},
+    {"employee", "", "e.empid", "职员", "e.name", "empid", &import::kEmployees},
+    {"project", "projectid", "pj.projectid", "项目", "pj.name", "projectid", &import::kProjects},
 };
 
 // Of the partners the bill names and the source holds, those the target has
@@ -58,8 +58,8 @@ QString PartnerNotInTarget(const data::TDataSet& bill, QStringList& without) {
         const QString what = QString::fromUtf8(p.what);
         const QString outcome = p.optional ? QStringLiteral("不带此项导入") : QStringLiteral("整单不能导入!");
         // A partner the source holds without a name cannot be asked for: the source's fault.
-        QString line = data::EmptyKey(name) ? refusals::NamelessInSource(what, found->AsString(), outcome)
-                       : p.optional       ? partners::NotInTargetOptional(*p.optional, name.AsString())
+        QString line = data::EmptyKey(name) ? import::NamelessInSource(what, found->AsString(), outcome)
+                       : p.optional       ? import::NotInTargetOptional(*p.optional, name.AsString())
                                           : opening::MissingInTarget(what, name.AsString(), outcome);
         if (!p.optional) return line;
         without << line;
@@ -75,7 +75,7 @@ QString MissingSourcePartner(const data::TDataSet& bill) {
         return list;
     }();
     const auto missing = opening::FirstMissingPartner(bill, partners);
-    return missing ? refusals::MissingInSource(missing->first, missing->second) : QString();
+    return missing ? import::MissingInSource(missing->first, missing->second) : QString();
 }
 
 // The refusal of a bill whose type is not the one carried, or empty: the statements leave out
@@ -97,18 +97,18 @@ void RefuseUnmappedLine(const data::TDataSet& line) {
     if (null(QStringLiteral("src_goodsid")))
         throw data::Exception(QStringLiteral("字段goodsid为空,整单不能导入!"));
     if (null(QStringLiteral("goods_name")))
-        throw data::Exception(refusals::MissingInSource(QStringLiteral("商品"), text(QStringLiteral("src_goodsid"))));
+        throw data::Exception(import::MissingInSource(QStringLiteral("商品"), text(QStringLiteral("src_goodsid"))));
     const QString goods = text(QStringLiteral("goods_name")) + QLatin1Char(' ') + text(QStringLiteral("goods_specs"));
     if (null(QStringLiteral("src_unitid")))
         throw data::Exception(goods + QStringLiteral(" 字段unitid为空,整单不能导入!"));
     if (null(QStringLiteral("unit_name")))
         throw data::Exception(goods + QLatin1Char(' ') +
-                              refusals::MissingInSource(QStringLiteral("单位"), text(QStringLiteral("src_unitid"))));
+                              import::MissingInSource(QStringLiteral("单位"), text(QStringLiteral("src_unitid"))));
     if (null(QStringLiteral("goodsid")))
-        throw data::Exception(refusals::GoodsNotInTarget(text(QStringLiteral("goods_name")),
+        throw data::Exception(import::GoodsNotInTarget(text(QStringLiteral("goods_name")),
                                                          text(QStringLiteral("goods_specs"))));
     if (line.FieldByName(QStringLiteral("unitid"))->IsNull())
-        throw data::Exception(refusals::UnitNotInTarget(
+        throw data::Exception(import::UnitNotInTarget(
             text(QStringLiteral("goods_name")), text(QStringLiteral("goods_specs")), text(QStringLiteral("unit_name"))));
 }
 
@@ -139,7 +139,7 @@ void RefuseLineWithoutFigures(const data::TDataSet& line) {
 
 }  // namespace
 
-QString Codes::Key(const QString& code) const { return codekeys::Key(code, padded); }
+QString Codes::Key(const QString& code) const { return import::Key(code, padded); }
 
 QString StartBanner(const QString& label) { return QStringLiteral("导入") + label + QStringLiteral("开始") + kHyphens; }
 
@@ -204,12 +204,12 @@ void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBil
     if (code.trimmed().isEmpty()) {
         // Without a code the bill could not be told from the next one without a code.
         m.AddLog(QStringLiteral("导入") + kind.failureLabel + QLatin1Char('(') + pass.idName + QLatin1Char('=') +
-               bills.FieldByName(pass.idColumn)->AsString() + QStringLiteral(")发生错误:") + refusals::NoBillCode());
+               bills.FieldByName(pass.idColumn)->AsString() + QStringLiteral(")发生错误:") + import::NoBillCode());
         return;
     }
     const QString billCode = QStringLiteral("初始化~") + code;
     const QString codeKey = kind.codes.Key(billCode);
-    if (kind.codes.inSource.contains(codeKey)) return refuse(refusals::RepeatedBillCode());
+    if (kind.codes.inSource.contains(codeKey)) return refuse(import::RepeatedBillCode());
     kind.codes.inSource.insert(codeKey);
     if (kind.codes.inTarget.contains(codeKey)) {
         m.AddLog(QStringLiteral("导入") + kind.billLabel + QLatin1Char('(') + billCode +
@@ -217,7 +217,7 @@ void RunOpeningBill(TMigration& m, const OpeningBillKind& kind, const OpeningBil
         return;
     }
     // A bill without a date falls in no period: the statements read it so that it is named.
-    if (bills.FieldByName(QStringLiteral("billdate"))->IsNull()) return refuse(refusals::NoBillDate());
+    if (bills.FieldByName(QStringLiteral("billdate"))->IsNull()) return refuse(import::NoBillDate());
     if (const QString reason = BillTypeRefusal(bills); !reason.isEmpty()) return refuse(reason);
     if (const QString reason = MissingSourcePartner(bills); !reason.isEmpty()) return refuse(reason);
     if (kind.refuse && kind.refuse(bills, code)) return;
@@ -350,7 +350,7 @@ void RunOpeningBills(TMigration& m, const OpeningBillKind& kind) {
                 }
                 kind.codes = Codes();
                 kind.stores = std::make_shared<TargetStores>(m);
-                kind.codes.padded = codekeys::TargetColumnPadded(m, kind.headerTable, QStringLiteral("billcode"));
+                kind.codes.padded = import::TargetColumnPadded(m, kind.headerTable, QStringLiteral("billcode"));
                 for (headers->First(); !headers->Eof(); headers->Next()) {
                     const data::TField* billCode = headers->FieldByName(QStringLiteral("billcode"));
                     if (!billCode->IsNull()) kind.codes.inTarget.insert(kind.codes.Key(billCode->AsString()));
@@ -371,4 +371,4 @@ void RunOpeningBills(TMigration& m, const OpeningBillKind& kind) {
     headers->Close();
 }
 
-}  // namespace import::openingbills
+}  // namespace import::opening

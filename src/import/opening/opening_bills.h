@@ -28,7 +28,7 @@
 #include "import/migration.h"
 #include "import/target_stores.h"
 
-namespace import::openingbills {
+namespace import::opening {
 
 // One source statement of a kind: its bills, with the mapped target ids of their partners.
 struct OpeningBillPass {
@@ -95,4 +95,4 @@ inline QString BillTypeCondition() { return QStringLiteral(" (m.billtype is null
 QString OpenLinesSql(const QString& lineTable, const QString& openQuantity, const QString& aprice,
                      const QString& billMatch, const QString& openCondition);
 
-}  // namespace import::openingbills
+}  // namespace import::opening

@@ -58,7 +58,7 @@ std::optional<std::pair<QString, QString>> FirstMissingPartner(
     const data::TDataSet& row, const std::vector<std::pair<const char*, const char*>>& partners) {
     for (const auto& [alias, what] : partners) {
         const data::TField* key = row.FindField(QStringLiteral("src_") + QLatin1String(alias));
-        if (!partners::KeySet(key)) continue;
+        if (!import::KeySet(key)) continue;
         if (!row.FieldByName(QStringLiteral("found_") + QLatin1String(alias))->IsNull()) continue;
         return std::make_pair(QString::fromUtf8(what), key->AsString());
     }

@@ -13,9 +13,7 @@
 #include "data/query.h"
 #include "import/migration.h"
 
-namespace import {
-
-namespace opening {
+namespace import::opening {
 
 // The target's local currency, as a balance row's moneyid names it: the trader and cash kinds
 // write the local figure only to a row of this currency (made when the target has none) and
@@ -104,5 +102,4 @@ void WithOwnQueries(TMigration& base,
 // empty line.
 void LogOpeningEnd(TMigration& base, const QString& line, const QString& endBanner);
 
-}  // namespace opening
-}  // namespace import
+}  // namespace import::opening

@@ -21,7 +21,7 @@
 #include "import/migration.h"
 #include "import/target_stores.h"
 
-namespace import {
+namespace import::opening {
 
 namespace {
 
@@ -128,7 +128,7 @@ QString LineBatch(const data::TDataSet& row, bool batched) {
 // Why flow rows are not carried, by the field found unknown: a receipt row the source does
 // not hold, or an empty field.
 QString FieldReason(const QString& field, const data::Variant& batchrefid) {
-    return field == QLatin1String("batchrefid") ? refusals::RecordLeftOut(QStringLiteral("batchrefid"), batchrefid)
+    return field == QLatin1String("batchrefid") ? import::RecordLeftOut(QStringLiteral("batchrefid"), batchrefid)
                                                 : QStringLiteral("字段") + field + QStringLiteral("为空!");
 }
 
@@ -202,7 +202,7 @@ QStringList LeftOutPositionLines(TMigration& base) {
             const data::TField* unreceipted = positions->FindField(QStringLiteral("unreceipted_issues"));
             lines << RefusedPositionLine(base, *positions, pass.batchRows != opening::BatchRows::None) +
                          (unreceipted && unreceipted->AsInteger() > 0
-                              ? refusals::RecordLeftOut(QStringLiteral("batchrefid"), data::Variant())
+                              ? import::RecordLeftOut(QStringLiteral("batchrefid"), data::Variant())
                           : Get(*positions, "endqty").AsFloat() < 0
                               ? QStringLiteral("库存数量小于0!")
                               : QStringLiteral("库存数量为0,金额") + Get(*positions, "endamt").AsString() +
@@ -364,4 +364,4 @@ void ImportInitialInventory(TMigration& m) {
     m.AddLog(QString());
 }
 
-}  // namespace import
+}  // namespace import::opening

@@ -28,7 +28,7 @@
 #include "import/opening/opening_common.h"
 #include "import/migration.h"
 
-namespace import {
+namespace import::opening {
 
 namespace {
 
@@ -148,7 +148,7 @@ void ImportTraderBalances(TMigration& m, const TraderBalanceKind& kind) {
             if (written.contains(traderId.AsInt64())) continue;
             written.insert(traderId.AsInt64());
             m.AddLog(failure(kindCodes.value(traderId.AsInt64()).join(QStringLiteral("、"))) +
-                   refusals::RecordLeftOut(unknown.value(traderId.AsInt64()), data::Variant()));
+                   import::RecordLeftOut(unknown.value(traderId.AsInt64()), data::Variant()));
             continue;
         }
         if (isZeroClient()) {
@@ -261,4 +261,4 @@ void ImportSupplierBalances(TMigration& m) {
                           QStringLiteral(")目标账套不存在"), QStringLiteral("条供应商往来初始化记录!")});
 }
 
-}  // namespace import
+}  // namespace import::opening

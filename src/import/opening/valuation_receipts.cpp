@@ -4,7 +4,7 @@
 #include "import/opening/kinds.h"
 #include "import/opening/opening_bills.h"
 
-namespace import {
+namespace import::opening {
 
 namespace {
 
@@ -16,10 +16,10 @@ const QString kValuationOpenLine = QStringLiteral("unitqty is null or unitqty <>
 }  // namespace
 
 void ImportInitialValuationReceipts(TMigration& m) {
-    m.AddLog(openingbills::StartBanner(QStringLiteral("估价入库初始化")));
-    const QDate cutOff = openingbills::OpeningBillCutOff(m);
+    m.AddLog(opening::StartBanner(QStringLiteral("估价入库初始化")));
+    const QDate cutOff = opening::OpeningBillCutOff(m);
 
-    openingbills::OpeningBillKind kind;
+    opening::OpeningBillKind kind;
     kind.label = QStringLiteral("估价入库初始化");
     kind.headerTable = QStringLiteral("p_value");
     kind.lineTable = QStringLiteral("p_valuedetail");
@@ -36,7 +36,7 @@ void ImportInitialValuationReceipts(TMigration& m) {
 
     shared::PartnerJoinSpec partners;
     partners.trader = shared::PartnerJoinSpec::Trader::Supplier;
-    openingbills::OpeningBillPass pass;
+    opening::OpeningBillPass pass;
     pass.sourceSql = QStringLiteral(R"(
         select m.billid,m.code as billcode,m.billdate,ns.shopid,nw.storeid,nv.traderid as ntraderid,
                ndep.departmentid,nop.opid,ne.empid,npj.projectid,v.shortname as vendor_shortname,m.billtype
@@ -46,20 +46,20 @@ void ImportInitialValuationReceipts(TMigration& m) {
                %3
          where (m.billdate <'%4' or m.billdate is null) and %5
          order by m.billid
-    )").arg(openingbills::SourcePartnerColumns(partners), kValuationOpenLine, openingbills::PartnerJoins(partners),
-            data::Variant::FormatSqlDate(cutOff), openingbills::BillTypeCondition());
+    )").arg(opening::SourcePartnerColumns(partners), kValuationOpenLine, opening::PartnerJoins(partners),
+            data::Variant::FormatSqlDate(cutOff), opening::BillTypeCondition());
     pass.idColumn = QStringLiteral("billid");
     pass.idName = QStringLiteral("billid");
     pass.traderColumn = QStringLiteral("ntraderid");
     pass.withProject = true;
     pass.lineSql = [](const QString& sourceId) {
-        return openingbills::OpenLinesSql(QStringLiteral("valuedrcvddetail"),
+        return opening::OpenLinesSql(QStringLiteral("valuedrcvddetail"),
                                           QStringLiteral("d.unitqty - isnull(d.returnqty,0)"), QString(),
                                           QStringLiteral("billid=") + sourceId,
                                           QStringLiteral("(d.unitqty is null or d.unitqty <> isnull(d.returnqty,0))"));
     };
     kind.passes.push_back(pass);
-    openingbills::RunOpeningBills(m, kind);
+    opening::RunOpeningBills(m, kind);
 }
 
-}  // namespace import
+}  // namespace import::opening

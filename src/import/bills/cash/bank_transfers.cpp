@@ -2,15 +2,14 @@
 // from an out account to an in account; a bill without lines.
 #include "import/bills/cash/common.h"
 
-namespace import {
+namespace import::bills::cash {
 
 namespace {
 
-
 void FillTransfer(TMigration&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
-    const bills::FromBill copy{h, bill};
-    cashbills::FillBillIdentity(bill);
+    const bills::common::FromBill copy{h, bill};
+    bills::cash::FillBillIdentity(bill);
     copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
     copy(QStringLiteral("empid"), QStringLiteral("nempid"));
     copy(QStringLiteral("opid"), QStringLiteral("nopid"));
@@ -36,10 +35,9 @@ void FillTransfer(TMigration&, BillRun& bill) {
 }  // namespace
 
 void ImportBankTransfers(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace cashbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("银行存取款单"));
-    bills::PartnerJoinSpec partners;
+    bills::common::PartnerJoinSpec partners;
     partners.employeeColumn = QStringLiteral("empid");
     partners.department = false;
     partners.project = false;
@@ -53,10 +51,10 @@ void ImportBankTransfers(TMigration& m, const QDate& firstDay, const QDate& last
         QStringLiteral(R"(,b2.name as outaccount_name, b1.name as inaccount_name,
           b2.name as outshopname, b1.name as inshopname
         )");
-    kind.headerSql.from = QStringLiteral("movemoney m") + bills::PartnerJoins(partners) +
-                          bills::AccountJoins(QStringLiteral("m.inbankid"), QStringLiteral("b1")) +
-                          bills::AccountJoins(QStringLiteral("m.outbankid"), QStringLiteral("b2"));
-    bills::SetSourceKey(kind, QStringLiteral("moveid"));
+    kind.headerSql.from = QStringLiteral("movemoney m") + bills::common::PartnerJoins(partners) +
+                          bills::common::AccountJoins(QStringLiteral("m.inbankid"), QStringLiteral("b1")) +
+                          bills::common::AccountJoins(QStringLiteral("m.outbankid"), QStringLiteral("b2"));
+    bills::common::SetSourceKey(kind, QStringLiteral("moveid"));
     kind.headerTable = QStringLiteral("b_move");
     kind.keyName = QStringLiteral("AC_MOVE");
     // The bill's own branch is not required: it is written as NULL when the target lacks it,
@@ -73,4 +71,4 @@ void ImportBankTransfers(TMigration& m, const QDate& firstDay, const QDate& last
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::cash

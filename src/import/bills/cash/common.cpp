@@ -1,10 +1,9 @@
 #include "import/bills/cash/common.h"
 
-
-namespace import::cashbills {
+namespace import::bills::cash {
 
 void SetTexts(BillKind& kind, const QString& word) {
-    bills::SetTexts(kind, word, QStringLiteral("单据在目标账套已存在!"));
+    bills::common::SetTexts(kind, word, QStringLiteral("单据在目标账套已存在!"));
 }
 
 BillHeaderCheck Missing(const QString& idColumn, const QString& nameColumn, const QString& what,
@@ -26,4 +25,4 @@ void FillBillIdentity(BillRun& bill) {
     bills::Copy(h, QStringLiteral("billdate"), bill.Bill(QStringLiteral("billdate")));
 }
 
-}  // namespace import::cashbills
+}  // namespace import::bills::cash

@@ -7,8 +7,7 @@
 #include "import/bills/common/builders.h"
 #include "import/bills/kinds.h"
 
-namespace import::cashbills {
-
+namespace import::bills::cash {
 
 // The texts of a kind named by its log word; a code the target holds is "单据在目标账套已存在!".
 void SetTexts(BillKind& kind, const QString& word);
@@ -23,4 +22,4 @@ BillHeaderCheck NotFound(const QString& idColumn, const QString& nameColumn, con
 // The fields every header starts with after billid: state 0, kind 1, the code and date.
 void FillBillIdentity(BillRun& bill);
 
-}  // namespace import::cashbills
+}  // namespace import::bills::cash

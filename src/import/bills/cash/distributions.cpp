@@ -4,15 +4,14 @@
 #include "import/bills/cash/common.h"
 #include "import/bills/stock/common.h"
 
-namespace import {
+namespace import::bills::cash {
 
 namespace {
 
-
 void FillDistribution(TMigration&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
-    const bills::FromBill copy{h, bill};
-    cashbills::FillBillIdentity(bill);
+    const bills::common::FromBill copy{h, bill};
+    bills::cash::FillBillIdentity(bill);
     copy(QStringLiteral("senddate"), QStringLiteral("delidate"));
     copy(QStringLiteral("billto"), QStringLiteral("billto"));
     copy(QStringLiteral("shopid"), QStringLiteral("nshopid"));
@@ -25,26 +24,25 @@ void FillDistribution(TMigration&, BillRun& bill) {
     copy(QStringLiteral("empid"), QStringLiteral("nempid"));
     copy(QStringLiteral("opid"), QStringLiteral("nopid"));
     copy(QStringLiteral("departmentid"), QStringLiteral("ndepartmentid"));
-    bills::CopyHeaderUserFields(bill);
+    bills::common::CopyHeaderUserFields(bill);
     copy(QStringLiteral("remark"), QStringLiteral("memo"));
 }
 
 void FillDistributionLine(TMigration&, BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
-    const bills::FromLine copy{l, bill};
+    const bills::common::FromLine copy{l, bill};
     copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
     copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
     copy(QStringLiteral("unitid"), QStringLiteral("nunitid"));
     copy(QStringLiteral("quantity"), QStringLiteral("quantity"));
     bills::CopyUnitQuantity(bill);
-    bills::CopyLineUserFields(bill);
-    bills::FillReference(bill, bills::ReferredItem::SourceLine, true);
+    bills::common::CopyLineUserFields(bill);
+    bills::common::FillReference(bill, bills::common::ReferredItem::SourceLine, true);
 }
 
 }  // namespace
 
 void ImportDistributions(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace cashbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("配送单"));
     kind.headerSql.columns = QStringLiteral(R"(
@@ -56,11 +54,11 @@ void ImportDistributions(TMigration& m, const QDate& firstDay, const QDate& last
           nw2.storeid as ninstoreid,w2.name as instore_name,nw2.shopid as noutshopid,
           nsw2.shopid as ninstore_shopid
         )");
-    kind.headerSql.from = QStringLiteral("deliver m") + bills::PartnerJoins({}) +
-                     bills::StoreJoins(QStringLiteral("m.outstoreid"), QStringLiteral("w1"), true) +
-                     bills::StoreJoins(QStringLiteral("m.instoreid"), QStringLiteral("w2"), true);
-    bills::SetSourceKey(kind, QStringLiteral("deliverid"));
-    kind.lineSql = stockbills::GoodsLineSql(QStringLiteral("deliverdetail"), QStringLiteral("deliverid"));
+    kind.headerSql.from = QStringLiteral("deliver m") + bills::common::PartnerJoins({}) +
+                     bills::common::StoreJoins(QStringLiteral("m.outstoreid"), QStringLiteral("w1"), true) +
+                     bills::common::StoreJoins(QStringLiteral("m.instoreid"), QStringLiteral("w2"), true);
+    bills::common::SetSourceKey(kind, QStringLiteral("deliverid"));
+    kind.lineSql = bills::stock::GoodsLineSql(QStringLiteral("deliverdetail"), QStringLiteral("deliverid"));
     kind.headerTable = QStringLiteral("d_distribute");
     // Distributions and stock requests draw their ids from one counter.
     kind.keyName = QStringLiteral("D_REQUEST");
@@ -89,4 +87,4 @@ void ImportDistributions(TMigration& m, const QDate& firstDay, const QDate& last
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::cash

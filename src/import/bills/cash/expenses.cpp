@@ -2,10 +2,10 @@
 // the part still unpaid in b_expensechild.
 #include "import/bills/cash/income_expense.h"
 
-namespace import {
+namespace import::bills::cash {
 
 void ImportExpenses(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    BillKind kind = cashbills::IncomeExpenseKind({
+    BillKind kind = bills::cash::IncomeExpenseKind({
         .word = QStringLiteral("费用开支单"),
         .sourceTable = QStringLiteral("expense"),
         .nameColumns = QStringLiteral(" s.name as shopname, pt.name as paytype_name,b.name as account_name, "),
@@ -17,4 +17,4 @@ void ImportExpenses(TMigration& m, const QDate& firstDay, const QDate& lastDay) 
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::cash

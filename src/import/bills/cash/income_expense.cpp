@@ -1,12 +1,12 @@
 #include "import/bills/cash/income_expense.h"
 
-namespace import::cashbills {
+namespace import::bills::cash {
 
 namespace {
 
 void FillHeader(BillRun& bill) {
     data::TADOQuery& h = *bill.header;
-    const bills::FromBill copy{h, bill};
+    const bills::common::FromBill copy{h, bill};
     bills::FillPartnerHeader(bill, 1);
     copy(QStringLiteral("projectid"), QStringLiteral("nprojectid"));
     bills::Copy(h, QStringLiteral("moneyid"), 0);
@@ -20,7 +20,7 @@ void FillHeader(BillRun& bill) {
         copy(QStringLiteral("payamt"), QStringLiteral("amount"));
         copy(QStringLiteral("lcpayamt"), QStringLiteral("amount"));
     }
-    bills::CopyHeaderUserFields(bill);
+    bills::common::CopyHeaderUserFields(bill);
     copy(QStringLiteral("remark"), QStringLiteral("memo"));
 }
 
@@ -42,7 +42,7 @@ void FillLine(BillRun& bill) {
     const data::Variant amount = bill.LineNumber(QStringLiteral("amount"));
     bills::Copy(l, QStringLiteral("amount"), amount);
     bills::Copy(l, QStringLiteral("lcamount"), amount);
-    bills::CopyLineUserFields(bill);
+    bills::common::CopyLineUserFields(bill);
 }
 
 }  // namespace
@@ -51,9 +51,9 @@ BillKind IncomeExpenseKind(const IncomeExpenseNames& names) {
     BillKind kind;
     SetTexts(kind, names.word);
     const QString sourceKey = names.sourceTable + QStringLiteral("id");
-    bills::PartnerJoinSpec partners;
+    bills::common::PartnerJoinSpec partners;
     partners.employeeColumn = QStringLiteral("empid");
-    partners.trader = bills::PartnerJoinSpec::Trader::Customer;
+    partners.trader = bills::common::PartnerJoinSpec::Trader::Customer;
     partners.traderColumn = names.traderColumn;
     kind.headerSql.columns = QStringLiteral(R"(
         m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname, )") +
@@ -62,9 +62,9 @@ BillKind IncomeExpenseKind(const IncomeExpenseNames& names) {
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nb.accountid as naccountid,
           npt.paymethodid as npaymethodid
         )");
-    kind.headerSql.from = QStringLiteral("%1 m").arg(names.sourceTable) + bills::PartnerJoins(partners) +
-                          bills::AccountJoins() + bills::PayMethodJoins();
-    bills::SetSourceKey(kind, sourceKey);
+    kind.headerSql.from = QStringLiteral("%1 m").arg(names.sourceTable) + bills::common::PartnerJoins(partners) +
+                          bills::common::AccountJoins() + bills::common::PayMethodJoins();
+    bills::common::SetSourceKey(kind, sourceKey);
     // Types are matched by their full names: one name may stand under several parents. A
     // line whose type the source has lost is still read, so that its bill is refused.
     kind.lineSql = {QStringLiteral(R"( select d.*,b.name as ietype_name,nb.ietypeid as nietypeid
@@ -105,4 +105,4 @@ BillKind IncomeExpenseKind(const IncomeExpenseNames& names) {
     return kind;
 }
 
-}  // namespace import::cashbills
+}  // namespace import::bills::cash

@@ -6,7 +6,7 @@
 
 #include "import/bills/cash/common.h"
 
-namespace import::cashbills {
+namespace import::bills::cash {
 
 struct IncomeExpenseNames {
     QString word;           // the log word, e.g. "其它收入单"
@@ -20,4 +20,4 @@ struct IncomeExpenseNames {
 // The whole description of such a kind.
 BillKind IncomeExpenseKind(const IncomeExpenseNames& names);
 
-}  // namespace import::cashbills
+}  // namespace import::bills::cash

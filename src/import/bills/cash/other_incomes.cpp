@@ -2,10 +2,10 @@
 // the open amount in b_incomechild.
 #include "import/bills/cash/income_expense.h"
 
-namespace import {
+namespace import::bills::cash {
 
 void ImportOtherIncomes(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    BillKind kind = cashbills::IncomeExpenseKind({
+    BillKind kind = bills::cash::IncomeExpenseKind({
         .word = QStringLiteral("其它收入单"),
         .sourceTable = QStringLiteral("income"),
         .nameColumns = QStringLiteral(" s.name as shopname, pt.name as paytype_name, b.name as account_name,"),
@@ -17,4 +17,4 @@ void ImportOtherIncomes(TMigration& m, const QDate& firstDay, const QDate& lastD
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::cash

@@ -9,7 +9,7 @@
 #include "import/source_partners.h"
 #include "core/services/rounding.h"
 
-namespace import::bills {
+namespace import::bills::common {
 
 void SetTexts(BillKind& kind, const QString& word, const QString& existsText) {
     kind.startBanner = QStringLiteral("导入") + word + QStringLiteral("开始");
@@ -40,8 +40,8 @@ QString AccountJoins(const QString& keyColumn, const QString& alias) {
         .arg(alias, keyColumn);
 }
 
-bool KeySet(const data::Variant& key) { return partners::KeySet(key); }
-bool KeySet(const data::TField* field) { return partners::KeySet(field); }
+bool KeySet(const data::Variant& key) { return import::KeySet(key); }
+bool KeySet(const data::TField* field) { return import::KeySet(field); }
 
 QString PayMethodJoins() {
     return QStringLiteral(R"(
@@ -128,4 +128,4 @@ bool FillReference(BillRun& bill, ReferredItem item, bool withCode) {
     return true;
 }
 
-}  // namespace import::bills
+}  // namespace import::bills::common

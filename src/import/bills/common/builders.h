@@ -11,7 +11,7 @@
 #include "import/bills/engine.h"
 #include "import/shared/source_joins.h"
 
-namespace import::bills {
+namespace import::bills::common {
 
 using LineSql = BillKind::LineSql;
 
@@ -107,4 +107,4 @@ data::Variant Negated(const data::Variant& value);
 enum class ReferredItem { SourceLine, WholeBill };
 bool FillReference(BillRun& bill, ReferredItem item, bool withCode);
 
-}  // namespace import::bills
+}  // namespace import::bills::common

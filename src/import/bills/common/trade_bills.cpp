@@ -3,7 +3,7 @@
 #include "data/variant.h"
 #include "core/services/rounding.h"
 
-namespace import::bills {
+namespace import::bills::common {
 
 std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account) {
     std::vector<BillHeaderCheck> checks = {
@@ -32,25 +32,25 @@ std::vector<BillKind::LeftOut> OrdersLeftOut(const QString& table) {
 void FillCommonHeader(BillRun& bill, const QString& contactColumn) {
     data::TADOQuery& h = *bill.header;
     bills::FillPartnerHeader(bill, 1);
-    bills::CopyHeader(bill, {{QStringLiteral("projectid"), QStringLiteral("nprojectid")}});
+    bills::common::CopyHeader(bill, {{QStringLiteral("projectid"), QStringLiteral("nprojectid")}});
     bills::Copy(h, QStringLiteral("moneyid"), 0);
     bills::Copy(h, QStringLiteral("exrate"), 1);
-    bills::CopyHeader(bill, {{QStringLiteral("contactphone"), QStringLiteral("phone")}});
+    bills::common::CopyHeader(bill, {{QStringLiteral("contactphone"), QStringLiteral("phone")}});
     const data::Variant linkman = bill.Bill(QStringLiteral("linkman_name"));
     bills::Copy(h, contactColumn, linkman.IsNull() ? bill.Bill(QStringLiteral("contator")) : linkman);
-    bills::CopyHeaderUserFields(bill);
-    bills::CopyHeader(bill, {{QStringLiteral("remark"), QStringLiteral("memo")}});
+    bills::common::CopyHeaderUserFields(bill);
+    bills::common::CopyHeader(bill, {{QStringLiteral("remark"), QStringLiteral("memo")}});
 }
 
 void FillPurchaseBillHeader(BillRun& bill) {
     FillCommonHeader(bill, QStringLiteral("linkman"));
-    bills::CopyHeader(bill, {{QStringLiteral("notetype"), QStringLiteral("billtypeid")},
+    bills::common::CopyHeader(bill, {{QStringLiteral("notetype"), QStringLiteral("billtypeid")},
                              {QStringLiteral("contactfax"), QStringLiteral("fax")}});
 }
 
 void FillCommonLine(BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
-    const bills::FromLine copy{l, bill};
+    const bills::common::FromLine copy{l, bill};
     copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
     copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
     copy(QStringLiteral("unitid"), QStringLiteral("nunitid"));
@@ -74,12 +74,12 @@ void FillCommonLine(BillRun& bill) {
     copy(QStringLiteral("origtaxprice"), QStringLiteral("nprice"));
     bills::Copy(l, QStringLiteral("origprice"), bill.LineNumber(QStringLiteral("nprice")) / taxFactor);
     bills::Copy(l, QStringLiteral("islargess"), bills::LineFlag(bill, QStringLiteral("ispresent")));
-    bills::CopyLineUserFields(bill);
+    bills::common::CopyLineUserFields(bill);
 }
 
 void FillStoreAndReference(BillRun& bill) {
     bills::Copy(bill.LineTable(), QStringLiteral("storeid"), bill.Bill(QStringLiteral("nstoreid")));
-    bills::FillReference(bill, bills::ReferredItem::SourceLine, true);
+    bills::common::FillReference(bill, bills::common::ReferredItem::SourceLine, true);
 }
 
-}  // namespace import::bills
+}  // namespace import::bills::common

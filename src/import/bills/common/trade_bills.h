@@ -7,7 +7,7 @@
 
 #include "import/bills/common/builders.h"
 
-namespace import::bills {
+namespace import::bills::common {
 
 // The header checks of a supplier's bill: supplier, operator, branch, salesman; then the store
 // and the payment account when asked.
@@ -31,4 +31,4 @@ void FillStoreAndReference(BillRun& bill);
 // the bill type and the fax.
 void FillPurchaseBillHeader(BillRun& bill);
 
-}  // namespace import::bills
+}  // namespace import::bills::common

@@ -3,16 +3,15 @@
 // against.
 #include "import/bills/payments/receipts_common.h"
 
-namespace import {
+namespace import::bills::payments {
 
 void ImportAdvanceOffsets(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("预收转应收"), QStringLiteral("预收冲应收"));
     kind.headerSql.columns = ReceiptOpening() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid
         )");
-    kind.headerSql.from = QStringLiteral("charge m") + ReceiptPartnerJoins() + bills::AccountJoins();
+    kind.headerSql.from = QStringLiteral("charge m") + ReceiptPartnerJoins() + bills::common::AccountJoins();
     SetChargeFlow(kind, 2);
     kind.lineSql = ReceiptLineSql();
     kind.headerTable = QStringLiteral("a_counteract");
@@ -21,10 +20,10 @@ void ImportAdvanceOffsets(TMigration& m, const QDate& firstDay, const QDate& las
     kind.lineTable = QStringLiteral("a_counteractdetail");
     // No money changes hands: the bill's account is not needed.
     kind.headerChecks = ReceiptChecks(false);
-    kind.lineChecks = {payments::SettledBillFound};
-    kind.fillHeader = [](TMigration&, BillRun& bill) { payments::FillOffsetHeader(bill, 1); };
-    kind.fillLine = [](TMigration&, BillRun& bill) { payments::FillOffsetLine(bill); };
+    kind.lineChecks = {bills::payments::SettledBillFound};
+    kind.fillHeader = [](TMigration&, BillRun& bill) { bills::payments::FillOffsetHeader(bill, 1); };
+    kind.fillLine = [](TMigration&, BillRun& bill) { bills::payments::FillOffsetLine(bill); };
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::payments

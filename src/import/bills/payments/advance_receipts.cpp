@@ -2,18 +2,17 @@
 // a_chargechild money row; they settle no bill, so they have no lines.
 #include "import/bills/payments/receipts_common.h"
 
-namespace import {
+namespace import::bills::payments {
 
 void ImportAdvanceReceipts(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("预收帐款"), QStringLiteral("预收款"));
     kind.headerSql.columns = ReceiptOpening() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid ,b.name as account_name,
           npt.paymethodid as npaymethodid,pt.name as paytype_name,b.bankname,b.bankcode
         )");
-    kind.headerSql.from = QStringLiteral("charge m") + ReceiptPartnerJoins() + bills::AccountJoins() +
-                          bills::PayMethodJoins();
+    kind.headerSql.from = QStringLiteral("charge m") + ReceiptPartnerJoins() + bills::common::AccountJoins() +
+                          bills::common::PayMethodJoins();
     SetChargeFlow(kind, 1);
     kind.headerTable = QStringLiteral("a_charge");
     kind.keyName = QStringLiteral("A_CHARGE");
@@ -27,4 +26,4 @@ void ImportAdvanceReceipts(TMigration& m, const QDate& firstDay, const QDate& la
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::payments

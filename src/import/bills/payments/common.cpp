@@ -2,7 +2,7 @@
 
 #include "import/bills/common/trade_bills.h"
 
-namespace import::payments {
+namespace import::bills::payments {
 
 void SetTexts(BillKind& kind, const QString& startWord, const QString& endWord) {
     SetSettlementTexts(kind, QStringLiteral("付款单"), startWord, endWord);
@@ -18,7 +18,7 @@ void SetSettlementTexts(BillKind& kind, const QString& billWord, const QString& 
 }
 
 QString HeaderOpening() {
-    return bills::HeaderOpening() + QStringLiteral(" s.name as shopname, ") + MappedPartnerIds();
+    return bills::common::HeaderOpening() + QStringLiteral(" s.name as shopname, ") + MappedPartnerIds();
 }
 
 QString MappedPartnerIds() {
@@ -26,13 +26,13 @@ QString MappedPartnerIds() {
 }
 
 QString PartnerJoins() {
-    bills::PartnerJoinSpec spec;
-    spec.trader = bills::PartnerJoinSpec::Trader::Supplier;
+    bills::common::PartnerJoinSpec spec;
+    spec.trader = bills::common::PartnerJoinSpec::Trader::Supplier;
     spec.project = false;
-    return bills::PartnerJoins(spec) + bills::AccountJoins();
+    return bills::common::PartnerJoins(spec) + bills::common::AccountJoins();
 }
 
-bills::LineSql SettlingLineSql(const QString& detailTable, const QString& billView, const QString& keyColumn) {
+bills::common::LineSql SettlingLineSql(const QString& detailTable, const QString& billView, const QString& keyColumn) {
     return {QStringLiteral(R"( select d.*,
           v.billcode as referbillcode,v.billdate,v.recievedate, v.total,v.totalrcvd - d.amount as totalrcvd,
           v.shouldpayamt + d.amount as shouldpayamt
@@ -44,7 +44,7 @@ bills::LineSql SettlingLineSql(const QString& detailTable, const QString& billVi
 }
 
 void SetPayFlow(BillKind& kind, int ispp) {
-    bills::SetSourceKey(kind, QStringLiteral("payid"), QStringLiteral("m"), QStringLiteral(" and m.ispp = %1").arg(ispp));
+    bills::common::SetSourceKey(kind, QStringLiteral("payid"), QStringLiteral("m"), QStringLiteral(" and m.ispp = %1").arg(ispp));
     kind.codeSource = QStringLiteral("pay where ispp = %1").arg(ispp);
     // The payment kinds read ispp 0, 1 and 2 alone.
     kind.leftOut = {{QStringLiteral("pay"), QStringLiteral("m.ispp is null or m.ispp not in (0, 1, 2)"),
@@ -59,7 +59,7 @@ void SetPaySelect(BillKind& kind, int ispp, bool paying) {
     if (paying) {
         kind.headerSql.columns += QStringLiteral(R"(,b.name as account_name,
           npt.paymethodid as npaymethodid,pt.name as paytype_name , b.bankname,b.bankcode)");
-        kind.headerSql.from += bills::PayMethodJoins();
+        kind.headerSql.from += bills::common::PayMethodJoins();
     }
     kind.headerSql.columns += QStringLiteral(R"(
         )");
@@ -67,7 +67,7 @@ void SetPaySelect(BillKind& kind, int ispp, bool paying) {
 }
 
 std::vector<BillHeaderCheck> HeaderChecks(bool paying) {
-    std::vector<BillHeaderCheck> checks = bills::HeaderChecks(false, false);
+    std::vector<BillHeaderCheck> checks = bills::common::HeaderChecks(false, false);
     if (paying) {
         checks.push_back({QStringLiteral("naccountid"), QStringLiteral("account_name"),
                           QStringLiteral("时出错: 付款账户:"), false, QStringLiteral(" 在目标账套中找不到!"), true});
@@ -102,15 +102,15 @@ bool SettledBillFound(TMigration& base, BillRun& bill, QString& message) {
 
 void FillPayHeader(BillRun& bill, int billKind) {
     bills::FillPartnerHeader(bill, billKind, false);
-    bills::CopyHeader(bill, {{QStringLiteral("amount"), QStringLiteral("amount")},
+    bills::common::CopyHeader(bill, {{QStringLiteral("amount"), QStringLiteral("amount")},
                              {QStringLiteral("disc"), QStringLiteral("disc")},
                              {QStringLiteral("discamt"), QStringLiteral("discamount")},
                              {QStringLiteral("factamt"), QStringLiteral("factamount")}});
 }
 
 void FillPayHeaderTail(BillRun& bill) {
-    bills::CopyHeaderUserFields(bill);
-    bills::CopyHeader(bill, {{QStringLiteral("remark"), QStringLiteral("memo")}});
+    bills::common::CopyHeaderUserFields(bill);
+    bills::common::CopyHeader(bill, {{QStringLiteral("remark"), QStringLiteral("memo")}});
 }
 
 void FillOffsetHeader(BillRun& bill, int billKind) {
@@ -118,7 +118,7 @@ void FillOffsetHeader(BillRun& bill, int billKind) {
     bills::FillPartnerHeader(bill, billKind);
     bills::Copy(h, QStringLiteral("moneyid"), 0);
     bills::Copy(h, QStringLiteral("exrate"), 1);
-    bills::CopyHeader(bill, {{QStringLiteral("amount"), QStringLiteral("amount")},
+    bills::common::CopyHeader(bill, {{QStringLiteral("amount"), QStringLiteral("amount")},
                              {QStringLiteral("lcamount"), QStringLiteral("amount")}});
     FillPayHeaderTail(bill);
 }
@@ -128,14 +128,14 @@ void FillOffsetLine(BillRun& bill) {
     const data::Variant amount = bill.LineNumber(QStringLiteral("amount"));
     bills::Copy(bill.LineTable(), QStringLiteral("amount"), amount);
     bills::Copy(bill.LineTable(), QStringLiteral("lcamount"), amount);
-    bills::CopyLineUserFields(bill);
+    bills::common::CopyLineUserFields(bill);
     // A line settles the bill as a whole, never one of its lines; only a settled bill's code is kept.
-    bills::FillReference(bill, bills::ReferredItem::WholeBill, true);
+    bills::common::FillReference(bill, bills::common::ReferredItem::WholeBill, true);
 }
 
 void AddSettlement(BillRun& bill, const QString& table) {
     data::TADOQuery& c = bill.AppendChild(table);
-    const bills::FromBill copy{c, bill};
+    const bills::common::FromBill copy{c, bill};
     bills::Copy(c, QStringLiteral("moneyid"), 0);
     bills::Copy(c, QStringLiteral("exrate"), 1);
     copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
@@ -176,8 +176,8 @@ void FillPayLineAmounts(BillRun& bill) {
 
 void FillPayLine(BillRun& bill) {
     FillPayLineAmounts(bill);
-    bills::CopyLine(bill, {{QStringLiteral("referbillcode"), QStringLiteral("referbillcode")}});
-    bills::CopyLineUserFields(bill);
+    bills::common::CopyLine(bill, {{QStringLiteral("referbillcode"), QStringLiteral("referbillcode")}});
+    bills::common::CopyLineUserFields(bill);
 }
 
-}  // namespace import::payments
+}  // namespace import::bills::payments

@@ -7,8 +7,7 @@
 #include "import/bills/common/builders.h"
 #include "import/bills/kinds.h"
 
-namespace import::payments {
-
+namespace import::bills::payments {
 
 // The banners and prefixes of these bills ("导入付款单 "/"导入付款单"); the kind is named one
 // way in the start banner and another in the summary and end banner.
@@ -24,7 +23,7 @@ QString MappedPartnerIds();
 QString PartnerJoins();
 // The source lines of a payment or receipt (detailTable, keyed by keyColumn), each with the
 // bill it settles as the source's view of such bills (billView) shows it.
-bills::LineSql SettlingLineSql(const QString& detailTable, const QString& billView, const QString& keyColumn);
+bills::common::LineSql SettlingLineSql(const QString& detailTable, const QString& billView, const QString& keyColumn);
 // The period, the bills of one ispp in the order of their source key, the lines.
 void SetPayFlow(BillKind& kind, int ispp);
 // The header select of the supplier payment bills of one ispp (pay on alias m), with the flow of
@@ -56,4 +55,4 @@ void FillOffsetHeader(BillRun& bill, int billKind);
 // An offset's line: the amount, the user fields and the bill it settles.
 void FillOffsetLine(BillRun& bill);
 
-}  // namespace import::payments
+}  // namespace import::bills::payments

@@ -9,10 +9,9 @@
 #include "import/bills/common/trade_bills.h"
 #include "import/target_stores.h"
 
-namespace import {
+namespace import::bills::payments {
 
 namespace {
-
 
 // The source purchase bill a line allocates to, as the target knows it: its store (0 when
 // the source or the target lacks it) and the target branch of its own branch (NULL when the
@@ -101,19 +100,18 @@ bool AllocatedGoodsMapped(TMigration&, BillRun& bill, QString& message) {
 }  // namespace
 
 void ImportPurchaseExpenseAllocations(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace payments;
     const QString childTable = QStringLiteral("p_ppurchaseappchild");
     const QString lineTable = QStringLiteral("p_ppurchaseappdetail");
     BillKind kind;
-    bills::SetTexts(kind, QStringLiteral("采购费用分摊单"), QStringLiteral("单据在目标账套已存在!"));
-    kind.headerSql.columns = bills::HeaderOpening() + QStringLiteral(" s.name as shopname, b.name as account_name,") +
+    bills::common::SetTexts(kind, QStringLiteral("采购费用分摊单"), QStringLiteral("单据在目标账套已存在!"));
+    kind.headerSql.columns = bills::common::HeaderOpening() + QStringLiteral(" s.name as shopname, b.name as account_name,") +
                      MappedPartnerIds() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid, nb.accountid as naccountid, npt.paymethodid as npaymethodid
         )");
-    kind.headerSql.from = QStringLiteral("purchaseapp m") + PartnerJoins() + bills::PayMethodJoins();
-    bills::SetSourceKey(kind, QStringLiteral("purchaseappid"));
+    kind.headerSql.from = QStringLiteral("purchaseapp m") + PartnerJoins() + bills::common::PayMethodJoins();
+    bills::common::SetSourceKey(kind, QStringLiteral("purchaseappid"));
     // The purchase bills' goods line with the unit's rate beside it.
-    kind.lineSql = bills::GoodsLineSql(
+    kind.lineSql = bills::common::GoodsLineSql(
         QStringLiteral(" u.rate as unit_rate, dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.skuid"),
         QStringLiteral("purchaseappdetail"), kind.sourceKeyColumn);
     kind.headerTable = QStringLiteral("p_ppurchaseapp");
@@ -122,7 +120,7 @@ void ImportPurchaseExpenseAllocations(TMigration& m, const QDate& firstDay, cons
     kind.lineTable = lineTable;
     kind.sendOrder = {lineTable, childTable};
     kind.tableStatements.insert(childTable, QStringLiteral("select * from p_ppurchaseappchild where 1=2"));
-    kind.headerChecks = bills::HeaderChecks(false, true);
+    kind.headerChecks = bills::common::HeaderChecks(false, true);
     AllocatedStores stores(m);
     kind.lineChecks = {AllocatedGoodsMapped,
                        bills::ReferenceFound({{7, QStringLiteral("采购收货单")},
@@ -133,7 +131,7 @@ void ImportPurchaseExpenseAllocations(TMigration& m, const QDate& firstDay, cons
                        }};
     kind.fillHeader = [](TMigration&, BillRun& bill) {
         data::TADOQuery& h = *bill.header;
-        const bills::FromBill copy{h, bill};
+        const bills::common::FromBill copy{h, bill};
         bills::FillPartnerHeader(bill, 1);
         bills::Copy(h, QStringLiteral("moneyid"), 0);
         copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
@@ -149,7 +147,7 @@ void ImportPurchaseExpenseAllocations(TMigration& m, const QDate& firstDay, cons
         copy(QStringLiteral("lctotalamt"), QStringLiteral("totalamt"));
         copy(QStringLiteral("paydate"), QStringLiteral("billdate"));
         copy(QStringLiteral("checkno"), QStringLiteral("checkno"));
-        bills::CopyHeaderUserFields(bill);
+        bills::common::CopyHeaderUserFields(bill);
         copy(QStringLiteral("remark"), QStringLiteral("memo"));
     };
     kind.beforeLines = [childTable](TMigration&, BillRun& bill) {
@@ -164,7 +162,7 @@ void ImportPurchaseExpenseAllocations(TMigration& m, const QDate& firstDay, cons
     };
     kind.fillLine = [&stores](TMigration&, BillRun& bill) {
         data::TADOQuery& l = bill.LineTable();
-        const bills::FromLine copy{l, bill};
+        const bills::common::FromLine copy{l, bill};
         copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
         copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
         copy(QStringLiteral("unitid"), QStringLiteral("nunitid"));
@@ -176,12 +174,12 @@ void ImportPurchaseExpenseAllocations(TMigration& m, const QDate& firstDay, cons
         bills::CopyUnitQuantity(bill);
         copy(QStringLiteral("unitprice"), QStringLiteral("unitprice"));
         copy(QStringLiteral("referbillcode"), QStringLiteral("referbillcode"));
-        bills::CopyLineUserFields(bill);
-        if (!bills::FillReference(bill, bills::ReferredItem::SourceLine, false)) return;
+        bills::common::CopyLineUserFields(bill);
+        if (!bills::common::FillReference(bill, bills::common::ReferredItem::SourceLine, false)) return;
         bills::Copy(l, QStringLiteral("storeid"), stores.decided);
     };
     kind.sourceBillType = 43;
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::payments

@@ -2,10 +2,9 @@
 // a_pay/a_paydetail with one a_paychild settlement row, each line tied to the bill it settles.
 #include "import/bills/payments/common.h"
 
-namespace import {
+namespace import::bills::payments {
 
 void ImportPayablePayments(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace payments;
     BillKind kind;
     // The start banner has always written the kind with 帐.
     SetTexts(kind, QStringLiteral("应付帐款"), QStringLiteral("应付账款"));
@@ -28,9 +27,9 @@ void ImportPayablePayments(TMigration& m, const QDate& firstDay, const QDate& la
     kind.fillLine = [](TMigration&, BillRun& bill) {
         FillPayLine(bill);
         // A payment settles the bill as a whole, never one of its lines.
-        bills::FillReference(bill, bills::ReferredItem::WholeBill, false);
+        bills::common::FillReference(bill, bills::common::ReferredItem::WholeBill, false);
     };
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::payments

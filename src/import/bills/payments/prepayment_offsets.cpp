@@ -3,10 +3,9 @@
 // writes its offsets into the same tables as kind 1; these are kind 2.
 #include "import/bills/payments/common.h"
 
-namespace import {
+namespace import::bills::payments {
 
 void ImportPrepaymentOffsets(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace payments;
     BillKind kind;
     SetTexts(kind, QStringLiteral("预付转应付"), QStringLiteral("预付冲应付"));
     SetPaySelect(kind, 2, false);
@@ -21,4 +20,4 @@ void ImportPrepaymentOffsets(TMigration& m, const QDate& firstDay, const QDate& 
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::payments

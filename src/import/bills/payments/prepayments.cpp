@@ -3,10 +3,9 @@
 // its lines keep only the code of the payable bill they name.
 #include "import/bills/payments/common.h"
 
-namespace import {
+namespace import::bills::payments {
 
 void ImportPrepayments(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace payments;
     BillKind kind;
     // The start banner has always written the kind with 帐.
     SetTexts(kind, QStringLiteral("预付帐款"), QStringLiteral("预付款"));
@@ -27,4 +26,4 @@ void ImportPrepayments(TMigration& m, const QDate& firstDay, const QDate& lastDa
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::payments

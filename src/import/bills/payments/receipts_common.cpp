@@ -1,14 +1,14 @@
 #include "import/bills/payments/receipts_common.h"
 
-namespace import::receipts {
+namespace import::bills::payments {
 
-bills::LineSql ReceiptLineSql() {
-    return payments::SettlingLineSql(QStringLiteral("chargedetail"), QStringLiteral("v_chargeselectbill"),
+bills::common::LineSql ReceiptLineSql() {
+    return bills::payments::SettlingLineSql(QStringLiteral("chargedetail"), QStringLiteral("v_chargeselectbill"),
                                      QStringLiteral("chargeid"));
 }
 
 void SetChargeFlow(BillKind& kind, int ispc) {
-    bills::SetSourceKey(kind, QStringLiteral("chargeid"), QStringLiteral("m"), QStringLiteral(" and m.ispc = %1").arg(ispc));
+    bills::common::SetSourceKey(kind, QStringLiteral("chargeid"), QStringLiteral("m"), QStringLiteral(" and m.ispc = %1").arg(ispc));
     kind.codeSource = QStringLiteral("charge where ispc = %1").arg(ispc);
     // The receipt kinds read ispc 0, 1 and 2 alone.
     kind.leftOut = {{QStringLiteral("charge"), QStringLiteral("m.ispc is null or m.ispc not in (0, 1, 2)"),
@@ -16,7 +16,7 @@ void SetChargeFlow(BillKind& kind, int ispc) {
 }
 
 void SetReceiptTexts(BillKind& kind, const QString& startWord, const QString& endWord) {
-    payments::SetSettlementTexts(kind, QStringLiteral("收款单"), startWord, endWord);
+    bills::payments::SetSettlementTexts(kind, QStringLiteral("收款单"), startWord, endWord);
 }
 
 QString ReceiptOpening() {
@@ -26,14 +26,14 @@ QString ReceiptOpening() {
 }
 
 QString ReceiptPartnerJoins() {
-    bills::PartnerJoinSpec spec;
-    spec.trader = bills::PartnerJoinSpec::Trader::Customer;
+    bills::common::PartnerJoinSpec spec;
+    spec.trader = bills::common::PartnerJoinSpec::Trader::Customer;
     spec.project = false;
-    return bills::PartnerJoins(spec);
+    return bills::common::PartnerJoins(spec);
 }
 
 std::vector<BillHeaderCheck> ReceiptChecks(bool receiving) {
-    std::vector<BillHeaderCheck> checks = salesbills::HeaderChecks(false, false);
+    std::vector<BillHeaderCheck> checks = bills::sales::HeaderChecks(false, false);
     if (receiving) {
         // Money cannot be received without the account it goes into and the way it came.
         checks.push_back({QStringLiteral("naccountid"), QStringLiteral("account_name"),
@@ -45,11 +45,11 @@ std::vector<BillHeaderCheck> ReceiptChecks(bool receiving) {
 }
 
 void FillReceiptHeader(BillRun& bill, int billKind, const data::Variant& forwardAmount) {
-    payments::FillPayHeader(bill, billKind);
+    bills::payments::FillPayHeader(bill, billKind);
     bills::Copy(*bill.header, QStringLiteral("forwardamt"), forwardAmount);
-    payments::FillPayHeaderTail(bill);
+    bills::payments::FillPayHeaderTail(bill);
 }
 
-void AddMoneyRow(BillRun& bill) { payments::AddSettlement(bill, QStringLiteral("a_chargechild")); }
+void AddMoneyRow(BillRun& bill) { bills::payments::AddSettlement(bill, QStringLiteral("a_chargechild")); }
 
-}  // namespace import::receipts
+}  // namespace import::bills::payments

@@ -6,8 +6,7 @@
 #include "import/bills/payments/common.h"
 #include "import/bills/sales/common.h"
 
-namespace import::receipts {
-
+namespace import::bills::payments {
 
 // The receipts: "导入收款单(" + startWord + ")开始", "导入收款单 ", ... and the summary and end
 // banner with endWord; the start banner has always spelt the kind its own way.
@@ -26,9 +25,9 @@ void FillReceiptHeader(BillRun& bill, int billKind, const data::Variant& forward
 void AddMoneyRow(BillRun& bill);
 
 // The lines of a receipt, each with the code of the bill it settles from the source's view.
-bills::LineSql ReceiptLineSql();
+bills::common::LineSql ReceiptLineSql();
 // The receipts of one ispc in the order of their source key; a receipt of no kind's ispc is
 // named as left out.
 void SetChargeFlow(BillKind& kind, int ispc);
 
-}  // namespace import::receipts
+}  // namespace import::bills::payments

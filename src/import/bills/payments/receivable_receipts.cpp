@@ -3,18 +3,17 @@
 // it settles.
 #include "import/bills/payments/receipts_common.h"
 
-namespace import {
+namespace import::bills::payments {
 
 void ImportReceivableReceipts(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace receipts;
     BillKind kind;
     SetReceiptTexts(kind, QStringLiteral("应收帐款"), QStringLiteral("应收账款"));
     kind.headerSql.columns = ReceiptOpening() + QStringLiteral(R"(
           ndep.departmentid as ndepartmentid,nb.accountid as naccountid,b.name as account_name,pt.name as paytype_name,
           npt.paymethodid as npaymethodid,b.bankname,b.bankcode
         )");
-    kind.headerSql.from = QStringLiteral("charge m") + ReceiptPartnerJoins() + bills::AccountJoins() +
-                          bills::PayMethodJoins();
+    kind.headerSql.from = QStringLiteral("charge m") + ReceiptPartnerJoins() + bills::common::AccountJoins() +
+                          bills::common::PayMethodJoins();
     SetChargeFlow(kind, 0);
     kind.lineSql = ReceiptLineSql();
     kind.headerTable = QStringLiteral("a_charge");
@@ -23,7 +22,7 @@ void ImportReceivableReceipts(TMigration& m, const QDate& firstDay, const QDate&
     kind.lineTable = QStringLiteral("a_chargedetail");
     kind.headerChecks = ReceiptChecks(true);
     // A receipt settles the same kinds of bills as a payment does.
-    kind.lineChecks = {payments::SettledBillFound};
+    kind.lineChecks = {bills::payments::SettledBillFound};
     kind.fillHeader = [](TMigration&, BillRun& bill) {
         // What was received and discounted beyond the amount due stays on the customer's account.
         FillReceiptHeader(bill, 2,
@@ -34,12 +33,12 @@ void ImportReceivableReceipts(TMigration& m, const QDate& firstDay, const QDate&
     kind.beforeLines = [](TMigration&, BillRun& bill) { AddMoneyRow(bill); };
     kind.fillLine = [](TMigration&, BillRun& bill) {
         // Nothing of the receipt is cached yet: its first line carries the whole discount.
-        payments::FillPayLineAmounts(bill);
-        bills::CopyLineUserFields(bill);
+        bills::payments::FillPayLineAmounts(bill);
+        bills::common::CopyLineUserFields(bill);
         // A receipt settles the bill as a whole, never one of its lines.
-        bills::FillReference(bill, bills::ReferredItem::WholeBill, true);
+        bills::common::FillReference(bill, bills::common::ReferredItem::WholeBill, true);
     };
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::payments

@@ -2,10 +2,9 @@
 // p_purchasedetail like the receipts, paid at once from the bill's account.
 #include "import/bills/purchase/common.h"
 
-namespace import {
+namespace import::bills::purchase {
 
 void ImportCashPurchases(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace purchasebills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("现款采购单"), QStringLiteral("单据在目标账套已存在!"));
     kind.headerSql.columns = QStringLiteral(R"(
@@ -14,7 +13,7 @@ void ImportCashPurchases(TMigration& m, const QDate& firstDay, const QDate& last
           ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
         )");
-    kind.headerSql.from = QStringLiteral("crecieved m") + PartnerAndStoreJoins() + bills::AccountJoins() +
+    kind.headerSql.from = QStringLiteral("crecieved m") + PartnerAndStoreJoins() + bills::common::AccountJoins() +
                           QStringLiteral(R"(
           left join crm_linkman lm on m.linkmanid = lm.id )");
     // The unit line has always named the kind this way.
@@ -39,4 +38,4 @@ void ImportCashPurchases(TMigration& m, const QDate& firstDay, const QDate& last
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::purchase

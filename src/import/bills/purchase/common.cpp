@@ -1,22 +1,22 @@
 #include "import/bills/purchase/common.h"
 
-namespace import::purchasebills {
+namespace import::bills::purchase {
 
 QString PartnerJoins(const QString& alias) {
-    bills::PartnerJoinSpec spec;
+    bills::common::PartnerJoinSpec spec;
     spec.alias = alias;
-    spec.trader = bills::PartnerJoinSpec::Trader::Supplier;
-    return bills::PartnerJoins(spec);
+    spec.trader = bills::common::PartnerJoinSpec::Trader::Supplier;
+    return bills::common::PartnerJoins(spec);
 }
 
 QString PartnerAndStoreJoins() {
-    return PartnerJoins() + bills::StoreJoins(QStringLiteral("m.storeid"));
+    return PartnerJoins() + bills::common::StoreJoins(QStringLiteral("m.storeid"));
 }
 
 void SetPurchaseBillFlow(BillKind& kind, const QString& lineTable, const QString& sourceKeyColumn,
                          const QString& unitPrefix) {
-    bills::SetSourceKey(kind, sourceKeyColumn);
-    kind.lineSql = bills::GoodsLineSql(
+    bills::common::SetSourceKey(kind, sourceKeyColumn);
+    kind.lineSql = bills::common::GoodsLineSql(
         QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.skuid"),
         QStringLiteral("dbo.") + lineTable, sourceKeyColumn);
     kind.headerTable = QStringLiteral("p_purchase");
@@ -33,7 +33,7 @@ void SetPurchaseBillFlow(BillKind& kind, const QString& lineTable, const QString
 void SetFamily(BillKind& kind, const QString& word, const QString& sourceKeyColumn, const QString& headerTable,
                const QString& keyName, const QString& lineTable) {
     SetTexts(kind, word, QStringLiteral("单据在目标账套已存在!"));
-    bills::SetSourceKey(kind, sourceKeyColumn);
+    bills::common::SetSourceKey(kind, sourceKeyColumn);
     kind.headerTable = headerTable;
     kind.keyName = keyName;
     kind.tables = {lineTable};
@@ -46,7 +46,7 @@ std::vector<BillKind::LineCheck> PurchaseBillLineChecks(const QString& unitPrefi
 }
 
 QString PaymentRowSql(const BillRun& bill, const QDate& payDate, const QString& amount) {
-    return bills::PaymentRowSql(QStringLiteral("p_purchasechild"), bill, payDate, amount);
+    return bills::common::PaymentRowSql(QStringLiteral("p_purchasechild"), bill, payDate, amount);
 }
 
-}  // namespace import::purchasebills
+}  // namespace import::bills::purchase

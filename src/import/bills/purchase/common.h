@@ -8,17 +8,17 @@
 #include "import/bills/common/trade_bills.h"
 #include "import/bills/kinds.h"
 
-namespace import::purchasebills {
+namespace import::bills::purchase {
 
-using bills::SetTexts;
+using bills::common::SetTexts;
 // What the purchase bills share with the sales bills and the payments (import/bills/common/trade_bills.h).
-using bills::FillCommonHeader;
-using bills::FillCommonLine;
-using bills::FillPurchaseBillHeader;
-using bills::FillStoreAndReference;
-using bills::HeaderChecks;
-using bills::HeaderOpening;
-using bills::OrdersLeftOut;
+using bills::common::FillCommonHeader;
+using bills::common::FillCommonLine;
+using bills::common::FillPurchaseBillHeader;
+using bills::common::FillStoreAndReference;
+using bills::common::HeaderChecks;
+using bills::common::HeaderOpening;
+using bills::common::OrdersLeftOut;
 
 // The partner joins of a supplier's bill on the header alias, salesman to project.
 QString PartnerJoins(const QString& alias = QStringLiteral("m"));
@@ -41,4 +41,4 @@ std::vector<BillKind::LineCheck> PurchaseBillLineChecks(const QString& unitPrefi
 // The payment-schedule row of a purchase bill, due on payDate, for the amount text.
 QString PaymentRowSql(const BillRun& bill, const QDate& payDate, const QString& amount);
 
-}  // namespace import::purchasebills
+}  // namespace import::bills::purchase

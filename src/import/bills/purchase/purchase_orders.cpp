@@ -1,10 +1,9 @@
 // The purchase orders of the current period: porder/orderdetail into p_order/p_orderdetail.
 #include "import/bills/purchase/common.h"
 
-namespace import {
+namespace import::bills::purchase {
 
 void ImportPurchaseOrders(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace purchasebills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("采购订单"), QStringLiteral("订单在目标账套已存在!"));
     kind.headerSql.columns = QStringLiteral(R"(
@@ -20,8 +19,8 @@ void ImportPurchaseOrders(TMigration& m, const QDate& firstDay, const QDate& las
     kind.periodOpening = QStringLiteral(" and ");
     kind.periodColumn = QStringLiteral("p.billdate");
     kind.leftOut = OrdersLeftOut(QStringLiteral("porder"));
-    bills::SetSourceKey(kind, QStringLiteral("orderid"), QStringLiteral("p"));
-    kind.lineSql = bills::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("dbo.orderdetail"), kind.sourceKeyColumn);
+    bills::common::SetSourceKey(kind, QStringLiteral("orderid"), QStringLiteral("p"));
+    kind.lineSql = bills::common::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("dbo.orderdetail"), kind.sourceKeyColumn);
     kind.headerTable = QStringLiteral("p_order");
     kind.keyName = QStringLiteral("P_ORDER");
     kind.tables = {QStringLiteral("p_orderdetail")};
@@ -30,7 +29,7 @@ void ImportPurchaseOrders(TMigration& m, const QDate& firstDay, const QDate& las
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped()};
     kind.fillHeader = [](TMigration&, BillRun& bill) {
         FillCommonHeader(bill, QStringLiteral("contactor"));
-        bills::CopyHeader(bill, {{QStringLiteral("revdate"), QStringLiteral("revdate")},
+        bills::common::CopyHeader(bill, {{QStringLiteral("revdate"), QStringLiteral("revdate")},
                                  {QStringLiteral("billto"), QStringLiteral("billto")},
                                  {QStringLiteral("amount"), QStringLiteral("amount")},
                                  {QStringLiteral("lcamount"), QStringLiteral("amount")}});
@@ -40,4 +39,4 @@ void ImportPurchaseOrders(TMigration& m, const QDate& firstDay, const QDate& las
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::purchase

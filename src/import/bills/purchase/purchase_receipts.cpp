@@ -2,10 +2,9 @@
 // p_purchasedetail, with one payment-schedule row per receipt.
 #include "import/bills/purchase/common.h"
 
-namespace import {
+namespace import::bills::purchase {
 
 void ImportPurchaseReceipts(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace purchasebills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("采购收货单"), QStringLiteral("单据在目标账套已存在!"));
     kind.headerSql.columns = QStringLiteral(R"(
@@ -20,7 +19,7 @@ void ImportPurchaseReceipts(TMigration& m, const QDate& firstDay, const QDate& l
     kind.headerChecks = HeaderChecks(true, false);
     kind.fillHeader = [](TMigration&, BillRun& bill) {
         FillPurchaseBillHeader(bill);
-        bills::CopyHeader(bill, {{QStringLiteral("termdays"), QStringLiteral("termdays")},
+        bills::common::CopyHeader(bill, {{QStringLiteral("termdays"), QStringLiteral("termdays")},
                                  {QStringLiteral("amount"), QStringLiteral("totalamt")},
                                  {QStringLiteral("lcamount"), QStringLiteral("totalamt")}});
     };
@@ -39,4 +38,4 @@ void ImportPurchaseReceipts(TMigration& m, const QDate& firstDay, const QDate& l
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::purchase

@@ -4,16 +4,15 @@
 
 #include "import/bills/purchase/common.h"
 
-namespace import {
+namespace import::bills::purchase {
 
 namespace {
 
-
 void FillReturnHeader(TMigration&, BillRun& bill) {
-    purchasebills::FillPurchaseBillHeader(bill);
+    bills::purchase::FillPurchaseBillHeader(bill);
     data::TADOQuery& h = *bill.header;
     bills::Copy(h, QStringLiteral("billkind"), 2);
-    const data::Variant amount = bills::Negated(bill.Bill(QStringLiteral("totalamt")));
+    const data::Variant amount = bills::common::Negated(bill.Bill(QStringLiteral("totalamt")));
     const bool refunded = bills::HeaderFlag(bill, QStringLiteral("backmoney")) == 1;
     bills::Copy(h, QStringLiteral("amount"), amount);
     bills::Copy(h, QStringLiteral("payamt"), refunded ? amount : data::Variant(0));
@@ -23,7 +22,7 @@ void FillReturnHeader(TMigration&, BillRun& bill) {
 }
 
 void FillReturnLine(TMigration&, BillRun& bill) {
-    purchasebills::FillCommonLine(bill);
+    bills::purchase::FillCommonLine(bill);
     data::TADOQuery& l = bill.LineTable();
     // What goes back leaves stock and payables: counts and amounts turn negative, prices not.
     static const std::pair<QString, QString> negated[] = {
@@ -32,16 +31,16 @@ void FillReturnLine(TMigration&, BillRun& bill) {
         {QStringLiteral("lctaxamt"), QStringLiteral("taxamt")},     {QStringLiteral("goodsamt"), QStringLiteral("goodsamt")},
         {QStringLiteral("lcgoodsamt"), QStringLiteral("goodsamt")}};
     for (const auto& [target, source] : negated)
-        bills::Copy(l, target, bills::Negated(bills::LineValue(bill, source)));
+        bills::Copy(l, target, bills::common::Negated(bills::common::LineValue(bill, source)));
     bills::CopyUnitQuantity(bill, true);
-    purchasebills::FillStoreAndReference(bill);
+    bills::purchase::FillStoreAndReference(bill);
 }
 
 // The due-date row of what the supplier still owes back, by the rule every return keeps.
 QStringList DueRow(TMigration&, BillRun& bill) {
-    const std::optional<QString> rest = bills::OwedRest(bill);
+    const std::optional<QString> rest = bills::common::OwedRest(bill);
     if (!rest) return {};
-    return {purchasebills::PaymentRowSql(bill, bill.header->FieldByName(QStringLiteral("billdate"))->AsDateTime().date(),
+    return {bills::purchase::PaymentRowSql(bill, bill.header->FieldByName(QStringLiteral("billdate"))->AsDateTime().date(),
                                          *rest)};
 }
 
@@ -49,20 +48,20 @@ QStringList DueRow(TMigration&, BillRun& bill) {
 
 void ImportPurchaseReturns(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     BillKind kind;
-    purchasebills::SetFamily(kind, QStringLiteral("采购退货单"), QStringLiteral("preturnid"), QStringLiteral("p_purchase"),
+    bills::purchase::SetFamily(kind, QStringLiteral("采购退货单"), QStringLiteral("preturnid"), QStringLiteral("p_purchase"),
                          QStringLiteral("P_PURCHASE"), QStringLiteral("p_purchasedetail"));
-    kind.headerSql.columns = purchasebills::HeaderOpening() + QStringLiteral(R"(
+    kind.headerSql.columns = bills::purchase::HeaderOpening() + QStringLiteral(R"(
           s.name as shopname,w.name as store_name, b.name as account_name,lm.name as linkman_name,
           ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
         )");
-    kind.headerSql.from = QStringLiteral("preturn m") + purchasebills::PartnerAndStoreJoins() + bills::AccountJoins() +
+    kind.headerSql.from = QStringLiteral("preturn m") + bills::purchase::PartnerAndStoreJoins() + bills::common::AccountJoins() +
                           QStringLiteral(R"(
           left join crm_linkman lm on m.linkmanid = lm.id )");
-    kind.lineSql = bills::GoodsLineSql(
+    kind.lineSql = bills::common::GoodsLineSql(
         QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid"),
         QStringLiteral("dbo.prdetail"), kind.sourceKeyColumn);
-    kind.headerChecks = purchasebills::HeaderChecks(true, true);
+    kind.headerChecks = bills::purchase::HeaderChecks(true, true);
     kind.lineChecks = {bills::NotIndividuallyCosted, bills::GoodsMapped, bills::UnitMapped(),
                        bills::ReferenceFound({{6, QStringLiteral("采购订单")},
                                               {22, QStringLiteral("估价入库单")},
@@ -76,4 +75,4 @@ void ImportPurchaseReturns(TMigration& m, const QDate& firstDay, const QDate& la
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::purchase

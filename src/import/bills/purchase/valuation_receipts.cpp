@@ -2,27 +2,26 @@
 // p_value/p_valuedetail, goods taken into stock at an estimated price.
 #include "import/bills/purchase/common.h"
 
-namespace import {
+namespace import::bills::purchase {
 
 namespace {
 
-
 void FillValuationHeader(TMigration&, BillRun& bill) {
     data::TADOQuery& h = *bill.header;
-    const bills::FromBill copy{h, bill};
+    const bills::common::FromBill copy{h, bill};
     bills::FillPartnerHeader(bill, bill.Bill(QStringLiteral("billtype")).AsInteger() == 0 ? 1 : 2);
     copy(QStringLiteral("projectid"), QStringLiteral("nprojectid"));
     bills::Copy(h, QStringLiteral("moneyid"), 0);
     copy(QStringLiteral("amount"), QStringLiteral("totalamt"));
     bills::Copy(h, QStringLiteral("exrate"), 1);
     copy(QStringLiteral("lcamount"), QStringLiteral("totalamt"));
-    bills::CopyHeaderUserFields(bill);
+    bills::common::CopyHeaderUserFields(bill);
     copy(QStringLiteral("remark"), QStringLiteral("memo"));
 }
 
 void FillValuationLine(TMigration&, BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
-    const bills::FromLine copy{l, bill};
+    const bills::common::FromLine copy{l, bill};
     bills::Copy(l, QStringLiteral("storeid"), bill.Bill(QStringLiteral("nstoreid")));
     copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
     copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
@@ -38,26 +37,26 @@ void FillValuationLine(TMigration&, BillRun& bill) {
     copy(QStringLiteral("batchcode"), QStringLiteral("batchcode"));
     copy(QStringLiteral("productdate"), QStringLiteral("produceddate"));
     copy(QStringLiteral("validdate"), QStringLiteral("validdate"));
-    bills::CopyLineUserFields(bill);
-    bills::FillReference(bill, bills::ReferredItem::SourceLine, false);
+    bills::common::CopyLineUserFields(bill);
+    bills::common::FillReference(bill, bills::common::ReferredItem::SourceLine, false);
 }
 
 }  // namespace
 
 void ImportValuationReceipts(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
     BillKind kind;
-    purchasebills::SetFamily(kind, QStringLiteral("估价入库单"), QStringLiteral("billid"), QStringLiteral("p_value"),
+    bills::purchase::SetFamily(kind, QStringLiteral("估价入库单"), QStringLiteral("billid"), QStringLiteral("p_value"),
                          QStringLiteral("P_VALUE"), QStringLiteral("p_valuedetail"));
-    kind.headerSql.columns = purchasebills::HeaderOpening() + QStringLiteral(R"(
+    kind.headerSql.columns = bills::purchase::HeaderOpening() + QStringLiteral(R"(
           s.name as shopname,w.name as store_name,
           ne.empid as nempid , nv.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid
         )");
-    kind.headerSql.from = QStringLiteral("valuedrcvd m") + purchasebills::PartnerAndStoreJoins();
-    kind.lineSql = bills::GoodsLineSql(
+    kind.headerSql.from = QStringLiteral("valuedrcvd m") + bills::purchase::PartnerAndStoreJoins();
+    kind.lineSql = bills::common::GoodsLineSql(
         QStringLiteral("ng.skuid, dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode"),
         QStringLiteral("dbo.valuedrcvddetail"), kind.sourceKeyColumn);
-    kind.headerChecks = purchasebills::HeaderChecks(true, false);
+    kind.headerChecks = bills::purchase::HeaderChecks(true, false);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(),
                        bills::ReferenceFound({{6, QStringLiteral("采购订单")}, {22, QStringLiteral("估价入库单")}})};
     kind.fillHeader = FillValuationHeader;
@@ -66,4 +65,4 @@ void ImportValuationReceipts(TMigration& m, const QDate& firstDay, const QDate& 
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::purchase

@@ -2,18 +2,17 @@
 // sale bills paid in full when made.
 #include "import/bills/sales/common.h"
 
-namespace import {
+namespace import::bills::sales {
 
 void ImportCashSales(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace salesbills;
     BillKind kind;
-    bills::SetTexts(kind, QStringLiteral("现款销售单"), QStringLiteral("单据在目标账套已存在!"));
+    bills::common::SetTexts(kind, QStringLiteral("现款销售单"), QStringLiteral("单据在目标账套已存在!"));
     SetAccountSaleSelect(kind, QStringLiteral("csale"), QStringLiteral("csaleid"), QStringLiteral("dbo.csaledetail"));
     kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(), bills::NotIndividuallyCosted,
                        bills::ReferenceFound({{1, QStringLiteral("销售订单")}})};
     kind.fillHeader = [](TMigration&, BillRun& bill) {
-        bills::FillPurchaseBillHeader(bill);
+        bills::common::FillPurchaseBillHeader(bill);
         data::TADOQuery& h = *bill.header;
         bills::Copy(h, QStringLiteral("accountid"), bill.Bill(QStringLiteral("naccountid")));
         // Paid in full when made.
@@ -21,12 +20,12 @@ void ImportCashSales(TMigration& m, const QDate& firstDay, const QDate& lastDay)
             bills::Copy(h, QString::fromLatin1(column), bill.Bill(QStringLiteral("totalamt")));
     };
     kind.fillLine = [](TMigration&, BillRun& bill) {
-        bills::FillCommonLine(bill);
-        bills::FillStoreAndReference(bill);
+        bills::common::FillCommonLine(bill);
+        bills::common::FillStoreAndReference(bill);
     };
     kind.sourceBillType = 3;
     kind.codeSource = QStringLiteral("csale");
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::sales

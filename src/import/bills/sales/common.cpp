@@ -4,34 +4,34 @@
 
 #include "core/services/rounding.h"
 
-namespace import::salesbills {
+namespace import::bills::sales {
 
 std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account) {
     // The same partners as a purchase bill, but the trader is a customer.
-    std::vector<BillHeaderCheck> checks = bills::HeaderChecks(store, account);
+    std::vector<BillHeaderCheck> checks = bills::common::HeaderChecks(store, account);
     checks.front() = {QStringLiteral("ntraderid"), QStringLiteral("client_shortname"), QStringLiteral(" 时出错: 客户")};
     return checks;
 }
 
 QString PartnerJoins(const QString& alias) {
-    bills::PartnerJoinSpec spec;
+    bills::common::PartnerJoinSpec spec;
     spec.alias = alias;
-    spec.trader = bills::PartnerJoinSpec::Trader::Customer;
-    return bills::PartnerJoins(spec);
+    spec.trader = bills::common::PartnerJoinSpec::Trader::Customer;
+    return bills::common::PartnerJoins(spec);
 }
 
 QString LinkmanJoin(const QString& alias) {
     return QStringLiteral(" left join crm_linkman lm on %1.linkmanid = lm.id ").arg(alias);
 }
 
-bills::LineSql BillLineSql(const QString& lineTable, const QString& sourceKeyColumn) {
-    return bills::GoodsLineSql(
+bills::common::LineSql BillLineSql(const QString& lineTable, const QString& sourceKeyColumn) {
+    return bills::common::GoodsLineSql(
         QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid"), lineTable,
         sourceKeyColumn);
 }
 
-void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const bills::LineSql& lineSql) {
-    bills::SetSourceKey(kind, sourceKeyColumn);
+void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const bills::common::LineSql& lineSql) {
+    bills::common::SetSourceKey(kind, sourceKeyColumn);
     kind.lineSql = lineSql;
     kind.headerTable = QStringLiteral("s_sale");
     kind.keyName = QStringLiteral("S_SALE");
@@ -48,12 +48,12 @@ void SetAccountSaleSelect(BillKind& kind, const QString& sourceTable, const QStr
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
         )");
     kind.headerSql.from = sourceTable + QStringLiteral(" m") + PartnerJoins(QStringLiteral("m")) +
-                          bills::StoreJoins(QStringLiteral("m.storeid")) + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
+                          bills::common::StoreJoins(QStringLiteral("m.storeid")) + AccountJoins() + LinkmanJoin(QStringLiteral("m"));
     SetSaleBillFlow(kind, sourceKeyColumn, BillLineSql(lineTable, sourceKeyColumn));
 }
 
 QString PaymentRowSql(BillRun& bill, const QDate& payDate, const QString& amount) {
-    return bills::PaymentRowSql(QStringLiteral("s_salechild"), bill, payDate, amount);
+    return bills::common::PaymentRowSql(QStringLiteral("s_salechild"), bill, payDate, amount);
 }
 
 QDate DueDate(const BillRun& bill) {
@@ -77,5 +77,4 @@ void FillPartners(BillRun& bill, int billKind) {
     bills::Copy(*bill.header, QStringLiteral("moneyid"), 0);
 }
 
-
-}  // namespace import::salesbills
+}  // namespace import::bills::sales

@@ -10,8 +10,7 @@
 #include "import/bills/common/trade_bills.h"
 #include "import/bills/kinds.h"
 
-namespace import::salesbills {
-
+namespace import::bills::sales {
 
 // Customer, operator, branch, salesman; then the store and the paying account when asked.
 std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account);
@@ -19,15 +18,15 @@ std::vector<BillHeaderCheck> HeaderChecks(bool store, bool account);
 // The partner joins of a sales header (alias `alias`), salesman to project.
 QString PartnerJoins(const QString& alias);
 // The paying account of a sales bill header (alias m) and the contact person joins.
-using bills::AccountJoins;
+using bills::common::AccountJoins;
 QString LinkmanJoin(const QString& alias);
 
 // The goods lines of a sales bill from lineTable by sourceKeyColumn, with their referenced
 // bill's code and the target goods' costing type.
-bills::LineSql BillLineSql(const QString& lineTable, const QString& sourceKeyColumn);
+bills::common::LineSql BillLineSql(const QString& lineTable, const QString& sourceKeyColumn);
 
 // The sales bills' period, order, source key and target tables (s_sale, s_saledetail).
-void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const bills::LineSql& lineSql);
+void SetSaleBillFlow(BillKind& kind, const QString& sourceKeyColumn, const bills::common::LineSql& lineSql);
 // The header select of a sale bill that may be settled from an account when made (the cash
 // sales and the sales returns): sourceTable on alias m with its partners, store, account and
 // contact person, keyed by sourceKeyColumn, its goods lines in lineTable; with the flow of
@@ -49,5 +48,4 @@ BillHeaderCheck Optional(const QString& idColumn, const QString& nameColumn, con
 // both traders, in the home currency.
 void FillPartners(BillRun& bill, int billKind);
 
-
-}  // namespace import::salesbills
+}  // namespace import::bills::sales

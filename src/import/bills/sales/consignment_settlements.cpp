@@ -2,15 +2,14 @@
 // into s_sale (kind 3)/s_saledetail, with the unpaid rest in the payment schedule.
 #include "import/bills/sales/common.h"
 
-namespace import {
+namespace import::bills::sales {
 
 void ImportConsignmentSettlements(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace salesbills;
     BillKind kind;
-    bills::SetTexts(kind, QStringLiteral("代销结算单"), QStringLiteral("单据在目标账套已存在!"));
-    bills::PartnerJoinSpec partners;
+    bills::common::SetTexts(kind, QStringLiteral("代销结算单"), QStringLiteral("单据在目标账套已存在!"));
+    bills::common::PartnerJoinSpec partners;
     partners.employeeColumn = QStringLiteral("empid");
-    partners.trader = bills::PartnerJoinSpec::Trader::Customer;
+    partners.trader = bills::common::PartnerJoinSpec::Trader::Customer;
     partners.project = false;
     kind.headerSql.columns = QStringLiteral(R"(
         m.*,op.opname,e.name as exeman_name, c.code as client_code, c.shortname as client_shortname,
@@ -18,7 +17,7 @@ void ImportConsignmentSettlements(TMigration& m, const QDate& firstDay, const QD
           ne.empid as nempid , nc.traderid as ntraderid , ns.shopid as nshopid,nop.opid as nopid,
           ndep.departmentid as ndepartmentid,nw.storeid as nstoreid,nb.accountid as naccountid
         )");
-    kind.headerSql.from = QStringLiteral("deputesettlement m") + bills::PartnerJoins(partners) + bills::StoreJoins(QStringLiteral("m.storeid")) + AccountJoins();
+    kind.headerSql.from = QStringLiteral("deputesettlement m") + bills::common::PartnerJoins(partners) + bills::common::StoreJoins(QStringLiteral("m.storeid")) + AccountJoins();
     SetSaleBillFlow(kind, QStringLiteral("deputesettlementid"),
                     BillLineSql(QStringLiteral("deputesettlementdetail"), QStringLiteral("deputesettlementid")));
     kind.headerChecks = HeaderChecks(true, true);
@@ -26,7 +25,7 @@ void ImportConsignmentSettlements(TMigration& m, const QDate& firstDay, const QD
                        bills::ReferenceFound({{27, QStringLiteral("委托代销单")}})};
     kind.fillHeader = [](TMigration&, BillRun& bill) {
         data::TADOQuery& h = *bill.header;
-        const bills::FromBill copy{h, bill};
+        const bills::common::FromBill copy{h, bill};
         FillPartners(bill, 3);
         copy(QStringLiteral("notetype"), QStringLiteral("billtypeid"));
         copy(QStringLiteral("accountid"), QStringLiteral("naccountid"));
@@ -38,15 +37,15 @@ void ImportConsignmentSettlements(TMigration& m, const QDate& firstDay, const QD
         bills::Copy(h, QStringLiteral("exrate"), 1);
         bills::Copy(h, QStringLiteral("lcamount"), h.FieldByName(QStringLiteral("amount"))->Value());
         bills::Copy(h, QStringLiteral("lcpayamt"), h.FieldByName(QStringLiteral("payamt"))->Value());
-        bills::CopyHeaderUserFields(bill);
+        bills::common::CopyHeaderUserFields(bill);
         copy(QStringLiteral("remark"), QStringLiteral("memo"));
     };
     kind.fillLine = [](TMigration&, BillRun& bill) {
-        bills::FillCommonLine(bill);
-        bills::FillStoreAndReference(bill);
+        bills::common::FillCommonLine(bill);
+        bills::common::FillStoreAndReference(bill);
     };
     kind.extraStatements = [](TMigration&, BillRun& bill) {
-        const std::optional<QString> rest = bills::OwedRest(bill);
+        const std::optional<QString> rest = bills::common::OwedRest(bill);
         if (!rest) return QStringList();
         return QStringList{PaymentRowSql(bill, DueDate(bill), *rest)};
     };
@@ -55,4 +54,4 @@ void ImportConsignmentSettlements(TMigration& m, const QDate& firstDay, const QD
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::sales

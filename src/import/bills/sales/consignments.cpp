@@ -2,16 +2,15 @@
 // s_deputesale/s_deputesaledetail. The settlements find them again by code and item number.
 #include "import/bills/sales/common.h"
 
-namespace import {
+namespace import::bills::sales {
 
 void ImportConsignments(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace salesbills;
     BillKind kind;
-    bills::SetTexts(kind, QStringLiteral("委托代销单"), QStringLiteral("订单在目标账套已存在!"));
-    bills::PartnerJoinSpec partners;
+    bills::common::SetTexts(kind, QStringLiteral("委托代销单"), QStringLiteral("订单在目标账套已存在!"));
+    bills::common::PartnerJoinSpec partners;
     partners.alias = QStringLiteral("p");
     partners.employeeColumn = QStringLiteral("empid");
-    partners.trader = bills::PartnerJoinSpec::Trader::Customer;
+    partners.trader = bills::common::PartnerJoinSpec::Trader::Customer;
     kind.headerSql.columns = QStringLiteral(R"(
         p.*,op.opname,e.name as exeman_name,
           c.code as client_code, c.shortname as client_shortname, lm.name as linkman_name,
@@ -19,11 +18,11 @@ void ImportConsignments(TMigration& m, const QDate& firstDay, const QDate& lastD
           ne.empid as nempid , nc.traderid as ntraderid, ns.shopid as nshopid,nop.opid as nopid,
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid,nst.storeid as nstoreid
         )");
-    kind.headerSql.from = QStringLiteral("deputesale p") + bills::PartnerJoins(partners) +
-                     bills::StoreJoins(QStringLiteral("p.storeid"), QStringLiteral("st")) + LinkmanJoin(QStringLiteral("p"));
+    kind.headerSql.from = QStringLiteral("deputesale p") + bills::common::PartnerJoins(partners) +
+                     bills::common::StoreJoins(QStringLiteral("p.storeid"), QStringLiteral("st")) + LinkmanJoin(QStringLiteral("p"));
     kind.periodColumn = QStringLiteral("p.billdate");
-    bills::SetSourceKey(kind, QStringLiteral("deputesaleid"), QStringLiteral("p"));
-    kind.lineSql = bills::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("deputesaledetail"), kind.sourceKeyColumn);
+    bills::common::SetSourceKey(kind, QStringLiteral("deputesaleid"), QStringLiteral("p"));
+    kind.lineSql = bills::common::GoodsLineSql(QStringLiteral("ng.skuid"), QStringLiteral("deputesaledetail"), kind.sourceKeyColumn);
     kind.headerTable = QStringLiteral("s_deputesale");
     kind.keyName = QStringLiteral("S_ORDER");
     kind.tables = {QStringLiteral("s_deputesaledetail")};
@@ -38,18 +37,18 @@ void ImportConsignments(TMigration& m, const QDate& firstDay, const QDate& lastD
     };
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped()};
     kind.fillHeader = [](TMigration&, BillRun& bill) {
-        bills::FillCommonHeader(bill, QStringLiteral("linkman"));
-        bills::CopyHeader(bill, {{QStringLiteral("billto"), QStringLiteral("shipto")},
+        bills::common::FillCommonHeader(bill, QStringLiteral("linkman"));
+        bills::common::CopyHeader(bill, {{QStringLiteral("billto"), QStringLiteral("shipto")},
                                  {QStringLiteral("amount"), QStringLiteral("totalamt")},
                                  {QStringLiteral("lcamount"), QStringLiteral("totalamt")}});
     };
     kind.fillLine = [](TMigration&, BillRun& bill) {
         // The target keeps the store on the lines; the source on the header.
         bills::Copy(bill.LineTable(), QStringLiteral("storeid"), bill.Bill(QStringLiteral("nstoreid")));
-        bills::FillCommonLine(bill);
+        bills::common::FillCommonLine(bill);
     };
     kind.sourceBillType = 27;
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::sales

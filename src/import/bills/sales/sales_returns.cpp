@@ -3,15 +3,15 @@
 #include "import/bills/sales/common.h"
 #include "core/services/rounding.h"
 
-namespace import {
+namespace import::bills::sales {
 
 namespace {
 
 void FillReturnLine(BillRun& bill) {
     data::TADOQuery& l = bill.LineTable();
-    const bills::FromLine copy{l, bill};
+    const bills::common::FromLine copy{l, bill};
     auto negate = [&](const QString& target, const QString& source) {
-        bills::Copy(l, target, bills::Negated(bills::LineValue(bill, source)));
+        bills::Copy(l, target, bills::common::Negated(bills::common::LineValue(bill, source)));
     };
     copy(QStringLiteral("goodsid"), QStringLiteral("ngoodsid"));
     copy(QStringLiteral("skuid"), QStringLiteral("skuid"));
@@ -38,16 +38,15 @@ void FillReturnLine(BillRun& bill) {
     copy(QStringLiteral("origtaxprice"), QStringLiteral("nprice"));
     bills::Copy(l, QStringLiteral("origprice"), bill.LineNumber(QStringLiteral("nprice")) / data::Variant(taxFactor));
     bills::Copy(l, QStringLiteral("islargess"), bills::LineFlag(bill, QStringLiteral("ispresent")));
-    bills::CopyLineUserFields(bill);
-    bills::FillStoreAndReference(bill);
+    bills::common::CopyLineUserFields(bill);
+    bills::common::FillStoreAndReference(bill);
 }
 
 }  // namespace
 
 void ImportSalesReturns(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace salesbills;
     BillKind kind;
-    bills::SetTexts(kind, QStringLiteral("销售退货单"), QStringLiteral("单据在目标账套已存在!"));
+    bills::common::SetTexts(kind, QStringLiteral("销售退货单"), QStringLiteral("单据在目标账套已存在!"));
     SetAccountSaleSelect(kind, QStringLiteral("sreturn"), QStringLiteral("returnid"), QStringLiteral("dbo.returndetail"));
     kind.headerChecks = HeaderChecks(true, true);
     kind.lineChecks = {bills::GoodsMapped, bills::UnitMapped(),
@@ -55,10 +54,10 @@ void ImportSalesReturns(TMigration& m, const QDate& firstDay, const QDate& lastD
                                        {2, QStringLiteral("销售开单")},
                                        {3, QStringLiteral("现款销售单")}})};
     kind.fillHeader = [](TMigration&, BillRun& bill) {
-        bills::FillPurchaseBillHeader(bill);
+        bills::common::FillPurchaseBillHeader(bill);
         data::TADOQuery& h = *bill.header;
         bills::Copy(h, QStringLiteral("billkind"), 2);
-        const data::Variant amount = bills::Negated(bill.Bill(QStringLiteral("totalamt")));
+        const data::Variant amount = bills::common::Negated(bill.Bill(QStringLiteral("totalamt")));
         // Money paid back with the return settles it at once, from the named account.
         const bool paidBack = bills::HeaderFlag(bill, QStringLiteral("backmoney")) == 1;
         const data::Variant paid = paidBack ? amount : data::Variant(0);
@@ -71,7 +70,7 @@ void ImportSalesReturns(TMigration& m, const QDate& firstDay, const QDate& lastD
     kind.fillLine = [](TMigration&, BillRun& bill) { FillReturnLine(bill); };
     // What was not paid back stays owed to the customer, due on the bill date.
     kind.extraStatements = [](TMigration&, BillRun& bill) {
-        const std::optional<QString> open = bills::OwedRest(bill);
+        const std::optional<QString> open = bills::common::OwedRest(bill);
         if (!open) return QStringList();
         return QStringList{PaymentRowSql(bill, DueDate(bill), *open)};
     };
@@ -80,4 +79,4 @@ void ImportSalesReturns(TMigration& m, const QDate& firstDay, const QDate& lastD
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::sales

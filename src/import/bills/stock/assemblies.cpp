@@ -3,16 +3,14 @@
 // i_discombindetail. Each line names its own store; the header names none.
 #include "import/bills/stock/common.h"
 
-namespace import {
+namespace import::bills::stock {
 
 namespace {
-
-using namespace stockbills;
 
 BillKind::LineCheck StoreMapped(const QString& label) {
     return [label](TMigration&, BillRun& bill, QString& message) {
         // A store the source itself lacks would leave the line without one.
-        if (bills::KeySet(bill.Line(QStringLiteral("storeid"))) &&
+        if (bills::common::KeySet(bill.Line(QStringLiteral("storeid"))) &&
             !bills::SourceRowPresent(bill, QStringLiteral("store_name"), QStringLiteral("storeid"), QStringLiteral("仓库"),
                                      message))
             return false;
@@ -44,7 +42,7 @@ void ImportAssemblies(TMigration& m, const QDate& firstDay, const QDate& lastDay
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid
         )");
     kind.headerSql.from = QStringLiteral("combin m") + PartnerJoins(QStringLiteral("exemanid"));
-    bills::SetSourceKey(kind, QStringLiteral("combinid"));
+    bills::common::SetSourceKey(kind, QStringLiteral("combinid"));
     kind.headerTable = QStringLiteral("i_erpcombin");
     kind.keyName = QStringLiteral("I_ERPCOMBIN");
     kind.tables = {QStringLiteral("i_combindetail"), QStringLiteral("i_discombindetail")};
@@ -57,8 +55,8 @@ void ImportAssemblies(TMigration& m, const QDate& firstDay, const QDate& lastDay
 
     // The goods the bill takes out of stock: individually costed goods cannot leave this way.
     // Neither line query asks for the referenced bill.
-    kind.lineSql = bills::GoodsLineSql(QStringLiteral(" ng.costtype,ng.skuid , w.name as store_name, nw.storeid as nstoreid"),
-                                       QStringLiteral("combin_o"), QStringLiteral("combinid"), bills::StoreJoins(QStringLiteral("o.storeid")));
+    kind.lineSql = bills::common::GoodsLineSql(QStringLiteral(" ng.costtype,ng.skuid , w.name as store_name, nw.storeid as nstoreid"),
+                                       QStringLiteral("combin_o"), QStringLiteral("combinid"), bills::common::StoreJoins(QStringLiteral("o.storeid")));
     kind.lineTable = QStringLiteral("i_combindetail");
     kind.lineChecks = {StoreMapped(QStringLiteral("发出仓库"))};
     for (const BillKind::LineCheck& check : GoodsLineChecks(true)) kind.lineChecks.push_back(check);
@@ -67,8 +65,8 @@ void ImportAssemblies(TMigration& m, const QDate& firstDay, const QDate& lastDay
     // The goods it puts into stock, whatever their costing.
     BillKind::LineSet received;
     received.lineSql =
-        bills::GoodsLineSql(QStringLiteral(" w.name as store_name,nw.storeid as nstoreid , ng.costtype,ng.skuid"),
-                            QStringLiteral("combin_i"), QStringLiteral("combinid"), bills::StoreJoins(QStringLiteral("o.storeid")));
+        bills::common::GoodsLineSql(QStringLiteral(" w.name as store_name,nw.storeid as nstoreid , ng.costtype,ng.skuid"),
+                            QStringLiteral("combin_i"), QStringLiteral("combinid"), bills::common::StoreJoins(QStringLiteral("o.storeid")));
     received.lineTable = QStringLiteral("i_discombindetail");
     received.lineChecks = {StoreMapped(QStringLiteral("收入仓库"))};
     for (const BillKind::LineCheck& check : GoodsLineChecks(false)) received.lineChecks.push_back(check);
@@ -78,4 +76,4 @@ void ImportAssemblies(TMigration& m, const QDate& firstDay, const QDate& lastDay
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::stock

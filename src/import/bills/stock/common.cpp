@@ -1,21 +1,20 @@
 #include "import/bills/stock/common.h"
 
-
-namespace import::stockbills {
+namespace import::bills::stock {
 
 void SetTexts(BillKind& kind, const QString& word) {
-    bills::SetTexts(kind, word, QStringLiteral("单据在目标账套已存在!"));
+    bills::common::SetTexts(kind, word, QStringLiteral("单据在目标账套已存在!"));
 }
 
-bills::LineSql GoodsLineSql(const QString& sourceLineTable, const QString& keyColumn) {
-    return bills::GoodsLineSql(
+bills::common::LineSql GoodsLineSql(const QString& sourceLineTable, const QString& keyColumn) {
+    return bills::common::GoodsLineSql(
         QStringLiteral(" dbo.getreferbillcode(o.refertype,o.referbillid) as referbillcode,ng.costtype,ng.skuid"),
         sourceLineTable, keyColumn);
 }
 
 void SetStockFlow(BillKind& kind, const QString& headerTable, const QString& keyName, const QString& lineTable,
                   const QString& sourceLineTable, const QString& sourceKeyColumn) {
-    bills::SetSourceKey(kind, sourceKeyColumn);
+    bills::common::SetSourceKey(kind, sourceKeyColumn);
     kind.lineSql = GoodsLineSql(sourceLineTable, sourceKeyColumn);
     kind.headerTable = headerTable;
     kind.keyName = keyName;
@@ -30,13 +29,13 @@ BillKind::HeaderSql OneStoreHeaderSql(const QString& headerTable, const QString&
           npj.projectid as nprojectid, ndep.departmentid as ndepartmentid, nw.storeid as nstoreid
         )"),
             QStringLiteral("%1 m").arg(headerTable) + PartnerJoins(employeeColumn) +
-                bills::StoreJoins(QStringLiteral("m.") + storeColumn)};
+                bills::common::StoreJoins(QStringLiteral("m.") + storeColumn)};
 }
 
 QString PartnerJoins(const QString& employeeColumn) {
-    bills::PartnerJoinSpec spec;
+    bills::common::PartnerJoinSpec spec;
     spec.employeeColumn = employeeColumn;
-    return bills::PartnerJoins(spec);
+    return bills::common::PartnerJoins(spec);
 }
 
 std::vector<BillHeaderCheck> PartnerChecks() {
@@ -125,4 +124,4 @@ ColumnMap PartnerHeaderColumns() {
             {QStringLiteral("projectid"), QStringLiteral("nprojectid")}};
 }
 
-}  // namespace import::stockbills
+}  // namespace import::bills::stock

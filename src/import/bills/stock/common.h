@@ -10,14 +10,13 @@
 #include "import/bills/common/builders.h"
 #include "import/bills/kinds.h"
 
-namespace import::stockbills {
+namespace import::bills::stock {
 
-
-using bills::ColumnMap;
-using bills::CopyHeader;
-using bills::CopyHeaderUserFields;
-using bills::CopyLine;
-using bills::CopyLineUserFields;
+using bills::common::ColumnMap;
+using bills::common::CopyHeader;
+using bills::common::CopyHeaderUserFields;
+using bills::common::CopyLine;
+using bills::common::CopyLineUserFields;
 
 // The texts of a kind named by its word ("调拨单"): banners, prefixes, summary, and the
 // existence text every warehouse bill uses.
@@ -26,7 +25,7 @@ void SetTexts(BillKind& kind, const QString& word);
 // The whole goods line query of a bill, up to the bill's source key: the lines of
 // sourceLineTable whose keyColumn is the key, with the referenced bill's code, the costing
 // method and the SKU.
-bills::LineSql GoodsLineSql(const QString& sourceLineTable, const QString& keyColumn);
+bills::common::LineSql GoodsLineSql(const QString& sourceLineTable, const QString& keyColumn);
 
 // The period, order and line plumbing of a kind: headers ordered by sourceKeyColumn, lines
 // from sourceLineTable into lineTable under headerTable, keys drawn under keyName.
@@ -72,4 +71,4 @@ void SetOneStoreKind(BillKind& kind, const QString& word, const QString& sourceH
 // The bill's code and date and its mapped partners, branch to project, as the header takes them.
 ColumnMap PartnerHeaderColumns();
 
-}  // namespace import::stockbills
+}  // namespace import::bills::stock

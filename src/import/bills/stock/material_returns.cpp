@@ -3,7 +3,7 @@
 // requisition's goods linked to that requisition in the target.
 #include "import/bills/stock/common.h"
 
-namespace import {
+namespace import::bills::stock {
 
 namespace {
 
@@ -13,7 +13,6 @@ constexpr int kSourceRequisition = 10;
 }  // namespace
 
 void ImportMaterialReturns(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace stockbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("退料单"));
     kind.headerSql = OneStoreHeaderSql(QStringLiteral("backdraw"), QStringLiteral("backmanid"), QStringLiteral("insid"));
@@ -28,17 +27,17 @@ void ImportMaterialReturns(TMigration& m, const QDate& firstDay, const QDate& la
     kind.fillHeader = [](TMigration&, BillRun& bill) {
         FillOneStoreHeader(bill, 2);
         const data::Variant amount = bill.Bill(QStringLiteral("totalamt"));
-        bills::Copy(*bill.header, QStringLiteral("amount"), bills::Negated(amount));
+        bills::Copy(*bill.header, QStringLiteral("amount"), bills::common::Negated(amount));
         CopyHeaderTail(bill);
     };
     kind.fillLine = [](TMigration&, BillRun& bill) {
         CopyGoodsIds(bill);
         CopyPricedColumns(bill, true);
         CopyLineUserFields(bill);
-        bills::FillReference(bill, bills::ReferredItem::SourceLine, false);
+        bills::common::FillReference(bill, bills::common::ReferredItem::SourceLine, false);
     };
     kind.codeSource = QStringLiteral("backdraw");
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::stock

@@ -2,7 +2,7 @@
 // i_otherindetail, each filed under the in/out type "产品进仓".
 #include "import/bills/stock/common.h"
 
-namespace import {
+namespace import::bills::stock {
 
 namespace {
 
@@ -26,7 +26,6 @@ int ProductReceiptType(TMigration& base) {
 }  // namespace
 
 void ImportProductReceipts(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace stockbills;
     const int ioTypeId = ProductReceiptType(m);
     BillKind kind;
     SetTexts(kind, QStringLiteral("产品进仓单"));
@@ -58,4 +57,4 @@ void ImportProductReceipts(TMigration& m, const QDate& firstDay, const QDate& la
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::stock

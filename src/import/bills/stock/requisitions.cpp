@@ -2,10 +2,9 @@
 // i_drawdetail as bills of kind 1.
 #include "import/bills/stock/common.h"
 
-namespace import {
+namespace import::bills::stock {
 
 void ImportRequisitions(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace stockbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("领料单"));
     kind.headerSql = OneStoreHeaderSql(QStringLiteral("drawitem"), QStringLiteral("drawmanid"), QStringLiteral("outsid"));
@@ -25,4 +24,4 @@ void ImportRequisitions(TMigration& m, const QDate& firstDay, const QDate& lastD
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::stock

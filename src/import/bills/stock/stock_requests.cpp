@@ -2,10 +2,9 @@
 // d_request/d_requestdetail. The distribution bills find them there by code.
 #include "import/bills/stock/common.h"
 
-namespace import {
+namespace import::bills::stock {
 
 void ImportStockRequests(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace stockbills;
     BillKind kind;
     SetOneStoreKind(kind, QStringLiteral("请配单"), QStringLiteral("askdeliver"), QStringLiteral("storeid"),
                     QStringLiteral("askdeliverdetail"), QStringLiteral("askid"), QStringLiteral("d_request"),
@@ -36,4 +35,4 @@ void ImportStockRequests(TMigration& m, const QDate& firstDay, const QDate& last
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::stock

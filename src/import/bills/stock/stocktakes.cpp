@@ -1,10 +1,9 @@
 // The stocktakes of the current period: balitem/baldetail into i_balitem/i_balitemdetail.
 #include "import/bills/stock/common.h"
 
-namespace import {
+namespace import::bills::stock {
 
 void ImportStocktakes(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace stockbills;
     BillKind kind;
     SetOneStoreKind(kind, QStringLiteral("盘点单"), QStringLiteral("balitem"), QStringLiteral("balsid"),
                     QStringLiteral("baldetail"), QStringLiteral("balitemid"), QStringLiteral("i_balitem"),
@@ -27,4 +26,4 @@ void ImportStocktakes(TMigration& m, const QDate& firstDay, const QDate& lastDay
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::stock

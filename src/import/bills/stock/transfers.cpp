@@ -2,10 +2,9 @@
 // transfer names two stores, and each brings its own target branch.
 #include "import/bills/stock/common.h"
 
-namespace import {
+namespace import::bills::stock {
 
 void ImportTransfers(TMigration& m, const QDate& firstDay, const QDate& lastDay) {
-    using namespace stockbills;
     BillKind kind;
     SetTexts(kind, QStringLiteral("调拨单"));
     kind.headerSql.columns = QStringLiteral(R"(
@@ -15,8 +14,8 @@ void ImportTransfers(TMigration& m, const QDate& firstDay, const QDate& lastDay)
           nw1.storeid as ninstoreid,nw1.shopid as ninshopid, nsw1.shopid as ninstore_shopid, nw2.storeid as noutstoreid,nw2.shopid as noutshopid
         )");
     kind.headerSql.from = QStringLiteral("allot m") + PartnerJoins(QStringLiteral("exemanid")) +
-                     bills::StoreJoins(QStringLiteral("m.insid"), QStringLiteral("w1"), true) +
-                     bills::StoreJoins(QStringLiteral("m.outsid"), QStringLiteral("w2"));
+                     bills::common::StoreJoins(QStringLiteral("m.insid"), QStringLiteral("w1"), true) +
+                     bills::common::StoreJoins(QStringLiteral("m.outsid"), QStringLiteral("w2"));
     SetStockFlow(kind, QStringLiteral("i_allot"), QStringLiteral("I_ALLOT"), QStringLiteral("i_allotdetail"),
                  QStringLiteral("dallot"), QStringLiteral("allotid"));
     kind.headerChecks = PartnerChecks();
@@ -53,4 +52,4 @@ void ImportTransfers(TMigration& m, const QDate& firstDay, const QDate& lastDay)
     RunBillKind(m, kind, firstDay, lastDay);
 }
 
-}  // namespace import
+}  // namespace import::bills::stock
