@@ -75,13 +75,15 @@ QString Id(const QString& id) { return id.isNull() ? QStringLiteral("ID为空") 
 // A batch is named by any of its spellings: a line gives the one the target keeps, which may
 // be another record's (one batch, one spelling), so its folded key stands for it too.
 QString PositionName(const QStringList& stores, const QStringList& goods, const QStringList& batches) {
-    QStringList groups;
-    for (const QStringList& alternatives : {stores, goods, batches}) {
+    const auto group = [](const QStringList& alternatives) {
         QStringList kept;
         for (const QString& a : alternatives)
             if (!a.trimmed().isEmpty() && !kept.contains(a.trimmed())) kept << a.trimmed();
-        if (!kept.isEmpty() || &alternatives != &batches) groups << kept.join(kAlternative);
-    }
+        return kept.join(kAlternative);
+    };
+    QStringList groups{group(stores), group(goods)};
+    // No batch: the position is named by its store and goods alone.
+    if (const QString batch = group(batches); !batch.isEmpty()) groups << batch;
     return groups.join(kAllOf);
 }
 
